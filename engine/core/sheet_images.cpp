@@ -1,0 +1,121 @@
+#include "core/sheet_images.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace fl {
+
+SheetImages& sheetImages() {
+    static SheetImages images;
+    return images;
+}
+
+void resetSheetImages() {
+    SheetImages& images = sheetImages();
+    std::vector<std::string>().swap(images.figures);
+    std::vector<NodePtr>().swap(images.formulas);
+}
+
+std::string addSheetFigure(const std::string& svg) {
+    auto& figures = sheetImages().figures;
+    figures.push_back(svg);
+    return "f:" + std::to_string(figures.size() - 1);
+}
+
+std::string addSheetFormula(const NodePtr& formula) {
+    auto& formulas = sheetImages().formulas;
+    formulas.push_back(formula);
+    return "m:" + std::to_string(formulas.size() - 1);
+}
+
+namespace {
+
+std::string figureParagraph(const std::string& id, long long w, long long h) {
+    return "<p class=\"fig\"><img src=\"" + id + "\" width=\"" + std::to_string(w) +
+           "\" height=\"" + std::to_string(h) + "\"></p>";
+}
+
+// The new source for an old one, or "" when the old one names nothing in the kept sheet.
+std::string renumbered(std::string_view source, const std::vector<std::string>& newFigures,
+                       const std::vector<std::string>& newFormulas) {
+    if (source.size() < 3 || source[1] != ':' || (source[0] != 'f' && source[0] != 'm'))
+        return "";
+    const std::string_view digits = source.substr(2);
+    if (digits.size() > 9 || (digits.size() > 1 && digits[0] == '0'))
+        return "";
+    std::size_t index = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return "";
+        index = index * 10 + std::size_t(c - '0');
+    }
+    const auto& table = source[0] == 'f' ? newFigures : newFormulas;
+    return index < table.size() ? table[index] : "";
+}
+
+} // namespace
+
+std::string figureHtml(const std::string& body, int width, int height, const std::string& caption,
+                       int maxWidth) {
+    if (width <= 0 || height <= 0 || maxWidth <= 0)
+        return "";
+    const std::string w0 = std::to_string(width);
+    const std::string h0 = std::to_string(height);
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + w0 + " " +
+                            h0 + "\" width=\"" + w0 + "\" height=\"" + h0 + "\">" + body + "</svg>";
+    const std::string id = addSheetFigure(svg);
+    const int w = std::min(maxWidth, width);
+    const auto h = std::llround(double(height) * w / width);
+    std::string html = figureParagraph(id, w, h);
+    if (!caption.empty())
+        html += "<p class=\"figcap\">" + caption + "</p>";
+    return html;
+}
+
+std::string figImg(const std::string& svg, double width, double height, int maxWidth) {
+    // A width below one would show as nothing and divide by almost zero.
+    if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height <= 0 ||
+        maxWidth <= 0)
+        return "";
+    const std::string id = addSheetFigure(svg);
+    const auto w = std::min<long long>(maxWidth, static_cast<long long>(width));
+    const auto h = std::llround(double(w) * height / width);
+    return figureParagraph(id, w, h);
+}
+
+std::string embedSheet(const std::string& html, const SheetImages& kept) {
+    // All new sources are known before the text is touched, so f:0→f:1 and f:1→f:2 never chain.
+    std::vector<std::string> newFigures;
+    std::vector<std::string> newFormulas;
+    for (const auto& svg : kept.figures)
+        newFigures.push_back(addSheetFigure(svg));
+    for (const auto& formula : kept.formulas)
+        newFormulas.push_back(addSheetFormula(formula));
+
+    static constexpr std::string_view marker = "src=\"";
+    std::string out;
+    out.reserve(html.size());
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t at = html.find(marker, pos);
+        if (at == std::string::npos)
+            break;
+        const std::size_t start = at + marker.size();
+        const std::size_t end = html.find('"', start);
+        if (end == std::string::npos)
+            break;
+        out.append(html, pos, start - pos);
+        const std::string_view source(html.data() + start, end - start);
+        const std::string replacement = renumbered(source, newFigures, newFormulas);
+        if (replacement.empty())
+            out.append(source);
+        else
+            out += replacement;
+        pos = end;
+    }
+    out.append(html, pos, std::string::npos);
+    return out;
+}
+
+} // namespace fl

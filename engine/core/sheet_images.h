@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fl {
+
+struct Node;
+using NodePtr = std::shared_ptr<const Node>;
+
+// Figures and typeset formulas that the sheet being built refers to as "f:N" and "m:N".
+struct SheetImages {
+    std::vector<std::string> figures;
+    std::vector<NodePtr> formulas;
+};
+
+// The one process-wide instance; GUI thread only.
+SheetImages& sheetImages();
+void resetSheetImages();
+
+// Register and return the image source ("f:N" / "m:N").
+std::string addSheetFigure(const std::string& svg);
+std::string addSheetFormula(const NodePtr& formula);
+
+// Wraps an SVG body into a document, registers it and returns the figure paragraph
+// (plus a "figcap" paragraph when the caption is not empty); "" for a size that is not positive.
+std::string figureHtml(const std::string& body, int width, int height, const std::string& caption,
+                       int maxWidth);
+
+// Registers a complete SVG document and returns its figure paragraph shown at most maxWidth
+// wide; "" for a size that is not positive and finite.
+std::string figImg(const std::string& svg, double width, double height, int maxWidth);
+
+// Registers the figures and formulas of an earlier sheet again and returns its HTML with every
+// image source renumbered to the new positions, in one pass.
+std::string embedSheet(const std::string& html, const SheetImages& kept);
+
+} // namespace fl

@@ -1,0 +1,67 @@
+#include "core/sheet_images.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SheetImagesTest : public testing::Test {
+protected:
+    void SetUp() override { fl::resetSheetImages(); }
+};
+
+TEST_F(SheetImagesTest, SourcesCountFromZeroPerListAndNeverMerge) {
+    EXPECT_EQ(fl::addSheetFigure("<svg/>"), "f:0");
+    EXPECT_EQ(fl::addSheetFigure("<svg/>"), "f:1");
+    EXPECT_EQ(fl::addSheetFormula(nullptr), "m:0");
+    EXPECT_EQ(fl::sheetImages().figures.size(), 2u);
+    fl::resetSheetImages();
+    EXPECT_TRUE(fl::sheetImages().figures.empty());
+    EXPECT_EQ(fl::addSheetFigure("<svg/>"), "f:0");
+}
+
+TEST_F(SheetImagesTest, FigureHtmlScalesToMaxWidthAndKeepsTheDocumentSize) {
+    EXPECT_EQ(fl::figureHtml("<g/>", 600, 300, "Tekst <b>fed</b>", 540),
+              "<p class=\"fig\"><img src=\"f:0\" width=\"540\" height=\"270\"></p>"
+              "<p class=\"figcap\">Tekst <b>fed</b></p>");
+    EXPECT_EQ(fl::sheetImages().figures[0],
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 600 300\" width=\"600\" "
+              "height=\"300\"><g/></svg>");
+    EXPECT_EQ(fl::figureHtml("", 480, 92, "", 540),
+              "<p class=\"fig\"><img src=\"f:1\" width=\"480\" height=\"92\"></p>");
+}
+
+TEST_F(SheetImagesTest, FigImgTruncatesWidthAndRoundsHeight) {
+    EXPECT_EQ(fl::figImg("<svg/>", 333.7, 100, 500),
+              "<p class=\"fig\"><img src=\"f:0\" width=\"333\" height=\"100\"></p>");
+    EXPECT_EQ(fl::figImg("<svg/>", 1000, 250, 500),
+              "<p class=\"fig\"><img src=\"f:1\" width=\"500\" height=\"125\"></p>");
+}
+
+TEST_F(SheetImagesTest, SizesThatAreNotPositiveGiveNothingAndRegisterNothing) {
+    const double nan = std::nan("");
+    EXPECT_EQ(fl::figureHtml("", 0, 100, "x", 540), "");
+    EXPECT_EQ(fl::figureHtml("", 100, -1, "x", 540), "");
+    EXPECT_EQ(fl::figImg("<svg/>", 0, 100, 500), "");
+    EXPECT_EQ(fl::figImg("<svg/>", nan, 100, 500), "");
+    EXPECT_EQ(fl::figImg("<svg/>", 100, 1.0 / 0.0, 500), "");
+    EXPECT_TRUE(fl::sheetImages().figures.empty());
+}
+
+TEST_F(SheetImagesTest, EmbeddingRenumbersInOnePass) {
+    fl::SheetImages kept;
+    kept.figures = {"A", "B"};
+    kept.formulas = {nullptr};
+    fl::addSheetFigure("first");
+    const std::string html = "<img src=\"f:0\"><img src=\"f:1\"><img src=\"m:0\">"
+                             "<img src=\"f:x\"><img src=\"f:7\"><a href=\"go:x\">";
+    EXPECT_EQ(fl::embedSheet(html, kept), "<img src=\"f:1\"><img src=\"f:2\"><img src=\"m:0\">"
+                                          "<img src=\"f:x\"><img src=\"f:7\"><a href=\"go:x\">");
+    const auto& figures = fl::sheetImages().figures;
+    ASSERT_EQ(figures.size(), 3u);
+    EXPECT_EQ(figures[1], "A");
+    EXPECT_EQ(figures[2], "B");
+}
+
+} // namespace
