@@ -1,0 +1,37 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace fl {
+
+// SI prefixes as typed and as shown. Keys compare as bytes: "m" is milli, "M" mega; "u",
+// "µ" (U+00B5) and "μ" (U+03BC) all mean micro. Built before main, read-only.
+const std::map<std::string, double>& siPrefixFactor();
+const std::map<std::string, int>& siPrefixExponent();
+// Power of ten (multiple of 3, -12 to 9, not 0) to the prefix shown; micro is "µ" (U+00B5).
+const std::map<int, std::string>& siPrefixForExponent();
+
+// Display text by the settings record: decimal comma, "−" for negatives, rounding "p5"
+// (sig significant digits) or "d2" (two decimals from 1 to 10⁷; only when sig is 5),
+// "·10" with a superscript exponent that is a multiple of 3 below 0.001 and from 10⁷ up,
+// "?" for NaN or infinity, "0" below 1e-12.
+std::string fmtNum(double x, int sig = 5);
+// fmtNum(x) followed by " " and the unit; "°" follows without a blank, an empty unit adds
+// nothing. Not escaped for HTML.
+std::string fmtValUnit(double x, const std::string& unit);
+
+// Plain formatters for finite values: point, hyphen minus, never an exponent.
+std::string fmtSig(double x, int digits);        // at most `digits` significant digits
+std::string fmtShortest(double x);               // shortest text that reads back as x
+std::string fmtPositional(double x, int digits); // exactly `digits` digits, trailing 0s cut
+// fmtSig(x, 10) with the decimal comma when the setting is on; keeps the hyphen.
+std::string fmtPrecise(double x);
+
+// "-" and the digits 0-9 as superscript characters; other bytes unchanged.
+std::string superscript(const std::string& text);
+
+// "formelsamlingen s. 42" for a page text that begins with a digit, else the page text.
+std::string pageRef(const std::string& page, const std::string& book);
+
+} // namespace fl

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+namespace fl {
+
+// How the user wants numbers shown and which program areas are switched off. The user
+// interface fills it; the engine reads it at every call and never stores it.
+struct Settings {
+    bool decimalComma = true;
+    std::string rounding = "p5"; // "p5" five significant digits, "d2" two decimals; else "p5"
+    bool stepMode = false;
+    std::set<std::string> lockedFeatures;      // switched off by the teacher's policy
+    std::string profile;                       // the policy's profile id, empty without a policy
+    std::set<std::string> lockedFeaturesLocal; // switched off by the program itself
+};
+
+// The one instance, created with the defaults on first use; GUI thread only.
+Settings& settings();
+
+} // namespace fl

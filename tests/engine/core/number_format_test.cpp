@@ -1,0 +1,263 @@
+#include "core/number_format.h"
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <locale.h>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/settings.h"
+#include "settings_guard.h"
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+void setDisplay(bool comma, const char* rounding) {
+    fl::settings().decimalComma = comma;
+    fl::settings().rounding = rounding;
+}
+
+// The text with the decimal comma turned back into a point.
+std::string withPoint(std::string text) {
+    auto comma = text.find(',');
+    if (comma != std::string::npos)
+        text[comma] = '.';
+    return text;
+}
+
+struct DisplayCase {
+    double x;
+    const char* p5;
+    const char* d2;
+};
+
+// Written with the decimal comma on.
+const DisplayCase kDisplayCases[] = {
+    {0.0, "0", "0"},
+    {-0.0, "0", "0"},
+    {5e-13, "0", "0"},
+    {9e-13, "0", "0"},
+    {-9e-13, "0", "0"},
+    {1e-12, "1·10⁻¹²", "1·10⁻¹²"},
+    {0.000123456, "123,46·10⁻⁶", "123·10⁻⁶"},
+    {0.00099999, "999,99·10⁻⁶", "1·10⁻³"},
+    {0.001, "0,001", "0,001"},
+    {0.0012345678, "0,0012346", "0,00123"},
+    {1.0 / 3.0, "0,33333", "0,333"},
+    {3.14159265, "3,1416", "3,14"},
+    {999.996, "1000", "1000"},
+    {1234.5678, "1234,6", "1234,57"},
+    {1234567.891, "1234600", "1234567,89"},
+    {9999999.4, "10000000", "9999999,4"},
+    {1e7, "10·10⁶", "10·10⁶"},
+    {12345678, "12,346·10⁶", "12,3·10⁶"},
+    {999999999, "1·10⁹", "1·10⁹"},
+    {-2.5e-9, "−2,5·10⁻⁹", "−2,5·10⁻⁹"},
+    {6.02e23, "602·10²¹", "602·10²¹"},
+    {-400, "−400", "−400"},
+    {2, "2", "2"},
+    {0.5, "0,5", "0,5"},
+    {1e100, "10·10⁹⁹", "10·10⁹⁹"},
+    {5e-324, "0", "0"},
+    {kNaN, "?", "?"},
+    {kInf, "?", "?"},
+    {-kInf, "?", "?"},
+};
+
+} // namespace
+
+TEST(NumberFormat, DisplayTableInBothModesAndSeparators) {
+    SettingsGuard guard;
+    for (const auto& c : kDisplayCases) {
+        SCOPED_TRACE(testing::Message() << c.x);
+        setDisplay(true, "p5");
+        EXPECT_EQ(fl::fmtNum(c.x), c.p5);
+        setDisplay(true, "d2");
+        EXPECT_EQ(fl::fmtNum(c.x), c.d2);
+        setDisplay(false, "p5");
+        EXPECT_EQ(fl::fmtNum(c.x), withPoint(c.p5));
+        setDisplay(false, "d2");
+        EXPECT_EQ(fl::fmtNum(c.x), withPoint(c.d2));
+    }
+}
+
+TEST(NumberFormat, OtherPrecisionsIgnoreD2) {
+    SettingsGuard guard;
+    struct Case {
+        double x;
+        int sig;
+        const char* want;
+    };
+    const Case cases[] = {
+        {3.14159265, 6, "3,14159"}, {3.14159265, 4, "3,142"},   {3.14159265, 8, "3,1415927"},
+        {1234.5678, 4, "1235"},     {12345678, 4, "12,35·10⁶"}, {0.000123456, 6, "123,456·10⁻⁶"},
+        {0.00099999, 4, "1·10⁻³"},  {-1e-5, 8, "−10·10⁻⁶"},
+    };
+    for (const char* rounding : {"p5", "d2"}) {
+        setDisplay(true, rounding);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << rounding << " " << c.x << " sig " << c.sig);
+            EXPECT_EQ(fl::fmtNum(c.x, c.sig), c.want);
+        }
+    }
+}
+
+TEST(NumberFormat, OnlyTheFirstPointBecomesAComma) {
+    SettingsGuard guard;
+    setDisplay(true, "p5");
+    // The exponent form holds one point at most; check no other byte changes.
+    EXPECT_EQ(fl::fmtNum(12345678), "12,346·10⁶");
+    EXPECT_EQ(fl::fmtPrecise(-0.5), "-0,5");
+    setDisplay(false, "p5");
+    EXPECT_EQ(fl::fmtPrecise(-0.5), "-0.5");
+}
+
+TEST(NumberFormat, ValueWithUnit) {
+    SettingsGuard guard;
+    setDisplay(true, "p5");
+    struct Case {
+        double x;
+        const char* unit;
+        const char* want;
+    };
+    const Case cases[] = {
+        {90, "°", "90°"},
+        {2, "", "2"},
+        {230, "V", "230 V"},
+        {kNaN, "V", "? V"},
+        {-1.5, "A", "−1,5 A"},
+        {4.7e-6, "F", "4,7·10⁻⁶ F"},
+        {1234.5678, "Ω", "1234,6 Ω"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want);
+        EXPECT_EQ(fl::fmtValUnit(c.x, c.unit), c.want);
+    }
+    setDisplay(true, "d2");
+    EXPECT_EQ(fl::fmtValUnit(1234.5678, "W"), "1234,57 W");
+}
+
+TEST(NumberFormat, PlainFormattersKeepPointAndHyphen) {
+    SettingsGuard guard;
+    setDisplay(true, "d2");
+    struct Case {
+        std::string got;
+        std::string want;
+    };
+    const Case cases[] = {
+        {fl::fmtSig(-400, 5), "-400"},
+        {fl::fmtSig(1234567, 5), "1234600"},
+        {fl::fmtSig(0.0, 5), "0"},
+        {fl::fmtSig(-0.0, 3), "0"},
+        {fl::fmtSig(0.000123456, 3), "0.000123"},
+        {fl::fmtSig(2.5, 0), "2"}, // an exact tie rounds to even, as printf does
+        {fl::fmtSig(3.5, 1), "4"},
+        {fl::fmtSig(0.125, 2), "0.12"},
+        {fl::fmtSig(1e20, 3), "100000000000000000000"},
+        {fl::fmtShortest(0.1), "0.1"},
+        {fl::fmtShortest(1e20), "100000000000000000000"},
+        {fl::fmtShortest(-1.0 / 3.0), "-0.3333333333333333"},
+        {fl::fmtShortest(0.1 + 0.2), "0.30000000000000004"},
+        {fl::fmtShortest(5e-324), "0." + std::string(323, '0') + "5"},
+        {fl::fmtPositional(1e20, 1), "100000000000000000000"},
+        {fl::fmtPositional(1234.5, 2), "1200"},
+        {fl::fmtPositional(0.00120, 5), "0.0012"},
+        {fl::fmtPositional(-12.5, 3), "-12.5"},
+        {fl::fmtPositional(-0.0, 3), "0"},
+        {fl::fmtPrecise(1.0 / 3.0), "0,3333333333"},
+        {fl::fmtPrecise(-1234567.891234), "-1234567,891"},
+        {fl::fmtPrecise(4.7e-9), "0,0000000047"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.want);
+}
+
+TEST(NumberFormat, ShortestReadsBackExactly) {
+    // Cross-check against the standard library's own round trip.
+    const double values[] = {0.1,
+                             1.0 / 3.0,
+                             2.0 / 3.0,
+                             1e-7,
+                             123456.789,
+                             6.02214076e23,
+                             4.9406564584124654e-324,
+                             1.7976931348623157e308,
+                             -299792458.0};
+    for (double v : values) {
+        SCOPED_TRACE(testing::Message() << v);
+        const std::string text = fl::fmtShortest(v);
+        double back = 0;
+        std::from_chars(text.data(), text.data() + text.size(), back);
+        EXPECT_EQ(back, v);
+    }
+}
+
+// The digits must be those of printf's "%.*e" of the exact double; compare with printf
+// itself under an explicit C locale.
+TEST(NumberFormat, SignificantDigitsMatchPrintf) {
+    locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    ASSERT_NE(cLocale, nullptr);
+    locale_t previous = uselocale(cLocale);
+    std::mt19937_64 gen(20261212);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> power(-30, 30);
+    for (int i = 0; i < 2000; ++i) {
+        const double x = mantissa(gen) * std::pow(10.0, power(gen));
+        for (int digits : {1, 3, 5, 10}) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.*e", digits - 1, x);
+            const std::string text = fl::fmtSig(x, digits);
+            double want = 0, got = 0;
+            std::from_chars(buf, buf + std::strlen(buf), want);
+            std::from_chars(text.data(), text.data() + text.size(), got);
+            ASSERT_EQ(got, want) << buf << " vs " << text;
+        }
+    }
+    uselocale(previous);
+    freelocale(cLocale);
+}
+
+TEST(NumberFormat, Superscript) {
+    EXPECT_EQ(fl::superscript("-0123456789"), "⁻⁰¹²³⁴⁵⁶⁷⁸⁹");
+    EXPECT_EQ(fl::superscript("x+2Ω"), "x+²Ω");
+    EXPECT_EQ(fl::superscript(""), "");
+}
+
+TEST(NumberFormat, PageReference) {
+    EXPECT_EQ(fl::pageRef("12", "formelsamlingen"), "formelsamlingen s. 12");
+    EXPECT_EQ(fl::pageRef("42f", "bogen"), "bogen s. 42f");
+    EXPECT_EQ(fl::pageRef("", "formelsamlingen"), "");
+    EXPECT_EQ(fl::pageRef("se bilag", "formelsamlingen"), "se bilag");
+}
+
+TEST(NumberFormat, PrefixTables) {
+    const auto& factor = fl::siPrefixFactor();
+    const auto& exponent = fl::siPrefixExponent();
+    ASSERT_EQ(factor.size(), 9u);
+    ASSERT_EQ(exponent.size(), 9u);
+    for (const auto& [prefix, power] : exponent) {
+        SCOPED_TRACE(prefix);
+        ASSERT_EQ(factor.count(prefix), 1u);
+        EXPECT_EQ(factor.at(prefix), std::pow(10.0, power));
+    }
+    EXPECT_EQ(factor.at("m"), 1e-3);
+    EXPECT_EQ(factor.at("M"), 1e6);
+    EXPECT_EQ(factor.at("\u00b5"), 1e-6);
+    EXPECT_EQ(factor.at("\u03bc"), 1e-6);
+    EXPECT_EQ(factor.at("u"), 1e-6);
+
+    const auto& shown = fl::siPrefixForExponent();
+    EXPECT_EQ(shown.size(), 7u);
+    EXPECT_EQ(shown.count(0), 0u);
+    EXPECT_EQ(shown.at(-6), "\u00b5");
+    for (const auto& [power, prefix] : shown)
+        EXPECT_EQ(exponent.at(prefix), power);
+}
