@@ -1,0 +1,143 @@
+#include "core/text_util.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace fl {
+
+namespace {
+
+bool isBlankByte(char c) {
+    return static_cast<unsigned char>(c) <= 0x20;
+}
+
+// Thread-safe conversion: localtime would share one static buffer across threads.
+std::tm localTime(std::time_t when) {
+    std::tm tm{};
+    localtime_r(&when, &tm);
+    return tm;
+}
+
+void appendInt(std::string& out, int n, int width = 0) {
+    char buf[16];
+    auto res = std::to_chars(buf, buf + sizeof buf, n);
+    const auto len = static_cast<int>(res.ptr - buf);
+    if (len < width)
+        out.append(static_cast<std::size_t>(width - len), '0');
+    out.append(buf, res.ptr);
+}
+
+} // namespace
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out += separator;
+        out += parts[i];
+    }
+    return out;
+}
+
+std::string joinParts(const std::vector<std::string>& parts) {
+    return join(parts, "");
+}
+
+std::vector<std::string> split(std::string_view text, char separator) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const auto at = text.find(separator, start);
+        pieces.emplace_back(text.substr(start, at - start));
+        if (at == std::string_view::npos)
+            return pieces;
+        start = at + 1;
+    }
+}
+
+std::string trim(std::string_view text) {
+    std::size_t first = 0;
+    while (first < text.size() && isBlankByte(text[first]))
+        ++first;
+    std::size_t last = text.size();
+    while (last > first && isBlankByte(text[last - 1]))
+        --last;
+    return std::string(text.substr(first, last - first));
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string out(text);
+    if (from.empty())
+        return out;
+    std::size_t pos = 0;
+    while ((pos = out.find(from, pos)) != std::string::npos) {
+        out.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+    return out;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.starts_with(prefix);
+}
+
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+std::string htmlEscape(std::string_view text) {
+    // Ampersands first, or the "&" of "&lt;" would be escaped again.
+    return replaceAll(replaceAll(text, "&", "&amp;"), "<", "&lt;");
+}
+
+std::string dropUnknowns(std::string_view text) {
+    return replaceAll(text, " = ?", "");
+}
+
+std::string todayText(std::time_t when) {
+    const std::tm tm = localTime(when);
+    std::string out;
+    appendInt(out, tm.tm_mday);
+    out += '.';
+    appendInt(out, tm.tm_mon + 1);
+    out += '.';
+    appendInt(out, tm.tm_year + 1900);
+    return out;
+}
+
+std::string todayText() {
+    return todayText(std::time(nullptr));
+}
+
+std::string nowStampText(std::time_t when) {
+    const std::tm tm = localTime(when);
+    std::string out;
+    appendInt(out, tm.tm_year + 1900, 4);
+    out += '-';
+    appendInt(out, tm.tm_mon + 1, 2);
+    out += '-';
+    appendInt(out, tm.tm_mday, 2);
+    out += ' ';
+    appendInt(out, tm.tm_hour, 2);
+    out += '.';
+    appendInt(out, tm.tm_min, 2);
+    return out;
+}
+
+std::string nowStampText() {
+    return nowStampText(std::time(nullptr));
+}
+
+double snapZero(double x) {
+    return std::fabs(x) < 1e-12 ? 0.0 : x;
+}
+
+} // namespace fl

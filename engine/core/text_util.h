@@ -1,0 +1,41 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Byte-wise text helpers. Only ASCII bytes are ever tested or changed, so the multi-byte
+// UTF-8 sequences of "Ω", "µ", "æ" pass through untouched.
+
+namespace fl {
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator);
+std::string joinParts(const std::vector<std::string>& parts);
+// k separators give k + 1 pieces, empty pieces included.
+std::vector<std::string> split(std::string_view text, char separator);
+// Drops leading and trailing bytes 0x20 and below.
+std::string trim(std::string_view text);
+// A-Z to a-z only.
+std::string lower(std::string_view text);
+// Left to right, without rescanning inserted text; an empty `from` changes nothing.
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
+bool startsWith(std::string_view text, std::string_view prefix);
+bool contains(std::string_view text, std::string_view part);
+
+// "&" and "<" only: fit for element content, not for attribute values.
+std::string htmlEscape(std::string_view text);
+// Removes every " = ?" that figures put behind quantities not yet known.
+std::string dropUnknowns(std::string_view text);
+
+// Local date "D.M.YYYY" and local stamp "YYYY-MM-DD HH.MM", now or at a given time.
+std::string todayText();
+std::string todayText(std::time_t when);
+std::string nowStampText();
+std::string nowStampText(std::time_t when);
+
+// +0.0 for magnitudes below 1e-12, so numerical noise shows neither as a tiny number
+// nor as a negative zero.
+double snapZero(double x);
+
+} // namespace fl
