@@ -1,0 +1,152 @@
+#include "core/quantity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "core/number_format.h"
+#include "core/text_util.h"
+
+namespace fl {
+
+namespace {
+
+bool isAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool isAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string sub(const std::string& base, const std::string& index) {
+    return base + "<sub>" + index + "</sub>";
+}
+
+// Letters followed by digits, as in "R12": the position of the first digit, or 0.
+std::size_t lettersThenDigits(const std::string& key) {
+    std::size_t i = 0;
+    while (i < key.size() && isAsciiLetter(key[i]))
+        ++i;
+    if (i == 0 || i == key.size())
+        return 0;
+    for (std::size_t j = i; j < key.size(); ++j)
+        if (!isAsciiDigit(key[j]))
+            return 0;
+    return i;
+}
+
+} // namespace
+
+std::string symHtml(const std::string& key) {
+    const auto& table = symbolHtmlTable();
+    if (auto it = table.find(key); it != table.end())
+        return it->second;
+    if (startsWith(key, "cosphi_"))
+        return sub("cos φ", key.substr(7));
+    if (startsWith(key, "phi_"))
+        return sub("φ", key.substr(4));
+    // Iw_, Ib_ and Ih_: active, reactive and harmonic current with a further index.
+    if (key.size() >= 4 && key[0] == 'I' && key[2] == '_') {
+        const char* kind = key[1] == 'w' ? "v" : key[1] == 'b' ? "r" : key[1] == 'h' ? "h" : "";
+        if (*kind)
+            return sub("I", std::string(kind) + "," + key.substr(3));
+    }
+    if (auto u = key.find('_'); u != std::string::npos && u != 0 && u + 1 != key.size())
+        return sub(key.substr(0, u), key.substr(u + 1));
+    if (auto d = lettersThenDigits(key))
+        return sub(key.substr(0, d), key.substr(d));
+    return key;
+}
+
+std::string subscripts(const std::string& text) {
+    // As the pattern "_([A-Za-z]+)" replaced by "<sub>$1</sub>", scanned without a regex
+    // engine, whose recursion overflows the stack on long texts.
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t end = i + 1;
+        if (text[i] == '_')
+            while (end < text.size() && isAsciiLetter(text[end]))
+                ++end;
+        if (text[i] == '_' && end > i + 1) {
+            out += sub("", text.substr(i + 1, end - i - 1));
+        } else {
+            out += text[i];
+        }
+        i = end;
+    }
+    return out;
+}
+
+namespace {
+
+// Replaces every open-tag, shortest content without a line break, close-tag (as the
+// pattern "<sub>(.*?)</sub>") by before + content + after.
+std::string replaceTagged(const std::string& text, std::string_view open, std::string_view close,
+                          std::string_view before, std::string_view after) {
+    std::string out;
+    std::size_t pos = 0;
+    for (;;) {
+        const auto start = text.find(open, pos);
+        if (start == std::string::npos)
+            break;
+        const auto inner = start + open.size();
+        const auto end = text.find(close, inner);
+        if (end == std::string::npos || text.find_first_of("\n\r", inner) < end) {
+            out.append(text, pos, start + 1 - pos);
+            pos = start + 1;
+            continue;
+        }
+        out.append(text, pos, start - pos);
+        out.append(before);
+        out.append(text, inner, end - inner);
+        out.append(after);
+        pos = end + close.size();
+    }
+    out.append(text, pos);
+    return out;
+}
+
+} // namespace
+
+std::string svgSubSup(const std::string& html) {
+    std::string out = replaceTagged(html, "<sub>", "</sub>", R"(<tspan dy="4" font-size="11">)",
+                                    R"(</tspan><tspan dy="-4"> </tspan>)");
+    out = replaceTagged(out, "<sup>", "</sup>", R"(<tspan dy="-6" font-size="11">)",
+                        R"(</tspan><tspan dy="6"> </tspan>)");
+    out = replaceAll(out, R"(<tspan dy="-4"> </tspan>)", R"(<tspan dy="-4"></tspan>)");
+    return replaceAll(out, R"(<tspan dy="6"> </tspan>)", R"(<tspan dy="6"></tspan>)");
+}
+
+std::string svgSymbol(const std::string& key) {
+    return svgSubSup(symHtml(key));
+}
+
+std::string varSpan(const std::string& key) {
+    return "<span class=\"v\">" + symHtml(key) + "</span>";
+}
+
+std::string svgEqLabel(const std::string& key, double value, const std::string& unit) {
+    std::string label = svgSymbol(key);
+    if (std::isfinite(value))
+        label += " = " + fmtValUnit(value, unit);
+    return label;
+}
+
+std::string siCrumb(double value, const std::string& unit) {
+    const auto& units = prefixableUnits();
+    if (std::find(units.begin(), units.end(), unit) == units.end())
+        return "";
+    const double a = std::fabs(value);
+    if (a == 0 || !std::isfinite(a) || (a >= 0.1 && a < 10000))
+        return "";
+    const int p = std::clamp(3 * static_cast<int>(std::floor(std::log10(a) / 3)), -12, 9);
+    const auto& prefixes = siPrefixForExponent();
+    auto prefix = prefixes.find(p);
+    if (prefix == prefixes.end())
+        return "";
+    return " <span class=\"crumb\">(= " + fmtNum(value / std::pow(10.0, p), 5) + " " +
+           prefix->second + unit + ")</span>";
+}
+
+} // namespace fl

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Notation of quantity keys ("U", "R_tot", "cosphi", "Ik_max") in sheets and figures.
+// Nothing here escapes its input.
+
+namespace fl {
+
+// Symbols whose HTML cannot be derived from the key. Built once, read-only.
+const std::map<std::string, std::string>& symbolHtmlTable();
+// Units that siCrumb restates with an SI prefix: V, A, Ω, W, F, H, VA, VAr, Hz.
+const std::vector<std::string>& prefixableUnits();
+
+// HTML notation of a key: the table, else Greek and subscript rules ("R_tot" gives
+// "R<sub>tot</sub>", "R12" gives "R<sub>12</sub>"), else the key itself.
+std::string symHtml(const std::string& key);
+// Every "_" followed by letters becomes a subscript: "I_k" gives "I<sub>k</sub>".
+std::string subscripts(const std::string& text);
+// <sub> and <sup> of HTML notation as SVG tspans that shift the baseline and back.
+std::string svgSubSup(const std::string& html);
+std::string svgSymbol(const std::string& key);
+// The symbol as sheets show it: <span class="v">…</span>.
+std::string varSpan(const std::string& key);
+// Figure label "U = 230 V"; the symbol alone when the value is NaN or infinite.
+std::string svgEqLabel(const std::string& key, double value, const std::string& unit);
+// " <span class=\"crumb\">(= 4,7 mF)</span>" for a value in base units far from 1, else "".
+std::string siCrumb(double value, const std::string& unit);
+
+} // namespace fl

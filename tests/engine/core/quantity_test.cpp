@@ -1,0 +1,185 @@
+#include "core/quantity.h"
+
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/settings.h"
+#include "settings_guard.h"
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+struct TextCase {
+    const char* in;
+    const char* want;
+};
+
+} // namespace
+
+TEST(QuantityNotation, SymbolHtml) {
+    const TextCase cases[] = {
+        // From the table.
+        {"phi", "φ"},
+        {"Iw", "I<sub>v</sub>"},
+        {"UR", "U<sub>R</sub>"},
+        {"Ueff", "U<sub>eff</sub>"},
+        {"dUp", "ΔU%"},
+        {"QC1", "Q<sub>C</sub> pr. kondensator"},
+        {"R_sum", "ΣR"},
+        {"Ik_max", "I<sub>k,max</sub>"},
+        {"U0", "U<sub>tilslutning</sub>"},
+        {"k_a", "k"},
+        {"sinphi_k", "sin φ"},
+        {"I_stD", "I<sub>start,Δ</sub>"},
+        // Greek prefixes.
+        {"cosphi_2", "cos φ<sub>2</sub>"},
+        {"cosphi_", "cos φ<sub></sub>"},
+        {"phi_L", "φ<sub>L</sub>"},
+        // Active, reactive and harmonic currents.
+        {"Iw_2", "I<sub>v,2</sub>"},
+        {"Ib_3", "I<sub>r,3</sub>"},
+        {"Ih_x", "I<sub>h,x</sub>"},
+        {"Iw_", "Iw_"},
+        {"Ix_2", "Ix<sub>2</sub>"},
+        // First underscore.
+        {"R_tot", "R<sub>tot</sub>"},
+        {"I_k_max", "I<sub>k_max</sub>"},
+        {"_x", "_x"},
+        {"x_", "x_"},
+        {"_", "_"},
+        // Letters then digits.
+        {"U12", "U<sub>12</sub>"},
+        {"R1", "R<sub>1</sub>"},
+        {"U1a", "U1a"},
+        {"12", "12"},
+        {"U", "U"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(fl::symHtml(c.in), c.want);
+    }
+}
+
+TEST(QuantityNotation, SymbolTable) {
+    const auto& table = fl::symbolHtmlTable();
+    EXPECT_EQ(table.size(), 129u);
+    // Entries that only repeat the general rules must keep doing so.
+    for (const char* key : {"R_l", "l_stik", "P_1", "U_0", "B", "hyp", "Pris"}) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(table.count(key), 1u);
+    }
+    for (const auto& [key, html] : table) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(html.empty());
+        EXPECT_EQ(fl::symHtml(key), html);
+    }
+}
+
+TEST(QuantityNotation, Subscripts) {
+    const TextCase cases[] = {
+        {"R_tot", "R<sub>tot</sub>"},
+        {"R_1", "R_1"},
+        {"I_k_max", "I<sub>k</sub><sub>max</sub>"},
+        {"U = R_tot · I_a", "U = R<sub>tot</sub> · I<sub>a</sub>"},
+        {"_", "_"},
+        {"", ""},
+        {"x_æ", "x_æ"},
+        {"a__b_", "a_<sub>b</sub>_"},
+        {"_ab1_c", "<sub>ab</sub>1<sub>c</sub>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(fl::subscripts(c.in), c.want);
+    }
+}
+
+TEST(QuantityNotation, SvgText) {
+    const TextCase cases[] = {
+        {"R<sub>tot</sub>", R"(R<tspan dy="4" font-size="11">tot</tspan><tspan dy="-4"></tspan>)"},
+        {"m<sup>2</sup>", R"(m<tspan dy="-6" font-size="11">2</tspan><tspan dy="6"></tspan>)"},
+        {"I<sub>a</sub>+I<sub>b</sub>",
+         R"(I<tspan dy="4" font-size="11">a</tspan><tspan dy="-4"></tspan>+)"
+         R"(I<tspan dy="4" font-size="11">b</tspan><tspan dy="-4"></tspan>)"},
+        {"x<sub>a\nb</sub>", "x<sub>a\nb</sub>"}, // no match across a line break
+        {"x<sub>a\rb</sub>", "x<sub>a\rb</sub>"},
+        {"<sub>a\n<sub>b</sub>", R"(<sub>a
+<tspan dy="4" font-size="11">b</tspan><tspan dy="-4"></tspan>)"},
+        {"<sub>a<sub>b</sub>",
+         R"(<tspan dy="4" font-size="11">a<sub>b</tspan><tspan dy="-4"></tspan>)"},
+        {"<sub>a", "<sub>a"},
+        {"a</sub>", "a</sub>"},
+        {"<sub></sub>", R"(<tspan dy="4" font-size="11"></tspan><tspan dy="-4"></tspan>)"},
+        {"<sup>2</sup><sub>x</sub>",
+         R"(<tspan dy="-6" font-size="11">2</tspan><tspan dy="6"></tspan>)"
+         R"(<tspan dy="4" font-size="11">x</tspan><tspan dy="-4"></tspan>)"},
+        {"<b>U</b>", "<b>U</b>"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(fl::svgSubSup(c.in), c.want);
+    }
+    EXPECT_EQ(fl::svgSymbol("R_tot"),
+              R"(R<tspan dy="4" font-size="11">tot</tspan><tspan dy="-4"></tspan>)");
+    EXPECT_EQ(fl::svgSymbol("phi"), "φ");
+    EXPECT_EQ(fl::varSpan("U_L"), R"(<span class="v">U<sub>L</sub></span>)");
+    EXPECT_EQ(fl::varSpan(""), R"(<span class="v"></span>)");
+}
+
+TEST(QuantityNotation, LongTextsDoNotExhaustTheStack) {
+    const std::string letters(200000, 'a');
+    EXPECT_EQ(fl::subscripts("_" + letters), "<sub>" + letters + "</sub>");
+    EXPECT_EQ(fl::svgSubSup("<sub>" + letters + "</sub>"),
+              R"(<tspan dy="4" font-size="11">)" + letters + R"(</tspan><tspan dy="-4"></tspan>)");
+}
+
+TEST(QuantityNotation, SvgEqualsLabel) {
+    SettingsGuard guard;
+    fl::settings() = fl::Settings{};
+    EXPECT_EQ(fl::svgEqLabel("U", 230, "V"), "U = 230 V");
+    EXPECT_EQ(fl::svgEqLabel("U", kNaN, "V"), "U");
+    EXPECT_EQ(fl::svgEqLabel("U", -kInf, "V"), "U");
+    EXPECT_EQ(fl::svgEqLabel("phi", 36.87, "°"), "φ = 36,87°");
+    EXPECT_EQ(fl::svgEqLabel("I_a", -1.5, "A"),
+              R"(I<tspan dy="4" font-size="11">a</tspan><tspan dy="-4"></tspan> = −1,5 A)");
+    fl::settings().decimalComma = false;
+    EXPECT_EQ(fl::svgEqLabel("n", 2.5, ""), "n = 2.5");
+}
+
+TEST(QuantityNotation, PrefixCrumb) {
+    SettingsGuard guard;
+    fl::settings() = fl::Settings{};
+    struct Case {
+        double x;
+        const char* unit;
+        const char* shown; // inside "(= …)", or nullptr for no crumb
+    };
+    const Case cases[] = {
+        {0.0047, "F", "4,7 mF"},  {12000, "W", "12 kW"},     {-0.05, "A", "−50 mA"},
+        {1e-15, "F", "0,001 pF"}, {5e13, "Hz", "50000 GHz"}, {4.7e-9, "F", "4,7 nF"},
+        {0.0999, "Ω", "99,9 mΩ"}, {10000, "VA", "10 kVA"},   {2.2e6, "Ω", "2,2 MΩ"},
+        {33e-6, "H", "33 µH"},    {1.5e4, "VAr", "15 kVAr"}, {230, "V", nullptr},
+        {0.5, "A", nullptr},      {0.1, "A", nullptr},       {2000, "W", nullptr},
+        {9999.9, "W", nullptr},   {0.0047, "kg", nullptr},   {0.0047, "", nullptr},
+        {0.0047, "f", nullptr},   {0, "V", nullptr},         {kNaN, "V", nullptr},
+        {kInf, "V", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.unit);
+        const std::string want =
+            c.shown ? std::string(" <span class=\"crumb\">(= ") + c.shown + ")</span>" : "";
+        EXPECT_EQ(fl::siCrumb(c.x, c.unit), want);
+    }
+    fl::settings().decimalComma = false;
+    EXPECT_EQ(fl::siCrumb(0.0047, "F"), R"( <span class="crumb">(= 4.7 mF)</span>)");
+}
+
+TEST(QuantityNotation, PrefixableUnits) {
+    const std::vector<std::string> want{"V", "A", "Ω", "W", "F", "H", "VA", "VAr", "Hz"};
+    EXPECT_EQ(fl::prefixableUnits(), want);
+}
