@@ -36,6 +36,33 @@ std::size_t lettersThenDigits(const std::string& key) {
     return i;
 }
 
+// Replaces every open-tag, shortest content without a line break, close-tag (as the
+// pattern "<sub>(.*?)</sub>") by before + content + after.
+std::string replaceTagged(const std::string& text, std::string_view open, std::string_view close,
+                          std::string_view before, std::string_view after) {
+    std::string out;
+    std::size_t pos = 0;
+    for (;;) {
+        const auto start = text.find(open, pos);
+        if (start == std::string::npos)
+            break;
+        const auto inner = start + open.size();
+        const auto end = text.find(close, inner);
+        if (end == std::string::npos || text.find_first_of("\n\r", inner) < end) {
+            out.append(text, pos, start + 1 - pos);
+            pos = start + 1;
+            continue;
+        }
+        out.append(text, pos, start - pos);
+        out.append(before);
+        out.append(text, inner, end - inner);
+        out.append(after);
+        pos = end + close.size();
+    }
+    out.append(text, pos);
+    return out;
+}
+
 } // namespace
 
 std::string symHtml(const std::string& key) {
@@ -77,37 +104,6 @@ std::string subscripts(const std::string& text) {
     }
     return out;
 }
-
-namespace {
-
-// Replaces every open-tag, shortest content without a line break, close-tag (as the
-// pattern "<sub>(.*?)</sub>") by before + content + after.
-std::string replaceTagged(const std::string& text, std::string_view open, std::string_view close,
-                          std::string_view before, std::string_view after) {
-    std::string out;
-    std::size_t pos = 0;
-    for (;;) {
-        const auto start = text.find(open, pos);
-        if (start == std::string::npos)
-            break;
-        const auto inner = start + open.size();
-        const auto end = text.find(close, inner);
-        if (end == std::string::npos || text.find_first_of("\n\r", inner) < end) {
-            out.append(text, pos, start + 1 - pos);
-            pos = start + 1;
-            continue;
-        }
-        out.append(text, pos, start - pos);
-        out.append(before);
-        out.append(text, inner, end - inner);
-        out.append(after);
-        pos = end + close.size();
-    }
-    out.append(text, pos);
-    return out;
-}
-
-} // namespace
 
 std::string svgSubSup(const std::string& html) {
     std::string out = replaceTagged(html, "<sub>", "</sub>", R"(<tspan dy="4" font-size="11">)",
