@@ -1,0 +1,79 @@
+#include "core/expr.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace fl {
+
+namespace {
+
+constexpr double degree = 0.017453292519943295; // pi / 180
+constexpr double pi = 3.141592653589793;
+
+} // namespace
+
+double applyFunction(const std::string& name, double x) {
+    if (name == "sqrt")
+        return std::sqrt(x);
+    if (name == "abs")
+        return std::fabs(x);
+    if (name == "log")
+        return std::log10(x);
+    if (name == "ln")
+        return std::log(x);
+    if (name == "sin")
+        return std::sin(x * degree);
+    if (name == "cos")
+        return std::cos(x * degree);
+    if (name == "tan")
+        return std::tan(x * degree);
+    if (name == "asin")
+        return std::asin(x) / degree;
+    if (name == "acos")
+        return std::acos(x) / degree;
+    if (name == "atan")
+        return std::atan(x) / degree;
+    throw std::runtime_error("ukendt funktion " + name);
+}
+
+// Recurses once per level; parsed trees are bounded by maxParseDepth.
+double evaluate(const NodePtr& node, const std::map<std::string, double>& values) {
+    switch (node->kind) {
+    case Node::Num:
+        return node->value;
+    case Node::Pi:
+        return pi;
+    case Node::Var: {
+        auto it = values.find(node->name);
+        if (it == values.end())
+            throw std::runtime_error("mangler " + node->name);
+        return it->second;
+    }
+    case Node::Sum: {
+        double sum = 0;
+        for (const Term& t : node->terms)
+            sum += t.sign * evaluate(t.node, values);
+        return sum;
+    }
+    case Node::Prod: {
+        double prod = 1;
+        for (const Factor& f : node->factors) {
+            const double v = evaluate(f.node, values);
+            if (f.op == '/')
+                prod /= v;
+            else
+                prod *= v;
+        }
+        return prod;
+    }
+    case Node::Pow: {
+        const double base = evaluate(node->base, values);
+        return std::pow(base, evaluate(node->exponent, values));
+    }
+    case Node::Fn:
+        return applyFunction(node->name, evaluate(node->arg, values));
+    }
+    throw std::runtime_error("ukendt node");
+}
+
+} // namespace fl
