@@ -1,0 +1,274 @@
+#include "core/store.h"
+
+#include "core/atomic_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+namespace fl {
+
+namespace {
+
+const std::string prefix = "fs_";
+
+bool hasPrefix(const std::string& key) {
+    return key.compare(0, prefix.size(), prefix) == 0;
+}
+
+void appendPadded(std::string& out, int value, int width) {
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, width - (r.ptr - buf))), '0');
+    out.append(buf, r.ptr);
+}
+
+std::time_t nowSeconds() {
+    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+}
+
+// "2026-03-05T13:07:42.000Z"
+std::string utcStamp() {
+    const std::time_t t = nowSeconds();
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    std::string s;
+    appendPadded(s, tm.tm_year + 1900, 4);
+    s += '-';
+    appendPadded(s, tm.tm_mon + 1, 2);
+    s += '-';
+    appendPadded(s, tm.tm_mday, 2);
+    s += 'T';
+    appendPadded(s, tm.tm_hour, 2);
+    s += ':';
+    appendPadded(s, tm.tm_min, 2);
+    s += ':';
+    appendPadded(s, tm.tm_sec, 2);
+    s += ".000Z";
+    return s;
+}
+
+// "20260305-140742" in local time, for the name of a damaged file moved aside.
+std::string localFileStamp() {
+    const std::time_t t = nowSeconds();
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    std::string s;
+    appendPadded(s, tm.tm_year + 1900, 4);
+    appendPadded(s, tm.tm_mon + 1, 2);
+    appendPadded(s, tm.tm_mday, 2);
+    s += '-';
+    appendPadded(s, tm.tm_hour, 2);
+    appendPadded(s, tm.tm_min, 2);
+    appendPadded(s, tm.tm_sec, 2);
+    return s;
+}
+
+// Editors on Windows like to start a UTF-8 file with a byte-order mark.
+std::string withoutBom(const std::string& text) {
+    static const std::string bom = "\xEF\xBB\xBF";
+    return text.compare(0, bom.size(), bom) == 0 ? text.substr(bom.size()) : text;
+}
+
+// Moves a damaged document out of the way under a name no earlier copy has; "" on failure.
+std::string moveAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    const std::string base = path + ".bad-" + localFileStamp();
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(target, ec)) && n < 1000; ++n)
+        target = base + "-" + std::to_string(n);
+    fs::rename(path, target, ec);
+    return ec ? std::string() : target;
+}
+
+// Two bytes of a date read as a number without leading zeros; kept as they are unless digits.
+std::string datePart(const std::string& s, std::size_t at) {
+    int n = 0;
+    auto r = std::from_chars(s.data() + at, s.data() + at + 2, n);
+    if (r.ec != std::errc() || r.ptr != s.data() + at + 2 || n < 0)
+        return s.substr(at, 2);
+    return std::to_string(n);
+}
+
+void adoptEntries(const JsonValue& source, std::map<std::string, std::string>& into) {
+    if (source.kind != JsonValue::Object)
+        return;
+    for (const auto& [key, value] : source.objectValue) {
+        if (hasPrefix(key) && value.kind == JsonValue::String)
+            into[key] = value.stringValue;
+    }
+}
+
+} // namespace
+
+KeyValueStore& KeyValueStore::instance() {
+    static KeyValueStore store;
+    return store;
+}
+
+JsonValue KeyValueStore::get(const std::string& name, const JsonValue& def) const {
+    std::string text;
+    {
+        std::lock_guard lock(mutex);
+        auto it = values.find(prefix + name);
+        if (it == values.end())
+            return def;
+        text = it->second;
+    }
+    JsonValue v;
+    return parseJson(text, v) ? v : def;
+}
+
+void KeyValueStore::set(const std::string& name, const JsonValue& value) {
+    std::string text = value.dump(0);
+    std::lock_guard lock(mutex);
+    values[prefix + name] = std::move(text);
+    saveLocked();
+}
+
+void KeyValueStore::remove(const std::string& name) {
+    std::lock_guard lock(mutex);
+    values.erase(prefix + name);
+    saveLocked();
+}
+
+std::vector<std::string> KeyValueStore::keys() const {
+    std::lock_guard lock(mutex);
+    std::vector<std::string> out;
+    out.reserve(values.size());
+    for (const auto& entry : values)
+        out.push_back(entry.first.substr(prefix.size()));
+    return out;
+}
+
+std::size_t KeyValueStore::count() const {
+    std::lock_guard lock(mutex);
+    return values.size();
+}
+
+bool KeyValueStore::load() {
+    std::lock_guard lock(mutex);
+    loadReport = {};
+    savingBlocked = false;
+    if (path.empty())
+        return false;
+
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
+        return false; // a first start: nothing to adopt, nothing lost
+
+    std::string text;
+    JsonValue doc;
+    bool sound = readTextFile(path, text) && parseJson(withoutBom(text), doc) &&
+                 doc.kind == JsonValue::Object;
+    const JsonValue* source = &doc;
+    if (sound && doc.objectValue.count("data")) {
+        source = &doc.objectValue["data"];
+        sound = source->kind == JsonValue::Object;
+    }
+    if (!sound) {
+        // Never let the next save overwrite what may still be the user's only copy.
+        loadReport.damaged = true;
+        loadReport.movedTo = moveAside(path);
+        savingBlocked = loadReport.movedTo.empty();
+        return false;
+    }
+
+    values.clear();
+    adoptEntries(*source, values);
+    return true;
+}
+
+StoreLoadReport KeyValueStore::lastLoadReport() const {
+    std::lock_guard lock(mutex);
+    return loadReport;
+}
+
+bool KeyValueStore::save() {
+    std::lock_guard lock(mutex);
+    return saveLocked();
+}
+
+void KeyValueStore::autoSave() {
+    std::lock_guard lock(mutex);
+    saveLocked();
+}
+
+bool KeyValueStore::saveLocked() {
+    if (path.empty() || savingBlocked)
+        return false;
+    return writeFileAtomic(path, documentLocked());
+}
+
+std::string KeyValueStore::exportDocument() const {
+    std::lock_guard lock(mutex);
+    return documentLocked();
+}
+
+std::string KeyValueStore::documentLocked() const {
+    JsonValue doc = JsonValue::makeObject();
+    doc["app"] = "Kvantiro";
+    JsonValue& data = doc["data"];
+    data = JsonValue::makeObject();
+    for (const auto& [key, text] : values)
+        data[key] = text;
+    doc["saved"] = utcStamp();
+    doc["version"] = 1.0;
+    return doc.dump(1);
+}
+
+bool KeyValueStore::inspectImport(const std::string& text, std::string* date, std::size_t* count) {
+    JsonValue doc;
+    if (!parseJson(withoutBom(text), doc) || doc.kind != JsonValue::Object)
+        return false;
+    const JsonValue& app = doc.member("app");
+    if (app.kind != JsonValue::String ||
+        (app.stringValue != "Kvantiro" && app.stringValue != "Ampelora"))
+        return false;
+    const JsonValue& data = doc.member("data");
+    if (data.kind != JsonValue::Object)
+        return false;
+    if (count) {
+        std::map<std::string, std::string> entries;
+        adoptEntries(data, entries);
+        *count = entries.size();
+    }
+    if (date) {
+        const std::string& saved = doc.member("saved").str();
+        if (saved.size() >= 10)
+            *date = datePart(saved, 8) + "." + datePart(saved, 5) + "." + saved.substr(0, 4);
+        else
+            *date = saved;
+    }
+    return true;
+}
+
+bool KeyValueStore::importDocument(const std::string& text, std::string& date) {
+    if (!inspectImport(text, &date, nullptr))
+        return false;
+    JsonValue doc;
+    parseJson(withoutBom(text), doc);
+    std::map<std::string, std::string> entries;
+    adoptEntries(doc.member("data"), entries);
+
+    std::lock_guard lock(mutex);
+    values.swap(entries);
+    if (saveLocked())
+        return true;
+    // Not on disk: keep what was there, so that memory and file tell the same story.
+    values.swap(entries);
+    return false;
+}
+
+JsonValue storeGet(const std::string& name, const JsonValue& def) {
+    return KeyValueStore::instance().get(name, def);
+}
+
+void storeSet(const std::string& name, const JsonValue& value) {
+    KeyValueStore::instance().set(name, value);
+}
+
+} // namespace fl

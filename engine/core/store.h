@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace fl {
+
+// What the last load found wrong with the document, so the user can be told once.
+struct StoreLoadReport {
+    bool damaged = false; // the file was there but unreadable or malformed
+    std::string movedTo;  // where it now lies; empty when it could not be moved (saving stays off)
+};
+
+// The saved-data store: every setting and all progress, saved to one JSON document after each
+// change. All operations are safe to call from several threads.
+class KeyValueStore {
+public:
+    // The program's one store; other instances exist only in tests.
+    static KeyValueStore& instance();
+
+    // UTF-8 path of data.json; set once at start-up, before load and before other threads run.
+    std::string path;
+
+    // The stored value, or a copy of the default when absent or not valid JSON.
+    JsonValue get(const std::string& name, const JsonValue& def) const;
+    // Store, then save the whole document.
+    void set(const std::string& name, const JsonValue& value);
+    void remove(const std::string& name);
+    std::vector<std::string> keys() const;
+    std::size_t count() const;
+
+    // Reads and adopts the document at path. False when nothing was adopted: no path, no file,
+    // or a damaged file, which is first moved aside to data.json.bad-YYYYMMDD-HHMMSS.
+    bool load();
+    StoreLoadReport lastLoadReport() const;
+
+    bool save();
+    void autoSave();
+    // The document text: "app", "data", "saved" (now, UTC) and "version", one-space indented.
+    std::string exportDocument() const;
+
+    // Checks an import document without touching any store; date as "5.3.2025".
+    static bool inspectImport(const std::string& text, std::string* date, std::size_t* count);
+    // Replaces every entry by those of an accepted document; false (store unchanged) when the
+    // document is refused or cannot be saved.
+    bool importDocument(const std::string& text, std::string& date);
+
+private:
+    bool saveLocked();
+    std::string documentLocked() const;
+
+    mutable std::mutex mutex;
+    std::map<std::string, std::string> values; // "fs_" + name -> compact JSON text
+    StoreLoadReport loadReport;
+    bool savingBlocked = false; // a damaged document could not be moved out of the way
+};
+
+JsonValue storeGet(const std::string& name, const JsonValue& def);
+void storeSet(const std::string& name, const JsonValue& value);
+
+} // namespace fl
