@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+namespace fl {
+
+// The theme's colours as "#rrggbb"; default-constructed it is the light theme.
+struct Palette {
+    std::string bg = "#f3f5f8";
+    std::string panel = "#ffffff";
+    std::string text = "#1b1f24";
+    std::string muted = "#5d6672";
+    std::string line = "#d3d9e1";
+    std::string accent = "#2457d6";
+    std::string soft = "#e7edfc";
+    std::string ok = "#1a7f37";
+    std::string bad = "#c62828";
+    std::string input = "#ffffff";
+    std::string chip = "#eef1f5";
+    std::string c1 = "#0b7a75"; // series colours: teal, orange, purple, green
+    std::string c2 = "#d9480f";
+    std::string c3 = "#7048e8";
+    std::string c4 = "#2b8a3e";
+    bool dark = false;
+
+    // The dark theme.
+    static Palette makeDark();
+
+    bool operator==(const Palette&) const = default;
+};
+
+// The current palette, light until the theme code assigns another (GUI thread only).
+Palette& palette();
+
+} // namespace fl
