@@ -78,8 +78,11 @@ std::string moveAside(const std::string& path) {
     const std::string base = path + ".bad-" + localFileStamp();
     std::string target = base;
     std::error_code ec;
-    for (int n = 2; fs::exists(fs::symlink_status(target, ec)) && n < 1000; ++n)
+    for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n) {
+        if (n > 999)
+            return {};
         target = base + "-" + std::to_string(n);
+    }
     fs::rename(path, target, ec);
     return ec ? std::string() : target;
 }
