@@ -60,6 +60,7 @@ JsonValue parseJsonOrThrow(const std::string& text);
 
 // The reader's state behind parseJson.
 struct JsonParser {
+    // Objects and arrays nested deeper fail with "nesting too deep".
     static constexpr int maxDepth = 256;
 
     const std::string& text;

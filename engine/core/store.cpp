@@ -14,10 +14,6 @@ namespace {
 
 const std::string prefix = "fs_";
 
-bool hasPrefix(const std::string& key) {
-    return key.compare(0, prefix.size(), prefix) == 0;
-}
-
 void appendPadded(std::string& out, int value, int width) {
     char buf[16];
     auto r = std::to_chars(buf, buf + sizeof buf, value);
@@ -69,7 +65,7 @@ std::string localFileStamp() {
 // Editors on Windows like to start a UTF-8 file with a byte-order mark.
 std::string withoutBom(const std::string& text) {
     static const std::string bom = "\xEF\xBB\xBF";
-    return text.compare(0, bom.size(), bom) == 0 ? text.substr(bom.size()) : text;
+    return text.starts_with(bom) ? text.substr(bom.size()) : text;
 }
 
 // Moves a damaged document out of the way under a name no earlier copy has; "" on failure.
@@ -100,7 +96,7 @@ void adoptEntries(const JsonValue& source, std::map<std::string, std::string>& i
     if (source.kind != JsonValue::Object)
         return;
     for (const auto& [key, value] : source.objectValue) {
-        if (hasPrefix(key) && value.kind == JsonValue::String)
+        if (key.starts_with(prefix) && value.kind == JsonValue::String)
             into[key] = value.stringValue;
     }
 }
