@@ -1,0 +1,156 @@
+#include "figures/schematic_symbols.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "core/quantity.h"
+#include "figures/primitives.h"
+#include "figures/svg_style.h"
+
+namespace fl {
+
+namespace {
+
+bool finite(std::initializer_list<double> values) {
+    for (double v : values)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+std::string lineElement(const std::string& classes, double x1, double y1, double x2, double y2) {
+    return "<line" + svgStyleAttrs(classes) + " x1=\"" + svgNum(x1) + "\" y1=\"" + svgNum(y1) +
+           "\" x2=\"" + svgNum(x2) + "\" y2=\"" + svgNum(y2) + "\"/>";
+}
+
+std::string rectElement(const std::string& classes, double x, double y, double w, double h,
+                        const char* rx) {
+    std::string out = "<rect" + svgStyleAttrs(classes) + " x=\"" + svgNum(x) + "\" y=\"" +
+                      svgNum(y) + "\" width=\"" + svgNum(w) + "\" height=\"" + svgNum(h) + "\"";
+    if (rx != nullptr)
+        out += std::string(" rx=\"") + rx + "\"";
+    return out + "/>";
+}
+
+} // namespace
+
+void Schematic::wire(const std::vector<Pt>& points) {
+    std::string list;
+    for (const Pt& p : points) {
+        if (!finite({p.x, p.y}))
+            return;
+        if (!list.empty())
+            list += ' ';
+        list += svgNum(p.x) + "," + svgNum(p.y);
+    }
+    add("<polyline" + svgStyleAttrs("wire") + " points=\"" + list + "\"/>");
+}
+
+void Schematic::dot(double x, double y) {
+    if (finite({x, y}))
+        add("<circle" + svgStyleAttrs("node") + " cx=\"" + svgNum(x) + "\" cy=\"" + svgNum(y) +
+            "\" r=\"3.2\"/>");
+}
+
+void Schematic::battery(double cx, double cy, const std::string& label,
+                        const std::string& labelClasses, const std::string& side) {
+    if (!finite({cx, cy}))
+        return;
+    add(rectElement("gap", cx - 18, cy - 6, 36, 12, nullptr));
+    add(lineElement("plate", cx - 16, cy - 5, cx + 16, cy - 5));
+    add(lineElement("plate short", cx - 8, cy + 5, cx + 8, cy + 5));
+    if (label.empty())
+        return;
+    if (side == "left")
+        text(cx - 24, cy, label, "end", labelClasses);
+    else
+        text(cx + 24, cy, label, "start", labelClasses);
+}
+
+void Schematic::component(double cx, double cy, bool vertical, const std::string& name,
+                          const std::string& value, const std::string& nameClasses,
+                          const std::string& valueClasses) {
+    if (!finite({cx, cy}))
+        return;
+    const double w = vertical ? 16 : 46;
+    const double h = vertical ? 46 : 16;
+    add(rectElement(nameClasses == "hl" ? "comp hlc" : "comp", cx - w / 2, cy - h / 2, w, h, "2"));
+    if (vertical) {
+        text(cx + 15, value.empty() ? cy : cy - 9, name, "start", nameClasses);
+        if (!value.empty())
+            text(cx + 15, cy + 10, value, "start", valueClasses);
+    } else {
+        text(cx, cy - 21, name, "middle", nameClasses);
+        if (!value.empty())
+            text(cx, cy + 21, value, "middle", valueClasses);
+    }
+}
+
+void Schematic::meter(double cx, double cy, const std::string& letter,
+                      const std::vector<MeterLine>& lines, const std::string& side) {
+    if (!finite({cx, cy}))
+        return;
+    add("<circle" + svgStyleAttrs("comp") + " cx=\"" + svgNum(cx) + "\" cy=\"" + svgNum(cy) +
+        "\" r=\"16\"/>");
+    text(cx, cy, letter, "middle", "sym");
+    const double n = double(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (side == "right")
+            text(cx + 24, cy + (double(i) - (n - 1) / 2) * 18, lines[i].text, "start",
+                 lines[i].cls);
+        else
+            text(cx, cy - 28 - (n - 1 - double(i)) * 18, lines[i].text, "middle", lines[i].cls);
+    }
+}
+
+void Schematic::currentArrow(double x1, double y1, double x2, double y2, const std::string& label,
+                             const std::string& labelClasses) {
+    if (!finite({x1, y1, x2, y2}))
+        return;
+    add(svgArrow(x1, y1, x2, y2, "cur", 9, 4.5));
+    if (label.empty())
+        return;
+    if (std::abs(y2 - y1) < 1)
+        text((x1 + x2) / 2, y1 - 13, label, "middle", labelClasses);
+    else
+        text(x1 + 10, (y1 + y2) / 2, label, "start", labelClasses);
+}
+
+void Schematic::dashedBox(double x, double y, double width, double height,
+                          const std::string& caption) {
+    if (!finite({x, y, width, height}))
+        return;
+    add(rectElement("dash", x, y, width, height, "8"));
+    if (!caption.empty())
+        text(x + 8, y + 12, caption, "start", "mut");
+}
+
+void Schematic::valueColumn(const std::map<std::string, double>& values,
+                            const HighlightFn& highlight, const std::vector<std::string>& keys,
+                            double x, const std::string& anchor) {
+    double y = 90;
+    for (const std::string& key : keys) {
+        const double v = valueOrNaN(values, key.c_str());
+        if (!std::isfinite(v))
+            continue;
+        const char* unit = key.starts_with('U') ? "V" : key.starts_with('I') ? "A" : "";
+        text(x, y, svgEqLabel(key, v, unit), anchor, highlight ? highlight(key) : "");
+        y += 20;
+    }
+}
+
+std::string coilPath(double x, double y, int turns, int sweep) {
+    if (!finite({x, y}))
+        return "";
+    std::string data = "M" + svgNum(x) + " " + svgNum(y);
+    const char* turn = sweep != 0 ? " a10 10 0 0 1 0 20" : " a10 10 0 0 0 0 20";
+    for (int i = 0; i < turns; ++i)
+        data += turn;
+    return "<path" + svgStyleAttrs("wire") + " d=\"" + data + "\"/>";
+}
+
+std::string quantityTextClass(const HighlightFn& highlight, const std::string& key) {
+    return highlight && highlight(key) == "hl" ? "hl" : "mut";
+}
+
+} // namespace fl

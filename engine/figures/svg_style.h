@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fl {
+
+// Coordinate text: rounded to 0.1 (halves away from zero), no negative zero, "." always.
+// A value that is not finite gives "0"; drawing code leaves such elements out before this.
+std::string svgNum(double v);
+
+// A class list split at blanks, empty pieces dropped.
+std::vector<std::string> splitClasses(std::string_view classes);
+bool hasClass(const std::vector<std::string>& classes, std::string_view name);
+
+// One text element in the colours of the current palette, with a panel-coloured halo
+// underneath unless a class turns it off. text is SVG markup, inserted as it is.
+// "" when x or y is not finite.
+std::string svgText(double x, double y, const std::string& text, const std::string& anchor,
+                    const std::string& classes);
+
+// Inline fill, stroke, stroke width and extra attributes for an element class list, in the
+// colours of the current palette; each attribute once, each preceded by a blank.
+// "" when no class applies.
+std::string svgStyleAttrs(const std::string& classes);
+
+} // namespace fl
