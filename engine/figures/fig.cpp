@@ -4,22 +4,12 @@
 #include <cmath>
 
 #include "core/sheet_images.h"
+#include "core/text_util.h"
 #include "figures/svg_style.h"
 
 namespace fl {
 
 const std::string scaleCaption = "Tegnet i målestok · det fundne er fremhævet med blåt";
-
-namespace {
-
-std::string joined(const std::vector<std::string>& parts) {
-    std::string body;
-    for (const auto& part : parts)
-        body += part;
-    return body;
-}
-
-} // namespace
 
 Fig Fig::fitPoints(const std::vector<Pt>& points, const FigFrame& frame) {
     Fig fig;
@@ -65,7 +55,7 @@ void Fig::add(const std::string& element) {
 }
 
 std::string Fig::svg(const std::string& caption, int maxWidth) const {
-    return figureHtml(joined(parts), width, height, caption, maxWidth);
+    return figureHtml(joinParts(parts), width, height, caption, maxWidth);
 }
 
 void Schematic::text(double x, double y, const std::string& text, const std::string& anchor,
@@ -79,7 +69,7 @@ void Schematic::add(const std::string& element) {
 }
 
 std::string Schematic::svg(const std::string& caption) const {
-    return figureHtml(joined(parts), width, height, caption, 540);
+    return figureHtml(joinParts(parts), width, height, caption, 540);
 }
 
 } // namespace fl

@@ -432,8 +432,9 @@ TEST(FiguresGeometry, SmallFunctions) {
     EXPECT_NEAR(q.x, 10, 1e-12);
     EXPECT_NEAR(q.y, 5, 1e-12);
     EXPECT_EQ(fl::svgPair({-0.04, 12.25}), "0 12.3");
-    EXPECT_EQ(fl::svgAngleLabel("phi", 30), fl::svgSymbol("phi") + " = 30°");
-    EXPECT_EQ(fl::svgAngleLabel("phi", nan), fl::svgSymbol("phi") + " = ?°");
+    EXPECT_EQ(fl::svgAngleLabel("phi", 30), "φ = 30°");
+    EXPECT_EQ(fl::svgAngleLabel("phi", 36.8699), "φ = 36,87°"); // decimal comma by default
+    EXPECT_EQ(fl::svgAngleLabel("phi", nan), "φ = ?°");
 }
 
 TEST(FiguresPrimitives, WholeFigureIsWellFormed) {
