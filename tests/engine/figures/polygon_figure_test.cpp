@@ -52,6 +52,7 @@ TEST(FiguresPolygon, OwnSizeAndCaption) {
     opts.caption = "Trekant <b>ABC</b>";
     EXPECT_NE(fl::polygonFigure(triangle, opts).find("<p class=\"figcap\">Trekant <b>ABC</b></p>"),
               std::string::npos);
+    figtest::lastFigure();
 }
 
 TEST(FiguresPolygon, DrawingOrderAndDecorations) {
@@ -117,6 +118,7 @@ TEST(FiguresPolygon, ExtraPointsAndCentrePosition) {
     double plain = 0, extra = 0;
     opts.after = [&](fl::Fig& fig, fl::Pt) { plain = fig.scale; };
     fl::polygonFigure(triangle, opts);
+    figtest::lastFigure();
     opts.extraPoints = {{-4, 0}, {4, 6}};
     opts.after = [&](fl::Fig& fig, fl::Pt) { extra = fig.scale; };
     opts.centreLabel = true;
