@@ -16,11 +16,6 @@ constexpr int x0 = 46;
 constexpr int x1 = 430;
 constexpr double mid = 128;
 
-std::string line(const std::string& classes, double xa, double ya, double xb, double yb) {
-    return "<line" + svgStyleAttrs(classes) + " x1=\"" + svgNum(xa) + "\" y1=\"" + svgNum(ya) +
-           "\" x2=\"" + svgNum(xb) + "\" y2=\"" + svgNum(yb) + "\"/>";
-}
-
 std::string curvePath(const PlotCurve& c) {
     std::string data;
     for (int theta = 0; theta <= 360; theta += 3) {
@@ -35,14 +30,14 @@ std::string curvePath(const PlotCurve& c) {
 } // namespace
 
 std::string periodPlot(const std::vector<PlotCurve>& curves, const PlotOpts& opts) {
-    std::string body = line("axis", x0, mid, 440, mid) + line("axis", x0, 28, x0, 228);
+    std::string body = svgLine("axis", x0, mid, 440, mid) + svgLine("axis", x0, 28, x0, 228);
     for (int deg : {90, 180, 270, 360})
         body += svgText(degToX(x0, x1, deg), 232, std::to_string(deg) + "°", "middle", "mut");
     for (const PlotLevel& level : opts.levels) {
         if (!std::isfinite(level.level))
             continue;
         const double y = mid - level.level;
-        body += line("dash", x0, y, x1, y);
+        body += svgLine("dash", x0, y, x1, y);
         body += svgText(x1, y - 10, level.label, "end", level.cls);
     }
     for (std::size_t i = 0; i < curves.size(); ++i) {
@@ -60,10 +55,10 @@ std::string periodPlot(const std::vector<PlotCurve>& curves, const PlotOpts& opt
         const double k = degToX(x0, x1, shift + 90);
         const double a0 = curves[0].amplitude, a1 = curves[1].amplitude;
         if (std::isfinite(a0))
-            body += line("thin", e, mid - a0, e, 26);
+            body += svgLine("thin", e, mid - a0, e, 26);
         if (std::isfinite(a1))
-            body += line("thin", k, mid - a1, k, 26);
-        body += line("ang", e, 26, k, 26);
+            body += svgLine("thin", k, mid - a1, k, 26);
+        body += svgLine("ang", e, 26, k, 26);
         body +=
             svgText((e + k) / 2, 14, "φ = " + fmtValUnit(std::abs(shift), "°"), "middle", "angt");
     }

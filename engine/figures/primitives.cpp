@@ -1,7 +1,6 @@
 #include "figures/primitives.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <numbers>
 
 #include "core/number_format.h"
@@ -14,13 +13,6 @@ namespace fl {
 namespace {
 
 constexpr double degree = std::numbers::pi / 180;
-
-bool finite(std::initializer_list<double> values) {
-    for (double v : values)
-        if (!std::isfinite(v))
-            return false;
-    return true;
-}
 
 bool finite(Pt p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -36,11 +28,6 @@ Pt unit(Pt from, Pt to) {
     if (l == 0)
         l = 1;
     return {(to.x - from.x) / l, (to.y - from.y) / l};
-}
-
-std::string lineElement(const std::string& classes, Pt a, Pt b) {
-    return "<line" + svgStyleAttrs(classes) + " x1=\"" + svgNum(a.x) + "\" y1=\"" + svgNum(a.y) +
-           "\" x2=\"" + svgNum(b.x) + "\" y2=\"" + svgNum(b.y) + "\"/>";
 }
 
 std::string pathElement(const std::string& classes, const std::string& data) {
@@ -68,7 +55,7 @@ std::string svgAngleLabel(const std::string& key, double degrees) {
 
 std::vector<double> gridValues(double step, double low, double high) {
     std::vector<double> out;
-    if (!finite({step, low, high}) || step <= 0)
+    if (!allFinite({step, low, high}) || step <= 0)
         return out;
     double k = std::ceil(low / step - 1e-9);
     // Bounded by count: with a huge quotient k + 1 == k and the loop would never end.
@@ -85,7 +72,7 @@ double degToX(int x0, int x1, double degrees) {
 
 std::string svgArrow(double x1, double y1, double x2, double y2, const std::string& classes,
                      double headLength, double headHalfWidth) {
-    if (!finite({x1, y1, x2, y2, headLength, headHalfWidth}))
+    if (!allFinite({x1, y1, x2, y2, headLength, headHalfWidth}))
         return "";
     const double l = length(x2 - x1, y2 - y1);
     if (!(l >= 1e-9) || !std::isfinite(l))
@@ -96,7 +83,7 @@ std::string svgArrow(double x1, double y1, double x2, double y2, const std::stri
     const Pt left{x2 - e * ux - f * uy, y2 - e * uy + f * ux};
     const Pt right{x2 - e * ux + f * uy, y2 - e * uy - f * ux};
     const auto pt = [](Pt p) { return svgNum(p.x) + "," + svgNum(p.y); };
-    return lineElement("ar " + classes, {x1, y1}, shaftEnd) + "<polygon" +
+    return svgLine("ar " + classes, x1, y1, shaftEnd.x, shaftEnd.y) + "<polygon" +
            svgStyleAttrs("ah " + classes) + " points=\"" + pt({x2, y2}) + " " + pt(left) + " " +
            pt(right) + "\"/>";
 }
@@ -104,7 +91,7 @@ std::string svgArrow(double x1, double y1, double x2, double y2, const std::stri
 void Fig::line(Pt a, Pt b, const std::string& classes) {
     const Pt pa = map(a), pb = map(b);
     if (finite(pa) && finite(pb))
-        add(lineElement(classes, pa, pb));
+        add(svgLine(classes, pa.x, pa.y, pb.x, pb.y));
 }
 
 void Fig::polygon(const std::vector<Pt>& points, const std::string& classes) {
@@ -123,7 +110,7 @@ void Fig::polygon(const std::vector<Pt>& points, const std::string& classes) {
 void Fig::circle(Pt centre, double radius, const std::string& classes) {
     const Pt c = map(centre);
     const double r = scale * radius;
-    if (finite({c.x, c.y, r}))
+    if (allFinite({c.x, c.y, r}))
         add("<circle" + svgStyleAttrs(classes) + " cx=\"" + svgNum(c.x) + "\" cy=\"" + svgNum(c.y) +
             "\" r=\"" + svgNum(r) + "\"/>");
 }
@@ -147,7 +134,7 @@ void Fig::arrow(Pt from, Pt to, const std::string& classes) {
 void Fig::angleArc(Pt centre, double from, double to, const std::string& label,
                    const std::string& labelClasses, double radius) {
     const Pt c = map(centre);
-    if (!finite({c.x, c.y, from, to, radius}))
+    if (!allFinite({c.x, c.y, from, to, radius}))
         return;
     const double sweep = std::fmod(std::fmod(to - from, 360) + 360, 360);
     const char* large = sweep > 180 ? "1" : "0";
@@ -172,7 +159,7 @@ void Fig::angleArc(Pt centre, double from, double to, const std::string& label,
 void Fig::angleMark(Pt vertex, Pt a, Pt b, const std::string& label, const std::string& classes,
                     double radius) {
     const Pt v = map(vertex), pa = map(a), pb = map(b);
-    if (!finite({v.x, v.y, pa.x, pa.y, pb.x, pb.y, radius}))
+    if (!allFinite({v.x, v.y, pa.x, pa.y, pb.x, pb.y, radius}))
         return;
     const double a1 = std::atan2(pa.y - v.y, pa.x - v.x);
     const double a2 = std::atan2(pb.y - v.y, pb.x - v.x);
@@ -204,7 +191,7 @@ void Fig::angleMark(Pt vertex, Pt a, Pt b, const std::string& label, const std::
 
 void Fig::rightAngleMark(Pt vertex, Pt a, Pt b) {
     const Pt v = map(vertex), pa = map(a), pb = map(b);
-    if (!finite({v.x, v.y, pa.x, pa.y, pb.x, pb.y}))
+    if (!allFinite({v.x, v.y, pa.x, pa.y, pb.x, pb.y}))
         return;
     const Pt ua = unit(v, pa), ub = unit(v, pb);
     const Pt p1{v.x + 11 * ua.x, v.y + 11 * ua.y};
@@ -217,7 +204,7 @@ void Fig::circleArc(Pt centre, double radius, double from, double to, const std:
                     const std::string& classes) {
     const Pt c = map(centre);
     const double r = scale * radius;
-    if (!finite({c.x, c.y, r, from, to}))
+    if (!allFinite({c.x, c.y, r, from, to}))
         return;
     const Pt s = circlePoint(c, r, from);
     const Pt e = circlePoint(c, r, to);
@@ -237,7 +224,7 @@ void Fig::circleArc(Pt centre, double radius, double from, double to, const std:
 void Fig::sideLabel(Pt p1, Pt p2, const std::string& text, Pt inside, const std::string& classes,
                     double offset) {
     const Pt a = map(p1), b = map(p2), in = map(inside);
-    if (!finite({a.x, a.y, b.x, b.y, in.x, in.y, offset}))
+    if (!allFinite({a.x, a.y, b.x, b.y, in.x, in.y, offset}))
         return;
     const Pt mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
     double l = length(b.x - a.x, b.y - a.y);

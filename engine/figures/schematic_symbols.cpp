@@ -1,7 +1,6 @@
 #include "figures/schematic_symbols.h"
 
 #include <cmath>
-#include <initializer_list>
 
 #include "core/quantity.h"
 #include "figures/primitives.h"
@@ -10,18 +9,6 @@
 namespace fl {
 
 namespace {
-
-bool finite(std::initializer_list<double> values) {
-    for (double v : values)
-        if (!std::isfinite(v))
-            return false;
-    return true;
-}
-
-std::string lineElement(const std::string& classes, double x1, double y1, double x2, double y2) {
-    return "<line" + svgStyleAttrs(classes) + " x1=\"" + svgNum(x1) + "\" y1=\"" + svgNum(y1) +
-           "\" x2=\"" + svgNum(x2) + "\" y2=\"" + svgNum(y2) + "\"/>";
-}
 
 std::string rectElement(const std::string& classes, double x, double y, double w, double h,
                         const char* rx) {
@@ -37,7 +24,7 @@ std::string rectElement(const std::string& classes, double x, double y, double w
 void Schematic::wire(const std::vector<Pt>& points) {
     std::string list;
     for (const Pt& p : points) {
-        if (!finite({p.x, p.y}))
+        if (!allFinite({p.x, p.y}))
             return;
         if (!list.empty())
             list += ' ';
@@ -47,18 +34,18 @@ void Schematic::wire(const std::vector<Pt>& points) {
 }
 
 void Schematic::dot(double x, double y) {
-    if (finite({x, y}))
+    if (allFinite({x, y}))
         add("<circle" + svgStyleAttrs("node") + " cx=\"" + svgNum(x) + "\" cy=\"" + svgNum(y) +
             "\" r=\"3.2\"/>");
 }
 
 void Schematic::battery(double cx, double cy, const std::string& label,
                         const std::string& labelClasses, const std::string& side) {
-    if (!finite({cx, cy}))
+    if (!allFinite({cx, cy}))
         return;
     add(rectElement("gap", cx - 18, cy - 6, 36, 12, nullptr));
-    add(lineElement("plate", cx - 16, cy - 5, cx + 16, cy - 5));
-    add(lineElement("plate short", cx - 8, cy + 5, cx + 8, cy + 5));
+    add(svgLine("plate", cx - 16, cy - 5, cx + 16, cy - 5));
+    add(svgLine("plate short", cx - 8, cy + 5, cx + 8, cy + 5));
     if (label.empty())
         return;
     if (side == "left")
@@ -70,7 +57,7 @@ void Schematic::battery(double cx, double cy, const std::string& label,
 void Schematic::component(double cx, double cy, bool vertical, const std::string& name,
                           const std::string& value, const std::string& nameClasses,
                           const std::string& valueClasses) {
-    if (!finite({cx, cy}))
+    if (!allFinite({cx, cy}))
         return;
     const double w = vertical ? 16 : 46;
     const double h = vertical ? 46 : 16;
@@ -88,7 +75,7 @@ void Schematic::component(double cx, double cy, bool vertical, const std::string
 
 void Schematic::meter(double cx, double cy, const std::string& letter,
                       const std::vector<MeterLine>& lines, const std::string& side) {
-    if (!finite({cx, cy}))
+    if (!allFinite({cx, cy}))
         return;
     add("<circle" + svgStyleAttrs("comp") + " cx=\"" + svgNum(cx) + "\" cy=\"" + svgNum(cy) +
         "\" r=\"16\"/>");
@@ -105,7 +92,7 @@ void Schematic::meter(double cx, double cy, const std::string& letter,
 
 void Schematic::currentArrow(double x1, double y1, double x2, double y2, const std::string& label,
                              const std::string& labelClasses) {
-    if (!finite({x1, y1, x2, y2}))
+    if (!allFinite({x1, y1, x2, y2}))
         return;
     add(svgArrow(x1, y1, x2, y2, "cur", 9, 4.5));
     if (label.empty())
@@ -118,7 +105,7 @@ void Schematic::currentArrow(double x1, double y1, double x2, double y2, const s
 
 void Schematic::dashedBox(double x, double y, double width, double height,
                           const std::string& caption) {
-    if (!finite({x, y, width, height}))
+    if (!allFinite({x, y, width, height}))
         return;
     add(rectElement("dash", x, y, width, height, "8"));
     if (!caption.empty())
@@ -140,7 +127,7 @@ void Schematic::valueColumn(const std::map<std::string, double>& values,
 }
 
 std::string coilPath(double x, double y, int turns, int sweep) {
-    if (!finite({x, y}))
+    if (!allFinite({x, y}))
         return "";
     std::string data = "M" + svgNum(x) + " " + svgNum(y);
     const char* turn = sweep != 0 ? " a10 10 0 0 1 0 20" : " a10 10 0 0 0 0 20";

@@ -22,6 +22,15 @@ std::string svgNum(double v) {
     return std::string(buf, res.ptr);
 }
 
+bool allFinite(std::initializer_list<double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+std::string svgLine(const std::string& classes, double x1, double y1, double x2, double y2) {
+    return "<line" + svgStyleAttrs(classes) + " x1=\"" + svgNum(x1) + "\" y1=\"" + svgNum(y1) +
+           "\" x2=\"" + svgNum(x2) + "\" y2=\"" + svgNum(y2) + "\"/>";
+}
+
 std::vector<std::string> splitClasses(std::string_view classes) {
     std::vector<std::string> out;
     std::size_t pos = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,12 @@ namespace fl {
 // Coordinate text: rounded to 0.1 (halves away from zero), no negative zero, "." always.
 // A value that is not finite gives "0"; drawing code leaves such elements out before this.
 std::string svgNum(double v);
+
+// True when every value is finite; elements with any other coordinate are left out.
+bool allFinite(std::initializer_list<double> values);
+
+// «<line STYLE x1="X1" y1="Y1" x2="X2" y2="Y2"/>» in pixels, STYLE from svgStyleAttrs.
+std::string svgLine(const std::string& classes, double x1, double y1, double x2, double y2);
 
 // A class list split at blanks, empty pieces dropped.
 std::vector<std::string> splitClasses(std::string_view classes);
