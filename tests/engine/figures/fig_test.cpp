@@ -282,6 +282,15 @@ TEST(FiguresSvgStyle, EveryAttributeOnceForAnyPairOfClasses) {
     figtest::expectGoodBody(body);
 }
 
+TEST(FiguresSvgCheck, CatchesWhatAStrictReaderRefuses) {
+    EXPECT_EQ(figtest::xmlProblems("<svg xmlns=\"http://www.w3.org/2000/svg\"><g a=\"1\"/></svg>"),
+              "");
+    EXPECT_NE(figtest::xmlProblems(
+                  "<svg><line stroke-linejoin=\"round\" stroke-linejoin=\"round\"/></svg>"),
+              "");
+    EXPECT_NE(figtest::xmlProblems("<svg><text>a</svg>"), "");
+}
+
 TEST(FiguresPalette, ColoursFollowThePaletteWhenWritten) {
     fl::resetSheetImages();
     const auto draw = [] {
