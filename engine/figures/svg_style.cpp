@@ -27,6 +27,8 @@ bool allFinite(std::initializer_list<double> values) {
 }
 
 std::string svgLine(const std::string& classes, double x1, double y1, double x2, double y2) {
+    if (!allFinite({x1, y1, x2, y2}))
+        return "";
     return "<line" + svgStyleAttrs(classes) + " x1=\"" + svgNum(x1) + "\" y1=\"" + svgNum(y1) +
            "\" x2=\"" + svgNum(x2) + "\" y2=\"" + svgNum(y2) + "\"/>";
 }

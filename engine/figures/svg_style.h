@@ -14,7 +14,8 @@ std::string svgNum(double v);
 // True when every value is finite; elements with any other coordinate are left out.
 bool allFinite(std::initializer_list<double> values);
 
-// «<line STYLE x1="X1" y1="Y1" x2="X2" y2="Y2"/>» in pixels, STYLE from svgStyleAttrs.
+// «<line STYLE x1="X1" y1="Y1" x2="X2" y2="Y2"/>» in pixels, STYLE from svgStyleAttrs;
+// "" when a coordinate is not finite.
 std::string svgLine(const std::string& classes, double x1, double y1, double x2, double y2);
 
 // A class list split at blanks, empty pieces dropped.

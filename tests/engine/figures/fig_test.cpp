@@ -191,6 +191,7 @@ TEST(FiguresSvgText, PlainTextExactly) {
 TEST(FiguresSvgText, NotFinitePositionDrawsNothing) {
     EXPECT_EQ(fl::svgText(nan, 20, "U", "start", ""), "");
     EXPECT_EQ(fl::svgText(10, inf, "U", "start", "hl"), "");
+    EXPECT_EQ(fl::svgLine("ln", 0, nan, 1, 1), "");
     fl::Fig fig = fl::Fig::fitPoints({{0, 0}, {1, 1}}, {200, 200, 10, 10});
     fig.text(nan, 0, "U", "middle", "");
     fl::Schematic s{100, 100, {}};
