@@ -1,0 +1,179 @@
+#include "core/typeset.h"
+
+#include "core/number_format.h"
+#include "core/quantity.h"
+#include "core/sheet_images.h"
+#include "core/text_util.h"
+
+#include <cmath>
+#include <map>
+
+namespace fl {
+
+namespace {
+
+constexpr const char* kDot = " \u00b7 ";
+constexpr const char* kMinus = "\u2212";
+
+std::string paren(const std::string& text) {
+    return "(" + text + ")";
+}
+
+bool isNegativeNum(const NodePtr& node) {
+    return node->kind == Node::Num && node->value < 0;
+}
+
+// Multipliers and divisors of a product, in order.
+void splitFactors(const Node& prod, std::vector<NodePtr>& multipliers,
+                  std::vector<NodePtr>& divisors) {
+    for (const Factor& f : prod.factors)
+        (f.op == '/' ? divisors : multipliers).push_back(f.node);
+}
+
+std::string sumHtml(const Node& sum, bool linear) {
+    std::string out;
+    for (std::size_t i = 0; i < sum.terms.size(); ++i) {
+        const Term& t = sum.terms[i];
+        if (i == 0)
+            out += t.sign < 0 ? kMinus : "";
+        else
+            out += t.sign < 0 ? " \u2212 " : " + ";
+        const std::string text = nodeHtml(t.node, linear);
+        out += factorNeedsParens(t, i > 0) ? paren(text) : text;
+    }
+    return out;
+}
+
+std::string prodHtml(const Node& prod, bool linear) {
+    std::vector<NodePtr> multipliers;
+    std::vector<NodePtr> divisors;
+    splitFactors(prod, multipliers, divisors);
+    if (divisors.empty())
+        return joinFactorsHtml(multipliers, linear);
+    // Inline trees with a division become images; both layouts share the linear form here.
+    return factorGroupHtml(multipliers, linear) + " / " + factorGroupHtml(divisors, linear);
+}
+
+std::string fnHtml(const Node& fn, bool linear) {
+    const std::string arg = nodeHtml(fn.arg, linear);
+    if (fn.name == "sqrt")
+        return "\u221a(" + arg + ")";
+    const bool trig = fn.name == "sin" || fn.name == "cos" || fn.name == "tan";
+    const bool plainNumber = fn.arg->kind == Node::Num && !fn.arg->degrees;
+    return "<span class=\"fn\">" + fnNameHtml(fn.name) + "</span>(" + arg +
+           (trig && plainNumber ? "\u00b0" : "") + ")";
+}
+
+} // namespace
+
+std::string fnNameHtml(const std::string& name) {
+    static const std::map<std::string, std::string> shown{
+        {"sqrt", "\u221a"},
+        {"asin", "sin<sup>\u22121</sup>"},
+        {"acos", "cos<sup>\u22121</sup>"},
+        {"atan", "tan<sup>\u22121</sup>"},
+    };
+    const auto it = shown.find(name);
+    return it == shown.end() ? name : it->second;
+}
+
+std::string numberText(const NodePtr& num) {
+    if (num->hasText)
+        return num->text;
+    return fmtNum(num->value, 5) + (num->degrees ? "\u00b0" : "");
+}
+
+bool isAtom(const NodePtr& node) {
+    switch (node->kind) {
+    case Node::Pi:
+    case Node::Var:
+        return true;
+    case Node::Num:
+        return node->value >= 0 && !node->degrees && !contains(fmtNum(node->value, 5), "\u00b7");
+    default:
+        return false;
+    }
+}
+
+bool needsParens(const NodePtr& node, bool enabled) {
+    return enabled && (node->kind == Node::Sum || isNegativeNum(node));
+}
+
+bool factorNeedsParens(const Term& term, bool notFirst) {
+    // A negated negative number reads "−(−3)", never "−−3".
+    return term.node->kind == Node::Sum ||
+           (isNegativeNum(term.node) && (notFirst || term.sign < 0));
+}
+
+bool needsImage(const NodePtr& node) {
+    if (node->kind == Node::Fn && node->name == "sqrt")
+        return true;
+    if (node->kind == Node::Prod)
+        for (const Factor& f : node->factors)
+            if (f.op == '/')
+                return true;
+    // Recurses once per level; parsed trees are bounded by maxParseDepth.
+    for (const NodePtr& child : childrenOf(node))
+        if (needsImage(child))
+            return true;
+    return false;
+}
+
+std::string nodeHtml(const NodePtr& node, bool linear) {
+    switch (node->kind) {
+    case Node::Num:
+        return numberText(node);
+    case Node::Pi:
+        return "\u03c0";
+    case Node::Var:
+        return varSpan(node->name);
+    case Node::Sum:
+        return sumHtml(*node, linear);
+    case Node::Prod:
+        return prodHtml(*node, linear);
+    case Node::Pow: {
+        const std::string base = nodeHtml(node->base, linear);
+        return (isAtom(node->base) ? base : paren(base)) + "<sup>" +
+               nodeHtml(node->exponent, linear) + "</sup>";
+    }
+    case Node::Fn:
+        return fnHtml(*node, linear);
+    }
+    return "?";
+}
+
+std::string nodeHtmlParen(const NodePtr& node, bool enabled, bool linear) {
+    const std::string text = nodeHtml(node, linear);
+    return needsParens(node, enabled) ? paren(text) : text;
+}
+
+std::string joinFactorsHtml(const std::vector<NodePtr>& factors, bool linear) {
+    if (factors.empty())
+        return "1";
+    const bool several = factors.size() >= 2;
+    std::vector<std::string> parts;
+    parts.reserve(factors.size());
+    for (const NodePtr& f : factors)
+        parts.push_back(nodeHtmlParen(f, several, linear));
+    return join(parts, kDot);
+}
+
+std::string factorGroupHtml(const std::vector<NodePtr>& factors, bool linear) {
+    const std::string text = joinFactorsHtml(factors, linear);
+    const bool group =
+        factors.size() >= 2 || (factors.size() == 1 && factors[0]->kind == Node::Sum);
+    return group ? paren(text) : text;
+}
+
+std::string mathImg(const NodePtr& node) {
+    if (needsImage(node))
+        return "<img class=\"math\" src=\"" + addSheetFormula(node) + "\">";
+    return nodeHtml(node, false);
+}
+
+std::string mathImgParen(const NodePtr& node) {
+    const std::string text = mathImg(node);
+    return node->kind == Node::Sum ? paren(text) : text;
+}
+
+} // namespace fl
