@@ -10,30 +10,17 @@
 #include "core/settings.h"
 #include "core/sheet_images.h"
 #include "settings_guard.h"
+#include "sheet_html_test_util.h"
 
 namespace {
 
 using fl::NodePtr;
+using testutil::spans;
 
 struct Case {
     const char* in;
     const char* want;
 };
-
-// "{x}" in an expected text stands for the variable span of x.
-std::string spans(const std::string& want) {
-    std::string out;
-    std::size_t pos = 0;
-    for (;;) {
-        const std::size_t open = want.find('{', pos);
-        if (open == std::string::npos)
-            break;
-        const std::size_t close = want.find('}', open);
-        out += want.substr(pos, open - pos) + fl::varSpan(want.substr(open + 1, close - open - 1));
-        pos = close + 1;
-    }
-    return out + want.substr(pos);
-}
 
 NodePtr num(double v, bool degrees = false) {
     return fl::makeNum(v, degrees);

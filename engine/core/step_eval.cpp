@@ -1,0 +1,77 @@
+#include "core/step_eval.h"
+
+#include "core/number_format.h"
+#include "core/quantity.h"
+#include "core/simplify.h"
+#include "core/typeset.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+namespace fl {
+
+namespace {
+
+StepNoteHook& currentHook() {
+    thread_local StepNoteHook hook;
+    return hook;
+}
+
+constexpr int kMaxFoldPasses = 20;
+
+} // namespace
+
+std::string eqTable(const std::vector<StepRow>& rows) {
+    std::string out = "<table class=\"eqs\">";
+    for (const StepRow& r : rows)
+        out += "<tr><td class=\"l\">" + r.left + "</td><td class=\"m\">" +
+               (r.hideEquals ? "" : "=") + "</td><td class=\"r\">" + r.right +
+               "</td><td class=\"n\">" + r.note + "</td></tr>";
+    return out + "</table>";
+}
+
+StepNoteScope::StepNoteScope(StepNoteHook hook)
+    : previous_(std::exchange(currentHook(), std::move(hook))) {}
+
+StepNoteScope::~StepNoteScope() {
+    currentHook() = std::move(previous_);
+}
+
+StepResult stepEval(const std::string& name, const NodePtr& formula,
+                    std::map<std::string, double>& values, const std::string& unit,
+                    const std::set<std::string>* degreeNames) {
+    double x = evaluate(formula, values);
+    if (std::fabs(x) < 1e-12)
+        x = 0;
+    if (!std::isfinite(x))
+        throw std::runtime_error("intet reelt svar");
+
+    std::vector<StepRow> rows;
+    rows.push_back({varSpan(name), mathImg(formula), "", false});
+    std::string shown = nodeHtml(formula, true);
+    NodePtr t = substitute(formula, values, degreeNames);
+    // Only the shown text decides whether a step is worth a row.
+    for (int pass = 0; pass < kMaxFoldPasses && t->kind != Node::Num; ++pass) {
+        std::string text = nodeHtml(t, true);
+        if (text != shown) {
+            rows.push_back({"", mathImg(t), "", false});
+            shown = std::move(text);
+        }
+        t = foldConstants(t);
+    }
+    // A copy, so a hook that installs a scope of its own cannot pull itself away.
+    const StepNoteHook hook = currentHook();
+    rows.push_back({"", "<b>" + fmtValUnit(x, unit) + "</b>", hook ? hook(name) : "", false});
+
+    values[name] = x;
+    return {x, eqTable(rows)};
+}
+
+StepResult stepEvalText(const std::string& name, const std::string& formula,
+                        std::map<std::string, double>& values, const std::string& unit,
+                        const std::set<std::string>* degreeNames) {
+    return stepEval(name, parse(formula), values, unit, degreeNames);
+}
+
+} // namespace fl

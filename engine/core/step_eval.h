@@ -1,0 +1,59 @@
+#pragma once
+
+// Worked calculations: the formula, the formula with the known values put in, each folding
+// step and the answer with its unit, one equation per row of an HTML table.
+
+#include "core/expr.h"
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fl {
+
+// One row of worked equations; the sides and the note are HTML.
+struct StepRow {
+    std::string left; // empty for a row that continues the equation above
+    std::string right;
+    std::string note;
+    bool hideEquals = false;
+};
+
+struct StepResult {
+    double value = 0;
+    std::string html; // eqTable of the rows
+};
+
+// <table class="eqs"> with one row per step: cells l, m ("=" unless hidden), r and n.
+std::string eqTable(const std::vector<StepRow>& rows);
+
+// Gives the note of the last row for a quantity name.
+using StepNoteHook = std::function<std::string(const std::string&)>;
+
+// Installs a note hook on the current thread for its lifetime; scopes nest, and the previous
+// hook returns when the scope ends, also by an exception.
+class StepNoteScope {
+public:
+    explicit StepNoteScope(StepNoteHook hook);
+    ~StepNoteScope();
+    StepNoteScope(const StepNoteScope&) = delete;
+    StepNoteScope& operator=(const StepNoteScope&) = delete;
+
+private:
+    StepNoteHook previous_;
+};
+
+// Evaluates the formula, writes the working, stores the value under name (a magnitude below
+// 1e-12 as 0). Errors of evaluate pass on; a result that is not finite throws
+// "intet reelt svar". In both cases nothing is stored. degreeNames may be null.
+StepResult stepEval(const std::string& name, const NodePtr& formula,
+                    std::map<std::string, double>& values, const std::string& unit,
+                    const std::set<std::string>* degreeNames);
+// parse, then stepEval; parse errors pass on.
+StepResult stepEvalText(const std::string& name, const std::string& formula,
+                        std::map<std::string, double>& values, const std::string& unit,
+                        const std::set<std::string>* degreeNames);
+
+} // namespace fl
