@@ -15,6 +15,7 @@
 namespace {
 
 using fl::NodePtr;
+using testutil::repeat;
 using testutil::spans;
 using Values = std::map<std::string, double>;
 
@@ -40,13 +41,6 @@ std::vector<Row> readable(const std::vector<fl::StepRow>& rows) {
 
 std::string lin(const NodePtr& n) {
     return fl::nodeHtml(n, true);
-}
-
-std::string repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i)
-        out += s;
-    return out;
 }
 
 // Puts random positive values into symbol = expr solved for wanted and checks that the

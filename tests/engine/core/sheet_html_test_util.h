@@ -1,7 +1,7 @@
 #pragma once
 
-// Readable forms of sheet HTML for tests: "{x}" for a variable span, "[…]" for a formula image
-// with the linear text of the tree it refers to.
+// Test helpers for formulas and their sheet HTML: "{x}" for a variable span, "[…]" for a
+// formula image with the linear text of the tree it refers to, repeated formula text.
 
 #include <string>
 #include <vector>
@@ -11,6 +11,14 @@
 #include "core/typeset.h"
 
 namespace testutil {
+
+// s written n times: deeply nested formula texts.
+inline std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
 
 // Expands every "{x}" into the variable span of x.
 inline std::string spans(const std::string& want) {

@@ -20,14 +20,8 @@ namespace {
 
 using fl::NodePtr;
 using Values = std::map<std::string, double>;
+using testutil::repeat;
 using testutil::spans;
-
-std::string repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
 
 std::string errorOf(const std::function<void()>& f) {
     try {

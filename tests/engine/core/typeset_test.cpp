@@ -15,6 +15,7 @@
 namespace {
 
 using fl::NodePtr;
+using testutil::repeat;
 using testutil::spans;
 
 struct Case {
@@ -27,13 +28,6 @@ NodePtr num(double v, bool degrees = false) {
 }
 NodePtr var(const char* name) {
     return fl::makeVar(name);
-}
-
-std::string repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i)
-        out += s;
-    return out;
 }
 
 class TypesetTest : public testing::Test {
