@@ -213,12 +213,17 @@ TEST_F(StepEvalTest, FoldingStopsAfterTwentyPassesButTheAnswerStands) {
 }
 
 TEST_F(StepEvalTest, DeepestParsedTreesEvaluate) {
-    const int n = fl::maxParseDepth / 5;
-    const std::string text = repeat("-sqrt(x*(1+x**(", n) + "x" + repeat(")))", n);
-    Values v{{"x", 1}};
-    const fl::StepResult r = fl::stepEvalText("y", text, v, "", nullptr);
-    EXPECT_TRUE(std::isfinite(r.value));
-    EXPECT_EQ(v.at("y"), r.value);
+    const int n = fl::maxParseDepth;
+    const std::string texts[] = {
+        repeat("-sqrt(x*(1+x**(", n / 5) + "x" + repeat(")))", n / 5),
+        repeat("x+x*abs(", n) + "x" + repeat(")", n),
+    };
+    for (const std::string& text : texts) {
+        Values v{{"x", 1}};
+        const fl::StepResult r = fl::stepEvalText("y", text, v, "", nullptr);
+        EXPECT_TRUE(std::isfinite(r.value));
+        EXPECT_EQ(v.at("y"), r.value);
+    }
 }
 
 TEST_F(StepEvalTest, NoteHookNamesTheLastRow) {

@@ -283,6 +283,7 @@ TEST_F(TypesetTest, DeepestParsedTreesPrint) {
         {"negative powers", "x**-", "", 1},
         {"mixed", "-sqrt(x*(1+x**(", ")))", 5},
         {"fractions", "1/(x+", ")", 1},
+        {"three nodes a level", "x+x*abs(", ")", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
