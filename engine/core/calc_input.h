@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+
+#include "core/expr.h"
+
+// What a student types into a calculator line: a decimal comma, "×", "·", "÷", "−", "^",
+// "π", "√", "sin⁻¹", SI prefixes glued to numbers ("4,7k", and "4k7" for 4,7k) and
+// implicit multiplication ("2π", "3(4+5)").
+
+namespace fl {
+
+// Longer lines are refused before any rewriting.
+inline constexpr std::size_t maxCalcInputLength = 1000;
+
+// The value of a typed line, non-finite results included. Throws std::runtime_error with
+// "Ukendt tegn", "Ukendt navn: " + name, "Udtrykket er for langt" or the message of
+// parse/evaluate. Without values only the built-in names are known.
+double calcEval(const std::string& text, const std::map<std::string, double>* values);
+
+// The typed line as a tree whose numbers carry their typed display text (decimal
+// separator by the settings, "·10" with a superscript exponent, the SI prefix letter).
+// No name or character check; throws what parse throws.
+NodePtr calcInputTree(const std::string& text);
+
+} // namespace fl

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// Reading typed numbers: a comma or a point, blanks anywhere, an exponent and an SI
+// prefix (p n u µ μ m k M G). Other text is evaluated as calculator input.
+
+namespace fl {
+
+// The value of a typed field, prefix applied; NaN when the text is blank, unreadable or
+// not finite. `empty` (when given) tells a blank field from an unreadable one.
+double parseNumber(const std::string& text, bool* empty = nullptr);
+// True when the whole text, blanks ignored, is a number with an optional SI prefix;
+// `value` gets the number without the prefix factor. Both outputs are left alone on false.
+bool scanNumber(const std::string& text, double& value, std::string& prefix);
+// scanNumber with a prefix present.
+bool scanPrefixedNumber(const std::string& text, double& value, std::string& prefix);
+// Optional sign, digits with at most one "." or ",", nothing else (ends trimmed).
+bool isPlainNumber(const std::string& text);
+
+} // namespace fl

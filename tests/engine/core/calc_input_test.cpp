@@ -1,0 +1,242 @@
+#include "core/calc_input.h"
+
+#include <cmath>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/expr.h"
+#include "core/settings.h"
+#include "settings_guard.h"
+
+namespace {
+
+using Values = std::map<std::string, double>;
+
+const double kPi = 3.141592653589793;
+
+std::string evalError(const std::string& text, const Values* values = nullptr) {
+    try {
+        fl::calcEval(text, values);
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+// The Num nodes of a tree in the order of the text: display text when set, else "#".
+void collectNumbers(const fl::NodePtr& node, std::vector<std::string>& out) {
+    switch (node->kind) {
+    case fl::Node::Num:
+        out.push_back(node->hasText ? node->text : "#");
+        break;
+    case fl::Node::Pow:
+        collectNumbers(node->base, out);
+        collectNumbers(node->exponent, out);
+        break;
+    default:
+        for (const fl::NodePtr& child : fl::childrenOf(node))
+            collectNumbers(child, out);
+    }
+}
+
+std::vector<std::string> shownNumbers(const std::string& text) {
+    std::vector<std::string> out;
+    collectNumbers(fl::calcInputTree(text), out);
+    return out;
+}
+
+} // namespace
+
+TEST(CalcInputEval, TypedMaths) {
+    struct Case {
+        const char* in;
+        double want;
+    };
+    const Case cases[] = {
+        // Keypad signs and the decimal comma.
+        {"2,5·4", 10},
+        {"3×4", 12},
+        {"3^2", 9},
+        {"2^-1", 0.5},
+        {"8÷2−1", 3},
+        {"−2^2", -4},
+        {"2π", 2 * kPi},
+        {"2 π", 2 * kPi},
+        {"pi", kPi},
+        // Roots.
+        {"√16+√(9)", 7},
+        {"√2,25", 1.5},
+        {"√ 4", 2},
+        {"2√4", 4},
+        {"√(2+2)", 2},
+        // Inverse trigonometric functions work in degrees.
+        {"sin⁻¹(1)", 90},
+        {"sin ⁻¹(1)", 90},
+        {"cos⁻¹(0)", 90},
+        {"tan⁻¹(1)", 45},
+        {"2sin(90)", 2},
+        // SI prefixes glued to a number.
+        {"4,7k", 4700},
+        {"220m", 0.22},
+        {"5μ", 5e-6},
+        {"5µ", 5e-6},
+        {"5u", 5e-6},
+        {"3n", 3e-9},
+        {"2p", 2e-12},
+        {"2M", 2e6},
+        {"1G", 1e9},
+        {".5k", 500},
+        {"2k*3m", 6},
+        // The prefix as decimal mark, as on resistors.
+        {"4k7", 4700},
+        {"2M2", 2.2e6},
+        {"1k5+1", 1501},
+        {"4µ7", 4.7e-6},
+        // Implicit multiplication.
+        {"(1+2)(3+4)", 21},
+        {"(1+2) (3+4)", 21},
+        {"2(3)", 6},
+        {"3 (4+5)", 27},
+        {"2e3", 2000},
+        {"1,5e-3", 0.0015},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_NEAR(fl::calcEval(c.in, nullptr), c.want, std::abs(c.want) * 1e-12);
+    }
+}
+
+TEST(CalcInputEval, Variables) {
+    const Values ans5{{"ans", 5}};
+    EXPECT_DOUBLE_EQ(fl::calcEval("2 ans", &ans5), 10);
+    EXPECT_DOUBLE_EQ(fl::calcEval("2ans", &ans5), 10);
+    const Values ans4{{"ans", 4}};
+    EXPECT_DOUBLE_EQ(fl::calcEval("ans*2", &ans4), 8);
+    // Names with digits are usable, and their digits are no numbers.
+    const Values resistors{{"R1", 3}, {"R2", 6}, {"U2", 12}, {"x2k", 1}};
+    EXPECT_DOUBLE_EQ(fl::calcEval("R1*2", &resistors), 6);
+    EXPECT_DOUBLE_EQ(fl::calcEval("U2/(R1+R2)", &resistors), 12.0 / 9);
+    EXPECT_DOUBLE_EQ(fl::calcEval("R1(2)", &resistors), 6);
+    EXPECT_DOUBLE_EQ(fl::calcEval("x2k", &resistors), 1);
+}
+
+TEST(CalcInputEval, NonFiniteValuesAreReturned) {
+    EXPECT_TRUE(std::isinf(fl::calcEval("1/0", nullptr)));
+    EXPECT_TRUE(std::isnan(fl::calcEval("√(−4)", nullptr)));
+}
+
+TEST(CalcInputEval, Refusals) {
+    struct Case {
+        const char* in;
+        const char* want;
+    };
+    const Case cases[] = {
+        // Characters left after the rewriting.
+        {"5%", "Ukendt tegn"},
+        {"2=3", "Ukendt tegn"},
+        {"2?", "Ukendt tegn"},
+        {"ø", "Ukendt tegn"},
+        {"5 µ", "Ukendt tegn"},
+        {"2⁻¹", "Ukendt tegn"},
+        {"1;2", "Ukendt tegn"},
+        // Names, case-sensitive, reported as typed.
+        {"2mA", "Ukendt navn: mA"},
+        {"ans*2", "Ukendt navn: ans"},
+        {"2x3", "Ukendt navn: x3"},
+        {"2x12", "Ukendt navn: x12"},
+        {"Pi", "Ukendt navn: Pi"},
+        {"Sin(30)", "Ukendt navn: Sin"},
+        {"R1*2", "Ukendt navn: R1"},
+        {"5k(2)", "Ukendt navn: k"},
+        {"2e3k", "Ukendt navn: k"},
+        // A prefix followed by digits is read only in the plain "4k7" form.
+        {"4,7k2", "Ukendt navn: k2"},
+        {"4k7k", "Ukendt navn: k7k"},
+        {"4k7,5", "Ukendt navn: k7"},
+        {"4k7(2)", "Ukendt navn: k7"},
+        {"2e3k7", "Ukendt navn: k7"},
+        // The expression language's own messages pass through.
+        {"", "uventet slut"},
+        {"   ", "uventet slut"},
+        {"2+", "uventet slut"},
+        {"(2+3", "forventede ) i (2+3"},
+        {"1,2,3", "rest i 1.2.3"},
+        {"2 3", "rest i 2 3"},
+        {".", "parse: ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(evalError(c.in), c.want);
+    }
+    const Values ans{{"ans", 1}};
+    EXPECT_EQ(evalError("ans+b", &ans), "Ukendt navn: b");
+}
+
+TEST(CalcInputEval, LongAndDeepInput) {
+    std::string sum = "1";
+    while (sum.size() + 2 <= fl::maxCalcInputLength)
+        sum += "+1";
+    EXPECT_DOUBLE_EQ(fl::calcEval(sum, nullptr), double(sum.size() / 2 + 1));
+    EXPECT_EQ(evalError(sum + "+1"), "Udtrykket er for langt");
+    EXPECT_EQ(evalError(std::string(100000, '(')), "Udtrykket er for langt");
+    // Within the length limit, deep nesting ends in the parser's own refusal.
+    std::string deep = std::string(400, '(') + "1" + std::string(400, ')');
+    EXPECT_NE(evalError(deep), "(no error)");
+}
+
+TEST(CalcInputTypeset, NumbersShowAsTyped) {
+    SettingsGuard guard;
+    struct Case {
+        const char* in;
+        bool comma;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"2,5e-3*4k", true, {"2,5·10<sup>−3</sup>", "4k"}},
+        {"2,5e-3*4k", false, {"2.5·10<sup>−3</sup>", "4k"}},
+        {"3u", true, {"3µ"}},
+        {"5μ+5µ", true, {"5µ", "5µ"}},
+        {"1e+4", true, {"1·10<sup>4</sup>"}},
+        {"2^3", true, {"2", "3"}},
+        {"1,5^2*4", true, {"1,5", "2", "4"}},
+        {"1.5^2*4", true, {"1,5", "2", "4"}},
+        {"1,5^2*4", false, {"1.5", "2", "4"}},
+        {"√2,25", true, {"2,25"}},
+        {"2π", true, {"2"}},
+        {"4k7", true, {"4k7"}},
+        // Digits inside a name are part of the name.
+        {"R1*2", true, {"2"}},
+        {"U12/R2", true, {}},
+        {"(1+2)(3+4)", true, {"1", "2", "3", "4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        fl::settings().decimalComma = c.comma;
+        EXPECT_EQ(shownNumbers(c.in), c.want);
+    }
+}
+
+TEST(CalcInputTypeset, TreeKeepsValuesAndNames) {
+    const Values none;
+    EXPECT_DOUBLE_EQ(fl::evaluate(fl::calcInputTree("4,7k"), none), 4700);
+    EXPECT_DOUBLE_EQ(fl::evaluate(fl::calcInputTree("4k7"), none), 4700);
+    EXPECT_DOUBLE_EQ(fl::evaluate(fl::calcInputTree("2(3)^2"), none), 18);
+    fl::NodePtr tree = fl::calcInputTree("R1*2");
+    ASSERT_EQ(tree->kind, fl::Node::Prod);
+    ASSERT_EQ(tree->factors.size(), 2u);
+    EXPECT_EQ(tree->factors[0].node->kind, fl::Node::Var);
+    EXPECT_EQ(tree->factors[0].node->name, "R1");
+    EXPECT_EQ(tree->factors[1].node->text, "2");
+}
+
+TEST(CalcInputTypeset, UnparsableTextThrows) {
+    EXPECT_THROW(fl::calcInputTree(""), std::runtime_error);
+    EXPECT_THROW(fl::calcInputTree("2+"), std::runtime_error);
+    EXPECT_THROW(fl::calcInputTree(std::string(2000, '1')), std::runtime_error);
+    // No name or character check here.
+    EXPECT_NO_THROW(fl::calcInputTree("x+y"));
+}

@@ -1,0 +1,137 @@
+#include "core/number_reading.h"
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ParseCase {
+    const char* in;
+    double want; // NaN for "not readable"
+};
+
+} // namespace
+
+TEST(NumberReading, ParseNumber) {
+    const double nan = std::nan("");
+    const ParseCase cases[] = {
+        // Plain numbers with a comma or a point, blanks and a prefix.
+        {"1,5k", 1500},
+        {" 2,2 µ ", 2.2e-6},
+        {"2.2u", 2.2e-6},
+        {"2,2μ", 2.2e-6},
+        {"1e3", 1000},
+        {"5 k", 5000},
+        {"4,7 n", 4.7e-9},
+        {"\t12\n", 12},
+        {"-0,25", -0.25},
+        {"+3", 3},
+        {"1 000", 1000},
+        {"3p", 3e-12},
+        {"2G", 2e9},
+        {"1e-400", 0},
+        // Calculator input.
+        {"2*3", 6},
+        {"230*√2", 230 * std::sqrt(2.0)},
+        {"4k7", 4700},
+        // Unreadable.
+        {"2E", nan},
+        {"1.000,5", nan},
+        {"abc", nan},
+        {"5 kV", nan},
+        {"4,7k2", nan},
+        // Not finite on every path: scanned, scanned with a prefix, calculated.
+        {"1/0", nan},
+        {"1e400", nan},
+        {"-1e400", nan},
+        {"1e308k", nan},
+        {"1e308*10", nan},
+        {"√(−1)", nan},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.in);
+        bool empty = true;
+        double got = fl::parseNumber(c.in, &empty);
+        EXPECT_FALSE(empty);
+        if (std::isnan(c.want))
+            EXPECT_TRUE(std::isnan(got)) << got;
+        else
+            EXPECT_NEAR(got, c.want, std::abs(c.want) * 1e-12);
+    }
+}
+
+TEST(NumberReading, BlankTextIsEmpty) {
+    for (const char* in : {"", "   ", "\t", " \r\n "}) {
+        SCOPED_TRACE(in);
+        bool empty = false;
+        EXPECT_TRUE(std::isnan(fl::parseNumber(in, &empty)));
+        EXPECT_TRUE(empty);
+    }
+    EXPECT_TRUE(std::isnan(fl::parseNumber("")));
+    EXPECT_DOUBLE_EQ(fl::parseNumber("7"), 7);
+}
+
+TEST(NumberReading, ScanNumber) {
+    struct Case {
+        const char* in;
+        bool ok;
+        double value;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {"1,5k", true, 1.5, "k"},  {" 2,2 µ ", true, 2.2, "µ"},   {"5μ", true, 5, "μ"},
+        {"4,7 n", true, 4.7, "n"}, {".5", true, 0.5, ""},         {"5.", true, 5, ""},
+        {"-3e2", true, -300, ""},  {"+1,5E-3", true, 0.0015, ""}, {"1 000", true, 1000, ""},
+        {"2e+", false, 0, ""},     {"2E", false, 0, ""},          {"5 kV", false, 0, ""},
+        {".", false, 0, ""},       {"+", false, 0, ""},           {"", false, 0, ""},
+        {"1.000,5", false, 0, ""}, {"k", false, 0, ""},           {"4k7", false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        double value = -42;
+        std::string prefix = "unchanged";
+        ASSERT_EQ(fl::scanNumber(c.in, value, prefix), c.ok);
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(value, c.value);
+            EXPECT_EQ(prefix, c.prefix);
+        } else {
+            EXPECT_EQ(value, -42);
+            EXPECT_EQ(prefix, "unchanged");
+        }
+    }
+    double big = 0;
+    std::string prefix;
+    ASSERT_TRUE(fl::scanNumber("1e400", big, prefix));
+    EXPECT_TRUE(std::isinf(big));
+}
+
+TEST(NumberReading, ScanPrefixedNumber) {
+    double value = -1;
+    std::string prefix;
+    EXPECT_TRUE(fl::scanPrefixedNumber("4,7k", value, prefix));
+    EXPECT_DOUBLE_EQ(value, 4.7);
+    EXPECT_EQ(prefix, "k");
+    value = -1;
+    prefix = "x";
+    EXPECT_FALSE(fl::scanPrefixedNumber("47", value, prefix));
+    EXPECT_EQ(value, -1);
+    EXPECT_EQ(prefix, "x");
+}
+
+TEST(NumberReading, IsPlainNumber) {
+    struct Case {
+        const char* in;
+        bool want;
+    };
+    const Case cases[] = {
+        {"5.", true},  {".5", true},     {"+5", true},     {"-0,25", true},  {" 12 ", true},
+        {"0", true},   {".", false},     {"+", false},     {"", false},      {"5e3", false},
+        {"5k", false}, {"1 000", false}, {"1.2.3", false}, {"1,2,3", false}, {"--5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(fl::isPlainNumber(c.in), c.want);
+    }
+}
