@@ -79,6 +79,8 @@ TEST(CalcInputEval, TypedMaths) {
         {"cos⁻¹(0)", 90},
         {"tan⁻¹(1)", 45},
         {"2sin(90)", 2},
+        {"2pi", 2 * kPi},
+        {"2 sqrt(9)", 6},
         // SI prefixes glued to a number.
         {"4,7k", 4700},
         {"220m", 0.22},
@@ -167,6 +169,8 @@ TEST(CalcInputEval, Refusals) {
         {"1,2,3", "rest i 1.2.3"},
         {"2 3", "rest i 2 3"},
         {".", "parse: ."},
+        // abs, log and ln get no implicit "*".
+        {"2log(100)", "rest i 2log(100)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
