@@ -8,6 +8,7 @@
 #include "core/number_format.h"
 #include "core/settings.h"
 #include "core/text_util.h"
+#include "core/typeset.h"
 
 // The rewriting is done by small scanners rather than regular expressions: std::regex
 // recurses per character and overflows the stack on long input.
@@ -339,6 +340,10 @@ NodePtr calcInputTree(const std::string& text) {
     NodePtr tree = parse(rewriteForTypeset(text, shown));
     std::size_t next = 0;
     return withTypedNumbers(tree, shown, next);
+}
+
+std::string calcInputHtml(const std::string& text) {
+    return mathImg(calcInputTree(text));
 }
 
 } // namespace fl

@@ -24,5 +24,8 @@ double calcEval(const std::string& text, const std::map<std::string, double>* va
 // separator by the settings, "·10" with a superscript exponent, the SI prefix letter).
 // No name or character check; throws what parse throws.
 NodePtr calcInputTree(const std::string& text);
+// calcInputTree typeset for a sheet: an image tag for a tree with a fraction or a root
+// (registered with the sheet images), inline HTML otherwise.
+std::string calcInputHtml(const std::string& text);
 
 } // namespace fl

@@ -10,6 +10,7 @@
 
 #include "core/expr.h"
 #include "core/settings.h"
+#include "core/sheet_images.h"
 #include "settings_guard.h"
 
 namespace {
@@ -243,4 +244,38 @@ TEST(CalcInputTypeset, UnparsableTextThrows) {
     EXPECT_THROW(fl::calcInputTree(std::string(2000, '1')), std::runtime_error);
     // No name or character check here.
     EXPECT_NO_THROW(fl::calcInputTree("x+y"));
+}
+
+TEST(CalcInputTypeset, Html) {
+    SettingsGuard guard;
+    fl::settings().decimalComma = true;
+    struct Case {
+        const char* in;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"R1*2", "<span class=\"v\">R<sub>1</sub></span> · 2"},
+        {"2,5·4", "2,5 · 4"},
+        {"3^2", "3<sup>2</sup>"},
+        {"2π", "2 · π"},
+        {"2,5e-3*4k", "2,5·10<sup>−3</sup> · 4k"},
+        {"−3+2", "−3 + 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(fl::calcInputHtml(c.in), c.want);
+    }
+    EXPECT_THROW(fl::calcInputHtml("2+"), std::runtime_error);
+}
+
+TEST(CalcInputTypeset, FractionBecomesRegisteredImage) {
+    SettingsGuard guard;
+    fl::settings().decimalComma = true;
+    fl::resetSheetImages();
+    EXPECT_EQ(fl::calcInputHtml("1,5/2k"), "<img class=\"math\" src=\"m:0\">");
+    ASSERT_EQ(fl::sheetImages().formulas.size(), 1u);
+    std::vector<std::string> shown;
+    collectNumbers(fl::sheetImages().formulas[0], shown);
+    EXPECT_EQ(shown, (std::vector<std::string>{"1,5", "2k"}));
+    fl::resetSheetImages();
 }
