@@ -232,14 +232,11 @@ std::string rewriteForEval(const std::string& text) {
     s = replaceAll(s, "√", "sqrt");
     s = replaceAll(s, "μ", "µ");
     s = rewriteNumbers(s, [](const TypedNumber& n, std::string& out) {
-        if (n.prefix.empty()) {
-            out += n.number;
-            return;
-        }
         out += n.number;
         if (!n.fraction.empty())
             out += "." + n.fraction;
-        out += powerText(n.prefix);
+        if (!n.prefix.empty())
+            out += powerText(n.prefix);
     });
     return insertProducts(s);
 }
