@@ -1,0 +1,33 @@
+#pragma once
+
+#include <random>
+#include <vector>
+
+// The program's one random source and the draws and roundings built on it.
+namespace fl {
+
+// Seeded once from std::random_device on the first call; tests may reseed it.
+std::mt19937& rng();
+
+// A number from a (included) to b (excluded), with 53 random bits.
+double uniform(double a, double b);
+
+// One element, each equally likely; throws std::invalid_argument for an empty list.
+const double& randomPick(const std::vector<double>& values);
+
+// The twelve E12 base values 10 … 82.
+const std::vector<double>& e12Base();
+
+// An E12 value from lo to hi, both included; lo when the range holds none.
+double randomStandardValue(double lo, double hi);
+
+// A rotor speed in o/min: a synchronous speed less 2–7 % slip, a multiple of 5.
+double randomMotorSpeed();
+
+// Rounded to three significant digits; 0, NaN and infinities come back unchanged.
+double round3(double x);
+
+// Rounded to n decimals.
+double roundTo(double x, unsigned n);
+
+} // namespace fl
