@@ -1,9 +1,7 @@
 #include "catalogue/formula_catalogue.h"
 
-#include <ranges>
-#include <string_view>
-
 #include "catalogue/formula_content.h"
+#include "core/text_util.h"
 
 namespace fl {
 
@@ -46,10 +44,8 @@ constexpr CategoryIds kCategories[] = {
     {"Vekselspænding", "eff acT acW acSS acMid acForm acInst acVinkel"},
 };
 
-void setCategory(std::vector<FormulaEntry>& entries, std::string_view ids,
-                 const std::string& category) {
-    for (const auto word : std::views::split(ids, ' ')) {
-        const std::string_view id(word.begin(), word.end());
+void setCategory(std::vector<FormulaEntry>& entries, const char* ids, const std::string& category) {
+    for (const std::string& id : split(ids, ' ')) {
         for (FormulaEntry& e : entries) {
             if (e.id == id) {
                 e.category = category;
