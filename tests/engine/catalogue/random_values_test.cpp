@@ -142,6 +142,7 @@ TEST(RandomRounding, RoundTo) {
     const double tiny = std::numeric_limits<double>::denorm_min();
     EXPECT_EQ(fl::roundTo(tiny, 2000), tiny);
     EXPECT_EQ(fl::roundTo(tiny, 10), 0);
+    EXPECT_EQ(fl::roundTo(1.5, 4000000000u), 1.5); // more decimals than a double holds
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_EQ(fl::roundTo(inf, 2), inf);
     EXPECT_TRUE(std::isnan(fl::roundTo(std::nan(""), 2)));
