@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/expr.h"
+#include "core/number_reading.h"
 
 namespace {
 
@@ -161,6 +162,17 @@ TEST(CatalogueSolvedForms, EveryExpressionParses) {
         }
         for (const fl::FormulaAux& a : e.aux) {
             EXPECT_NO_THROW(fl::parse(a.expr)) << a.expr;
+        }
+    }
+}
+
+TEST(CatalogueSolvedForms, DefaultTextsReadAsNumbers) {
+    EXPECT_EQ(fl::parseNumber(fl::findFormula("wire")->defaults.at("rho")), 0.0175);
+    EXPECT_DOUBLE_EQ(fl::parseNumber(fl::findFormula("instRe")->defaults.at("I_dn")), 0.03);
+    for (const fl::FormulaEntry& e : fl::formulaCatalogue()) {
+        for (const auto& [symbol, text] : e.defaults) {
+            SCOPED_TRACE(e.id + " " + symbol + " " + text);
+            EXPECT_GT(fl::parseNumber(text), 0);
         }
     }
 }
