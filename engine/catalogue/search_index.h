@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fl {
+
+// One page of the program: its title as shown everywhere and its search words.
+struct SearchEntry {
+    std::string pageId;
+    std::string title;
+    std::string keywords; // lower case, separated by single spaces; may be empty
+};
+
+// The 38 pages in the order of the home page's search results.
+const std::vector<SearchEntry>& searchIndex();
+
+// The entry of a page id (exact bytes), or null; a formula id gives null.
+const SearchEntry* findSearchEntry(const std::string& pageId);
+
+} // namespace fl
