@@ -1,0 +1,51 @@
+#include "catalogue/formula_groups.h"
+
+#include <ranges>
+
+namespace fl {
+
+FormulaGroup::FormulaGroup(std::string id, std::string title, std::string blurb, std::string icon,
+                           std::string_view formulaIdsText, std::vector<std::string> pageIds,
+                           std::vector<FormulaGroup> children)
+    : id(std::move(id)), title(std::move(title)), blurb(std::move(blurb)), icon(std::move(icon)),
+      pageIds(std::move(pageIds)), children(std::move(children)) {
+    for (const auto piece : std::views::split(formulaIdsText, ' '))
+        if (!piece.empty())
+            formulaIds.emplace_back(piece.begin(), piece.end());
+}
+
+const FormulaGroup& formulaGroups() {
+    static const FormulaGroup root = [] {
+        FormulaGroup tree{
+#include "catalogue/formula_groups_data.inc"
+        };
+        // The only lock on a group; it reaches the sub-topics through their parent.
+        for (FormulaGroup& topic : tree.children)
+            if (topic.id == "tf")
+                topic.lockFeature = "ac_trefase";
+        return tree;
+    }();
+    return root;
+}
+
+const FormulaGroup* findFormulaGroup(const std::string& path) {
+    const FormulaGroup* group = &formulaGroups();
+    if (path.empty())
+        return group;
+    for (const auto step : std::views::split(std::string_view(path), '/')) {
+        const std::string_view stepId(step.begin(), step.end());
+        const FormulaGroup* next = nullptr;
+        for (const FormulaGroup& child : group->children) {
+            if (child.id == stepId) {
+                next = &child;
+                break;
+            }
+        }
+        if (!next)
+            return nullptr;
+        group = next;
+    }
+    return group;
+}
+
+} // namespace fl
