@@ -1,6 +1,8 @@
 #include "catalogue/formula_groups.h"
 
-#include <ranges>
+#include <utility>
+
+#include "core/text_util.h"
 
 namespace fl {
 
@@ -9,9 +11,9 @@ FormulaGroup::FormulaGroup(std::string id, std::string title, std::string blurb,
                            std::vector<FormulaGroup> children)
     : id(std::move(id)), title(std::move(title)), blurb(std::move(blurb)), icon(std::move(icon)),
       pageIds(std::move(pageIds)), children(std::move(children)) {
-    for (const auto piece : std::views::split(formulaIdsText, ' '))
+    for (std::string& piece : split(formulaIdsText, ' '))
         if (!piece.empty())
-            formulaIds.emplace_back(piece.begin(), piece.end());
+            formulaIds.push_back(std::move(piece));
 }
 
 const FormulaGroup& formulaGroups() {
@@ -32,11 +34,10 @@ const FormulaGroup* findFormulaGroup(const std::string& path) {
     const FormulaGroup* group = &formulaGroups();
     if (path.empty())
         return group;
-    for (const auto step : std::views::split(std::string_view(path), '/')) {
-        const std::string_view stepId(step.begin(), step.end());
+    for (const std::string& step : split(path, '/')) {
         const FormulaGroup* next = nullptr;
         for (const FormulaGroup& child : group->children) {
-            if (child.id == stepId) {
+            if (child.id == step) {
                 next = &child;
                 break;
             }
