@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "catalogue/feature_areas.h"
 #include "core/text_util.h"
 
 namespace fl {
@@ -14,6 +15,21 @@ FormulaGroup::FormulaGroup(std::string id, std::string title, std::string blurb,
     for (std::string& piece : split(formulaIdsText, ' '))
         if (!piece.empty())
             formulaIds.push_back(std::move(piece));
+}
+
+bool FormulaGroup::isOpen() const {
+    if (!lockFeature.empty() && isFeatureLocked(lockFeature))
+        return false;
+    for (const std::string& formulaId : formulaIds)
+        if (pageUnlocked(formulaId))
+            return true;
+    for (const std::string& pageId : pageIds)
+        if (pageUnlocked(pageId))
+            return true;
+    for (const FormulaGroup& child : children)
+        if (child.isOpen())
+            return true;
+    return false;
 }
 
 const FormulaGroup& formulaGroups() {

@@ -23,6 +23,9 @@ struct FormulaGroup {
     FormulaGroup(std::string id, std::string title, std::string blurb, std::string icon,
                  std::string_view formulaIds, std::vector<std::string> pageIds,
                  std::vector<FormulaGroup> children);
+
+    // True when anything under the group is open under the teacher's policy.
+    bool isOpen() const;
 };
 
 const FormulaGroup& formulaGroups();

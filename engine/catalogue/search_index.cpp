@@ -1,5 +1,9 @@
 #include "catalogue/search_index.h"
 
+#include "catalogue/feature_areas.h"
+#include "core/case_fold.h"
+#include "core/text_util.h"
+
 namespace fl {
 
 const std::vector<SearchEntry>& searchIndex() {
@@ -14,6 +18,21 @@ const SearchEntry* findSearchEntry(const std::string& pageId) {
         if (entry.pageId == pageId)
             return &entry;
     return nullptr;
+}
+
+std::vector<const SearchEntry*> searchPages(std::string_view query) {
+    const std::string needle = foldCase(trim(query));
+    if (needle.empty())
+        return {};
+
+    std::vector<const SearchEntry*> hits;
+    for (const SearchEntry& entry : searchIndex()) {
+        if (entry.pageId == "hjem" || entry.pageId == "laast" || !pageUnlocked(entry.pageId))
+            continue;
+        if (foldCase(entry.title + " " + entry.keywords).find(needle) != std::string::npos)
+            hits.push_back(&entry);
+    }
+    return hits;
 }
 
 } // namespace fl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fl {
@@ -17,5 +18,11 @@ const std::vector<SearchEntry>& searchIndex();
 
 // The entry of a page id (exact bytes), or null; a formula id gives null.
 const SearchEntry* findSearchEntry(const std::string& pageId);
+
+// The home page's page search: the entries, in index order and without "hjem" and "laast",
+// whose page is open and whose title + " " + keywords contains the trimmed query, compared
+// case-insensitively (Æ, Ø, Å and other accented capitals included). An empty query finds
+// nothing.
+std::vector<const SearchEntry*> searchPages(std::string_view query);
 
 } // namespace fl

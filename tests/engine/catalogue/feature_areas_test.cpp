@@ -6,6 +6,7 @@
 
 #include "areas_lock_scope.h"
 #include "catalogue/feature_areas.h"
+#include "catalogue/formula_catalogue.h"
 #include "catalogue/search_index.h"
 
 namespace {
@@ -93,6 +94,115 @@ TEST(AreasLocked, EitherSetSwitchesAnAreaOff) {
     EXPECT_TRUE(fl::isFeatureLocked("calc"));
     EXPECT_FALSE(fl::isFeatureLocked("kreds"));
     EXPECT_FALSE(fl::isFeatureLocked("Jaevn"));
+    EXPECT_EQ(fl::lockReason("calc"), "calc");
+    // An unknown id in a set closes nothing.
+    EXPECT_EQ(fl::lockReason("xyz"), "");
+}
+
+TEST(AreasLockReason, PagesAndFormulas) {
+    struct Case {
+        std::set<std::string> teacher;
+        const char* id;
+        const char* want;
+    };
+    std::set<std::string> everything;
+    for (const fl::FeatureArea& area : fl::featureAreas())
+        everything.insert(area.id);
+    const Case cases[] = {
+        {{}, "opgaver", "opgaver"},
+        {{}, "kreds", ""},
+        {{}, "ohm", ""},
+        {everything, "hjem", ""},
+        {everything, "laast", ""},
+        {everything, "minedata", ""},
+        {everything, "xyz", ""},
+        {everything, "", ""},
+        {{"jaevn"}, "kreds", "jaevn"},
+        {{"kreds", "jaevn"}, "kreds", "kreds"},
+        {{"jaevn"}, "kredsac", ""},
+        {{"jaevn"}, "kredsguide", "jaevn"},
+        {{"veksel"}, "kredsguideac", "veksel"},
+        {{"vaerktoj", "ac_trafo"}, "trafo", "vaerktoj"},
+        {{"ac_trafo"}, "trafo", "ac_trafo"},
+        {{"ac_trefase"}, "sf3", "ac_trefase"},
+        {{"ac_trefase"}, "sf1", ""},
+        {{"udregnere"}, "ohm", "udregnere"},
+        {{"udregnere"}, "finder", "udregnere"},
+        {{"ac_rlc"}, "XL", "ac_rlc"},
+        {{"ac_rlc"}, "ohm", ""},
+        {{"ac_trefase"}, "tfS", "ac_trefase"},
+        {{"ac_trefase", "udregnere"}, "tfS", "udregnere"},
+        {{"ac_motor"}, "motSlip", "ac_motor"},
+        {{"ac_sinus"}, "eff", "ac_sinus"},
+        // Formula ids are never looked up as pages: area "vaerktoj" lists no formulas.
+        {{"vaerktoj"}, "trU", ""},
+        {{"opgaver"}, "Ohm", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " with " + joined(c.teacher) + " off");
+        AreasLockScope scope(c.teacher);
+        EXPECT_EQ(fl::lockReason(c.id), c.want);
+        EXPECT_EQ(fl::pageUnlocked(c.id), std::string(c.want).empty());
+    }
+}
+
+TEST(AreasLockReason, NoPolicyLeavesOnlyOpgaverClosed) {
+    AreasLockScope scope({});
+    for (const fl::SearchEntry& entry : fl::searchIndex())
+        EXPECT_EQ(fl::pageUnlocked(entry.pageId), entry.pageId != "opgaver") << entry.pageId;
+}
+
+TEST(AreasFeatureOf, IgnoresTheLockedSets) {
+    struct Case {
+        const char* id;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"ohm", "udregnere"},
+        {"tfS", "udregnere"},
+        {"kreds", "kreds"},
+        {"kredsguide", "kredsguide"},
+        {"sf3", "vaerktoj"},
+        {"opgaver", "opgaver"},
+        {"hjem", ""},
+        {"xyz", ""},
+        {"", ""},
+    };
+    AreasLockScope scope({"jaevn", "ac_trefase"});
+    for (const Case& c : cases)
+        EXPECT_EQ(fl::featureOf(c.id), c.want) << c.id;
+}
+
+TEST(AreasFormula, CategoryKeyAndFormulaUnlocked) {
+    fl::FormulaEntry noCategory;
+    noCategory.group = "El-lære";
+    EXPECT_EQ(fl::formulaCategory(noCategory), "sub:El-lære|Andet");
+
+    const fl::FormulaEntry* ohm = fl::findFormula("ohm");
+    const fl::FormulaEntry* xl = fl::findFormula("XL");
+    const fl::FormulaEntry* tfS = fl::findFormula("tfS");
+    ASSERT_TRUE(ohm && xl && tfS);
+    EXPECT_EQ(fl::formulaCategory(*ohm), "sub:El-lære|Jævnstrøm");
+    EXPECT_EQ(fl::formulaCategory(*xl), "sub:El-lære|Vekselstrøm");
+    EXPECT_EQ(fl::formulaCategory(*tfS), "sub:Trefaset|Trefaset effekt");
+
+    {
+        // Switching the calculators off does not take formulas out of practice.
+        AreasLockScope scope({"udregnere"});
+        EXPECT_FALSE(fl::pageUnlocked("ohm"));
+        EXPECT_TRUE(fl::formulaUnlocked(*ohm));
+    }
+    {
+        AreasLockScope scope({"ac_rlc"});
+        EXPECT_FALSE(fl::formulaUnlocked(*xl));
+        EXPECT_TRUE(fl::formulaUnlocked(*ohm));
+        EXPECT_TRUE(fl::formulaUnlocked(*tfS));
+    }
+    {
+        AreasLockScope scope({"ac_trefase"});
+        EXPECT_FALSE(fl::formulaUnlocked(*tfS));
+        EXPECT_TRUE(fl::formulaUnlocked(*xl));
+    }
 }
 
 TEST(AreasContent, PrefixKeysAndExactKeys) {

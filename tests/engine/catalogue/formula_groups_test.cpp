@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "areas_lock_scope.h"
+#include "catalogue/formula_catalogue.h"
 #include "catalogue/formula_groups.h"
 #include "catalogue/search_index.h"
 
@@ -51,6 +53,19 @@ TEST(GroupsTree, ShapeCountsAndLocks) {
     EXPECT_EQ(nodes, 32);
     EXPECT_EQ(formulaRefs, 144u);
     EXPECT_EQ(locked, (std::vector<std::string>{"tf=ac_trefase"}));
+}
+
+TEST(GroupsTree, ReferencesResolveAndCoverTheCatalogue) {
+    std::set<std::string> referenced;
+    walk(fl::formulaGroups(), "", 0, [&](const fl::FormulaGroup& g, const std::string& path, int) {
+        for (const std::string& id : g.formulaIds) {
+            EXPECT_NE(fl::findFormula(id), nullptr) << path << ": " << id;
+            referenced.insert(id);
+        }
+    });
+    for (const fl::FormulaEntry& entry : fl::formulaCatalogue())
+        EXPECT_TRUE(referenced.contains(entry.id)) << entry.id << " stands in no group";
+    EXPECT_EQ(referenced.size(), fl::formulaCatalogue().size());
 }
 
 TEST(GroupsTree, OneSubTopicInFull) {
@@ -119,6 +134,53 @@ TEST(GroupsConstruct, SplitsTheFormulaIdText) {
         EXPECT_EQ(g.pageIds, std::vector<std::string>{"res"});
         EXPECT_EQ(g.lockFeature, "");
     }
+}
+
+TEST(GroupsOpen, FollowsTheSwitchedOffAreas) {
+    struct Case {
+        std::set<std::string> teacher;
+        std::vector<std::string> open;
+        std::vector<std::string> closed;
+    };
+    const Case cases[] = {
+        {{"ac_trefase"},
+         {"", "dc", "ac", "tf/motor", "tf/komp", "inst"},
+         {"tf", "tf/yd", "tf/effekt", "tf/fejl"}},
+        {{"udregnere"},
+         {"", "ma", "ma/tri", "ma/vektor", "dc/mod", "energi", "inst", "tf"},
+         {"ma/areal", "ma/poly", "ma/cirkel", "dc/ohm", "dc/maal", "dc/bat", "ac/effekt"}},
+        {{"udregnere", "smaa"}, {"dc"}, {"ma", "ma/tri", "energi"}},
+        {{"udregnere", "vaerktoj", "ac_trefase"},
+         {"dc/mod", "inst/fald", "ac", "ac/serie"},
+         {"tf", "ac/komp", "ac/sinus", "dc/led"}},
+        // Every page and formula of the tree closed.
+        {{"udregnere", "vaerktoj", "kreds", "veksel", "ac_sinus", "kredsguide", "jaevn", "smaa",
+          "install", "insttest"},
+         {},
+         {"", "dc", "ac", "tf", "energi", "inst", "ma"}},
+    };
+    for (const Case& c : cases) {
+        AreasLockScope scope(c.teacher);
+        for (const std::string& path : c.open) {
+            const fl::FormulaGroup* g = fl::findFormulaGroup(path);
+            ASSERT_NE(g, nullptr) << path;
+            EXPECT_TRUE(g->isOpen()) << '"' << path << "\" should be open";
+        }
+        for (const std::string& path : c.closed) {
+            const fl::FormulaGroup* g = fl::findFormulaGroup(path);
+            ASSERT_NE(g, nullptr) << path;
+            EXPECT_FALSE(g->isOpen()) << '"' << path << "\" should be closed";
+        }
+    }
+}
+
+TEST(GroupsOpen, EverythingOpenWithoutAPolicyAndAnEmptyGroupClosed) {
+    AreasLockScope scope({});
+    walk(fl::formulaGroups(), "", 0, [](const fl::FormulaGroup& g, const std::string& path, int) {
+        EXPECT_TRUE(g.isOpen()) << '"' << path << '"';
+    });
+    EXPECT_FALSE(fl::FormulaGroup().isOpen());
+    EXPECT_FALSE(fl::FormulaGroup("x", "X", "", "formel", "", {}, {}).isOpen());
 }
 
 } // namespace

@@ -1,12 +1,22 @@
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "areas_lock_scope.h"
+#include "catalogue/formula_catalogue.h"
 #include "catalogue/search_index.h"
 #include "core/case_fold.h"
 
 namespace {
+
+std::vector<std::string> ids(const std::vector<const fl::SearchEntry*>& hits) {
+    std::vector<std::string> out;
+    for (const fl::SearchEntry* hit : hits)
+        out.push_back(hit->pageId);
+    return out;
+}
 
 TEST(SearchIndex, ThirtyEightPagesWithUniqueIdsAndTidyKeywords) {
     const auto& index = fl::searchIndex();
@@ -51,6 +61,46 @@ TEST(SearchIndex, FindByExactPageId) {
         EXPECT_EQ(entry->title, c.wantTitle);
     }
     EXPECT_EQ(fl::findSearchEntry("laast")->keywords, "");
+}
+
+TEST(SearchIndex, NoFormulaIdIsAPageId) {
+    for (const fl::FormulaEntry& formula : fl::formulaCatalogue())
+        EXPECT_EQ(fl::findSearchEntry(formula.id), nullptr) << formula.id;
+}
+
+TEST(SearchPages, QueriesFindOpenPagesInIndexOrder) {
+    struct Case {
+        const char* query;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"spændingsfald", {"kabel", "sf1", "sf3", "insttest"}},
+        {"dc", {"kreds", "kredsguide"}},
+        {"Trefaset", {"trefase", "sf3", "udregnere", "finder"}},
+        {"  SPÆNDINGSFALD\t", {"kabel", "sf1", "sf3", "insttest"}},
+        {"ØVELSE", {"ovelser"}},
+        {"Jævnstrøm", {"kreds", "kredsguide", "udregnere", "finder"}},
+        {"TÆTHEDSKLASSE", {"install"}},
+        {"(pdf)", {"minform", "opgaveark"}},
+        {"kredsløb – f", {"kredsguide", "kredsguideac"}},
+        // "hjem", "laast" and the always closed "opgaver" are never listed.
+        {"forside", {}},
+        {"slået fra", {}},
+        {"aflevering", {}},
+        {"opgaver", {"ovelser", "opgaveark", "tekstopgaver"}},
+        {"", {}},
+        {"   ", {}},
+        {"xyzzy", {}},
+    };
+    AreasLockScope scope({});
+    for (const Case& c : cases)
+        EXPECT_EQ(ids(fl::searchPages(c.query)), c.want) << '"' << c.query << '"';
+}
+
+TEST(SearchPages, LeavesOutPagesTheTeacherSwitchedOff) {
+    AreasLockScope scope({"vaerktoj"});
+    EXPECT_EQ(ids(fl::searchPages("spændingsfald")), std::vector<std::string>{"insttest"});
+    EXPECT_EQ(ids(fl::searchPages("trefaset")), (std::vector<std::string>{"udregnere", "finder"}));
 }
 
 } // namespace
