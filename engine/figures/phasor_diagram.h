@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "figures/fig.h"
+
+namespace fl {
+
+// An angle mark of one phasor against the reference direction.
+struct PhasorAngleMark {
+    int index = 0;     // index of the phasor
+    std::string label; // one "\n" splits it into two lines
+};
+
+struct PhasorOpts {
+    bool components = false; // only the first phasor, with its x and y components
+    std::string xLabel;
+    std::string xCls; // exactly "hl" highlights the x component line
+    std::string yLabel;
+    std::string yCls; // exactly "hl" highlights the y component line
+    std::string resultLabel;
+    std::string resultCls;
+    std::string angleLabel;          // empty: the resultant's angle is drawn without label
+    std::string angleCls;            // added after "angt "
+    std::vector<std::string> labels; // a missing entry gives "v" with subscript i + 1
+    double refAngle = 0;             // degrees
+    std::string refLabel;            // not empty: a reference arrow is drawn
+    bool relToRef = false;           // angles from refAngle, labels placed clear of the drawing
+    bool grid = false;
+    std::string unit; // after the largest positive tick label of each axis
+    std::vector<PhasorAngleMark> angleMarks;
+    std::string caption; // empty: scaleCaption
+};
+
+// Phasors laid head to tail with their resultant, 600 x 600 pixels, as sheet HTML. Never
+// fails: a phasor with a coordinate that is not finite counts as a zero phasor.
+std::string phasorDiagram(const std::vector<Pt>& phasors, const PhasorOpts& opts);
+
+} // namespace fl

@@ -1,0 +1,41 @@
+#include "tools/figure_parts.h"
+
+#include <cmath>
+
+#include "core/palette.h"
+#include "core/quantity.h"
+#include "figures/svg_style.h"
+
+namespace fl {
+
+void addSvgText(std::vector<std::string>& parts, double x, double y, const std::string& text,
+                const std::string& anchor, const std::string& classes) {
+    parts.push_back(svgText(x, y, text, anchor, classes));
+}
+
+void loadElement(std::vector<std::string>& parts, double x1, double y1, double x2, double y2) {
+    const double l = std::hypot(x2 - x1, y2 - y1);
+    // The box needs a direction to turn along.
+    if (!allFinite({x1, y1, x2, y2, l}) || l == 0)
+        return;
+    parts.push_back("<line fill=\"none\" stroke=\"" + palette().text +
+                    "\" stroke-width=\"3\" stroke-linejoin=\"round\" x1=\"" + svgNum(x1) +
+                    "\" y1=\"" + svgNum(y1) + "\" x2=\"" + svgNum(x2) + "\" y2=\"" + svgNum(y2) +
+                    "\"/>");
+    const double ux = (x2 - x1) / l, uy = (y2 - y1) / l;
+    const double vx = -uy, vy = ux;
+    const double mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
+    std::string points;
+    static constexpr double corners[4][2] = {{24, 9}, {24, -9}, {-24, -9}, {-24, 9}};
+    for (const auto& [a, b] : corners)
+        points += svgNum(mx + a * ux + b * vx) + "," + svgNum(my + a * uy + b * vy) + " ";
+    parts.push_back("<polygon" + svgStyleAttrs("comp") + " points=\"" + points + "\"/>");
+}
+
+std::string svgEqLabelOrUnknown(const std::string& key, double value, const std::string& unit) {
+    if (!std::isfinite(value))
+        return svgSymbol(key) + " = ?";
+    return svgEqLabel(key, value, unit);
+}
+
+} // namespace fl

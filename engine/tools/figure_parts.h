@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Small drawing helpers shared by the calculator figures, which build their SVG as a list of
+// element texts.
+
+namespace fl {
+
+// Appends svgText(x, y, text, anchor, classes) to the parts.
+void addSvgText(std::vector<std::string>& parts, double x, double y, const std::string& text,
+                const std::string& anchor, const std::string& classes);
+
+// A load between two pixel points: a thick line in the text colour and a 48 x 18 box of class
+// "comp" centred on it and turned along it. Nothing for a point that is not finite or two equal
+// points.
+void loadElement(std::vector<std::string>& parts, double x1, double y1, double x2, double y2);
+
+// Figure label "U = 230 V", or the symbol and " = ?" when the value is NaN or infinite.
+std::string svgEqLabelOrUnknown(const std::string& key, double value, const std::string& unit);
+
+} // namespace fl

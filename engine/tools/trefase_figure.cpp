@@ -1,0 +1,98 @@
+#include "tools/trefase_figure.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/quantity.h"
+#include "core/sheet_images.h"
+#include "core/text_util.h"
+#include "figures/svg_style.h"
+#include "tools/figure_parts.h"
+
+namespace fl {
+
+namespace {
+
+std::string wire(const char* points) {
+    return "<polyline" + svgStyleAttrs("wire") + " points=\"" + points + "\"/>";
+}
+
+std::string node(double x, double y) {
+    return "<circle" + svgStyleAttrs("node") + " cx=\"" + svgNum(x) + "\" cy=\"" + svgNum(y) +
+           "\" r=\"4\"/>";
+}
+
+} // namespace
+
+std::string trefaseFigureSvg(const std::string& connection,
+                             const std::map<std::string, double>& values,
+                             const HighlightFn& classOf, std::string& impKey, double& width,
+                             double& height, std::string& caption) {
+    if (impKey.empty()) {
+        if (std::isfinite(valueOrNaN(values, "R")))
+            impKey = "R";
+        else if (std::isfinite(valueOrNaN(values, "Z_F")))
+            impKey = "Z_F";
+        else
+            impKey = "R";
+    }
+    const std::string& k = impKey;
+    const auto lab = [&](const std::string& key, const char* unit) {
+        return svgEqLabelOrUnknown(key, valueOrNaN(values, key.c_str()), unit);
+    };
+    const auto cls = [&](const std::string& key) { return classOf ? classOf(key) : ""; };
+
+    std::vector<std::string> parts;
+    addSvgText(parts, 72, 22, "L₁", "start", "vname");
+    addSvgText(parts, 242, 22, "L₂", "start", "vname");
+    addSvgText(parts, 412, 22, "L₃", "start", "vname");
+    if (connection == "Y") {
+        parts.push_back(wire("60,10 60,270") + wire("400,10 400,270") + wire("230,10 230,60"));
+        loadElement(parts, 230, 60, 230, 215);
+        loadElement(parts, 60, 270, 230, 215);
+        loadElement(parts, 400, 270, 230, 215);
+        parts.push_back(node(230, 215));
+        addSvgText(parts, 246, 125, lab(k, "Ω"), "start", cls(k));
+        addSvgText(parts, 315, 40, lab("U_N", "V") + " (L₂–L₃)", "middle", cls("U_N"));
+        addSvgText(parts, 330, 222, lab("U_F", "V"), "start", cls("U_F"));
+        addSvgText(parts, 72, 70, lab("I_N", "A"), "start", cls("I_N"));
+        addSvgText(parts, 72, 92, lab("I_F", "A") + " (= I" + svgSubSup("<sub>N</sub>") + ")",
+                   "start", cls("I_F"));
+        height = 290;
+        caption =
+            "Stjerne (Y): U<sub>F</sub> = U<sub>N</sub> / √3 og I<sub>F</sub> = I<sub>N</sub>";
+    } else {
+        parts.push_back(wire("230,10 230,85") + wire("60,10 60,255 100,255") +
+                        wire("400,10 400,255 360,255"));
+        loadElement(parts, 230, 85, 100, 255);
+        loadElement(parts, 230, 85, 360, 255);
+        loadElement(parts, 100, 255, 360, 255);
+        parts.push_back(node(230, 85));
+        parts.push_back(node(100, 255));
+        parts.push_back(node(360, 255));
+        addSvgText(parts, 230, 280, lab(k, "Ω") + " pr. fase", "middle", cls(k));
+        addSvgText(parts, 312, 150, lab("U_F", "V"), "start", cls("U_F"));
+        addSvgText(parts, 72, 60, lab("I_N", "A"), "start", cls("I_N"));
+        addSvgText(parts, 140, 150, lab("I_F", "A"), "end", cls("I_F"));
+        addSvgText(parts, 315, 40, lab("U_N", "V"), "middle", cls("U_N"));
+        height = 295;
+        caption =
+            "Trekant (Δ): U<sub>F</sub> = U<sub>N</sub> og I<sub>F</sub> = I<sub>N</sub> / √3";
+    }
+    width = 470;
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + svgNum(width) + " " +
+           svgNum(height) + "\" width=\"" + svgNum(width) + "\" height=\"" + svgNum(height) +
+           "\">" + joinParts(parts) + "</svg>";
+}
+
+std::string trefaseFigure(const std::string& connection,
+                          const std::map<std::string, double>& values, const HighlightFn& classOf,
+                          std::string impKey) {
+    double width = 0, height = 0;
+    std::string caption;
+    const std::string svg =
+        trefaseFigureSvg(connection, values, classOf, impKey, width, height, caption);
+    return figImg(svg, width, height, 540) + "<p class=\"figcap\">" + caption + "</p>";
+}
+
+} // namespace fl
