@@ -1,0 +1,76 @@
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/number_format.h"
+#include "core/palette.h"
+#include "core/quantity.h"
+#include "core/sheet_images.h"
+#include "figures/share_bar.h"
+#include "figures/svg_style.h"
+#include "svg_check.h"
+#include "svg_query.h"
+
+namespace {
+
+using figtest::count;
+
+std::string rect(int series, const char* x, const char* width) {
+    return "<rect" + fl::svgStyleAttrs("seg" + std::to_string(series)) + " x=\"" + x +
+           "\" y=\"14\" width=\"" + width + "\" height=\"30\" rx=\"3\"/>";
+}
+
+TEST(ShareBar, SegmentsAndAlternatingLabels) {
+    figtest::PaletteScope light{fl::Palette{}};
+    fl::resetSheetImages();
+    const std::string html = fl::shareBar({{"R_1", 1}, {"R_2", 1}, {"R_3", 2}}, "Ω", "Fordeling");
+    EXPECT_EQ(html, "<p class=\"fig\"><img src=\"f:0\" width=\"480\" height=\"92\"></p>"
+                    "<p class=\"figcap\">Fordeling</p>");
+    const std::string doc = figtest::lastFigure();
+    EXPECT_NE(doc.find("viewBox=\"0 0 480 92\""), std::string::npos);
+    EXPECT_NE(doc.find(rect(1, "20", "108")), std::string::npos) << doc;
+    EXPECT_NE(doc.find(rect(2, "130", "108")), std::string::npos);
+    EXPECT_NE(doc.find(rect(3, "240", "218")), std::string::npos);
+    struct Label {
+        const char* key;
+        double value, x, y;
+    };
+    for (const Label& l : {Label{"R_1", 1, 75, 58}, {"R_2", 1, 185, 75}, {"R_3", 2, 350, 58}}) {
+        SCOPED_TRACE(l.key);
+        const auto t =
+            figtest::textWith(doc, fl::svgSymbol(l.key) + " = " + fl::fmtValUnit(l.value, "Ω"));
+        EXPECT_EQ(t.x, l.x);
+        EXPECT_NEAR(t.y, l.y, 0.1);
+        EXPECT_EQ(t.anchor, "middle");
+        EXPECT_EQ(t.fill, fl::palette().muted);
+    }
+}
+
+TEST(ShareBar, MagnitudesColoursAndNarrowParts) {
+    fl::resetSheetImages();
+    // A negative part counts by its size and keeps its sign in the label; five parts start the
+    // colours again; a tiny part is still 1 px wide.
+    fl::shareBar({{"a", -1}, {"b", 1}, {"c", 1}, {"d", 1}, {"e", 1e-9}}, "W", "");
+    const std::string doc = figtest::lastFigure();
+    EXPECT_NE(doc.find(rect(1, "20", "108")), std::string::npos);
+    EXPECT_NE(doc.find(rect(1, "460", "1")), std::string::npos);
+    EXPECT_EQ(count(doc, "<rect"), 5);
+    EXPECT_TRUE(figtest::hasText(doc, "a = " + fl::fmtValUnit(-1, "W")));
+}
+
+TEST(ShareBar, NothingToShare) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::vector<fl::SharePart>> cases{
+        {}, {{"a", 5}}, {{"a", 0}, {"b", 0}}, {{"a", 1}, {"b", nan}}, {{"a", 1}, {"b", inf}},
+    };
+    for (const auto& parts : cases) {
+        fl::resetSheetImages();
+        EXPECT_EQ(fl::shareBar(parts, "W", "x"), "") << parts.size();
+        EXPECT_TRUE(fl::sheetImages().figures.empty());
+    }
+}
+
+} // namespace
