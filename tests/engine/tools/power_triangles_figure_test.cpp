@@ -1,0 +1,84 @@
+#include <limits>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/number_format.h"
+#include "core/quantity.h"
+#include "core/sheet_images.h"
+#include "figures/svg_check.h"
+#include "figures/svg_query.h"
+#include "tools/power_triangles_figure.h"
+
+namespace {
+
+using figtest::count;
+
+const std::map<std::string, double> example{{"P", 1000},     {"Q1", 750},     {"Q2", 328.68},
+                                            {"phi1", 36.87}, {"phi2", 18.19}, {"S1", 1250},
+                                            {"S2", 1052.6},  {"QC", 421.32}};
+
+TEST(PowerTrianglesFigure, BeforeAndAfter) {
+    fl::resetSheetImages();
+    const std::string html = fl::powerTrianglesFigure(example);
+    EXPECT_EQ(html, "<p class=\"fig\"><img src=\"f:0\" width=\"460\" height=\"300\"></p>"
+                    "<p class=\"figcap\">Effekttrekanten før (grå) og efter kompensering (blå): "
+                    "kondensatorerne fjerner " +
+                        fl::varSpan("QC") +
+                        " af den reaktive effekt, så S og strømmen bliver mindre</p>");
+    const std::string doc = figtest::lastFigure();
+    // Width 1000 in 210 px: 0.21 px per W; O at (125, 228.75), B at (335, 71.25).
+    EXPECT_NE(doc.find("points=\"125,228.8 335,228.8 335,71.3\""), std::string::npos) << doc;
+    EXPECT_EQ(count(doc, " A52 52 "), 1);
+    EXPECT_EQ(count(doc, " A30 30 "), 1);
+    const auto phi2 = figtest::textWith(doc, "φ₂ = " + fl::fmtValUnit(18.19, "°"));
+    const auto phi1 = figtest::textWith(doc, "φ₁ = " + fl::fmtValUnit(36.87, "°"));
+    EXPECT_EQ(phi1.x, 117);
+    EXPECT_EQ(phi1.anchor, "end");
+    EXPECT_NEAR(phi1.y - phi2.y, 18, 0.1);
+    const auto qc = figtest::textWith(doc, fl::svgEqLabel("QC", 421.32, "VAr"));
+    EXPECT_EQ(qc.x, 345);
+    EXPECT_EQ(qc.anchor, "start");
+    EXPECT_TRUE(figtest::hasText(doc, fl::svgEqLabel("Q2", 328.68, "VAr")));
+    EXPECT_TRUE(figtest::hasText(doc, fl::svgEqLabel("S2", 1052.6, "VA")));
+}
+
+TEST(PowerTrianglesFigure, FullCompensation) {
+    auto values = example;
+    values["Q2"] = 0;
+    fl::resetSheetImages();
+    fl::powerTrianglesFigure(values);
+    const std::string doc = figtest::lastFigure();
+    // No φ₂ arc and no Q2 label; φ₁ moves up to the offset (−8, 4).
+    EXPECT_EQ(count(doc, " A30 30 "), 0);
+    EXPECT_EQ(count(doc, "φ₂"), 0);
+    EXPECT_EQ(count(doc, "Q<tspan dy=\"4\" font-size=\"11\">2</tspan>"), 0);
+    EXPECT_NEAR(figtest::textWith(doc, "φ₁ = " + fl::fmtValUnit(36.87, "°")).y, 228.75 + 4, 0.1);
+}
+
+TEST(PowerTrianglesFigure, MissingValues) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto& [key, value] : {std::pair{"P", 0.0},
+                                     {"P", -1.0},
+                                     {"P", nan},
+                                     {"P", inf},
+                                     {"Q1", 0.0},
+                                     {"Q1", nan},
+                                     {"Q1", inf}}) {
+        auto values = example;
+        values[key] = value;
+        fl::resetSheetImages();
+        EXPECT_EQ(fl::powerTrianglesFigure(values), "") << key << " " << value;
+    }
+    // Only P and Q1: the other labels show their symbols, the angle the drawn one.
+    fl::resetSheetImages();
+    fl::powerTrianglesFigure({{"P", 1000}, {"Q1", 750}, {"QC", inf}});
+    const std::string doc = figtest::lastFigure();
+    EXPECT_TRUE(figtest::hasText(doc, fl::svgSymbol("QC")));
+    EXPECT_TRUE(figtest::hasText(doc, fl::svgSymbol("S1")));
+    EXPECT_TRUE(figtest::hasText(doc, "φ₁ = " + fl::fmtValUnit(36.87, "°")));
+}
+
+} // namespace

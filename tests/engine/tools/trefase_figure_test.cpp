@@ -1,0 +1,152 @@
+#include <limits>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/palette.h"
+#include "core/quantity.h"
+#include "core/sheet_images.h"
+#include "core/text_util.h"
+#include "figures/svg_check.h"
+#include "figures/svg_query.h"
+#include "figures/svg_style.h"
+#include "tools/figure_parts.h"
+#include "tools/trefase_figure.h"
+
+namespace {
+
+using figtest::count;
+
+const fl::HighlightFn noClass = [](const std::string&) { return std::string(); };
+
+struct Drawn {
+    std::string svg, key, caption;
+    double width = 0, height = 0;
+};
+
+Drawn draw(const std::string& connection, const std::map<std::string, double>& values,
+           const std::string& key = "", const fl::HighlightFn& classOf = noClass) {
+    Drawn d;
+    d.key = key;
+    d.svg = fl::trefaseFigureSvg(connection, values, classOf, d.key, d.width, d.height, d.caption);
+    figtest::expectGoodSvg(d.svg);
+    return d;
+}
+
+TEST(TrefaseFigure, EmptyValuesShowUnknowns) {
+    const Drawn star = draw("Y", {});
+    EXPECT_EQ(star.key, "R");
+    EXPECT_EQ(star.width, 470);
+    EXPECT_EQ(star.height, 290);
+    EXPECT_EQ(star.caption,
+              "Stjerne (Y): U<sub>F</sub> = U<sub>N</sub> / √3 og I<sub>F</sub> = I<sub>N</sub>");
+    EXPECT_TRUE(star.svg.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 "
+                                     "470 290\" width=\"470\" height=\"290\">"));
+    for (const std::string& label :
+         {fl::svgSymbol("R") + " = ?", fl::svgSymbol("U_N") + " = ? (L₂–L₃)",
+          fl::svgSymbol("U_F") + " = ?", fl::svgSymbol("I_N") + " = ?",
+          fl::svgSymbol("I_F") + " = ? (= I" + fl::svgSubSup("<sub>N</sub>") + ")",
+          std::string("L₁"), std::string("L₂"), std::string("L₃")})
+        EXPECT_TRUE(figtest::hasText(star.svg, label)) << label;
+    EXPECT_EQ(count(star.svg, "<circle"), 1); // the star point
+
+    const Drawn delta = draw("D", {});
+    EXPECT_EQ(delta.height, 295);
+    EXPECT_EQ(delta.caption,
+              "Trekant (Δ): U<sub>F</sub> = U<sub>N</sub> og I<sub>F</sub> = I<sub>N</sub> / √3");
+    EXPECT_TRUE(figtest::hasText(delta.svg, fl::svgSymbol("R") + " = ? pr. fase"));
+    EXPECT_TRUE(figtest::hasText(delta.svg, fl::svgSymbol("U_N") + " = ?"));
+    EXPECT_EQ(count(delta.svg, "<circle"), 3);
+}
+
+TEST(TrefaseFigure, ImpedanceKeyAndConnection) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::map<std::string, double> values;
+        const char* key;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"only Z_F", {{"Z_F", 46}}, "", "Z_F"},
+        {"both", {{"R", 10}, {"Z_F", 46}}, "", "R"},
+        {"R unknown", {{"R", nan}, {"Z_F", 46}}, "", "Z_F"},
+        {"handed in", {{"R", 10}}, "Z_F", "Z_F"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Drawn d = draw("Y", c.values, c.key);
+        EXPECT_EQ(d.key, c.want);
+        const double v = fl::valueOrNaN(c.values, c.want);
+        EXPECT_TRUE(figtest::hasText(d.svg, fl::svgEqLabelOrUnknown(c.want, v, "Ω")));
+    }
+    // Anything but "Y" is the delta.
+    for (const char* connection : {"D", "", "y"})
+        EXPECT_EQ(draw(connection, {}).height, 295) << connection;
+}
+
+TEST(TrefaseFigure, LeadsLoadsAndClasses) {
+    figtest::PaletteScope light{fl::Palette{}};
+    const fl::HighlightFn given = [](const std::string& k) {
+        return k == "U_N" ? std::string() : std::string("hl");
+    };
+    const Drawn star = draw("Y", {{"U_N", 400}, {"I_N", 5}}, "", given);
+    const std::string wire = "<polyline" + fl::svgStyleAttrs("wire") + " points=\"";
+    EXPECT_NE(star.svg.find(wire + "60,10 60,270\"/>" + wire + "400,10 400,270\"/>" + wire +
+                            "230,10 230,60\"/>"),
+              std::string::npos);
+    // The vertical load from (230, 60) to (230, 215): a thick line and a box turned along it.
+    EXPECT_NE(star.svg.find("<line fill=\"none\" stroke=\"" + fl::palette().text +
+                            "\" stroke-width=\"3\" stroke-linejoin=\"round\" x1=\"230\" "
+                            "y1=\"60\" x2=\"230\" y2=\"215\"/>"),
+              std::string::npos);
+    EXPECT_NE(star.svg.find("points=\"221,161.5 239,161.5 239,113.5 221,113.5 \"/>"),
+              std::string::npos);
+    EXPECT_EQ(count(star.svg, "<polygon"), 3);
+    const auto un = figtest::textWith(star.svg, fl::svgEqLabel("U_N", 400, "V") + " (L₂–L₃)");
+    EXPECT_EQ(un.fill, fl::palette().text);
+    EXPECT_EQ(un.x, 315);
+    EXPECT_EQ(un.anchor, "middle");
+    // Found and unknown quantities alike get the callback's class.
+    EXPECT_EQ(figtest::textWith(star.svg, fl::svgEqLabel("I_N", 5, "A")).fill,
+              fl::palette().accent);
+    EXPECT_EQ(figtest::textWith(star.svg, fl::svgSymbol("U_F") + " = ?").fill,
+              fl::palette().accent);
+
+    const Drawn delta = draw("D", {});
+    for (const char* node :
+         {"cx=\"230\" cy=\"85\"", "cx=\"100\" cy=\"255\"", "cx=\"360\" cy=\"255\""})
+        EXPECT_NE(delta.svg.find(node), std::string::npos) << node;
+    EXPECT_EQ(figtest::textWith(delta.svg, fl::svgSymbol("I_F") + " = ?").anchor, "end");
+}
+
+TEST(TrefaseFigure, SheetFigure) {
+    fl::resetSheetImages();
+    EXPECT_EQ(fl::trefaseFigure("Y", {}, noClass, ""),
+              "<p class=\"fig\"><img src=\"f:0\" width=\"470\" height=\"290\"></p>"
+              "<p class=\"figcap\">Stjerne (Y): U<sub>F</sub> = U<sub>N</sub> / √3 og "
+              "I<sub>F</sub> = I<sub>N</sub></p>");
+    figtest::lastFigure();
+    // A callback that cannot be called gives no classes.
+    EXPECT_NE(fl::trefaseFigure("D", {}, nullptr, "").find("Trekant (Δ)"), std::string::npos);
+    figtest::lastFigure();
+}
+
+TEST(TrefaseFigure, FigureParts) {
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(fl::svgEqLabelOrUnknown("U", inf, "V"), fl::svgSymbol("U") + " = ?");
+    EXPECT_EQ(fl::svgEqLabelOrUnknown("U", 0, "V"), fl::svgEqLabel("U", 0, "V"));
+    std::vector<std::string> parts;
+    fl::loadElement(parts, 0, 0, 0, 0);
+    fl::loadElement(parts, 0, 0, inf, 1);
+    EXPECT_TRUE(parts.empty());
+    fl::loadElement(parts, 0, 0, 100, 0);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_NE(parts[1].find("points=\"74,9 74,-9 26,-9 26,9 \""), std::string::npos) << parts[1];
+    fl::addSvgText(parts, 1, 2, "a", "start", "");
+    EXPECT_EQ(parts.size(), 3u);
+    figtest::expectGoodBody(fl::joinParts(parts));
+}
+
+} // namespace
