@@ -24,7 +24,7 @@ struct PhasorOpts {
     std::string angleLabel;          // empty: the resultant's angle is drawn without label
     std::string angleCls;            // added after "angt "
     std::vector<std::string> labels; // a missing entry gives "v" with subscript i + 1
-    double refAngle = 0;             // degrees
+    double refAngle = 0;             // degrees; one that is not finite counts as 0
     std::string refLabel;            // not empty: a reference arrow is drawn
     bool relToRef = false;           // angles from refAngle, labels placed clear of the drawing
     bool grid = false;

@@ -60,6 +60,16 @@ TEST(ShareBar, MagnitudesColoursAndNarrowParts) {
     EXPECT_TRUE(figtest::hasText(doc, "a = " + fl::fmtValUnit(-1, "W")));
 }
 
+TEST(ShareBar, DarkPalette) {
+    figtest::PaletteScope dark{fl::Palette::makeDark()};
+    fl::resetSheetImages();
+    fl::shareBar({{"a", 1}, {"b", 2}}, "W", "");
+    const std::string doc = figtest::lastFigure();
+    EXPECT_EQ(figtest::textWith(doc, "a = " + fl::fmtValUnit(1, "W")).fill,
+              fl::Palette::makeDark().muted);
+    EXPECT_NE(doc.find(rect(2, "166.7", "291.3")), std::string::npos) << doc;
+}
+
 TEST(ShareBar, NothingToShare) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();

@@ -262,4 +262,36 @@ TEST(TriangleFigure, ThreePhasePowerTriangle) {
     figtest::lastFigure();
 }
 
+TEST(TriangleFigure, ExtremeValuesNeverReachTheDocument) {
+    const double extremes[] = {nan, inf, -inf, 1e308, -1e308, 1e-308, 0, 3};
+    const fl::HighlightFn hl = [](const std::string& k) {
+        return k == "I" ? std::string("hl") : std::string();
+    };
+    for (double x : extremes)
+        for (double y : extremes) {
+            SCOPED_TRACE(testing::Message() << x << " " << y);
+            const std::map<std::string, double> currents{{"I_R", x}, {"I_L", y}, {"I_C", 1}};
+            const std::map<std::string, double> total{{"I", x}, {"I_R", y}};
+            const std::map<std::string, double> komp{
+                {"P", x}, {"cosphi1", 0.5}, {"cosphi2", y}, {"QC", y}};
+            const std::map<std::string, double> power{{"S", x}, {"P", y}};
+            const std::map<std::string, double> line{{"U_N", x}, {"I_N", y}, {"phi", 30}};
+            const std::string figures[] = {
+                fl::currentTriangleFigure(currents, hl),
+                fl::currentTriangleFigure(total, hl),
+                fl::kompFigure(komp, hl),
+                fl::trefasePowerFigure("tfPow", power, hl),
+                fl::trefasePowerFigure("tfPow", line, hl),
+                fl::keyedTriangleFigure(power, hl, "S", "P", "Q", "VA", "W", "VAr", "", false),
+            };
+            for (const std::string& html : figures) {
+                if (html.empty())
+                    continue;
+                const auto at = html.find("src=\"f:") + 7;
+                figtest::expectGoodSvg(fl::sheetImages().figures.at(std::stoul(html.substr(at))));
+            }
+            fl::resetSheetImages();
+        }
+}
+
 } // namespace
