@@ -1,0 +1,56 @@
+#pragma once
+
+// Rewriting passes that turn the engine's sheet HTML into what Qt's rich-text document can lay
+// out: cards and coloured boxes become one-cell tables, data tables get stripes, steps get
+// numbered badges, spoilers are hidden or revealed and figures are fitted to a width. Each pass
+// is UTF-8 text in, UTF-8 text out; the colours come from the engine's current palette.
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QString>
+
+namespace app {
+
+// A div block found by one of its class words.
+struct DivMatch {
+    bool found = false;
+    std::size_t start = 0;        // the "<" of "<div"
+    std::size_t contentStart = 0; // just after the ">" of the opening tag
+    std::string classValue;       // the class attribute's value
+};
+
+// The first div at or after `from` whose class words include `word`.
+DivMatch findDivByClass(const std::string& html, std::size_t from, const std::string& word);
+// Just after the "</div>" that closes the block opened at `start`; html.size() when unclosed.
+std::size_t divEnd(const std::string& html, std::size_t start);
+// True when one of the blank-separated parts of `classValue` equals `word` exactly.
+bool hasClassWord(const std::string& classValue, const std::string& word);
+
+// Removes every block with the class word, tags and content.
+std::string removeDivs(std::string html, const std::string& word);
+// Removes the tags of every block with the class word and keeps its content.
+std::string unwrapDivs(std::string html, const std::string& word);
+
+std::string rewriteCards(std::string html);
+// Data tables, then the coloured boxes, then the step tables.
+std::string rewriteBoxes(std::string html);
+std::string rewriteDataTables(std::string html);
+// Every block with the class word as a coloured one-cell table; an empty `text` sets no colour.
+std::string boxToTable(std::string html, const std::string& word, const std::string& background,
+                       const std::string& text);
+
+// Byte ranges [start, end) of the step blocks in document order, steps inside steps not listed.
+std::vector<std::pair<std::size_t, std::size_t>> splitSteps(const std::string& html);
+// Every step block as a table with its number in a badge.
+std::string stepTables(std::string html);
+
+// Hides (reveal false) or shows the answers, then applies rewriteBoxes.
+QString resolveSpoilers(const std::string& html, bool reveal);
+
+// Figure tags wider than maxWidth scaled down to it, keeping the aspect ratio.
+std::string scaleFigures(const std::string& html, int maxWidth);
+
+} // namespace app
