@@ -1,0 +1,67 @@
+#pragma once
+
+// Draws an expression tree as a typeset formula: built-up fractions, raised exponents, root
+// signs, function names with parentheses and products joined by middle dots. A measuring pass
+// gives each subtree a box, a painting pass draws it at a pen position. Sizes are in logical
+// pixels; GUI thread only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+class QPainter;
+
+namespace fl {
+struct Node;
+using NodePtr = std::shared_ptr<const Node>;
+} // namespace fl
+
+namespace app {
+
+struct FormulaBox {
+    double width = 0;
+    double ascent = 0;  // above the baseline
+    double descent = 0; // below the baseline
+};
+
+// The font family (each call sets its own pixel size and slant on a copy) and the ink.
+struct FormulaStyle {
+    QFont font;
+    QColor ink;
+};
+
+// A piece of plain text of a symbol's markup: 0 normal, 1 subscript, 2 superscript.
+struct MarkupRun {
+    QString text;
+    int kind = 0;
+};
+
+// The formula on a transparent image of device pixel ratio `ratio`, with a margin of 0.1 × size.
+QImage renderFormulaImage(const FormulaStyle& style, const fl::NodePtr& tree, double size,
+                          double ratio);
+
+FormulaBox measureFormula(const FormulaStyle& style, const fl::NodePtr& tree, double size);
+// Paints with the baseline at baselineY and returns the advance.
+double paintFormula(const FormulaStyle& style, QPainter& painter, const fl::NodePtr& tree, double x,
+                    double baselineY, double size);
+// The tree's box, widened by a pair of parentheses when it needs them among several factors.
+FormulaBox measureFactor(const FormulaStyle& style, const fl::NodePtr& tree, bool several,
+                         double size);
+
+// Symbol markup: text with <sub>/<sup>; other tags of span, b and i are dropped.
+FormulaBox measureMarkup(const FormulaStyle& style, const std::string& markup, double size,
+                         bool italic);
+double paintMarkup(const FormulaStyle& style, QPainter& painter, const std::string& markup,
+                   double x, double baselineY, double size, bool italic);
+std::vector<MarkupRun> splitMarkup(const std::string& markup);
+
+FormulaBox measureText(const FormulaStyle& style, const QString& text, double size, bool italic);
+void paintText(const FormulaStyle& style, QPainter& painter, const QString& text, double x,
+               double baselineY, double size, bool italic);
+
+} // namespace app
