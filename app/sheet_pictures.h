@@ -1,0 +1,22 @@
+#pragma once
+
+// The pictures that sheet HTML names by "f:N" (an SVG figure) and "m:N" (a formula tree).
+
+#include <string>
+
+#include <QImage>
+#include <QString>
+
+#include "core/sheet_images.h"
+
+namespace app {
+
+// The index after "f:"/"m:" when the rest is a plain decimal number, else -1.
+int sheetImageIndex(const QString& source);
+// The SVG drawn at its own size (460 × 280 when it gives none) on a transparent image.
+QImage renderFigureImage(const std::string& svg, double ratio);
+// The picture for an "f:N" or "m:N" source; a null image when it names nothing in `images`.
+// Formulas are typeset at 18 px in the math font and the current palette's text colour.
+QImage renderSheetImage(const fl::SheetImages& images, const QString& source, double ratio);
+
+} // namespace app

@@ -1,0 +1,77 @@
+#pragma once
+
+// The read-only rich-text view in which every generated sheet is shown. A page hands it a
+// producer (a function returning sheet HTML); the view runs it at once and again on refresh(),
+// rewrites the HTML for Qt's document, serves the "f:N" figures and "m:N" formulas it refers to,
+// fits its height to the content and reports clicked links through `action`.
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QTextBrowser>
+
+#include "core/sheet_images.h"
+
+namespace app {
+
+// A sheet ready to show: its HTML and the figures and formulas registered while it was made.
+struct SheetContent {
+    std::string html;
+    fl::SheetImages images;
+};
+
+// Runs the producer with an emptied image registry and keeps what it registered. Exceptions
+// from the producer reach the caller. Never call it inside another producer.
+SheetContent buildSheet(const std::function<std::string()>& producer);
+// Inside a producer: registers a kept sheet's images again and returns its HTML renumbered.
+std::string rebaseSheet(const std::string& html, const fl::SheetImages& images);
+
+class SheetView : public QTextBrowser {
+    Q_OBJECT
+
+public:
+    explicit SheetView(QWidget* parent = nullptr);
+
+    // Keeps the producer and, when it is not empty, shows what it makes. A producer that throws
+    // shows its message as an error box instead.
+    void setProvider(std::function<std::string()> producer);
+    // Runs the producer again, if there is one.
+    void refresh();
+    void setContent(const SheetContent& content);
+    // Empties the view and drops the producer.
+    void clear();
+    // Lays the current content out again with the current steps, width and theme.
+    void render();
+    // The HTML that is actually laid out.
+    QString composeHtml() const;
+    void fitHeight();
+
+    // State shared with the step bar, the tile painter and the PDF export.
+    std::function<std::string()> provider;
+    std::string html; // the current content as produced; rewriting works on copies
+    fl::SheetImages images;
+    std::map<QString, QImage> imageCache; // per image source of the current content
+    QRectF hoverRect;
+    bool stepMode = false;
+    int shownSteps = 0;
+    int totalSteps = 0;
+    bool fitting = false;
+    int lastRenderWidth = -1000;
+
+signals:
+    void action(const QString& href);
+    void contentChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    void showProduced();
+};
+
+} // namespace app

@@ -1,0 +1,235 @@
+#include <stdexcept>
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "core/expr.h"
+#include "core/sheet_images.h"
+#include "sheet_pictures.h"
+#include "sheet_view.h"
+
+namespace {
+
+// Exposes the resource loader the document calls.
+struct View : app::SheetView {
+    using app::SheetView::loadResource;
+};
+
+std::string svg(int w, int h) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) +
+           "\" height=\"" + std::to_string(h) + "\"><rect width=\"10\" height=\"10\"/></svg>";
+}
+
+std::string step(const std::string& title) {
+    return "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">1</span>" + title +
+           "</p><p>x</p></div>";
+}
+
+const std::string kSpoiler =
+    "<div class=\"spoiler\"><div class=\"facit\">SVAR</div></div><div class=\"spoiler-alt\">"
+    "SKJULT</div>";
+
+} // namespace
+
+class TestSheetView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void producerRunsAtOnceAndOnRefresh() {
+        app::SheetView view;
+        int runs = 0;
+        QSignalSpy changed(&view, &app::SheetView::contentChanged);
+        view.setProvider([&] {
+            ++runs;
+            fl::addSheetFigure(svg(100, 50));
+            return "<p>run " + std::to_string(runs) + "</p>";
+        });
+        QCOMPARE(runs, 1);
+        QCOMPARE(view.html, std::string("<p>run 1</p>"));
+        QCOMPARE(view.images.figures.size(), std::size_t(1));
+        view.refresh();
+        QCOMPARE(runs, 2);
+        QCOMPARE(view.html, std::string("<p>run 2</p>"));
+        // A fresh registry each time: still one figure.
+        QCOMPARE(view.images.figures.size(), std::size_t(1));
+        QCOMPARE(changed.count(), 2);
+
+        // An empty producer keeps the sheet on show, and refresh then does nothing.
+        view.setProvider({});
+        QCOMPARE(view.html, std::string("<p>run 2</p>"));
+        view.refresh();
+        QCOMPARE(runs, 2);
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void directContentHasNoProducer() {
+        app::SheetView view;
+        view.setContent({"<p>fast</p>", {}});
+        view.refresh();
+        QCOMPARE(view.html, std::string("<p>fast</p>"));
+        QVERIFY(view.toPlainText().contains("fast"));
+    }
+
+    void failingProducerShowsItsMessage() {
+        app::SheetView view;
+        view.setContent({"<p>gammel</p>", {}});
+        view.setProvider(
+            []() -> std::string { throw std::runtime_error("mangler R <1> & \"x\""); });
+        QCOMPARE(view.html,
+                 std::string("<div class=\"msg bad\">mangler R &lt;1> &amp; \"x\"</div>"));
+        QVERIFY(view.toPlainText().contains("mangler R <1> & \"x\""));
+        QVERIFY(view.images.figures.empty());
+        view.refresh(); // runs the failing producer again without throwing
+        QVERIFY(view.provider);
+        view.setProvider([]() -> std::string { throw 42; });
+        QVERIFY(view.html.find("msg bad") != std::string::npos);
+    }
+
+    void stepModeShowsTheLeadingKnownSteps() {
+        app::SheetView view;
+        view.stepMode = true;
+        const std::string four = step(" Det kender vi") + step("Det skal findes") +
+                                 step("Strømmen") + step("Effekten") + kSpoiler;
+        view.setContent({four, {}});
+        QCOMPARE(view.totalSteps, 4);
+        QCOMPARE(view.shownSteps, 2);
+        QString shown = view.composeHtml();
+        QCOMPARE(shown.count("class=\"stept\""), 2);
+        QVERIFY(shown.contains("SKJULT") && !shown.contains("SVAR"));
+        view.shownSteps += 2; // two presses of "Vis næste trin"
+        view.render();
+        shown = view.composeHtml();
+        QCOMPARE(shown.count("class=\"stept\""), 4);
+        QVERIFY(shown.contains("SVAR") && !shown.contains("SKJULT"));
+        QVERIFY(view.toPlainText().contains("SVAR"));
+
+        struct Case {
+            std::string html;
+            int shown;
+        };
+        const Case cases[] = {
+            {step("Strømmen") + step("Det skal findes"), 0},
+            {step("\tDet kender"), 1},
+            {"<div class=\"step\">Det kender</div>" + step("Det kender"), 0},
+            {step("Det kend"), 0},
+        };
+        for (const Case& c : cases) {
+            view.setContent({c.html, {}});
+            QCOMPARE(view.shownSteps, c.shown);
+        }
+        // Without steps the answers are shown, step mode or not.
+        view.setContent({kSpoiler, {}});
+        QVERIFY(view.composeHtml().contains("SVAR"));
+        view.stepMode = false;
+        view.setContent({step("Strømmen") + kSpoiler, {}});
+        QCOMPARE(view.shownSteps, 0);
+        QVERIFY(view.composeHtml().contains("SVAR"));
+    }
+
+    void heightFollowsTheContent() {
+        app::SheetView view;
+        view.resize(400, 100);
+        view.setProvider([] { return std::string(); });
+        const int empty = view.height();
+        QCOMPARE(empty, int(std::ceil(view.document()->size().height())) + 4);
+        view.setProvider([] { return std::string("<p>a</p><p>b</p><p>c</p><p>d</p>"); });
+        QVERIFY(view.height() > empty);
+        QSignalSpy changed(&view, &app::SheetView::contentChanged);
+        view.clear();
+        QCOMPARE(view.height(), 0);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!view.provider);
+        QVERIFY(view.html.empty());
+    }
+
+    void linksBecomeActions() {
+        app::SheetView view;
+        QSignalSpy spy(&view, &app::SheetView::action);
+        emit view.anchorClicked(QUrl("formel:ohm"));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), QString("formel:ohm"));
+    }
+
+    void rebaseRenumbersKeptImages() {
+        fl::resetSheetImages();
+        for (int i = 0; i < 3; ++i)
+            fl::addSheetFigure(svg(10, 10));
+        fl::SheetImages kept;
+        kept.figures = {svg(1, 1), svg(2, 2)};
+        const std::string html =
+            "<img src=\"f:0\" width=\"1\" height=\"1\"><img src=\"f:1\" width=\"2\" "
+            "height=\"2\"><img src=\"logo.png\"><img class=\"math\" src=\"m:0\">";
+        QCOMPARE(app::rebaseSheet(html, kept),
+                 std::string("<img src=\"f:3\" width=\"1\" height=\"1\"><img src=\"f:4\" "
+                             "width=\"2\" height=\"2\"><img src=\"logo.png\"><img "
+                             "class=\"math\" src=\"m:0\">"));
+        QCOMPARE(fl::sheetImages().figures.size(), std::size_t(5));
+        QCOMPARE(fl::sheetImages().figures[4], svg(2, 2));
+    }
+
+    void imagesAreMadeOncePerContent() {
+        View view;
+        fl::SheetImages images;
+        images.figures = {svg(300, 200), svg(5, 5), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"};
+        images.formulas = {fl::makeProd({{'*', fl::makeVar("U")}, {'/', fl::makeVar("R")}})};
+        view.setContent({"<p class=\"fig\"><img src=\"f:0\" width=\"300\" height=\"200\"></p>"
+                         "<p><img class=\"math\" src=\"m:0\"></p>",
+                         images});
+        // The formula has no size of its own, so laying out already asked for it.
+        QVERIFY(view.imageCache.count("m:0"));
+        const double ratio = qApp->primaryScreen()->devicePixelRatio();
+
+        const QImage figure =
+            view.loadResource(QTextDocument::ImageResource, QUrl("f:0")).value<QImage>();
+        QCOMPARE(figure.size(), QSize(int(300 * ratio), int(200 * ratio)));
+        QCOMPARE(figure.devicePixelRatio(), ratio);
+        const QImage unsized =
+            view.loadResource(QTextDocument::ImageResource, QUrl("f:2")).value<QImage>();
+        QCOMPARE(unsized.size(), QSize(int(460 * ratio), int(280 * ratio)));
+
+        for (const char* source : {"f:7", "m:1", "m:x", "f:", "f:-1", "m:+0", "m: 0"}) {
+            const QVariant v = view.loadResource(QTextDocument::ImageResource, QUrl(source));
+            QVERIFY2(v.value<QImage>().isNull(), source);
+        }
+        QVERIFY(view.imageCache.count("f:7"));
+        QVERIFY(view.imageCache.at("f:7").isNull());
+        // A cached image is served again as it is, without drawing anew.
+        view.imageCache["f:1"] = QImage(3, 3, QImage::Format_ARGB32);
+        QCOMPARE(
+            view.loadResource(QTextDocument::ImageResource, QUrl("f:1")).value<QImage>().size(),
+            QSize(3, 3));
+        // New content starts a new cache.
+        view.setContent({"<p>x</p>", {}});
+        QVERIFY(view.imageCache.empty());
+
+        QCOMPARE(app::sheetImageIndex("m:12"), 12);
+        QCOMPARE(app::sheetImageIndex("m:x"), -1);
+        QCOMPARE(app::sheetImageIndex("m:99999999999"), -1);
+    }
+
+    void widthChangesRescaleFigures() {
+        app::SheetView view;
+        view.resize(500, 100);
+        fl::SheetImages images;
+        images.figures = {svg(900, 300)};
+        view.setContent(
+            {"<p class=\"fig\"><img src=\"f:0\" width=\"900\" height=\"300\"></p>", images});
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.lastRenderWidth, 500);
+        QVERIFY(view.composeHtml().contains("width=\"470\" height=\"157\""));
+        view.resize(512, view.height());
+        QTest::qWait(20);
+        QCOMPARE(view.lastRenderWidth, 500);
+        view.resize(513, view.height());
+        QTest::qWait(20);
+        QCOMPARE(view.lastRenderWidth, 513);
+        QVERIFY(view.toHtml().contains("width=\"483\""));
+        view.resize(150, view.height());
+        QTest::qWait(20);
+        QVERIFY(view.composeHtml().contains("width=\"170\" height=\"57\""));
+    }
+};
+
+QTEST_MAIN(TestSheetView)
+#include "tst_sheet_view.moc"
