@@ -2,7 +2,14 @@
 // the light and the dark theme, checks the colours and saves the pictures as PNG files in
 // $AMPELORA_SHOT_DIR (default: the temporary folder) for a look by eye.
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "core/expr.h"
@@ -95,6 +102,52 @@ private slots:
         QCOMPARE(text.contains("Del spændingen"), !stepMode);
         QVERIFY(view.imageCache.count("f:0") && !view.imageCache.at("f:0").isNull());
 
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR", QDir::tempPath());
+        QVERIFY(shot.save(QDir(dir).filePath(file)));
+    }
+
+    void stylesWidgetsInBothThemes_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("light") << 1 << "widgets-light.png";
+        QTest::newRow("dark") << 2 << "widgets-dark.png";
+    }
+
+    void stylesWidgetsInBothThemes() {
+        QFETCH(int, mode);
+        QFETCH(QString, file);
+        app::setThemeMode(mode);
+        QWidget panel;
+        panel.setObjectName("central");
+        auto* layout = new QVBoxLayout(&panel);
+        auto* title = new QLabel("Ohms lov");
+        title->setProperty("class", "h2");
+        auto* hint = new QLabel("Skriv to af de tre værdier");
+        hint->setProperty("class", "hint");
+        auto* edit = new QLineEdit("230");
+        auto* combo = new QComboBox;
+        combo->addItems({"Jævnstrøm", "Vekselstrøm"});
+        auto* check = new QCheckBox("Vis trin for trin");
+        check->setChecked(true);
+        auto* row = new QHBoxLayout;
+        auto* primary = new QPushButton("Beregn");
+        primary->setProperty("class", "primary");
+        auto* chip = new QPushButton("U = 230 V");
+        chip->setProperty("class", "chip big");
+        auto* plain = new QPushButton("Ryd");
+        row->addWidget(primary);
+        row->addWidget(chip);
+        row->addWidget(plain);
+        for (QWidget* w : std::initializer_list<QWidget*>{title, hint, edit, combo, check})
+            layout->addWidget(w);
+        layout->addLayout(row);
+        panel.resize(360, 260);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const QImage shot = panel.grab().toImage();
+        QCOMPARE(QColor(shot.pixel(2, 2)), app::toColor(fl::palette().bg));
+        const QPoint inPrimary = primary->geometry().topLeft() + QPoint(4, primary->height() / 2);
+        QCOMPARE(QColor(shot.pixel(inPrimary)), app::toColor(fl::palette().accent));
         const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR", QDir::tempPath());
         QVERIFY(shot.save(QDir(dir).filePath(file)));
     }
