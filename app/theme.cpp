@@ -20,6 +20,7 @@ namespace {
 int g_mode = 0;
 double g_scale = 1.0;
 std::optional<bool> g_systemDark;
+std::function<bool()> g_systemDarkProbe;
 // Set from a change of the application palette made here until the events it caused (sent or
 // posted) have been delivered, so they are not taken for a change of the system's scheme.
 bool g_settingPalette = false;
@@ -47,12 +48,21 @@ bool probeSystemDark() {
     return dark;
 }
 
+bool readSystemDark() {
+    return g_systemDarkProbe ? g_systemDarkProbe() : probeSystemDark();
+}
+
 } // namespace
 
 bool systemPrefersDark() {
     if (!g_systemDark)
-        g_systemDark = probeSystemDark();
+        g_systemDark = readSystemDark();
     return *g_systemDark;
+}
+
+void setSystemDarkProbe(std::function<bool()> probe) {
+    g_systemDarkProbe = std::move(probe);
+    g_systemDark.reset();
 }
 
 void applyTheme() {
@@ -197,7 +207,7 @@ bool SystemSchemeWatcher::eventFilter(QObject* watched, QEvent* event) {
 
 void SystemSchemeWatcher::recheck() {
     pending = false;
-    g_systemDark = probeSystemDark();
+    g_systemDark = readSystemDark();
     if (*g_systemDark == lastDark)
         return;
     lastDark = *g_systemDark;

@@ -4,6 +4,7 @@
 // text scale, the two fonts and the conversions at the boundary between engine text and Qt.
 // GUI thread only.
 
+#include <functional>
 #include <string>
 
 #include <QColor>
@@ -48,6 +49,8 @@ QColor toColor(const std::string& colour);
 // Whether the platform's own palette is dark: Qt 6.4 has no colour-scheme hint, so this looks at
 // the lightness of its window colour. Cached; refreshed by the watcher below.
 bool systemPrefersDark();
+// Tests replace how the system's scheme is read; an empty function restores the palette probe.
+void setSystemDarkProbe(std::function<bool()> probe);
 
 // Re-checks the system's scheme on palette and theme change events of the application and
 // emits systemSchemeChanged when dark and light swapped. The shell connects it to applyTheme

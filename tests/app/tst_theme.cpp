@@ -114,6 +114,37 @@ private slots:
         QVERIFY(!app::systemPrefersDark()); // the offscreen platform's palette is light
     }
 
+    void followsASystemTurningDark() {
+        app::setThemeMode(0);
+        QVERIFY(!fl::palette().dark);
+        bool systemDark = false;
+        app::setSystemDarkProbe([&] { return systemDark; });
+        app::SystemSchemeWatcher watcher;
+        QSignalSpy spy(&watcher, &app::SystemSchemeWatcher::systemSchemeChanged);
+        systemDark = true;
+        QTest::qWait(1); // let the theme's own palette events pass first
+        QEvent change(QEvent::ApplicationPaletteChange);
+        QCoreApplication::sendEvent(qApp, &change);
+        QCoreApplication::sendEvent(qApp, &change); // one re-check for a burst of events
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toBool(), true);
+        QVERIFY(app::systemPrefersDark());
+        app::applyTheme(); // what the shell does while the mode is 0
+        QVERIFY(fl::palette().dark);
+        app::setThemeMode(1); // light wins over a dark system
+        QVERIFY(!fl::palette().dark);
+        QTest::qWait(20);
+        QCOMPARE(spy.count(), 1);
+
+        systemDark = false;
+        QTest::qWait(1);
+        QEvent theme(QEvent::ThemeChange);
+        QCoreApplication::sendEvent(qApp, &theme);
+        QTRY_COMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(1).at(0).toBool(), false);
+        app::setSystemDarkProbe(nullptr);
+    }
+
     void printCssIsLightWithCambria() {
         app::setThemeMode(2);
         const QString css = app::printCss();
