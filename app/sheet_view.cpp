@@ -59,6 +59,9 @@ SheetView::SheetView(QWidget* parent) : QTextBrowser(parent) {
     viewport()->setCursor(Qt::ArrowCursor);
     setFrameShape(QFrame::NoFrame);
     document()->setDocumentMargin(12);
+    // Off from the start, so the first layout already gets the full width.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { emit action(url.toString()); });
 }

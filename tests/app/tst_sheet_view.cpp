@@ -4,9 +4,11 @@
 #include <QtTest>
 
 #include "core/expr.h"
+#include "core/palette.h"
 #include "core/sheet_images.h"
 #include "sheet_pictures.h"
 #include "sheet_view.h"
+#include "theme.h"
 
 namespace {
 
@@ -207,6 +209,31 @@ private slots:
         QCOMPARE(app::sheetImageIndex("m:99999999999"), -1);
     }
 
+    void refreshAfterAThemeChangeRedrawsTheFormulas() {
+        app::setThemeMode(1);
+        app::SheetView view;
+        view.setProvider([] {
+            return "<p><img class=\"math\" src=\"" +
+                   fl::addSheetFormula(
+                       fl::makeProd({{'*', fl::makeVar("U")}, {'/', fl::makeVar("R")}})) +
+                   "\"></p>";
+        });
+        const auto inkOf = [](const QImage& image) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) == 255)
+                        return QColor(image.pixel(x, y));
+            return QColor();
+        };
+        const QVariant light = view.document()->resource(QTextDocument::ImageResource, QUrl("m:0"));
+        QCOMPARE(inkOf(light.value<QImage>()), QColor("#1b1f24"));
+        app::setThemeMode(2);
+        view.refresh();
+        const QVariant dark = view.document()->resource(QTextDocument::ImageResource, QUrl("m:0"));
+        QCOMPARE(inkOf(dark.value<QImage>()), QColor("#e6e8eb"));
+        app::setThemeMode(0);
+    }
+
     void widthChangesRescaleFigures() {
         app::SheetView view;
         view.resize(500, 100);
@@ -216,15 +243,22 @@ private slots:
             {"<p class=\"fig\"><img src=\"f:0\" width=\"900\" height=\"300\"></p>", images});
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCOMPARE(view.lastRenderWidth, 500);
-        QVERIFY(view.composeHtml().contains("width=\"470\" height=\"157\""));
-        view.resize(512, view.height());
+        view.render();
+        // The style sheet's padding makes the viewport narrower than the view.
+        const int start = view.viewport()->width();
+        QCOMPARE(view.lastRenderWidth, start);
+        const auto figureWidth = [](int viewport) {
+            return QString("width=\"%1\"").arg(viewport - 30);
+        };
+        QVERIFY(view.toHtml().contains(figureWidth(start)));
+        view.resize(500 + 12, view.height());
         QTest::qWait(20);
-        QCOMPARE(view.lastRenderWidth, 500);
-        view.resize(513, view.height());
+        QCOMPARE(view.lastRenderWidth, start);
+        QVERIFY(view.toHtml().contains(figureWidth(start)));
+        view.resize(500 + 13, view.height());
         QTest::qWait(20);
-        QCOMPARE(view.lastRenderWidth, 513);
-        QVERIFY(view.toHtml().contains("width=\"483\""));
+        QCOMPARE(view.lastRenderWidth, start + 13);
+        QVERIFY(view.toHtml().contains(figureWidth(start + 13)));
         view.resize(150, view.height());
         QTest::qWait(20);
         QVERIFY(view.composeHtml().contains("width=\"170\" height=\"57\""));
