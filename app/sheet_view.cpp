@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include "core/sheet_blocks.h"
 #include "core/text_util.h"
 #include "sheet_pictures.h"
 #include "sheet_rewrite.h"
@@ -28,9 +29,9 @@ std::string stepTitle(std::string_view step) {
     return fl::trim(step.substr(at + spanClose.size(), 12));
 }
 
-// Stands in for fl::msgBox(message, true) until the engine offers it.
-std::string errorBox(std::string_view message) {
-    return "<div class=\"msg bad\">" + fl::htmlEscape(message) + "</div>";
+// The producer's message is plain text; the box takes HTML.
+std::string errorBox(const std::string& message) {
+    return fl::msgBox(fl::htmlEscape(message), true);
 }
 
 double screenRatio() {
