@@ -1,0 +1,152 @@
+#include "widgets/card.h"
+
+#include "widgets/value_field.h"
+#include "widgets/widget_helpers.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace app {
+
+Card::Card(QWidget* parent) : QFrame(parent), vbox(new QVBoxLayout(this)) {
+    setObjectName(QStringLiteral("card"));
+    vbox->setContentsMargins(18, 14, 18, 14);
+    vbox->setSpacing(6);
+}
+
+QLabel* Card::addLabel(const QString& text, const char* cls) {
+    auto* label = new QLabel(text, this);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setOpenExternalLinks(false);
+    if (cls)
+        setClass(label, cls);
+    vbox->addWidget(label);
+    return label;
+}
+
+QLabel* Card::addHeading(const QString& text) {
+    return addLabel(text, "h2");
+}
+
+QLabel* Card::addCrumb(const QString& text) {
+    return addLabel(text, "crumb");
+}
+
+QLabel* Card::addHint(const QString& text) {
+    return addLabel(text, "hint");
+}
+
+QLabel* Card::addSection(const QString& text) {
+    gridHost = nullptr;
+    grid = nullptr;
+    return addLabel(text, "sh");
+}
+
+void Card::ensureGrid() {
+    if (gridHost)
+        return;
+    gridHost = new QWidget(this);
+    grid = new QGridLayout(gridHost);
+    grid->setContentsMargins(0, 4, 0, 4);
+    grid->setVerticalSpacing(8);
+    vbox->addWidget(gridHost);
+}
+
+ValueField* Card::addField(const QString& symbol, const std::string& description,
+                           const std::string& unit, const QString& example) {
+    ensureGrid();
+    auto* f = new ValueField(symbol, description, unit, example, gridHost);
+    grid->addWidget(f, grid->rowCount(), 0);
+    fieldList.push_back(f);
+    return f;
+}
+
+QComboBox* Card::addChoice(const QString& label,
+                           const std::vector<std::pair<QString, QString>>& choices,
+                           const QString& current) {
+    ensureGrid();
+    auto* row = new QWidget(gridHost);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+
+    auto* text = new QLabel(label, row);
+    text->setMinimumWidth(80);
+    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* combo = new QComboBox(row);
+    for (const auto& [value, itemText] : choices)
+        combo->insertItem(combo->count(), QIcon(), itemText, value);
+    const int index =
+        combo->findData(current, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        combo->setCurrentIndex(index);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo->setMinimumWidth(180);
+
+    layout->addWidget(text, 0);
+    layout->addWidget(combo, 0);
+    layout->addStretch(1);
+    grid->addWidget(row, grid->rowCount(), 0);
+    return combo;
+}
+
+QHBoxLayout* Card::addButtonRow() {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 8, 0, 0);
+    row->setSpacing(8);
+    row->addStretch(1);
+    vbox->addLayout(row);
+    return row;
+}
+
+QPushButton* Card::addButton(QBoxLayout* row, const QString& text, const char* cls) {
+    auto* button = new QPushButton(text, this);
+    if (cls)
+        setClass(button, cls);
+    row->insertWidget(row->count() - 1, button);
+    return button;
+}
+
+ValueField* Card::field(const QString& name) const {
+    for (ValueField* f : fieldList)
+        if (f->symbol == name)
+            return f;
+    return nullptr;
+}
+
+std::vector<ValueField*> Card::fields() const {
+    return fieldList;
+}
+
+std::map<std::string, std::string> Card::texts() const {
+    std::map<std::string, std::string> result;
+    for (const ValueField* f : fieldList)
+        result[f->symbol.toStdString()] = f->edit->text().toStdString();
+    return result;
+}
+
+void Card::resetFields(bool useExample) {
+    for (ValueField* f : fieldList) {
+        f->edit->setText(useExample ? f->example : QString());
+        f->interpret();
+        f->edit->setPlaceholderText(QString());
+    }
+}
+
+void Card::focusFirstEmpty() {
+    for (ValueField* f : fieldList) {
+        if (f->edit->text().isEmpty()) {
+            f->edit->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace app

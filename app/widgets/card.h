@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QBoxLayout;
+class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace app {
+
+class ValueField;
+
+// A framed box of rows: headings, texts, value fields, choices and button rows, with the
+// program's fixed sizes and style classes.
+class Card : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit Card(QWidget* parent);
+
+    // Rich-text label; cls (may be null) is its style class.
+    QLabel* addLabel(const QString& text, const char* cls);
+    QLabel* addHeading(const QString& text); // "h2"
+    QLabel* addCrumb(const QString& text);   // "crumb"
+    QLabel* addHint(const QString& text);    // "hint"
+    // A section heading ("sh"); fields after it start a new grid below it.
+    QLabel* addSection(const QString& text);
+
+    // description and unit are UTF-8.
+    ValueField* addField(const QString& symbol, const std::string& description,
+                         const std::string& unit, const QString& example);
+    // choices are (value, text) pairs; current selects by value, else the first stays current.
+    QComboBox* addChoice(const QString& label,
+                         const std::vector<std::pair<QString, QString>>& choices,
+                         const QString& current);
+    // A row whose buttons line up from the left.
+    QHBoxLayout* addButtonRow();
+    QPushButton* addButton(QBoxLayout* row, const QString& text, const char* cls);
+
+    // First field with exactly this symbol, or null.
+    ValueField* field(const QString& name) const;
+    std::vector<ValueField*> fields() const;
+    // UTF-8 symbol -> UTF-8 text of every field; a later field with the same symbol wins.
+    std::map<std::string, std::string> texts() const;
+    // Sets every field to its example (useExample) or empty, and refreshes it.
+    void resetFields(bool useExample);
+    // Focuses the first field whose text is empty.
+    void focusFirstEmpty();
+
+    QVBoxLayout* vbox; // rows; pages may add their own widgets and layouts here
+
+private:
+    void ensureGrid();
+
+    QWidget* gridHost = nullptr;
+    QGridLayout* grid = nullptr;
+    std::vector<ValueField*> fieldList;
+};
+
+} // namespace app

@@ -1,0 +1,95 @@
+#include "widgets/flow_layout.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace app {
+
+FlowLayout::FlowLayout(QWidget* parent, int hSpacing, int vSpacing)
+    : QLayout(parent), hSpacing(hSpacing), vSpacing(vSpacing) {
+    setContentsMargins(0, 0, 0, 0);
+}
+
+FlowLayout::~FlowLayout() {
+    for (QLayoutItem* item : items)
+        delete item;
+}
+
+void FlowLayout::addItem(QLayoutItem* item) {
+    items.push_back(item);
+}
+
+QLayoutItem* FlowLayout::itemAt(int index) const {
+    if (index < 0 || index >= count())
+        return nullptr;
+    return items[static_cast<std::size_t>(index)];
+}
+
+QLayoutItem* FlowLayout::takeAt(int index) {
+    if (index < 0 || index >= count())
+        return nullptr;
+    QLayoutItem* item = items[static_cast<std::size_t>(index)];
+    items.erase(items.begin() + index);
+    return item;
+}
+
+int FlowLayout::count() const {
+    return static_cast<int>(items.size());
+}
+
+QSize FlowLayout::sizeHint() const {
+    return minimumSize();
+}
+
+QSize FlowLayout::minimumSize() const {
+    QSize size; // invalid (-1 x -1) while there are no items
+    for (const QLayoutItem* item : items)
+        size = size.expandedTo(item->minimumSize());
+    const QMargins m = contentsMargins();
+    size += QSize(m.left() + m.right(), m.top() + m.bottom());
+    return size;
+}
+
+Qt::Orientations FlowLayout::expandingDirections() const {
+    return {};
+}
+
+void FlowLayout::setGeometry(const QRect& r) {
+    QLayout::setGeometry(r);
+    doLayout(r, true);
+}
+
+bool FlowLayout::hasHeightForWidth() const {
+    return true;
+}
+
+int FlowLayout::heightForWidth(int width) const {
+    return doLayout(QRect(0, 0, width, 0), false);
+}
+
+int FlowLayout::doLayout(const QRect& r, bool place) const {
+    const QMargins m = contentsMargins();
+    const QRect e = r.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
+    int x = e.x();
+    int y = e.y();
+    int lineHeight = 0;
+    for (QLayoutItem* item : items) {
+        const QSize s = item->sizeHint();
+        int nextX = x + s.width() + hSpacing;
+        // The first item of a row never wraps, however wide it is.
+        if (nextX - hSpacing > e.right() + 1 && lineHeight > 0) {
+            x = e.x();
+            y = y + lineHeight + vSpacing;
+            nextX = x + s.width() + hSpacing;
+            lineHeight = 0;
+        }
+        if (place)
+            item->setGeometry(QRect(QPoint(x, y), s));
+        x = nextX;
+        lineHeight = std::max(lineHeight, s.height());
+    }
+    return y + lineHeight - r.y() + m.bottom();
+}
+
+} // namespace app

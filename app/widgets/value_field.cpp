@@ -1,0 +1,147 @@
+#include "widgets/value_field.h"
+
+#include "core/expr.h"
+#include "core/number_format.h"
+#include "core/palette.h"
+#include "core/quantity.h"
+#include "core/text_util.h"
+#include "widgets/widget_helpers.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace app {
+
+namespace {
+
+// Temporary reader until the engine's number reader is available: a plain decimal number,
+// else the text evaluated as an expression without named values.
+bool isPlain(const std::string& text) {
+    static const QRegularExpression plain(QStringLiteral("^[+-]?\\d*([.,]\\d*)?$"));
+    const QString t = QString::fromStdString(fl::trim(text));
+    return plain.match(t).hasMatch() && t.contains(QRegularExpression(QStringLiteral("\\d")));
+}
+
+double readNumber(const std::string& text, bool* empty) {
+    const std::string t = fl::trim(text);
+    *empty = t.empty();
+    if (t.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    try {
+        const double x = fl::evaluate(fl::parse(t), {});
+        return std::isfinite(x) ? x : std::numeric_limits<double>::quiet_NaN();
+    } catch (const std::exception&) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+QString interpretation(const QString& typed) {
+    const std::string s = typed.toStdString();
+    bool empty = false;
+    const double x = readNumber(s, &empty);
+    if (empty || isPlain(s))
+        return {};
+    if (std::isfinite(x))
+        return QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(x, 5));
+    return QStringLiteral("<span style=\"color:%1\">kan ikke læses</span>")
+        .arg(QString::fromStdString(fl::palette().bad));
+}
+
+} // namespace
+
+ValueField::ValueField(const QString& symbol, const std::string& description,
+                       const std::string& unit, const QString& example, QWidget* parent)
+    : QWidget(parent), symbol(symbol), example(example), edit(new QLineEdit(example, this)),
+      interpLabel(new QLabel(this)) {
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(1);
+
+    auto* symbolLabel = new QLabel(QString::fromStdString(fl::symHtml(symbol.toStdString())), this);
+    setClass(symbolLabel, "sym");
+    symbolLabel->setTextFormat(Qt::RichText);
+    symbolLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    symbolLabel->setMinimumWidth(80);
+
+    edit->setClearButtonEnabled(false);
+    edit->setMinimumWidth(180);
+    edit->setMaximumWidth(260);
+
+    auto* unitLabel = new QLabel(QString::fromStdString(unit), this);
+    setClass(unitLabel, "unit");
+    unitLabel->setMinimumWidth(48);
+
+    auto* descLabel = new QLabel(QString::fromStdString(description), this);
+    setClass(descLabel, "desc");
+    descLabel->setTextFormat(Qt::RichText);
+    descLabel->setWordWrap(true);
+
+    setClass(interpLabel, "interp");
+    interpLabel->setTextFormat(Qt::RichText);
+
+    auto* tail = new QHBoxLayout;
+    tail->setContentsMargins(0, 0, 0, 0);
+    tail->setSpacing(8);
+    tail->addWidget(interpLabel, 0);
+    tail->addWidget(descLabel, 1);
+
+    grid->addWidget(symbolLabel, 0, 0);
+    grid->addWidget(edit, 0, 1);
+    grid->addWidget(unitLabel, 0, 2);
+    grid->addLayout(tail, 0, 3);
+    grid->setColumnStretch(3, 1);
+
+    connect(edit, &QLineEdit::textChanged, this, [this] {
+        try {
+            // Typing removes a shown error at once.
+            setClass(edit, "");
+            repolish(edit);
+            interpret();
+            emit changed();
+        } catch (const std::exception& e) {
+            qWarning("ValueField: %s", e.what());
+        } catch (...) {
+            qWarning("ValueField: unknown exception");
+        }
+    });
+    connect(edit, &QLineEdit::returnPressed, this, [this] {
+        try {
+            emit enterPressed();
+        } catch (const std::exception& e) {
+            qWarning("ValueField: %s", e.what());
+        } catch (...) {
+            qWarning("ValueField: unknown exception");
+        }
+    });
+}
+
+void ValueField::interpret() {
+    interpLabel->setText(noInterp ? QString() : interpretation(edit->text()));
+}
+
+void ValueField::setError(bool on) {
+    setClass(edit, on ? "err" : "");
+    repolish(edit);
+}
+
+QString ValueField::text() const {
+    return edit->text();
+}
+
+void ValueField::setText(const QString& text) {
+    edit->setText(text);
+    interpret();
+}
+
+void ValueField::setPlaceholder(const QString& text) {
+    edit->setPlaceholderText(text);
+}
+
+} // namespace app

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <string>
+
+class QLabel;
+class QLineEdit;
+
+namespace app {
+
+// One input row: the quantity's symbol, a line edit, the unit, and a line that shows at once
+// what the typed text means ("= 4,8936") or that it cannot be read.
+class ValueField : public QWidget {
+    Q_OBJECT
+
+public:
+    ValueField(const QString& symbol, const std::string& description, const std::string& unit,
+               const QString& example, QWidget* parent);
+
+    // Refreshes the interpretation line from the current text.
+    void interpret();
+    // Shows or removes the style sheet's error look on the line edit.
+    void setError(bool on);
+    QString text() const;
+    void setText(const QString& text);
+    void setPlaceholder(const QString& text);
+
+    QString symbol;  // value key, e.g. "U", "R_tot", "cosphi"
+    QString example; // the initial text
+    QLineEdit* edit;
+    QLabel* interpLabel;
+    bool noInterp = false; // for fields that take several values; the line stays empty
+
+signals:
+    void enterPressed();
+    void changed();
+};
+
+} // namespace app

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QObject;
+class QPushButton;
+class QWidget;
+
+// One-line makers for the program's styled buttons, chips and labels. Their look comes
+// from the application style sheet through the dynamic property "class".
+
+namespace app {
+
+QPushButton* makeButton(const QString& text, QWidget* parent);
+QPushButton* makePrimaryButton(const QString& text, QWidget* parent);  // class "primary"
+QPushButton* makeChip(const QString& text, QWidget* parent, bool big); // "chip" or "chip big"
+// Rich text, word wrap on.
+QLabel* makeLabel(const QString& text, QWidget* parent);
+
+// Sets the "class" property only; a widget already shown needs repolish() afterwards.
+void setClass(QObject* w, const char* cls);
+// Makes a changed "class" (or other selected property) take effect on a shown widget.
+void repolish(QWidget* w);
+
+// Fades w in from 15 % opacity over 350 ms, then drops the effect again.
+void fadeIn(QWidget* w);
+
+// (value, text) pairs of UTF-8 literals for Card::addChoice.
+std::vector<std::pair<QString, QString>>
+toChoices(const std::vector<std::pair<const char*, const char*>>& pairs);
+
+} // namespace app
