@@ -15,8 +15,9 @@ void SideSplit::setPanes(QWidget* main, QWidget* side) {
     sidePane = side;
     box->addWidget(main, 1);
     box->addWidget(side, 0, Qt::AlignTop);
-    // Not yet shown (width 0): start side by side.
-    setStacked(width() > 0 && width() < breakpoint);
+    // A widget not shown yet has no real width (Qt gives it a default one): start side by
+    // side and let the first resize decide.
+    setStacked(isVisible() && width() > 0 && width() < breakpoint);
 }
 
 void SideSplit::setStacked(bool on) {

@@ -1,0 +1,190 @@
+#include <QLabel>
+#include <QPointer>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include "widgets/card.h"
+#include "widgets/page.h"
+
+namespace {
+
+// Exposes the column and counts the hooks.
+class TestedPage : public app::Page {
+public:
+    using app::Page::Page;
+    QWidget* innerWidget() const { return inner; }
+    QVBoxLayout* columnLayout() const { return column; }
+    void onShown() override { ++shown; }
+    void onSettingsChanged() override { ++settings; }
+    void onThemeChanged() override { ++theme; }
+    int shown = 0, settings = 0, theme = 0;
+};
+
+// A page of the given size with `cards` cards of 300 pixels each.
+std::unique_ptr<TestedPage> makePage(int cards, QSize size = {600, 400}) {
+    auto page = std::make_unique<TestedPage>(nullptr);
+    for (int i = 0; i < cards; ++i) {
+        app::Card* card = page->addCard();
+        card->addHeading(QStringLiteral("Kort %1").arg(i));
+        card->setFixedHeight(300);
+    }
+    page->resize(size);
+    page->show();
+    return page;
+}
+
+// Sends one wheel event to the page's viewport; returns whether it was accepted.
+bool wheel(app::Page& page, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPointF pos(50, 50);
+    QWheelEvent event(pos, page.viewport()->mapToGlobal(pos), QPoint(), angle, Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    event.ignore();
+    QCoreApplication::sendEvent(page.viewport(), &event);
+    return event.isAccepted();
+}
+
+} // namespace
+
+class TestPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void columnGeometry() {
+        auto page = makePage(2, {1400, 500});
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QWidget* inner = page->innerWidget();
+        QCOMPARE(inner->objectName(), QStringLiteral("pageInner"));
+        QCOMPARE(inner->width(), 1080);
+        QCOMPARE(inner->x(), (page->viewport()->width() - 1080) / 2);
+        QCOMPARE(page->columnLayout()->itemAt(0)->widget()->width(), 1036);
+        QCOMPARE(page->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+        page->resize(500, 500);
+        QTRY_COMPARE(inner->width(), page->viewport()->width());
+    }
+
+    void cardsKeepTheirOrderBeforeTheStretch() {
+        TestedPage page(nullptr);
+        std::vector<app::Card*> cards;
+        for (int i = 0; i < 4; ++i)
+            cards.push_back(page.addCard());
+        QVBoxLayout* column = page.columnLayout();
+        QCOMPARE(column->count(), 5);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(column->itemAt(i)->widget(), cards[static_cast<std::size_t>(i)]);
+        QVERIFY(column->itemAt(4)->spacerItem());
+        QCOMPARE(cards[0]->parentWidget(), page.innerWidget());
+    }
+
+    void wheelNotchesAccumulate() {
+        auto page = makePage(10);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QScrollBar* bar = page->verticalScrollBar();
+        const int step = bar->singleStep() * 3;
+        QVERIFY(bar->maximum() > 4 * step);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(wheel(*page, {0, -120}));
+        QTRY_COMPARE(bar->value(), 3 * step);
+        // Once finished, the next notch starts from the bar's value again.
+        bar->setValue(0);
+        QVERIFY(wheel(*page, {0, -120}));
+        QTRY_COMPARE(bar->value(), step);
+        QVERIFY(wheel(*page, {0, 240}));
+        QTRY_COMPARE(bar->value(), 0);
+    }
+
+    void touchPadScrollsOneSingleStep() {
+        auto page = makePage(10);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QScrollBar* bar = page->verticalScrollBar();
+        QVERIFY(wheel(*page, {0, -30}));
+        QTRY_COMPARE(bar->value(), bar->singleStep());
+        QTest::qWait(250);
+        QVERIFY(wheel(*page, {0, 30}));
+        QTRY_COMPARE(bar->value(), 0);
+    }
+
+    void modifiersAndHorizontalWheelUseTheDefault() {
+        auto page = makePage(10);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QScrollBar* bar = page->verticalScrollBar();
+        // The default handling moves the bar at once; the animated path starts at 0.
+        wheel(*page, {0, -120}, Qt::ControlModifier);
+        QVERIFY(bar->value() > 0);
+        bar->setValue(0);
+        wheel(*page, {-120, 0});
+        QTest::qWait(250);
+        QCOMPARE(bar->value(), 0);
+    }
+
+    void wheelOnAShortPageIsConsumed() {
+        auto page = makePage(1, {600, 800});
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QCOMPARE(page->verticalScrollBar()->maximum(), 0);
+        QVERIFY(wheel(*page, {0, -120}));
+        QTest::qWait(200);
+        QCOMPARE(page->verticalScrollBar()->value(), 0);
+    }
+
+    void scrollToClampsToTheRange() {
+        auto page = makePage(10);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QScrollBar* bar = page->verticalScrollBar();
+        page->scrollTo(1000000);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        page->scrollTo(-50);
+        QTRY_COMPARE(bar->value(), bar->minimum());
+    }
+
+    void scrollToLaterPutsTheWidgetNearTheTop() {
+        auto page = makePage(10);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QScrollBar* bar = page->verticalScrollBar();
+        const auto cards = page->innerWidget()->findChildren<app::Card*>();
+        bar->setValue(500);
+        page->scrollToLater(cards.first());
+        QCOMPARE(bar->value(), 500);   // deferred
+        QTRY_COMPARE(bar->value(), 6); // top margin 18 less 12
+        page->scrollToLater(cards.at(3));
+        QTRY_COMPARE(bar->value(), cards.at(3)->mapTo(page->innerWidget(), QPoint()).y() - 12);
+    }
+
+    void scrollToLaterOfADeletedWidgetDoesNothing() {
+        auto page = makePage(10);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QScrollBar* bar = page->verticalScrollBar();
+        bar->setValue(300);
+        auto* label = new QLabel(QStringLiteral("kortvarig"), page->innerWidget());
+        page->scrollToLater(label);
+        delete label;
+        QTest::qWait(300);
+        QCOMPARE(bar->value(), 300);
+
+        // Nor when the page goes first.
+        auto* card = page->addCard();
+        page->scrollToLater(card);
+        page.reset();
+        QTest::qWait(50);
+    }
+
+    void hooksAreVirtual() {
+        TestedPage tested(nullptr);
+        app::Page& page = tested;
+        page.onShown();
+        page.onSettingsChanged();
+        page.onSettingsChanged();
+        page.onThemeChanged();
+        QCOMPARE(tested.shown, 1);
+        QCOMPARE(tested.settings, 2);
+        QCOMPARE(tested.theme, 1);
+        app::Page plain(nullptr); // the base hooks do nothing
+        plain.onShown();
+        plain.onSettingsChanged();
+        plain.onThemeChanged();
+    }
+};
+
+QTEST_MAIN(TestPage)
+#include "tst_page.moc"
