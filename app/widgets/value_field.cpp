@@ -1,51 +1,27 @@
 #include "widgets/value_field.h"
 
-#include "core/expr.h"
 #include "core/number_format.h"
+#include "core/number_reading.h"
 #include "core/palette.h"
 #include "core/quantity.h"
-#include "core/text_util.h"
 #include "widgets/widget_helpers.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 
 #include <cmath>
-#include <limits>
 
 namespace app {
 
 namespace {
 
-// Temporary reader until the engine's number reader is available: a plain decimal number,
-// else the text evaluated as an expression without named values.
-bool isPlain(const std::string& text) {
-    static const QRegularExpression plain(QStringLiteral("^[+-]?\\d*([.,]\\d*)?$"));
-    const QString t = QString::fromStdString(fl::trim(text));
-    return plain.match(t).hasMatch() && t.contains(QRegularExpression(QStringLiteral("\\d")));
-}
-
-double readNumber(const std::string& text, bool* empty) {
-    const std::string t = fl::trim(text);
-    *empty = t.empty();
-    if (t.empty())
-        return std::numeric_limits<double>::quiet_NaN();
-    try {
-        const double x = fl::evaluate(fl::parse(t), {});
-        return std::isfinite(x) ? x : std::numeric_limits<double>::quiet_NaN();
-    } catch (const std::exception&) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-}
-
 QString interpretation(const QString& typed) {
     const std::string s = typed.toStdString();
     bool empty = false;
-    const double x = readNumber(s, &empty);
-    if (empty || isPlain(s))
+    const double x = fl::parseNumber(s, &empty);
+    if (empty || fl::isPlainNumber(s))
         return {};
     if (std::isfinite(x))
         return QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(x, 5));

@@ -10,6 +10,7 @@
 
 #include "core/number_format.h"
 #include "core/palette.h"
+#include "core/settings.h"
 #include "widgets/card.h"
 #include "widgets/value_field.h"
 
@@ -27,6 +28,10 @@ private slots:
         const Case cases[] = {
             {"230/47", QStringLiteral("= 4,8936")},
             {"2*3", QStringLiteral("= 6")},
+            {"2k", QStringLiteral("= 2000")},
+            {"1,5k", QStringLiteral("= 1500")},
+            {"4,7 n", QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(4.7e-9, 5))},
+            {"1e3", QStringLiteral("= 1000")},
             {"12", QString()},
             {"12,5", QString()},
             {" -0,25 ", QString()},
@@ -45,6 +50,11 @@ private slots:
         f->setText("230/47");
         QCOMPARE(f->interpLabel->text(),
                  QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(230.0 / 47.0, 5)));
+        // The number format follows the decimal-comma setting.
+        fl::settings().decimalComma = false;
+        f->interpret();
+        QCOMPARE(f->interpLabel->text(), QStringLiteral("= 4.8936"));
+        fl::settings().decimalComma = true;
     }
 
     void noInterpKeepsTheLineEmpty() {
