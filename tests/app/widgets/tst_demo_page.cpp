@@ -6,9 +6,13 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "core/palette.h"
+#include "sheet_view.h"
+#include "theme.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
 #include "widgets/page.h"
+#include "widgets/sheet_box.h"
 #include "widgets/side_split.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
@@ -57,6 +61,34 @@ public:
         calcLayout->addWidget(app::makePrimaryButton("=", calc));
         side->setPanes(task, calc);
         split->vbox->addWidget(side);
+
+        app::Card* result = addCard();
+        result->addHeading("Resultat");
+        box = new app::SheetBox(result);
+        box->setStepMode(true);
+        box->view->setContent({workedSheet(), {}});
+        result->vbox->addWidget(box);
+    }
+
+    app::SheetBox* box = nullptr;
+
+private:
+    static std::string workedSheet() {
+        std::string html = "<div class=\"card sheet\">";
+        const char* steps[][2] = {
+            {"Det kender vi", "U = 230 V og R = 47 Ω"},
+            {"Det skal vi finde", "Strømmen I"},
+            {"Ohms lov", "I = U / R"},
+            {"Indsæt tallene", "I = 230 V / 47 Ω"},
+            {"Regn ud", "I = 4,8936 A"},
+        };
+        int n = 0;
+        for (const auto& step : steps)
+            html += "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">" +
+                    std::to_string(++n) + "</span> " + step[0] + "</p><p>" + step[1] + "</p></div>";
+        html += "<div class=\"spoiler-alt\">Facit vises, når alle trin er vist</div>"
+                "<div class=\"spoiler\"><div class=\"facit\">Facit: I = 4,89 A</div></div></div>";
+        return html;
     }
 };
 
@@ -66,21 +98,42 @@ class TestDemoPage : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanupTestCase() { app::setThemeMode(0); }
+
+    void buildsAndDraws_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("light") << 1 << "demo-page-light.png";
+        QTest::newRow("dark") << 2 << "demo-page-dark.png";
+    }
+
     void buildsAndDraws() {
+        QFETCH(int, mode);
+        QFETCH(QString, file);
+        app::setThemeMode(mode);
         DemoPage page;
-        page.resize(900, 900);
+        page.resize(900, 1320);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         auto* card = page.findChild<app::Card*>();
         QVERIFY(card);
         QCOMPARE(card->field("R")->interpLabel->text(), QStringLiteral("= 4,8936"));
         QVERIFY(card->field("I")->interpLabel->text().contains(QStringLiteral("kan ikke læses")));
+        QVERIFY(page.box->stepBar->isVisibleTo(&page));
+        QCOMPARE(page.box->stepLabel->text(),
+                 QStringLiteral("Trin 2 af 5 vist – prøv selv at regne det næste trin, før du "
+                                "ser det"));
+        page.box->nextButton->click();
+        QTest::qWait(50);
         const QImage shot = page.grab().toImage();
         QVERIFY(!shot.isNull());
         // Screenshots for a person to look at, only when asked for.
         const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
         if (!dir.isEmpty())
-            QVERIFY(shot.save(QDir(dir).filePath("demo-page.png")));
+            QVERIFY(shot.save(QDir(dir).filePath(file)));
+        // Cards are drawn in the theme's panel colour.
+        const QPoint inCard = card->mapTo(&page, QPoint(card->width() * 3 / 4, 8));
+        QCOMPARE(QColor(shot.pixel(inCard)), app::toColor(fl::palette().panel));
     }
 };
 

@@ -1,0 +1,75 @@
+#include "widgets/sheet_box.h"
+
+#include "sheet_view.h"
+#include "widgets/widget_helpers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace app {
+
+SheetBox::SheetBox(QWidget* parent)
+    : QWidget(parent), view(new SheetView(this)), stepBar(new QWidget(this)),
+      nextButton(makePrimaryButton(QStringLiteral("Vis næste trin"), stepBar)),
+      allButton(makeButton(QStringLiteral("Vis alle trin og facit"), stepBar)),
+      stepLabel(new QLabel(stepBar)) {
+    setClass(stepLabel, "crumb");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(view);
+    layout->addWidget(stepBar);
+
+    auto* bar = new QHBoxLayout(stepBar);
+    bar->setContentsMargins(40, 2, 8, 8);
+    bar->addWidget(nextButton, 0);
+    bar->addWidget(allButton, 0);
+    bar->addWidget(stepLabel, 1);
+    stepBar->hide();
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    connect(nextButton, &QPushButton::clicked, this, [this] { reveal(false); });
+    connect(allButton, &QPushButton::clicked, this, [this] { reveal(true); });
+    connect(view, &SheetView::contentChanged, this, &SheetBox::updateStepBar);
+}
+
+void SheetBox::reveal(bool all) {
+    try {
+        view->shownSteps = all ? view->totalSteps : view->shownSteps + 1;
+        view->render();
+        updateStepBar();
+    } catch (const std::exception& e) {
+        qWarning("SheetBox: %s", e.what());
+    } catch (...) {
+        qWarning("SheetBox: unknown exception");
+    }
+}
+
+void SheetBox::setStepMode(bool on) {
+    view->stepMode = on;
+    // Showing the sheet again counts its steps anew and restarts at the always-shown ones.
+    if (!view->html.empty())
+        view->setContent(SheetContent{view->html, view->images});
+    updateStepBar();
+}
+
+void SheetBox::updateStepBar() {
+    const bool visible = view->stepMode && view->totalSteps > 0 &&
+                         view->shownSteps < view->totalSteps && !view->html.empty();
+    if (!visible) {
+        stepBar->hide();
+        return;
+    }
+    stepLabel->setText(
+        QStringLiteral("Trin %1 af %2 vist – prøv selv at regne det næste trin, før du ser det")
+            .arg(view->shownSteps)
+            .arg(view->totalSteps));
+    nextButton->setText(view->totalSteps == view->shownSteps + 1
+                            ? QStringLiteral("Vis sidste trin og facit")
+                            : QStringLiteral("Vis næste trin"));
+    stepBar->show();
+}
+
+} // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace app {
+
+class SheetView;
+
+// A sheet view with a step bar under it: in step mode the worked steps are revealed one at a
+// time, so a student can try each step before seeing it.
+class SheetBox : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SheetBox(QWidget* parent);
+
+    // Switches step mode and shows the current sheet again from its start.
+    void setStepMode(bool on);
+    // Shows the bar with its progress text while steps are left to reveal, else hides it.
+    void updateStepBar();
+
+    SheetView* view;
+    QWidget* stepBar;
+    QPushButton* nextButton; // "Vis næste trin"
+    QPushButton* allButton;  // "Vis alle trin og facit"
+    QLabel* stepLabel;
+
+private:
+    void reveal(bool all);
+};
+
+} // namespace app
