@@ -5,16 +5,19 @@
 #include <string_view>
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
 
+#include "core/palette.h"
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
 #include "sheet_pictures.h"
 #include "sheet_rewrite.h"
 #include "theme.h"
+#include "widgets/tiles.h"
 
 namespace app {
 
@@ -65,6 +68,36 @@ SheetView::SheetView(QWidget* parent) : QTextBrowser(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { emit action(url.toString()); });
+}
+
+void SheetView::setStepMode(bool on) {
+    stepMode = on;
+    if (!html.empty())
+        setContent(SheetContent{html, images});
+}
+
+void SheetView::mouseReleaseEvent(QMouseEvent* event) {
+    const QString href = tileClick(this, event, hoverRect);
+    if (!href.isEmpty()) {
+        emit action(href);
+        return;
+    }
+    QTextBrowser::mouseReleaseEvent(event);
+}
+
+void SheetView::mouseMoveEvent(QMouseEvent* event) {
+    QTextBrowser::mouseMoveEvent(event);
+    updateTileHover(this, event->position().toPoint(), hoverRect);
+}
+
+void SheetView::leaveEvent(QEvent* event) {
+    QTextBrowser::leaveEvent(event);
+    clearTileHover(this, hoverRect);
+}
+
+void SheetView::paintEvent(QPaintEvent* event) {
+    QTextBrowser::paintEvent(event);
+    paintTileFrame(this, hoverRect, toColor(fl::palette().accent));
 }
 
 void SheetView::setProvider(std::function<std::string()> producer) {

@@ -49,6 +49,8 @@ public:
     // The HTML that is actually laid out.
     QString composeHtml() const;
     void fitHeight();
+    // Switches step-by-step display and shows the current sheet again from its start.
+    void setStepMode(bool on);
 
     // State shared with the step bar, the tile painter and the PDF export.
     std::function<std::string()> provider;
@@ -67,6 +69,11 @@ signals:
     void contentChanged();
 
 protected:
+    // Table cells with one link act as tiles (widgets/tiles.h).
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     QVariant loadResource(int type, const QUrl& name) override;
 

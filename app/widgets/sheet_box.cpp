@@ -48,10 +48,7 @@ void SheetBox::reveal(bool all) {
 }
 
 void SheetBox::setStepMode(bool on) {
-    view->stepMode = on;
-    // Showing the sheet again counts its steps anew and restarts at the always-shown ones.
-    if (!view->html.empty())
-        view->setContent(SheetContent{view->html, view->images});
+    view->setStepMode(on);
     updateStepBar();
 }
 

@@ -111,6 +111,18 @@ private slots:
         QVERIFY(!box.stepBar->isVisibleTo(&box));
     }
 
+    void bareViewSwitchesStepMode() {
+        app::SheetView view;
+        view.setContent(sheet(knownAndTask, 4));
+        view.setStepMode(true);
+        QCOMPARE(view.shownSteps, 2);
+        QCOMPARE(view.totalSteps, 4);
+        QVERIFY(!view.toPlainText().contains("Trinnet 3"));
+        view.setStepMode(false);
+        QCOMPARE(view.shownSteps, 0);
+        QVERIFY(view.toPlainText().contains("Trinnet 4"));
+    }
+
     void layout() {
         app::SheetBox box(nullptr);
         QCOMPARE(box.nextButton->property("class").toString(), QStringLiteral("primary"));

@@ -8,6 +8,7 @@
 #include <QTextTable>
 #include <QtTest>
 
+#include "sheet_view.h"
 #include "widgets/tiles.h"
 
 namespace {
@@ -219,6 +220,30 @@ private slots:
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(view.get(), &leave);
         QVERIFY(view->hoverRect.isNull());
+    }
+
+    void sheetViewClicksTilesAndLinks() {
+        app::SheetView view;
+        view.resize(600, 300);
+        view.setContent({"<table cellpadding=\"6\"><tr><td width=\"200\"><a href=\"go:a\">Alfa</a>"
+                         "</td><td width=\"200\"><a href=\"go:b\">Beta</a></td></tr></table>",
+                         {}});
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy action(&view, &app::SheetView::action);
+        QTextTable* table = firstTable(view.document());
+        QVERIFY(table);
+        const QRectF cell = view.document()->documentLayout()->blockBoundingRect(
+            table->cellAt(0, 1).firstCursorPosition().block());
+        const QPoint empty(int(cell.right()) - 8, int(cell.center().y()));
+        QMouseEvent moveEvent(QEvent::MouseMove, empty, view.viewport()->mapToGlobal(empty),
+                              Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.viewport(), &moveEvent);
+        QVERIFY(!view.hoverRect.isNull());
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, empty);
+        QCOMPARE(action.count(), 1);
+        QCOMPARE(action.at(0).at(0).toString(), QStringLiteral("go:b"));
+        QVERIFY(view.hoverRect.isNull());
     }
 };
 
