@@ -51,6 +51,7 @@ public:
     void fitHeight();
     // Switches step-by-step display and shows the current sheet again from its start.
     void setStepMode(bool on);
+    bool exportPdf(const QString& path, const QString& title); // A4 print; false on failure
 
     // State shared with the step bar, the tile painter and the PDF export.
     std::function<std::string()> provider;
