@@ -2,6 +2,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include <QDir>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include "core/palette.h"
 #include "core/settings.h"
 #include "sheet_view.h"
+#include "theme.h"
 
 namespace {
 
@@ -54,6 +57,49 @@ private slots:
     void init() {
         fl::settings() = fl::Settings{};
         app::lastAnswer = 0;
+    }
+    void cleanupTestCase() { app::setThemeMode(0); }
+
+    void drawsInBothThemes_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("light") << 1 << "calc-panel-light.png";
+        QTest::newRow("dark") << 2 << "calc-panel-dark.png";
+    }
+
+    void drawsInBothThemes() {
+        QFETCH(int, mode);
+        QFETCH(QString, file);
+        app::setThemeMode(mode);
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* full = new app::CalcPanel(true, &window);
+        auto* compact = new app::CalcPanel(false, &window);
+        QLineEdit answer;
+        compact->answerField = [&answer] { return &answer; };
+        compact->setGivens({{"U", 230, "V"}, {"R_tot", 47, "Ω"}, {"C", 47e-6, "F"}}, 1e-6);
+        row->addWidget(full, 3);
+        row->addWidget(compact, 2);
+        window.resize(1100, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        enter(*full, QStringLiteral("√3·400·12"));
+        enter(*full, QStringLiteral("2+3"));
+        QTest::keyClicks(inputOf(*full), QStringLiteral("230/47"));
+        enter(*compact, QStringLiteral("47µ"));
+        enter(*compact, QStringLiteral("sin(30)"));
+        QTest::keyClicks(inputOf(*compact), QStringLiteral("1/0"));
+        QTest::keyClick(inputOf(*compact), Qt::Key_Return);
+        QTest::qWait(50);
+        const QImage shot = window.grab().toImage();
+        QVERIFY(!shot.isNull());
+        // Screenshots for a person to look at, only when asked for.
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(shot.save(QDir(dir).filePath(file)));
+        // the live view shows the typed fraction, the compact history its results
+        QVERIFY(viewOf(*full, "calcLive")->height() > 0);
+        QVERIFY(viewOf(*compact, "calcHistory")->height() > 0);
     }
 
     void buildsBothSizes() {
