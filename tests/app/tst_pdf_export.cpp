@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include "core/calc_input.h"
 #include "core/palette.h"
 #include "core/sheet_images.h"
+#include "pdf_button.h"
 #include "sheet_view.h"
 
 namespace {
@@ -183,6 +185,18 @@ private slots:
         QVERIFY(!QFile::exists(missing));
         QVERIFY(!view.exportPdf(dir.path(), QString())); // a folder
         QVERIFY(fl::palette() == fl::Palette());
+    }
+
+    void buttonReportsTheOutcome() {
+        app::SheetView view(nullptr);
+        view.setContent({"<p>Tekst</p>", {}});
+        QPushButton button(QStringLiteral("Hent som PDF"));
+        const QString path = dir.filePath(QStringLiteral("knap.pdf"));
+        QVERIFY(app::exportPdfFromButton(&button, &view, path, QString()));
+        QCOMPARE(button.text(), QStringLiteral("✓ PDF gemt"));
+        QTRY_COMPARE_WITH_TIMEOUT(button.text(), QStringLiteral("Hent som PDF"), 4000);
+        QVERIFY(!app::exportPdfFromButton(&button, &view, dir.filePath("mangler/knap.pdf"), {}));
+        QCOMPARE(button.text(), QStringLiteral("✗ PDF ikke gemt"));
     }
 
     void figureWithoutSizeIsPrintedAt460By280() {
