@@ -126,8 +126,16 @@ private slots:
         const QString text = pdfText(path);
         for (int i = 1; i <= pages; ++i)
             QVERIFY(text.contains(QStringLiteral("Side %1 af %2").arg(i).arg(pages)));
-        QVERIFY(text.contains(QStringLiteral("Linje 1\n")));
-        QVERIFY(text.contains(QStringLiteral("Linje 150")));
+        // every line exactly once, in order: the page slices neither lose nor repeat a line
+        QList<int> lines;
+        auto it = QRegularExpression(QStringLiteral("^Linje (\\d+)$"),
+                                     QRegularExpression::MultilineOption)
+                      .globalMatch(text);
+        while (it.hasNext())
+            lines << it.next().captured(1).toInt();
+        QCOMPARE(lines.size(), 150);
+        for (int i = 0; i < lines.size(); ++i)
+            QCOMPARE(lines[i], i + 1);
     }
 
     void emptySheetWithoutTitle() {
