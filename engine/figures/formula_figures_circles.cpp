@@ -1,0 +1,143 @@
+#include "figures/formula_figures_circles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/quantity.h"
+#include "core/text_util.h"
+#include "figures/fig.h"
+#include "figures/primitives.h"
+
+namespace fl {
+
+namespace {
+
+using Values = std::map<std::string, double>;
+
+bool usable(double x) {
+    return std::isfinite(x) && x > 0;
+}
+
+Fig circleFrame(double r, int height, double marginY) {
+    return Fig::fitPoints({{-r, -r}, {r, r}}, FigFrame{380, height, 70, marginY});
+}
+
+std::string label(const char* key, double value, const std::string& unit = "") {
+    return svgEqLabel(key, value, unit);
+}
+
+std::string emphasis(const HighlightFn& highlight, const char* key, const char* plain) {
+    return highlight(key) == "hl" ? "hlL" : plain;
+}
+
+// The radius at 35° with its label, shared by the circumference and the area figure.
+void radiusAt35(Fig& fig, double r, const HighlightFn& highlight) {
+    const Pt end = polar(r, 35);
+    fig.circle({0, 0}, r, "shape");
+    fig.line({0, 0}, end, emphasis(highlight, "r", "ln"));
+    fig.dot({0, 0});
+    fig.sideLabel({0, 0}, end, label("r", r), {0, -r}, highlight("r"), 0);
+}
+
+// Ends of the drawn angle, centred on the top of the circle; never a full turn.
+struct ArcEnds {
+    double from;
+    double to;
+};
+
+ArcEnds topArc(double angle, double cap) {
+    const double half = std::min(angle, cap) / 2;
+    return {90 - half, 90 + half};
+}
+
+std::string pieceFigure(const Values& values, const HighlightFn& highlight, bool sector) {
+    const double r = valueOrNaN(values, "r"), angle = valueOrNaN(values, "V");
+    if (!usable(r) || !usable(angle))
+        return "";
+    const ArcEnds e = topArc(angle, 359.5);
+    const Pt start = polar(r, e.from), end = polar(r, e.to);
+    Fig fig = circleFrame(r, 290, 40);
+    fig.circle({0, 0}, r, "thin");
+    fig.circleArc({0, 0}, r, e.from, e.to, sector ? "sector" : "segment", "shape");
+    if (!sector) {
+        fig.line({0, 0}, start, "dash");
+        fig.line({0, 0}, end, "dash");
+    }
+    fig.angleArc({0, 0}, e.from, e.to, svgAngleLabel("V", angle), "angt " + highlight("V"),
+                 sector ? 28 : 22);
+    fig.sideLabel({0, 0}, start, label("r", r), end, highlight("r"), 0);
+    fig.textAt({0, r}, label("A", valueOrNaN(values, "A")), 0, -16, "middle", highlight("A"));
+    const std::string lead =
+        sector ? "Udsnittet er farvet · " : "Afsnittet (mellem buen og korden) er farvet · ";
+    return fig.svg(lead + lower(scaleCaption), 540);
+}
+
+} // namespace
+
+std::string circumferenceFigure(const Values& values, const HighlightFn& highlight) {
+    const double r = valueOrNaN(values, "r");
+    if (!usable(r))
+        return "";
+    Fig fig = circleFrame(r, 270, 34);
+    radiusAt35(fig, r, highlight);
+    if (highlight("O") == "hl")
+        fig.circle({0, 0}, r, "hlArc");
+    fig.textAt({0, -r}, label("O", valueOrNaN(values, "O")), 0, 18, "middle", highlight("O"));
+    return fig.svg(scaleCaption, 540);
+}
+
+std::string circleAreaFigure(const Values& values, const HighlightFn& highlight) {
+    const double r = valueOrNaN(values, "r");
+    if (!usable(r))
+        return "";
+    Fig fig = circleFrame(r, 270, 30);
+    radiusAt35(fig, r, highlight);
+    fig.textAt({0, -0.45 * r}, label("A", valueOrNaN(values, "A")), 0, 0, "middle", highlight("A"));
+    return fig.svg(scaleCaption, 540);
+}
+
+std::string circleDiameterFigure(const Values& values, const HighlightFn& highlight) {
+    const double d = valueOrNaN(values, "d"), q = valueOrNaN(values, "q");
+    const double r = d / 2;
+    if (!usable(r))
+        return "";
+    const bool conductor = std::isfinite(q);
+    Fig fig = circleFrame(r, 270, 30);
+    fig.circle({0, 0}, r, "shape");
+    fig.line({-r, 0}, {r, 0}, emphasis(highlight, "d", "ln"));
+    fig.textAt({0, 0}, label("d", d, conductor ? "mm" : ""), 0, -13, "middle", highlight("d"));
+    const std::string area = conductor ? label("q", q, "mm²") : label("A", valueOrNaN(values, "A"));
+    fig.textAt({0, -0.45 * r}, area, 0, 0, "middle", highlight(conductor ? "q" : "A"));
+    return fig.svg(conductor ? "Lederens tværsnit (set forfra)" : scaleCaption, 540);
+}
+
+std::string arcFigure(const Values& values, const HighlightFn& highlight) {
+    const double d = valueOrNaN(values, "d"), angle = valueOrNaN(values, "V");
+    const double r = d / 2;
+    if (!usable(r) || !usable(angle))
+        return "";
+    const ArcEnds e = topArc(angle, 359);
+    Fig fig = circleFrame(r, 290, 40);
+    fig.circle({0, 0}, r, "thin");
+    fig.line({0, 0}, polar(r, e.from), "dash");
+    fig.line({0, 0}, polar(r, e.to), "dash");
+    fig.line({-r, 0}, {r, 0}, emphasis(highlight, "d", "thin"));
+    fig.textAt({0, 0}, label("d", d), 0, 14, "middle", highlight("d"));
+    fig.circleArc({0, 0}, r, e.from, e.to, "arc", "hlArc");
+    fig.angleArc({0, 0}, e.from, e.to, svgAngleLabel("V", angle), "angt " + highlight("V"), 28);
+    // The arc itself is always blue, so its length is too unless it is no variable here.
+    const std::string arcCls = highlight("b");
+    fig.textAt({0, r}, label("b", valueOrNaN(values, "b")), 0, -16, "middle",
+               arcCls.empty() ? "hl" : arcCls);
+    return fig.svg("Buen er tegnet med blåt · " + lower(scaleCaption), 540);
+}
+
+std::string sectorFigure(const Values& values, const HighlightFn& highlight) {
+    return pieceFigure(values, highlight, true);
+}
+
+std::string segmentFigure(const Values& values, const HighlightFn& highlight) {
+    return pieceFigure(values, highlight, false);
+}
+
+} // namespace fl
