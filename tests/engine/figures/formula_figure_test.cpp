@@ -382,6 +382,10 @@ const std::set<KeyAndQuantity> othersMarked{
     {"komp", "QC"},                  // the removed reactive power is always blue
 };
 
+// Figures whose texts follow rules of their own: the vector's axes are named "x" and "y",
+// the three-phase pictures and the current and compensation figures label in their own way.
+const std::set<std::string> ownLabels{"vec1", "tfY", "tfD", "tfPow", "parI", "komp"};
+
 // Formulas whose values give no figure: the power triangle needs a power factor.
 const std::set<std::string> withoutFigure{"tfS"};
 
@@ -421,6 +425,70 @@ TEST(FormulaFigureSweep, EveryCatalogueFigureForEveryFoundQuantity) {
         }
     }
     EXPECT_GT(drawn, 0);
+}
+
+// Twice the area of the filled shape, in square pixels; -1 without one.
+double shapeArea(const std::string& svg) {
+    const auto at = svg.find("<polygon fill=\"" + fl::palette().soft + "\"");
+    if (at == std::string::npos)
+        return -1;
+    std::vector<fl::Pt> pts;
+    const std::string list = figtest::firstPolygonPoints(svg.substr(at));
+    for (std::size_t pos = 0; pos < list.size();) {
+        const auto comma = list.find(',', pos);
+        auto end = list.find(' ', comma);
+        if (end == std::string::npos)
+            end = list.size();
+        pts.push_back({std::stod(list.substr(pos, comma - pos)),
+                       std::stod(list.substr(comma + 1, end - comma - 1))});
+        pos = end + 1;
+    }
+    double area = 0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const fl::Pt& a = pts[i];
+        const fl::Pt& b = pts[(i + 1) % pts.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    return std::abs(area);
+}
+
+TEST(FormulaFigureSweep, MissingValuesNeverBreakAFigure) {
+    PaletteScope light{fl::Palette{}};
+    for (const fl::FormulaEntry& e : fl::formulaCatalogue()) {
+        if (e.figureKey.empty())
+            continue;
+        const Values full = workedExample(e);
+        std::vector<std::string> vars;
+        for (const fl::FormulaVar& v : e.vars)
+            vars.push_back(v.symbol);
+        for (const std::string& missing : vars) {
+            SCOPED_TRACE(e.id + " [" + e.figureKey + "] without " + missing);
+            Values values = full;
+            values.erase(missing);
+            const Drawn d = figure(e.figureKey, values, solvedFor(missing, vars), &e);
+            if (d.html.empty())
+                continue;
+            // A polygon that is drawn has a real area, and the quantity left out is either
+            // computed from the others or labelled with its symbol alone (an angle label with
+            // "?°"). The connection pictures write their own labels.
+            EXPECT_NE(shapeArea(d.svg), 0);
+            if (ownLabels.contains(e.figureKey))
+                continue;
+            const std::string symbol = fl::svgSymbol(missing);
+            for (const figtest::ShownText& t : figtest::shownTexts(d.svg)) {
+                if (t.markup.rfind(symbol + " = ?", 0) == 0) {
+                    EXPECT_EQ(t.markup, symbol + " = ?°");
+                }
+                if (t.markup == symbol && !foundUnmarked.contains({e.figureKey, missing})) {
+                    EXPECT_EQ(t.cls, "hl");
+                }
+            }
+        }
+        // Nothing known at all.
+        SCOPED_TRACE(e.id + " [" + e.figureKey + "] without values");
+        const Drawn d = figure(e.figureKey, {}, solvedFor(vars.front(), vars), &e);
+        EXPECT_NE(shapeArea(d.svg), 0);
+    }
 }
 
 } // namespace
