@@ -1,5 +1,6 @@
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -205,8 +206,9 @@ TEST(FormulaFigureDispatch, ComputedTriangles) {
         figure("phiT", {{"cosphi", 0.8}, {"phi", 36.87}}, solvedFor("phi", {"phi", "cosphi"}));
     EXPECT_EQ(classOfText(phi.svg, "cos φ = " + fl::fmtNum(0.8)), "");
     EXPECT_EQ(classOfText(phi.svg, "sin φ = " + fl::fmtNum(0.6)), "mut");
-    EXPECT_NE(phi.svg.find("φ = " + fl::fmtValUnit(std::atan2(0.6, 0.8) * 180 / M_PI, "°")),
-              std::string::npos);
+    EXPECT_NE(
+        phi.svg.find("φ = " + fl::fmtValUnit(std::atan2(0.6, 0.8) * 180 / std::numbers::pi, "°")),
+        std::string::npos);
     EXPECT_NE(phi.html.find("Trekant med hypotenuse 1: den vandrette side er cos φ"),
               std::string::npos);
 
@@ -278,12 +280,14 @@ TEST(FormulaFigureDispatch, ParallelPair) {
 TEST(FormulaFigureDispatch, VectorFillsItsComponents) {
     const std::vector<std::string> vars{"x", "v", "V"};
     Drawn d = figure("vec1", {{"v", 10}, {"V", 30}}, solvedFor("x", vars));
-    EXPECT_EQ(classOfText(d.svg, fl::svgEqLabel("x", 10 * std::cos(M_PI / 6), "")), "hl");
+    EXPECT_EQ(classOfText(d.svg, fl::svgEqLabel("x", 10 * std::cos(std::numbers::pi / 6), "")),
+              "hl");
     EXPECT_EQ(classOfText(d.svg, fl::svgEqLabel("y", 5, "")), "mut");
     EXPECT_EQ(count(d.svg, "stroke-width=\"4.5\""), 1); // the found component
     d = figure("vec1", {{"x", 3}, {"y", 4}}, solvedFor("v", {"v", "x", "y"}));
     EXPECT_EQ(classOfText(d.svg, fl::svgEqLabel("v", 5, "")), "hl");
-    EXPECT_TRUE(showsText(d.svg, fl::svgAngleLabel("V", std::atan2(4, 3) * 180 / M_PI)));
+    EXPECT_TRUE(
+        showsText(d.svg, fl::svgAngleLabel("V", std::atan2(4, 3) * 180 / std::numbers::pi)));
     // Without enough to place the vector there is nothing to draw.
     EXPECT_EQ(figure("vec1", {{"x", 3}}, solvedFor("v", {"v", "x", "y"})).html, "");
     EXPECT_EQ(figure("vec1", {{"x", 0}, {"y", 0}}, solvedFor("v", {"v", "x", "y"})).html, "");
