@@ -50,7 +50,7 @@ ArcEnds topArc(double angle, double cap) {
     return {90 - half, 90 + half};
 }
 
-std::string pieceFigure(const Values& values, const HighlightFn& highlight, bool sector) {
+std::string filledPartFigure(const Values& values, const HighlightFn& highlight, bool sector) {
     const double r = valueOrNaN(values, "r"), angle = valueOrNaN(values, "V");
     if (!usable(r) || !usable(angle))
         return "";
@@ -133,11 +133,11 @@ std::string arcFigure(const Values& values, const HighlightFn& highlight) {
 }
 
 std::string sectorFigure(const Values& values, const HighlightFn& highlight) {
-    return pieceFigure(values, highlight, true);
+    return filledPartFigure(values, highlight, true);
 }
 
 std::string segmentFigure(const Values& values, const HighlightFn& highlight) {
-    return pieceFigure(values, highlight, false);
+    return filledPartFigure(values, highlight, false);
 }
 
 } // namespace fl
