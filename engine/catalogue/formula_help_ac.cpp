@@ -139,15 +139,17 @@ void addAlternatingCurrentHelp(FormelHelpTable& t) {
          {"UC", "Spændingen over kondensatoren i volt."}});
     addFormelHelp(
         t, "ULX",
-        "Ohms lov for en spole: bruges til at finde spændingen over en spole, når strømmen og "
-        "den induktive reaktans er kendt – eller strømmen, når spændingen er kendt.",
+        "Bruges til at finde spændingen over en spole, når strømmen og den induktive reaktans er "
+        "kendt – eller strømmen, når spændingen er kendt. Det er Ohms lov for en spole, med "
+        "X<sub>L</sub> i stedet for R.",
         {{"UL", "Spændingen over spolen i volt."},
          {"XL", "Spolens induktive reaktans i ohm."},
          {"I", "Strømmen gennem spolen i ampere."}});
     addFormelHelp(
         t, "UCX",
-        "Ohms lov for en kondensator: bruges til at finde spændingen over en kondensator, når "
-        "strømmen og den kapacitive reaktans er kendt – eller reaktansen ud fra målte værdier.",
+        "Bruges til at finde spændingen over en kondensator, når strømmen og den kapacitive "
+        "reaktans er kendt – eller reaktansen ud fra målte værdier. Det er Ohms lov for en "
+        "kondensator, med X<sub>C</sub> i stedet for R.",
         {{"UC", "Spændingen over kondensatoren i volt."},
          {"XC", "Kondensatorens kapacitive reaktans i ohm."},
          {"I", "Strømmen gennem kondensatoren i ampere."}});
