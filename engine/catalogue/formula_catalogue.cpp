@@ -1,6 +1,7 @@
 #include "catalogue/formula_catalogue.h"
 
 #include "catalogue/formula_content.h"
+#include "catalogue/formula_generators.h"
 #include "core/text_util.h"
 
 namespace fl {
@@ -74,6 +75,7 @@ std::vector<FormulaEntry> buildFormulaCatalogue() {
     addThreePhaseFormulas(entries);
     addEnergyMotorFormulas(entries);
     assignCategories(entries);
+    attachGenerators(entries);
     return entries;
 }
 

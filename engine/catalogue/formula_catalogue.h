@@ -41,7 +41,7 @@ struct FormulaEntry {
     std::string altTitle;
     std::string altText;
     // Plausible given values for an exercise; never gives the principal quantity.
-    // Left empty here: the generators are added together with the exercises.
+    // Set by attachGenerators for the formulas that have one, empty for the others.
     std::function<std::map<std::string, double>()> generator;
 
     FormulaEntry() = default;

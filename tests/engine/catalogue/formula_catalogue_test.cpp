@@ -193,6 +193,7 @@ TEST(CatalogueContent, Categories) {
 TEST(CatalogueContent, Invariants) {
     const std::set<std::string> partial{"ZRLC", "URLC", "heron", "polyA", "segment"};
     int emptyUnits = 0;
+    int generators = 0;
     for (const FormulaEntry& e : fl::formulaCatalogue()) {
         SCOPED_TRACE(e.id);
         EXPECT_GE(e.vars.size(), 2u);
@@ -232,10 +233,10 @@ TEST(CatalogueContent, Invariants) {
         EXPECT_EQ(e.altTitle.empty(), e.altSolved.empty());
         EXPECT_EQ(e.altText.empty(), e.altSolved.empty());
         EXPECT_EQ(e.aux.empty(), e.id != "heron");
-        // Exercise value generators arrive with the exercises.
-        EXPECT_FALSE(static_cast<bool>(e.generator));
+        generators += static_cast<bool>(e.generator);
     }
     EXPECT_EQ(emptyUnits, 87);
+    EXPECT_EQ(generators, 18);
 }
 
 TEST(CatalogueContent, PartialEntriesLackTheirForms) {
