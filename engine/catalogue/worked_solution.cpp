@@ -1,0 +1,219 @@
+#include "catalogue/worked_solution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "core/isolate.h"
+#include "core/number_format.h"
+#include "core/quantity.h"
+#include "core/sheet_blocks.h"
+#include "core/simplify.h"
+#include "core/step_eval.h"
+#include "core/typeset.h"
+
+namespace fl {
+
+namespace {
+
+using Values = std::map<std::string, double>;
+using Sections = std::vector<std::pair<std::string, std::string>>;
+
+bool hasSolvedForm(const FormulaEntry& entry, const std::string& symbol) {
+    return std::any_of(entry.solved.begin(), entry.solved.end(),
+                       [&](const auto& pair) { return pair.first == symbol; });
+}
+
+double evaluateNear0(const NodePtr& expr, const Values& values) {
+    const double x = evaluate(expr, values);
+    return std::abs(x) < 1e-12 ? 0 : x;
+}
+
+std::string hint(const std::string& html) {
+    return "<p class=\"hint0\">" + html + "</p>";
+}
+
+std::string knownSection(const FormulaEntry& entry, const Values& given,
+                         const std::map<std::string, std::string>& typed) {
+    std::string body = "<div class=\"known\">";
+    for (const FormulaVar& v : entry.vars) {
+        auto value = given.find(v.symbol);
+        if (value == given.end() || !std::isfinite(value->second)) {
+            continue;
+        }
+        auto text = typed.find(v.symbol);
+        body += knownRow(v.symbol, text == typed.end() ? "" : text->second, value->second, v.unit,
+                         v.name);
+    }
+    return body + "</div>";
+}
+
+std::string formulaBody(const FormulaEntry& entry, const std::string& mainSymbol,
+                        const NodePtr& mainExpr) {
+    std::string body = eqTable({{varSpan(mainSymbol), mathImg(mainExpr), "", false}});
+    if (!entry.aux.empty()) {
+        std::vector<StepRow> rows;
+        for (const FormulaAux& a : entry.aux) {
+            rows.push_back({varSpan(a.symbol), mathImg(parse(a.expr)), a.name, false});
+        }
+        body += eqTable(rows);
+    }
+    return body;
+}
+
+std::pair<std::string, std::string> isolationSection(const std::string& target,
+                                                     const std::string& mainSymbol,
+                                                     const IsolatedForm& iso) {
+    const std::string title = "Isolér " + varSpan(target);
+    if (target == mainSymbol) {
+        return {title, hint(varSpan(target) +
+                            " står allerede alene, så vi kan sætte tallene ind med det samme.")};
+    }
+    if (iso.solved) {
+        return {title + " – få den til at stå alene", eqTable(iso.work.rows)};
+    }
+    return {title, hint(varSpan(target) +
+                        " står flere steder i formlen, så her bruges den omskrevne formel:") +
+                       eqTable({{varSpan(target), mathImg(iso.expr), "", false}})};
+}
+
+// Where the formula figure joins the sheet. The figures of the catalogue are drawn by the
+// figure subsystem; until they are linked in, a formula is shown without one.
+std::string formulaFigureHtml(const FormulaEntry& entry, const Values& working,
+                              const std::string& target) {
+    (void)entry;
+    (void)working;
+    (void)target;
+    return "";
+}
+
+WorkedSolution notIsolable(const FormulaEntry& entry, const std::string& target) {
+    const FormulaVar* var = findFormulaVar(entry, target);
+    const std::string what = var ? varSpan(target) + " (" + var->name + ")" : varSpan(target);
+    return {std::numeric_limits<double>::quiet_NaN(),
+            msgBox(what + " kan ikke isoleres direkte i denne formel, så den kan ikke regnes ud "
+                          "her. Brug en anden formel eller et af værktøjerne.",
+                   true)};
+}
+
+} // namespace
+
+WorkedSolution explainFormula(const FormulaEntry& entry, const Values& given,
+                              const std::map<std::string, std::string>& typed,
+                              const std::string& target) {
+    if (entry.solved.empty() || !hasSolvedForm(entry, target)) {
+        return notIsolable(entry, target);
+    }
+    const FormulaVar* targetVar = findFormulaVar(entry, target);
+    const std::string targetName = targetVar ? targetVar->name : "";
+    const std::string unit = targetVar ? targetVar->unit : "";
+
+    std::set<std::string> angles;
+    for (const FormulaVar& v : entry.vars) {
+        if (v.unit == "°") {
+            angles.insert(v.symbol);
+        }
+    }
+
+    const std::string& mainSymbol = entry.solved.front().first;
+    const NodePtr mainExpr = parse(entry.solved.front().second);
+    const IsolatedForm iso = isolateExplained(entry, target);
+    if (!iso.expr) {
+        return notIsolable(entry, target);
+    }
+    // Values that are not finite count as unknown.
+    Values working;
+    for (const auto& [key, value] : given) {
+        if (std::isfinite(value)) {
+            working[key] = value;
+        }
+    }
+
+    Sections sections;
+    sections.emplace_back("Det kender vi", knownSection(entry, given, typed));
+    sections.emplace_back("Det skal vi finde", "<div class=\"known\"><div>" + varSpan(target) +
+                                                   " <span class=\"crumb\">– " + targetName +
+                                                   (unit.empty() ? "" : " [" + unit + "]") +
+                                                   "</span></div></div>");
+    sections.emplace_back("Formlen (" + pageRef(entry.bookPage, "formelsamlingen") + ")",
+                          formulaBody(entry, mainSymbol, mainExpr));
+    sections.push_back(isolationSection(target, mainSymbol, iso));
+
+    // The last row of each evaluation names the quantity it found.
+    StepNoteScope notes(
+        [&entry](const std::string& symbol) { return quantityName(entry, symbol); });
+
+    std::string prefix;
+    for (const FormulaAux& a : entry.aux) {
+        const StepResult aux = stepEvalText(a.symbol, a.expr, working, "", &angles);
+        prefix += hint("Først " + a.name + " " + varSpan(a.symbol) + ":") + aux.html +
+                  hint("Så " + varSpan(target) + ":");
+    }
+    StepResult res = stepEval(target, iso.expr, working, unit, &angles);
+
+    std::string secondAnswer;
+    if (auto alt = entry.altSolved.find(target); alt != entry.altSolved.end()) {
+        double a = std::numeric_limits<double>::quiet_NaN();
+        try {
+            a = evaluateNear0(parse(alt->second), working);
+        } catch (const std::exception&) {
+            // No usable second root.
+        }
+        if (std::isfinite(a) && a > 0 && std::abs(a - res.value) > a * 1e-9) {
+            if (res.value <= 0) {
+                res = stepEvalText(target, alt->second, working, unit, &angles);
+                prefix += hint(entry.altText);
+            } else {
+                Values copy = working;
+                const StepResult second = stepEvalText(target, alt->second, copy, unit, &angles);
+                secondAnswer = hint("Formlen har to svar – " + entry.altTitle + ":") + second.html;
+            }
+        }
+    }
+    sections.emplace_back("Sæt tallene ind og regn ud", prefix + res.html);
+    if (!secondAnswer.empty()) {
+        sections.emplace_back("Anden mulighed", secondAnswer);
+    }
+
+    auto givenMain = given.find(mainSymbol);
+    if (target != mainSymbol && givenMain != given.end() && std::isfinite(givenMain->second)) {
+        const double c = evaluateNear0(mainExpr, working);
+        const double g = givenMain->second;
+        const FormulaVar* mainVar = findFormulaVar(entry, mainSymbol);
+        const std::string mainUnit = mainVar ? mainVar->unit : "";
+        const bool passes = std::abs(c - g) <= 1e-6 * std::max(std::abs(g), 1.0);
+        const std::string mark =
+            passes ? " <span class=\"ok\">✓ passer</span>"
+                   : " <span class=\"bad\">✗ passer ikke – tallene hænger måske ikke sammen</span>";
+        const std::vector<StepRow> rows = {
+            {varSpan(mainSymbol), mathImg(substitute(mainExpr, working, &angles)), "", false},
+            {"", fmtValUnit(c, mainUnit) + mark, "", false}};
+        sections.emplace_back("Kontrol",
+                              hint("Sæt resultatet ind i den oprindelige formel – det skal give " +
+                                   varSpan(mainSymbol) + " = " + fmtValUnit(g, mainUnit) + ":") +
+                                  eqTable(rows));
+    }
+
+    const std::string figure = formulaFigureHtml(entry, working, target);
+    std::string html = "<div class=\"result\"><div class=\"spoiler\"><div class=\"facit\"><span "
+                       "class=\"k\">FACIT</span> &nbsp; <span class=\"big\">" +
+                       varSpan(target) + " = " + fmtValUnit(res.value, unit) + "</span>" +
+                       siCrumb(res.value, unit) + "</div></div>";
+    if (!figure.empty()) {
+        html += "<div class=\"spoiler\">" + figure + "</div>";
+    }
+    html += stepsHtml(sections) + "</div>";
+    return {res.value, html};
+}
+
+std::vector<std::pair<std::string, std::string>> formulaVariantsHtml(const FormulaEntry& entry) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [symbol, text] : entry.solved) {
+        const IsolatedForm iso = isolateExplained(entry, symbol);
+        out.emplace_back(symbol, mathImg(iso.expr ? iso.expr : parse(text)));
+    }
+    return out;
+}
+
+} // namespace fl
