@@ -63,8 +63,8 @@ void addDirectCurrentHelp(FormelHelpTable& t) {
     addFormelHelp(
         t, "shunt",
         "Bruges, når et amperemeter skal måle en større strøm end sit eget måleområde. En "
-        "shunt i parallel leder resten af strømmen uden om instrumentet. Shunten har samme "
-        "spænding som amperemeteret og er derfor meget lille.",
+        "shunt i parallel leder resten af strømmen uden om instrumentet. Shunten skal lede "
+        "det meste af strømmen, så dens modstand er meget lille.",
         {{"Rsh", "Shuntmodstanden i ohm. Den er ofte under 1 Ω; skriv fx 50m for 0,05 Ω."},
          {"I", "Den største strøm, der skal kunne måles med shunten på, i ampere."},
          {"IA", "Amperemeterets eget måleområde i ampere; skriv fx 100m for 100 mA."},
