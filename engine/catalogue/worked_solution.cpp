@@ -12,6 +12,7 @@
 #include "core/simplify.h"
 #include "core/step_eval.h"
 #include "core/typeset.h"
+#include "figures/formula_figure.h"
 
 namespace fl {
 
@@ -78,14 +79,25 @@ std::pair<std::string, std::string> isolationSection(const std::string& target,
                        eqTable({{varSpan(target), mathImg(iso.expr), "", false}})};
 }
 
-// Where the formula figure joins the sheet. The figures of the catalogue are drawn by the
-// figure subsystem; until they are linked in, a formula is shown without one.
+// The formula's figure with the found quantity highlighted and any helper quantity muted; a
+// figure that fails to draw is left out.
 std::string formulaFigureHtml(const FormulaEntry& entry, const Values& working,
                               const std::string& target) {
-    (void)entry;
-    (void)working;
-    (void)target;
-    return "";
+    if (entry.figureKey.empty() || !hasFormulaFigure(entry.figureKey)) {
+        return "";
+    }
+    std::vector<std::string> symbols;
+    for (const FormulaVar& v : entry.vars) {
+        symbols.push_back(v.symbol);
+    }
+    const HighlightFn highlight = [&target, &symbols](const std::string& symbol) {
+        return figureClass(target, symbols, symbol);
+    };
+    try {
+        return formulaFigure(entry.figureKey, working, highlight, &entry);
+    } catch (const std::exception&) {
+        return "";
+    }
 }
 
 WorkedSolution notIsolable(const FormulaEntry& entry, const std::string& target) {

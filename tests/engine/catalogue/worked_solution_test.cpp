@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -451,4 +452,23 @@ TEST_F(WorkedTest, SweepOfTheCatalogue) {
         }
     }
     EXPECT_GT(sheets, 300);
+}
+
+TEST_F(WorkedTest, FigureBetweenAnswerAndSteps) {
+    const fl::WorkedSolution ohm =
+        fl::explainFormula(entry("ohm"), {{"U", 230}, {"I", 2}}, {}, "R");
+    const std::string head = facit("R", "115 Ω") + "</div></div><div class=\"spoiler\">";
+    ASSERT_TRUE(ohm.html.starts_with(head)) << ohm.html.substr(0, 400);
+    EXPECT_NE(ohm.html.find("src=\"f:0\"", head.size()), std::string::npos);
+    EXPECT_EQ(fl::sheetImages().figures.size(), 1u);
+
+    // "XL" has no figure key: the answer box is followed by the steps.
+    fl::resetSheetImages();
+    const fl::WorkedSolution xl =
+        fl::explainFormula(entry("XL"), {{"f", 50}, {"L", 0.009}}, {}, "XL");
+    EXPECT_NEAR(xl.value, 2 * std::numbers::pi * 50 * 0.009, 1e-12);
+    EXPECT_TRUE(xl.html.starts_with(facit("XL", "2,8274 Ω") +
+                                    "</div></div><h3 class=\"sh\">Udregning trin for trin</h3>"))
+        << xl.html.substr(0, 400);
+    EXPECT_TRUE(fl::sheetImages().figures.empty());
 }
