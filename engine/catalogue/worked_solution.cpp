@@ -114,7 +114,7 @@ WorkedSolution notIsolable(const FormulaEntry& entry, const std::string& target)
 WorkedSolution explainFormula(const FormulaEntry& entry, const Values& given,
                               const std::map<std::string, std::string>& typed,
                               const std::string& target) {
-    if (entry.solved.empty() || !hasSolvedForm(entry, target)) {
+    if (!hasSolvedForm(entry, target)) {
         return notIsolable(entry, target);
     }
     const FormulaVar* targetVar = findFormulaVar(entry, target);
