@@ -1,14 +1,116 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include <QDateTime>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
 
 namespace app {
 
+class Page;
+
+// The program's one window: header, navigation column, notice bar, results panel, the stack
+// of pages and the status line. Every page gets it and calls navigate and openLink.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+
+    // Shows the page of a page id or formula id; unknown ids end on "hjem", switched-off ones
+    // on "laast". Never fails.
+    void navigate(const QString& id);
+    // Routes "go:", "gl:" and "it:" links; ignores every other link.
+    void openLink(const QString& link);
+
+    // Display settings, driven by the settings popover.
+    void setStepMode(bool on);
+    void setRounding(int index);
+    void setDecimalComma(bool on);
+    void setTextSize(int index);
+    // One step along automatic → light → dark → automatic.
+    void setTheme();
+    // The system switched between light and dark: followed only in the automatic mode.
+    void followSystemScheme();
+    void updateThemeTip();
+    void updateSubtitle();
+    // Shows "✓ gemt HH:mm" for 4 s when the data file has changed since the last check.
+    void updateSaveStamp();
+    bool stepMode() const;
+
+    // Shows a rich-text notice unless its dismiss key has been closed before.
+    void showNotice(const QString& text, const QString& key);
+    // Hides the notice and records its dismiss key as seen.
+    void dismissNotice();
+
+    QString currentPageId() const { return currentId; }
+    QString previousPageId() const { return previousId; }
+    // The cached page of an id, or null.
+    Page* cachedPage(const QString& id) const;
+    // The field inside the page stack that last had the keyboard focus, or null.
+    QLineEdit* lastUsedField() const { return lastField; }
+
+    // Starts a manual synchronisation run; empty until start-up installs it.
+    std::function<void()> refresh;
+
+signals:
+    void settingsChanged();
+    void themeChanged();
+    void stepModeChanged(bool on);
+    void navigated(const QString& id);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildHeader(QWidget* central);
+    void buildPopover();
+    void buildBody(QWidget* central);
+    void buildStatusLine(QWidget* central);
+    void openPopover();
+    void fadeIn(Page* page);
+
+    QStackedWidget* pageStack = nullptr;
+    QWidget* resultsPanel = nullptr;
+    QLabel* resultsHeader = nullptr;
+    QFrame* popover = nullptr;
+    QCheckBox* stepModeBox = nullptr;
+    QComboBox* roundingBox = nullptr;
+    QCheckBox* decimalCommaBox = nullptr;
+    QComboBox* textSizeBox = nullptr;
+    QWidget* navColumn = nullptr;
+    QPushButton* themeButton = nullptr;
+    QPushButton* gearButton = nullptr;
+    QPushButton* aboutButton = nullptr;
+    QPushButton* refreshButton = nullptr;
+    std::set<std::string> appliedLockedAreas;
+    std::string appliedProfile;
+    QLabel* summaryLabel = nullptr;
+    QLabel* saveStamp = nullptr;
+    QDateTime lastSaveTime;
+    QFrame* noticeBar = nullptr;
+    QLabel* noticeLabel = nullptr;
+    QString dismissKey;
+    std::map<QString, Page*> pageCache;
+    QString currentId;
+    QString previousId;
+    QPointer<QLineEdit> lastField;
+    QTimer* saveTimer = nullptr;
 };
 
 } // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "widgets/page.h"
+
+class QLabel;
+
+namespace app {
+
+class MainWindow;
+
+// The page "laast", shown instead of a page the teacher has switched off: names the area and
+// the teacher's profile and offers the way back to the home page.
+class LockedPage : public Page {
+    Q_OBJECT
+
+public:
+    static Page* create(MainWindow* window);
+    explicit LockedPage(MainWindow* window);
+
+    // Names the area stored by the latest blocked navigation.
+    void onShown() override;
+
+    QLabel* messageLabel() const { return message; }
+
+private:
+    MainWindow* window;
+    QLabel* message = nullptr;
+};
+
+} // namespace app
