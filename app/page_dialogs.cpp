@@ -1,0 +1,48 @@
+#include "page_dialogs.h"
+
+#include <QDateTime>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "main_window.h"
+#include "sheet_view.h"
+
+namespace app {
+
+bool askYesNo(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Nej"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+QString askText(QWidget* parent, const QString& title, const QString& label, const QString& initial,
+                bool* ok) {
+    QInputDialog dialog(parent);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(initial);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Annuller"));
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (ok)
+        *ok = accepted;
+    return accepted ? dialog.textValue() : QString();
+}
+
+void routeLinks(SheetView* view, MainWindow* window) {
+    QObject::connect(view, &SheetView::action, window, &MainWindow::openLink);
+}
+
+QString pdfFileName(const QString& title) {
+    return title + QLatin1Char(' ') +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm")) +
+           QStringLiteral(".pdf");
+}
+
+} // namespace app
