@@ -4,11 +4,13 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <locale.h>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +228,21 @@ TEST(NumberFormat, SignificantDigitsMatchPrintf) {
     }
     uselocale(previous);
     freelocale(cLocale);
+}
+
+// The run under a Danish locale proves nothing unless the C library there really writes a
+// decimal comma; every other test of this program then checks the engine's own texts.
+TEST(NumberFormat, DanishRunReallyHasADanishLocale) {
+    const char* all = std::getenv("LC_ALL");
+    if (!all || !std::string_view(all).starts_with("da_DK"))
+        GTEST_SKIP() << "only in the run under LC_ALL=da_DK.UTF-8";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.1f", 0.5);
+    ASSERT_STREQ(buf, "0,5") << "the Danish locale is not installed or not in effect";
+    SettingsGuard guard;
+    setDisplay(false, "p5");
+    EXPECT_EQ(fl::fmtNum(0.5), "0.5");
+    EXPECT_EQ(fl::fmtSig(-1.25, 3), "-1.25");
 }
 
 TEST(NumberFormat, Superscript) {
