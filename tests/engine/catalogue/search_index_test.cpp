@@ -61,6 +61,13 @@ TEST(SearchIndex, FindByExactPageId) {
         EXPECT_EQ(entry->title, c.wantTitle);
     }
     EXPECT_EQ(fl::findSearchEntry("laast")->keywords, "");
+    // No outside maker's name among the search words of the voltage-drop pages.
+    EXPECT_EQ(fl::findSearchEntry("sf1")->keywords,
+              "spændingsfald 1-faset enfaset fase nul kabel reaktans modstand pr km "
+              "dimensionering procent");
+    EXPECT_EQ(fl::findSearchEntry("sf3")->keywords,
+              "spændingsfald 3-faset trefaset kabel reaktans modstand pr km dimensionering "
+              "procent");
 }
 
 TEST(SearchIndex, NoFormulaIdIsAPageId) {

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "core/expr.h"
+#include "core/isolate.h"
 #include "core/number_reading.h"
+#include "core/sheet_images.h"
+#include "core/typeset.h"
 
 namespace {
 
@@ -76,6 +79,14 @@ TEST(CatalogueSolvedForms, EveryFormInvertsThePrincipalForm) {
                 const double got = eval(expr, given);
                 ASSERT_TRUE(near(got, v[symbol]))
                     << symbol << " = " << expr << " gives " << got << ", want " << v[symbol];
+                // The form the worked solution shows may be derived from the main form instead.
+                const fl::IsolatedForm iso = fl::isolateExplained(e, symbol);
+                fl::resetSheetImages(); // the rearrangement rows register their images
+                ASSERT_TRUE(iso.expr) << symbol;
+                const double isolated = fl::evaluate(iso.expr, given);
+                ASSERT_TRUE(near(isolated, v[symbol]))
+                    << symbol << " = " << fl::nodeHtml(iso.expr, true) << " gives " << isolated
+                    << ", want " << v[symbol];
             }
         }
     }

@@ -294,6 +294,12 @@ TEST_F(WorkedTest, AnglesAndZero) {
         fl::explainFormula(entry("vd2"), {{"U", 230}, {"UB", 230}}, {}, "dU");
     EXPECT_EQ(z.value, 0);
     EXPECT_TRUE(z.html.starts_with(facit("dU", "0 V")));
+
+    // 0.1 + 0.2 − 0.3 is about 5.6e-17 in doubles: rounding noise, shown and returned as 0.
+    const fl::WorkedSolution noise =
+        fl::explainFormula(entry("vd2"), {{"U", 0.1 + 0.2}, {"UB", 0.3}}, {}, "dU");
+    EXPECT_EQ(noise.value, 0);
+    EXPECT_TRUE(noise.html.starts_with(facit("dU", "0 V")));
 }
 
 TEST_F(WorkedTest, SiCrumbAfterTheAnswer) {
