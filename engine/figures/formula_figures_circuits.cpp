@@ -92,7 +92,14 @@ std::string battFigure(const Values& values, const HighlightFn& highlight,
         ui = riTot * i;
 
     Schematic s = canvas(480, 230);
-    s.dashedBox(40, 23, 200, 185, cells ? "Batteri med " + fmtNum(n, 5) + " celler" : "Batteri");
+    if (cells) {
+        // The longer title would run into the internal resistance's label at the top of the
+        // frame, so it goes to the bottom of the frame, under the return wire.
+        s.dashedBox(40, 23, 200, 185, "");
+        s.text(48, 196, "Batteri med " + fmtNum(n, 5) + " celler", "start", "mut");
+    } else {
+        s.dashedBox(40, 23, 200, 185, "Batteri");
+    }
     loop(s, 90, 65, 370, 180);
     std::string source = cells ? "ΣE" : "E";
     if (present(eTot))
@@ -140,7 +147,8 @@ std::string formodFigure(const Values& values, const HighlightFn& highlight) {
 std::string shuntFigure(const Values& values, const HighlightFn& highlight) {
     const double i = valueOrNaN(values, "I"), ia = valueOrNaN(values, "IA"),
                  ua = valueOrNaN(values, "UA"), rsh = valueOrNaN(values, "Rsh");
-    Schematic s = canvas(480, 225);
+    // 20 px wider than the loop needs, so the load's name right of its box stays on the canvas.
+    Schematic s = canvas(500, 225);
     s.wire({{100, 70}, {180, 70}, {330, 70}, {410, 70}, {410, 200}, {100, 200}, {100, 70}});
     s.wire({{180, 70}, {180, 135}, {330, 135}, {330, 70}});
     s.dot(180, 70);

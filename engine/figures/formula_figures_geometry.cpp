@@ -246,7 +246,9 @@ std::string trapezoidFigure(const Values& values, const HighlightFn& highlight) 
                   side({d + a, h}, {d, h}, "a", a, highlight)};
     opts.before = heightHook({b / 2, h}, {b / 2, 0}, {b / 2, 0.62 * h}, h,
                              lineClass(highlight, "h"), highlight("h"), false, {});
-    setCentreAt(opts, {0.5 * b, 0.28 * h}, label("A", area), highlight("A"));
+    // The height runs through the middle, so the area stands left of it (its label is right).
+    opts.after = [at = Pt{0.5 * b, 0.28 * h}, text = label("A", area),
+                  cls = highlight("A")](Fig& fig, Pt) { fig.textAt(at, text, -8, 0, "end", cls); };
     return polygonFigure({{0, 0}, {b, 0}, {d + a, h}, {d, h}}, opts);
 }
 

@@ -186,14 +186,27 @@ void drawComponents(Fig& fig, const Layout& l, const PhasorOpts& opts) {
         fig.line(foot, v, opts.yCls == "hl" ? "hlL" : "dash");
     if (hasX && hasY)
         fig.rightAngleMark(foot, o, v);
+    // A component's inside point is the vector's tip; a vector along an axis lies on its only
+    // component, so there the two labels go to opposite sides of the line, and a label beside
+    // an axis keeps clear of its tick labels (below the x axis, left of the y axis).
+    Pt xInside = v, yInside = o, vInside = foot;
+    double vOffset = 0;
+    if (!hasY) {
+        xInside = {v.x / 2, std::abs(v.x)};
+        vInside = {v.x / 2, -std::abs(v.x)};
+    } else if (!hasX) {
+        yInside = {-std::abs(v.y), v.y / 2};
+        vInside = {std::abs(v.y), v.y / 2};
+        vOffset = opts.grid ? 32 : 0;
+    }
     if (hasX && !opts.xLabel.empty())
-        fig.sideLabel(o, foot, opts.xLabel, v, opts.xCls, 0);
+        fig.sideLabel(o, foot, opts.xLabel, xInside, opts.xCls, opts.grid ? 26 : 0);
     if (hasY && !opts.yLabel.empty())
-        fig.sideLabel(foot, v, opts.yLabel, o, opts.yCls, 0);
+        fig.sideLabel(foot, v, opts.yLabel, yInside, opts.yCls, 0);
     if (len(v) > 1e-9) {
         fig.arrow(o, v, "res");
         if (!opts.resultLabel.empty())
-            fig.sideLabel(o, v, opts.resultLabel, foot, opts.resultCls, 0);
+            fig.sideLabel(o, v, opts.resultLabel, vInside, opts.resultCls, vOffset);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "figures/svg_style.h"
 #include "formula_figure_check.h"
 #include "svg_check.h"
+#include "svg_query.h"
 
 namespace {
 
@@ -109,7 +110,13 @@ TEST(FormulaFigureCircuits, BatteryModes) {
         return fl::battFigure(cellValues, solvedFor("I", {"I", "n", "E", "RI", "Ry"}), cells);
     });
     EXPECT_NE(d.html.find(plainCaption), std::string::npos);
-    EXPECT_TRUE(showsText(d.svg, "Batteri med " + fl::fmtNum(4) + " celler"));
+    // The cell title goes to the bottom of the frame, clear of the internal resistance's label
+    // at the top; the plain title stays in the top corner.
+    const figtest::SvgTextElement title =
+        figtest::textWith(d.svg, "Batteri med " + fl::fmtNum(4) + " celler");
+    EXPECT_NEAR(title.x, 48, 0.06);
+    EXPECT_NEAR(title.y, 196, 0.06);
+    EXPECT_EQ(title.anchor, "start");
     EXPECT_EQ(classOfText(d.svg, "ΣE = " + fl::fmtValUnit(6, "V")), "");
     EXPECT_TRUE(
         showsText(d.svg, fl::svgSubSup("ΣR<sub>I</sub>") + " = " + fl::fmtValUnit(0.8, "Ω")));
@@ -151,7 +158,7 @@ TEST(FormulaFigureCircuits, BatteryModes) {
             return fl::battFigure({{"E", 12}, {"RI", 0.2}, {"Ry", 5.8}, {"n", 4}},
                                   solvedFor("E", {"I", "E", "RI", "Ry"}), entry);
         });
-        EXPECT_TRUE(showsText(d.svg, "Batteri"));
+        EXPECT_NEAR(figtest::textWith(d.svg, "Batteri").y, 35, 0.06);
         EXPECT_EQ(classOfText(d.svg, "E = " + fl::fmtValUnit(12, "V")), "hl");
         EXPECT_TRUE(showsText(d.svg, label("I", 2, "A")));
         EXPECT_TRUE(showsText(d.svg, label("Uy", 11.6, "V")));
@@ -191,6 +198,10 @@ TEST(FormulaFigureCircuits, MetersAndCables) {
     EXPECT_EQ(classOfText(d.svg, label("Ish", 4.9, "A")), "mut");
     EXPECT_EQ(classOfText(d.svg, "Belastning"), "");
     EXPECT_EQ(count(d.svg, "<polyline"), 2);
+    // Wide enough for the load's name right of its box.
+    EXPECT_EQ(d.html.rfind("<p class=\"fig\"><img src=\"f:0\" width=\"500\" height=\"225\">", 0),
+              0u)
+        << d.html;
 
     // Two-wire cable: half the conductor length each way; joint classes.
     d = draw([] {

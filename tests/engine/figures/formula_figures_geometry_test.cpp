@@ -16,6 +16,7 @@
 #include "figures/primitives.h"
 #include "formula_figure_check.h"
 #include "svg_check.h"
+#include "svg_query.h"
 
 namespace {
 
@@ -233,6 +234,23 @@ TEST(FormulaFigureGeometry, QuadrilateralsAndHeights) {
             EXPECT_EQ(count(svg, hlLine), over == c.drawnOver.end() ? 0 : over->second);
         }
     }
+}
+
+TEST(FormulaFigureGeometry, TrapezoidAreaBesideItsHeight) {
+    // The height runs down the middle: the area stands left of it, the height's label right,
+    // so neither is written over the line.
+    const Values v{{"a", 3}, {"b", 7}, {"h", 3}, {"A", 15}};
+    const std::string svg = draw(fl::trapezoidFigure, v, solvedFor("A", {"a", "b", "h", "A"}));
+    const fl::Fig fig = fl::Fig::fitPoints({{0, 0}, {7, 0}, {5, 3}, {2, 3}}, polygonFrame);
+    const fl::Pt line = fig.map({3.5, 0.28 * 3});
+    const figtest::SvgTextElement area = figtest::textWith(svg, eq("A", 15));
+    EXPECT_EQ(area.anchor, "end");
+    EXPECT_NEAR(area.x, line.x - 8, 0.06);
+    EXPECT_NEAR(area.y, line.y, 0.06);
+    const figtest::SvgTextElement height = figtest::textWith(svg, eq("h", 3));
+    EXPECT_EQ(height.anchor, "start");
+    EXPECT_NEAR(height.x, line.x + 8, 0.06);
+    EXPECT_EQ(classOfText(svg, eq("A", 15)), "hl");
 }
 
 TEST(FormulaFigureGeometry, RhombusCaptionAndLabels) {

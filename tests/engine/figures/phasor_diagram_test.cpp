@@ -224,6 +224,48 @@ TEST(PhasorDiagram, ComponentDisplay) {
     EXPECT_FALSE(figtest::hasText(flat, "y = 3"));
 }
 
+TEST(PhasorDiagram, ComponentLabelsClearTheAxesAndEachOther) {
+    fl::PhasorOpts opts;
+    opts.components = true;
+    opts.grid = true;
+    opts.xLabel = "x-komp";
+    opts.yLabel = "y-komp";
+    opts.resultLabel = "vektor";
+    // The x component's label goes 26 px from the x axis, below its tick labels (13 px).
+    {
+        const std::string doc = draw({{4, 3}}, opts);
+        const auto tick = textWith(doc, fl::fmtNum(0.5, 5));
+        EXPECT_NEAR(textWith(doc, "x-komp").y, tick.y - 13 + 26, 0.06);
+    }
+    // A vector along an axis: its component's label and its own go to opposite sides, the one
+    // beside the tick labels far enough out to clear them.
+    struct Case {
+        fl::Pt v;
+        bool onX;
+        double tick; // a tick label of that axis
+    } cases[] = {{{4, 0}, true, 1}, {{-4, 0}, true, -1}, {{0, 4}, false, 2}, {{0, -4}, false, -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.v.x) + ", " + std::to_string(c.v.y));
+        const std::string doc = draw({c.v}, opts);
+        const auto comp = textWith(doc, c.onX ? "x-komp" : "y-komp");
+        const auto vec = textWith(doc, "vektor");
+        const auto tick = textWith(doc, fl::fmtNum(c.tick, 5));
+        EXPECT_FALSE(figtest::hasText(doc, c.onX ? "y-komp" : "x-komp"));
+        if (c.onX) {
+            // Ticks stand 13 px below the axis.
+            EXPECT_NEAR(comp.y, tick.y - 13 + 26, 0.06);
+            EXPECT_NEAR(vec.y, tick.y - 13 - 15, 0.06);
+            EXPECT_EQ(comp.anchor, "middle");
+        } else {
+            // Ticks end 6 px left of the axis.
+            EXPECT_NEAR(comp.x, tick.x + 6 + 10, 0.06);
+            EXPECT_NEAR(vec.x, tick.x + 6 - 32, 0.06);
+            EXPECT_EQ(comp.anchor, "start");
+            EXPECT_EQ(vec.anchor, "end");
+        }
+    }
+}
+
 TEST(PhasorDiagram, ComponentDisplayOfNoPhasorDrawsNothing) {
     fl::resetSheetImages();
     fl::PhasorOpts opts;

@@ -8,6 +8,7 @@
 #include "core/palette.h"
 #include "core/quantity.h"
 #include "core/sheet_images.h"
+#include "figures/label_placement.h"
 #include "figures/share_bar.h"
 #include "figures/svg_style.h"
 #include "svg_check.h"
@@ -58,6 +59,21 @@ TEST(ShareBar, MagnitudesColoursAndNarrowParts) {
     EXPECT_NE(doc.find(rect(1, "460", "1")), std::string::npos);
     EXPECT_EQ(count(doc, "<rect"), 5);
     EXPECT_TRUE(figtest::hasText(doc, "a = " + fl::fmtValUnit(-1, "W")));
+}
+
+TEST(ShareBar, LabelsOfNarrowEndPartsStayOnTheCanvas) {
+    fl::resetSheetImages();
+    fl::shareBar({{"P_1", 1}, {"P_2", 200}, {"P_3", 1}}, "W", "");
+    const std::string doc = figtest::lastFigure();
+    const std::string first = fl::svgSymbol("P_1") + " = " + fl::fmtValUnit(1, "W");
+    const std::string last = fl::svgSymbol("P_3") + " = " + fl::fmtValUnit(1, "W");
+    // Moved inwards by the estimate of half their width, from 21.1 and 458.9 px.
+    const double half = (7.4 * fl::visibleLength(first) + 4) / 2;
+    EXPECT_NEAR(figtest::textWith(doc, first).x, half, 0.06);
+    EXPECT_NEAR(figtest::textWith(doc, last).x, 480 - half, 0.06);
+    // The wide middle part keeps its label in its middle.
+    EXPECT_NEAR(figtest::textWith(doc, fl::svgSymbol("P_2") + " = " + fl::fmtValUnit(200, "W")).x,
+                20 + 440.0 / 202 + 200 * 440.0 / 202 / 2, 0.06);
 }
 
 TEST(ShareBar, DarkPalette) {
