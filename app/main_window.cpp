@@ -70,6 +70,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
             restoreGeometry(bytes);
     }
 
+    wireNav();
     qApp->installEventFilter(this);
     navigate(QStringLiteral("hjem"));
 }
@@ -140,6 +141,7 @@ void MainWindow::buildBody(QWidget* central) {
     auto* navLayout = new QVBoxLayout(navColumn);
     navLayout->setContentsMargins(10, 10, 0, 10);
     navLayout->setSpacing(6);
+    buildNavColumn(navLayout);
     columns->addWidget(navColumn);
 
     auto* right = new QWidget(body);

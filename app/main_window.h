@@ -18,6 +18,9 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
 
 namespace app {
 
@@ -52,6 +55,14 @@ public:
     void updateSaveStamp();
     bool stepMode() const;
 
+    // Navigation column: rebuilds the tree from the menu, the policy, the search text, the
+    // current page and the open sections.
+    void buildNav();
+    // A section toggles and is remembered under "navOpen"; a page item opens its page.
+    void navItemClicked(QTreeWidgetItem* item, int column);
+    // Enter in the search field: the first page listed, else "hjem" while a search is typed.
+    void openFirstHit();
+
     // Shows a rich-text notice unless its dismiss key has been closed before.
     void showNotice(const QString& text, const QString& key);
     // Hides the notice and records its dismiss key as seen.
@@ -84,7 +95,12 @@ private:
     void buildStatusLine(QWidget* central);
     void openPopover();
     void fadeIn(Page* page);
+    void buildNavColumn(QVBoxLayout* column);
+    void wireNav();
 
+    QTreeWidget* navTree = nullptr;
+    QLineEdit* searchField = nullptr;
+    std::map<QString, bool> expandedSections; // section id -> open
     QStackedWidget* pageStack = nullptr;
     QWidget* resultsPanel = nullptr;
     QLabel* resultsHeader = nullptr;

@@ -7,10 +7,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTreeWidget>
 
 #include "catalogue/feature_areas.h"
 #include "catalogue/formula_catalogue.h"
@@ -103,6 +105,7 @@ void MainWindow::navigate(const QString& requested) {
     pageStack->setCurrentWidget(page);
     page->onShown();
     page->verticalScrollBar()->setValue(0);
+    buildNav();
     emit navigated(id);
 }
 
@@ -140,6 +143,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (auto* field = qobject_cast<QLineEdit*>(watched);
             field && pageStack->isAncestorOf(field))
             lastField = field;
+    } else if (event->type() == QEvent::KeyPress && watched == searchField) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down) {
+            navTree->setFocus(Qt::OtherFocusReason);
+            if (!navTree->currentItem())
+                navTree->setCurrentItem(navTree->topLevelItem(0));
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            searchField->clear();
+            return true;
+        }
     } else if (event->type() == QEvent::Enter) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget &&

@@ -5,6 +5,7 @@
 
 #include "catalogue/formula_catalogue.h"
 
+#include "home_page.h"
 #include "locked_page.h"
 #include "placeholder_page.h"
 
@@ -20,7 +21,7 @@ PageMaker placeholder(const char* id) {
 
 const std::map<std::string, PageMaker>& pageTable() {
     static const std::map<std::string, PageMaker> table = {
-        {"hjem", placeholder("hjem")},
+        {"hjem", [](MainWindow* window) { return new HomePage(window); }},
         {"kreds", placeholder("kreds")},
         {"kredsguide", placeholder("kredsguide")},
         {"kredsac", placeholder("kredsac")},

@@ -66,7 +66,7 @@ table.fcout td { border: 0; text-align: left; vertical-align: middle; }
 .fcq { font-size: 16pt; font-weight: bold; }
 .fcback { margin-top: 10px; }
 .chip { color: @ACCENT; }
-.hchip { color: @TEXT; background-color: @CHIP; font-weight: bold; font-size: 10pt; text-decoration: none; }
+.hchip { color: @TEXT; background-color: @CHIP; font-weight: bold; font-size: 10pt; text-decoration: none; white-space: nowrap; }
 .hchip .crumb { color: @MUTED; font-weight: normal; }
 .chips { line-height: 190%; }
 .wsans { margin-top: 8px; }

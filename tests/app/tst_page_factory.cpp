@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "catalogue/formula_catalogue.h"
+#include "home_page.h"
 #include "locked_page.h"
 #include "main_window.h"
 #include "page_factory.h"
@@ -44,6 +45,8 @@ private slots:
             QVERIFY(!page->parent());
             if (id == "laast")
                 QVERIFY(qobject_cast<app::LockedPage*>(page.get()));
+            else if (id == "hjem")
+                QVERIFY(qobject_cast<app::HomePage*>(page.get()));
             else
                 QCOMPARE(qobject_cast<app::PlaceholderPage*>(page.get())->pageId(), id);
         }

@@ -1,0 +1,24 @@
+#pragma once
+
+// The navigation column's tree: sections of the menu with their pages, narrowed by the search
+// field. The main window's buildNav, navItemClicked and openFirstHit live in nav_tree.cpp.
+
+#include <map>
+#include <string>
+
+#include <QString>
+
+#include "core/json.h"
+
+namespace app {
+
+// The open sections before and after reading the stored "navOpen": "n_tools", "n_ov" and
+// "n_help" open, then every member of a stored object (a member that is not a boolean reads
+// as closed). A stored value that is not an object leaves the defaults.
+std::map<QString, bool> navOpenFrom(const fl::JsonValue& stored);
+
+// A page's label in the tree: its title with subscripts; the two circuit sections drop the
+// current kind from the end ("Tegn et kredsløb – jævnstrøm" shows as "Tegn et kredsløb").
+std::string navLabel(const std::string& sectionId, const std::string& title);
+
+} // namespace app
