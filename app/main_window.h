@@ -67,6 +67,11 @@ public:
     // Starts a manual synchronisation run; empty until start-up installs it.
     std::function<void()> refresh;
 
+    // Asks where to save a PDF of the sheet titled title; empty when cancelled.
+    QString askPdfPath(const QString& title);
+    // Tests answer the save dialog here: (caption, suggested path, filter) to the chosen path.
+    std::function<QString(const QString&, const QString&, const QString&)> saveFileDialog;
+
 signals:
     void settingsChanged();
     void themeChanged();
