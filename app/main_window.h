@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -22,6 +23,13 @@ class QTimer;
 namespace app {
 
 class Page;
+
+// One value offered to the results list.
+struct ResultEntry {
+    std::string name; // quantity key ("U", "R_tot") or "ans"
+    double value = 0; // SI units, always finite
+    std::string unit; // may be empty
+};
 
 // The program's one window: header, navigation column, notice bar, results panel, the stack
 // of pages and the status line. Every page gets it and calls navigate and openLink.
@@ -67,6 +75,13 @@ public:
     // Starts a manual synchronisation run; empty until start-up installs it.
     std::function<void()> refresh;
 
+    // Offers a result to the results list (newest first, ten at most); NaN and infinity are
+    // dropped.
+    void addResult(const std::string& name, double value, const std::string& unit);
+    // Rebuilds the chips, so they follow the number format.
+    void drawResults();
+    const std::vector<ResultEntry>& resultList() const { return results; }
+
     // Asks where to save a PDF of the sheet titled title; empty when cancelled.
     QString askPdfPath(const QString& title);
     // Tests answer the save dialog here: (caption, suggested path, filter) to the chosen path.
@@ -87,6 +102,8 @@ private:
     void buildPopover();
     void buildBody(QWidget* central);
     void buildStatusLine(QWidget* central);
+    QWidget* buildResultsPanel(QWidget* parent);
+    void insertResult(double value);
     void openPopover();
     void fadeIn(Page* page);
 
@@ -114,6 +131,7 @@ private:
     std::map<QString, Page*> pageCache;
     QString currentId;
     QString previousId;
+    std::vector<ResultEntry> results;
     QPointer<QLineEdit> lastField;
     QTimer* saveTimer = nullptr;
 };
