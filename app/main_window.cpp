@@ -176,13 +176,7 @@ void MainWindow::buildBody(QWidget* central) {
     noticeBar->hide();
     rightColumn->addWidget(noticeBar, 0);
 
-    resultsPanel = new QWidget(right);
-    resultsPanel->setObjectName(QStringLiteral("results"));
-    auto* resultsRow = new QHBoxLayout(resultsPanel);
-    resultsHeader = new QLabel(QStringLiteral("Resultater"), resultsPanel);
-    setClass(resultsHeader, "crumb");
-    resultsRow->addWidget(resultsHeader);
-    resultsPanel->hide();
+    resultsPanel = buildResultsPanel(right);
     rightColumn->addWidget(resultsPanel, 0);
 
     pageStack = new QStackedWidget(right);

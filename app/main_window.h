@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -25,6 +26,13 @@ class QVBoxLayout;
 namespace app {
 
 class Page;
+
+// One value offered to the results list.
+struct ResultEntry {
+    std::string name; // quantity key ("U", "R_tot") or "ans"
+    double value = 0; // SI units, always finite
+    std::string unit; // may be empty
+};
 
 // The program's one window: header, navigation column, notice bar, results panel, the stack
 // of pages and the status line. Every page gets it and calls navigate and openLink.
@@ -78,6 +86,18 @@ public:
     // Starts a manual synchronisation run; empty until start-up installs it.
     std::function<void()> refresh;
 
+    // Offers a result to the results list (newest first, ten at most); NaN and infinity are
+    // dropped.
+    void addResult(const std::string& name, double value, const std::string& unit);
+    // Rebuilds the chips, so they follow the number format.
+    void drawResults();
+    const std::vector<ResultEntry>& resultList() const { return results; }
+
+    // Asks where to save a PDF of the sheet titled title; empty when cancelled.
+    QString askPdfPath(const QString& title);
+    // Tests answer the save dialog here: (caption, suggested path, filter) to the chosen path.
+    std::function<QString(const QString&, const QString&, const QString&)> saveFileDialog;
+
 signals:
     void settingsChanged();
     void themeChanged();
@@ -93,6 +113,8 @@ private:
     void buildPopover();
     void buildBody(QWidget* central);
     void buildStatusLine(QWidget* central);
+    QWidget* buildResultsPanel(QWidget* parent);
+    void insertResult(double value);
     void openPopover();
     void fadeIn(Page* page);
     void buildNavColumn(QVBoxLayout* column);
@@ -125,6 +147,7 @@ private:
     std::map<QString, Page*> pageCache;
     QString currentId;
     QString previousId;
+    std::vector<ResultEntry> results;
     QPointer<QLineEdit> lastField;
     QTimer* saveTimer = nullptr;
 };

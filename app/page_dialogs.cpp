@@ -1,9 +1,11 @@
 #include "page_dialogs.h"
 
 #include <QDateTime>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include "main_window.h"
 #include "sheet_view.h"
@@ -43,6 +45,16 @@ QString pdfFileName(const QString& title) {
     return title + QLatin1Char(' ') +
            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm")) +
            QStringLiteral(".pdf");
+}
+
+QString MainWindow::askPdfPath(const QString& title) {
+    const QString caption = QStringLiteral("Gem som PDF");
+    const QString start = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) +
+                          QLatin1Char('/') + pdfFileName(title);
+    const QString filter = QStringLiteral("PDF (*.pdf)");
+    if (saveFileDialog)
+        return saveFileDialog(caption, start, filter);
+    return QFileDialog::getSaveFileName(this, caption, start, filter);
 }
 
 } // namespace app

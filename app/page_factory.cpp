@@ -5,6 +5,7 @@
 
 #include "catalogue/formula_catalogue.h"
 
+#include "formula_page.h"
 #include "home_page.h"
 #include "locked_page.h"
 #include "placeholder_page.h"
@@ -66,9 +67,8 @@ const std::map<std::string, PageMaker>& pageTable() {
 } // namespace
 
 Page* makePage(const std::string& id, MainWindow* window) {
-    // The formula page is not built yet: formula ids get the placeholder too.
-    if (fl::findFormula(id))
-        return new PlaceholderPage(window, id);
+    if (const fl::FormulaEntry* entry = fl::findFormula(id))
+        return new FormulaPage(entry, window);
     const auto& table = pageTable();
     auto it = table.find(id);
     return it == table.end() ? nullptr : it->second(window);

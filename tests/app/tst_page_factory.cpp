@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "catalogue/formula_catalogue.h"
+#include "formula_page.h"
 #include "home_page.h"
 #include "locked_page.h"
 #include "main_window.h"
@@ -119,7 +120,9 @@ private slots:
         app::MainWindow window;
         for (const fl::FormulaEntry& entry : fl::formulaCatalogue()) {
             std::unique_ptr<app::Page> page(app::makePage(entry.id, &window));
-            QVERIFY2(page, entry.id.c_str());
+            auto* formulaPage = qobject_cast<app::FormulaPage*>(page.get());
+            QVERIFY2(formulaPage, entry.id.c_str());
+            QCOMPARE(formulaPage->formula(), &entry);
             QVERIFY(!page->parent());
         }
         std::unique_ptr<app::Page> first(app::makePage("ohm", &window));
