@@ -79,19 +79,23 @@ std::string figImg(const std::string& svg, double width, double height, int maxW
         maxWidth <= 0)
         return "";
     const std::string id = addSheetFigure(svg);
-    const auto w = std::min<long long>(maxWidth, static_cast<long long>(width));
+    // The smaller side first, so a huge width never overflows the conversion.
+    const auto w = static_cast<long long>(std::min(double(maxWidth), width));
     const auto h = std::llround(double(w) * height / width);
     return figureParagraph(id, w, h);
 }
 
 std::string embedSheet(const std::string& html, const SheetImages& kept) {
     // All new sources are known before the text is touched, so f:0→f:1 and f:1→f:2 never chain.
+    // By index over the lengths at the start: kept may be the current sheet itself.
     std::vector<std::string> newFigures;
     std::vector<std::string> newFormulas;
-    for (const auto& svg : kept.figures)
-        newFigures.push_back(addSheetFigure(svg));
-    for (const auto& formula : kept.formulas)
-        newFormulas.push_back(addSheetFormula(formula));
+    const std::size_t figureCount = kept.figures.size();
+    const std::size_t formulaCount = kept.formulas.size();
+    for (std::size_t i = 0; i < figureCount; ++i)
+        newFigures.push_back(addSheetFigure(std::string(kept.figures[i])));
+    for (std::size_t i = 0; i < formulaCount; ++i)
+        newFormulas.push_back(addSheetFormula(NodePtr(kept.formulas[i])));
 
     static constexpr std::string_view marker = "src=\"";
     std::string out;

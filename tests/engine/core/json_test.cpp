@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
@@ -355,11 +354,41 @@ TEST(JsonValueAccess, CopyIsDeepAndMoveEmptiesTheSource) {
     EXPECT_EQ(m.member("l").arrayValue.size(), 2u);
 }
 
-// Every file of a public conformance suite gets an answer; valid texts are all accepted.
+// Every file of a public conformance suite gets an answer; valid texts are all accepted, and
+// of the invalid ones exactly those that the reader's fixed leniencies let through.
 TEST(JsonConformance, EveryFileAnsweredEveryValidFileAccepted) {
     const std::filesystem::path dir = std::filesystem::path(AMPELORA_TESTDATA) / "json-conformance";
-    if (!std::filesystem::is_directory(dir))
-        GTEST_SKIP() << "no conformance files at " << dir;
+    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+
+    // Numbers scanned without requiring digits, leading zeros, "\u" read up to the first
+    // non-hex byte, control bytes kept inside strings.
+    const std::vector<std::string> lenient = {
+        "n_array_just_minus.json",
+        "n_number_-01.json",
+        "n_number_-2..json",
+        "n_number_0.3e+.json",
+        "n_number_0.3e.json",
+        "n_number_0.e1.json",
+        "n_number_0_capital_E+.json",
+        "n_number_0_capital_E.json",
+        "n_number_0e+.json",
+        "n_number_0e.json",
+        "n_number_1.0e+.json",
+        "n_number_1.0e-.json",
+        "n_number_1.0e.json",
+        "n_number_2.e+3.json",
+        "n_number_2.e-3.json",
+        "n_number_2.e3.json",
+        "n_number_9.e+.json",
+        "n_number_neg_int_starting_with_zero.json",
+        "n_number_neg_real_without_int_part.json",
+        "n_number_real_without_fractional_part.json",
+        "n_number_with_leading_zero.json",
+        "n_string_invalid_unicode_escape.json",
+        "n_string_unescaped_ctrl_char.json",
+        "n_string_unescaped_newline.json",
+        "n_string_unescaped_tab.json",
+    };
 
     int files = 0;
     std::vector<std::string> acceptedInvalid;
@@ -383,12 +412,7 @@ TEST(JsonConformance, EveryFileAnsweredEveryValidFileAccepted) {
     }
     EXPECT_GT(files, 300);
     std::sort(acceptedInvalid.begin(), acceptedInvalid.end());
-    std::string list;
-    for (const std::string& n : acceptedInvalid)
-        list += " " + n;
-    RecordProperty("accepted_invalid", static_cast<int>(acceptedInvalid.size()));
-    std::cout << "[ INFO     ] lenient reader accepts " << acceptedInvalid.size()
-              << " invalid files:" << list << "\n";
+    EXPECT_EQ(acceptedInvalid, lenient);
 }
 
 } // namespace

@@ -37,6 +37,8 @@ TEST_F(SheetImagesTest, FigImgTruncatesWidthAndRoundsHeight) {
               "<p class=\"fig\"><img src=\"f:0\" width=\"333\" height=\"100\"></p>");
     EXPECT_EQ(fl::figImg("<svg/>", 1000, 250, 500),
               "<p class=\"fig\"><img src=\"f:1\" width=\"500\" height=\"125\"></p>");
+    EXPECT_EQ(fl::figImg("<svg/>", 1e300, 2e300, 500),
+              "<p class=\"fig\"><img src=\"f:2\" width=\"500\" height=\"1000\"></p>");
 }
 
 TEST_F(SheetImagesTest, SizesThatAreNotPositiveGiveNothingAndRegisterNothing) {
@@ -62,6 +64,16 @@ TEST_F(SheetImagesTest, EmbeddingRenumbersInOnePass) {
     ASSERT_EQ(figures.size(), 3u);
     EXPECT_EQ(figures[1], "A");
     EXPECT_EQ(figures[2], "B");
+}
+
+TEST_F(SheetImagesTest, EmbeddingTheCurrentSheetIntoItself) {
+    fl::addSheetFigure("A");
+    fl::addSheetFigure("B");
+    fl::addSheetFormula(nullptr);
+    EXPECT_EQ(fl::embedSheet("<img src=\"f:1\"><img src=\"m:0\">", fl::sheetImages()),
+              "<img src=\"f:3\"><img src=\"m:1\">");
+    EXPECT_EQ(fl::sheetImages().figures, (std::vector<std::string>{"A", "B", "A", "B"}));
+    EXPECT_EQ(fl::sheetImages().formulas.size(), 2u);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <poll.h>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
@@ -447,22 +448,48 @@ TEST_F(StoreFile, KilledWhileSavingLeavesOldOrNewDocument) {
         store.set("big", a);
     }
     std::mt19937 gen(std::random_device{}());
-    std::uniform_int_distribution<int> delayUs(0, 30000);
+    std::uniform_int_distribution<int> savesFirst(1, 3);
+    std::uniform_int_distribution<int> anyTimeUs(0, 20000);
+    std::uniform_int_distribution<int> whileWritingUs(0, 1500);
     for (int round = 0; round < 25; ++round) {
         SCOPED_TRACE(round);
+        int done[2];
+        ASSERT_EQ(pipe(done), 0);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            close(done[0]);
             KeyValueStore store;
             store.path = file;
-            for (int i = 0;; ++i)
-                store.set("big", i % 2 ? b : a);
+            for (int i = 0;; ++i) {
+                store.set("big", i % 2 ? a : b);
+                const char saved = 1;
+                if (write(done[1], &saved, 1) != 1)
+                    _exit(1);
+            }
         }
-        usleep(static_cast<useconds_t>(delayUs(gen)));
+        close(done[1]);
+        // Kill only once the child is in its loop, so the kill lands inside a later save.
+        bool looping = true;
+        for (int n = savesFirst(gen); n > 0 && looping; --n) {
+            char saved = 0;
+            looping = read(done[0], &saved, 1) == 1;
+        }
+        // Every other round waits for the temporary file, so many kills land while it is written.
+        // The wait ends as well when the child finishes another save without it being seen.
+        if (round % 2 == 0) {
+            pollfd next{done[0], POLLIN, 0};
+            while (looping && !fs::exists(file + ".tmp") && poll(&next, 1, 0) == 0) {
+            }
+        }
+        usleep(static_cast<useconds_t>(round % 2 == 0 ? whileWritingUs(gen) : anyTimeUs(gen)));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        close(done[0]);
+        ASSERT_TRUE(looping);
         ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_EQ(WTERMSIG(status), SIGKILL);
 
         KeyValueStore check;
         check.path = file;
