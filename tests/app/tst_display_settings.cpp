@@ -101,7 +101,7 @@ private slots:
     }
 
     void storedValuesSelectTheControls() {
-        fl::settings().rounding = "x";
+        fl::settings().rounding = std::string("unknown");
         fl::settings().stepMode = true;
         app::setTextScale(1.26);
         app::setThemeMode(2);
@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(child<QWidget>(window, "navColumn")->width(), 353);
         QCOMPARE(summary(window),
                  QStringLiteral("Afrunding: præcis · decimalkomma · ét trin ad gangen"));
-        QCOMPARE(fl::settings().rounding, std::string("x"));
+        QCOMPARE(fl::settings().rounding, std::string("unknown"));
     }
 
     void themeButtonCycles() {
