@@ -219,7 +219,8 @@ private slots:
     void fractionKeyAndTab() {
         app::CalcPanel panel(true, nullptr);
         panel.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.activateWindow(); // focus only counts in the active window
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
         auto* input = inputOf(panel);
         keyOf(panel, "▢/▢")->click();
         QCOMPARE(input->text(), QStringLiteral("()/()"));
