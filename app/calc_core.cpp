@@ -134,7 +134,10 @@ std::string calcHistoryHtml(const std::vector<CalcEntry>& history, bool links) {
         const CalcEntry& entry = history[i];
         std::string expr;
         try {
-            expr = fl::calcInputHtml(entry.expr);
+            // Qt gives a span inside the row the 19pt of the "eq" class around it unless the
+            // span names its size itself, so function names would tower over their arguments.
+            expr = fl::replaceAll(fl::calcInputHtml(entry.expr),
+                                  "<span class=", "<span style=\"font-size:12pt\" class=");
         } catch (const std::exception&) {
             expr = fl::htmlEscape(entry.expr);
         }

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/palette.h"
 #include "core/settings.h"
 #include "core/store.h"
 #include "main_window.h"
@@ -185,6 +186,8 @@ void MainWindow::updateSaveStamp() {
     if (!time.isValid() || time == lastSaveTime)
         return;
     if (lastSaveTime.isValid()) {
+        // In the ok colour of the theme now on show, which may have changed since start.
+        saveStamp->setStyleSheet(QStringLiteral("color:") + toQ(fl::palette().ok));
         saveStamp->setText(QStringLiteral("✓ gemt ") + time.toString(QStringLiteral("HH:mm")));
         QTimer::singleShot(4000, saveStamp, [label = saveStamp] { label->clear(); });
     }

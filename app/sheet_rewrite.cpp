@@ -290,6 +290,25 @@ QString resolveSpoilers(const std::string& html, bool reveal) {
     return QString::fromStdString(rewriteBoxes(std::move(h)));
 }
 
+std::string alignFormulas(std::string html) {
+    struct Edit {
+        std::string_view from;
+        std::string_view to;
+    };
+    static constexpr Edit edits[] = {
+        {"<td class=\"l\">", "<td class=\"l\" valign=\"middle\">"},
+        {"<td class=\"m\">", "<td class=\"m\" valign=\"middle\">"},
+        {"<td class=\"r\">", "<td class=\"r\" valign=\"middle\">"},
+        {"<td class=\"n\">", "<td class=\"n\" valign=\"middle\">"},
+        {"<img class=\"math\" ", "<img class=\"math\" align=\"middle\" "},
+    };
+    for (const Edit& e : edits)
+        for (std::size_t at = html.find(e.from); at != std::string::npos;
+             at = html.find(e.from, at + e.to.size()))
+            html.replace(at, e.from.size(), e.to);
+    return html;
+}
+
 std::string scaleFigures(const std::string& html, int maxWidth) {
     // Matches exactly <img src="(f:[0-9]+)" width="([0-9]+)" height="([0-9]+)">; a plain scan
     // does that without a regular expression engine.

@@ -50,6 +50,10 @@ std::string stepTables(std::string html);
 // Hides (reveal false) or shows the answers, then applies rewriteBoxes.
 QString resolveSpoilers(const std::string& html, bool reveal);
 
+// Equation-table cells and formula images centred on their line, so that a built-up fraction
+// sits level with the symbol, the "=" and the text around it (Qt tops cells and bottoms images).
+std::string alignFormulas(std::string html);
+
 // Figure tags wider than maxWidth scaled down to it, keeping the aspect ratio.
 std::string scaleFigures(const std::string& html, int maxWidth);
 

@@ -13,6 +13,8 @@
 #include <QPdfWriter>
 #include <QSvgRenderer>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include "core/palette.h"
 #include "formula_typesetter.h"
@@ -42,7 +44,7 @@ private:
 
 // Everything is printed: answers open, placeholders and no-print parts gone, all steps.
 std::string printHtml(std::string h) {
-    h = rewriteCards(std::move(h));
+    h = alignFormulas(rewriteCards(std::move(h)));
     h = removeDivs(std::move(h), "spoiler-alt");
     h = unwrapDivs(std::move(h), "spoiler");
     h = removeDivs(std::move(h), "no-print");
@@ -73,6 +75,21 @@ std::map<QString, QImage> printImages(const fl::SheetImages& images, const QColo
     for (std::size_t i = 0; i < images.figures.size(); ++i)
         out.emplace(QStringLiteral("f:%1").arg(i), printFigure(images.figures[i]));
     return out;
+}
+
+// A step table is a rule row spanning both columns over the badge and the body. When a page
+// break falls between them, Qt stretches the rule row down to the page's foot as a grey bar;
+// as a header row it moves to the next page together with its step instead.
+void keepStepRulesWithTheirSteps(QTextFrame* frame) {
+    if (auto* table = qobject_cast<QTextTable*>(frame)) {
+        if (table->rows() == 2 && table->columns() == 2 && table->cellAt(0, 0).columnSpan() == 2) {
+            QTextTableFormat format = table->format();
+            format.setHeaderRowCount(1);
+            table->setFormat(format);
+        }
+    }
+    for (QTextFrame* child : frame->childFrames())
+        keepStepRulesWithTheirSteps(child);
 }
 
 QString headerText(const QString& title) {
@@ -119,6 +136,7 @@ bool SheetView::exportPdf(const QString& path, const QString& title) {
     const int bodyHeight = height - kHeaderSpace - kFooterSpace;
     document.setPageSize(QSizeF(width, bodyHeight));
     document.setHtml(toQ(scaleFigures(h, width - 70)));
+    keepStepRulesWithTheirSteps(document.rootFrame());
     const int pages = std::max(1, document.pageCount());
 
     QPainter painter;

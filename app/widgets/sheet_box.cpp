@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace app {
 
 SheetBox::SheetBox(QWidget* parent)
@@ -16,6 +18,7 @@ SheetBox::SheetBox(QWidget* parent)
       allButton(makeButton(QStringLiteral("Vis alle trin og facit"), stepBar)),
       stepLabel(new QLabel(stepBar)) {
     setClass(stepLabel, "crumb");
+    stepLabel->setTextFormat(Qt::PlainText);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -41,9 +44,10 @@ void SheetBox::reveal(bool all) {
         view->render();
         updateStepBar();
     } catch (const std::exception& e) {
-        qWarning("SheetBox: %s", e.what());
+        // Shown where the student looks, instead of unwinding through the button's slot.
+        stepLabel->setText(QString::fromUtf8(e.what()));
     } catch (...) {
-        qWarning("SheetBox: unknown exception");
+        stepLabel->setText(QStringLiteral("Der skete en fejl."));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/number_reading.h"
 #include "core/palette.h"
 #include "core/quantity.h"
+#include "core/text_util.h"
 #include "widgets/widget_helpers.h"
 
 #include <QGridLayout>
@@ -17,6 +18,13 @@ namespace app {
 
 namespace {
 
+const char* const kFailure = "Der skete en fejl.";
+
+QString badText(const std::string& html) {
+    return QStringLiteral("<span style=\"color:%1\">%2</span>")
+        .arg(QString::fromStdString(fl::palette().bad), QString::fromStdString(html));
+}
+
 QString interpretation(const QString& typed) {
     const std::string s = typed.toStdString();
     bool empty = false;
@@ -25,8 +33,7 @@ QString interpretation(const QString& typed) {
         return {};
     if (std::isfinite(x))
         return QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(x, 5));
-    return QStringLiteral("<span style=\"color:%1\">kan ikke læses</span>")
-        .arg(QString::fromStdString(fl::palette().bad));
+    return badText("kan ikke læses");
 }
 
 } // namespace
@@ -82,24 +89,28 @@ ValueField::ValueField(const QString& symbol, const std::string& description,
             interpret();
             emit changed();
         } catch (const std::exception& e) {
-            qWarning("ValueField: %s", e.what());
+            showFailure(e.what());
         } catch (...) {
-            qWarning("ValueField: unknown exception");
+            showFailure(kFailure);
         }
     });
     connect(edit, &QLineEdit::returnPressed, this, [this] {
         try {
             emit enterPressed();
         } catch (const std::exception& e) {
-            qWarning("ValueField: %s", e.what());
+            showFailure(e.what());
         } catch (...) {
-            qWarning("ValueField: unknown exception");
+            showFailure(kFailure);
         }
     });
 }
 
 void ValueField::interpret() {
     interpLabel->setText(noInterp ? QString() : interpretation(edit->text()));
+}
+
+void ValueField::showFailure(const std::string& message) {
+    interpLabel->setText(badText(fl::htmlEscape(message)));
 }
 
 void ValueField::setError(bool on) {

@@ -36,6 +36,10 @@ public:
 signals:
     void enterPressed();
     void changed();
+
+private:
+    // What a receiver of the field's signals threw, in the interpretation line.
+    void showFailure(const std::string& message);
 };
 
 } // namespace app

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 #include "calc_panel.h"
@@ -163,6 +165,22 @@ private slots:
         QVERIFY(viewOf(panel, "calcHistory")->html.find("= 4,893617") != std::string::npos);
     }
 
+    void historyRowsKeepOneSize() {
+        app::CalcPanel panel(true, nullptr);
+        enter(panel, QStringLiteral("sin(30)"));
+        // The function name is as large as its argument, not the 19pt of a displayed formula.
+        QTextDocument* history = viewOf(panel, "calcHistory")->document();
+        QStringList seen;
+        for (QTextBlock block = history->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().text().contains(QStringLiteral("sin")) ||
+                    it.fragment().text().contains(QStringLiteral("30"))) {
+                    seen << it.fragment().text();
+                    QCOMPARE(it.fragment().charFormat().font().pointSizeF(), 12.0);
+                }
+        QCOMPARE(seen.size(), 2);
+    }
+
     void ansIsSharedBetweenPanels() {
         app::CalcPanel first(true, nullptr);
         app::CalcPanel second(false, nullptr);
@@ -219,7 +237,8 @@ private slots:
     void fractionKeyAndTab() {
         app::CalcPanel panel(true, nullptr);
         panel.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.activateWindow(); // focus only counts in the active window
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
         auto* input = inputOf(panel);
         keyOf(panel, "▢/▢")->click();
         QCOMPARE(input->text(), QStringLiteral("()/()"));

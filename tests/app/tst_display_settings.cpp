@@ -212,10 +212,14 @@ private slots:
         window.updateSaveStamp();
         QVERIFY(stamp->text().isEmpty());
         QTest::qWait(20);
+        app::setThemeMode(2); // switched after the window was built
         fl::KeyValueStore::instance().set("trinvis", fl::JsonValue(true));
         window.updateSaveStamp();
         QVERIFY(stamp->text().startsWith(QStringLiteral("✓ gemt ")));
         QCOMPARE(stamp->text().size(), QStringLiteral("✓ gemt HH:mm").size());
+        QCOMPARE(stamp->styleSheet(),
+                 QStringLiteral("color:") + QString::fromStdString(fl::Palette::makeDark().ok));
+        app::setThemeMode(0);
         QTRY_VERIFY_WITH_TIMEOUT(stamp->text().isEmpty(), 6000);
     }
 };

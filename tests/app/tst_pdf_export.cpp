@@ -138,6 +138,62 @@ private slots:
             QCOMPARE(lines[i], i + 1);
     }
 
+    void aPageBreakBeforeAStepLeavesNoBar() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("pdftoppm not installed");
+        // When a step's equation table no longer fits under the step's rule, Qt moves the step
+        // to the next page. A spacer of growing height moves the break across a step's start.
+        const QColor line = QColor(QString::fromStdString(fl::Palette().line));
+        for (int spacer = 0; spacer <= 48; spacer += 8) {
+            app::SheetView view(nullptr);
+            view.setProvider([spacer] {
+                const auto picture = [](int height) {
+                    return "<img src=\"" +
+                           fl::addSheetFigure("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                              "width=\"10\" height=\"10\"/>") +
+                           "\" width=\"100\" height=\"" + std::to_string(height) + "\">";
+                };
+                std::string html = "<p>" + picture(spacer + 1) + "</p>";
+                for (int i = 1; i <= 8; ++i)
+                    html += "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">" +
+                            std::to_string(i) +
+                            "</span> Trin</p><table class=\"eqs\"><tr><td class=\"l\">x</td><td "
+                            "class=\"m\">=</td><td class=\"r\">" +
+                            picture(60) +
+                            "</td></tr><tr><td class=\"l\"></td><td "
+                            "class=\"m\">=</td><td class=\"r\">" +
+                            picture(60) + "</td></tr></table></div>";
+                return html;
+            });
+            const QString path = dir.filePath(QStringLiteral("trin.pdf"));
+            QVERIFY(view.exportPdf(path, QString()));
+            // Page 1 at 96 dpi, the PDF's own pixels: the rule over a step is a thin line of
+            // the line colour; no band of it may stand at the foot of the page.
+            const QString png = dir.filePath(QStringLiteral("trin"));
+            run(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
+                 QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                 QStringLiteral("1"), QStringLiteral("-singlefile"), path, png});
+            const QImage page(png + QStringLiteral(".png"));
+            QVERIFY(!page.isNull());
+            int rows = 0;
+            int longest = 0;
+            for (int y = 0; y < page.height(); ++y) {
+                int hits = 0;
+                for (int x = 0; x < page.width(); ++x) {
+                    const QColor c = page.pixelColor(x, y);
+                    hits += std::abs(c.red() - line.red()) + std::abs(c.green() - line.green()) +
+                                std::abs(c.blue() - line.blue()) <
+                            12;
+                }
+                rows = hits > page.width() / 2 ? rows + 1 : 0;
+                longest = std::max(longest, rows);
+            }
+            QVERIFY2(longest <= 3,
+                     qPrintable(QStringLiteral("spacer %1: %2 rows").arg(spacer).arg(longest)));
+        }
+    }
+
     void emptySheetWithoutTitle() {
         app::SheetView view(nullptr);
         const QString path = dir.filePath(QStringLiteral("tom.pdf"));

@@ -1,6 +1,6 @@
 // Renders a sample sheet (formula with a fraction, figure, data table, steps and a spoiler) in
 // the light and the dark theme, checks the colours and saves the pictures as PNG files in
-// $AMPELORA_SHOT_DIR (default: the temporary folder) for a look by eye.
+// $AMPELORA_SHOT_DIR, when set, for a look by eye.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,8 +102,10 @@ private slots:
         QCOMPARE(text.contains("Del spændingen"), !stepMode);
         QVERIFY(view.imageCache.count("f:0") && !view.imageCache.at("f:0").isNull());
 
-        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR", QDir::tempPath());
-        QVERIFY(shot.save(QDir(dir).filePath(file)));
+        // Screenshots for a person to look at, only when asked for.
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(shot.save(QDir(dir).filePath(file)));
     }
 
     void stylesWidgetsInBothThemes_data() {
@@ -148,8 +150,10 @@ private slots:
         QCOMPARE(QColor(shot.pixel(2, 2)), app::toColor(fl::palette().bg));
         const QPoint inPrimary = primary->geometry().topLeft() + QPoint(4, primary->height() / 2);
         QCOMPARE(QColor(shot.pixel(inPrimary)), app::toColor(fl::palette().accent));
-        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR", QDir::tempPath());
-        QVERIFY(shot.save(QDir(dir).filePath(file)));
+        // Screenshots for a person to look at, only when asked for.
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(shot.save(QDir(dir).filePath(file)));
     }
 };
 

@@ -220,6 +220,23 @@ private slots:
         QCOMPARE(app::removeDivs("1<div class=\"x\">a<div>b</div></div>2", "x"), std::string("12"));
     }
 
+    void formulasAreCentredOnTheirLine() {
+        const std::string row = "<table class=\"eqs\"><tr><td class=\"l\">R</td><td "
+                                "class=\"m\">=</td><td class=\"r\"><img class=\"math\" "
+                                "src=\"m:0\"></td><td class=\"n\">Gang med <img class=\"math\" "
+                                "src=\"m:1\"></td></tr></table>";
+        QCOMPARE(b(app::alignFormulas(row)),
+                 b("<table class=\"eqs\"><tr><td class=\"l\" valign=\"middle\">R</td><td "
+                   "class=\"m\" valign=\"middle\">=</td><td class=\"r\" valign=\"middle\"><img "
+                   "class=\"math\" align=\"middle\" src=\"m:0\"></td><td class=\"n\" "
+                   "valign=\"middle\">Gang med <img class=\"math\" align=\"middle\" "
+                   "src=\"m:1\"></td></tr></table>"));
+        // Figures, other cells and other classes stay as they are.
+        const std::string other = "<img src=\"f:0\" width=\"10\" height=\"10\"><td class=\"ls\">"
+                                  "<td class=\"stbadge\" width=\"34\" valign=\"top\">";
+        QCOMPARE(b(app::alignFormulas(other)), b(other));
+    }
+
     void unclosedTextNeverLoops() {
         const std::string bad = "<div class=\"card\"><div class=\"step\"><div class=\"spoiler\">"
                                 "<div class=\"tbl\"><table><tr";

@@ -1,6 +1,10 @@
 #include <stdexcept>
 
+#include <QAbstractTextDocumentLayout>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QtTest>
 
 #include "core/expr.h"
@@ -232,6 +236,42 @@ private slots:
         const QVariant dark = view.document()->resource(QTextDocument::ImageResource, QUrl("m:0"));
         QCOMPARE(inkOf(dark.value<QImage>()), QColor("#e6e8eb"));
         app::setThemeMode(0);
+    }
+
+    void equationRowsLineUpWithTheirFormula() {
+        app::SheetView view;
+        view.resize(500, 100);
+        fl::SheetImages images;
+        const fl::NodePtr sum = fl::makeSum({{1, fl::makeVar("a")}, {1, fl::makeVar("b")}});
+        // A tall fraction: one over a sum of two fractions.
+        images.formulas = {fl::makeProd(
+            {{'*', fl::makeNum(1)},
+             {'/', fl::makeSum({{1, fl::makeProd({{'*', fl::makeNum(1)}, {'/', fl::makeVar("a")}})},
+                                {1, fl::makeProd({{'*', fl::makeNum(1)}, {'/', sum}})}})}})};
+        view.setContent({"<table class=\"eqs\"><tr><td class=\"l\">R</td><td class=\"m\">=</td>"
+                         "<td class=\"r\"><img class=\"math\" src=\"m:0\"></td><td "
+                         "class=\"n\">note</td></tr></table>",
+                         images});
+        QTextTable* table = nullptr;
+        for (QTextFrame* frame : view.document()->rootFrame()->childFrames())
+            if ((table = qobject_cast<QTextTable*>(frame)))
+                break;
+        QVERIFY(table);
+        QAbstractTextDocumentLayout* layout = view.document()->documentLayout();
+        const auto middleOf = [&](int column) {
+            const QTextBlock block =
+                view.document()->findBlock(table->cellAt(0, column).firstPosition());
+            return layout->blockBoundingRect(block).center().y();
+        };
+        // The image is much taller than a line of text, yet the "=" and the note sit at its
+        // middle, not at the top of the row.
+        QVERIFY(
+            layout
+                ->blockBoundingRect(view.document()->findBlock(table->cellAt(0, 2).firstPosition()))
+                .height() > 60);
+        for (int column : {0, 1, 3})
+            QVERIFY2(std::abs(middleOf(column) - middleOf(2)) < 4,
+                     qPrintable(QString::number(column)));
     }
 
     void widthChangesRescaleFigures() {

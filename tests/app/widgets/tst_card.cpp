@@ -103,14 +103,17 @@ private slots:
     void aThrowingReceiverDoesNotEscapeTheField() {
         app::Card card(nullptr);
         app::ValueField* f = card.addField("U", "", "V", "");
-        QObject::connect(f, &app::ValueField::changed, [] { throw std::runtime_error("fejl"); });
+        QObject::connect(f, &app::ValueField::changed,
+                         [] { throw std::runtime_error("fejl <1>"); });
         QObject::connect(f, &app::ValueField::enterPressed,
-                         [] { throw std::runtime_error("fejl"); });
-        QTest::ignoreMessage(QtWarningMsg, "ValueField: fejl");
+                         [] { throw std::runtime_error("fejl ved Enter"); });
+        const QString bad = QStringLiteral("<span style=\"color:%1\">%2</span>")
+                                .arg(QString::fromStdString(fl::palette().bad));
         QTest::keyClick(f->edit, Qt::Key_1);
-        QTest::ignoreMessage(QtWarningMsg, "ValueField: fejl");
-        QTest::keyClick(f->edit, Qt::Key_Return);
         QCOMPARE(f->text(), QStringLiteral("1"));
+        QCOMPARE(f->interpLabel->text(), bad.arg("fejl &lt;1>"));
+        QTest::keyClick(f->edit, Qt::Key_Return);
+        QCOMPARE(f->interpLabel->text(), bad.arg("fejl ved Enter"));
     }
 
     void fieldRowParts() {
