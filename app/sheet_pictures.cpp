@@ -2,14 +2,61 @@
 
 #include <algorithm>
 
+#include <QFontDatabase>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
+
+#include <map>
 
 #include "core/palette.h"
 #include "formula_typesetter.h"
 #include "theme.h"
 
 namespace app {
+
+namespace {
+
+// The first installed family of a CSS family list; the math list falls back like the app's
+// own math font, anything else to its first name, which fontconfig then substitutes.
+QString oneFamily(const QString& list) {
+    QStringList names;
+    for (QString name : list.split(QLatin1Char(','))) {
+        name = name.trimmed();
+        if (name.size() >= 2 && (name.front() == u'\'' || name.front() == u'"'))
+            name = name.mid(1, name.size() - 2);
+        if (!name.isEmpty())
+            names << name;
+    }
+    for (const QString& name : names)
+        if (QFontDatabase::hasFamily(name))
+            return name;
+    if (names.contains(QStringLiteral("Cambria Math")))
+        return mathFont(10).family();
+    return names.value(0);
+}
+
+} // namespace
+
+QByteArray svgForQt(const std::string& svg) {
+    static const QRegularExpression familyAttr(QStringLiteral("font-family=\"([^\"]*)\""));
+    static std::map<QString, QString> chosen; // the lists are few and fixed
+    QString text = QString::fromStdString(svg);
+    QString out;
+    out.reserve(text.size());
+    qsizetype last = 0;
+    for (auto it = familyAttr.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        auto [pos, fresh] = chosen.try_emplace(m.captured(1));
+        if (fresh)
+            pos->second = oneFamily(m.captured(1)).toHtmlEscaped();
+        out += QStringView(text).mid(last, m.capturedStart() - last);
+        out += QStringLiteral("font-family=\"") + pos->second + QLatin1Char('"');
+        last = m.capturedEnd();
+    }
+    out += QStringView(text).mid(last);
+    return out.toUtf8();
+}
 
 int sheetImageIndex(const QString& source) {
     // "m:x", "m:" or "m:-1" name nothing; they must not fall back to index 0.
@@ -23,7 +70,7 @@ int sheetImageIndex(const QString& source) {
 }
 
 QImage renderFigureImage(const std::string& svg, double ratio) {
-    QSvgRenderer renderer(QByteArray::fromStdString(svg));
+    QSvgRenderer renderer(svgForQt(svg));
     QSizeF size = renderer.defaultSize();
     if (!size.isValid() || size.width() < 1)
         size = QSizeF(460, 280);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -11,6 +12,9 @@
 
 namespace app {
 
+// The SVG with every font-family list cut to one family: Qt's SVG renderer reads a list as a
+// single (unknown) name and would fall back to the default sans font.
+QByteArray svgForQt(const std::string& svg);
 // The index after "f:"/"m:" when the rest is a plain decimal number, else -1.
 int sheetImageIndex(const QString& source);
 // The SVG drawn at its own size (460 × 280 when it gives none) on a transparent image.

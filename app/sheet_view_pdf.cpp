@@ -18,6 +18,7 @@
 
 #include "core/palette.h"
 #include "formula_typesetter.h"
+#include "sheet_pictures.h"
 #include "sheet_rewrite.h"
 #include "sheet_view.h"
 #include "theme.h"
@@ -53,7 +54,7 @@ std::string printHtml(std::string h) {
 
 // White behind the figure: paper has no transparency.
 QImage printFigure(const std::string& svg) {
-    QSvgRenderer renderer(QByteArray::fromStdString(svg));
+    QSvgRenderer renderer(svgForQt(svg));
     QSize size = renderer.defaultSize();
     if (!size.isValid() || size.isEmpty())
         size = QSize(460, 280);

@@ -213,6 +213,24 @@ private slots:
         QCOMPARE(app::sheetImageIndex("m:99999999999"), -1);
     }
 
+    void figureTextsUseTheFirstFamilyQtCanFind() {
+        const auto figure = [](const char* family) {
+            return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" "
+                               "height=\"40\"><text x=\"4\" y=\"30\" font-size=\"22\" "
+                               "font-family=\"") +
+                   family + "\">U = 230 V</text></svg>";
+        };
+        const std::string list = figure("'Cambria Math','Times New Roman',serif");
+        const std::string single = figure(qPrintable(app::mathFont(10).family()));
+        QVERIFY(app::svgForQt(list).contains(
+            QStringLiteral("font-family=\"%1\"").arg(app::mathFont(10).family()).toUtf8()));
+        // Drawn as the app's math font, not as the default sans a whole list would give.
+        QCOMPARE(app::renderFigureImage(list, 1), app::renderFigureImage(single, 1));
+        QVERIFY(app::renderFigureImage(list, 1) != app::renderFigureImage(figure("sans-serif"), 1));
+        QCOMPARE(app::svgForQt("<svg><text>font</text></svg>"),
+                 QByteArray("<svg><text>font</text></svg>"));
+    }
+
     void refreshAfterAThemeChangeRedrawsTheFormulas() {
         app::setThemeMode(1);
         app::SheetView view;
