@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -122,6 +123,9 @@ void MainWindow::openPopover() {
 }
 
 void MainWindow::setStepMode(bool on) {
+    // Called from the box and from code: keep the box in step without a second round.
+    const QSignalBlocker quiet(stepModeBox);
+    stepModeBox->setChecked(on);
     fl::settings().stepMode = on;
     fl::KeyValueStore::instance().set("trinvis", fl::JsonValue(on));
     updateSubtitle();
@@ -195,7 +199,7 @@ void MainWindow::updateSaveStamp() {
 }
 
 bool MainWindow::stepMode() const {
-    return stepModeBox->isChecked();
+    return fl::settings().stepMode;
 }
 
 } // namespace app

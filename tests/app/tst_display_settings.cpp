@@ -157,6 +157,12 @@ private slots:
         QCOMPARE(summary(window), QStringLiteral("Afrunding: præcis · decimalkomma"));
         QCOMPARE(steps.count(), 2);
         QCOMPARE(settings.count(), 0);
+
+        // Set from code, the box follows and the change is told once.
+        window.setStepMode(true);
+        QVERIFY(window.stepMode());
+        QVERIFY(child<QCheckBox>(window, "stepMode")->isChecked());
+        QCOMPARE(steps.count(), 3);
     }
 
     void roundingAndCommaRedrawThePages() {
