@@ -83,6 +83,7 @@ void MainWindow::buildHeader(QWidget* central) {
     row->setSpacing(14);
 
     auto* logo = new QLabel(header);
+    logo->setObjectName(QStringLiteral("logo"));
     const QPixmap pixmap(QStringLiteral(":/logo.png"));
     if (!pixmap.isNull())
         logo->setPixmap(pixmap.scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation));

@@ -46,6 +46,8 @@ private slots:
                  QStringLiteral("Om"));
         QCOMPARE(window.findChild<QLabel*>(QStringLiteral("brand"))->text(),
                  QStringLiteral("Ampelora"));
+        QVERIFY(!window.windowIcon().isNull());
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("logo"))->pixmap().size(), QSize(30, 30));
     }
 
     void refreshStartsAManualRun() {
