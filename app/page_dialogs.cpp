@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include "core/clock.h"
+
 #include "main_window.h"
 #include "sheet_view.h"
 
@@ -43,7 +45,8 @@ void routeLinks(SheetView* view, MainWindow* window) {
 
 QString pdfFileName(const QString& title) {
     return title + QLatin1Char(' ') +
-           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm")) +
+           QDateTime::fromMSecsSinceEpoch(fl::nowMs())
+               .toString(QStringLiteral("yyyy-MM-dd HH.mm")) +
            QStringLiteral(".pdf");
 }
 

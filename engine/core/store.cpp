@@ -1,10 +1,10 @@
 #include "core/store.h"
 
 #include "core/atomic_file.h"
+#include "core/clock.h"
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <ctime>
 #include <filesystem>
 
@@ -22,7 +22,7 @@ void appendPadded(std::string& out, int value, int width) {
 }
 
 std::time_t nowSeconds() {
-    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    return static_cast<std::time_t>(nowMs() / 1000);
 }
 
 // "2026-03-05T13:07:42.000Z"

@@ -1,5 +1,7 @@
 #include "core/text_util.h"
 
+#include "core/clock.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -114,7 +116,7 @@ std::string todayText(std::time_t when) {
 }
 
 std::string todayText() {
-    return todayText(std::time(nullptr));
+    return todayText(static_cast<std::time_t>(nowMs() / 1000));
 }
 
 std::string nowStampText(std::time_t when) {
@@ -133,7 +135,7 @@ std::string nowStampText(std::time_t when) {
 }
 
 std::string nowStampText() {
-    return nowStampText(std::time(nullptr));
+    return nowStampText(static_cast<std::time_t>(nowMs() / 1000));
 }
 
 double snapZero(double x) {

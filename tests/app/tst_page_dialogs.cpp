@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "core/clock.h"
 #include "main_window.h"
 #include "page_dialogs.h"
 #include "sheet_view.h"
@@ -93,11 +94,10 @@ private slots:
     }
 
     void pdfFileNameHasTheLocalMinute() {
-        const QString before = QDateTime::currentDateTime().toString("yyyy-MM-dd HH.mm");
-        const QString name = app::pdfFileName(QStringLiteral("Formel"));
-        const QString after = QDateTime::currentDateTime().toString("yyyy-MM-dd HH.mm");
-        QVERIFY2(name == "Formel " + before + ".pdf" || name == "Formel " + after + ".pdf",
-                 qPrintable(name));
+        // 09:07 on 3 March 2025 in Copenhagen (the tests run with TZ=Europe/Copenhagen).
+        const fl::ClockOverride fixed([] { return std::int64_t(1740989220) * 1000; });
+        QCOMPARE(app::pdfFileName(QStringLiteral("Formel")),
+                 QStringLiteral("Formel 2025-03-03 09.07.pdf"));
     }
 
     void routedLinksReachTheWindowUntilTheViewGoes() {

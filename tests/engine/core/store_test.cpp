@@ -1,4 +1,5 @@
 #include "core/atomic_file.h"
+#include "core/clock.h"
 #include "core/store.h"
 
 #include <atomic>
@@ -114,6 +115,10 @@ TEST_F(StoreFile, SavedStampIsTheCurrentUtcTime) {
     const std::time_t saved = timegm(&tm);
     EXPECT_GE(saved, before);
     EXPECT_LE(saved, after);
+
+    const fl::ClockOverride fixed([] { return std::int64_t(1741180020) * 1000; });
+    EXPECT_EQ(fl::parseJsonOrThrow(store.exportDocument()).member("saved").str(),
+              "2025-03-05T13:07:00.000Z");
 }
 
 TEST_F(StoreFile, RoundTripThroughTheFile) {

@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "core/text_util.h"
 
 #include <cmath>
@@ -119,6 +120,17 @@ TEST_F(TextUtilDates, NowIsTheCurrentLocalTime) {
     // A minute may turn between the readings.
     EXPECT_TRUE(today == fl::todayText(before) || today == fl::todayText(after)) << today;
     EXPECT_TRUE(stamp == fl::nowStampText(before) || stamp == fl::nowStampText(after)) << stamp;
+}
+
+TEST_F(TextUtilDates, NowFollowsTheProgramClock) {
+    {
+        const fl::ClockOverride fixed([] { return std::int64_t(1741180020) * 1000 + 999; });
+        EXPECT_EQ(fl::nowMs(), 1741180020999);
+        EXPECT_EQ(fl::todayText(), "5.3.2025");
+        EXPECT_EQ(fl::nowStampText(), "2025-03-05 14.07");
+    }
+    // Gone with its scope: the system clock again.
+    EXPECT_GT(fl::nowMs(), std::int64_t(1741180020999));
 }
 
 TEST_F(TextUtilDates, SafeFromSeveralThreads) {
