@@ -9,8 +9,8 @@
 #include <QRegularExpression>
 
 #include "core/expr.h"
-#include "core/typeset.h"
 #include "core/quantity.h"
+#include "core/typeset.h"
 
 namespace app {
 
