@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/number_format.h"
@@ -219,18 +220,24 @@ std::string insertProducts(const std::string& s) {
     return out;
 }
 
+// The typed signs that stand for an operator, π or the micro prefix, in the language's spelling.
+std::string replaceSigns(std::string s) {
+    for (const auto& [sign, plain] : {std::pair{"^", "**"},
+                                      {"×", "*"},
+                                      {"·", "*"},
+                                      {"÷", "/"},
+                                      {"−", "-"},
+                                      {"π", "PI"},
+                                      {"μ", "µ"}})
+        s = replaceAll(s, sign, plain);
+    return s;
+}
+
 std::string rewriteForEval(const std::string& text) {
-    std::string s = rewriteInverses(text);
+    std::string s = replaceSigns(rewriteInverses(text));
     s = replaceAll(s, ",", ".");
-    s = replaceAll(s, "^", "**");
-    s = replaceAll(s, "×", "*");
-    s = replaceAll(s, "·", "*");
-    s = replaceAll(s, "÷", "/");
-    s = replaceAll(s, "−", "-");
-    s = replaceAll(s, "π", "PI");
     s = rewriteRootNumbers(s, false);
     s = replaceAll(s, "√", "sqrt");
-    s = replaceAll(s, "μ", "µ");
     s = rewriteNumbers(s, [](const TypedNumber& n, std::string& out) {
         out += n.number;
         if (!n.fraction.empty())
@@ -243,16 +250,9 @@ std::string rewriteForEval(const std::string& text) {
 
 // The typed numbers become plain literals; their display texts are collected in order.
 std::string rewriteForTypeset(const std::string& text, std::vector<std::string>& shown) {
-    std::string s = rewriteInverses(text);
-    s = replaceAll(s, "×", "*");
-    s = replaceAll(s, "·", "*");
-    s = replaceAll(s, "÷", "/");
-    s = replaceAll(s, "−", "-");
-    s = replaceAll(s, "π", "PI");
+    std::string s = replaceSigns(rewriteInverses(text));
     s = rewriteRootNumbers(s, true);
     s = replaceAll(s, "√", "sqrt");
-    s = replaceAll(s, "^", "**");
-    s = replaceAll(s, "μ", "µ");
     bool comma = settings().decimalComma;
     s = rewriteNumbers(s, [&](const TypedNumber& n, std::string& out) {
         std::string number = replaceAll(n.number, ",", ".");
