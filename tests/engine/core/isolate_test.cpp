@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "core/typeset.h"
-#include "settings_guard.h"
 #include "sheet_html_test_util.h"
+#include "sheet_test.h"
 
 namespace {
 
@@ -27,17 +27,7 @@ const fl::FormulaEntry& entry(const char* id) {
     return *e;
 }
 
-class IsolateTest : public testing::Test {
-protected:
-    void SetUp() override {
-        fl::settings().decimalComma = true;
-        fl::resetSheetImages();
-    }
-    void TearDown() override { fl::resetSheetImages(); }
-
-private:
-    SettingsGuard guard_;
-};
+class IsolateTest : public SheetTest {};
 
 } // namespace
 

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "core/typeset.h"
-#include "settings_guard.h"
 #include "sheet_html_test_util.h"
+#include "sheet_test.h"
 
 namespace {
 
@@ -69,18 +69,7 @@ void expectSolves(const NodePtr& expr, const std::string& symbol, const std::str
     EXPECT_GE(checked, 20) << "too few draws with a real answer";
 }
 
-class RearrangeTest : public testing::Test {
-protected:
-    void SetUp() override {
-        fl::settings().decimalComma = true;
-        fl::settings().rounding = "p5";
-        fl::resetSheetImages();
-    }
-    void TearDown() override { fl::resetSheetImages(); }
-
-private:
-    SettingsGuard guard_;
-};
+class RearrangeTest : public SheetTest {};
 
 const char* const kSwap = "Byt om på siderne";
 

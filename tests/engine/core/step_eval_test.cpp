@@ -13,8 +13,8 @@
 
 #include "core/simplify.h"
 #include "core/typeset.h"
-#include "settings_guard.h"
 #include "sheet_html_test_util.h"
+#include "sheet_test.h"
 
 namespace {
 
@@ -48,18 +48,7 @@ std::string lin(const NodePtr& n) {
     return fl::nodeHtml(n, true);
 }
 
-class StepEvalTest : public testing::Test {
-protected:
-    void SetUp() override {
-        fl::settings().decimalComma = true;
-        fl::settings().rounding = "p5";
-        fl::resetSheetImages();
-    }
-    void TearDown() override { fl::resetSheetImages(); }
-
-private:
-    SettingsGuard guard_;
-};
+class StepEvalTest : public SheetTest {};
 
 TEST_F(StepEvalTest, EquationTableMarkup) {
     EXPECT_EQ(fl::eqTable({}), "<table class=\"eqs\"></table>");

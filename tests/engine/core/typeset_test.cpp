@@ -9,8 +9,8 @@
 #include "core/quantity.h"
 #include "core/settings.h"
 #include "core/sheet_images.h"
-#include "settings_guard.h"
 #include "sheet_html_test_util.h"
+#include "sheet_test.h"
 
 namespace {
 
@@ -30,18 +30,7 @@ NodePtr var(const char* name) {
     return fl::makeVar(name);
 }
 
-class TypesetTest : public testing::Test {
-protected:
-    void SetUp() override {
-        fl::settings().decimalComma = true;
-        fl::settings().rounding = "p5";
-        fl::resetSheetImages();
-    }
-    void TearDown() override { fl::resetSheetImages(); }
-
-private:
-    SettingsGuard guard_;
-};
+class TypesetTest : public SheetTest {};
 
 TEST_F(TypesetTest, InlineLayoutOfParsedFormulas) {
     const Case cases[] = {
