@@ -29,21 +29,12 @@ using figtest::PaletteScope;
 using figtest::showsText;
 using figtest::solvedFor;
 
-// The figure and its registered document; the document is "" when there is no figure.
-struct Drawn {
-    std::string html;
-    std::string svg;
-};
+using figtest::Drawn;
 
 Drawn figure(const std::string& key, const Values& values, const fl::HighlightFn& highlight,
              const fl::FormulaEntry* entry = nullptr) {
-    fl::resetSheetImages();
-    Drawn d{fl::formulaFigure(key, values, highlight, entry), ""};
-    if (d.html.empty())
-        EXPECT_TRUE(fl::sheetImages().figures.empty()) << key;
-    else
-        d.svg = figtest::lastFigure();
-    return d;
+    SCOPED_TRACE(key);
+    return figtest::drawFigure([&] { return fl::formulaFigure(key, values, highlight, entry); });
 }
 
 const char* const allKeys[] = {

@@ -25,17 +25,10 @@ using figtest::count;
 using figtest::PaletteScope;
 using figtest::solvedFor;
 
-struct Drawn {
-    std::string html;
-    std::string svg;
-};
+using figtest::Drawn;
 
 Drawn draw(Builder builder, const Values& values, const fl::HighlightFn& highlight) {
-    fl::resetSheetImages();
-    Drawn d{builder(values, highlight), ""};
-    if (!d.html.empty())
-        d.svg = figtest::lastFigure();
-    return d;
+    return figtest::drawFigure([&] { return builder(values, highlight); });
 }
 
 std::string eq(const char* key, double value, const char* unit = "") {

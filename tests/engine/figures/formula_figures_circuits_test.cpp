@@ -26,17 +26,11 @@ using figtest::PaletteScope;
 using figtest::showsText;
 using figtest::solvedFor;
 
-struct Drawn {
-    std::string html;
-    std::string svg;
-};
+using figtest::Drawn;
 
 template <typename Build> Drawn draw(Build build) {
-    fl::resetSheetImages();
-    Drawn d{build(), ""};
+    Drawn d = figtest::drawFigure(build);
     EXPECT_FALSE(d.html.empty());
-    if (!d.html.empty())
-        d.svg = figtest::lastFigure();
     return d;
 }
 

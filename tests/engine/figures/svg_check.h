@@ -76,6 +76,23 @@ inline std::string lastFigure() {
     return figures.back();
 }
 
+// A figure's sheet HTML and its registered document; the document is "" when there is no
+// figure, and then nothing may have been registered.
+struct Drawn {
+    std::string html;
+    std::string svg;
+};
+
+template <typename Build> Drawn drawFigure(Build build) {
+    fl::resetSheetImages();
+    Drawn d{build(), ""};
+    if (d.html.empty())
+        EXPECT_TRUE(fl::sheetImages().figures.empty()) << "a figure registered without its HTML";
+    else
+        d.svg = lastFigure();
+    return d;
+}
+
 inline int count(const std::string& text, const std::string& what) {
     int n = 0;
     for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
