@@ -4,8 +4,8 @@
 #include <QThread>
 
 #include "core/store.h"
-#include "main_window.h"
-#include "startup.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
 
 int main(int argc, char** argv) {
     app::prepareApplication();

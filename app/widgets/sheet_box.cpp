@@ -1,6 +1,6 @@
 #include "widgets/sheet_box.h"
 
-#include "sheet_view.h"
+#include "sheet/sheet_view.h"
 #include "widgets/widget_helpers.h"
 
 #include <QHBoxLayout>

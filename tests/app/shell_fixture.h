@@ -8,7 +8,7 @@
 
 #include "core/settings.h"
 #include "core/store.h"
-#include "theme.h"
+#include "theme/theme.h"
 
 namespace shelltest {
 

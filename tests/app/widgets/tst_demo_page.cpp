@@ -7,8 +7,8 @@
 #include <QtTest>
 
 #include "core/palette.h"
-#include "sheet_view.h"
-#include "theme.h"
+#include "sheet/sheet_view.h"
+#include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
 #include "widgets/page.h"

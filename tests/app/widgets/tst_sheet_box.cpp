@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "sheet_view.h"
+#include "sheet/sheet_view.h"
 #include "widgets/sheet_box.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QTextTable>
 #include <QtTest>
 
-#include "sheet_view.h"
+#include "sheet/sheet_view.h"
 #include "widgets/tiles.h"
 
 namespace {

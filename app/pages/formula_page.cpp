@@ -1,0 +1,269 @@
+#include "pages/formula_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "catalogue/formula_catalogue.h"
+#include "catalogue/formula_groups.h"
+#include "catalogue/worked_solution.h"
+
+#include "core/expr.h"
+#include "core/form_reading.h"
+#include "core/isolate.h"
+#include "core/number_format.h"
+#include "core/palette.h"
+#include "core/quantity.h"
+#include "core/sheet_blocks.h"
+#include "core/text_util.h"
+#include "core/typeset.h"
+#include "pages/result_area.h"
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "shell/stored_string.h"
+#include "theme/theme.h"
+#include "widgets/card.h"
+#include "widgets/value_field.h"
+#include "widgets/widget_helpers.h"
+
+namespace app {
+
+namespace {
+
+std::string symbolList(const std::vector<std::string>& symbols) {
+    std::vector<std::string> spans;
+    for (const std::string& symbol : symbols)
+        spans.push_back(fl::varSpan(symbol));
+    return fl::join(spans, ", ");
+}
+
+bool hasSolvedForm(const fl::FormulaEntry& entry, const std::string& symbol) {
+    return std::any_of(entry.solved.begin(), entry.solved.end(),
+                       [&](const auto& form) { return form.first == symbol; });
+}
+
+// " › Jævnstrøm › Ohms lov" for the topic path the finder page last showed.
+std::string topicTrail(const std::string& path) {
+    std::string trail;
+    std::string prefix;
+    for (const std::string& part : fl::split(path, '/')) {
+        prefix += prefix.empty() ? part : "/" + part;
+        if (const fl::FormulaGroup* group = fl::findFormulaGroup(prefix))
+            trail += " \u203a " + group->title;
+    }
+    return trail;
+}
+
+// What one solve found; shared with the producer, which runs again on every refresh.
+struct Outcome {
+    double value = std::numeric_limits<double>::quiet_NaN();
+    bool failed = false;
+};
+
+} // namespace
+
+FormulaPage::FormulaPage(const fl::FormulaEntry* formulaEntry, MainWindow* mainWindow)
+    : Page(nullptr), entry(formulaEntry), window(mainWindow) {
+    card = addCard();
+
+    auto* backRow = new QHBoxLayout;
+    backRow->setContentsMargins(0, 0, 0, 0);
+    backButton = makeButton(QString(), card);
+    backButton->setObjectName(QStringLiteral("back"));
+    backButton->hide();
+    backRow->addWidget(backButton);
+    backRow->addStretch(1);
+    card->vbox->addLayout(backRow);
+    connect(backButton, &QPushButton::clicked, this, [this] { window->navigate(backTarget); });
+
+    card->addCrumb(toQ(entry->group + " · " + fl::pageRef(entry->bookPage, "Formelsamling")));
+    card->addHeading(toQ(fl::subscripts(entry->title)));
+
+    formulaView = new SheetView(card);
+    formulaView->setObjectName(QStringLiteral("formula"));
+    card->vbox->addWidget(formulaView);
+
+    if (!entry->note.empty()) {
+        noteLabel = card->addLabel(toQ(entry->note), nullptr);
+        noteLabel->setObjectName(QStringLiteral("note"));
+        styleNote();
+    }
+
+    card->addHint(QStringLiteral(
+        "Udfyld det, du kender, og lad den værdi, du vil finde, stå <b>tom</b>. Tryk derefter "
+        "<b>Enter</b>. Du kan skrive 0,5 · 9m · 50µ · 25e-6 · 230*√2."));
+
+    for (const fl::FormulaVar& var : entry->vars) {
+        const auto start = entry->defaults.find(var.symbol);
+        ValueField* field =
+            card->addField(toQ(var.symbol), var.name, var.unit,
+                           start == entry->defaults.end() ? QString() : toQ(start->second));
+        connect(field, &ValueField::enterPressed, this, &FormulaPage::solve);
+    }
+
+    QHBoxLayout* buttons = card->addButtonRow();
+    QPushButton* solveButton = card->addButton(buttons, QStringLiteral("Løs"), "primary");
+    solveButton->setObjectName(QStringLiteral("solve"));
+    connect(solveButton, &QPushButton::clicked, this,
+            [this, solveButton] { solveBusy(solveButton); });
+    QPushButton* clearButton = card->addButton(buttons, QStringLiteral("Ryd"), nullptr);
+    clearButton->setObjectName(QStringLiteral("clear"));
+    connect(clearButton, &QPushButton::clicked, this, [this] {
+        card->resetFields(true);
+        resultArea->clear();
+    });
+
+    resultArea = new ResultArea(window, QStringLiteral("Formel"), inner);
+    column->insertWidget(column->count() - 1, resultArea, 1);
+
+    formsView = new SheetView(inner);
+    formsView->setObjectName(QStringLiteral("forms"));
+    column->insertWidget(column->count() - 1, formsView, 0);
+
+    renderStatic();
+}
+
+void FormulaPage::renderStatic() {
+    const fl::FormulaEntry* formula = entry;
+    formulaView->setProvider([formula] {
+        const auto& [symbol, text] = formula->solved.front();
+        std::string html = "<div class=\"eq\">" + fl::varSpan(symbol) + " = " +
+                           fl::mathImg(fl::parse(text)) + "</div>";
+        if (!formula->aux.empty()) {
+            std::vector<std::string> parts;
+            for (const fl::FormulaAux& aux : formula->aux)
+                parts.push_back(fl::varSpan(aux.symbol) + " = " + fl::mathImg(fl::parse(aux.expr)) +
+                                " (" + aux.name + ")");
+            html += "<p class=\"crumb\">hvor " + fl::join(parts, ", ") + "</p>";
+        }
+        return html;
+    });
+    formsView->setProvider([formula] {
+        std::string html = "<p class=\"crumb\">Formlen omskrevet til hver størrelse</p>";
+        for (const auto& [symbol, image] : fl::formulaVariantsHtml(*formula))
+            html += "<div class=\"eq\" style=\"font-size:13pt\">" + fl::varSpan(symbol) + " = " +
+                    image + "</div>";
+        if (formula->solved.size() < formula->vars.size())
+            html += "<p class=\"crumb\">De øvrige størrelser kan ikke isoleres enkelt her – brug "
+                    "et af værktøjerne til dem.</p>";
+        return html;
+    });
+}
+
+void FormulaPage::showMessage(const std::string& html) {
+    resultArea->setHtml(fl::msgBox(html, true));
+}
+
+void FormulaPage::solve() {
+    try {
+        for (ValueField* field : card->fields())
+            field->setPlaceholder(QString());
+        const fl::KnownValues known = fl::knownValues(card->texts());
+
+        if (!known.bad.empty()) {
+            for (const std::string& symbol : known.bad)
+                if (ValueField* field = card->field(toQ(symbol)))
+                    field->setError(true);
+            showMessage("Jeg kan ikke læse værdien for " + symbolList(known.bad) + ".");
+            return;
+        }
+        if (known.empty.size() != 1) {
+            showMessage(known.empty.empty()
+                            ? "Lad det felt, du vil finde, stå <b>tomt</b>."
+                            : "Udfyld alle værdier undtagen den, du vil finde. Tomme felter nu: " +
+                                  symbolList(known.empty) + ".");
+            return;
+        }
+
+        const std::string target = known.empty.front();
+        if (!hasSolvedForm(*entry, target)) {
+            showMessage(fl::varSpan(target) + " kan ikke isoleres direkte i denne formel. " +
+                        (entry->note.empty() ? "Prøv et af værktøjerne." : "Se noten ovenfor."));
+            return;
+        }
+
+        auto outcome = std::make_shared<Outcome>();
+        resultArea->setProvider([formula = entry, values = known.values, texts = known.texts,
+                                 target, outcome] {
+            try {
+                fl::WorkedSolution solution = fl::explainFormula(*formula, values, texts, target);
+                outcome->value = solution.value;
+                outcome->failed = false;
+                return solution.html;
+            } catch (...) {
+                outcome->failed = true;
+                return fl::msgBox(fl::noRealAnswerText, true);
+            }
+        });
+        if (!outcome->failed && std::isfinite(outcome->value)) {
+            if (ValueField* field = card->field(toQ(target)))
+                field->setPlaceholder(toQ("= " + fl::fmtNum(outcome->value, 5)));
+            const fl::FormulaVar* var = fl::findFormulaVar(*entry, target);
+            window->addResult(target, outcome->value, var ? var->unit : std::string());
+        }
+        scrollToLater(resultArea);
+    } catch (const std::exception& e) {
+        showMessage(fl::htmlEscape(e.what()));
+    } catch (...) {
+        showMessage(fl::noRealAnswerText);
+    }
+}
+
+void FormulaPage::solveBusy(QPushButton* button) {
+    const QString text = button->text();
+    const bool enabled = button->isEnabled();
+    button->setEnabled(false);
+    button->setText(QStringLiteral("Regner…"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Once, so the busy text and cursor are drawn before the work blocks the loop.
+    QPointer<FormulaPage> self(this);
+    QCoreApplication::processEvents();
+    if (self) {
+        solve();
+        button->setText(text);
+        button->setEnabled(enabled);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void FormulaPage::onShown() {
+    const QString origin = window->previousPageId();
+    if (origin != QLatin1String("udregnere") && origin != QLatin1String("finder")) {
+        backButton->hide();
+    } else {
+        backTarget = origin;
+        const std::string start =
+            origin == QLatin1String("udregnere") ? "Udregnere" : "Formelfinder";
+        const std::string trail = topicTrail(storedString(toStd(origin) + "_path", ""));
+        backButton->setText(toQ("← " + start + trail));
+        backButton->show();
+    }
+    card->focusFirstEmpty();
+}
+
+void FormulaPage::onSettingsChanged() {
+    renderStatic();
+    resultArea->view()->refresh();
+}
+
+void FormulaPage::onThemeChanged() {
+    onSettingsChanged();
+    if (noteLabel)
+        styleNote();
+}
+
+void FormulaPage::styleNote() {
+    noteLabel->setStyleSheet(
+        toQ("background:" + fl::palette().soft + ";border-radius:8px;padding:6px 10px;"));
+}
+
+} // namespace app

@@ -1,0 +1,213 @@
+#include "pages/home_sheet.h"
+
+#include "catalogue/feature_areas.h"
+#include "catalogue/formula_catalogue.h"
+#include "catalogue/search_index.h"
+#include "core/palette.h"
+#include "core/quantity.h"
+#include "core/settings.h"
+#include "core/sheet_images.h"
+#include "core/store.h"
+#include "shell/page_catalogue.h"
+#include "theme/theme.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::size_t maxHits = 18;
+
+std::string groupLabel(const std::string& group) {
+    return group == "El-lære" || group == "Trefaset" ? group : "Matematik";
+}
+
+std::string pageTitle(const std::string& id) {
+    const fl::SearchEntry* entry = fl::findSearchEntry(id);
+    return fl::subscripts(entry ? entry->title : id);
+}
+
+std::string tileCell(const std::string& id, bool large) {
+    const fl::Palette& palette = fl::palette();
+    std::string icon;
+    std::string sizePart;
+    std::string title;
+    std::string crumb;
+    if (const fl::FormulaEntry* formula = fl::findFormula(id)) {
+        icon = pageIconSvg("formel", 34);
+        sizePart = R"(" width="34" height="34">)";
+        title = fl::subscripts(formula->title);
+        crumb = groupLabel(formula->group);
+        if (!formula->bookPage.empty())
+            crumb += " · s. " + formula->bookPage;
+        if (!formula->category.empty())
+            crumb += " · " + formula->category;
+    } else {
+        const std::string size = large ? "44" : "34";
+        icon = pageIconSvg(id, large ? 44 : 34);
+        sizePart = R"(" width=")" + size + R"(" height=")" + size + R"(">)";
+        title = pageTitle(id);
+        const auto& descriptions = pageDescriptions();
+        if (auto it = descriptions.find(id); it != descriptions.end())
+            crumb = it->second;
+    }
+    return R"(<td class="tile" width="33%" bgcolor=")" + palette.panel +
+           R"(" style="border:1px solid )" + palette.line + R"("><a href="go:)" + id +
+           R"("><img src=")" + fl::addSheetFigure(icon) + sizePart + R"(<br><b style="color:)" +
+           palette.text + R"(;font-size:11pt">)" + title + R"(</b><br><span class="crumb">)" +
+           crumb + "</span></a></td>";
+}
+
+std::string chipRow(const std::vector<std::string>& ids) {
+    std::string html = R"(<p class="chips">)";
+    for (const std::string& id : ids)
+        if (fl::pageUnlocked(id))
+            html += R"(<a class="hchip" href="go:)" + id + R"(">&nbsp;)" + pageTitle(id) +
+                    "&nbsp;</a>&nbsp; ";
+    return html + "</p>";
+}
+
+std::string section(const std::string& heading) {
+    return R"(<h3 class="sh">)" + heading + "</h3>";
+}
+
+// Up to three open pages or formulas from "recent", newest first.
+std::vector<std::string> recentIds() {
+    std::vector<std::string> ids;
+    const fl::JsonValue recent = fl::storeGet("recent", fl::JsonValue());
+    if (recent.kind != fl::JsonValue::Array)
+        return ids;
+    for (const fl::JsonValue& item : recent.arrayValue) {
+        const std::string& id = item.str();
+        if (ids.size() < 3 && id != "laast" && (fl::findSearchEntry(id) || fl::findFormula(id)) &&
+            fl::pageUnlocked(id))
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+// One open formula per topic, El-lære first, then Trefaset, then Matematik.
+std::string topicChips() {
+    std::vector<const fl::FormulaEntry*> taken;
+    const auto seen = [&taken](const std::string& category) {
+        for (const fl::FormulaEntry* entry : taken)
+            if (entry->category == category)
+                return true;
+        return false;
+    };
+    for (const char* group : {"El-lære", "Trefaset", "Matematik"})
+        for (const fl::FormulaEntry& entry : fl::formulaCatalogue())
+            if (entry.group == group && !entry.category.empty() && fl::pageUnlocked(entry.id) &&
+                !seen(entry.category))
+                taken.push_back(&entry);
+
+    std::string html = section("Formler") + R"(<p class="chips">)";
+    for (const fl::FormulaEntry* entry : taken) {
+        const std::string tag = entry->group == "El-lære"    ? "El"
+                                : entry->group == "Trefaset" ? "3-faset"
+                                                             : "Mat";
+        html += R"(<a class="hchip" href="go:)" + entry->id + R"(">&nbsp;<span class="crumb">)" +
+                tag + "</span> " + entry->category + "&nbsp;</a>&nbsp; ";
+    }
+    return html + "</p>";
+}
+
+std::string teacherHint() {
+    const fl::Settings& settings = fl::settings();
+    if (settings.lockedFeatures.empty())
+        return {};
+    std::string profile;
+    const std::string label = fl::profileLabel(settings.profile);
+    if (!label.empty() && settings.profile != "egen")
+        profile = " (profil: " + label + ")";
+    return R"(<p class="hint">Din lærer har slået nogle funktioner fra)" + profile +
+           ". De kommer tilbage, når læreren slår dem til, og du trykker »Opdatér« øverst til "
+           "højre.</p>";
+}
+
+bool contains(const std::string& text, const QString& needle) {
+    return toQ(text).toLower().contains(needle);
+}
+
+} // namespace
+
+std::string homeTileTable(const std::vector<std::string>& ids, bool large) {
+    std::vector<std::string> open;
+    for (const std::string& id : ids)
+        if (fl::pageUnlocked(id))
+            open.push_back(id);
+    if (open.empty())
+        return {};
+    std::string html = R"(<table width="100%" cellspacing="6" cellpadding="10">)";
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        if (i % 3 == 0)
+            html += "<tr>";
+        html += tileCell(open[i], large);
+        if (i % 3 == 2)
+            html += "</tr>";
+    }
+    if (open.size() % 3 != 0) {
+        for (std::size_t i = open.size() % 3; i < 3; ++i)
+            html += "<td></td>";
+        html += "</tr>";
+    }
+    return html + "</table>";
+}
+
+std::string homeTilesHtml() {
+    std::string html;
+    if (const std::vector<std::string> recent = recentIds(); !recent.empty())
+        html += section("Senest brugt") + homeTileTable(recent, false);
+    html += section("Mest brugt") +
+            homeTileTable(
+                {"udregnere", "kreds", "kredsac", "kredsguide", "kredsguideac", "ovelser"}, true);
+    html += section("Øv og lær") +
+            homeTileTable({"tekstopgaver", "statistik", "opgaveark", "formelkort"}, false);
+    html += section("Flere værktøjer") + homeTileTable({"trafo", "trefase", "motor", "komp",
+                                                        "kabel", "acdemo", "ac", "res", "energi"},
+                                                       false);
+    if (const std::string dim = homeTileTable({"sf1", "sf3", "ikmax", "ikmin"}, false);
+        !dim.empty())
+        html += section("Dimensionering") + dim;
+    html += section("Småværktøjer og hjælp") +
+            chipRow({"finder", "install", "insttest", "calc", "enheder", "farve", "ordliste",
+                     "minform", "minedata", "tri", "vec"});
+    if (fl::pageUnlocked("udregnere"))
+        html += topicChips();
+    return html + teacherHint();
+}
+
+std::vector<HomeHit> homeSearch(const QString& query) {
+    const QString needle = query.trimmed().toLower();
+    std::vector<HomeHit> hits;
+    if (needle.isEmpty())
+        return hits;
+    for (const fl::SearchEntry& entry : fl::searchIndex())
+        if (entry.pageId != "hjem" && entry.pageId != "laast" && fl::pageUnlocked(entry.pageId) &&
+            contains(entry.title + " " + entry.keywords, needle))
+            hits.push_back({entry.pageId, fl::subscripts(entry.title)});
+    for (const fl::FormulaEntry& entry : fl::formulaCatalogue())
+        if (fl::pageUnlocked(entry.id) &&
+            contains(entry.title + " " + entry.keywords + " " + entry.category, needle))
+            hits.push_back({entry.id, fl::subscripts(entry.title) + R"( <span class="crumb">)" +
+                                          (entry.category.empty() ? entry.group : entry.category) +
+                                          "</span>"});
+    if (hits.size() > maxHits)
+        hits.resize(maxHits);
+    return hits;
+}
+
+std::string homeHitLink(const HomeHit& hit) {
+    return hit.id.starts_with("gl:") || hit.id.starts_with("it:") ? hit.id : "go:" + hit.id;
+}
+
+std::string homeHitsHtml(const std::vector<HomeHit>& hits) {
+    if (hits.empty())
+        return R"(<p class="hint">Ingen resultater.</p>)";
+    std::string html = R"(<p class="chips">)";
+    for (const HomeHit& hit : hits)
+        html +=
+            R"(<a class="hchip" href=")" + homeHitLink(hit) + R"(">)" + hit.label + "</a> &nbsp; ";
+    return html + "</p>";
+}
+
+} // namespace app

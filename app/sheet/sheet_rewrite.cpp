@@ -1,0 +1,357 @@
+#include "sheet/sheet_rewrite.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "core/palette.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view kDivOpen = "<div";
+constexpr std::string_view kDivClose = "</div>";
+constexpr std::string_view kClassAttr = "class=\"";
+
+struct Block {
+    std::size_t end = 0;    // just after the closing tag (or the text's end)
+    std::string_view inner; // content between the opening tag and its "</div>"
+};
+
+Block blockOf(const std::string& html, const DivMatch& m) {
+    Block b;
+    b.end = divEnd(html, m.start);
+    std::size_t innerEnd = b.end;
+    // An unclosed block (never written by the engine) keeps everything to the end as content.
+    if (b.end >= m.contentStart + kDivClose.size() &&
+        std::string_view(html).substr(b.end - kDivClose.size(), kDivClose.size()) == kDivClose)
+        innerEnd = b.end - kDivClose.size();
+    b.inner = std::string_view(html).substr(m.contentStart, innerEnd - m.contentStart);
+    return b;
+}
+
+std::string q(const std::string& value) {
+    return "\"" + value + "\"";
+}
+
+// Replaces the block by head + inner + tail and returns where its inner HTML now starts.
+std::size_t wrapBlock(std::string& html, const DivMatch& m, const std::string& head,
+                      const std::string& tail) {
+    const Block b = blockOf(html, m);
+    std::string replacement = head;
+    replacement.append(b.inner);
+    replacement += tail;
+    html.replace(m.start, b.end - m.start, replacement);
+    return m.start + head.size();
+}
+
+} // namespace
+
+bool hasClassWord(const std::string& classValue, const std::string& word) {
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t blank = classValue.find(' ', pos);
+        const std::size_t len = (blank == std::string::npos ? classValue.size() : blank) - pos;
+        if (len > 0 && classValue.compare(pos, len, word) == 0)
+            return true;
+        if (blank == std::string::npos)
+            return false;
+        pos = blank + 1;
+    }
+}
+
+DivMatch findDivByClass(const std::string& html, std::size_t from, const std::string& word) {
+    std::size_t pos = from;
+    for (;;) {
+        const std::size_t open = html.find(kDivOpen, pos);
+        if (open == std::string::npos)
+            return {};
+        const std::size_t close = html.find('>', open);
+        if (close == std::string::npos)
+            return {};
+        const std::string_view tag = std::string_view(html).substr(open, close - open);
+        const std::size_t attr = tag.find(kClassAttr);
+        if (tag.size() > 6 && attr != std::string_view::npos) {
+            const std::size_t valueStart = attr + kClassAttr.size();
+            std::size_t valueEnd = tag.find('"', valueStart);
+            if (valueEnd == std::string_view::npos)
+                valueEnd = tag.size();
+            std::string value(tag.substr(valueStart, valueEnd - valueStart));
+            if (hasClassWord(value, word))
+                return {true, open, close + 1, std::move(value)};
+        }
+        pos = close;
+    }
+}
+
+std::size_t divEnd(const std::string& html, std::size_t start) {
+    int depth = 0;
+    std::size_t pos = start;
+    for (;;) {
+        const std::size_t open = html.find(kDivOpen, pos);
+        const std::size_t close = html.find(kDivClose, pos);
+        if (close == std::string::npos)
+            return html.size();
+        if (open < close) {
+            ++depth;
+            pos = open + kDivOpen.size();
+        } else {
+            if (depth == 1)
+                return close + kDivClose.size();
+            --depth;
+            pos = close + kDivClose.size();
+        }
+    }
+}
+
+std::string removeDivs(std::string html, const std::string& word) {
+    std::size_t pos = 0;
+    for (DivMatch m; (m = findDivByClass(html, pos, word)).found; pos = m.start)
+        html.erase(m.start, divEnd(html, m.start) - m.start);
+    return html;
+}
+
+std::string unwrapDivs(std::string html, const std::string& word) {
+    std::size_t pos = 0;
+    for (DivMatch m; (m = findDivByClass(html, pos, word)).found; pos = m.start) {
+        const std::size_t end = divEnd(html, m.start);
+        if (end >= m.contentStart + kDivClose.size() &&
+            html.compare(end - kDivClose.size(), kDivClose.size(), kDivClose) == 0)
+            html.erase(end - kDivClose.size(), kDivClose.size());
+        html.erase(m.start, m.contentStart - m.start);
+    }
+    return html;
+}
+
+std::string rewriteCards(std::string html) {
+    const fl::Palette& p = fl::palette();
+    const std::string head =
+        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"14\" border=\"1\" bordercolor=" +
+        q(p.line) +
+        " style=\"border-collapse:collapse;margin-top:6px;margin-bottom:14px\"><tr><td bgcolor=" +
+        q(p.panel) + " align=\"left\" style=\"text-align:left;border:1px solid " + p.line + "\">";
+    const std::string tail = "</td></tr></table>";
+    std::size_t pos = 0;
+    for (DivMatch m; (m = findDivByClass(html, pos, "card")).found;)
+        pos = wrapBlock(html, m, head, tail);
+    return html;
+}
+
+std::string boxToTable(std::string html, const std::string& word, const std::string& background,
+                       const std::string& text) {
+    const fl::Palette& p = fl::palette();
+    std::size_t pos = 0;
+    for (DivMatch m; (m = findDivByClass(html, pos, word)).found;) {
+        std::string bg = background;
+        std::string fg = text;
+        if (word == "msg") {
+            if (hasClassWord(m.classValue, "bad"))
+                fg = p.bad;
+            if (hasClassWord(m.classValue, "ok-box")) {
+                fg = p.ok;
+                bg = p.soft;
+            }
+        }
+        std::string head = "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"8\" "
+                           "style=\"margin-top:6px;margin-bottom:6px\"><tr><td align=\"left\" "
+                           "bgcolor=" +
+                           q(bg) + " style=\"text-align:left";
+        if (!fg.empty())
+            head += ";color:" + fg;
+        head += "\">";
+        pos = wrapBlock(html, m, head, "</td></tr></table>");
+    }
+    return html;
+}
+
+std::string rewriteDataTables(std::string html) {
+    static constexpr std::string_view marker = "<div class=\"tbl\"><table";
+    const std::string stripe = fl::palette().dark ? "#1f232a" : "#f4f6f9";
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t a = html.find(marker, pos);
+        if (a == std::string::npos)
+            break;
+        // The opening tag: from the word "table" up to its ">".
+        const std::size_t tagStart = a + marker.size() - 5;
+        const std::size_t tagEnd = html.find('>', tagStart);
+        if (tagEnd == std::string::npos)
+            break;
+        std::string tag = html.substr(tagStart, tagEnd - tagStart);
+        if (tag.find(kClassAttr) != std::string::npos) {
+            for (std::size_t at = tag.find(kClassAttr); at != std::string::npos;
+                 at = tag.find(kClassAttr, at + kClassAttr.size() + 5))
+                tag.insert(at + kClassAttr.size(), "data ");
+        } else {
+            tag += " class=\"data\"";
+        }
+        html.replace(tagStart, tagEnd - tagStart, tag);
+
+        const std::size_t tableEnd = html.find("</table>", a);
+        if (tableEnd == std::string::npos)
+            break;
+        const std::string_view region = std::string_view(html).substr(a, tableEnd - a);
+        std::string out;
+        out.reserve(region.size() + 64);
+        int dataRows = 0;
+        std::size_t c = 0;
+        for (;;) {
+            const std::size_t tr = region.find("<tr", c);
+            if (tr == std::string_view::npos)
+                break;
+            const std::size_t gt = region.find('>', tr);
+            if (gt == std::string_view::npos)
+                break;
+            const std::size_t cell = region.find("<t", gt + 1);
+            const char kind = cell != std::string_view::npos && cell + 2 < region.size()
+                                  ? region[cell + 2]
+                                  : '\0';
+            if (kind == 'd' || kind == 'h') {
+                std::string rowTag(region.substr(tr, gt - tr));
+                if (kind == 'd') {
+                    if (dataRows % 2 == 1 && rowTag.find("bgcolor") == std::string::npos)
+                        rowTag += " bgcolor=" + q(stripe);
+                    ++dataRows;
+                }
+                out.append(region.substr(c, tr - c));
+                out += rowTag;
+                out += '>';
+                out.append(region.substr(gt + 1, cell + 3 - (gt + 1)));
+                out += " align=\"left\"";
+                c = cell + 3;
+            } else {
+                out.append(region.substr(c, gt + 1 - c));
+                c = gt + 1;
+            }
+        }
+        out.append(region.substr(c));
+        html.replace(a, tableEnd - a, out);
+        pos = a + out.size();
+    }
+    return html;
+}
+
+std::string rewriteBoxes(std::string html) {
+    const fl::Palette& p = fl::palette();
+    html = rewriteDataTables(std::move(html));
+    html = boxToTable(std::move(html), "msg", p.chip, "");
+    html = boxToTable(std::move(html), "note", p.soft, "");
+    html = boxToTable(std::move(html), "facit", p.soft, "");
+    html = boxToTable(std::move(html), "txstory", p.chip, "");
+    html = boxToTable(std::move(html), "wsbox", p.chip, "");
+    return stepTables(std::move(html));
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> splitSteps(const std::string& html) {
+    std::vector<std::pair<std::size_t, std::size_t>> steps;
+    std::size_t pos = 0;
+    for (DivMatch m; (m = findDivByClass(html, pos, "step")).found;) {
+        pos = divEnd(html, m.start);
+        steps.emplace_back(m.start, pos);
+    }
+    return steps;
+}
+
+std::string stepTables(std::string html) {
+    static constexpr std::string_view numOpen = "<span class=\"stnum\">";
+    static constexpr std::string_view spanClose = "</span>";
+    int counter = 0;
+    std::size_t pos = 0;
+    for (DivMatch m; (m = findDivByClass(html, pos, "step")).found;) {
+        const Block b = blockOf(html, m);
+        std::string number = std::to_string(++counter);
+        std::string body(b.inner);
+        if (const std::size_t s = body.find(numOpen); s != std::string::npos) {
+            const std::size_t e = body.find(spanClose, s + numOpen.size());
+            if (e != std::string::npos) {
+                number = body.substr(s + numOpen.size(), e - s - numOpen.size());
+                body.erase(s, e + spanClose.size() - s);
+            }
+        }
+        const std::string table =
+            "<table class=\"stept\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" "
+            "style=\"margin-top:6px\"><tr><td class=\"stline\" colspan=\"2\" height=\"1\" "
+            "bgcolor=" +
+            q(fl::palette().line) +
+            "></td></tr><tr><td class=\"stbadge\" width=\"34\" valign=\"top\"><span "
+            "class=\"stnum\">&nbsp;" +
+            number + "&nbsp;</span></td><td class=\"stbody\" valign=\"top\">" + body +
+            "</td></tr></table>";
+        html.replace(m.start, b.end - m.start, table);
+        pos = m.start + table.size();
+    }
+    return html;
+}
+
+QString resolveSpoilers(const std::string& html, bool reveal) {
+    std::string h = reveal ? unwrapDivs(removeDivs(html, "spoiler-alt"), "spoiler")
+                           : unwrapDivs(removeDivs(html, "spoiler"), "spoiler-alt");
+    return QString::fromStdString(rewriteBoxes(std::move(h)));
+}
+
+std::string alignFormulas(std::string html) {
+    struct Edit {
+        std::string_view from;
+        std::string_view to;
+    };
+    static constexpr Edit edits[] = {
+        {"<td class=\"l\">", "<td class=\"l\" valign=\"middle\">"},
+        {"<td class=\"m\">", "<td class=\"m\" valign=\"middle\">"},
+        {"<td class=\"r\">", "<td class=\"r\" valign=\"middle\">"},
+        {"<td class=\"n\">", "<td class=\"n\" valign=\"middle\">"},
+        {"<img class=\"math\" ", "<img class=\"math\" align=\"middle\" "},
+    };
+    for (const Edit& e : edits)
+        for (std::size_t at = html.find(e.from); at != std::string::npos;
+             at = html.find(e.from, at + e.to.size()))
+            html.replace(at, e.from.size(), e.to);
+    return html;
+}
+
+std::string scaleFigures(const std::string& html, int maxWidth) {
+    // Matches exactly <img src="(f:[0-9]+)" width="([0-9]+)" height="([0-9]+)">; a plain scan
+    // does that without a regular expression engine.
+    static constexpr std::string_view open = "<img src=\"f:";
+    std::string out;
+    out.reserve(html.size());
+    std::size_t copied = 0;
+    for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+        std::size_t pos = at + open.size();
+        const auto digits = [&](std::string_view before, std::string_view after, long long& value) {
+            if (html.compare(pos, before.size(), before) != 0)
+                return false;
+            pos += before.size();
+            const std::size_t first = pos;
+            while (pos < html.size() && html[pos] >= '0' && html[pos] <= '9')
+                ++pos;
+            if (pos == first || html.compare(pos, after.size(), after) != 0)
+                return false;
+            value = 0;
+            const bool read =
+                std::from_chars(html.data() + first, html.data() + pos, value).ec == std::errc();
+            pos += after.size();
+            return read;
+        };
+        long long index = 0;
+        long long w = 0;
+        long long h = 0;
+        const std::size_t sourceEnd = html.find('"', pos);
+        if (!digits("", "\"", index) || !digits(" width=\"", "\"", w) ||
+            !digits(" height=\"", "\">", h))
+            continue;
+        if (maxWidth <= 0 || w <= maxWidth)
+            continue;
+        const long scaled = std::lround(double(maxWidth) * double(h) / double(w));
+        out.append(html, copied, at - copied);
+        out += "<img src=\"";
+        out.append(html, at + open.size() - 2, sourceEnd - (at + open.size() - 2));
+        out += "\" width=\"" + std::to_string(maxWidth) + "\" height=\"" + std::to_string(scaled) +
+               "\">";
+        copied = pos;
+    }
+    out.append(html, copied, std::string::npos);
+    return out;
+}
+
+} // namespace app

@@ -1,0 +1,226 @@
+#include "sheet/sheet_view.h"
+
+#include <cmath>
+#include <exception>
+#include <string_view>
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTimer>
+
+#include "core/palette.h"
+#include "core/sheet_blocks.h"
+#include "core/text_util.h"
+#include "sheet/sheet_pictures.h"
+#include "sheet/sheet_rewrite.h"
+#include "theme/theme.h"
+#include "widgets/tiles.h"
+
+namespace app {
+
+namespace {
+
+// The title of a step: up to 12 bytes after its first "</span>", trimmed.
+std::string stepTitle(std::string_view step) {
+    static constexpr std::string_view spanClose = "</span>";
+    const std::size_t at = step.find(spanClose);
+    if (at == std::string_view::npos)
+        return {};
+    return fl::trim(step.substr(at + spanClose.size(), 12));
+}
+
+// The producer's message is plain text; the box takes HTML.
+std::string errorBox(const std::string& message) {
+    return fl::msgBox(fl::htmlEscape(message), true);
+}
+
+double screenRatio() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+} // namespace
+
+SheetContent buildSheet(const std::function<std::string()>& producer) {
+    fl::resetSheetImages();
+    SheetContent content;
+    content.html = producer();
+    content.images = fl::sheetImages();
+    return content;
+}
+
+std::string rebaseSheet(const std::string& html, const fl::SheetImages& images) {
+    return fl::embedSheet(html, images);
+}
+
+SheetView::SheetView(QWidget* parent) : QTextBrowser(parent) {
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setReadOnly(true);
+    viewport()->setCursor(Qt::ArrowCursor);
+    setFrameShape(QFrame::NoFrame);
+    document()->setDocumentMargin(12);
+    // Off from the start, so the first layout already gets the full width.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(this, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& url) { emit action(url.toString()); });
+}
+
+void SheetView::setStepMode(bool on) {
+    stepMode = on;
+    if (!html.empty())
+        setContent(SheetContent{html, images});
+}
+
+void SheetView::mouseReleaseEvent(QMouseEvent* event) {
+    const QString href = tileClick(this, event, hoverRect);
+    if (!href.isEmpty()) {
+        emit action(href);
+        return;
+    }
+    QTextBrowser::mouseReleaseEvent(event);
+}
+
+void SheetView::mouseMoveEvent(QMouseEvent* event) {
+    QTextBrowser::mouseMoveEvent(event);
+    updateTileHover(this, event->position().toPoint(), hoverRect);
+}
+
+void SheetView::leaveEvent(QEvent* event) {
+    QTextBrowser::leaveEvent(event);
+    clearTileHover(this, hoverRect);
+}
+
+void SheetView::paintEvent(QPaintEvent* event) {
+    QTextBrowser::paintEvent(event);
+    paintTileFrame(this, hoverRect, toColor(fl::palette().accent));
+}
+
+void SheetView::setProvider(std::function<std::string()> producer) {
+    provider = std::move(producer);
+    if (provider)
+        showProduced();
+}
+
+void SheetView::refresh() {
+    if (provider)
+        showProduced();
+}
+
+void SheetView::showProduced() {
+    // Refresh runs from settings and theme slots: a failing producer shows its message in the
+    // view instead of unwinding through Qt.
+    SheetContent content;
+    try {
+        content = buildSheet(provider);
+    } catch (const std::exception& e) {
+        content = {errorBox(e.what()), {}};
+    } catch (...) {
+        content = {errorBox("Arket kunne ikke laves."), {}};
+    }
+    setContent(content);
+}
+
+void SheetView::setContent(const SheetContent& content) {
+    html = content.html;
+    images = content.images;
+    imageCache.clear();
+    const auto steps = splitSteps(html);
+    totalSteps = int(steps.size());
+    shownSteps = 0;
+    if (stepMode) {
+        for (const auto& [start, end] : steps) {
+            const std::string title = stepTitle(std::string_view(html).substr(start, end - start));
+            if (!title.starts_with("Det kender") && !title.starts_with("Det skal"))
+                break;
+            ++shownSteps;
+        }
+    }
+    render();
+    emit contentChanged();
+}
+
+void SheetView::clear() {
+    provider = nullptr;
+    html.clear();
+    images = {};
+    imageCache.clear();
+    document()->clear();
+    setHtml(QString());
+    setFixedHeight(0);
+    emit contentChanged();
+}
+
+void SheetView::render() {
+    if (!hoverRect.isNull()) {
+        hoverRect = QRectF();
+        viewport()->update();
+    }
+    document()->setDefaultStyleSheet(sheetCss());
+    lastRenderWidth = viewport()->width();
+    setHtml(composeHtml());
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fitHeight();
+}
+
+QString SheetView::composeHtml() const {
+    std::string h = alignFormulas(rewriteCards(html));
+    const int viewportWidth = viewport()->width();
+    h = scaleFigures(h, viewportWidth <= 200 ? 170 : viewportWidth - 30);
+    bool reveal = true;
+    if (stepMode && totalSteps > 0) {
+        const auto steps = splitSteps(h);
+        // From the last step backwards, so earlier positions stay valid.
+        for (std::size_t i = steps.size(); i-- > std::size_t(std::max(shownSteps, 0));)
+            h.erase(steps[i].first, steps[i].second - steps[i].first);
+        reveal = shownSteps >= totalSteps;
+    }
+    return resolveSpoilers(h, reveal);
+}
+
+void SheetView::fitHeight() {
+    if (fitting)
+        return;
+    fitting = true;
+    document()->setTextWidth(std::max(200, viewport()->width()));
+    const int target =
+        !html.empty() || provider ? int(std::ceil(document()->size().height())) + 4 : 0;
+    if (target != height())
+        setFixedHeight(target);
+    fitting = false;
+}
+
+void SheetView::resizeEvent(QResizeEvent* event) {
+    QTextBrowser::resizeEvent(event);
+    const int width = viewport()->width();
+    if (std::abs(width - lastRenderWidth) > 12 && html.find("<img src=\"f:") != std::string::npos) {
+        lastRenderWidth = width;
+        QTimer::singleShot(0, this, [this] {
+            const int scroll = verticalScrollBar()->value();
+            render();
+            verticalScrollBar()->setValue(scroll);
+        });
+    } else {
+        QTimer::singleShot(0, this, [this] { fitHeight(); });
+    }
+}
+
+QVariant SheetView::loadResource(int type, const QUrl& name) {
+    const QString source = name.toString();
+    if (type != QTextDocument::ImageResource ||
+        !(source.startsWith(QLatin1String("m:")) || source.startsWith(QLatin1String("f:"))))
+        return QTextBrowser::loadResource(type, name);
+    if (const auto it = imageCache.find(source); it != imageCache.end())
+        return it->second;
+    const QImage image = renderSheetImage(images, source, screenRatio());
+    imageCache.emplace(source, image);
+    return image;
+}
+
+} // namespace app

@@ -1,0 +1,240 @@
+#include "shell/main_window.h"
+
+#include <cmath>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/palette.h"
+#include "core/settings.h"
+#include "core/store.h"
+#include "theme/theme.h"
+#include "widgets/page.h"
+#include "widgets/widget_helpers.h"
+
+namespace app {
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QCoreApplication::applicationName());
+    setWindowIcon(QIcon(QStringLiteral(":/ampelora.ico")));
+    resize(1280, 860);
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    auto* rows = new QVBoxLayout(central);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    setCentralWidget(central);
+
+    buildHeader(central);
+    buildPopover();
+    buildBody(central);
+    connect(stepModeBox, &QCheckBox::toggled, this, &MainWindow::setStepMode);
+    connect(roundingBox, &QComboBox::currentIndexChanged, this, &MainWindow::setRounding);
+    connect(decimalCommaBox, &QCheckBox::toggled, this, &MainWindow::setDecimalComma);
+    connect(textSizeBox, &QComboBox::currentIndexChanged, this, &MainWindow::setTextSize);
+    connect(themeButton, &QPushButton::clicked, this, &MainWindow::setTheme);
+    connect(new SystemSchemeWatcher(this), &SystemSchemeWatcher::systemSchemeChanged, this,
+            &MainWindow::followSystemScheme);
+    updateThemeTip();
+    buildStatusLine(central);
+
+    saveTimer = new QTimer(this);
+    saveTimer->setInterval(2000);
+    connect(saveTimer, &QTimer::timeout, this, &MainWindow::updateSaveStamp);
+    saveTimer->start();
+
+    updateSubtitle();
+    connect(this, &MainWindow::settingsChanged, this, &MainWindow::updateSubtitle);
+
+    const fl::Settings& settings = fl::settings();
+    appliedLockedAreas = settings.lockedFeatures;
+    appliedProfile = settings.profile;
+
+    const fl::JsonValue geometry = fl::KeyValueStore::instance().get("win_geom", fl::JsonValue(""));
+    if (geometry.kind == fl::JsonValue::String) {
+        const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(geometry.str()));
+        if (!bytes.isEmpty())
+            restoreGeometry(bytes);
+    }
+
+    wireNav();
+    qApp->installEventFilter(this);
+    navigate(QStringLiteral("hjem"));
+}
+
+void MainWindow::buildHeader(QWidget* central) {
+    auto* header = new QFrame(central);
+    header->setObjectName(QStringLiteral("header"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(14);
+
+    auto* logo = new QLabel(header);
+    logo->setObjectName(QStringLiteral("logo"));
+    const QPixmap pixmap(QStringLiteral(":/logo.png"));
+    if (!pixmap.isNull())
+        logo->setPixmap(pixmap.scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    row->addWidget(logo);
+
+    auto* names = new QWidget(header);
+    auto* nameColumn = new QVBoxLayout(names);
+    nameColumn->setContentsMargins(0, 0, 0, 0);
+    nameColumn->setSpacing(0);
+    auto* brand = new QLabel(QStringLiteral("Ampelora"), names);
+    brand->setObjectName(QStringLiteral("brand"));
+    auto* mark = new QLabel(QStringLiteral("Formler og udregninger for elektrikere"), names);
+    mark->setObjectName(QStringLiteral("mark"));
+    nameColumn->addWidget(brand);
+    nameColumn->addWidget(mark);
+    row->addWidget(names);
+    row->addStretch(1);
+
+    gearButton = new QPushButton(QStringLiteral("⚙"), header);
+    gearButton->setObjectName(QStringLiteral("gear"));
+    gearButton->setToolTip(
+        QStringLiteral("Indstillinger: trin for trin, afrunding, decimalkomma, tema"));
+    gearButton->setFixedSize(36, 32);
+    connect(gearButton, &QPushButton::clicked, this, &MainWindow::openPopover);
+    row->addWidget(gearButton);
+
+    aboutButton = new QPushButton(QStringLiteral("Om"), header);
+    aboutButton->setObjectName(QStringLiteral("about"));
+    aboutButton->setMinimumWidth(52);
+    aboutButton->setToolTip(QStringLiteral("Om Ampelora: version, nyheder og fejlrapport"));
+    row->addWidget(aboutButton);
+
+    refreshButton = new QPushButton(QStringLiteral("↻  Opdatér"), header);
+    refreshButton->setObjectName(QStringLiteral("refresh"));
+    connect(refreshButton, &QPushButton::clicked, this, [this] {
+        // Without a starter nothing would ever enable the button again.
+        if (!refresh)
+            return;
+        refreshButton->setEnabled(false);
+        refresh();
+    });
+    row->addWidget(refreshButton);
+
+    central->layout()->addWidget(header);
+}
+
+void MainWindow::buildBody(QWidget* central) {
+    auto* body = new QWidget(central);
+    auto* columns = new QHBoxLayout(body);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+
+    navColumn = new QWidget(body);
+    navColumn->setObjectName(QStringLiteral("navColumn"));
+    navColumn->setFixedWidth(static_cast<int>(std::lround(280 * textScale())));
+    auto* navLayout = new QVBoxLayout(navColumn);
+    navLayout->setContentsMargins(10, 10, 0, 10);
+    navLayout->setSpacing(6);
+    buildNavColumn(navLayout);
+    columns->addWidget(navColumn);
+
+    auto* right = new QWidget(body);
+    auto* rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    rightColumn->setSpacing(0);
+
+    noticeBar = new QFrame(right);
+    noticeBar->setObjectName(QStringLiteral("notice"));
+    auto* noticeRow = new QHBoxLayout(noticeBar);
+    noticeRow->setContentsMargins(16, 6, 10, 6);
+    noticeRow->setSpacing(10);
+    noticeLabel = new QLabel(QString(), noticeBar);
+    noticeLabel->setWordWrap(true);
+    noticeLabel->setTextFormat(Qt::RichText);
+    noticeRow->addWidget(noticeLabel, 1);
+    auto* close = new QPushButton(QStringLiteral("×"), noticeBar);
+    close->setFlat(true);
+    close->setMaximumWidth(28);
+    // The application's button padding would leave no room for the sign.
+    close->setStyleSheet(QStringLiteral("padding: 0px;"));
+    close->setToolTip(QStringLiteral("Luk"));
+    noticeRow->addWidget(close);
+    connect(close, &QPushButton::clicked, this, &MainWindow::dismissNotice);
+    connect(noticeLabel, &QLabel::linkActivated, this, [this](const QString& link) {
+        if (link.startsWith(QStringLiteral("go:")) || link.startsWith(QStringLiteral("gl:")) ||
+            link.startsWith(QStringLiteral("it:")))
+            openLink(link);
+        else
+            QDesktopServices::openUrl(QUrl(link));
+    });
+    noticeBar->hide();
+    rightColumn->addWidget(noticeBar, 0);
+
+    resultsPanel = buildResultsPanel(right);
+    rightColumn->addWidget(resultsPanel, 0);
+
+    pageStack = new QStackedWidget(right);
+    rightColumn->addWidget(pageStack, 1);
+    columns->addWidget(right, 1);
+
+    qobject_cast<QVBoxLayout*>(central->layout())->addWidget(body, 1);
+}
+
+void MainWindow::buildStatusLine(QWidget* central) {
+    auto* status = new QFrame(central);
+    status->setObjectName(QStringLiteral("statusbar"));
+    auto* row = new QHBoxLayout(status);
+    row->setContentsMargins(16, 4, 16, 4);
+    row->setSpacing(18);
+    summaryLabel = new QLabel(QString(), status);
+    summaryLabel->setObjectName(QStringLiteral("summary"));
+    setClass(summaryLabel, "crumb");
+    row->addWidget(summaryLabel);
+    row->addStretch(1);
+    saveStamp = new QLabel(QString(), status);
+    saveStamp->setObjectName(QStringLiteral("saveStamp"));
+    setClass(saveStamp, "crumb");
+    saveStamp->setStyleSheet(QStringLiteral("color:") + toQ(fl::palette().ok));
+    row->addWidget(saveStamp);
+    central->layout()->addWidget(status);
+}
+
+Page* MainWindow::cachedPage(const QString& id) const {
+    auto it = pageCache.find(id);
+    return it == pageCache.end() ? nullptr : it->second;
+}
+
+void MainWindow::showNotice(const QString& text, const QString& key) {
+    if (!key.isEmpty()) {
+        const fl::JsonValue seen =
+            fl::KeyValueStore::instance().get("notice_seen", fl::JsonValue::makeArray());
+        if (seen.kind == fl::JsonValue::Array)
+            for (const fl::JsonValue& item : seen.arrayValue)
+                if (item.kind == fl::JsonValue::String && toQ(item.str()) == key)
+                    return;
+    }
+    dismissKey = key;
+    noticeLabel->setText(text);
+    noticeBar->show();
+}
+
+void MainWindow::dismissNotice() {
+    noticeBar->hide();
+    if (dismissKey.isEmpty())
+        return;
+    fl::KeyValueStore& store = fl::KeyValueStore::instance();
+    fl::JsonValue seen = store.get("notice_seen", fl::JsonValue::makeArray());
+    if (seen.kind != fl::JsonValue::Array)
+        seen = fl::JsonValue::makeArray();
+    seen.arrayValue.push_back(fl::JsonValue(toStd(dismissKey)));
+    store.set("notice_seen", seen);
+}
+
+} // namespace app

@@ -1,0 +1,245 @@
+#include "shell/nav_tree.h"
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+#include "catalogue/feature_areas.h"
+#include "catalogue/nav_menu.h"
+#include "catalogue/search_index.h"
+#include "core/palette.h"
+#include "core/quantity.h"
+#include "core/store.h"
+#include "shell/main_window.h"
+#include "theme/theme.h"
+
+namespace app {
+
+namespace {
+
+const QString sectionPrefix = QStringLiteral("sec:");
+
+QString itemKey(const QTreeWidgetItem* item) {
+    return item->data(0, Qt::UserRole).toString();
+}
+
+QString arrow(bool open) {
+    return open ? QStringLiteral("▾") : QStringLiteral("▸");
+}
+
+// Section headings: small spaced capitals in the muted colour, with the open/closed arrow.
+QTreeWidgetItem* sectionItem(QTreeWidget* tree, const fl::NavSection& section) {
+    auto* item = new QTreeWidgetItem(tree);
+    item->setText(0, toQ(section.title).toUpper());
+    item->setData(0, Qt::UserRole, sectionPrefix + toQ(section.id));
+    // Selecting a heading would leave it marked like a page.
+    item->setFlags(Qt::ItemIsEnabled);
+    // The tree's own pt sizes follow the text size through the style sheet; these follow too.
+    QFont title;
+    title.setPointSizeF(8.5 * textScale());
+    title.setWeight(QFont::Bold);
+    title.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    item->setFont(0, title);
+    QFont arrowFont;
+    arrowFont.setPointSizeF(10.5 * textScale());
+    item->setFont(1, arrowFont);
+    item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    const QBrush muted(toColor(fl::palette().muted));
+    item->setForeground(0, muted);
+    item->setForeground(1, muted);
+    item->setSizeHint(0, QSize(0, 32));
+    return item;
+}
+
+} // namespace
+
+std::map<QString, bool> navOpenFrom(const fl::JsonValue& stored) {
+    std::map<QString, bool> open = {
+        {QStringLiteral("n_tools"), true},
+        {QStringLiteral("n_ov"), true},
+        {QStringLiteral("n_help"), true},
+    };
+    if (stored.kind == fl::JsonValue::Object)
+        for (const auto& [id, value] : stored.objectValue)
+            open[toQ(id)] = value.kind == fl::JsonValue::Bool && value.boolValue;
+    return open;
+}
+
+std::string navLabel(const std::string& sectionId, const std::string& title) {
+    std::string label = fl::subscripts(title);
+    if (sectionId != "n_dc" && sectionId != "n_ac")
+        return label;
+    for (const std::string_view ending :
+         {" – jævnstrøm", ", jævnstrøm", " – vekselstrøm", ", vekselstrøm"})
+        if (label.ends_with(ending))
+            label.resize(label.size() - ending.size());
+    return label;
+}
+
+void MainWindow::buildNavColumn(QVBoxLayout* column) {
+    searchField = new QLineEdit(navColumn);
+    searchField->setObjectName(QStringLiteral("navSearch"));
+    searchField->setPlaceholderText(QStringLiteral("Søg i formler…  (Ctrl+F)"));
+    searchField->setToolTip(
+        QStringLiteral("Søg i formler og værktøjer (Ctrl+F). Enter åbner første hit."));
+    searchField->setClearButtonEnabled(true);
+    column->addWidget(searchField, 0);
+
+    navTree = new QTreeWidget(navColumn);
+    navTree->setObjectName(QStringLiteral("navTree"));
+    navTree->setHeaderHidden(true);
+    navTree->setIndentation(4);
+    navTree->setRootIsDecorated(false);
+    navTree->setExpandsOnDoubleClick(false);
+    navTree->setAnimated(true);
+    navTree->setCursor(Qt::PointingHandCursor);
+    navTree->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    navTree->setColumnCount(2);
+    navTree->header()->setStretchLastSection(false);
+    navTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    navTree->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    navTree->setColumnWidth(1, 22);
+    column->addWidget(navTree, 1);
+}
+
+void MainWindow::wireNav() {
+    expandedSections = navOpenFrom(fl::KeyValueStore::instance().get("navOpen", fl::JsonValue()));
+
+    connect(searchField, &QLineEdit::textChanged, this, [this] {
+        buildNav();
+        // New hits are read from the top.
+        navTree->scrollToTop();
+    });
+    connect(navTree, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { emit navTree->itemClicked(item, 0); });
+    connect(navTree, &QTreeWidget::itemClicked, this, &MainWindow::navItemClicked);
+    // A changed policy or text size changes what the tree lists and how big its headings are;
+    // a theme switch changes the headings' colour.
+    connect(this, &MainWindow::settingsChanged, this, &MainWindow::buildNav);
+    connect(this, &MainWindow::themeChanged, this, &MainWindow::buildNav);
+
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WindowShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        searchField->setFocus(Qt::OtherFocusReason);
+        searchField->selectAll();
+    });
+    connect(searchField, &QLineEdit::returnPressed, this, &MainWindow::openFirstHit);
+    searchField->installEventFilter(this);
+
+    buildNav();
+}
+
+void MainWindow::buildNav() {
+    const QString needle = searchField->text().trimmed().toLower();
+    const std::string current = toStd(currentId);
+    // Every page switch rebuilds the tree; the list should not jump back to its top.
+    const int scrolled = navTree->verticalScrollBar()->value();
+    // Opening and closing are animated for clicks, not for a rebuild.
+    navTree->setAnimated(false);
+    navTree->clear();
+    QTreeWidgetItem* shown = nullptr; // the current page's item
+
+    auto* home = new QTreeWidgetItem(navTree);
+    home->setText(0, QStringLiteral("⌂ Forside"));
+    home->setData(0, Qt::UserRole, QStringLiteral("hjem"));
+    QFont bold;
+    bold.setWeight(QFont::Bold);
+    home->setFont(0, bold);
+    home->setFirstColumnSpanned(true);
+
+    static const QRegularExpression tag(QStringLiteral("<[^>]+>"));
+    for (const fl::NavSection& section : fl::navMenu()) {
+        std::vector<std::pair<QString, QString>> entries; // label, page id
+        bool holdsCurrent = false;
+        for (const std::string& id : section.pageIds) {
+            const fl::SearchEntry* entry = fl::findSearchEntry(id);
+            if (!entry || !fl::pageUnlocked(id))
+                continue;
+            if (!needle.isEmpty() &&
+                !toQ(entry->title + " " + entry->keywords).toLower().contains(needle))
+                continue;
+            entries.emplace_back(toQ(navLabel(section.id, entry->title)).remove(tag), toQ(id));
+            holdsCurrent = holdsCurrent || id == current;
+        }
+        if (entries.empty())
+            continue;
+        const QString sectionId = toQ(section.id);
+        if (holdsCurrent)
+            expandedSections[sectionId] = true;
+        const bool open = !needle.isEmpty() || expandedSections[sectionId];
+
+        QTreeWidgetItem* heading = sectionItem(navTree, section);
+        heading->setText(1, arrow(open));
+        for (const auto& [label, id] : entries) {
+            auto* page = new QTreeWidgetItem(heading);
+            page->setText(0, label);
+            page->setData(0, Qt::UserRole, id);
+            page->setFirstColumnSpanned(true);
+            // The column is narrow: long titles are cut, the tip shows them whole.
+            page->setToolTip(0, label);
+            if (id == currentId) {
+                page->setSelected(true);
+                shown = page;
+            }
+        }
+        heading->setExpanded(open);
+    }
+    if (currentId == QLatin1String("hjem")) {
+        home->setSelected(true);
+        shown = home;
+    }
+
+    navTree->setAnimated(true);
+    navTree->verticalScrollBar()->setValue(scrolled);
+    if (shown)
+        navTree->scrollToItem(shown);
+}
+
+void MainWindow::navItemClicked(QTreeWidgetItem* item, int) {
+    if (!item)
+        return;
+    const QString key = itemKey(item);
+    if (key.startsWith(sectionPrefix)) {
+        const bool open = !item->isExpanded();
+        expandedSections[key.mid(sectionPrefix.size())] = open;
+        item->setExpanded(open);
+        item->setText(1, arrow(open));
+        fl::JsonValue stored = fl::JsonValue::makeObject();
+        for (const auto& [id, on] : expandedSections)
+            stored[toStd(id)] = fl::JsonValue(on);
+        fl::KeyValueStore::instance().set("navOpen", stored);
+    } else if (!key.isEmpty()) {
+        navigate(key);
+    }
+}
+
+void MainWindow::openFirstHit() {
+    const bool searching = !searchField->text().trimmed().isEmpty();
+    for (QTreeWidgetItemIterator it(navTree); *it; ++it) {
+        const QTreeWidgetItem* item = *it;
+        const QString key = itemKey(item);
+        if (key.isEmpty() || key.startsWith(sectionPrefix))
+            continue;
+        if (searching && key == QLatin1String("hjem"))
+            continue;
+        if (item->isHidden() || !(item->flags() & Qt::ItemIsSelectable))
+            continue;
+        navigate(key);
+        return;
+    }
+    if (searching)
+        navigate(QStringLiteral("hjem"));
+}
+
+} // namespace app

@@ -1,0 +1,175 @@
+#include "shell/navigation.h"
+
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+#include "catalogue/feature_areas.h"
+#include "catalogue/formula_catalogue.h"
+#include "catalogue/search_index.h"
+
+#include "core/store.h"
+#include "pages/placeholder_page.h"
+#include "shell/main_window.h"
+#include "shell/page_factory.h"
+#include "theme/theme.h"
+#include "widgets/page.h"
+
+namespace app {
+
+fl::JsonValue recentWith(const fl::JsonValue& recent, const std::string& id) {
+    std::vector<std::string> ids;
+    if (recent.kind == fl::JsonValue::Array)
+        for (const fl::JsonValue& item : recent.arrayValue)
+            ids.push_back(item.str());
+    std::erase(ids, id);
+    ids.insert(ids.begin(), id);
+    if (ids.size() > 6)
+        ids.resize(6);
+    fl::JsonValue out = fl::JsonValue::makeArray();
+    for (const std::string& item : ids)
+        out.arrayValue.emplace_back(item);
+    return out;
+}
+
+fl::JsonValue usageWith(const fl::JsonValue& usage, const std::string& key) {
+    fl::JsonValue out = usage.kind == fl::JsonValue::Object ? usage : fl::JsonValue::makeObject();
+    fl::JsonValue& count = out[key];
+    count = fl::JsonValue(count.numberOr(0) + 1);
+    return out;
+}
+
+void MainWindow::navigate(const QString& requested) {
+    QString id = requested;
+    std::string key = toStd(id);
+    if (!fl::findFormula(key) && !fl::findSearchEntry(key)) {
+        id = QStringLiteral("hjem");
+        key = "hjem";
+    }
+    fl::KeyValueStore& store = fl::KeyValueStore::instance();
+    if (!fl::pageUnlocked(key)) {
+        store.set("locked_feature", fl::JsonValue(fl::lockReason(key)));
+        store.set("locked_page", fl::JsonValue(key));
+        id = QStringLiteral("laast");
+        key = "laast";
+    }
+
+    Page* page = cachedPage(id);
+    if (!page) {
+        page = makePage(key, this);
+        if (!page) {
+            id = QStringLiteral("hjem");
+            key = "hjem";
+            page = cachedPage(id);
+            if (!page)
+                page = makePage(key, this);
+        }
+        if (page && !cachedPage(id)) {
+            pageCache[id] = page;
+            pageStack->addWidget(page);
+            connect(this, &MainWindow::settingsChanged, page, &Page::onSettingsChanged);
+            connect(this, &MainWindow::themeChanged, page, [page] { page->onThemeChanged(); });
+        }
+    }
+
+    if (id != currentId)
+        previousId = currentId;
+    currentId = id;
+
+    store.set("last", fl::JsonValue(key));
+    const bool special = id == QLatin1String("hjem") || id == QLatin1String("laast");
+    if (!special)
+        store.set("recent", recentWith(store.get("recent", fl::JsonValue()), key));
+
+    const QString title = id == QLatin1String("hjem") ? QString() : plainPageTitle(key);
+    const QString appName = QCoreApplication::applicationName();
+    setWindowTitle(title.isEmpty() ? appName : title + QStringLiteral(" – ") + appName);
+
+    if (id != QLatin1String("laast")) {
+        const std::string usageKey = title.isEmpty() ? "Forside" : toStd(title);
+        store.set("usage", usageWith(store.get("usage", fl::JsonValue()), usageKey));
+    }
+
+    if (pageStack->currentWidget() != page)
+        fadeIn(page);
+    pageStack->setCurrentWidget(page);
+    page->onShown();
+    page->verticalScrollBar()->setValue(0);
+    buildNav();
+    emit navigated(id);
+}
+
+void MainWindow::fadeIn(Page* page) {
+    auto* effect = new QGraphicsOpacityEffect(page);
+    effect->setOpacity(0);
+    page->setGraphicsEffect(effect);
+    auto* animation = new QPropertyAnimation(effect, "opacity", page);
+    animation->setDuration(170);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation, &QPropertyAnimation::finished, page, [page, effect] {
+        // A later fade may already have replaced this effect.
+        if (page->graphicsEffect() == effect)
+            page->setGraphicsEffect(nullptr);
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MainWindow::openLink(const QString& link) {
+    if (link.startsWith(QStringLiteral("go:"))) {
+        navigate(link.mid(3));
+    } else if (link.startsWith(QStringLiteral("gl:"))) {
+        fl::KeyValueStore::instance().set("ordliste_q", fl::JsonValue(toStd(link.mid(3))));
+        navigate(QStringLiteral("ordliste"));
+    } else if (link.startsWith(QStringLiteral("it:"))) {
+        fl::KeyValueStore::instance().set("insttest_tab", fl::JsonValue("hvad"));
+        navigate(QStringLiteral("insttest"));
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (auto* field = qobject_cast<QLineEdit*>(watched);
+            field && pageStack->isAncestorOf(field))
+            lastField = field;
+    } else if (event->type() == QEvent::KeyPress && watched == searchField) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down) {
+            navTree->setFocus(Qt::OtherFocusReason);
+            if (!navTree->currentItem())
+                navTree->setCurrentItem(navTree->topLevelItem(0));
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            searchField->clear();
+            return true;
+        }
+    } else if (event->type() == QEvent::Enter) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget &&
+            (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget)) &&
+            widget->cursor().shape() == Qt::ArrowCursor)
+            widget->setCursor(Qt::PointingHandCursor);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    fl::KeyValueStore& store = fl::KeyValueStore::instance();
+    store.set("win_geom", fl::JsonValue(saveGeometry().toBase64().toStdString()));
+    store.save();
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace app

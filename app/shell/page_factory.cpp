@@ -1,0 +1,84 @@
+#include "shell/page_factory.h"
+
+#include <functional>
+#include <map>
+
+#include "catalogue/formula_catalogue.h"
+
+#include "pages/formula_page.h"
+#include "pages/home_page.h"
+#include "pages/locked_page.h"
+#include "pages/placeholder_page.h"
+
+namespace app {
+
+namespace {
+
+using PageMaker = std::function<Page*(MainWindow*)>;
+
+PageMaker placeholder(const char* id) {
+    return [id](MainWindow* window) { return new PlaceholderPage(window, id); };
+}
+
+const std::map<std::string, PageMaker>& pageTable() {
+    static const std::map<std::string, PageMaker> table = {
+        {"hjem", [](MainWindow* window) { return new HomePage(window); }},
+        {"kreds", placeholder("kreds")},
+        {"kredsguide", placeholder("kredsguide")},
+        {"kredsac", placeholder("kredsac")},
+        {"kredsguideac", placeholder("kredsguideac")},
+        {"opgaver", placeholder("opgaver")},
+        {"trafo", placeholder("trafo")},
+        {"trefase", placeholder("trefase")},
+        {"komp", placeholder("komp")},
+        {"kabel", placeholder("kabel")},
+        {"sf1", placeholder("sf1")},
+        {"sf3", placeholder("sf3")},
+        {"ikmax", placeholder("ikmax")},
+        {"ikmin", placeholder("ikmin")},
+        {"motor", placeholder("motor")},
+        {"ac", placeholder("ac")},
+        {"res", placeholder("res")},
+        {"tri", placeholder("tri")},
+        {"vec", placeholder("vec")},
+        {"energi", placeholder("energi")},
+        {"enheder", placeholder("enheder")},
+        {"farve", placeholder("farve")},
+        {"acdemo", placeholder("acdemo")},
+        {"calc", placeholder("calc")},
+        {"ovelser", placeholder("ovelser")},
+        {"eksamen", placeholder("eksamen")},
+        {"statistik", placeholder("statistik")},
+        {"opgaveark", placeholder("opgaveark")},
+        {"formelkort", placeholder("formelkort")},
+        {"tekstopgaver", placeholder("tekstopgaver")},
+        {"finder", placeholder("finder")},
+        {"udregnere", placeholder("udregnere")},
+        {"ordliste", placeholder("ordliste")},
+        {"minform", placeholder("minform")},
+        {"install", placeholder("install")},
+        {"insttest", placeholder("insttest")},
+        {"laast", LockedPage::create},
+        {"minedata", placeholder("minedata")},
+    };
+    return table;
+}
+
+} // namespace
+
+Page* makePage(const std::string& id, MainWindow* window) {
+    if (const fl::FormulaEntry* entry = fl::findFormula(id))
+        return new FormulaPage(entry, window);
+    const auto& table = pageTable();
+    auto it = table.find(id);
+    return it == table.end() ? nullptr : it->second(window);
+}
+
+std::vector<std::string> pageIds() {
+    std::vector<std::string> ids;
+    for (const auto& [id, maker] : pageTable())
+        ids.push_back(id);
+    return ids;
+}
+
+} // namespace app

@@ -1,0 +1,121 @@
+#include "shell/startup.h"
+
+#include <clocale>
+#include <cmath>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QStyleFactory>
+#include <QThread>
+
+#include "core/settings.h"
+#include "theme/theme.h"
+
+namespace app {
+
+void prepareApplication() {
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
+void configureApplication(QApplication& application) {
+    // Qt took the user's locale for everything; numbers written by printf-style calls
+    // must keep the point.
+    std::setlocale(LC_NUMERIC, "C");
+    QCoreApplication::setApplicationName(QStringLiteral("Ampelora"));
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        application.setStyle(style);
+    QApplication::setFont(uiFont(10.5));
+}
+
+QString prepareDataFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    const QString target = folder + QStringLiteral("/data.json");
+    const QString earlier =
+        QDir::cleanPath(QDir(folder).absoluteFilePath(QStringLiteral("../Kvantiro/data.json")));
+    if (!QFile::exists(target) && QFile::exists(earlier))
+        QFile::copy(earlier, target); // a failed copy just means a fresh start
+    return folder;
+}
+
+fl::StoreLoadReport loadStore(const QString& folder) {
+    fl::KeyValueStore& store = fl::KeyValueStore::instance();
+    store.path = toStd(folder + QStringLiteral("/data.json"));
+    store.load();
+    return store.lastLoadReport();
+}
+
+double storedTextScale(const fl::JsonValue& value) {
+    if (value.kind != fl::JsonValue::Number)
+        return 1.0;
+    const double scale = value.numberValue;
+    return std::isfinite(scale) && scale >= 0.5 && scale <= 3.0 ? scale : 1.0;
+}
+
+int storedThemeMode(const fl::JsonValue& value) {
+    if (value.kind != fl::JsonValue::String)
+        return 0;
+    if (value.str() == "light")
+        return 1;
+    if (value.str() == "dark")
+        return 2;
+    return 0;
+}
+
+void applyStoredSettings() {
+    fl::KeyValueStore& store = fl::KeyValueStore::instance();
+    const fl::JsonValue starts = store.get("usage_starts", fl::JsonValue(0));
+    const double count = starts.kind == fl::JsonValue::Number && std::isfinite(starts.numberValue)
+                             ? starts.numberValue
+                             : 0.0;
+    store.set("usage_starts", fl::JsonValue(count + 1));
+
+    fl::Settings& settings = fl::settings();
+    settings.decimalComma = store.get("komma", fl::JsonValue(true)).boolOr(true);
+    const fl::JsonValue rounding = store.get("rund", fl::JsonValue("p5"));
+    settings.rounding = rounding.kind == fl::JsonValue::String ? rounding.str() : "p5";
+    settings.stepMode = store.get("trinvis", fl::JsonValue(false)).boolOr(false);
+    setTextScale(storedTextScale(store.get("tekst", fl::JsonValue(1))));
+    setThemeMode(storedThemeMode(store.get("theme", fl::JsonValue("auto"))));
+}
+
+StartupState runStartup(QApplication& application) {
+    configureApplication(application);
+    // The teacher-task page stays closed whatever policy arrives.
+    fl::settings().lockedFeaturesLocal.insert("opgaver");
+    StartupState state;
+    state.dataFolder = prepareDataFolder();
+    state.loadReport = loadStore(state.dataFolder);
+    applyStoredSettings();
+    return state;
+}
+
+QString damagedStoreNotice(const fl::StoreLoadReport& report) {
+    if (!report.damaged)
+        return QString();
+    if (report.movedTo.empty())
+        return QStringLiteral("<b>Dine gemte data kunne ikke læses.</b> Filen kunne ikke flyttes "
+                              "til side, så programmet gemmer intet, før den er rettet eller "
+                              "fjernet.");
+    return QStringLiteral("<b>Dine gemte data kunne ikke læses.</b> Programmet er startet "
+                          "forfra, og den gamle fil er gemt som ") +
+           toQ(report.movedTo).toHtmlEscaped() + QStringLiteral(".");
+}
+
+void finishThreads(std::vector<QThread*>& threads, int waitMs) {
+    std::vector<QThread*> running;
+    for (QThread* thread : threads) {
+        if (thread->isRunning())
+            thread->wait(QDeadlineTimer(waitMs));
+        if (thread->isRunning())
+            running.push_back(thread); // ends with the process
+        else
+            delete thread;
+    }
+    threads = std::move(running);
+}
+
+} // namespace app

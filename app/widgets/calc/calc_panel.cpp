@@ -1,0 +1,277 @@
+#include "widgets/calc/calc_panel.h"
+
+#include <cmath>
+#include <exception>
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/number_format.h"
+#include "core/palette.h"
+#include "core/text_util.h"
+#include "sheet/sheet_view.h"
+#include "theme/theme.h"
+#include "widgets/card.h"
+#include "widgets/flow_layout.h"
+#include "widgets/widget_helpers.h"
+
+namespace app {
+
+namespace {
+
+const char* const kFullHint =
+    "Vinkler er i <b>grader</b>. Du kan skrive + − * / ^ ( ), √, sin, cos, tan, sin⁻¹ …, π, "
+    "log, ln, præfikser som 9m og 50µ, og <b>ans</b> (sidste svar). Decimalkomma virker også. "
+    "Division vises som en brøk lige under feltet.";
+const char* const kKeysCrumb = "Brøk-knappen laver en tæller og en nævner – <b>Tab</b> hopper "
+                               "ned i nævneren. Pil op henter den sidste udregning.";
+const char* const kAnswerCrumb = "Tryk <b>→ svar</b> for at bruge et resultat som dit svar. ";
+
+QString colored(const std::string& colour, const std::string& html) {
+    return toQ("<span style=\"color:" + colour + "\">" + html + "</span>");
+}
+
+} // namespace
+
+template <typename F> void CalcPanel::guarded(F&& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        showError(e.what());
+    } catch (...) {
+        showError("Der skete en fejl.");
+    }
+}
+
+CalcPanel::CalcPanel(bool fullPage, QWidget* parent)
+    : QWidget(parent), fullPage(fullPage), maxHistory(fullPage ? 30 : 8) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(6);
+    auto* card = new Card(this);
+    outer->addWidget(card);
+
+    if (fullPage) {
+        card->addHeading(QStringLiteral("Lommeregner"));
+        card->addHint(QString::fromUtf8(kFullHint));
+    } else {
+        card->addLabel("<b>Lommeregner</b> " + colored(fl::palette().muted, "vinkler i grader"),
+                       nullptr);
+    }
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    input = new QLineEdit(card);
+    input->setObjectName(QStringLiteral("calcInput"));
+    input->setPlaceholderText(QStringLiteral("fx 230/47 eller √3·400·12"));
+    input->installEventFilter(this);
+    auto* equals = makePrimaryButton(QStringLiteral("="), card);
+    equals->setObjectName(QStringLiteral("calcEquals"));
+    equals->setMaximumWidth(44);
+    row->addWidget(input, 1);
+    row->addWidget(equals, 0);
+    card->vbox->addLayout(row);
+
+    liveView = new SheetView(card);
+    liveView->setObjectName(QStringLiteral("calcLive"));
+    liveView->setMinimumHeight(fullPage ? 56 : 44);
+    liveView->setMaximumHeight(fullPage ? 110 : 80);
+    liveView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    card->vbox->addWidget(liveView);
+
+    keys = new QWidget(card);
+    keys->setObjectName(QStringLiteral("calcKeys"));
+    auto* grid = new QGridLayout(keys);
+    grid->setContentsMargins(0, 2, 0, 2);
+    grid->setSpacing(6);
+    for (std::size_t i = 0; i < calcKeys.size(); ++i) {
+        const CalcKey& key = calcKeys[i];
+        auto* button = new QPushButton(QString::fromUtf8(key.label), keys);
+        setClass(button, "ockey");
+        button->setProperty("op", key.op);
+        button->setProperty("danger", key.danger);
+        if (*key.tooltip)
+            button->setToolTip(QString::fromUtf8(key.tooltip));
+        button->setFocusPolicy(Qt::NoFocus);
+        const std::string insert = key.insert;
+        connect(button, &QPushButton::clicked, this,
+                [this, insert] { guarded([&] { pressKey(insert); }); });
+        grid->addWidget(button, int(i / 6), int(i % 6));
+    }
+    if (fullPage)
+        keys->setMaximumWidth(560);
+    card->vbox->addWidget(keys);
+
+    status = card->addLabel(QString(), nullptr);
+    status->setObjectName(QStringLiteral("calcStatus"));
+    status->hide();
+
+    givensBox = new QWidget(card);
+    givensBox->setObjectName(QStringLiteral("calcGivens"));
+    (new QVBoxLayout(givensBox))->setContentsMargins(0, 0, 0, 0);
+    card->vbox->addWidget(givensBox);
+    givensBox->hide();
+
+    histView = new SheetView(card);
+    histView->setObjectName(QStringLiteral("calcHistory"));
+    histView->setMinimumHeight(fullPage ? 160 : 90);
+    histView->setMaximumHeight(fullPage ? 400 : 220);
+    card->vbox->addWidget(histView);
+
+    card->addLabel(
+        QString::fromUtf8(fullPage ? kKeysCrumb : (std::string(kAnswerCrumb) + kKeysCrumb).c_str()),
+        "crumb");
+
+    connect(input, &QLineEdit::textChanged, this, [this] { guarded([&] { live(); }); });
+    connect(input, &QLineEdit::returnPressed, this, [this] { guarded([&] { evaluate(); }); });
+    connect(equals, &QPushButton::clicked, this, [this] { guarded([&] { evaluate(); }); });
+    connect(histView, &SheetView::action, this, &CalcPanel::onHistoryLink);
+
+    drawHist();
+}
+
+void CalcPanel::showError(const std::string& message) {
+    status->setText(colored(fl::palette().bad, fl::htmlEscape(message)));
+    status->show();
+}
+
+void CalcPanel::clear() {
+    history.clear();
+    status->hide();
+    input->setText(QString());
+    live();
+    drawHist();
+}
+
+std::string CalcPanel::answerText(double v) const {
+    return calcAnswerText(v, answerScale);
+}
+
+void CalcPanel::live() {
+    const std::string text = fl::trim(toStd(input->text()));
+    if (text.empty()) {
+        liveView->setContent({});
+        return;
+    }
+    liveView->setContent(buildSheet([&text] { return liveCalcHtml(text); }));
+}
+
+void CalcPanel::drawHist() {
+    histView->setContent(buildSheet([this] { return historyHtml(); }));
+}
+
+std::string CalcPanel::historyHtml() const {
+    return calcHistoryHtml(history, bool(answerField));
+}
+
+void CalcPanel::evaluate() {
+    const std::string text = fl::trim(toStd(input->text()));
+    if (text.empty())
+        return;
+    const CalcOutcome outcome = evaluateCalcLine(text);
+    if (!outcome.ok) {
+        showError(outcome.message);
+        return;
+    }
+    addCalcEntry(history, {text, outcome.value}, std::size_t(maxHistory));
+    lastExpr = text;
+    input->setText(QString());
+    status->hide();
+    live();
+    drawHist();
+    emit result(outcome.value);
+}
+
+void CalcPanel::pressKey(const std::string& insert) {
+    if (insert == "#CLR") {
+        input->setText(QString()); // focus and cursor stay where they are
+        return;
+    }
+    int start = input->cursorPosition();
+    int end = start;
+    if (input->hasSelectedText()) {
+        start = input->selectionStart();
+        end = start + int(input->selectedText().size());
+    }
+    const CalcLineEdit edit = applyCalcKey(input->text(), start, end, insert);
+    input->setText(edit.text);
+    input->setCursorPosition(edit.cursor);
+    input->setFocus(Qt::OtherFocusReason);
+    live();
+}
+
+bool CalcPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != input || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    bool consumed = false;
+    guarded([&] {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up && !lastExpr.empty()) {
+            input->setText(toQ(lastExpr));
+            live();
+            consumed = true;
+        } else if (key == Qt::Key_Tab) {
+            const int target = calcTabTarget(input->text(), input->cursorPosition());
+            if (target >= 0) {
+                input->setCursorPosition(target);
+                consumed = true;
+            }
+        }
+    });
+    return consumed || QWidget::eventFilter(watched, event);
+}
+
+void CalcPanel::onHistoryLink(const QString& href) {
+    guarded([&] {
+        if (!href.startsWith(QLatin1String("use:")))
+            return;
+        const int index = href.mid(4).toInt(); // not a number reads as 0
+        if (!answerField || index < 0 || index >= int(history.size()))
+            return;
+        QLineEdit* field = answerField();
+        if (!field)
+            return;
+        field->setText(toQ(answerText(history[std::size_t(index)].value)));
+        field->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void CalcPanel::setGivens(const std::vector<CalcGiven>& givens, double scale) {
+    answerScale = scale;
+    QLayout* box = givensBox->layout();
+    while (QLayoutItem* item = box->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    if (givens.empty()) {
+        givensBox->hide();
+        return;
+    }
+    auto* label = new QLabel(QStringLiteral("Sæt et tal fra opgaven ind:"), givensBox);
+    setClass(label, "crumb");
+    box->addWidget(label);
+    auto* chips = new QWidget(givensBox);
+    auto* flow = new FlowLayout(chips, 6, 6);
+    for (const CalcGiven& given : givens) {
+        if (!std::isfinite(given.value))
+            continue;
+        auto* chip = makeChip(toQ(givenChipText(given)), chips, false);
+        const std::string value = fl::fmtPrecise(given.value);
+        connect(chip, &QPushButton::clicked, this,
+                [this, value] { guarded([&] { pressKey(value); }); });
+        flow->addWidget(chip);
+    }
+    box->addWidget(chips);
+    givensBox->show();
+}
+
+} // namespace app

@@ -1,0 +1,75 @@
+#pragma once
+
+// The pocket calculator: an input line for typed maths, a key grid for the awkward symbols, a
+// live line that typesets the expression with its value, and the history of results. Full size
+// on the calculator page; compact beside a task, where results can go into the answer field and
+// the task's given values are offered as chips.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QWidget>
+
+#include "widgets/calc/calc_answer.h"
+#include "widgets/calc/calc_core.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace app {
+
+class SheetView;
+
+class CalcPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    CalcPanel(bool fullPage, QWidget* parent);
+
+    // Empties the history and the line for a new task; "ans" and the recalled line stay.
+    void clear();
+    // The chips of the current task's given values, and the unit scale of its answer.
+    void setGivens(const std::vector<CalcGiven>& givens, double scale);
+    // The text written into the answer field for a result.
+    std::string answerText(double v) const;
+    const std::vector<CalcEntry>& entries() const { return history; }
+
+    // The answer line of the task shown (or null); when set, history rows get "→ svar" links.
+    std::function<QLineEdit*()> answerField;
+    double answerScale = 1.0;
+
+public slots:
+    // "use:<index>" writes that history result into the answer field.
+    void onHistoryLink(const QString& href);
+
+signals:
+    void result(double v);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void live();
+    void drawHist();
+    std::string historyHtml() const;
+    void evaluate();
+    void pressKey(const std::string& insert);
+    void showError(const std::string& message);
+    // Runs a slot's work; whatever it throws is shown in the status line instead.
+    template <typename F> void guarded(F&& work);
+
+    bool fullPage;
+    QLineEdit* input;
+    SheetView* liveView;
+    QLabel* status;
+    QWidget* givensBox;
+    SheetView* histView;
+    QWidget* keys;
+    std::vector<CalcEntry> history; // newest first
+    std::string lastExpr;           // recalled with Up
+    int maxHistory;
+};
+
+} // namespace app

@@ -1,0 +1,385 @@
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest>
+
+#include "catalogue/formula_catalogue.h"
+#include "catalogue/formula_groups.h"
+#include "core/expr.h"
+#include "core/isolate.h"
+#include "core/number_format.h"
+#include "core/quantity.h"
+#include "core/sheet_blocks.h"
+#include "core/text_util.h"
+#include "pages/formula_page.h"
+#include "pages/result_area.h"
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "shell/page_factory.h"
+#include "shell_fixture.h"
+#include "theme/theme.h"
+#include "widgets/card.h"
+#include "widgets/value_field.h"
+
+namespace {
+
+// The formula page of an id, shown in the window as the user would open it.
+app::FormulaPage* open(app::MainWindow& window, const char* id) {
+    window.navigate(QString::fromLatin1(id));
+    return qobject_cast<app::FormulaPage*>(window.cachedPage(QString::fromLatin1(id)));
+}
+
+QLineEdit* edit(app::FormulaPage* page, const char* symbol) {
+    return page->findChild<app::Card*>()->field(QString::fromUtf8(symbol))->edit;
+}
+
+void fill(app::FormulaPage* page, const std::map<std::string, QString>& texts) {
+    for (const auto& [symbol, text] : texts)
+        edit(page, symbol.c_str())->setText(text);
+}
+
+void pressEnter(app::FormulaPage* page, const char* symbol) {
+    QTest::keyClick(edit(page, symbol), Qt::Key_Return);
+}
+
+app::ResultArea* area(app::FormulaPage* page) {
+    return page->findChild<app::ResultArea*>();
+}
+
+std::string sheet(app::FormulaPage* page) {
+    return area(page)->view()->html;
+}
+
+bool pdfBarShown(app::FormulaPage* page) {
+    return !area(page)->findChild<QPushButton*>(QStringLiteral("pdf"))->parentWidget()->isHidden();
+}
+
+QPushButton* button(app::FormulaPage* page, const char* name) {
+    return page->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+std::string bad(const std::string& text) {
+    return fl::msgBox(text, true);
+}
+
+const fl::FormulaEntry* firstWithFewerForms(bool withNote) {
+    for (const fl::FormulaEntry& entry : fl::formulaCatalogue())
+        if (entry.solved.size() < entry.vars.size() && entry.note.empty() != withNote)
+            return &entry;
+    return nullptr;
+}
+
+// Values that fit a formula: its generator's, or small distinct numbers (above 1, or below 1
+// for quantities such as cos φ), with the principal quantity worked out from the others.
+// Empty when neither gives a real number.
+std::map<std::string, double> consistentValues(const fl::FormulaEntry& entry) {
+    for (const double start : {1.3, 0.2}) {
+        std::map<std::string, double> values;
+        if (entry.generator)
+            values = entry.generator();
+        double next = start;
+        for (const fl::FormulaVar& var : entry.vars)
+            if (!values.count(var.symbol)) {
+                values[var.symbol] = var.unit == "°" ? 35 : next;
+                next += start / 4;
+            }
+        const auto& [principal, formula] = entry.solved.front();
+        values.erase(principal);
+        for (const fl::FormulaAux& aux : entry.aux)
+            values[aux.symbol] = fl::evaluate(fl::parse(aux.expr), values);
+        const double value = fl::evaluate(fl::parse(formula), values);
+        if (std::isfinite(value)) {
+            values[principal] = value;
+            return values;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class TestFormulaPage : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+private slots:
+    void initTestCase() { QVERIFY(folder.isValid()); }
+
+    void init() {
+        shelltest::useStoreIn(folder);
+        shelltest::resetDisplayState();
+    }
+
+    void showsTheFormulaItsFormsAndOneFieldEach() {
+        app::MainWindow window;
+        app::FormulaPage* page = open(window, "wire");
+        const fl::FormulaEntry& entry = *fl::findFormula("wire");
+        auto* card = page->findChild<app::Card*>();
+        QCOMPARE(card->fields().size(), entry.vars.size());
+        QCOMPARE(card->findChildren<QLabel*>().at(0)->text(),
+                 QStringLiteral("El-lære · Formelsamling s. 6"));
+        QVERIFY(page->findChild<QLabel*>(QStringLiteral("note"))->text().contains("0,0175"));
+        QCOMPARE(edit(page, "rho")->text(), QStringLiteral("0,0175"));
+
+        const std::string formula = page->findChild<app::SheetView*>("formula")->html;
+        QVERIFY(formula.starts_with("<div class=\"eq\"><span class=\"v\">R<sub>L</sub></span> = "
+                                    "<img class=\"math\" src=\"m:0\">"));
+        const std::string forms = page->findChild<app::SheetView*>("forms")->html;
+        QVERIFY(forms.starts_with("<p class=\"crumb\">Formlen omskrevet til hver størrelse</p>"));
+        std::size_t count = 0;
+        for (std::size_t at = forms.find("<div class=\"eq\""); at != std::string::npos;
+             at = forms.find("<div class=\"eq\"", at + 1))
+            ++count;
+        QCOMPARE(count, entry.solved.size());
+        QVERIFY(!fl::contains(forms, "De øvrige størrelser"));
+    }
+
+    void ohmsLawSolvesForTheEmptyField() {
+        app::MainWindow window;
+        app::FormulaPage* page = open(window, "ohm");
+        fill(page, {{"U", "230"}, {"R", "1k"}, {"I", ""}});
+        pressEnter(page, "U");
+        const std::string html = sheet(page);
+        QVERIFY(fl::contains(html, "<div class=\"result\">"));
+        QVERIFY(fl::contains(html, "Det kender vi"));
+        QVERIFY(fl::contains(html, "<img src=\"f:0\"")); // the circuit figure
+        QVERIFY(pdfBarShown(page));
+        QCOMPARE(edit(page, "I")->placeholderText(), QStringLiteral("= 0,23"));
+        QCOMPARE(window.resultList().size(), std::size_t(1));
+        const app::ResultEntry& result = window.resultList().front();
+        QCOMPARE(result.name, std::string("I"));
+        QCOMPARE(result.value, 0.23);
+        QCOMPARE(result.unit, std::string("A"));
+    }
+
+    void wrongFillingsGetARedMessage_data() {
+        QTest::addColumn<QString>("U");
+        QTest::addColumn<QString>("I");
+        QTest::addColumn<QString>("R");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all filled") << "230"
+                                    << "0,23"
+                                    << "1k"
+                                    << "Lad det felt, du vil finde, stå <b>tomt</b>.";
+        QTest::newRow("two empty")
+            << ""
+            << "0,23"
+            << ""
+            << "Udfyld alle værdier undtagen den, du vil finde. Tomme felter nu: <span "
+               "class=\"v\">R</span>, <span class=\"v\">U</span>.";
+        QTest::newRow("unreadable") << "230"
+                                    << ""
+                                    << "abc"
+                                    << "Jeg kan ikke læse værdien for <span class=\"v\">R</span>.";
+        QTest::newRow("no real answer") << "230"
+                                        << ""
+                                        << "0" << QString::fromStdString(fl::noRealAnswerText);
+    }
+
+    void wrongFillingsGetARedMessage() {
+        QFETCH(QString, U);
+        QFETCH(QString, I);
+        QFETCH(QString, R);
+        QFETCH(QString, message);
+        app::MainWindow window;
+        app::FormulaPage* page = open(window, "ohm");
+        fill(page, {{"U", U}, {"I", I}, {"R", R}});
+        button(page, "solve")->click();
+        QCOMPARE(QString::fromStdString(sheet(page)),
+                 QString::fromStdString(bad(message.toStdString())));
+        QVERIFY(!pdfBarShown(page));
+        QVERIFY(window.resultList().empty());
+        QVERIFY(edit(page, "I")->placeholderText().isEmpty());
+        QCOMPARE(edit(page, "R")->property("class").toString() == QStringLiteral("err"),
+                 R == QStringLiteral("abc"));
+    }
+
+    void aQuantityWithoutASolvedForm_data() {
+        QTest::addColumn<bool>("withNote");
+        QTest::newRow("no note") << false;
+        QTest::newRow("note") << true;
+    }
+
+    void aQuantityWithoutASolvedForm() {
+        QFETCH(bool, withNote);
+        const fl::FormulaEntry* entry = firstWithFewerForms(withNote);
+        if (!entry)
+            QSKIP("no such formula in the catalogue");
+        std::string missing;
+        for (const fl::FormulaVar& var : entry->vars)
+            if (std::none_of(entry->solved.begin(), entry->solved.end(),
+                             [&](const auto& form) { return form.first == var.symbol; }))
+                missing = var.symbol;
+        app::MainWindow window;
+        app::FormulaPage* page = open(window, entry->id.c_str());
+        for (app::ValueField* field : page->findChild<app::Card*>()->fields())
+            field->setText(field->symbol == QString::fromStdString(missing) ? QString()
+                                                                            : QStringLiteral("2"));
+        button(page, "solve")->click();
+        QCOMPARE(sheet(page),
+                 bad(fl::varSpan(missing) + " kan ikke isoleres direkte i denne formel. " +
+                     (withNote ? "Se noten ovenfor." : "Prøv et af værktøjerne.")));
+        QVERIFY(page->findChild<app::SheetView*>("forms")->html.ends_with(
+            "<p class=\"crumb\">De øvrige størrelser kan ikke isoleres enkelt her – brug et af "
+            "værktøjerne til dem.</p>"));
+    }
+
+    void clearRestoresTheStartTexts() {
+        app::MainWindow window;
+        app::FormulaPage* page = open(window, "wire");
+        fill(page, {{"rho", "0,028"}, {"l", "30"}, {"q", "1,5"}, {"RL", ""}});
+        pressEnter(page, "l");
+        QVERIFY(pdfBarShown(page));
+        QVERIFY(!edit(page, "RL")->placeholderText().isEmpty());
+        button(page, "clear")->click();
+        QCOMPARE(edit(page, "rho")->text(), QStringLiteral("0,0175"));
+        QCOMPARE(edit(page, "l")->text(), QString());
+        QVERIFY(edit(page, "RL")->placeholderText().isEmpty());
+        QVERIFY(sheet(page).empty());
+        QVERIFY(!pdfBarShown(page));
+    }
+
+    void solveButtonIsBusyWhileItWorks() {
+        app::MainWindow window;
+        app::FormulaPage* page = open(window, "ohm");
+        fill(page, {{"U", "230"}, {"R", "1k"}, {"I", ""}});
+        QPushButton* solve = button(page, "solve");
+        bool seen = false;
+        // Runs in the one round of pending events before the work.
+        QTimer::singleShot(0, page, [&] {
+            seen = true;
+            QCOMPARE(solve->text(), QStringLiteral("Regner…"));
+            QVERIFY(!solve->isEnabled());
+            QVERIFY(QApplication::overrideCursor());
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            QVERIFY(sheet(page).empty());
+        });
+        solve->click();
+        QVERIFY(seen);
+        QCOMPARE(solve->text(), QStringLiteral("Løs"));
+        QVERIFY(solve->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(pdfBarShown(page));
+    }
+
+    void settingsRedrawTheSheetOnly() {
+        app::MainWindow window;
+        app::FormulaPage* page = open(window, "ohm");
+        fill(page, {{"U", "230"}, {"R", "1k"}, {"I", ""}});
+        pressEnter(page, "R");
+        QVERIFY(fl::contains(sheet(page), "0,23 A"));
+        window.setDecimalComma(false);
+        QVERIFY(fl::contains(sheet(page), "0.23 A"));
+        QVERIFY(!fl::contains(sheet(page), "0,23 A"));
+        QCOMPARE(edit(page, "I")->placeholderText(), QStringLiteral("= 0,23"));
+        QCOMPARE(window.resultList().size(), std::size_t(1));
+    }
+
+    void backButtonLeadsToWhereTheUserCameFrom() {
+        app::MainWindow window;
+        const fl::FormulaGroup* dc = fl::findFormulaGroup("dc");
+        const fl::FormulaGroup* ohm = fl::findFormulaGroup("dc/ohm");
+        QVERIFY(dc && ohm);
+        fl::KeyValueStore::instance().set("udregnere_path", fl::JsonValue("dc/ohm"));
+        window.navigate(QStringLiteral("udregnere"));
+        app::FormulaPage* page = open(window, "power");
+        QPushButton* back = button(page, "back");
+        QVERIFY(!back->isHidden());
+        QCOMPARE(back->text(),
+                 QString::fromStdString("← Udregnere › " + dc->title + " › " + ohm->title));
+        back->click();
+        QCOMPARE(window.currentPageId(), QStringLiteral("udregnere"));
+
+        // A step that names no group adds nothing.
+        fl::KeyValueStore::instance().set("finder_path", fl::JsonValue("dc/ingen"));
+        window.navigate(QStringLiteral("finder"));
+        window.navigate(QStringLiteral("power"));
+        QCOMPARE(back->text(), QString::fromStdString("← Formelfinder › " + dc->title));
+
+        window.navigate(QStringLiteral("hjem"));
+        window.navigate(QStringLiteral("power"));
+        QVERIFY(back->isHidden());
+    }
+
+    // Pictures of a worked solution and the results list for a look by eye.
+    void screenshots_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("light") << 1 << "light";
+        QTest::newRow("dark") << 2 << "dark";
+    }
+
+    void screenshots() {
+        QFETCH(int, mode);
+        QFETCH(QString, name);
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("AMPELORA_SHOT_DIR not set");
+        app::setThemeMode(mode);
+        app::MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.addResult("R_tot", 1000, "Ω");
+        window.addResult("ans", 1.0 / 3.0, "");
+        app::FormulaPage* page = open(window, "wire");
+        fill(page, {{"l", "2*25"}, {"q", "1,5"}, {"RL", ""}});
+        pressEnter(page, "q");
+        app::FormulaPage* ohm = open(window, "ohm");
+        fill(ohm, {{"U", "230"}, {"R", "1k"}, {"I", ""}});
+        pressEnter(ohm, "R");
+        QTest::qWait(400); // fade-in and scrolling settle
+        ohm->verticalScrollBar()->setValue(0);
+        QVERIFY(window.grab().save(QDir(dir).filePath("formula-ohm-" + name + ".png")));
+        window.navigate(QStringLiteral("wire"));
+        QTest::qWait(400);
+        QVERIFY(page->widget()->grab().save(QDir(dir).filePath("formula-wire-" + name + ".png")));
+    }
+
+    // Every formula, solved through its page for each quantity it can be solved for, gives
+    // back the value the other quantities were made from.
+    void everyFormulaSolvesThroughItsPage() {
+        app::MainWindow window;
+        int solved = 0;
+        for (const fl::FormulaEntry& entry : fl::formulaCatalogue()) {
+            std::unique_ptr<app::Page> made(app::makePage(entry.id, &window));
+            auto* page = qobject_cast<app::FormulaPage*>(made.get());
+            QVERIFY2(page, entry.id.c_str());
+            const std::map<std::string, double> values = consistentValues(entry);
+            QVERIFY2(!values.empty(), entry.id.c_str());
+            for (const auto& [target, formula] : entry.solved) {
+                const std::string what = entry.id + " for " + target;
+                for (app::ValueField* field : page->findChild<app::Card*>()->fields()) {
+                    const std::string symbol = field->symbol.toStdString();
+                    field->setText(symbol == target
+                                       ? QString()
+                                       : QString::fromStdString(fl::fmtSig(values.at(symbol), 15)));
+                }
+                emit page->findChild<app::Card*>()
+                    ->field(QString::fromStdString(target))
+                    ->enterPressed();
+                QVERIFY2(fl::contains(sheet(page), "<div class=\"result\">"), what.c_str());
+                QVERIFY2(!window.resultList().empty(), what.c_str());
+                const double found = window.resultList().front().value;
+                const double want = values.at(target);
+                // A formula with two roots may give the other one.
+                if (!entry.altSolved.count(target))
+                    QVERIFY2(std::abs(found - want) <= 1e-6 * std::max(1.0, std::abs(want)),
+                             (what + ": " + std::to_string(found) + " ≠ " + std::to_string(want))
+                                 .c_str());
+                ++solved;
+            }
+        }
+        qInfo("%d solves", solved);
+    }
+};
+
+QTEST_MAIN(TestFormulaPage)
+#include "tst_formula_page.moc"

@@ -1,0 +1,192 @@
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "core/sheet_blocks.h"
+#include "pages/result_area.h"
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+#include "widgets/page_dialogs.h"
+#include "widgets/sheet_box.h"
+
+namespace {
+
+QPushButton* pdfButton(const app::ResultArea& area) {
+    return area.findChild<QPushButton*>(QStringLiteral("pdf"));
+}
+
+bool barShown(const app::ResultArea& area) {
+    return !pdfButton(area)->parentWidget()->isHidden();
+}
+
+const char* const resultSheet =
+    "<div class=\"result\"><p>I = 0,23 A</p><div class=\"steps\">"
+    "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">1</span> Det kender vi</p></div>"
+    "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">2</span> Regn ud</p></div>"
+    "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">3</span> Kontrol</p></div>"
+    "</div></div>";
+
+} // namespace
+
+class TestResultArea : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+private slots:
+    void initTestCase() { QVERIFY(folder.isValid()); }
+
+    void init() {
+        shelltest::useStoreIn(folder);
+        shelltest::resetDisplayState();
+    }
+
+    void pdfBarShowsForRealResults_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("always");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("result") << resultSheet << false << true;
+        QTest::newRow("sheet card")
+            << "<div class=\"card sheet\" id=\"x\"><h2>Ark</h2></div>" << false << true;
+        QTest::newRow("red message")
+            << QString::fromStdString(fl::msgBox("Lad det felt, du vil finde, stå tomt.", true))
+            << false << false;
+        QTest::newRow("longer class") << "<div class=\"results\">x</div><div class=\"card "
+                                         "sheets\">y</div>"
+                                      << false << false;
+        QTest::newRow("hint") << "<p class=\"hint0\">Skriv tallene</p>" << false << false;
+        QTest::newRow("hint, always") << "<p class=\"hint0\">Skriv tallene</p>" << true << true;
+        QTest::newRow("empty, always") << "" << true << false;
+    }
+
+    void pdfBarShowsForRealResults() {
+        QFETCH(QString, html);
+        QFETCH(bool, always);
+        QFETCH(bool, shown);
+        app::MainWindow window;
+        app::ResultArea area(&window, QStringLiteral("Formel"), nullptr);
+        QVERIFY(!barShown(area));
+        area.alwaysPdf = always;
+        area.setHtml(html.toStdString());
+        QCOMPARE(barShown(area), shown);
+    }
+
+    void clearHidesTheBarUntilTheNextResult() {
+        app::MainWindow window;
+        app::ResultArea area(&window, QStringLiteral("Formel"), nullptr);
+        int runs = 0;
+        area.setProvider([&runs] {
+            ++runs;
+            return std::string(resultSheet);
+        });
+        QVERIFY(barShown(area));
+        area.view()->refresh();
+        QCOMPARE(runs, 2);
+        area.clear();
+        QVERIFY(!barShown(area));
+        QVERIFY(area.view()->html.empty());
+        area.view()->refresh(); // the producer went with the sheet
+        QCOMPARE(runs, 2);
+        area.setHtml(resultSheet);
+        QVERIFY(barShown(area));
+    }
+
+    void followsTheWindowsStepMode() {
+        app::MainWindow window;
+        app::ResultArea before(&window, QStringLiteral("Formel"), nullptr);
+        before.setHtml(resultSheet);
+        QVERIFY(before.sheetBox()->stepBar->isHidden());
+        QCheckBox* stepMode = window.findChild<QCheckBox*>(QStringLiteral("stepMode"));
+        stepMode->setChecked(true);
+        QVERIFY(before.view()->stepMode);
+        QVERIFY(!before.sheetBox()->stepBar->isHidden());
+        app::ResultArea after(&window, QStringLiteral("Formel"), nullptr);
+        QVERIFY(after.view()->stepMode);
+        stepMode->setChecked(false);
+        QVERIFY(!before.view()->stepMode && !after.view()->stepMode);
+        QVERIFY(before.sheetBox()->stepBar->isHidden());
+    }
+
+    void clickedLinksGoToTheWindow() {
+        app::MainWindow window;
+        app::ResultArea area(&window, QStringLiteral("Formel"), nullptr);
+        emit area.view()->action(QStringLiteral("go:trafo"));
+        QCOMPARE(window.currentPageId(), QStringLiteral("trafo"));
+    }
+
+    void askPdfPathSuggestsTheDownloadsFolder() {
+        app::MainWindow window;
+        QString caption, start, filter;
+        window.saveFileDialog = [&](const QString& c, const QString& s, const QString& f) {
+            caption = c;
+            start = s;
+            filter = f;
+            return QStringLiteral("/tmp/valgt.pdf");
+        };
+        const QString before = app::pdfFileName(QStringLiteral("Formel"));
+        QCOMPARE(window.askPdfPath(QStringLiteral("Formel")), QStringLiteral("/tmp/valgt.pdf"));
+        const QString after = app::pdfFileName(QStringLiteral("Formel"));
+        QCOMPARE(caption, QStringLiteral("Gem som PDF"));
+        QCOMPARE(filter, QStringLiteral("PDF (*.pdf)"));
+        const QString downloads =
+            QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + "/";
+        QVERIFY2(start == downloads + before || start == downloads + after, qPrintable(start));
+    }
+
+    void savingRunsThroughItsStates_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("doneText");
+        QTest::newRow("saved") << "svar.pdf"
+                               << "✓ PDF gemt";
+        // A failed export must not look like a saved one.
+        QTest::newRow("failed") << "mangler/svar.pdf"
+                                << "✗ PDF ikke gemt";
+    }
+
+    void savingRunsThroughItsStates() {
+        QFETCH(QString, file);
+        QFETCH(QString, doneText);
+        QTemporaryDir out;
+        const QString path = QDir(out.path()).filePath(file);
+        app::MainWindow window;
+        QString asked;
+        window.saveFileDialog = [&](const QString&, const QString& start, const QString&) {
+            asked = start;
+            return path;
+        };
+        app::ResultArea area(&window, QStringLiteral("Ohms lov"), nullptr);
+        area.setHtml(resultSheet);
+        QPushButton* button = pdfButton(area);
+        QCOMPARE(button->text(), QStringLiteral("Hent som PDF"));
+        button->click();
+        QVERIFY(QFileInfo(asked).fileName().startsWith(QStringLiteral("Ohms lov 20")));
+        QCOMPARE(button->text(), doneText);
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(QFile::exists(path), doneText.startsWith(QStringLiteral("✓")));
+        // After the cool-down the button is ready again.
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10000);
+        QCOMPARE(button->text(), QStringLiteral("Hent som PDF"));
+    }
+
+    void cancelledDialogChangesNothing() {
+        app::MainWindow window;
+        int asked = 0;
+        window.saveFileDialog = [&](const QString&, const QString&, const QString&) {
+            ++asked;
+            return QString();
+        };
+        app::ResultArea area(&window, QStringLiteral("Formel"), nullptr);
+        area.setHtml(resultSheet);
+        pdfButton(area)->click();
+        QCOMPARE(asked, 1);
+        QVERIFY(pdfButton(area)->isEnabled());
+        QCOMPARE(pdfButton(area)->text(), QStringLiteral("Hent som PDF"));
+    }
+};
+
+QTEST_MAIN(TestResultArea)
+#include "tst_result_area.moc"

@@ -1,0 +1,201 @@
+#include <cmath>
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QtTest>
+
+#include "core/expr.h"
+#include "sheet/formula_typesetter.h"
+
+namespace {
+
+constexpr double S = 18;
+
+const app::FormulaStyle& style() {
+    static const app::FormulaStyle s{QFont("DejaVu Serif"), QColor(Qt::black)};
+    return s;
+}
+
+double w(const QString& text, double size = S) {
+    return app::measureText(style(), text, size, false).width;
+}
+double w(const fl::NodePtr& tree, double size = S) {
+    return app::measureFormula(style(), tree, size).width;
+}
+
+fl::NodePtr var(const char* name) {
+    return fl::makeVar(name);
+}
+fl::NodePtr num(double value, bool degrees = false) {
+    return fl::makeNum(value, degrees);
+}
+fl::NodePtr sum(fl::NodePtr a, int sign, fl::NodePtr b) {
+    return fl::makeSum({{1, std::move(a)}, {sign, std::move(b)}});
+}
+fl::NodePtr prod(std::vector<fl::Factor> factors) {
+    return fl::makeProd(std::move(factors));
+}
+
+// Rows of the image that hold ink somewhere between the given columns.
+QList<int> inkRows(const QImage& image, int fromX, int toX) {
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = fromX; x < toX; ++x)
+            if (qAlpha(image.pixel(x, y)) > 128) {
+                rows << y;
+                break;
+            }
+    return rows;
+}
+
+} // namespace
+
+class TestFormulaTypesetter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void markupSplitsIntoRuns() {
+        struct Case {
+            const char* in;
+            QList<QPair<QString, int>> want;
+        };
+        const Case cases[] = {
+            {"I<sub>L</sub>", {{"I", 0}, {"L", 1}}},
+            {"sin<sup>\u22121</sup>", {{"sin", 0}, {"\u22121", 2}}},
+            {"<b>x</b><i>y</i><span class=\"v\">z</span>", {{"x", 0}, {"y", 0}, {"z", 0}}},
+            {"a&amp;b&lt;c&nbsp;d&gt;", {{"a&b<c d&gt;", 0}}},
+            {"a<br>b<img src=\"m:0\">c", {{"a", 0}, {"b", 0}, {"c", 0}}},
+            {"<u>x</u>", {{"<u>x</u>", 0}}},
+            {"", {}},
+        };
+        for (const Case& c : cases) {
+            QList<QPair<QString, int>> got;
+            for (const app::MarkupRun& run : app::splitMarkup(c.in))
+                got.append({run.text, run.kind});
+            QCOMPARE(got, c.want);
+        }
+    }
+
+    void textAndMarkupMetrics() {
+        QFont font("DejaVu Serif");
+        font.setPixelSize(18);
+        const QFontMetricsF metrics(font);
+        const app::FormulaBox box = app::measureText(style(), "Rx", S, false);
+        QCOMPARE(box.width, metrics.horizontalAdvance("Rx"));
+        QCOMPARE(box.ascent, 0.85 * metrics.ascent());
+        QCOMPARE(box.descent, 0.9 * metrics.descent());
+        // Sizes below 6 px are drawn at 6.
+        QCOMPARE(w("x", 2), w("x", 6));
+
+        const app::FormulaBox i = app::measureText(style(), "I", S, true);
+        const app::FormulaBox l = app::measureText(style(), "L", 0.72 * S, false);
+        const app::FormulaBox sub = app::measureMarkup(style(), "I<sub>L</sub>", S, true);
+        QCOMPARE(sub.width, i.width + l.width);
+        QCOMPARE(sub.descent, std::max(i.descent, 0.25 * S + l.descent));
+        QCOMPARE(sub.ascent, std::max(i.ascent, l.ascent - 0.25 * S));
+        const app::FormulaBox sup = app::measureMarkup(style(), "x<sup>2</sup>", S, false);
+        QCOMPARE(sup.ascent, 0.4 * S + app::measureText(style(), "2", 0.72 * S, false).ascent);
+    }
+
+    void productsSumsAndParentheses() {
+        const double paren = w("(");
+        const double dot = w(" \u00b7 ");
+        const auto a = var("a");
+        const auto b = var("b");
+        const auto c = var("c");
+        const auto ab = sum(a, 1, b);
+        struct Case {
+            const char* name;
+            fl::NodePtr tree;
+            double want;
+        };
+        const Case cases[] = {
+            {"a·b", prod({{'*', a}, {'*', b}}), w(a) + dot + w(b)},
+            {"(a+b)·c", prod({{'*', ab}, {'*', c}}), w(ab) + 2 * paren + dot + w(c)},
+            {"a+b", ab, w(a) + w(" + ") + w(b)},
+            {"a-b", sum(a, -1, b), w(a) + w(" \u2212 ") + w(b)},
+            {"a+(-3)", sum(a, 1, num(-3)), w(a) + w(" + ") + 2 * paren + w(num(-3))},
+            {"-3+a", sum(num(-3), 1, a), w(num(-3)) + w(" + ") + w(a)},
+            {"-a", fl::makeSum({{-1, a}}), w("\u2212") + w(a)},
+            {"empty product", prod({}), w("1")},
+            {"lone sum factor", prod({{'*', ab}}), w(ab)},
+            {"x^2", fl::makePow(var("x"), num(2)), w(var("x")) + 0.05 * S + w(num(2), 0.72 * S)},
+            {"(a+b)^2", fl::makePow(ab, num(2)),
+             w(ab) + 2 * paren + 0.05 * S + w(num(2), 0.72 * S)},
+            {"(-2)^2", fl::makePow(num(-2), num(2)),
+             w(num(-2)) + 2 * paren + 0.05 * S + w(num(2), 0.72 * S)},
+            {"1e-6^2", fl::makePow(num(1e-6), num(2)),
+             w(num(1e-6)) + 2 * paren + 0.05 * S + w(num(2), 0.72 * S)},
+            {"sin(30)", fl::makeFn("sin", num(30)),
+             w("sin") + 2 * paren + w(num(30)) + w("\u00b0")},
+            {"sin(x)", fl::makeFn("sin", var("x")), w("sin") + 2 * paren + w(var("x"))},
+            {"sin(30°)", fl::makeFn("sin", num(30, true)), w("sin") + 2 * paren + w(num(30, true))},
+            {"asin(x)", fl::makeFn("asin", var("x")),
+             app::measureMarkup(style(), "sin<sup>\u22121</sup>", S, false).width + 2 * paren +
+                 w(var("x"))},
+            {"sqrt(x)", fl::makeFn("sqrt", var("x")), 0.9 * S + w(var("x"))},
+        };
+        for (const Case& c : cases) {
+            QImage image(400, 100, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            const double advance = app::paintFormula(style(), painter, c.tree, 0, 60, S);
+            QVERIFY2(std::abs(w(c.tree) - c.want) < 1e-9, c.name);
+            QVERIFY2(std::abs(advance - c.want) < 1e-9, c.name);
+        }
+    }
+
+    void fractionsAreBuiltUp() {
+        const auto a = var("a");
+        const auto b = var("b");
+        const auto x = var("x");
+        const auto ab = sum(a, 1, b);
+        const app::FormulaBox top = app::measureFormula(style(), a, S);
+        const app::FormulaBox bottom = app::measureFormula(style(), ab, S);
+        // A lone sum under the bar gets no parentheses.
+        const app::FormulaBox frac = app::measureFormula(style(), prod({{'*', a}, {'/', ab}}), S);
+        QCOMPARE(frac.width, std::max(top.width, bottom.width) + 0.5 * S);
+        QCOMPARE(frac.ascent, top.ascent + top.descent + 0.51 * S);
+        QCOMPARE(frac.descent, std::max(0.0, bottom.ascent + bottom.descent + 0.18 * S - 0.33 * S));
+        // Only divisors: 1 over x.
+        QCOMPARE(w(prod({{'/', x}})), std::max(w("1"), w(x)) + 0.5 * S);
+
+        // The bar: about 1.08 px thick, 5.94 px above the baseline. Drawn alone at ratio 1 in a
+        // tall image, it is the only ink in the columns beside the narrow numerator and
+        // denominator.
+        const fl::NodePtr wide = prod({{'*', var("m")}, {'/', var("m")}});
+        const app::FormulaBox box = app::measureFormula(style(), wide, S);
+        const QImage image = app::renderFormulaImage(style(), wide, S, 1);
+        QCOMPARE(image.width(), int(std::ceil(box.width + 0.25 * S)));
+        QCOMPARE(image.height(), int(std::ceil(box.ascent + box.descent + 0.25 * S)));
+        const double axis = 0.12 * S + box.ascent - 0.33 * S;
+        const QList<int> rows = inkRows(image, int(0.2 * S) + 1, int(0.2 * S) + 2);
+        QVERIFY(!rows.isEmpty());
+        for (int row : rows)
+            QVERIFY2(std::abs(row + 0.5 - axis) <= 1.5, qPrintable(QString::number(row)));
+    }
+
+    void unknownAndEmptyTrees() {
+        const app::FormulaBox none = app::measureFormula(style(), nullptr, S);
+        QCOMPARE(none.width, 0.0);
+        const QImage image = app::renderFormulaImage(style(), nullptr, S, 2);
+        QCOMPARE(image.size(), QSize(int(std::ceil(0.25 * S * 2)), int(std::ceil(0.25 * S * 2))));
+        QCOMPARE(image.devicePixelRatio(), 2.0);
+        QVERIFY(inkRows(image, 0, image.width()).isEmpty());
+        // A bad ratio draws at 1 instead of making an empty or giant image.
+        QCOMPARE(app::renderFormulaImage(style(), var("x"), S, std::nan("")).devicePixelRatio(),
+                 1.0);
+    }
+
+    void imagesScaleWithTheRatio() {
+        const fl::NodePtr tree = fl::makeFn("sqrt", prod({{'*', var("a")}, {'/', var("b")}}));
+        const app::FormulaBox box = app::measureFormula(style(), tree, S);
+        const QImage image = app::renderFormulaImage(style(), tree, S, 3);
+        QCOMPARE(image.width(), int(std::ceil((box.width + 0.25 * S) * 3)));
+        QCOMPARE(image.height(), int(std::ceil((box.ascent + box.descent + 0.25 * S) * 3)));
+        QVERIFY(!inkRows(image, 0, image.width()).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFormulaTypesetter)
+#include "tst_formula_typesetter.moc"

@@ -1,0 +1,288 @@
+#include <string>
+
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/calc_input.h"
+#include "core/palette.h"
+#include "core/sheet_images.h"
+#include "sheet/sheet_view.h"
+#include "widgets/pdf_button.h"
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+// Ligatures such as "ﬁ" are split back into letters.
+QString pdfText(const QString& path) {
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
+        .normalized(QString::NormalizationForm_KC);
+}
+QString pdfInfo(const QString& path) {
+    return run(QStringLiteral("pdfinfo"), {path});
+}
+QString infoField(const QString& info, const QString& name) {
+    const auto match = QRegularExpression(QStringLiteral("^%1:\\s*(.*)$").arg(name),
+                                          QRegularExpression::MultilineOption)
+                           .match(info);
+    return match.hasMatch() ? match.captured(1).trimmed() : QString();
+}
+
+std::string steps(int count) {
+    const char* titles[] = {"Det kender vi", "Det skal findes", "Strømmen", "Effekten", "Facit"};
+    std::string html;
+    for (int i = 0; i < count; ++i)
+        html += "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">" +
+                std::to_string(i + 1) + "</span> " + titles[i % 5] +
+                "</p><p>Trinnet forklares her.</p></div>";
+    return html;
+}
+
+} // namespace
+
+class TestPdfExport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+            QSKIP("pdftotext/pdfinfo (poppler-utils) not installed");
+        QVERIFY(dir.isValid());
+    }
+
+    void init() { fl::palette() = fl::Palette(); }
+    void cleanupTestCase() { dir.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_PDF")); }
+
+    void writesAnA4SheetWithHeaderAndFooter() {
+        app::SheetView view(nullptr);
+        view.stepMode = true;
+        view.setProvider([] {
+            return "<p>Opgaven om modstanden.</p>" + steps(5) +
+                   "<div class=\"spoiler-alt\">Svaret er skjult</div>"
+                   "<div class=\"spoiler\"><p>Facit: 4,9 A</p></div>"
+                   "<div class=\"no-print\"><p>Kun på skærmen</p></div>"
+                   "<p>" +
+                   fl::calcInputHtml("230/47") + "</p>";
+        });
+        QCOMPARE(view.shownSteps, 2);
+        const QString path = dir.filePath(QStringLiteral("ark.pdf"));
+        QVERIFY(view.exportPdf(path, QStringLiteral("Ohms lov")));
+
+        const QString info = pdfInfo(path);
+        QCOMPARE(infoField(info, QStringLiteral("Title")), QStringLiteral("Ohms lov – Ampelora"));
+        QCOMPARE(infoField(info, QStringLiteral("Pages")), QStringLiteral("1"));
+        QVERIFY2(infoField(info, QStringLiteral("Page size")).endsWith(QStringLiteral("(A4)")),
+                 qPrintable(info));
+
+        const QString text = pdfText(path);
+        const QString date = QLocale(QLocale::Danish, QLocale::Denmark)
+                                 .toString(QDate::currentDate(), QStringLiteral("d. MMMM yyyy"));
+        QVERIFY2(text.contains(QStringLiteral("Ampelora · Ohms lov · ") + date), qPrintable(text));
+        // the month is written out in Danish
+        const QRegularExpression danishDate(QStringLiteral(
+            "(\\d{1,2})\\. (januar|februar|marts|april|maj|juni|juli|august|september|oktober|"
+            "november|december) (\\d{4})"));
+        const auto match = danishDate.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        QCOMPARE(match.captured(1).toInt(), QDate::currentDate().day());
+        QVERIFY(text.contains(QStringLiteral("Side 1 af 1")));
+        // every step and the answer are printed; placeholders and screen-only parts are not
+        for (const char* title :
+             {"Det kender vi", "Det skal findes", "Strømmen", "Effekten", "Facit"})
+            QVERIFY2(text.contains(QString::fromUtf8(title)), title);
+        QVERIFY(text.contains(QStringLiteral("Facit: 4,9 A")));
+        QVERIFY(!text.contains(QStringLiteral("Svaret er skjult")));
+        QVERIFY(!text.contains(QStringLiteral("Kun på skærmen")));
+        // the view itself is unchanged
+        QCOMPARE(view.shownSteps, 2);
+        QVERIFY(view.stepMode);
+    }
+
+    void longSheetsArePaged() {
+        app::SheetView view(nullptr);
+        view.setProvider([] {
+            std::string html;
+            for (int i = 1; i <= 150; ++i)
+                html += "<p>Linje " + std::to_string(i) + "</p>";
+            return html;
+        });
+        const QString path = dir.filePath(QStringLiteral("lang.pdf"));
+        QVERIFY(view.exportPdf(path, QString()));
+        const int pages = infoField(pdfInfo(path), QStringLiteral("Pages")).toInt();
+        QVERIFY(pages >= 2);
+        const QString text = pdfText(path);
+        for (int i = 1; i <= pages; ++i)
+            QVERIFY(text.contains(QStringLiteral("Side %1 af %2").arg(i).arg(pages)));
+        // every line exactly once, in order: the page slices neither lose nor repeat a line
+        QList<int> lines;
+        auto it = QRegularExpression(QStringLiteral("^Linje (\\d+)$"),
+                                     QRegularExpression::MultilineOption)
+                      .globalMatch(text);
+        while (it.hasNext())
+            lines << it.next().captured(1).toInt();
+        QCOMPARE(lines.size(), 150);
+        for (int i = 0; i < lines.size(); ++i)
+            QCOMPARE(lines[i], i + 1);
+    }
+
+    void aPageBreakBeforeAStepLeavesNoBar() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("pdftoppm not installed");
+        // When a step's equation table no longer fits under the step's rule, Qt moves the step
+        // to the next page. A spacer of growing height moves the break across a step's start.
+        const QColor line = QColor(QString::fromStdString(fl::Palette().line));
+        for (int spacer = 0; spacer <= 48; spacer += 8) {
+            app::SheetView view(nullptr);
+            view.setProvider([spacer] {
+                const auto picture = [](int height) {
+                    return "<img src=\"" +
+                           fl::addSheetFigure("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                              "width=\"10\" height=\"10\"/>") +
+                           "\" width=\"100\" height=\"" + std::to_string(height) + "\">";
+                };
+                std::string html = "<p>" + picture(spacer + 1) + "</p>";
+                for (int i = 1; i <= 8; ++i)
+                    html += "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">" +
+                            std::to_string(i) +
+                            "</span> Trin</p><table class=\"eqs\"><tr><td class=\"l\">x</td><td "
+                            "class=\"m\">=</td><td class=\"r\">" +
+                            picture(60) +
+                            "</td></tr><tr><td class=\"l\"></td><td "
+                            "class=\"m\">=</td><td class=\"r\">" +
+                            picture(60) + "</td></tr></table></div>";
+                return html;
+            });
+            const QString path = dir.filePath(QStringLiteral("trin.pdf"));
+            QVERIFY(view.exportPdf(path, QString()));
+            // Page 1 at 96 dpi, the PDF's own pixels: the rule over a step is a thin line of
+            // the line colour; no band of it may stand at the foot of the page.
+            const QString png = dir.filePath(QStringLiteral("trin"));
+            run(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
+                 QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                 QStringLiteral("1"), QStringLiteral("-singlefile"), path, png});
+            const QImage page(png + QStringLiteral(".png"));
+            QVERIFY(!page.isNull());
+            int rows = 0;
+            int longest = 0;
+            for (int y = 0; y < page.height(); ++y) {
+                int hits = 0;
+                for (int x = 0; x < page.width(); ++x) {
+                    const QColor c = page.pixelColor(x, y);
+                    hits += std::abs(c.red() - line.red()) + std::abs(c.green() - line.green()) +
+                                std::abs(c.blue() - line.blue()) <
+                            12;
+                }
+                rows = hits > page.width() / 2 ? rows + 1 : 0;
+                longest = std::max(longest, rows);
+            }
+            QVERIFY2(longest <= 3,
+                     qPrintable(QStringLiteral("spacer %1: %2 rows").arg(spacer).arg(longest)));
+        }
+    }
+
+    void emptySheetWithoutTitle() {
+        app::SheetView view(nullptr);
+        const QString path = dir.filePath(QStringLiteral("tom.pdf"));
+        QVERIFY(view.exportPdf(path, QString()));
+        const QString info = pdfInfo(path);
+        QCOMPARE(infoField(info, QStringLiteral("Title")), QStringLiteral("Ampelora"));
+        QCOMPARE(infoField(info, QStringLiteral("Pages")), QStringLiteral("1"));
+        const QString text = pdfText(path);
+        const QString date = QLocale(QLocale::Danish, QLocale::Denmark)
+                                 .toString(QDate::currentDate(), QStringLiteral("d. MMMM yyyy"));
+        QVERIFY2(text.contains(QStringLiteral("Ampelora · ") + date), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Side 1 af 1")));
+    }
+
+    void printsInTheLightThemeAndRestoresTheScreen() {
+        const fl::Palette dark = fl::Palette::makeDark();
+        fl::palette() = dark;
+        app::SheetView view(nullptr);
+        std::string seen;
+        view.setProvider([&seen] {
+            seen = fl::palette().text;
+            return std::string("<p>Tekst</p>");
+        });
+        QCOMPARE(seen, dark.text);
+        QVERIFY(view.exportPdf(dir.filePath(QStringLiteral("lys.pdf")), QString()));
+        QCOMPARE(seen, fl::Palette().text);
+        QVERIFY(fl::palette() == dark);
+    }
+
+    void failingProducerRestoresThePalette() {
+        const fl::Palette dark = fl::Palette::makeDark();
+        fl::palette() = dark;
+        app::SheetView view(nullptr);
+        bool fail = false;
+        view.setProvider([&fail]() -> std::string {
+            if (fail)
+                throw std::runtime_error("mangler R");
+            return "<p>Tekst</p>";
+        });
+        fail = true;
+        const QString path = dir.filePath(QStringLiteral("fejl.pdf"));
+        QVERIFY(!view.exportPdf(path, QString()));
+        QVERIFY(fl::palette() == dark);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(view.html, std::string("<p>Tekst</p>"));
+    }
+
+    void unwritablePathFails() {
+        app::SheetView view(nullptr);
+        view.setContent({"<p>Tekst</p>", {}});
+        const QString missing = dir.filePath(QStringLiteral("findes-ikke/ark.pdf"));
+        QVERIFY(!view.exportPdf(missing, QString()));
+        QVERIFY(!QFile::exists(missing));
+        QVERIFY(!view.exportPdf(dir.path(), QString())); // a folder
+        QVERIFY(fl::palette() == fl::Palette());
+    }
+
+    void buttonReportsTheOutcome() {
+        app::SheetView view(nullptr);
+        view.setContent({"<p>Tekst</p>", {}});
+        QPushButton button(QStringLiteral("Hent som PDF"));
+        const QString path = dir.filePath(QStringLiteral("knap.pdf"));
+        QVERIFY(app::exportPdfFromButton(&button, &view, path, QString()));
+        QCOMPARE(button.text(), QStringLiteral("✓ PDF gemt"));
+        QTRY_COMPARE_WITH_TIMEOUT(button.text(), QStringLiteral("Hent som PDF"), 4000);
+        QVERIFY(!app::exportPdfFromButton(&button, &view, dir.filePath("mangler/knap.pdf"), {}));
+        QCOMPARE(button.text(), QStringLiteral("✗ PDF ikke gemt"));
+    }
+
+    void figureWithoutSizeIsPrintedAt460By280() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+            QSKIP("pdfimages not installed");
+        app::SheetView view(nullptr);
+        view.setProvider([] {
+            // no size, no view box and nothing drawn: no size to take from it
+            const std::string src =
+                fl::addSheetFigure("<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+            return "<p><img src=\"" + src + "\" width=\"460\" height=\"280\"></p>";
+        });
+        const QString path = dir.filePath(QStringLiteral("figur.pdf"));
+        QVERIFY(view.exportPdf(path, QString()));
+        const QString list = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+        QVERIFY2(list.contains(QRegularExpression(QStringLiteral("image\\s+1380\\s+840\\s"))),
+                 qPrintable(list));
+    }
+
+private:
+    QTemporaryDir dir{QStringLiteral("/tmp/calcpanel-pdf-XXXXXX")};
+};
+
+QTEST_MAIN(TestPdfExport)
+#include "tst_pdf_export.moc"

@@ -1,0 +1,253 @@
+#include <string>
+
+#include <QtTest>
+
+#include "core/palette.h"
+#include "sheet/sheet_rewrite.h"
+
+namespace {
+
+const std::string kCardHead =
+    "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"14\" border=\"1\" "
+    "bordercolor=\"#d3d9e1\" style=\"border-collapse:collapse;margin-top:6px;margin-bottom:14px\">"
+    "<tr><td bgcolor=\"#ffffff\" align=\"left\" style=\"text-align:left;border:1px solid "
+    "#d3d9e1\">";
+const std::string kTail = "</td></tr></table>";
+
+std::string boxHead(const std::string& bg, const std::string& fg) {
+    std::string head =
+        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"8\" "
+        "style=\"margin-top:6px;margin-bottom:6px\"><tr><td align=\"left\" bgcolor=\"" +
+        bg + "\" style=\"text-align:left";
+    if (!fg.empty())
+        head += ";color:" + fg;
+    return head + "\">";
+}
+
+std::string stepTable(const std::string& badge, const std::string& body) {
+    return "<table class=\"stept\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" "
+           "style=\"margin-top:6px\"><tr><td class=\"stline\" colspan=\"2\" height=\"1\" "
+           "bgcolor=\"#d3d9e1\"></td></tr><tr><td class=\"stbadge\" width=\"34\" valign=\"top\">"
+           "<span class=\"stnum\">&nbsp;" +
+           badge + "&nbsp;</span></td><td class=\"stbody\" valign=\"top\">" + body + kTail;
+}
+
+QByteArray b(const std::string& s) {
+    return QByteArray::fromStdString(s);
+}
+
+} // namespace
+
+class TestSheetRewrite : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { fl::palette() = fl::Palette(); }
+    void cleanupTestCase() { fl::palette() = fl::Palette(); }
+
+    void findsBlocksByWholeClassWords() {
+        struct Case {
+            const char* html;
+            const char* word;
+            bool found;
+        };
+        const Case cases[] = {
+            {"<div class=\"card\">x</div>", "card", true},
+            {"<div class=\"note card\">x</div>", "card", true},
+            {"<div class=\"cards\">x</div>", "card", false},
+            {"<div class=\"spoilers\">x</div>", "spoiler", false},
+            {"<div class=\"nospoiler\">x</div>", "spoiler", false},
+            {"<div class=\"a  spoiler\">x</div>", "spoiler", true},
+            {"<div>x</div>", "card", false},
+            {"<div class=\"card\"", "card", false},
+            {"<p class=\"card\">x</p>", "card", false},
+        };
+        for (const Case& c : cases) {
+            const app::DivMatch m = app::findDivByClass(c.html, 0, c.word);
+            QVERIFY2(m.found == c.found, c.html);
+        }
+        const std::string nested = "<div class=\"a\"><div class=\"b\">x</div></div>tail";
+        QCOMPARE(app::divEnd(nested, 0), nested.size() - 4);
+        QCOMPARE(app::divEnd(nested, 15), nested.size() - 10);
+        QCOMPARE(app::divEnd("<div class=\"a\">open", 0), std::size_t(19));
+        QVERIFY(!app::hasClassWord("", "card"));
+        QVERIFY(app::hasClassWord("card sheet", "card"));
+    }
+
+    void cardsBecomeBorderedTables() {
+        const std::string in = "<div class=\"card sheet\"><div class=\"note\">N</div></div>";
+        const std::string want = kCardHead + boxHead("#e7edfc", "") + "N" + kTail + kTail;
+        QCOMPARE(b(app::rewriteBoxes(app::rewriteCards(in))), b(want));
+        // A card inside a card is rewritten too.
+        const std::string nested = "<div class=\"card\">a<div class=\"card\">b</div>c</div>";
+        QCOMPARE(b(app::rewriteCards(nested)),
+                 b(kCardHead + "a" + kCardHead + "b" + kTail + "c" + kTail));
+        QCOMPARE(b(app::rewriteCards("<div class=\"cards\">x</div>")),
+                 b("<div class=\"cards\">x</div>"));
+    }
+
+    void boxesTakeTheirColours() {
+        struct Case {
+            const char* in;
+            std::string want;
+        };
+        const Case cases[] = {
+            {"<div class=\"msg\">m</div>", boxHead("#eef1f5", "") + "m" + kTail},
+            {"<div class=\"msg bad\">m</div>", boxHead("#eef1f5", "#c62828") + "m" + kTail},
+            {"<div class=\"msg ok-box\">m</div>", boxHead("#e7edfc", "#1a7f37") + "m" + kTail},
+            {"<div class=\"note\">m</div>", boxHead("#e7edfc", "") + "m" + kTail},
+            {"<div class=\"facit\">m</div>", boxHead("#e7edfc", "") + "m" + kTail},
+            {"<div class=\"txstory\">m</div>", boxHead("#eef1f5", "") + "m" + kTail},
+            {"<div class=\"wsbox\">m</div>", boxHead("#eef1f5", "") + "m" + kTail},
+            {"<div class=\"other\">m</div>", "<div class=\"other\">m</div>"},
+            {"<p>plain æøå</p>", "<p>plain æøå</p>"},
+        };
+        for (const Case& c : cases)
+            QCOMPARE(b(app::rewriteBoxes(c.in)), b(c.want));
+        // The "bad" word only colours message boxes.
+        QCOMPARE(b(app::boxToTable("<div class=\"note bad\">m</div>", "note", "#111111", "")),
+                 b(boxHead("#111111", "") + "m" + kTail));
+    }
+
+    void dataTablesAreClassedAlignedAndStriped() {
+        const std::string in = "<div class=\"tbl\"><table class=\"x\"><tr><th>h</th><th>g</th></tr>"
+                               "<tr><td>1</td><td>a</td></tr>"
+                               "<tr><td>2</td></tr>"
+                               "<tr bgcolor=\"#123456\"><td>3</td></tr>"
+                               "<tr><td>4</td></tr></table></div>";
+        const std::string want =
+            "<div class=\"tbl\"><table class=\"data x\"><tr><th "
+            "align=\"left\">h</th><th>g</th></tr>"
+            "<tr><td align=\"left\">1</td><td>a</td></tr>"
+            "<tr bgcolor=\"#f4f6f9\"><td align=\"left\">2</td></tr>"
+            "<tr bgcolor=\"#123456\"><td align=\"left\">3</td></tr>"
+            "<tr bgcolor=\"#f4f6f9\"><td align=\"left\">4</td></tr></table></div>";
+        QCOMPARE(b(app::rewriteDataTables(in)), b(want));
+
+        fl::palette() = fl::Palette::makeDark();
+        const std::string dark = app::rewriteDataTables(
+            "<div class=\"tbl\"><table><tr><td>1</td></tr><tr><td>2</td></tr></table></div>");
+        QCOMPARE(b(dark),
+                 b("<div class=\"tbl\"><table class=\"data\"><tr><td align=\"left\">1</td>"
+                   "</tr><tr bgcolor=\"#1f232a\"><td align=\"left\">2</td></tr></table></div>"));
+        fl::palette() = fl::Palette();
+
+        // White space between the wrapper and its table: not a data table.
+        const std::string spaced = "<div class=\"tbl\"> <table><tr><td>1</td></tr></table></div>";
+        QCOMPARE(b(app::rewriteDataTables(spaced)), b(spaced));
+        // No "</table>": the pass ends there and later text stays as it was.
+        const std::string open = "<div class=\"tbl\"><table><tr><td>1</td></tr>";
+        QCOMPARE(b(app::rewriteDataTables(open)),
+                 b("<div class=\"tbl\"><table class=\"data\"><tr><td>1</td></tr>"));
+        // Two tables in a row are both rewritten.
+        const std::string two = "<div class=\"tbl\"><table><tr><td>1</td></tr></table></div>"
+                                "<div class=\"tbl\"><table><tr><td>2</td></tr></table></div>";
+        QCOMPARE(b(app::rewriteDataTables(two)),
+                 b("<div class=\"tbl\"><table class=\"data\"><tr><td align=\"left\">1</td></tr>"
+                   "</table></div><div class=\"tbl\"><table class=\"data\"><tr><td "
+                   "align=\"left\">2</td></tr></table></div>"));
+    }
+
+    void figuresAreFittedToTheWidth() {
+        struct Case {
+            int w, h, max;
+            const char* want; // width and height after scaling
+        };
+        const Case cases[] = {
+            {600, 300, 450, "width=\"450\" height=\"225\""},
+            {600, 301, 450, "width=\"450\" height=\"226\""},
+            {600, 299, 450, "width=\"450\" height=\"224\""},
+            {400, 101, 200, "width=\"200\" height=\"51\""},
+            {450, 300, 450, "width=\"450\" height=\"300\""},
+            {300, 300, 450, "width=\"300\" height=\"300\""},
+            {600, 300, 0, "width=\"600\" height=\"300\""},
+        };
+        for (const Case& c : cases) {
+            const std::string in = "<p class=\"fig\"><img src=\"f:12\" width=\"" +
+                                   std::to_string(c.w) + "\" height=\"" + std::to_string(c.h) +
+                                   "\"></p>";
+            const std::string want =
+                std::string("<p class=\"fig\"><img src=\"f:12\" ") + c.want + "></p>";
+            QCOMPARE(b(app::scaleFigures(in, c.max)), b(want));
+        }
+        // Formula images and other forms are never scaled.
+        const std::string other = "<img class=\"math\" src=\"m:0\"><img src=\"f:1\" height=\"9\" "
+                                  "width=\"900\">";
+        QCOMPARE(b(app::scaleFigures(other, 100)), b(other));
+        const std::string two = "<img src=\"f:0\" width=\"800\" height=\"400\"> <img src=\"f:x\" "
+                                "width=\"800\" height=\"400\"><img src=\"f:1\" width=\"80\" "
+                                "height=\"40\"><img src=\"f:2\" width=\"400\" height=\"400\">";
+        QCOMPARE(b(app::scaleFigures(two, 200)),
+                 b("<img src=\"f:0\" width=\"200\" height=\"100\"> <img src=\"f:x\" "
+                   "width=\"800\" height=\"400\"><img src=\"f:1\" width=\"80\" "
+                   "height=\"40\"><img src=\"f:2\" width=\"200\" height=\"200\">"));
+    }
+
+    void stepsBecomeNumberedTables() {
+        const std::string in = "<div class=\"steps\"><div class=\"step\"><p class=\"h4\"><span "
+                               "class=\"stnum\">3</span> Det kender vi</p></div>"
+                               "<div class=\"step\"><p>uden nummer</p></div></div>";
+        const std::string want = "<div class=\"steps\">" +
+                                 stepTable("3", "<p class=\"h4\"> Det kender vi</p>") +
+                                 stepTable("2", "<p>uden nummer</p>") + "</div>";
+        QCOMPARE(b(app::stepTables(in)), b(want));
+        // A stnum span without its end keeps the counter as badge and the body as it was.
+        const std::string broken = "<div class=\"step\"><span class=\"stnum\">7</div>";
+        QCOMPARE(b(app::stepTables(broken)), b(stepTable("1", "<span class=\"stnum\">7")));
+
+        const auto steps = app::splitSteps(in);
+        QCOMPARE(steps.size(), std::size_t(2));
+        QCOMPARE(in.substr(steps[0].first, 18), std::string("<div class=\"step\">"));
+        QCOMPARE(in.substr(steps[1].second), std::string("</div>"));
+        // Steps inside a step are not listed.
+        QCOMPARE(app::splitSteps("<div class=\"step\"><div class=\"step\">x</div></div>").size(),
+                 std::size_t(1));
+    }
+
+    void spoilersAreHiddenOrRevealed() {
+        const std::string in = "<div class=\"spoiler\"><b>svar</b></div>"
+                               "<div class=\"spoiler-alt\"><i>skjult</i></div>"
+                               "<div class=\"spoilers\">s</div><div class=\"nospoiler\">n</div>";
+        const QString tail = "<div class=\"spoilers\">s</div><div class=\"nospoiler\">n</div>";
+        QCOMPARE(app::resolveSpoilers(in, true), "<b>svar</b>" + tail);
+        QCOMPARE(app::resolveSpoilers(in, false), "<i>skjult</i>" + tail);
+        // A facit box inside a revealed spoiler is still boxed.
+        QCOMPARE(
+            app::resolveSpoilers("<div class=\"spoiler\"><div class=\"facit\">F</div></div>", true),
+            QString::fromStdString(boxHead("#e7edfc", "") + "F" + kTail));
+        QCOMPARE(app::unwrapDivs("<div class=\"x\">a<div class=\"x\">b</div></div>", "x"),
+                 std::string("ab"));
+        QCOMPARE(app::removeDivs("1<div class=\"x\">a<div>b</div></div>2", "x"), std::string("12"));
+    }
+
+    void formulasAreCentredOnTheirLine() {
+        const std::string row = "<table class=\"eqs\"><tr><td class=\"l\">R</td><td "
+                                "class=\"m\">=</td><td class=\"r\"><img class=\"math\" "
+                                "src=\"m:0\"></td><td class=\"n\">Gang med <img class=\"math\" "
+                                "src=\"m:1\"></td></tr></table>";
+        QCOMPARE(b(app::alignFormulas(row)),
+                 b("<table class=\"eqs\"><tr><td class=\"l\" valign=\"middle\">R</td><td "
+                   "class=\"m\" valign=\"middle\">=</td><td class=\"r\" valign=\"middle\"><img "
+                   "class=\"math\" align=\"middle\" src=\"m:0\"></td><td class=\"n\" "
+                   "valign=\"middle\">Gang med <img class=\"math\" align=\"middle\" "
+                   "src=\"m:1\"></td></tr></table>"));
+        // Figures, other cells and other classes stay as they are.
+        const std::string other = "<img src=\"f:0\" width=\"10\" height=\"10\"><td class=\"ls\">"
+                                  "<td class=\"stbadge\" width=\"34\" valign=\"top\">";
+        QCOMPARE(b(app::alignFormulas(other)), b(other));
+    }
+
+    void unclosedTextNeverLoops() {
+        const std::string bad = "<div class=\"card\"><div class=\"step\"><div class=\"spoiler\">"
+                                "<div class=\"tbl\"><table><tr";
+        QVERIFY(!app::rewriteCards(bad).empty());
+        QVERIFY(!app::rewriteBoxes(bad).empty());
+        QVERIFY(!app::resolveSpoilers(bad, true).isEmpty());
+        QVERIFY(!app::unwrapDivs(bad, "step").empty());
+        QVERIFY(app::removeDivs(bad, "card").empty());
+        QCOMPARE(app::splitSteps(bad).size(), std::size_t(1));
+    }
+};
+
+QTEST_MAIN(TestSheetRewrite)
+#include "tst_sheet_rewrite.moc"

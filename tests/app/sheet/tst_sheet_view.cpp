@@ -1,0 +1,327 @@
+#include <stdexcept>
+
+#include <QAbstractTextDocumentLayout>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QtTest>
+
+#include "core/expr.h"
+#include "core/palette.h"
+#include "core/sheet_images.h"
+#include "sheet/sheet_pictures.h"
+#include "sheet/sheet_view.h"
+#include "theme/theme.h"
+
+namespace {
+
+// Exposes the resource loader the document calls.
+struct View : app::SheetView {
+    using app::SheetView::loadResource;
+};
+
+std::string svg(int w, int h) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) +
+           "\" height=\"" + std::to_string(h) + "\"><rect width=\"10\" height=\"10\"/></svg>";
+}
+
+std::string step(const std::string& title) {
+    return "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">1</span>" + title +
+           "</p><p>x</p></div>";
+}
+
+const std::string kSpoiler =
+    "<div class=\"spoiler\"><div class=\"facit\">SVAR</div></div><div class=\"spoiler-alt\">"
+    "SKJULT</div>";
+
+} // namespace
+
+class TestSheetView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void producerRunsAtOnceAndOnRefresh() {
+        app::SheetView view;
+        int runs = 0;
+        QSignalSpy changed(&view, &app::SheetView::contentChanged);
+        view.setProvider([&] {
+            ++runs;
+            fl::addSheetFigure(svg(100, 50));
+            return "<p>run " + std::to_string(runs) + "</p>";
+        });
+        QCOMPARE(runs, 1);
+        QCOMPARE(view.html, std::string("<p>run 1</p>"));
+        QCOMPARE(view.images.figures.size(), std::size_t(1));
+        view.refresh();
+        QCOMPARE(runs, 2);
+        QCOMPARE(view.html, std::string("<p>run 2</p>"));
+        // A fresh registry each time: still one figure.
+        QCOMPARE(view.images.figures.size(), std::size_t(1));
+        QCOMPARE(changed.count(), 2);
+
+        // An empty producer keeps the sheet on show, and refresh then does nothing.
+        view.setProvider({});
+        QCOMPARE(view.html, std::string("<p>run 2</p>"));
+        view.refresh();
+        QCOMPARE(runs, 2);
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void directContentHasNoProducer() {
+        app::SheetView view;
+        view.setContent({"<p>fast</p>", {}});
+        view.refresh();
+        QCOMPARE(view.html, std::string("<p>fast</p>"));
+        QVERIFY(view.toPlainText().contains("fast"));
+    }
+
+    void failingProducerShowsItsMessage() {
+        app::SheetView view;
+        view.setContent({"<p>gammel</p>", {}});
+        view.setProvider(
+            []() -> std::string { throw std::runtime_error("mangler R <1> & \"x\""); });
+        QCOMPARE(view.html,
+                 std::string("<div class=\"msg bad\">mangler R &lt;1> &amp; \"x\"</div>"));
+        QVERIFY(view.toPlainText().contains("mangler R <1> & \"x\""));
+        QVERIFY(view.images.figures.empty());
+        view.refresh(); // runs the failing producer again without throwing
+        QVERIFY(view.provider);
+        view.setProvider([]() -> std::string { throw 42; });
+        QVERIFY(view.html.find("msg bad") != std::string::npos);
+    }
+
+    void stepModeShowsTheLeadingKnownSteps() {
+        app::SheetView view;
+        view.stepMode = true;
+        const std::string four = step(" Det kender vi") + step("Det skal findes") +
+                                 step("Strømmen") + step("Effekten") + kSpoiler;
+        view.setContent({four, {}});
+        QCOMPARE(view.totalSteps, 4);
+        QCOMPARE(view.shownSteps, 2);
+        QString shown = view.composeHtml();
+        QCOMPARE(shown.count("class=\"stept\""), 2);
+        QVERIFY(shown.contains("SKJULT") && !shown.contains("SVAR"));
+        view.shownSteps += 2; // two presses of "Vis næste trin"
+        view.render();
+        shown = view.composeHtml();
+        QCOMPARE(shown.count("class=\"stept\""), 4);
+        QVERIFY(shown.contains("SVAR") && !shown.contains("SKJULT"));
+        QVERIFY(view.toPlainText().contains("SVAR"));
+
+        struct Case {
+            std::string html;
+            int shown;
+        };
+        const Case cases[] = {
+            {step("Strømmen") + step("Det skal findes"), 0},
+            {step("\tDet kender"), 1},
+            {"<div class=\"step\">Det kender</div>" + step("Det kender"), 0},
+            {step("Det kend"), 0},
+        };
+        for (const Case& c : cases) {
+            view.setContent({c.html, {}});
+            QCOMPARE(view.shownSteps, c.shown);
+        }
+        // Without steps the answers are shown, step mode or not.
+        view.setContent({kSpoiler, {}});
+        QVERIFY(view.composeHtml().contains("SVAR"));
+        view.stepMode = false;
+        view.setContent({step("Strømmen") + kSpoiler, {}});
+        QCOMPARE(view.shownSteps, 0);
+        QVERIFY(view.composeHtml().contains("SVAR"));
+    }
+
+    void heightFollowsTheContent() {
+        app::SheetView view;
+        view.resize(400, 100);
+        view.setProvider([] { return std::string(); });
+        const int empty = view.height();
+        QCOMPARE(empty, int(std::ceil(view.document()->size().height())) + 4);
+        view.setProvider([] { return std::string("<p>a</p><p>b</p><p>c</p><p>d</p>"); });
+        QVERIFY(view.height() > empty);
+        QSignalSpy changed(&view, &app::SheetView::contentChanged);
+        view.clear();
+        QCOMPARE(view.height(), 0);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!view.provider);
+        QVERIFY(view.html.empty());
+    }
+
+    void linksBecomeActions() {
+        app::SheetView view;
+        QSignalSpy spy(&view, &app::SheetView::action);
+        emit view.anchorClicked(QUrl("formel:ohm"));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), QString("formel:ohm"));
+    }
+
+    void rebaseRenumbersKeptImages() {
+        fl::resetSheetImages();
+        for (int i = 0; i < 3; ++i)
+            fl::addSheetFigure(svg(10, 10));
+        fl::SheetImages kept;
+        kept.figures = {svg(1, 1), svg(2, 2)};
+        const std::string html =
+            "<img src=\"f:0\" width=\"1\" height=\"1\"><img src=\"f:1\" width=\"2\" "
+            "height=\"2\"><img src=\"logo.png\"><img class=\"math\" src=\"m:0\">";
+        QCOMPARE(app::rebaseSheet(html, kept),
+                 std::string("<img src=\"f:3\" width=\"1\" height=\"1\"><img src=\"f:4\" "
+                             "width=\"2\" height=\"2\"><img src=\"logo.png\"><img "
+                             "class=\"math\" src=\"m:0\">"));
+        QCOMPARE(fl::sheetImages().figures.size(), std::size_t(5));
+        QCOMPARE(fl::sheetImages().figures[4], svg(2, 2));
+    }
+
+    void imagesAreMadeOncePerContent() {
+        View view;
+        fl::SheetImages images;
+        images.figures = {svg(300, 200), svg(5, 5), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"};
+        images.formulas = {fl::makeProd({{'*', fl::makeVar("U")}, {'/', fl::makeVar("R")}})};
+        view.setContent({"<p class=\"fig\"><img src=\"f:0\" width=\"300\" height=\"200\"></p>"
+                         "<p><img class=\"math\" src=\"m:0\"></p>",
+                         images});
+        // The formula has no size of its own, so laying out already asked for it.
+        QVERIFY(view.imageCache.count("m:0"));
+        const double ratio = qApp->primaryScreen()->devicePixelRatio();
+
+        const QImage figure =
+            view.loadResource(QTextDocument::ImageResource, QUrl("f:0")).value<QImage>();
+        QCOMPARE(figure.size(), QSize(int(300 * ratio), int(200 * ratio)));
+        QCOMPARE(figure.devicePixelRatio(), ratio);
+        const QImage unsized =
+            view.loadResource(QTextDocument::ImageResource, QUrl("f:2")).value<QImage>();
+        QCOMPARE(unsized.size(), QSize(int(460 * ratio), int(280 * ratio)));
+
+        for (const char* source : {"f:7", "m:1", "m:x", "f:", "f:-1", "m:+0", "m: 0"}) {
+            const QVariant v = view.loadResource(QTextDocument::ImageResource, QUrl(source));
+            QVERIFY2(v.value<QImage>().isNull(), source);
+        }
+        QVERIFY(view.imageCache.count("f:7"));
+        QVERIFY(view.imageCache.at("f:7").isNull());
+        // A cached image is served again as it is, without drawing anew.
+        view.imageCache["f:1"] = QImage(3, 3, QImage::Format_ARGB32);
+        QCOMPARE(
+            view.loadResource(QTextDocument::ImageResource, QUrl("f:1")).value<QImage>().size(),
+            QSize(3, 3));
+        // New content starts a new cache.
+        view.setContent({"<p>x</p>", {}});
+        QVERIFY(view.imageCache.empty());
+
+        QCOMPARE(app::sheetImageIndex("m:12"), 12);
+        QCOMPARE(app::sheetImageIndex("m:x"), -1);
+        QCOMPARE(app::sheetImageIndex("m:99999999999"), -1);
+    }
+
+    void figureTextsUseTheFirstFamilyQtCanFind() {
+        const auto figure = [](const char* family) {
+            return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" "
+                               "height=\"40\"><text x=\"4\" y=\"30\" font-size=\"22\" "
+                               "font-family=\"") +
+                   family + "\">U = 230 V</text></svg>";
+        };
+        const std::string list = figure("'Cambria Math','Times New Roman',serif");
+        const std::string single = figure(qPrintable(app::mathFont(10).family()));
+        QVERIFY(app::svgForQt(list).contains(
+            QStringLiteral("font-family=\"%1\"").arg(app::mathFont(10).family()).toUtf8()));
+        // Drawn as the app's math font, not as the default sans a whole list would give.
+        QCOMPARE(app::renderFigureImage(list, 1), app::renderFigureImage(single, 1));
+        QVERIFY(app::renderFigureImage(list, 1) != app::renderFigureImage(figure("sans-serif"), 1));
+        QCOMPARE(app::svgForQt("<svg><text>font</text></svg>"),
+                 QByteArray("<svg><text>font</text></svg>"));
+    }
+
+    void refreshAfterAThemeChangeRedrawsTheFormulas() {
+        app::setThemeMode(1);
+        app::SheetView view;
+        view.setProvider([] {
+            return "<p><img class=\"math\" src=\"" +
+                   fl::addSheetFormula(
+                       fl::makeProd({{'*', fl::makeVar("U")}, {'/', fl::makeVar("R")}})) +
+                   "\"></p>";
+        });
+        const auto inkOf = [](const QImage& image) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) == 255)
+                        return QColor(image.pixel(x, y));
+            return QColor();
+        };
+        const QVariant light = view.document()->resource(QTextDocument::ImageResource, QUrl("m:0"));
+        QCOMPARE(inkOf(light.value<QImage>()), QColor("#1b1f24"));
+        app::setThemeMode(2);
+        view.refresh();
+        const QVariant dark = view.document()->resource(QTextDocument::ImageResource, QUrl("m:0"));
+        QCOMPARE(inkOf(dark.value<QImage>()), QColor("#e6e8eb"));
+        app::setThemeMode(0);
+    }
+
+    void equationRowsLineUpWithTheirFormula() {
+        app::SheetView view;
+        view.resize(500, 100);
+        fl::SheetImages images;
+        const fl::NodePtr sum = fl::makeSum({{1, fl::makeVar("a")}, {1, fl::makeVar("b")}});
+        // A tall fraction: one over a sum of two fractions.
+        images.formulas = {fl::makeProd(
+            {{'*', fl::makeNum(1)},
+             {'/', fl::makeSum({{1, fl::makeProd({{'*', fl::makeNum(1)}, {'/', fl::makeVar("a")}})},
+                                {1, fl::makeProd({{'*', fl::makeNum(1)}, {'/', sum}})}})}})};
+        view.setContent({"<table class=\"eqs\"><tr><td class=\"l\">R</td><td class=\"m\">=</td>"
+                         "<td class=\"r\"><img class=\"math\" src=\"m:0\"></td><td "
+                         "class=\"n\">note</td></tr></table>",
+                         images});
+        QTextTable* table = nullptr;
+        for (QTextFrame* frame : view.document()->rootFrame()->childFrames())
+            if ((table = qobject_cast<QTextTable*>(frame)))
+                break;
+        QVERIFY(table);
+        QAbstractTextDocumentLayout* layout = view.document()->documentLayout();
+        const auto middleOf = [&](int column) {
+            const QTextBlock block =
+                view.document()->findBlock(table->cellAt(0, column).firstPosition());
+            return layout->blockBoundingRect(block).center().y();
+        };
+        // The image is much taller than a line of text, yet the "=" and the note sit at its
+        // middle, not at the top of the row.
+        QVERIFY(
+            layout
+                ->blockBoundingRect(view.document()->findBlock(table->cellAt(0, 2).firstPosition()))
+                .height() > 60);
+        for (int column : {0, 1, 3})
+            QVERIFY2(std::abs(middleOf(column) - middleOf(2)) < 4,
+                     qPrintable(QString::number(column)));
+    }
+
+    void widthChangesRescaleFigures() {
+        app::SheetView view;
+        view.resize(500, 100);
+        fl::SheetImages images;
+        images.figures = {svg(900, 300)};
+        view.setContent(
+            {"<p class=\"fig\"><img src=\"f:0\" width=\"900\" height=\"300\"></p>", images});
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.render();
+        // The style sheet's padding makes the viewport narrower than the view.
+        const int start = view.viewport()->width();
+        QCOMPARE(view.lastRenderWidth, start);
+        const auto figureWidth = [](int viewport) {
+            return QString("width=\"%1\"").arg(viewport - 30);
+        };
+        QVERIFY(view.toHtml().contains(figureWidth(start)));
+        view.resize(500 + 12, view.height());
+        QTest::qWait(20);
+        QCOMPARE(view.lastRenderWidth, start);
+        QVERIFY(view.toHtml().contains(figureWidth(start)));
+        view.resize(500 + 13, view.height());
+        QTest::qWait(20);
+        QCOMPARE(view.lastRenderWidth, start + 13);
+        QVERIFY(view.toHtml().contains(figureWidth(start + 13)));
+        view.resize(150, view.height());
+        QTest::qWait(20);
+        QVERIFY(view.composeHtml().contains("width=\"170\" height=\"57\""));
+    }
+};
+
+QTEST_MAIN(TestSheetView)
+#include "tst_sheet_view.moc"

@@ -1,0 +1,109 @@
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+
+namespace {
+
+QFrame* noticeBar(const app::MainWindow& window) {
+    return window.findChild<QFrame*>(QStringLiteral("notice"));
+}
+
+QString noticeText(const app::MainWindow& window) {
+    return noticeBar(window)->findChild<QLabel*>()->text();
+}
+
+void closeNotice(const app::MainWindow& window) {
+    noticeBar(window)->findChild<QPushButton*>()->click();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+private slots:
+    void initTestCase() { QVERIFY(folder.isValid()); }
+
+    void init() {
+        shelltest::useStoreIn(folder);
+        shelltest::resetDisplayState();
+    }
+
+    void headerButtons() {
+        app::MainWindow window;
+        auto* gear = window.findChild<QPushButton*>(QStringLiteral("gear"));
+        QCOMPARE(gear->text(), QStringLiteral("⚙"));
+        QCOMPARE(gear->toolTip(),
+                 QStringLiteral("Indstillinger: trin for trin, afrunding, decimalkomma, tema"));
+        QCOMPARE(gear->size(), QSize(36, 32));
+        QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("about"))->text(),
+                 QStringLiteral("Om"));
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("brand"))->text(),
+                 QStringLiteral("Ampelora"));
+        QVERIFY(!window.windowIcon().isNull());
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("logo"))->pixmap().size(), QSize(30, 30));
+    }
+
+    void refreshStartsAManualRun() {
+        app::MainWindow window;
+        auto* button = window.findChild<QPushButton*>(QStringLiteral("refresh"));
+        QCOMPARE(button->text(), QStringLiteral("↻  Opdatér"));
+        // Without a starter the button stays usable.
+        button->click();
+        QVERIFY(button->isEnabled());
+        int runs = 0;
+        window.refresh = [&runs] { ++runs; };
+        button->click();
+        QCOMPARE(runs, 1);
+        QVERIFY(!button->isEnabled());
+    }
+
+    void noticesWithAKeyAreShownUntilClosed() {
+        app::MainWindow window;
+        QVERIFY(noticeBar(window)->isHidden());
+        window.showNotice(QStringLiteral("Første"), QStringLiteral("class:1"));
+        QVERIFY(!noticeBar(window)->isHidden());
+        QCOMPARE(noticeText(window), QStringLiteral("Første"));
+        closeNotice(window);
+        QVERIFY(noticeBar(window)->isHidden());
+        QCOMPARE(shelltest::stored("notice_seen").dump(), std::string("[\"class:1\"]"));
+
+        window.showNotice(QStringLiteral("Igen"), QStringLiteral("class:1"));
+        QVERIFY(noticeBar(window)->isHidden());
+        // Without a key a notice always shows, and closing it records nothing.
+        window.showNotice(QStringLiteral("Status"), QString());
+        QVERIFY(!noticeBar(window)->isHidden());
+        window.showNotice(QStringLiteral("Igen"), QStringLiteral("class:1"));
+        QCOMPARE(noticeText(window), QStringLiteral("Status"));
+        closeNotice(window);
+        QCOMPARE(shelltest::stored("notice_seen").dump(), std::string("[\"class:1\"]"));
+    }
+
+    void aLaterNoticeReplacesTheFirst() {
+        fl::KeyValueStore::instance().set("notice_seen", fl::JsonValue("not a list"));
+        app::MainWindow window;
+        window.showNotice(QStringLiteral("A"), QStringLiteral("tasks:1"));
+        window.showNotice(QStringLiteral("B"), QStringLiteral("tasks:2"));
+        QCOMPARE(noticeText(window), QStringLiteral("B"));
+        closeNotice(window);
+        QCOMPARE(shelltest::stored("notice_seen").dump(), std::string("[\"tasks:2\"]"));
+        window.showNotice(QStringLiteral("A"), QStringLiteral("tasks:1"));
+        QVERIFY(!noticeBar(window)->isHidden());
+    }
+
+    void noticeLinksOpenPages() {
+        app::MainWindow window;
+        window.showNotice(QStringLiteral("<a href=\"go:trafo\">Transformer</a>"), QString());
+        emit noticeBar(window)->findChild<QLabel*>()->linkActivated(QStringLiteral("go:trafo"));
+        QCOMPARE(window.currentPageId(), QStringLiteral("trafo"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

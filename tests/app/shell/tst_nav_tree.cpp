@@ -1,0 +1,393 @@
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "core/palette.h"
+#include "shell/main_window.h"
+#include "shell/nav_tree.h"
+#include "shell_fixture.h"
+#include "theme/theme.h"
+
+namespace {
+
+QTreeWidget* treeOf(const app::MainWindow& window) {
+    return window.findChild<QTreeWidget*>(QStringLiteral("navTree"));
+}
+
+QLineEdit* searchOf(const app::MainWindow& window) {
+    return window.findChild<QLineEdit*>(QStringLiteral("navSearch"));
+}
+
+// One line per item: sections with their arrow, pages indented under them.
+QStringList dump(const QTreeWidget* tree) {
+    QStringList lines;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* top = tree->topLevelItem(i);
+        lines << (top->text(1).isEmpty() ? top->text(0) : top->text(0) + ' ' + top->text(1));
+        for (int j = 0; j < top->childCount(); ++j)
+            lines << QStringLiteral("  ") + top->child(j)->text(0);
+    }
+    return lines;
+}
+
+QTreeWidgetItem* section(const QTreeWidget* tree, const QString& title) {
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->text(0) == title)
+            return tree->topLevelItem(i);
+    return nullptr;
+}
+
+QStringList selectedKeys(const QTreeWidget* tree) {
+    QStringList keys;
+    for (const QTreeWidgetItem* item : tree->selectedItems())
+        keys << item->data(0, Qt::UserRole).toString();
+    return keys;
+}
+
+} // namespace
+
+class TestNavTree : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+private slots:
+    void initTestCase() {
+        QCoreApplication::setApplicationName(QStringLiteral("Ampelora"));
+        QVERIFY(folder.isValid());
+    }
+
+    void init() {
+        shelltest::useStoreIn(folder);
+        shelltest::resetDisplayState();
+        // As at every start of the program.
+        fl::settings().lockedFeaturesLocal.insert("opgaver");
+        app::setThemeMode(1);
+    }
+
+    void listsTheMenuWithThreeSectionsOpen() {
+        app::MainWindow window;
+        const QTreeWidget* tree = treeOf(window);
+        QCOMPARE(dump(tree), QStringList({
+                                 "⌂ Forside",
+                                 "UDREGNERE ▸",
+                                 "  Udregnere – vælg emne",
+                                 "KREDSLØB – JÆVNSTRØM ▸",
+                                 "  Tegn et kredsløb",
+                                 "  Kredsløb – fremgangsmåde",
+                                 "KREDSLØB – VEKSELSTRØM ▸",
+                                 "  Tegn et kredsløb",
+                                 "  Kredsløb – fremgangsmåde",
+                                 "VÆRKTØJER ▾",
+                                 "  Transformer",
+                                 "  Trefaset (stjerne / trekant)",
+                                 "  Motor (mærkeplade)",
+                                 "  Kompensering",
+                                 "  Kabeldimensionering",
+                                 "  Vekselstrømskreds (R, L, C i serie)",
+                                 "  Modstande i serie / parallel",
+                                 "  Vekselstrøm – interaktiv",
+                                 "DIMENSIONERING ▸",
+                                 "  Spændingsfald 1-faset",
+                                 "  Spændingsfald 3-faset",
+                                 "  Ik max (kortslutningsstrøm)",
+                                 "  Ik min (kortslutningsstrøm)",
+                                 "ØV DIG ▾",
+                                 "  Øvelser",
+                                 "  Tekstopgaver",
+                                 "  Eksamen",
+                                 "  Statistik",
+                                 "  Opgaveark (PDF)",
+                                 "  Formelkort",
+                                 "HJÆLP OG OVERBLIK ▾",
+                                 "  Formelfinder",
+                                 "  Ordliste",
+                                 "  Installation: farver, IP og symboler",
+                                 "  Test af installation",
+                                 "  Min formelsamling (PDF)",
+                                 "  Gem og hent mine data",
+                                 "SMÅVÆRKTØJER ▸",
+                                 "  Lommeregner",
+                                 "  Enhedsomregner",
+                                 "  Modstandens farvekode",
+                                 "  Energi og pris",
+                                 "  Retvinklet trekant",
+                                 "  Læg vektorer sammen",
+                             }));
+        QStringList open;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->isExpanded())
+                open << tree->topLevelItem(i)->text(0);
+        QCOMPARE(open, QStringList({"VÆRKTØJER", "ØV DIG", "HJÆLP OG OVERBLIK"}));
+        QCOMPARE(selectedKeys(tree), QStringList({"hjem"}));
+        QCOMPARE(tree->topLevelItem(0)->data(0, Qt::UserRole).toString(), QStringLiteral("hjem"));
+        QCOMPARE(section(tree, "DIMENSIONERING")->data(0, Qt::UserRole).toString(),
+                 QStringLiteral("sec:n_dim"));
+        QCOMPARE(section(tree, "DIMENSIONERING")->child(3)->data(0, Qt::UserRole).toString(),
+                 QStringLiteral("ikmin"));
+        QCOMPARE(searchOf(window)->placeholderText(), QStringLiteral("Søg i formler…  (Ctrl+F)"));
+    }
+
+    void circuitLabelsDropTheirKind_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("dash, direct") << "n_dc"
+                                      << "Tegn et kredsløb – jævnstrøm"
+                                      << "Tegn et kredsløb";
+        QTest::newRow("comma, alternating") << "n_ac"
+                                            << "Kredsløb – fremgangsmåde, vekselstrøm"
+                                            << "Kredsløb – fremgangsmåde";
+        QTest::newRow("not at the end") << "n_dc"
+                                        << "Vekselstrøm – interaktiv"
+                                        << "Vekselstrøm – interaktiv";
+        QTest::newRow("other section keeps it") << "n_tools"
+                                                << "Tegn et kredsløb – jævnstrøm"
+                                                << "Tegn et kredsløb – jævnstrøm";
+        QTest::newRow("subscripts") << "n_small"
+                                    << "I_k max"
+                                    << "I<sub>k</sub> max";
+    }
+
+    void circuitLabelsDropTheirKind() {
+        QFETCH(QString, section);
+        QFETCH(QString, title);
+        QFETCH(QString, label);
+        QCOMPARE(QString::fromStdString(app::navLabel(section.toStdString(), title.toStdString())),
+                 label);
+    }
+
+    void thePageShownOpensItsSection() {
+        app::MainWindow window;
+        window.navigate(QStringLiteral("kredsguideac"));
+        const QTreeWidget* tree = treeOf(window);
+        QTreeWidgetItem* ac = section(tree, "KREDSLØB – VEKSELSTRØM");
+        QVERIFY(ac->isExpanded());
+        QCOMPARE(ac->text(1), QStringLiteral("▾"));
+        QCOMPARE(selectedKeys(tree), QStringList({"kredsguideac"}));
+        QVERIFY(!section(tree, "KREDSLØB – JÆVNSTRØM")->isExpanded());
+        // Opened in memory only; the store follows the next click on a section.
+        QCOMPARE(shelltest::stored("navOpen").kind, fl::JsonValue::Null);
+        window.navigate(QStringLiteral("hjem"));
+        QVERIFY(section(treeOf(window), "KREDSLØB – VEKSELSTRØM")->isExpanded());
+    }
+
+    void storedOpenSections_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QStringList>("open");
+        QTest::newRow("object") << R"({"n_dim": true, "n_tools": false, "n_help": 3})"
+                                << QStringList({"n_dim", "n_ov"});
+        QTest::newRow("not an object") << "[true]" << QStringList({"n_help", "n_ov", "n_tools"});
+        QTest::newRow("text") << "\"n_dim\"" << QStringList({"n_help", "n_ov", "n_tools"});
+    }
+
+    void storedOpenSections() {
+        QFETCH(QString, json);
+        QFETCH(QStringList, open);
+        fl::JsonValue stored;
+        QVERIFY(fl::parseJson(json.toStdString(), stored));
+        QStringList got;
+        for (const auto& [id, on] : app::navOpenFrom(stored))
+            if (on)
+                got << id;
+        QCOMPARE(got, open);
+    }
+
+    void storedSectionsOpenInTheTree() {
+        fl::JsonValue stored;
+        QVERIFY(fl::parseJson(R"({"n_dim": true, "n_tools": false})", stored));
+        fl::KeyValueStore::instance().set("navOpen", stored);
+        app::MainWindow window;
+        QVERIFY(section(treeOf(window), "DIMENSIONERING")->isExpanded());
+        QVERIFY(!section(treeOf(window), "VÆRKTØJER")->isExpanded());
+        QVERIFY(section(treeOf(window), "ØV DIG")->isExpanded());
+    }
+
+    void clickingASectionTogglesAndStoresIt() {
+        app::MainWindow window;
+        QTreeWidget* tree = treeOf(window);
+        QTreeWidgetItem* dim = section(tree, "DIMENSIONERING");
+        emit tree->itemClicked(dim, 0);
+        QVERIFY(dim->isExpanded());
+        QCOMPARE(dim->text(1), QStringLiteral("▾"));
+        QCOMPARE(shelltest::stored("navOpen").dump(),
+                 std::string(R"({"n_ac":false,"n_dc":false,"n_dim":true,"n_help":true,"n_ov":true,)"
+                             R"("n_small":false,"n_tools":true,"n_udr":false})"));
+        // Enter on the focused section acts as a click.
+        tree->setCurrentItem(dim);
+        QTest::keyClick(tree, Qt::Key_Return);
+        QVERIFY(!dim->isExpanded());
+        QCOMPARE(dim->text(1), QStringLiteral("▸"));
+        QCOMPARE(shelltest::stored("navOpen").member("n_dim").kind, fl::JsonValue::Bool);
+        QVERIFY(!shelltest::stored("navOpen").member("n_dim").boolValue);
+        QCOMPARE(window.currentPageId(), QStringLiteral("hjem"));
+
+        // A page item opens its page; the window rebuilds the tree with the page marked.
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(section(tree, "VÆRKTØJER")->child(2)).center());
+        QCOMPARE(window.currentPageId(), QStringLiteral("motor"));
+        QCOMPARE(selectedKeys(tree), QStringList({"motor"}));
+        emit tree->itemClicked(tree->topLevelItem(0), 0);
+        QCOMPARE(window.currentPageId(), QStringLiteral("hjem"));
+    }
+
+    void searchNarrowsTheTree_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("tree");
+        QTest::addColumn<QString>("enter");
+        QTest::newRow("blanks around, capitals")
+            << "  PDF  "
+            << QStringList({"⌂ Forside", "ØV DIG ▾", "  Opgaveark (PDF)", "HJÆLP OG OVERBLIK ▾",
+                            "  Min formelsamling (PDF)"})
+            << "opgaveark";
+        // Ø has no ASCII lower case: both sides go through Unicode lower case.
+        // Ø has no ASCII lower case: both sides go through Unicode lower case ("prøve", "støv").
+        const QStringList ov = {"⌂ Forside",
+                                "ØV DIG ▾",
+                                "  Øvelser",
+                                "  Tekstopgaver",
+                                "  Eksamen",
+                                "HJÆLP OG OVERBLIK ▾",
+                                "  Installation: farver, IP og symboler",
+                                "  Test af installation"};
+        QTest::newRow("Danish capitals") << "ØV" << ov << "ovelser";
+        QTest::newRow("Danish small letters") << "øv" << ov << "ovelser";
+        QTest::newRow("keywords open closed sections")
+            << "kabel"
+            << QStringList({"⌂ Forside", "VÆRKTØJER ▾", "  Kabeldimensionering", "DIMENSIONERING ▾",
+                            "  Spændingsfald 1-faset", "  Spændingsfald 3-faset",
+                            "  Ik max (kortslutningsstrøm)"})
+            << "kabel";
+        QTest::newRow("no match") << "xyzzy" << QStringList({"⌂ Forside"}) << "hjem";
+    }
+
+    void searchNarrowsTheTree() {
+        QFETCH(QString, query);
+        QFETCH(QStringList, tree);
+        QFETCH(QString, enter);
+        app::MainWindow window;
+        window.navigate(QStringLiteral("trafo"));
+        searchOf(window)->setText(query);
+        QCOMPARE(dump(treeOf(window)), tree);
+        for (int i = 1; i < treeOf(window)->topLevelItemCount(); ++i)
+            QVERIFY(treeOf(window)->topLevelItem(i)->isExpanded());
+        emit searchOf(window)->returnPressed();
+        QCOMPARE(window.currentPageId(), enter);
+        // The search stays while its hit is open.
+        QCOMPARE(searchOf(window)->text(), query);
+    }
+
+    void enterWithoutSearchOpensTheHomePage() {
+        app::MainWindow window;
+        window.navigate(QStringLiteral("trafo"));
+        emit searchOf(window)->returnPressed();
+        QCOMPARE(window.currentPageId(), QStringLiteral("hjem"));
+    }
+
+    void closedPagesAreLeftOut() {
+        app::MainWindow window;
+        // Trefaset closes one page of the tools and two of the dimensioning.
+        fl::settings().lockedFeatures = {"ac_trefase"};
+        emit window.settingsChanged();
+        QTreeWidget* tree = treeOf(window);
+        QCOMPARE(section(tree, "VÆRKTØJER")->childCount(), 7);
+        QCOMPARE(dump(tree).mid(dump(tree).indexOf("DIMENSIONERING ▸"), 3),
+                 QStringList({"DIMENSIONERING ▸", "  Spændingsfald 1-faset",
+                              "  Ik min (kortslutningsstrøm)"}));
+        // A section whose pages are all closed goes with them.
+        fl::settings().lockedFeatures = {"vaerktoj"};
+        emit window.settingsChanged();
+        QVERIFY(!section(tree, "VÆRKTØJER"));
+        QVERIFY(!section(tree, "DIMENSIONERING"));
+        QCOMPARE(tree->topLevelItemCount(), 7);
+        // Closed pages are not found either.
+        searchOf(window)->setText(QStringLiteral("spændingsfald"));
+        QCOMPARE(dump(tree),
+                 QStringList({"⌂ Forside", "HJÆLP OG OVERBLIK ▾", "  Test af installation"}));
+    }
+
+    void keysOfTheSearchField() {
+        app::MainWindow window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QLineEdit* search = searchOf(window);
+        QTreeWidget* tree = treeOf(window);
+
+        search->setText(QStringLiteral("motor"));
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(search->hasFocus());
+        QCOMPARE(search->selectedText(), QStringLiteral("motor"));
+
+        QVERIFY(!tree->currentItem());
+        QTest::keyClick(search, Qt::Key_Down);
+        QVERIFY(tree->hasFocus());
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+
+        QTest::keyClick(search, Qt::Key_Escape);
+        QVERIFY(search->text().isEmpty());
+        QCOMPARE(tree->topLevelItemCount(), 9);
+    }
+
+    void headingsFollowThemeAndTextSize() {
+        app::MainWindow window;
+        QTreeWidgetItem* tools = section(treeOf(window), "VÆRKTØJER");
+        QCOMPARE(tools->font(0).pointSizeF(), 8.5);
+        QCOMPARE(tools->font(0).weight(), QFont::Bold);
+        QCOMPARE(tools->foreground(0).color(), QColor(QString::fromStdString(fl::palette().muted)));
+        window.setTheme(); // light → dark
+        QVERIFY(fl::palette().dark);
+        tools = section(treeOf(window), "VÆRKTØJER");
+        QCOMPARE(tools->foreground(0).color(), QColor(QString::fromStdString(fl::palette().muted)));
+        QCOMPARE(tools->foreground(1).color(), QColor(QString::fromStdString(fl::palette().muted)));
+        window.findChild<QComboBox*>(QStringLiteral("textSize"))->setCurrentIndex(2);
+        QCOMPARE(section(treeOf(window), "VÆRKTØJER")->font(0).pointSizeF(), 8.5 * 1.3);
+    }
+
+    void scrolledTreeStaysInPlace() {
+        app::MainWindow window;
+        window.resize(1280, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTreeWidget* tree = treeOf(window);
+        QVERIFY(tree->verticalScrollBar()->maximum() > 100);
+        tree->verticalScrollBar()->setValue(100);
+        window.navigate(QStringLiteral("trafo"));
+        QCOMPARE(tree->verticalScrollBar()->value(), 100);
+        // A page further down is scrolled into view.
+        window.navigate(QStringLiteral("vec"));
+        const QTreeWidgetItem* vec = tree->selectedItems().value(0);
+        QVERIFY(vec);
+        QVERIFY(tree->viewport()->rect().contains(tree->visualItemRect(vec).center()));
+        // Typing a search starts the list from its top.
+        searchOf(window)->setText(QStringLiteral("e"));
+        QCOMPARE(tree->verticalScrollBar()->value(), 0);
+    }
+
+    // Not a check: with AMPELORA_SHOT_DIR set, the window with a filtered tree in both themes.
+    void screenshots() {
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("AMPELORA_SHOT_DIR not set");
+        for (int mode : {1, 2}) {
+            app::setThemeMode(mode);
+            app::MainWindow window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.navigate(QStringLiteral("sf1"));
+            searchOf(window)->setText(QStringLiteral("spænding"));
+            QTest::qWait(300);
+            QVERIFY(window.grab().save(QDir(dir).filePath(mode == 1 ? "nav_filtered_light.png"
+                                                                    : "nav_filtered_dark.png")));
+        }
+    }
+};
+
+QTEST_MAIN(TestNavTree)
+#include "tst_nav_tree.moc"

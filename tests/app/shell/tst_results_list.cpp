@@ -1,0 +1,159 @@
+#include <cmath>
+#include <limits>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+#include "widgets/page.h"
+
+namespace {
+
+QWidget* panel(const app::MainWindow& window) {
+    return window.findChild<QWidget*>(QStringLiteral("results"));
+}
+
+// The chips now in the panel, left to right; chips being replaced are already out of it.
+QList<QPushButton*> chips(const app::MainWindow& window) {
+    QList<QPushButton*> out;
+    QLayout* flow = panel(window)->layout();
+    for (int i = 0; i < flow->count(); ++i)
+        if (auto* chip = qobject_cast<QPushButton*>(flow->itemAt(i)->widget()))
+            out.append(chip);
+    return out;
+}
+
+QStringList chipTexts(const app::MainWindow& window) {
+    QStringList out;
+    for (QPushButton* chip : chips(window))
+        out.append(chip->text());
+    return out;
+}
+
+void focusIn(QLineEdit* field) {
+    QFocusEvent event(QEvent::FocusIn);
+    QCoreApplication::sendEvent(field, &event);
+}
+
+// A line edit on a page of the stack, as if the user had typed into it.
+QLineEdit* fieldOn(app::MainWindow& window, const QString& pageId) {
+    window.navigate(pageId);
+    auto* field = new QLineEdit(window.cachedPage(pageId)->widget());
+    focusIn(field);
+    return field;
+}
+
+} // namespace
+
+class TestResultsList : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+private slots:
+    void initTestCase() { QVERIFY(folder.isValid()); }
+
+    void init() {
+        shelltest::useStoreIn(folder);
+        shelltest::resetDisplayState();
+    }
+
+    void chipsShowSymbolValueAndUnit() {
+        app::MainWindow window;
+        QVERIFY(panel(window)->isHidden());
+        window.addResult("R_tot", 1000, "Ω");
+        window.addResult("ans", 5, "");
+        window.addResult("cosphi", 0.85, "");
+        window.addResult("U", 1.5e-5, "V");
+        QVERIFY(!panel(window)->isHidden());
+        QCOMPARE(panel(window)->findChild<QLabel*>()->text(),
+                 QStringLiteral("Resultater (klik for at indsætte i det sidste felt, du brugte):"));
+        QCOMPARE(chipTexts(window),
+                 QStringList({"U = 15·10⁻⁶ V", "cos φ = 0,85", "ans = 5", "Rtot = 1000 Ω"}));
+    }
+
+    void keepsTheTenNewest() {
+        app::MainWindow window;
+        for (int i = 1; i <= 11; ++i)
+            window.addResult("U", i, "V");
+        QCOMPARE(window.resultList().size(), std::size_t(10));
+        const QStringList texts = chipTexts(window);
+        QCOMPARE(texts.size(), 10);
+        QCOMPARE(texts.first(), QStringLiteral("U = 11 V"));
+        QCOMPARE(texts.last(), QStringLiteral("U = 2 V"));
+    }
+
+    void equalResultsAreNotMerged() {
+        app::MainWindow window;
+        window.addResult("I", 0.23, "A");
+        window.addResult("I", 0.23, "A");
+        QCOMPARE(chipTexts(window), QStringList({"I = 0,23 A", "I = 0,23 A"}));
+    }
+
+    void nonFiniteValuesAreDropped() {
+        app::MainWindow window;
+        window.addResult("I", std::numeric_limits<double>::quiet_NaN(), "A");
+        window.addResult("I", std::numeric_limits<double>::infinity(), "A");
+        QVERIFY(window.resultList().empty());
+        QVERIFY(panel(window)->isHidden());
+        window.addResult("U", 230, "V");
+        window.addResult("U", -std::numeric_limits<double>::infinity(), "V");
+        QCOMPARE(chipTexts(window), QStringList({"U = 230 V"}));
+    }
+
+    void chipsFollowTheNumberFormat() {
+        app::MainWindow window;
+        window.addResult("I", 1.0 / 3.0, "A");
+        QCOMPARE(chipTexts(window), QStringList({"I = 0,33333 A"}));
+        window.setDecimalComma(false);
+        QCOMPARE(chipTexts(window), QStringList({"I = 0.33333 A"}));
+        window.addResult("R", 1234.5678, "Ω");
+        window.findChild<QComboBox*>(QStringLiteral("rounding"))->setCurrentIndex(1);
+        QCOMPARE(chipTexts(window), QStringList({"R = 1234.57 Ω", "I = 0.333 A"}));
+        // The replaced chips are gone once deferred deletions have run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(panel(window)->findChildren<QPushButton*>().size(), 2);
+    }
+
+    void clickInsertsTenDigitsIntoTheLastField() {
+        app::MainWindow window;
+        window.addResult("I", 1.0 / 3.0, "A");
+        QLineEdit* field = fieldOn(window, QStringLiteral("trafo"));
+        chips(window).first()->click();
+        QCOMPARE(field->text(), QStringLiteral("0,3333333333"));
+        // The inserted text follows the setting at the time of the click.
+        window.setDecimalComma(false);
+        chips(window).first()->click();
+        QCOMPARE(field->text(), QStringLiteral("0.3333333333"));
+    }
+
+    void clickWritesIntoAFieldOfAnotherPage() {
+        app::MainWindow window;
+        QLineEdit* field = fieldOn(window, QStringLiteral("trafo"));
+        field->setText(QStringLiteral("12"));
+        window.navigate(QStringLiteral("motor"));
+        window.addResult("U", 230, "V");
+        chips(window).first()->click();
+        QCOMPARE(field->text(), QStringLiteral("230"));
+        QCOMPARE(window.currentPageId(), QStringLiteral("motor"));
+    }
+
+    void clickWithoutAFieldDoesNothing() {
+        app::MainWindow window;
+        window.addResult("U", 230, "V");
+        chips(window).first()->click(); // nothing focused yet
+        QLineEdit* field = fieldOn(window, QStringLiteral("trafo"));
+        delete field;
+        QVERIFY(!window.lastUsedField());
+        chips(window).first()->click();
+        QCOMPARE(window.resultList().size(), std::size_t(1));
+    }
+};
+
+QTEST_MAIN(TestResultsList)
+#include "tst_results_list.moc"

@@ -1,0 +1,242 @@
+#include <cstdio>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QSemaphore>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include "shell/main_window.h"
+#include "shell/startup.h"
+#include "shell_fixture.h"
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A store document holding each name with its value's JSON text.
+QByteArray storeDoc(std::initializer_list<std::pair<const char*, const char*>> entries) {
+    fl::JsonValue doc = fl::JsonValue::makeObject();
+    for (const auto& [name, text] : entries)
+        doc[std::string("fs_") + name] = fl::JsonValue(text);
+    return QByteArray::fromStdString(doc.dump(0));
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home;
+    QString dataHome;
+
+    QString ampeloraFolder() const { return dataHome + QStringLiteral("/Ampelora"); }
+    QString kvantiroFolder() const { return dataHome + QStringLiteral("/Kvantiro"); }
+
+    app::StartupState start() {
+        auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+        return app::runStartup(*application);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(home.isValid());
+        // Never the user's own data folder.
+        dataHome = home.path() + QStringLiteral("/share");
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", dataHome.toUtf8());
+    }
+
+    void init() {
+        QDir(ampeloraFolder()).removeRecursively();
+        QDir(kvantiroFolder()).removeRecursively();
+        fl::KeyValueStore::instance().path.clear();
+        shelltest::clearStore();
+        shelltest::resetDisplayState();
+    }
+
+    void namesTheApplicationAndKeepsThePoint() {
+        auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+        QVERIFY(application);
+        app::configureApplication(*application);
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Ampelora"));
+        // The theme's style sheet wraps the style; without it the style shows its own name.
+        application->setStyleSheet(QString());
+        QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+        QCOMPARE(QApplication::font().family(), QStringLiteral("Segoe UI"));
+        QCOMPARE(QApplication::font().pointSizeF(), 10.5);
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.1f", 2.5);
+        QCOMPARE(QByteArray(buffer), QByteArray("2.5"));
+    }
+
+    void firstStartTakesOverTheEarlierDataFile() {
+        writeFile(kvantiroFolder() + QStringLiteral("/data.json"),
+                  storeDoc({{"komma", "false"}, {"usage_starts", "4"}}));
+        const app::StartupState state = start();
+        QCOMPARE(state.dataFolder, ampeloraFolder());
+        QVERIFY(QFile::exists(ampeloraFolder() + QStringLiteral("/data.json")));
+        QVERIFY(!state.loadReport.damaged);
+        QCOMPARE(fl::settings().decimalComma, false);
+        QCOMPARE(shelltest::stored("usage_starts").numberValue, 5.0);
+        // The count is on disk before any window exists.
+        QVERIFY(readFile(ampeloraFolder() + QStringLiteral("/data.json"))
+                    .contains("\"fs_usage_starts\": \"5\""));
+        // The earlier program's file is only copied.
+        QVERIFY(QFile::exists(kvantiroFolder() + QStringLiteral("/data.json")));
+    }
+
+    void anExistingDataFileIsNeverReplaced() {
+        writeFile(ampeloraFolder() + QStringLiteral("/data.json"), storeDoc({{"rund", "\"d2\""}}));
+        writeFile(kvantiroFolder() + QStringLiteral("/data.json"), storeDoc({{"rund", "\"p5\""}}));
+        start();
+        QCOMPARE(fl::settings().rounding, std::string("d2"));
+    }
+
+    void storedSettingsAndTheirDefaults_data() {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<bool>("comma");
+        QTest::addColumn<QString>("rounding");
+        QTest::addColumn<bool>("steps");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("theme");
+        // No file: every default, and the first start is counted.
+        QTest::newRow("nothing stored") << QByteArray() << true << "p5" << false << 1.0 << 0;
+        QTest::newRow("all set") << storeDoc({{"komma", "false"},
+                                              {"rund", "\"d2\""},
+                                              {"trinvis", "true"},
+                                              {"tekst", "1.3"},
+                                              {"theme", "\"dark\""}})
+                                 << false << "d2" << true << 1.3 << 2;
+        QTest::newRow("komma as text")
+            << storeDoc({{"komma", "\"nej\""}}) << true << "p5" << false << 1.0 << 0;
+        QTest::newRow("unknown rounding kept")
+            << storeDoc({{"rund", "\"x\""}}) << true << "x" << false << 1.0 << 0;
+        QTest::newRow("rounding not a string")
+            << storeDoc({{"rund", "5"}}) << true << "p5" << false << 1.0 << 0;
+        QTest::newRow("text scale 1.2")
+            << storeDoc({{"tekst", "1.2"}}) << true << "p5" << false << 1.2 << 0;
+        QTest::newRow("text scale too small")
+            << storeDoc({{"tekst", "0.3"}}) << true << "p5" << false << 1.0 << 0;
+        QTest::newRow("text scale absurd")
+            << storeDoc({{"tekst", "40"}}) << true << "p5" << false << 1.0 << 0;
+        QTest::newRow("text scale overflowing")
+            << storeDoc({{"tekst", "1e999"}}) << true << "p5" << false << 1.0 << 0;
+        QTest::newRow("text scale as text")
+            << storeDoc({{"tekst", "\"1.3\""}}) << true << "p5" << false << 1.0 << 0;
+        QTest::newRow("theme light")
+            << storeDoc({{"theme", "\"light\""}}) << true << "p5" << false << 1.0 << 1;
+        QTest::newRow("theme with a capital")
+            << storeDoc({{"theme", "\"Dark\""}}) << true << "p5" << false << 1.0 << 0;
+    }
+
+    void storedSettingsAndTheirDefaults() {
+        QFETCH(QByteArray, document);
+        QFETCH(bool, comma);
+        QFETCH(QString, rounding);
+        QFETCH(bool, steps);
+        QFETCH(double, scale);
+        QFETCH(int, theme);
+        if (!document.isEmpty())
+            writeFile(ampeloraFolder() + QStringLiteral("/data.json"), document);
+        start();
+        const fl::Settings& settings = fl::settings();
+        QCOMPARE(settings.decimalComma, comma);
+        QCOMPARE(QString::fromStdString(settings.rounding), rounding);
+        QCOMPARE(settings.stepMode, steps);
+        QCOMPARE(app::textScale(), scale);
+        QCOMPARE(app::themeMode(), theme);
+        QCOMPARE(shelltest::stored("usage_starts").numberValue, 1.0);
+        QVERIFY(settings.lockedFeaturesLocal.contains("opgaver"));
+    }
+
+    void eachStartCountsOnce() {
+        start();
+        start();
+        start();
+        QCOMPARE(shelltest::stored("usage_starts").numberValue, 3.0);
+    }
+
+    void aDamagedDataFileIsKeptAndReportedOnce() {
+        const QString path = ampeloraFolder() + QStringLiteral("/data.json");
+        writeFile(path, "{ \"fs_komma\": broken");
+        const app::StartupState state = start();
+        QVERIFY(state.loadReport.damaged);
+        const QString movedTo = QString::fromStdString(state.loadReport.movedTo);
+        QVERIFY(movedTo.startsWith(path + QStringLiteral(".bad-")));
+        QCOMPARE(readFile(movedTo), QByteArray("{ \"fs_komma\": broken"));
+        // The fresh document saved at once holds only the new count.
+        QVERIFY(readFile(path).contains("\"fs_usage_starts\": \"1\""));
+
+        const QString notice = app::damagedStoreNotice(state.loadReport);
+        QVERIFY(notice.startsWith(QStringLiteral("<b>Dine gemte data kunne ikke læses.</b>")));
+        QVERIFY(notice.contains(movedTo.toHtmlEscaped()));
+        app::MainWindow window;
+        auto* bar = window.findChild<QFrame*>(QStringLiteral("notice"));
+        QVERIFY(bar && bar->isHidden());
+        window.showNotice(notice, QString());
+        QVERIFY(!bar->isHidden());
+
+        // The next start finds the fresh file: nothing to tell.
+        const app::StartupState next = start();
+        QVERIFY(!next.loadReport.damaged);
+        QVERIFY(app::damagedStoreNotice(next.loadReport).isEmpty());
+        QCOMPARE(shelltest::stored("usage_starts").numberValue, 2.0);
+    }
+
+    void noticeWhenTheDamagedFileCouldNotBeMoved() {
+        fl::StoreLoadReport report;
+        report.damaged = true;
+        QVERIFY(app::damagedStoreNotice(report).contains(QStringLiteral("gemmer intet")));
+    }
+
+    void showsTheMainWindow() {
+        app::MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Ampelora"));
+    }
+
+    void aHangingThreadIsLeftAloneAtShutdown() {
+        QSemaphore release;
+        QPointer<QThread> hanging = QThread::create([&release] { release.acquire(); });
+        QPointer<QThread> done = QThread::create([] {});
+        std::vector<QThread*> threads{done, hanging};
+        done->start();
+        hanging->start();
+        QVERIFY(done->wait(5000));
+
+        QElapsedTimer clock;
+        clock.start();
+        app::finishThreads(threads, 100);
+        QVERIFY(clock.elapsed() < 3000);
+        QVERIFY(done.isNull());
+        QCOMPARE(threads.size(), std::size_t(1));
+        QCOMPARE(threads.front(), hanging.data());
+        QVERIFY(hanging->isRunning());
+
+        release.release();
+        app::finishThreads(threads, 5000);
+        QVERIFY(threads.empty());
+        QVERIFY(hanging.isNull());
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

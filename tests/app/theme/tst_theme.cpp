@@ -1,0 +1,184 @@
+#include <cmath>
+#include <limits>
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "core/palette.h"
+#include "theme/theme.h"
+#include "theme/theme_templates.h"
+
+class TestTheme : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() {
+        app::setTextScale(1.0);
+        app::setThemeMode(0);
+    }
+
+    void templatesHoldEveryRule() {
+        QCOMPARE(QString(app::appStyleTemplate()).count('{'), 99);
+        QCOMPARE(QString(app::sheetCssTemplate()).count('{'), 73);
+        const QRegularExpression token("@[A-Z]");
+        QVERIFY(!app::expandThemeTokens(app::appStyleTemplate(), fl::Palette::makeDark(), "#0d1220")
+                     .contains(token));
+        QVERIFY(!app::sheetCss().contains(token));
+    }
+
+    void tokensAreFilledFromThePalette() {
+        const QString text = "@BTNTEXT @CHECKIMG @DASHIMG @BG @PANEL @TEXT @MUTED @LINE @ACCENT "
+                             "@INPUT @SOFT @BAD @CHIP @OK";
+        QCOMPARE(app::expandThemeTokens(text, fl::Palette(), "#ffffff"),
+                 QString("#ffffff :/check-light.svg :/dash-light.svg #f3f5f8 #ffffff #1b1f24 "
+                         "#5d6672 #d3d9e1 #2457d6 #ffffff #e7edfc #c62828 #eef1f5 #1a7f37"));
+        QCOMPARE(app::expandThemeTokens(text, fl::Palette::makeDark(), "#0d1220"),
+                 QString("#0d1220 :/check-dark.svg :/dash-dark.svg #121417 #1b1e23 #e6e8eb "
+                         "#9aa3ad #2d323a #7ea5ff #14171b #1f2a45 #ff6b6b #252a31 #4cc26b"));
+        for (const char* image : {":/check-light.svg", ":/check-dark.svg", ":/dash-light.svg",
+                                  ":/dash-dark.svg", ":/down.svg"})
+            QVERIFY2(QFile::exists(image), image);
+    }
+
+    void pointSizesFollowTheTextScale() {
+        struct Case {
+            double scale;
+            const char* in;
+            const char* want;
+        };
+        const Case cases[] = {
+            {1.0, "font-size: 10.5pt; font-size: 11pt;", "font-size: 10.5pt; font-size: 11pt;"},
+            {1.2, "font-size: 10.5pt; font-size: 11pt;", "font-size: 12.6pt; font-size: 13.2pt;"},
+            {1.2, "border-radius: 10px; font-size: 80%; ptx: 3ptx;",
+             "border-radius: 10px; font-size: 80%; ptx: 3ptx;"},
+            {2.0, "font-size: 11pt;", "font-size: 22.0pt;"},
+        };
+        for (const Case& c : cases) {
+            app::setTextScale(c.scale);
+            QCOMPARE(app::expandThemeTokens(c.in, fl::Palette(), ""), QString(c.want));
+        }
+        app::setTextScale(1.2);
+        QVERIFY(app::sheetCss().contains("body { color: #1b1f24; background-color: #ffffff; "
+                                         "font-family: \"Segoe UI\", system-ui, sans-serif; "
+                                         "font-size: 13.2pt; }"));
+    }
+
+    void textScaleIsKeptSane() {
+        const double inf = std::numeric_limits<double>::infinity();
+        struct Case {
+            double in, want;
+        };
+        const Case cases[] = {{0.3, 1.0},          {0.5, 0.5},  {1.25, 1.25},
+                              {3.0, 3.0},          {40.0, 3.0}, {-2.0, 1.0},
+                              {std::nan(""), 1.0}, {inf, 1.0},  {-inf, 1.0}};
+        for (const Case& c : cases) {
+            app::setTextScale(c.in);
+            QCOMPARE(app::textScale(), c.want);
+        }
+    }
+
+    void modesChooseThePalette() {
+        app::setThemeMode(2);
+        QVERIFY(fl::palette().dark);
+        QCOMPARE(fl::palette().bg, std::string("#121417"));
+        QCOMPARE(QApplication::palette().color(QPalette::Window), QColor("#121417"));
+        QCOMPARE(QApplication::palette().color(QPalette::HighlightedText), QColor("#0d1220"));
+        QCOMPARE(QApplication::palette().color(QPalette::Disabled, QPalette::Text),
+                 QColor("#e6e8eb"));
+        QVERIFY(qApp->styleSheet().contains("color: #0d1220;"));
+        QVERIFY(qApp->styleSheet().contains("image: url(:/check-dark.svg);"));
+
+        app::setThemeMode(1);
+        QVERIFY(!fl::palette().dark);
+        QCOMPARE(QApplication::palette().color(QPalette::Base), QColor("#ffffff"));
+        QCOMPARE(QApplication::palette().color(QPalette::HighlightedText), QColor(Qt::white));
+        QVERIFY(qApp->styleSheet().contains("image: url(:/check-light.svg);"));
+
+        app::setThemeMode(7);
+        QCOMPARE(app::themeMode(), 0);
+        QCOMPARE(fl::palette().dark, app::systemPrefersDark());
+    }
+
+    void ownPaletteChangesAreNoSystemChange() {
+        app::SystemSchemeWatcher watcher;
+        QSignalSpy spy(&watcher, &app::SystemSchemeWatcher::systemSchemeChanged);
+        app::setThemeMode(2);
+        app::setThemeMode(1);
+        app::setThemeMode(2);
+        QTest::qWait(50);
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(!app::systemPrefersDark()); // the offscreen platform's palette is light
+    }
+
+    void followsASystemTurningDark() {
+        app::setThemeMode(0);
+        QVERIFY(!fl::palette().dark);
+        bool systemDark = false;
+        app::setSystemDarkProbe([&] { return systemDark; });
+        app::SystemSchemeWatcher watcher;
+        QSignalSpy spy(&watcher, &app::SystemSchemeWatcher::systemSchemeChanged);
+        systemDark = true;
+        QTest::qWait(1); // let the theme's own palette events pass first
+        QEvent change(QEvent::ApplicationPaletteChange);
+        QCoreApplication::sendEvent(qApp, &change);
+        QCoreApplication::sendEvent(qApp, &change); // one re-check for a burst of events
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toBool(), true);
+        QVERIFY(app::systemPrefersDark());
+        app::applyTheme(); // what the shell does while the mode is 0
+        QVERIFY(fl::palette().dark);
+        app::setThemeMode(1); // light wins over a dark system
+        QVERIFY(!fl::palette().dark);
+        QTest::qWait(20);
+        QCOMPARE(spy.count(), 1);
+
+        systemDark = false;
+        QTest::qWait(1);
+        QEvent theme(QEvent::ThemeChange);
+        QCoreApplication::sendEvent(qApp, &theme);
+        QTRY_COMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(1).at(0).toBool(), false);
+        app::setSystemDarkProbe(nullptr);
+    }
+
+    void printCssIsLightWithCambria() {
+        app::setThemeMode(2);
+        const QString css = app::printCss();
+        QVERIFY(css.contains("body { color: #1b1f24; background-color: #ffffff;"));
+        QVERIFY(!css.contains("\"Cambria Math\""));
+        QVERIFY(css.contains(".eq { font-family: \"Cambria\", \"Times New Roman\", serif;"));
+        QVERIFY(app::sheetCss().contains(".eq { font-family: \"Cambria Math\""));
+        QVERIFY(app::sheetCss().contains("color: #e6e8eb"));
+    }
+
+    void classWordsSelectRules() {
+        app::setThemeMode(1);
+        QPushButton chip;
+        chip.setProperty("class", "chip big");
+        chip.resize(60, 30);
+        QPushButton plain;
+        plain.resize(60, 30);
+        const QImage chipImage = chip.grab().toImage();
+        const QImage plainImage = plain.grab().toImage();
+        QCOMPARE(QColor(chipImage.pixel(30, 15)), QColor("#eef1f5"));
+        QVERIFY(QColor(plainImage.pixel(30, 15)) != QColor("#eef1f5"));
+    }
+
+    void fontsAndConversions() {
+        QCOMPARE(app::uiFont(10.5).family(), QString("Segoe UI"));
+        QCOMPARE(app::uiFont(10.5).pointSizeF(), 10.5);
+        const QString math = app::mathFont(13).family();
+        QVERIFY(math == "Cambria Math" || math == "Times New Roman");
+        const std::string text = "Ω·mm²/m æøå −";
+        QCOMPARE(app::toStd(app::toQ(text)), text);
+        QCOMPARE(app::toQ(text).size(), 13);
+        QCOMPARE(app::toColor("#2457d6"), QColor(0x24, 0x57, 0xd6));
+    }
+};
+
+QTEST_MAIN(TestTheme)
+#include "tst_theme.moc"

@@ -1,0 +1,383 @@
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtTest>
+
+#include "core/palette.h"
+#include "core/settings.h"
+#include "sheet/sheet_view.h"
+#include "theme/theme.h"
+#include "widgets/calc/calc_panel.h"
+
+namespace {
+
+QLineEdit* inputOf(app::CalcPanel& panel) {
+    return panel.findChild<QLineEdit*>(QStringLiteral("calcInput"));
+}
+app::SheetView* viewOf(app::CalcPanel& panel, const char* name) {
+    return panel.findChild<app::SheetView*>(QString::fromLatin1(name));
+}
+QLabel* statusOf(app::CalcPanel& panel) {
+    return panel.findChild<QLabel*>(QStringLiteral("calcStatus"));
+}
+QPushButton* keyOf(app::CalcPanel& panel, const char* label) {
+    const auto buttons = panel.findChild<QWidget*>(QStringLiteral("calcKeys"))
+                             ->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
+    for (auto* b : buttons)
+        if (b->text() == QString::fromUtf8(label))
+            return b;
+    return nullptr;
+}
+QList<QPushButton*> chipsOf(app::CalcPanel& panel) {
+    QList<QPushButton*> shown;
+    auto* box = panel.findChild<QWidget*>(QStringLiteral("calcGivens"));
+    for (auto* b : box->findChildren<QPushButton*>())
+        if (b->isVisibleTo(box))
+            shown << b;
+    return shown;
+}
+void enter(app::CalcPanel& panel, const QString& text) {
+    inputOf(panel)->setText(text);
+    QTest::keyClick(inputOf(panel), Qt::Key_Return);
+}
+
+} // namespace
+
+class TestCalcPanel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        fl::settings() = fl::Settings{};
+        app::lastAnswer = 0;
+    }
+    void cleanupTestCase() { app::setThemeMode(0); }
+
+    void drawsInBothThemes_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("light") << 1 << "calc-panel-light.png";
+        QTest::newRow("dark") << 2 << "calc-panel-dark.png";
+    }
+
+    void drawsInBothThemes() {
+        QFETCH(int, mode);
+        QFETCH(QString, file);
+        app::setThemeMode(mode);
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* full = new app::CalcPanel(true, &window);
+        auto* compact = new app::CalcPanel(false, &window);
+        QLineEdit answer;
+        compact->answerField = [&answer] { return &answer; };
+        compact->setGivens({{"U", 230, "V"}, {"R_tot", 47, "Ω"}, {"C", 47e-6, "F"}}, 1e-6);
+        row->addWidget(full, 3);
+        row->addWidget(compact, 2);
+        window.resize(1100, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        enter(*full, QStringLiteral("√3·400·12"));
+        enter(*full, QStringLiteral("2+3"));
+        QTest::keyClicks(inputOf(*full), QStringLiteral("230/47"));
+        enter(*compact, QStringLiteral("47µ"));
+        enter(*compact, QStringLiteral("sin(30)"));
+        QTest::keyClicks(inputOf(*compact), QStringLiteral("1/0"));
+        QTest::keyClick(inputOf(*compact), Qt::Key_Return);
+        QTest::qWait(50);
+        const QImage shot = window.grab().toImage();
+        QVERIFY(!shot.isNull());
+        // Screenshots for a person to look at, only when asked for.
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(shot.save(QDir(dir).filePath(file)));
+        // the live view shows the typed fraction, the compact history its results
+        QVERIFY(viewOf(*full, "calcLive")->height() > 0);
+        QVERIFY(viewOf(*compact, "calcHistory")->height() > 0);
+    }
+
+    void buildsBothSizes() {
+        app::CalcPanel full(true, nullptr);
+        app::CalcPanel compact(false, nullptr);
+        for (auto* panel : {&full, &compact}) {
+            auto keys = panel->findChild<QWidget*>(QStringLiteral("calcKeys"))
+                            ->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
+            QCOMPARE(keys.size(), 18);
+            for (auto* key : keys) {
+                QCOMPARE(key->property("class").toString(), QStringLiteral("ockey"));
+                QCOMPARE(key->focusPolicy(), Qt::NoFocus);
+            }
+            QCOMPARE(keyOf(*panel, "C")->property("danger").toBool(), true);
+            QCOMPARE(keyOf(*panel, "√")->property("op").toBool(), true);
+            QCOMPARE(keyOf(*panel, "sin")->property("op").toBool(), false);
+            QCOMPARE(keyOf(*panel, "ans")->toolTip(), QStringLiteral("Sidste resultat"));
+            QCOMPARE(inputOf(*panel)->placeholderText(),
+                     QStringLiteral("fx 230/47 eller √3·400·12"));
+            QVERIFY(statusOf(*panel)->isHidden());
+            // an empty history is an empty table
+            QCOMPARE(QString::fromStdString(viewOf(*panel, "calcHistory")->html),
+                     QStringLiteral("<table width=\"100%\"></table>"));
+        }
+        bool heading = false;
+        for (auto* label : full.findChildren<QLabel*>())
+            heading |= label->text() == QStringLiteral("Lommeregner") &&
+                       label->property("class").toString() == QStringLiteral("h2");
+        QVERIFY(heading);
+        bool compactTitle = false, answerCrumb = false;
+        for (auto* label : compact.findChildren<QLabel*>()) {
+            compactTitle |= label->text().startsWith(QStringLiteral("<b>Lommeregner</b> <span "
+                                                                    "style=\"color:#"));
+            answerCrumb |= label->text().startsWith(QStringLiteral("Tryk <b>→ svar</b>"));
+        }
+        QVERIFY(compactTitle);
+        QVERIFY(answerCrumb);
+        QCOMPARE(full.findChild<QWidget*>(QStringLiteral("calcKeys"))->maximumWidth(), 560);
+    }
+
+    void typingShowsTheValueAndEnterKeepsIt() {
+        app::CalcPanel panel(false, nullptr);
+        panel.resize(420, 600);
+        panel.show();
+        QSignalSpy results(&panel, &app::CalcPanel::result);
+        auto* live = viewOf(panel, "calcLive");
+        QTest::keyClicks(inputOf(panel), QStringLiteral("230/47"));
+        QVERIFY(live->html.find("<span class=\"hl\">= 4,893617</span>") != std::string::npos);
+        QVERIFY(live->html.find("src=\"m:0\"") != std::string::npos); // typeset fraction
+        QVERIFY(live->height() > 0);
+        QTest::keyClick(inputOf(panel), Qt::Key_Return);
+        QCOMPARE(panel.entries().size(), std::size_t(1));
+        QCOMPARE(panel.entries()[0].expr, std::string("230/47"));
+        QCOMPARE(inputOf(panel)->text(), QString());
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results[0][0].toDouble(), 230.0 / 47.0);
+        QCOMPARE(app::lastAnswer, 230.0 / 47.0);
+        // the live view collapses until the next character
+        QVERIFY(live->html.empty());
+        QCOMPARE(live->height(), 0);
+        QVERIFY(viewOf(panel, "calcHistory")->html.find("= 4,893617") != std::string::npos);
+    }
+
+    void historyRowsKeepOneSize() {
+        app::CalcPanel panel(true, nullptr);
+        enter(panel, QStringLiteral("sin(30)"));
+        // The function name is as large as its argument, not the 19pt of a displayed formula.
+        QTextDocument* history = viewOf(panel, "calcHistory")->document();
+        QStringList seen;
+        for (QTextBlock block = history->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().text().contains(QStringLiteral("sin")) ||
+                    it.fragment().text().contains(QStringLiteral("30"))) {
+                    seen << it.fragment().text();
+                    QCOMPARE(it.fragment().charFormat().font().pointSizeF(), 12.0);
+                }
+        QCOMPARE(seen.size(), 2);
+    }
+
+    void ansIsSharedBetweenPanels() {
+        app::CalcPanel first(true, nullptr);
+        app::CalcPanel second(false, nullptr);
+        enter(first, QStringLiteral("21"));
+        enter(second, QStringLiteral("ans*2"));
+        QCOMPARE(second.entries()[0].value, 42.0);
+        enter(first, QStringLiteral("ans+1"));
+        QCOMPARE(first.entries()[0].value, 43.0);
+    }
+
+    void failedEvaluationShowsTheMessageAndKeepsTheLine() {
+        app::CalcPanel panel(false, nullptr);
+        app::lastAnswer = 5;
+        QSignalSpy results(&panel, &app::CalcPanel::result);
+        enter(panel, QStringLiteral("1/0"));
+        QVERIFY(!statusOf(panel)->isHidden());
+        QCOMPARE(statusOf(panel)->text(),
+                 QString::fromStdString("<span style=\"color:" + fl::palette().bad +
+                                        "\">Intet reelt svar</span>"));
+        QCOMPARE(inputOf(panel)->text(), QStringLiteral("1/0"));
+        QVERIFY(panel.entries().empty());
+        QCOMPARE(app::lastAnswer, 5.0);
+        QCOMPARE(results.size(), 0);
+        enter(panel, QStringLiteral("2<3"));
+        QVERIFY(statusOf(panel)->text().contains(QStringLiteral("Ukendt tegn")));
+        // the next success hides the message
+        enter(panel, QStringLiteral("2"));
+        QVERIFY(statusOf(panel)->isHidden());
+    }
+
+    void liveLineWithoutAValueOrWithoutTypesetting() {
+        app::CalcPanel panel(false, nullptr);
+        auto* live = viewOf(panel, "calcLive");
+        inputOf(panel)->setText(QStringLiteral("x+1"));
+        QVERIFY(live->html.starts_with("<span class=\"eq\">"));
+        QVERIFY(live->html.find("class=\"hl\"") == std::string::npos);
+        inputOf(panel)->setText(QStringLiteral("2*(<3"));
+        QCOMPARE(QString::fromStdString(live->html),
+                 QStringLiteral("<span class=\"crumb\">2*(&lt;3</span>"));
+    }
+
+    void historyLimits() {
+        for (bool full : {false, true}) {
+            app::CalcPanel panel(full, nullptr);
+            const int limit = full ? 30 : 8;
+            for (int i = 1; i <= limit + 1; ++i)
+                enter(panel, QString::number(i));
+            QCOMPARE(int(panel.entries().size()), limit);
+            QCOMPARE(panel.entries().front().value, double(limit + 1));
+            QCOMPARE(panel.entries().back().value, 2.0);
+        }
+    }
+
+    void fractionKeyAndTab() {
+        app::CalcPanel panel(true, nullptr);
+        panel.show();
+        panel.activateWindow(); // focus only counts in the active window
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        auto* input = inputOf(panel);
+        keyOf(panel, "▢/▢")->click();
+        QCOMPARE(input->text(), QStringLiteral("()/()"));
+        QCOMPARE(input->cursorPosition(), 1);
+        QTest::keyClick(input, Qt::Key_Tab);
+        QCOMPARE(input->cursorPosition(), 4);
+        QVERIFY(input->hasFocus());
+
+        input->setText(QStringLiteral("230"));
+        input->selectAll();
+        keyOf(panel, "▢/▢")->click();
+        QCOMPARE(input->text(), QStringLiteral("(230)/()"));
+        QCOMPARE(input->cursorPosition(), 7);
+
+        input->setText(QString());
+        keyOf(panel, "1/x")->click();
+        QCOMPARE(input->text(), QStringLiteral("1/()"));
+        QCOMPARE(input->cursorPosition(), 3);
+
+        // without brackets Tab moves the focus on as usual
+        input->setText(QStringLiteral("12+3"));
+        input->setFocus();
+        QVERIFY(input->hasFocus());
+        QTest::keyClick(input, Qt::Key_Tab);
+        QVERIFY(!input->hasFocus());
+    }
+
+    void backspaceClearAndRecall() {
+        app::CalcPanel panel(false, nullptr);
+        auto* input = inputOf(panel);
+        input->setText(QStringLiteral("123"));
+        input->setCursorPosition(0);
+        keyOf(panel, "⌫")->click();
+        QCOMPARE(input->text(), QStringLiteral("123"));
+        input->setSelection(1, 2);
+        keyOf(panel, "⌫")->click();
+        QCOMPARE(input->text(), QStringLiteral("1"));
+
+        // Up on a fresh panel does nothing
+        QTest::keyClick(input, Qt::Key_Up);
+        QCOMPARE(input->text(), QStringLiteral("1"));
+        enter(panel, QStringLiteral(" 2*3 "));
+        QTest::keyClick(input, Qt::Key_Up);
+        QCOMPARE(input->text(), QStringLiteral("2*3"));
+
+        keyOf(panel, "C")->click();
+        QCOMPARE(input->text(), QString());
+        QCOMPARE(panel.entries().size(), std::size_t(1));
+        QCOMPARE(viewOf(panel, "calcLive")->height(), 0);
+
+        panel.clear();
+        QVERIFY(panel.entries().empty());
+        QCOMPARE(app::lastAnswer, 6.0);
+        QTest::keyClick(input, Qt::Key_Up);
+        QCOMPARE(input->text(), QStringLiteral("2*3"));
+    }
+
+    void historyLinksFillTheAnswerField() {
+        app::CalcPanel page(true, nullptr);
+        enter(page, QStringLiteral("2"));
+        QVERIFY(viewOf(page, "calcHistory")->html.find("use:") == std::string::npos);
+
+        app::CalcPanel panel(false, nullptr);
+        QLineEdit answer;
+        QLineEdit* target = &answer;
+        panel.answerField = [&target] { return target; };
+        enter(panel, QStringLiteral("2,5"));
+        enter(panel, QStringLiteral("4"));
+        const std::string& hist = viewOf(panel, "calcHistory")->html;
+        QVERIFY(hist.find("<a class=\"chip\" href=\"use:1\">→ svar</a>") != std::string::npos);
+
+        emit viewOf(panel, "calcHistory")->action(QStringLiteral("use:1"));
+        QCOMPARE(answer.text(), QStringLiteral("2,5"));
+        for (const char* ignored : {"use:2", "use:-1", "USE:0", "other:0"}) {
+            answer.clear();
+            panel.onHistoryLink(QString::fromLatin1(ignored));
+            QVERIFY2(answer.text().isEmpty(), ignored);
+        }
+        panel.onHistoryLink(QStringLiteral("use:x")); // not a number reads as 0
+        QCOMPARE(answer.text(), QStringLiteral("4"));
+
+        target = nullptr;
+        panel.onHistoryLink(QStringLiteral("use:0"));
+
+        // a failing provider is reported in the panel, not thrown through the slot
+        panel.answerField = []() -> QLineEdit* { throw std::runtime_error("ingen opgave"); };
+        panel.onHistoryLink(QStringLiteral("use:0"));
+        QVERIFY(statusOf(panel)->text().contains(QStringLiteral("ingen opgave")));
+    }
+
+    void answerTextInTheAnswersUnit() {
+        app::CalcPanel panel(false, nullptr);
+        QLineEdit answer;
+        panel.answerField = [&answer] { return &answer; };
+        panel.setGivens({}, 1e-6);
+        QCOMPARE(panel.answerScale, 1e-6);
+        enter(panel, QStringLiteral("47µ"));
+        panel.onHistoryLink(QStringLiteral("use:0"));
+        QCOMPARE(answer.text(), QStringLiteral("47µ"));
+        QCOMPARE(QString::fromStdString(panel.answerText(0.02)), QStringLiteral("0,02"));
+        panel.setGivens({}, 1);
+        QCOMPARE(QString::fromStdString(panel.answerText(0.000047)), QStringLiteral("0,000047"));
+    }
+
+    void givenValueChips() {
+        app::CalcPanel panel(false, nullptr);
+        auto* box = panel.findChild<QWidget*>(QStringLiteral("calcGivens"));
+        panel.setGivens({}, 1);
+        QVERIFY(box->isHidden());
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        panel.setGivens(
+            {{"U", 230, "V"}, {"R_tot", 47, "Ω"}, {"I", nan, "A"}, {"C", 0.000047, "F"}}, 1);
+        QVERIFY(!box->isHidden());
+        auto chips = chipsOf(panel);
+        QCOMPARE(chips.size(), 3);
+        QCOMPARE(chips[1]->text(), QStringLiteral("Rtot = 47 Ω"));
+        QCOMPARE(chips[1]->property("class").toString(), QStringLiteral("chip"));
+        bool label = false;
+        for (auto* l : box->findChildren<QLabel*>())
+            label |=
+                l->isVisibleTo(box) && l->text() == QStringLiteral("Sæt et tal fra opgaven ind:");
+        QVERIFY(label);
+
+        auto* input = inputOf(panel);
+        input->setText(QStringLiteral("2*12+1"));
+        input->setSelection(2, 2);
+        chips[0]->click();
+        QCOMPARE(input->text(), QStringLiteral("2*230+1"));
+        input->setText(QString());
+        chips[2]->click();
+        QCOMPARE(input->text(), QStringLiteral("0,000047"));
+
+        // the next task replaces the chips
+        panel.setGivens({{"f", 50, "Hz"}}, 1);
+        QCOMPARE(chipsOf(panel).size(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(box->findChildren<QPushButton*>().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestCalcPanel)
+#include "tst_calc_panel.moc"

@@ -1,0 +1,116 @@
+#include <QApplication>
+#include <QDateTime>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <functional>
+
+#include "core/clock.h"
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+#include "widgets/page_dialogs.h"
+
+namespace {
+
+// Runs act on the modal dialog once it is up.
+void whenModal(std::function<void(QWidget*)> act) {
+    QTimer::singleShot(0, [act] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        act(dialog);
+    });
+}
+
+void pressKey(QWidget* dialog, Qt::Key key) {
+    QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+    QTest::keyClick(target, key);
+}
+
+} // namespace
+
+class TestPageDialogs : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+private slots:
+    void initTestCase() { QVERIFY(folder.isValid()); }
+    void init() { shelltest::useStoreIn(folder); }
+
+    void yesNoButtonsAndSafeDefault() {
+        whenModal([](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Slet"));
+            QCOMPARE(box->text(), QStringLiteral("Slette kredsløbet?"));
+            QCOMPARE(box->icon(), QMessageBox::Question);
+            const auto buttons = box->buttons();
+            QCOMPARE(buttons.size(), 2);
+            QCOMPARE(box->defaultButton()->text(), QStringLiteral("Nej"));
+            pressKey(dialog, Qt::Key_Return);
+        });
+        QVERIFY(
+            !app::askYesNo(nullptr, QStringLiteral("Slet"), QStringLiteral("Slette kredsløbet?")));
+
+        whenModal([](QWidget* dialog) { pressKey(dialog, Qt::Key_Escape); });
+        QVERIFY(
+            !app::askYesNo(nullptr, QStringLiteral("Slet"), QStringLiteral("Slette kredsløbet?")));
+
+        whenModal([](QWidget* dialog) {
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("Ja"))
+                    b->click();
+        });
+        QVERIFY(
+            app::askYesNo(nullptr, QStringLiteral("Slet"), QStringLiteral("Slette kredsløbet?")));
+    }
+
+    void askTextKeepsBlanksAndReportsCancel() {
+        whenModal([](QWidget* dialog) {
+            auto* input = qobject_cast<QInputDialog*>(dialog);
+            QVERIFY(input);
+            QCOMPARE(input->labelText(), QStringLiteral("Navn:"));
+            QCOMPARE(input->okButtonText(), QStringLiteral("OK"));
+            QCOMPARE(input->cancelButtonText(), QStringLiteral("Annuller"));
+            input->setTextValue(QStringLiteral("  Min kreds  "));
+            input->accept();
+        });
+        bool ok = false;
+        QCOMPARE(app::askText(nullptr, QStringLiteral("Gem"), QStringLiteral("Navn:"),
+                              QStringLiteral("Kreds 1"), &ok),
+                 QStringLiteral("  Min kreds  "));
+        QVERIFY(ok);
+
+        whenModal([](QWidget* dialog) { qobject_cast<QInputDialog*>(dialog)->reject(); });
+        QCOMPARE(app::askText(nullptr, QStringLiteral("Gem"), QStringLiteral("Navn:"),
+                              QStringLiteral("Kreds 1"), &ok),
+                 QString());
+        QVERIFY(!ok);
+    }
+
+    void pdfFileNameHasTheLocalMinute() {
+        // 09:07 on 3 March 2025 in Copenhagen (the tests run with TZ=Europe/Copenhagen).
+        const fl::ClockOverride fixed([] { return std::int64_t(1740989220) * 1000; });
+        QCOMPARE(app::pdfFileName(QStringLiteral("Formel")),
+                 QStringLiteral("Formel 2025-03-03 09.07.pdf"));
+    }
+
+    void routedLinksReachTheWindowUntilTheViewGoes() {
+        app::MainWindow window;
+        auto* view = new app::SheetView;
+        app::routeLinks(view, &window);
+        QSignalSpy navigated(&window, &app::MainWindow::navigated);
+        emit view->action(QStringLiteral("go:calc"));
+        QCOMPARE(window.currentPageId(), QStringLiteral("calc"));
+        QCOMPARE(navigated.size(), 1);
+        delete view;
+    }
+};
+
+QTEST_MAIN(TestPageDialogs)
+#include "tst_page_dialogs.moc"
