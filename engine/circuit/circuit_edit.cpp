@@ -9,15 +9,15 @@ namespace fl {
 
 namespace {
 
-bool isRoot(const NodePtr& n) {
+bool isRoot(const CNodePtr& n) {
     return n->id == "root";
 }
 
 void addNode(Circuit& c, const NodeAndParent& at, const std::string& command,
              const std::string& kind) {
-    const NodePtr& s = at.node;
-    const NodePtr& parent = at.parent;
-    NodePtr added = makeNode(kind);
+    const CNodePtr& s = at.node;
+    const CNodePtr& parent = at.parent;
+    CNodePtr added = makeNode(kind);
     const std::string groupKind = command == "ser" ? "S" : "P";
     if (isRoot(s)) {
         if (groupKind == "S" || s->children.empty()) {
@@ -71,12 +71,12 @@ void applyEdit(const std::string& command, const std::string& kind) {
         c.sel.clear(); // the selected group was merged away or collapsed
 }
 
-NodePtr normalizeTree(const NodePtr& node) {
+CNodePtr normalizeTree(const CNodePtr& node) {
     if (!node || !node->isGroup)
         return node;
-    std::vector<NodePtr> tidied;
+    std::vector<CNodePtr> tidied;
     for (const auto& child : node->children) {
-        NodePtr t = normalizeTree(child);
+        CNodePtr t = normalizeTree(child);
         if (!t)
             continue;
         if (t->isGroup && t->kind == node->kind)
@@ -98,7 +98,7 @@ void applyFixLink(const std::string& text) {
     if (parts[0] == "src") {
         c.src[parts[1]] = parts[2];
     } else {
-        forEachNode(c.root, [&](const NodePtr& n) {
+        forEachNode(c.root, [&](const CNodePtr& n) {
             if (n->id == parts[1])
                 n->value = parts[2];
         });

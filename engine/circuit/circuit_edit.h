@@ -16,7 +16,7 @@ void applyEdit(const std::string& command, const std::string& kind);
 
 // Merges groups into a parent of their own kind and lets a non-root group with one child
 // give way to that child; returns the node that takes the subtree's place.
-NodePtr normalizeTree(const NodePtr& node);
+CNodePtr normalizeTree(const CNodePtr& node);
 
 // The text after "fix:": "src|key|text" sets a whole-circuit field, "comp|id|text" the value
 // of the node with that id. Fewer than three parts do nothing; otherwise the circuit is

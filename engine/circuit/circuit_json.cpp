@@ -63,7 +63,7 @@ struct TreeCheck {
 
 } // namespace
 
-JsonValue nodeToJson(const NodePtr& node) {
+JsonValue nodeToJson(const CNodePtr& node) {
     JsonValue o = JsonValue::makeObject();
     o["k"] = node->kind;
     o["id"] = node->id;
@@ -107,7 +107,7 @@ JsonValue circuitToJson(const Circuit& c) {
     return o;
 }
 
-NodePtr nodeFromJson(const JsonValue& v) {
+CNodePtr nodeFromJson(const JsonValue& v) {
     auto n = std::make_shared<CNode>();
     n->kind = v.member("k").str();
     n->id = v.member("id").str();

@@ -14,12 +14,12 @@ inline constexpr int maxCircuitNodes = 500;     // nodes, the root counted
 inline constexpr long long maxNodeIdNumber = 999999999;
 
 // {"k", "id", then "ch", "U", "I", "P", "R" for a group or "v", "U", "I", "P", "r" for a leaf}.
-JsonValue nodeToJson(const NodePtr& node);
+JsonValue nodeToJson(const CNodePtr& node);
 // {"mode", "root", "sel" (null when empty), "src"}; a missing root is written as an empty one.
 JsonValue circuitToJson(const Circuit& c);
 
 // One node and its subtree as the document says; members of the wrong type read as "".
-NodePtr nodeFromJson(const JsonValue& v);
+CNodePtr nodeFromJson(const JsonValue& v);
 // False, out untouched, for a document that is no circuit: no object "root" with an array
 // "ch" or no object "src", groups nested too deep, too many nodes, a kind other than the
 // seven, a node that is shaped unlike its kind, an id other than "n" + digits or one used

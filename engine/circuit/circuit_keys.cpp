@@ -11,7 +11,7 @@ namespace fl {
 
 namespace {
 
-bool isRoot(const NodePtr& n) {
+bool isRoot(const CNodePtr& n) {
     return n->id == "root";
 }
 
@@ -35,7 +35,7 @@ void renumberCircuit() {
         return;
     std::map<std::string, int> counts = {{"R", 0}, {"L", 0}, {"C", 0}, {"A", 0}, {"V", 0}};
     int groups = 0;
-    forEachNode(c.root, [&](const NodePtr& n) {
+    forEachNode(c.root, [&](const CNodePtr& n) {
         if (n->isGroup) {
             if (!isRoot(n))
                 n->label = groupLabel(groups++);
@@ -45,7 +45,7 @@ void renumberCircuit() {
     });
 }
 
-std::string nodeTitle(const NodePtr& node) {
+std::string nodeTitle(const CNodePtr& node) {
     if (isRoot(node))
         return "Hele kredsen";
     if (node->isGroup)
@@ -56,7 +56,7 @@ std::string nodeTitle(const NodePtr& node) {
     return varSpan(htmlEscape(node->label)) + " <span class=\"crumb\">" + name + "</span>";
 }
 
-std::string nodeDisplayName(const NodePtr& node) {
+std::string nodeDisplayName(const CNodePtr& node) {
     if (isRoot(node))
         return "hele kredsen";
     if (node->isGroup)
@@ -64,25 +64,25 @@ std::string nodeDisplayName(const NodePtr& node) {
     return varSpan(htmlEscape(node->label));
 }
 
-std::string currentKey(const NodePtr& node) {
+std::string currentKey(const CNodePtr& node) {
     return isRoot(node) ? "I" : "I_" + node->label;
 }
 
-std::string voltageKey(const NodePtr& node) {
+std::string voltageKey(const CNodePtr& node) {
     return isRoot(node) ? "U" : "U_" + node->label;
 }
 
-std::string powerKey(const NodePtr& node) {
+std::string powerKey(const CNodePtr& node) {
     return isRoot(node) ? "P_tot" : "P_" + node->label;
 }
 
-std::string resistanceKey(const NodePtr& node) {
+std::string resistanceKey(const CNodePtr& node) {
     if (isRoot(node))
         return "R_tot";
     return node->isGroup ? "R_" + node->label : node->label;
 }
 
-std::string acResistanceKey(const NodePtr& node) {
+std::string acResistanceKey(const CNodePtr& node) {
     if (isRoot(node))
         return "R_tot";
     if (node->isGroup)
@@ -94,7 +94,7 @@ std::string acResistanceKey(const NodePtr& node) {
     return node->label;
 }
 
-bool reactanceKey(const NodePtr& node, int& sign, std::string& key) {
+bool reactanceKey(const CNodePtr& node, int& sign, std::string& key) {
     if (isRoot(node)) {
         sign = 1;
         key = "X_tot";
@@ -108,7 +108,7 @@ bool reactanceKey(const NodePtr& node, int& sign, std::string& key) {
     return false;
 }
 
-std::string impedanceKey(const NodePtr& node) {
+std::string impedanceKey(const CNodePtr& node) {
     if (isRoot(node))
         return "Z";
     if (node->isGroup)
@@ -120,11 +120,11 @@ std::string impedanceKey(const NodePtr& node) {
     return node->label;
 }
 
-bool isMeter(const NodePtr& node) {
+bool isMeter(const CNodePtr& node) {
     return node->kind == "A" || node->kind == "V";
 }
 
-int ownResistance(const NodePtr& node, double* value) {
+int ownResistance(const CNodePtr& node, double* value) {
     if (node->kind != "L")
         return 0;
     const std::string t = trim(node->ownR);
@@ -137,7 +137,7 @@ int ownResistance(const NodePtr& node, double* value) {
     return 2;
 }
 
-bool hasOwnResistance(const NodePtr& node) {
+bool hasOwnResistance(const CNodePtr& node) {
     return ownResistance(node, nullptr) != 0;
 }
 

@@ -15,25 +15,25 @@ void renumberCircuit();
 
 // Headings ("Hele kredsen", "Parallelgruppe A", R1 with its kind name) and the name inside
 // running text ("hele kredsen", "seriegruppe B", R1); HTML, the label escaped.
-std::string nodeTitle(const NodePtr& node);
-std::string nodeDisplayName(const NodePtr& node);
+std::string nodeTitle(const CNodePtr& node);
+std::string nodeDisplayName(const CNodePtr& node);
 
 // Value keys of a node's quantities; the root by its id "root" gives the whole-circuit keys.
-std::string currentKey(const NodePtr& node);
-std::string voltageKey(const NodePtr& node);
-std::string powerKey(const NodePtr& node);
-std::string resistanceKey(const NodePtr& node);   // direct current
-std::string acResistanceKey(const NodePtr& node); // "" for ideal coils, capacitors, meters
+std::string currentKey(const CNodePtr& node);
+std::string voltageKey(const CNodePtr& node);
+std::string powerKey(const CNodePtr& node);
+std::string resistanceKey(const CNodePtr& node);   // direct current
+std::string acResistanceKey(const CNodePtr& node); // "" for ideal coils, capacitors, meters
 // False for resistors and meters (sign and key untouched); coils and groups count +1,
 // capacitors −1.
-bool reactanceKey(const NodePtr& node, int& sign, std::string& key);
-std::string impedanceKey(const NodePtr& node);
+bool reactanceKey(const CNodePtr& node, int& sign, std::string& key);
+std::string impedanceKey(const CNodePtr& node);
 
-bool isMeter(const NodePtr& node);
+bool isMeter(const CNodePtr& node);
 // A coil's own resistance: 0 none (ideal, or not a coil), 1 to be found ("?"), 2 given, with
 // its number (NaN when unreadable) through value when not null.
-int ownResistance(const NodePtr& node, double* value = nullptr);
-bool hasOwnResistance(const NodePtr& node);
+int ownResistance(const CNodePtr& node, double* value = nullptr);
+bool hasOwnResistance(const CNodePtr& node);
 
 // The label named by "=R1", "= r 12", "=l3" in canonical form ("R1", "R12", "L3"); "" when
 // the text is no such reference.

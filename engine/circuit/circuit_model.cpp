@@ -19,7 +19,7 @@ CircuitState& state() {
 }
 
 // An empty root group, for a circuit handed over without one.
-NodePtr emptyRoot() {
+CNodePtr emptyRoot() {
     auto root = std::make_shared<CNode>();
     root->kind = "S";
     root->id = "root";
@@ -83,21 +83,21 @@ void resetCircuitState() {
     resetCircuitMode();
 }
 
-NodePtr makeNode(const std::string& kind) {
+CNodePtr makeNode(const std::string& kind) {
     auto node = std::make_shared<CNode>();
     node->kind = kind;
     node->id = takeId();
     return node;
 }
 
-NodePtr makeGroup(const std::string& kind, std::vector<NodePtr> children) {
+CNodePtr makeGroup(const std::string& kind, std::vector<CNodePtr> children) {
     auto node = makeNode(kind);
     node->isGroup = true;
     node->children = std::move(children);
     return node;
 }
 
-NodePtr cloneNode(const NodePtr& node) {
+CNodePtr cloneNode(const CNodePtr& node) {
     if (!node)
         return nullptr;
     auto copy = std::make_shared<CNode>(*node);
@@ -121,9 +121,9 @@ void raiseNodeIdCounter(long long atLeast) {
         state().nextId = atLeast;
 }
 
-void forEachNodeWithParent(const NodePtr& node,
-                           const std::function<void(const NodePtr&, const NodePtr&)>& fn,
-                           const NodePtr& parent) {
+void forEachNodeWithParent(const CNodePtr& node,
+                           const std::function<void(const CNodePtr&, const CNodePtr&)>& fn,
+                           const CNodePtr& parent) {
     if (!node)
         return;
     fn(node, parent);
@@ -134,13 +134,13 @@ void forEachNodeWithParent(const NodePtr& node,
         forEachNodeWithParent(child, fn, node);
 }
 
-void forEachNode(const NodePtr& node, const std::function<void(const NodePtr&)>& fn) {
-    forEachNodeWithParent(node, [&](const NodePtr& n, const NodePtr&) { fn(n); });
+void forEachNode(const CNodePtr& node, const std::function<void(const CNodePtr&)>& fn) {
+    forEachNodeWithParent(node, [&](const CNodePtr& n, const CNodePtr&) { fn(n); });
 }
 
 bool findNode(const std::string& id, NodeAndParent& out) {
     bool found = false;
-    forEachNodeWithParent(currentCircuit().root, [&](const NodePtr& n, const NodePtr& parent) {
+    forEachNodeWithParent(currentCircuit().root, [&](const CNodePtr& n, const CNodePtr& parent) {
         if (!found && n->id == id) {
             out = {n, parent};
             found = true;

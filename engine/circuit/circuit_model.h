@@ -39,7 +39,7 @@ struct CNode {
     std::complex<double> z;
 };
 
-using NodePtr = std::shared_ptr<CNode>;
+using CNodePtr = std::shared_ptr<CNode>;
 
 // Values of quantities in SI units, by value key ("I", "U_R1", "R_A").
 using ValuesMap = std::map<std::string, double>;
@@ -52,7 +52,7 @@ const std::map<std::string, std::string>& kindUnits();
 struct Circuit {
     std::string mode = "dc"; // "dc" or "ac"
     std::map<std::string, std::string> src = defaultSource();
-    NodePtr root;              // id "root"; null only in a circuit that was never filled
+    CNodePtr root;             // id "root"; null only in a circuit that was never filled
     std::string sel;           // id of the selected node, "" for none
     bool rootReplaced = false; // meter preparation holds the full tree meanwhile
 
@@ -72,10 +72,10 @@ void markCircuitLoaded();
 void resetCircuitState();
 
 // A new node or group taking the next number of the node-id counter.
-NodePtr makeNode(const std::string& kind);
-NodePtr makeGroup(const std::string& kind, std::vector<NodePtr> children);
+CNodePtr makeNode(const std::string& kind);
+CNodePtr makeGroup(const std::string& kind, std::vector<CNodePtr> children);
 // Deep copies; ids are kept. cloneNode of null is null.
-NodePtr cloneNode(const NodePtr& node);
+CNodePtr cloneNode(const CNodePtr& node);
 Circuit cloneCircuit(const Circuit& c);
 // The counter's next number; raised, never lowered, by raiseNodeIdCounter.
 long long nextNodeIdNumber();
@@ -83,14 +83,14 @@ void raiseNodeIdCounter(long long atLeast);
 
 // Depth first, parent before children; each group's child list is copied before descending,
 // so fn may change it. A null node is not visited.
-void forEachNodeWithParent(const NodePtr& node,
-                           const std::function<void(const NodePtr&, const NodePtr&)>& fn,
-                           const NodePtr& parent = nullptr);
-void forEachNode(const NodePtr& node, const std::function<void(const NodePtr&)>& fn);
+void forEachNodeWithParent(const CNodePtr& node,
+                           const std::function<void(const CNodePtr&, const CNodePtr&)>& fn,
+                           const CNodePtr& parent = nullptr);
+void forEachNode(const CNodePtr& node, const std::function<void(const CNodePtr&)>& fn);
 
 struct NodeAndParent {
-    NodePtr node;
-    NodePtr parent; // null for the root
+    CNodePtr node;
+    CNodePtr parent; // null for the root
 };
 // The first node of the working circuit with this id; false (out untouched) when none.
 bool findNode(const std::string& id, NodeAndParent& out);

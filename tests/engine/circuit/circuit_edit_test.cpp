@@ -6,7 +6,7 @@
 
 #include <string>
 
-using fl::NodePtr;
+using fl::CNodePtr;
 
 namespace {
 
@@ -17,11 +17,11 @@ struct Notation {
     std::size_t pos = 0;
     std::string sel;
 
-    NodePtr node(bool isRoot) {
+    CNodePtr node(bool isRoot) {
         const bool selected = text[pos] == '*';
         if (selected)
             ++pos;
-        NodePtr n;
+        CNodePtr n;
         if (text[pos + 1] == '{') {
             n = isRoot ? std::make_shared<fl::CNode>()
                        : fl::makeGroup(std::string(1, text[pos]), {});
@@ -57,7 +57,7 @@ fl::Circuit parseTree(const std::string& text) {
     return c;
 }
 
-std::string printTree(const NodePtr& n, const std::string& sel) {
+std::string printTree(const CNodePtr& n, const std::string& sel) {
     std::string out = n->id == sel ? "*" : "";
     if (!n->isGroup)
         return out + (n->value.empty() ? "N" : n->value);

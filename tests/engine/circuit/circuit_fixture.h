@@ -40,21 +40,21 @@ protected:
     static fl::KeyValueStore& store() { return fl::KeyValueStore::instance(); }
 
     // A node with a given id, for trees written out by hand.
-    static fl::NodePtr leaf(const std::string& kind, const std::string& id) {
+    static fl::CNodePtr leaf(const std::string& kind, const std::string& id) {
         auto n = std::make_shared<fl::CNode>();
         n->kind = kind;
         n->id = id;
         return n;
     }
-    static fl::NodePtr group(const std::string& kind, const std::string& id,
-                             std::vector<fl::NodePtr> children) {
+    static fl::CNodePtr group(const std::string& kind, const std::string& id,
+                              std::vector<fl::CNodePtr> children) {
         auto n = leaf(kind, id);
         n->isGroup = true;
         n->children = std::move(children);
         return n;
     }
     // A circuit of the given mode whose root holds the children.
-    static fl::Circuit circuitOf(std::vector<fl::NodePtr> children,
+    static fl::Circuit circuitOf(std::vector<fl::CNodePtr> children,
                                  const std::string& mode = "dc") {
         fl::Circuit c;
         c.mode = mode;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-using fl::NodePtr;
+using fl::CNodePtr;
 
 TEST_F(CircuitTest, NewCircuitLabelled) {
     fl::setCurrentCircuit(fl::newCircuit());
@@ -50,7 +50,7 @@ TEST_F(CircuitTest, LabellingWaitsWhileTheRootIsReplaced) {
 }
 
 TEST_F(CircuitTest, GroupLabelsGoOnAfterZ) {
-    std::vector<NodePtr> groups;
+    std::vector<CNodePtr> groups;
     for (int i = 0; i < 28; ++i)
         groups.push_back(group("P", "n" + std::to_string(10 + i),
                                {leaf("R", "n" + std::to_string(100 + 2 * i)),
@@ -78,7 +78,7 @@ TEST(CircuitKeys, KeysByKindOfNode) {
         return n;
     };
     struct Case {
-        NodePtr n;
+        CNodePtr n;
         const char *current, *voltage, *power, *resistance, *acResistance, *reactance;
         int sign;
         const char* impedance;

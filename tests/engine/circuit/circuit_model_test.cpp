@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-using fl::NodePtr;
+using fl::CNodePtr;
 
 namespace {
 
 // Ids of a subtree in walk order, groups as "id{" … "}".
-std::string shape(const NodePtr& n) {
+std::string shape(const CNodePtr& n) {
     if (!n->isGroup)
         return n->kind;
     std::string out = n->kind + "{";
@@ -60,7 +60,7 @@ TEST_F(CircuitTest, ClonesAreDeep) {
     EXPECT_EQ(copy.sel, "n1");
     EXPECT_EQ(copy.src.at("U"), "230");
     EXPECT_TRUE(copy.rootReplaced);
-    const NodePtr r2 = copy.root->children[0]->children[0];
+    const CNodePtr r2 = copy.root->children[0]->children[0];
     EXPECT_NE(r2, r);
     EXPECT_EQ(r2->id, "n1");
     EXPECT_EQ(r2->label, "R1");
@@ -100,7 +100,7 @@ TEST_F(CircuitTest, WalkIsDepthFirstAndToleratesChanges) {
     const auto n2 = group("P", "n2", {leaf("L", "n3"), leaf("C", "n4")});
     fl::Circuit c = circuitOf({leaf("R", "n1"), n2, leaf("R", "n5")});
     std::vector<std::string> order;
-    fl::forEachNodeWithParent(c.root, [&](const NodePtr& n, const NodePtr& parent) {
+    fl::forEachNodeWithParent(c.root, [&](const CNodePtr& n, const CNodePtr& parent) {
         order.push_back(n->id + "<" + (parent ? parent->id : "-"));
         if (n->id == "n1") {
             // Changing an ancestor's list: a removed child is still visited, an added one not.
@@ -115,7 +115,7 @@ TEST_F(CircuitTest, WalkIsDepthFirstAndToleratesChanges) {
     EXPECT_EQ(order, want);
 
     int count = 0;
-    fl::forEachNode(nullptr, [&](const NodePtr&) { ++count; });
+    fl::forEachNode(nullptr, [&](const CNodePtr&) { ++count; });
     EXPECT_EQ(count, 0);
 }
 
