@@ -40,6 +40,42 @@ std::string keySvg(const std::string& key) {
     return svgSymbol(htmlEscape(key));
 }
 
+// Rough width in ems of SVG text as a sans-serif font draws it: tags take no room, an entity
+// or a UTF-8 sequence is one glyph.
+double textEms(const std::string& text) {
+    double ems = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '<') {
+            i = std::min(text.find('>', i), text.size());
+        } else if (c == '&') {
+            i = std::min(text.find(';', i), text.size());
+            ems += 0.7;
+        } else if (c == ' ' || c == ',' || c == '.' || c == '(' || c == ')') {
+            ems += 0.32;
+        } else if (c == '=') {
+            ems += 0.84;
+        } else if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) {
+            ems += c >= 'a' ? 0.55 : 0.64;
+        } else if ((c & 0xC0) != 0x80) {
+            ems += 0.7; // capitals, "Ω", "·" and the like
+        }
+    }
+    return ems;
+}
+
+// Texts under a component share its cell's width with the neighbours' texts: a long value
+// ("0,12345 H · 12,345 Ω") is drawn smaller rather than over the next cell's.
+std::string fitted(const std::string& text, const std::string& classes) {
+    constexpr double room = componentCellWidth - 6;
+    const double size = classes == "res" ? 13 : classes == "mut" ? 13.5 : 15;
+    const double width = textEms(text) * size * (classes == "hl" ? 1.08 : 1.0);
+    if (width <= room)
+        return text;
+    return "<tspan font-size=\"" + svgNum(std::floor(size * room / width * 10) / 10) + "\">" +
+           text + "</tspan>";
+}
+
 bool isGiven(const std::set<std::string>* givenKeys, const std::string& key) {
     return givenKeys && givenKeys->count(key) > 0;
 }
@@ -156,19 +192,25 @@ void Drawing::leaf(const CNodePtr& node, double x, double y) {
         const std::string key = (node->kind == "A" ? "I_" : "U_") + node->label;
         const double v = values ? optValueOrNaN(values, key) : parseNumber(node->value);
         const bool finite = std::isfinite(v);
-        appendSvgText(parts, c, b + 30, finite ? "viser " + fmtValUnit(v, node->kind) : "viser ?",
-                      values && finite && !isGiven(givenKeys, key) ? "hl" : "mut", "middle");
+        const std::string readingClass =
+            values && finite && !isGiven(givenKeys, key) ? "hl" : "mut";
+        appendSvgText(
+            parts, c, b + 30,
+            fitted(finite ? "viser " + fmtValUnit(v, node->kind) : "viser ?", readingClass),
+            readingClass, "middle");
         const double r = parseNumber(node->ownR);
-        appendSvgText(parts, c, b + 49,
-                      std::isfinite(r) ? "indre R = " + fmtValUnit(r, "\u03a9") : "ideel", "mut",
-                      "middle");
+        appendSvgText(
+            parts, c, b + 49,
+            fitted(std::isfinite(r) ? "indre R = " + fmtValUnit(r, "\u03a9") : "ideel", "mut"),
+            "mut", "middle");
         return;
     }
 
     appendSvgText(parts, c, b - 26, keySvg(node->label), labelClass, "middle");
     const double x0 = values ? optValueOrNaN(values, node->label) : parseNumber(node->value);
     const bool found = values && !isGiven(givenKeys, node->label) && std::isfinite(x0);
-    appendSvgText(parts, c, b + 27, valueText(node), found ? "hl" : "mut", "middle");
+    const std::string valueClass = found ? "hl" : "mut";
+    appendSvgText(parts, c, b + 27, fitted(valueText(node), valueClass), valueClass, "middle");
     if (values)
         resultLines(node, c, b);
 }

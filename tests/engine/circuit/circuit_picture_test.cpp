@@ -387,3 +387,24 @@ TEST_F(CircuitPicture, DrawingRelabelsAndLaysOutEveryNode) {
     EXPECT_EQ(p->innerBox.height, 136 + 8 + 162);
     EXPECT_EQ(p->innerBox.wireY, 38);
 }
+
+TEST_F(CircuitPicture, LongTextsAreDrawnSmallerToStayInTheirCell) {
+    auto l = leaf("L", "n2");
+    l->value = "123,45m";
+    l->ownR = "12,345";
+    auto r = leaf("R", "n1");
+    r->value = "10";
+    fl::setCurrentCircuit(circuitOf({r, l}, "ac"));
+    const std::string svg = draw();
+    EXPECT_TRUE(figtest::hasText(svg, "10 \u03a9")); // short texts stay as they are
+    const std::string long_ = "0,12345 H \u00b7 12,345 \u03a9";
+    bool found = false;
+    for (const auto& t : figtest::textsOf(svg))
+        if (t.content.ends_with(long_ + "</tspan>")) {
+            found = true;
+            const double size = number(attrOf(t.content, "font-size"));
+            EXPECT_GT(size, 8);
+            EXPECT_LT(size, 13.5);
+        }
+    EXPECT_TRUE(found);
+}
