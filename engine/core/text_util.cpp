@@ -100,6 +100,33 @@ std::string htmlEscape(std::string_view text) {
     return replaceAll(replaceAll(text, "&", "&amp;"), "<", "&lt;");
 }
 
+std::string htmlAttrEscape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string dropUnknowns(std::string_view text) {
     return replaceAll(text, " = ?", "");
 }

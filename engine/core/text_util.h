@@ -25,6 +25,8 @@ bool contains(std::string_view text, std::string_view part);
 
 // "&" and "<" only: fit for element content, not for attribute values.
 std::string htmlEscape(std::string_view text);
+// "&", "<", ">", '"' and "'": fit for attribute values in either quotes, and for content.
+std::string htmlAttrEscape(std::string_view text);
 // Removes every " = ?" that figures put behind quantities not yet known.
 std::string dropUnknowns(std::string_view text);
 

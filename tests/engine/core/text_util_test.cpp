@@ -63,6 +63,30 @@ TEST(TextUtil, TrimLowerReplace) {
         EXPECT_EQ(c.got, c.want);
 }
 
+TEST(TextUtil, AttributeEscape) {
+    struct Case {
+        const char* in;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"R1", "R1"},
+        {"<b>\"", "&lt;b&gt;&quot;"},
+        {"it's", "it&#39;s"},
+        {"&amp;", "&amp;amp;"},
+        {"fix:comp|n3|4,7u", "fix:comp|n3|4,7u"},
+        {"Ω µ æ", "Ω µ æ"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fl::htmlAttrEscape(c.in), c.want) << c.in;
+
+    // Whatever the text, the escaped form cannot end a quoted attribute or open a tag.
+    const std::string nasty = "\" onclick='x' <script>&";
+    const std::string escaped = fl::htmlAttrEscape(nasty);
+    for (const char c : {'"', '\'', '<', '>'})
+        EXPECT_EQ(escaped.find(c), std::string::npos) << c;
+}
+
 TEST(TextUtil, PrefixAndPart) {
     EXPECT_TRUE(fl::startsWith("cosphi_2", "cosphi_"));
     EXPECT_TRUE(fl::startsWith("abc", ""));

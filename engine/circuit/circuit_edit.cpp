@@ -1,0 +1,109 @@
+#include "circuit/circuit_edit.h"
+
+#include <algorithm>
+
+#include "circuit/circuit_store.h"
+#include "core/text_util.h"
+
+namespace fl {
+
+namespace {
+
+bool isRoot(const CNodePtr& n) {
+    return n->id == "root";
+}
+
+void addNode(Circuit& c, const NodeAndParent& at, const std::string& command,
+             const std::string& kind) {
+    const CNodePtr& s = at.node;
+    const CNodePtr& parent = at.parent;
+    CNodePtr added = makeNode(kind);
+    const std::string groupKind = command == "ser" ? "S" : "P";
+    if (isRoot(s)) {
+        if (groupKind == "S" || s->children.empty()) {
+            s->children.push_back(added);
+        } else {
+            // The whole former circuit becomes one branch, the new node the other.
+            auto former = makeGroup("S", s->children);
+            s->children = {makeGroup("P", {former, added})};
+        }
+    } else {
+        auto& siblings = parent->children;
+        const auto it = std::find(siblings.begin(), siblings.end(), s);
+        if (parent->kind == groupKind)
+            siblings.insert(it + 1, added);
+        else
+            *it = makeGroup(groupKind, {s, added});
+    }
+    c.sel = added->id;
+}
+
+} // namespace
+
+void applyEdit(const std::string& command, const std::string& kind) {
+    Circuit& c = currentCircuit();
+    NodeAndParent at;
+    if (c.sel.empty() || !findNode(c.sel, at))
+        return;
+
+    if (command == "up") {
+        if (at.parent)
+            c.sel = at.parent->id;
+        return;
+    }
+    if (command == "del") {
+        if (at.parent) {
+            auto& siblings = at.parent->children;
+            siblings.erase(std::find(siblings.begin(), siblings.end(), at.node));
+            c.sel = isRoot(at.parent) ? "" : at.parent->id;
+        } else {
+            at.node->children.clear();
+            c.sel.clear();
+        }
+    } else {
+        addNode(c, at, command, kind);
+    }
+
+    c.root = normalizeTree(c.root);
+    c.root->id = "root";
+    NodeAndParent still;
+    if (!c.sel.empty() && !findNode(c.sel, still))
+        c.sel.clear(); // the selected group was merged away or collapsed
+}
+
+CNodePtr normalizeTree(const CNodePtr& node) {
+    if (!node || !node->isGroup)
+        return node;
+    std::vector<CNodePtr> tidied;
+    for (const auto& child : node->children) {
+        CNodePtr t = normalizeTree(child);
+        if (!t)
+            continue;
+        if (t->isGroup && t->kind == node->kind)
+            tidied.insert(tidied.end(), t->children.begin(), t->children.end());
+        else
+            tidied.push_back(t);
+    }
+    node->children = std::move(tidied);
+    if (isRoot(node) || node->children.size() != 1)
+        return node;
+    return node->children.front();
+}
+
+void applyFixLink(const std::string& text) {
+    const auto parts = split(text, '|');
+    if (parts.size() < 3)
+        return;
+    Circuit& c = currentCircuit();
+    if (parts[0] == "src") {
+        c.src[parts[1]] = parts[2];
+    } else {
+        forEachNode(c.root, [&](const CNodePtr& n) {
+            if (n->id == parts[1])
+                n->value = parts[2];
+        });
+    }
+    saveCurrentCircuit();
+}
+
+} // namespace fl

@@ -1,0 +1,159 @@
+#include "circuit/circuit_json.h"
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+
+namespace fl {
+
+namespace {
+
+// The number of an id "n" + digits; -1 for any other id or a number beyond the limit.
+long long idNumber(const std::string& id) {
+    if (id.size() < 2 || id[0] != 'n')
+        return -1;
+    for (std::size_t i = 1; i < id.size(); ++i)
+        if (id[i] < '0' || id[i] > '9')
+            return -1;
+    long long n = 0;
+    const auto res = std::from_chars(id.data() + 1, id.data() + id.size(), n);
+    if (res.ec != std::errc() || n > maxNodeIdNumber)
+        return -1;
+    return n;
+}
+
+bool isLeafKind(const std::string& k) {
+    return k == "R" || k == "L" || k == "C" || k == "A" || k == "V";
+}
+
+// Checks a document's tree before anything of it is read.
+struct TreeCheck {
+    int nodes = 0;
+    long long highestId = 0;
+    std::set<std::string> ids;
+
+    bool node(const JsonValue& v, int groupDepth, bool isRoot) {
+        if (v.kind != JsonValue::Object || ++nodes > maxCircuitNodes)
+            return false;
+        const std::string& kind = v.member("k").str();
+        const JsonValue& ch = v.member("ch");
+        const bool group = ch.kind == JsonValue::Array;
+        if (isRoot) {
+            if (kind != "" && kind != "S" && kind != "P")
+                return false;
+        } else {
+            if (group ? kind != "S" && kind != "P" : !isLeafKind(kind))
+                return false;
+            const std::string& id = v.member("id").str();
+            const long long n = idNumber(id);
+            if (n < 0 || !ids.insert(id).second)
+                return false;
+            highestId = std::max(highestId, n);
+        }
+        if (!group)
+            return true;
+        if (groupDepth + 1 > maxCircuitGroupDepth)
+            return false;
+        for (const auto& child : ch.arrayValue)
+            if (!node(child, groupDepth + 1, false))
+                return false;
+        return true;
+    }
+};
+
+} // namespace
+
+JsonValue nodeToJson(const CNodePtr& node) {
+    JsonValue o = JsonValue::makeObject();
+    o["k"] = node->kind;
+    o["id"] = node->id;
+    if (node->isGroup) {
+        JsonValue ch = JsonValue::makeArray();
+        for (const auto& child : node->children)
+            if (child)
+                ch.arrayValue.push_back(nodeToJson(child));
+        o["ch"] = std::move(ch);
+        o["U"] = node->givenU;
+        o["I"] = node->givenI;
+        o["P"] = node->givenP;
+        o["R"] = node->givenR;
+    } else {
+        o["v"] = node->value;
+        o["U"] = node->givenU;
+        o["I"] = node->givenI;
+        o["P"] = node->givenP;
+        o["r"] = node->ownR;
+    }
+    return o;
+}
+
+JsonValue circuitToJson(const Circuit& c) {
+    JsonValue o = JsonValue::makeObject();
+    o["mode"] = c.mode;
+    JsonValue src = JsonValue::makeObject();
+    for (const auto& [key, text] : c.src)
+        src[key] = text;
+    o["src"] = std::move(src);
+    if (c.root) {
+        o["root"] = nodeToJson(c.root);
+    } else {
+        CNode empty;
+        empty.kind = "S";
+        empty.id = "root";
+        empty.isGroup = true;
+        o["root"] = nodeToJson(std::make_shared<CNode>(empty));
+    }
+    o["sel"] = c.sel.empty() ? JsonValue() : JsonValue(c.sel);
+    return o;
+}
+
+CNodePtr nodeFromJson(const JsonValue& v) {
+    auto n = std::make_shared<CNode>();
+    n->kind = v.member("k").str();
+    n->id = v.member("id").str();
+    const JsonValue& ch = v.member("ch");
+    if (ch.kind == JsonValue::Array) {
+        n->isGroup = true;
+        for (const auto& child : ch.arrayValue)
+            n->children.push_back(nodeFromJson(child));
+    }
+    n->value = v.member("v").str();
+    n->givenU = v.member("U").str();
+    n->givenI = v.member("I").str();
+    n->givenP = v.member("P").str();
+    n->ownR = v.member("r").str();
+    n->givenR = v.member("R").str();
+    return n;
+}
+
+bool circuitFromJson(const JsonValue& v, Circuit& out) {
+    if (v.kind != JsonValue::Object)
+        return false;
+    const JsonValue& rootJson = v.member("root");
+    const JsonValue& srcJson = v.member("src");
+    if (rootJson.kind != JsonValue::Object || rootJson.member("ch").kind != JsonValue::Array ||
+        srcJson.kind != JsonValue::Object)
+        return false;
+    TreeCheck check;
+    if (!check.node(rootJson, 0, true))
+        return false;
+
+    Circuit c;
+    if (v.member("mode").kind == JsonValue::String)
+        c.mode = v.member("mode").str();
+    for (const auto& [key, text] : srcJson.objectValue)
+        c.src[key] = text.str();
+    c.root = nodeFromJson(rootJson);
+    c.root->id = "root";
+    c.root->isGroup = true;
+    raiseNodeIdCounter(check.highestId + 1);
+    // The root is a series group: a parallel root becomes the one branch set inside it.
+    if (c.root->kind == "P" && c.root->children.size() > 1)
+        c.root->children = {makeGroup("P", std::move(c.root->children))};
+    c.root->kind = "S";
+    c.sel = v.member("sel").str();
+    out = std::move(c);
+    return true;
+}
+
+} // namespace fl

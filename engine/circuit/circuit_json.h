@@ -1,0 +1,30 @@
+#pragma once
+
+#include "circuit/circuit_model.h"
+#include "core/json.h"
+
+// The circuit JSON: the one text form of a circuit, used by the store, the clipboard, saved
+// circuits and teachers' tasks.
+
+namespace fl {
+
+// Limits on what a circuit document may hold; it comes from untrusted places.
+inline constexpr int maxCircuitGroupDepth = 64; // nested groups, the root counted
+inline constexpr int maxCircuitNodes = 500;     // nodes, the root counted
+inline constexpr long long maxNodeIdNumber = 999999999;
+
+// {"k", "id", then "ch", "U", "I", "P", "R" for a group or "v", "U", "I", "P", "r" for a leaf}.
+JsonValue nodeToJson(const CNodePtr& node);
+// {"mode", "root", "sel" (null when empty), "src"}; a missing root is written as an empty one.
+JsonValue circuitToJson(const Circuit& c);
+
+// One node and its subtree as the document says; members of the wrong type read as "".
+CNodePtr nodeFromJson(const JsonValue& v);
+// False, out untouched, for a document that is no circuit: no object "root" with an array
+// "ch" or no object "src", groups nested too deep, too many nodes, a kind other than the
+// seven, a node that is shaped unlike its kind, an id other than "n" + digits or one used
+// twice. A root of kind "P" is wrapped into a series root. On success the node-id counter
+// is raised above every id read.
+bool circuitFromJson(const JsonValue& v, Circuit& out);
+
+} // namespace fl

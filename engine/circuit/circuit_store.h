@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "circuit/circuit_model.h"
+
+// Storage of the working circuit: one store key per circuit page mode.
+
+namespace fl {
+
+// The starting circuit of an empty page: a series root holding one new resistor, mode "dc".
+Circuit newCircuit();
+
+// "dc" or "ac" once a circuit page has switched; "" before.
+std::string circuitMode();
+// "kreds_ac" for the alternating-current page, "kreds" otherwise.
+std::string circuitStoreKey();
+// The circuit stored for the page mode (with fallbacks between the two keys), or a new one.
+Circuit loadCircuitForMode();
+// "ac" for exactly "ac", else "dc": stores the old mode's circuit, then loads the new one.
+void setCircuitMode(const std::string& mode);
+// Stores the working circuit under its mode's key; nothing while the root is replaced.
+void saveCurrentCircuit();
+// Forgets the page mode (tests only, through resetCircuitState).
+void resetCircuitMode();
+
+} // namespace fl
