@@ -15,6 +15,11 @@ int main(int argc, char** argv) {
     {
         QApplication application(argc, argv);
         const app::StartupState state = app::runStartup(application);
+        if (state.alreadyRunning) {
+            // The running copy owns data.json; this one leaves it alone.
+            app::showAlreadyRunning();
+            return 1;
+        }
         {
             app::MainWindow window;
             window.show();

@@ -69,10 +69,14 @@ void HomePage::onShown() {
 
 void HomePage::onSettingsChanged() {
     render();
+    // A changed policy can open or close what the hits list.
+    search();
 }
 
 void HomePage::onThemeChanged() {
     render();
+    // The hit chips are coloured by the sheet's style, which the theme just replaced.
+    search();
 }
 
 void HomePage::render() {

@@ -9,6 +9,7 @@
 #include "core/sheet_images.h"
 #include "core/store.h"
 #include "shell/page_catalogue.h"
+#include "shell/search_match.h"
 #include "theme/theme.h"
 
 namespace app {
@@ -124,10 +125,6 @@ std::string teacherHint() {
            "højre.</p>";
 }
 
-bool contains(const std::string& text, const QString& needle) {
-    return toQ(text).toLower().contains(needle);
-}
-
 } // namespace
 
 std::string homeTileTable(const std::vector<std::string>& ids, bool large) {
@@ -177,20 +174,18 @@ std::string homeTilesHtml() {
 }
 
 std::vector<HomeHit> homeSearch(const QString& query) {
-    const QString needle = query.trimmed().toLower();
+    const QString needle = searchNeedle(query);
     std::vector<HomeHit> hits;
     if (needle.isEmpty())
         return hits;
     for (const fl::SearchEntry& entry : fl::searchIndex())
         if (entry.pageId != "hjem" && entry.pageId != "laast" && fl::pageUnlocked(entry.pageId) &&
-            contains(entry.title + " " + entry.keywords, needle))
+            pageMatches(entry, needle))
             hits.push_back({entry.pageId, fl::subscripts(entry.title)});
-    for (const fl::FormulaEntry& entry : fl::formulaCatalogue())
-        if (fl::pageUnlocked(entry.id) &&
-            contains(entry.title + " " + entry.keywords + " " + entry.category, needle))
-            hits.push_back({entry.id, fl::subscripts(entry.title) + R"( <span class="crumb">)" +
-                                          (entry.category.empty() ? entry.group : entry.category) +
-                                          "</span>"});
+    for (const fl::FormulaEntry* entry : matchingFormulas(query))
+        hits.push_back({entry->id, fl::subscripts(entry->title) + R"( <span class="crumb">)" +
+                                       (entry->category.empty() ? entry->group : entry->category) +
+                                       "</span>"});
     if (hits.size() > maxHits)
         hits.resize(maxHits);
     return hits;

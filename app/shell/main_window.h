@@ -68,7 +68,8 @@ public:
     void buildNav();
     // A section toggles and is remembered under "navOpen"; a page item opens its page.
     void navItemClicked(QTreeWidgetItem* item, int column);
-    // Enter in the search field: the first page listed, else "hjem" while a search is typed.
+    // Enter in the search field: the first page or formula listed, else "hjem" while a search
+    // is typed.
     void openFirstHit();
 
     // Shows a rich-text notice unless its dismiss key has been closed before.
@@ -87,13 +88,14 @@ public:
     std::function<void()> refresh;
 
     // Offers a result to the results list (newest first, ten at most); NaN and infinity are
-    // dropped.
+    // dropped, and an earlier chip of the same name, unit and value gives way to the new one.
     void addResult(const std::string& name, double value, const std::string& unit);
     // Rebuilds the chips, so they follow the number format.
     void drawResults();
     const std::vector<ResultEntry>& resultList() const { return results; }
 
-    // Asks where to save a PDF of the sheet titled title; empty when cancelled.
+    // Asks where to save a PDF of the sheet titled title, starting in the downloads folder (the
+    // home folder when there is none); empty when cancelled.
     QString askPdfPath(const QString& title);
     // Tests answer the save dialog here: (caption, suggested path, filter) to the chosen path.
     std::function<QString(const QString&, const QString&, const QString&)> saveFileDialog;

@@ -15,12 +15,14 @@
 #include <QVBoxLayout>
 
 #include "catalogue/feature_areas.h"
+#include "catalogue/formula_catalogue.h"
 #include "catalogue/nav_menu.h"
 #include "catalogue/search_index.h"
 #include "core/palette.h"
 #include "core/quantity.h"
 #include "core/store.h"
 #include "shell/main_window.h"
+#include "shell/search_match.h"
 #include "theme/theme.h"
 
 namespace app {
@@ -28,6 +30,8 @@ namespace app {
 namespace {
 
 const QString sectionPrefix = QStringLiteral("sec:");
+// The heading over the formulas a search finds; it is not a menu section and is never stored.
+const QString formulaSectionId = QStringLiteral("formler");
 
 QString itemKey(const QTreeWidgetItem* item) {
     return item->data(0, Qt::UserRole).toString();
@@ -59,6 +63,16 @@ QTreeWidgetItem* sectionItem(QTreeWidget* tree, const fl::NavSection& section) {
     item->setForeground(1, muted);
     item->setSizeHint(0, QSize(0, 32));
     return item;
+}
+
+QTreeWidgetItem* pageItem(QTreeWidgetItem* heading, const QString& label, const QString& id) {
+    auto* page = new QTreeWidgetItem(heading);
+    page->setText(0, label);
+    page->setData(0, Qt::UserRole, id);
+    page->setFirstColumnSpanned(true);
+    // The column is narrow: long titles are cut, the tip shows them whole.
+    page->setToolTip(0, label);
+    return page;
 }
 
 } // namespace
@@ -141,7 +155,7 @@ void MainWindow::wireNav() {
 }
 
 void MainWindow::buildNav() {
-    const QString needle = searchField->text().trimmed().toLower();
+    const QString needle = searchNeedle(searchField->text());
     const std::string current = toStd(currentId);
     // Every page switch rebuilds the tree; the list should not jump back to its top.
     const int scrolled = navTree->verticalScrollBar()->value();
@@ -166,8 +180,7 @@ void MainWindow::buildNav() {
             const fl::SearchEntry* entry = fl::findSearchEntry(id);
             if (!entry || !fl::pageUnlocked(id))
                 continue;
-            if (!needle.isEmpty() &&
-                !toQ(entry->title + " " + entry->keywords).toLower().contains(needle))
+            if (!needle.isEmpty() && !pageMatches(*entry, needle))
                 continue;
             entries.emplace_back(toQ(navLabel(section.id, entry->title)).remove(tag), toQ(id));
             holdsCurrent = holdsCurrent || id == current;
@@ -181,19 +194,29 @@ void MainWindow::buildNav() {
 
         QTreeWidgetItem* heading = sectionItem(navTree, section);
         heading->setText(1, arrow(open));
-        for (const auto& [label, id] : entries) {
-            auto* page = new QTreeWidgetItem(heading);
-            page->setText(0, label);
-            page->setData(0, Qt::UserRole, id);
-            page->setFirstColumnSpanned(true);
-            // The column is narrow: long titles are cut, the tip shows them whole.
-            page->setToolTip(0, label);
-            if (id == currentId) {
+        for (const auto& [label, id] : entries)
+            if (QTreeWidgetItem* page = pageItem(heading, label, id); id == currentId) {
                 page->setSelected(true);
                 shown = page;
             }
-        }
         heading->setExpanded(open);
+    }
+
+    // Below the pages, the formulas the search finds.
+    const std::vector<const fl::FormulaEntry*> formulas = matchingFormulas(searchField->text());
+    if (!formulas.empty()) {
+        QTreeWidgetItem* heading = sectionItem(navTree, {toStd(formulaSectionId), "Formler", {}});
+        heading->setText(1, arrow(true));
+        for (const fl::FormulaEntry* formula : formulas) {
+            const QString id = toQ(formula->id);
+            if (QTreeWidgetItem* item =
+                    pageItem(heading, toQ(fl::subscripts(formula->title)).remove(tag), id);
+                id == currentId) {
+                item->setSelected(true);
+                shown = item;
+            }
+        }
+        heading->setExpanded(true);
     }
     if (currentId == QLatin1String("hjem")) {
         home->setSelected(true);
@@ -212,9 +235,11 @@ void MainWindow::navItemClicked(QTreeWidgetItem* item, int) {
     const QString key = itemKey(item);
     if (key.startsWith(sectionPrefix)) {
         const bool open = !item->isExpanded();
-        expandedSections[key.mid(sectionPrefix.size())] = open;
         item->setExpanded(open);
         item->setText(1, arrow(open));
+        if (key == sectionPrefix + formulaSectionId)
+            return;
+        expandedSections[key.mid(sectionPrefix.size())] = open;
         fl::JsonValue stored = fl::JsonValue::makeObject();
         for (const auto& [id, on] : expandedSections)
             stored[toStd(id)] = fl::JsonValue(on);

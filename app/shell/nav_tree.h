@@ -1,7 +1,8 @@
 #pragma once
 
 // The navigation column's tree: sections of the menu with their pages, narrowed by the search
-// field. The main window's buildNav, navItemClicked and openFirstHit live in nav_tree.cpp.
+// field, which also lists the formulas it finds below the pages. The main window's buildNav,
+// navItemClicked and openFirstHit live in nav_tree.cpp.
 
 #include <map>
 #include <string>

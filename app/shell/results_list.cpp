@@ -1,15 +1,19 @@
+#include <algorithm>
 #include <cmath>
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/text_util.h"
 #include "shell/main_window.h"
 #include "theme/theme.h"
-#include "widgets/flow_layout.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
@@ -25,17 +29,53 @@ QString chipLabel(const ResultEntry& entry) {
     return toQ(symbol + " = " + fl::fmtValUnit(entry.value, entry.unit));
 }
 
+// Two results the user cannot tell apart: the same quantity, unit and inserted value.
+bool sameResult(const ResultEntry& a, const ResultEntry& b) {
+    return a.name == b.name && a.unit == b.unit &&
+           fl::fmtPrecise(a.value) == fl::fmtPrecise(b.value);
+}
+
+// One row of chips that scrolls sideways instead of wrapping, so the page below never moves;
+// the wheel scrolls it too.
+class ResultsStrip : public QScrollArea {
+public:
+    explicit ResultsStrip(QWidget* parent) : QScrollArea(parent) {}
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        QScrollBar* bar = horizontalScrollBar();
+        const QPoint delta = event->angleDelta();
+        const int turn = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+        if (bar->maximum() == 0 || turn == 0) {
+            event->ignore();
+            return;
+        }
+        bar->setValue(bar->value() - turn / 2);
+        event->accept();
+    }
+};
+
 } // namespace
 
 QWidget* MainWindow::buildResultsPanel(QWidget* parent) {
-    auto* panel = new QWidget(parent);
+    auto* panel = new ResultsStrip(parent);
     panel->setObjectName(QStringLiteral("results"));
-    auto* flow = new FlowLayout(panel, 6, 6);
-    flow->setContentsMargins(22, 8, 22, 0);
-    resultsHeader = new QLabel(QString(), panel);
+    panel->setWidgetResizable(true);
+    panel->setFrameShape(QFrame::NoFrame);
+    panel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panel->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto* strip = new QWidget(panel);
+    strip->setObjectName(QStringLiteral("resultsRow"));
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(22, 8, 22, 0);
+    row->setSpacing(6);
+    resultsHeader = new QLabel(QString(), strip);
     setClass(resultsHeader, "crumb");
     resultsHeader->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    flow->addWidget(resultsHeader);
+    row->addWidget(resultsHeader);
+    row->addStretch(1);
+    panel->setWidget(strip);
     panel->hide();
     // Rounding and decimal comma change the chips' numbers.
     connect(this, &MainWindow::settingsChanged, this, &MainWindow::drawResults);
@@ -45,16 +85,20 @@ QWidget* MainWindow::buildResultsPanel(QWidget* parent) {
 void MainWindow::addResult(const std::string& name, double value, const std::string& unit) {
     if (!std::isfinite(value))
         return;
-    results.insert(results.begin(), ResultEntry{name, value, unit});
+    const ResultEntry entry{name, value, unit};
+    std::erase_if(results, [&entry](const ResultEntry& old) { return sameResult(old, entry); });
+    results.insert(results.begin(), entry);
     if (results.size() > maxResults)
         results.resize(maxResults);
     drawResults();
 }
 
 void MainWindow::drawResults() {
-    QLayout* flow = resultsPanel->layout();
-    while (flow->count() > 1) {
-        QLayoutItem* item = flow->takeAt(1);
+    auto* strip = static_cast<QScrollArea*>(resultsPanel);
+    auto* row = static_cast<QHBoxLayout*>(strip->widget()->layout());
+    // The header first and the closing stretch last stay.
+    while (row->count() > 2) {
+        QLayoutItem* item = row->takeAt(1);
         if (QWidget* chip = item->widget()) {
             chip->hide();
             chip->deleteLater();
@@ -67,16 +111,21 @@ void MainWindow::drawResults() {
     }
     resultsHeader->setText(
         QStringLiteral("Resultater (klik for at indsætte i det sidste felt, du brugte):"));
+    int chipHeight = 0;
     for (const ResultEntry& entry : results) {
-        QPushButton* chip = makeChip(chipLabel(entry), resultsPanel, false);
+        QPushButton* chip = makeChip(chipLabel(entry), strip->widget(), false);
         chip->setFont(mathFont(10));
         connect(chip, &QPushButton::clicked, this,
                 [this, value = entry.value] { insertResult(value); });
-        flow->addWidget(chip);
-        // The flow puts items at the top of their row: as tall as a chip, the header's text
-        // lines up with the chips' texts.
-        resultsHeader->setMinimumHeight(chip->sizeHint().height());
+        row->insertWidget(row->count() - 1, chip);
+        chipHeight = std::max(chipHeight, chip->sizeHint().height());
     }
+    // As tall as a chip, the header's text lines up with the chips' texts.
+    resultsHeader->setMinimumHeight(chipHeight);
+    // Room below the chips for the scroll bar, so its coming and going moves nothing.
+    const QMargins margins = row->contentsMargins();
+    strip->setFixedHeight(margins.top() + chipHeight + margins.bottom() +
+                          strip->horizontalScrollBar()->sizeHint().height());
     resultsPanel->show();
 }
 

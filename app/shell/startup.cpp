@@ -2,15 +2,22 @@
 
 #include <clocale>
 #include <cmath>
+#include <memory>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QLockFile>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QThread>
+#include <QTranslator>
 
 #include "core/settings.h"
+#include "shell/return_key.h"
 #include "theme/theme.h"
 
 namespace app {
@@ -28,17 +35,62 @@ void configureApplication(QApplication& application) {
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
         application.setStyle(style);
     QApplication::setFont(uiFont(10.5));
+    if (!loadQtTranslations(application))
+        qWarning("Qt's Danish translations are missing; its dialogs stay in English");
+    letReturnPressButtons(application);
 }
 
-QString prepareDataFolder() {
+bool loadQtTranslations(QApplication& application) {
+    const QString name = QStringLiteral("qtbaseDanish");
+    if (application.findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly))
+        return true;
+    auto* translator = new QTranslator(&application);
+    translator->setObjectName(name);
+    // The program speaks Danish whatever the user's locale is.
+    if (!translator->load(QLocale(QStringLiteral("da_DK")), QStringLiteral("qtbase"),
+                          QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
+QString makeDataFolder() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(folder);
+    return folder;
+}
+
+bool lockDataFolder(const QString& folder) {
+    // Held until the process ends.
+    static std::unique_ptr<QLockFile> held;
+    const QString path = folder + QStringLiteral("/ampelora.lock");
+    if (held && held->fileName() == path)
+        return true;
+    auto lock = std::make_unique<QLockFile>(path);
+    // A running copy's lock never grows stale with age; one whose process is gone is
+    // recognised by its process id and taken over.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        if (lock->error() == QLockFile::LockFailedError)
+            return false;
+        // An unwritable folder: saving fails there anyway and says so; refusing to start
+        // would only hide the data.
+        qWarning("Could not create the lock file %s", qPrintable(path));
+        return true;
+    }
+    held = std::move(lock);
+    return true;
+}
+
+void takeOverEarlierData(const QString& folder) {
     const QString target = folder + QStringLiteral("/data.json");
     const QString earlier =
         QDir::cleanPath(QDir(folder).absoluteFilePath(QStringLiteral("../Kvantiro/data.json")));
     if (!QFile::exists(target) && QFile::exists(earlier))
         QFile::copy(earlier, target); // a failed copy just means a fresh start
-    return folder;
 }
 
 fl::StoreLoadReport loadStore(const QString& folder) {
@@ -87,10 +139,24 @@ StartupState runStartup(QApplication& application) {
     // The teacher-task page stays closed whatever policy arrives.
     fl::settings().lockedFeaturesLocal.insert("opgaver");
     StartupState state;
-    state.dataFolder = prepareDataFolder();
+    state.dataFolder = makeDataFolder();
+    // Before anything reads or writes data.json: two copies would save over each other.
+    if (!lockDataFolder(state.dataFolder)) {
+        state.alreadyRunning = true;
+        return state;
+    }
+    takeOverEarlierData(state.dataFolder);
     state.loadReport = loadStore(state.dataFolder);
     applyStoredSettings();
     return state;
+}
+
+QString alreadyRunningText() {
+    return QStringLiteral("Ampelora er allerede åben. Skift til det åbne vindue.");
+}
+
+void showAlreadyRunning() {
+    QMessageBox::information(nullptr, QCoreApplication::applicationName(), alreadyRunningText());
 }
 
 QString damagedStoreNotice(const fl::StoreLoadReport& report) {

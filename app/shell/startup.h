@@ -14,12 +14,25 @@ namespace app {
 // Before the application object exists: fractional screen scales are passed through.
 void prepareApplication();
 
-// Name, style, font and number locale of the application; call right after it is made.
+// Name, style, font, number locale, Qt's Danish texts and the Return key of the application;
+// call right after it is made.
 void configureApplication(QApplication& application);
 
-// The data folder (created when missing). On a first start, when it holds no data.json, the
-// earlier program's data.json from the sibling folder "Kvantiro" is copied in.
-QString prepareDataFolder();
+// Puts Qt's own Danish texts (dialogs, standard buttons) in force; false when they are not
+// installed. Loading them again changes nothing.
+bool loadQtTranslations(QApplication& application);
+
+// The data folder, created when missing.
+QString makeDataFolder();
+
+// Takes the folder's lock for the rest of the process; false while another running copy holds
+// it. The lock of a copy that has ended without letting go is taken over. Asking again for the
+// folder already held answers true.
+bool lockDataFolder(const QString& folder);
+
+// On a first start, when the folder holds no data.json, the earlier program's data.json from
+// the sibling folder "Kvantiro" is copied in.
+void takeOverEarlierData(const QString& folder);
 
 // Points the store at folder + "/data.json" and loads it. A damaged file has been moved aside
 // by then; the report says where.
@@ -38,10 +51,18 @@ int storedThemeMode(const fl::JsonValue& value);
 struct StartupState {
     QString dataFolder;
     fl::StoreLoadReport loadReport;
+    // Another copy runs on the same data folder: nothing was read or written, and this copy
+    // should say so and end.
+    bool alreadyRunning = false;
 };
 
 // Everything between making the application object and building the window, in order.
 StartupState runStartup(QApplication& application);
+
+// What a second copy says before it ends.
+QString alreadyRunningText();
+// Shows alreadyRunningText in a message box and waits for it to be closed.
+void showAlreadyRunning();
 
 // The notice for a damaged data file; empty when the file was fine.
 QString damagedStoreNotice(const fl::StoreLoadReport& report);

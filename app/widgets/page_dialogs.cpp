@@ -1,7 +1,9 @@
 #include "widgets/page_dialogs.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -52,8 +54,11 @@ QString pdfFileName(const QString& title) {
 
 QString MainWindow::askPdfPath(const QString& title) {
     const QString caption = QStringLiteral("Gem som PDF");
-    const QString start = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) +
-                          QLatin1Char('/') + pdfFileName(title);
+    // A folder that does not exist would open the dialog in the working directory.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString start = folder + QLatin1Char('/') + pdfFileName(title);
     const QString filter = QStringLiteral("PDF (*.pdf)");
     if (saveFileDialog)
         return saveFileDialog(caption, start, filter);

@@ -50,6 +50,17 @@ QString sectionOf(const QString& html, const QString& heading) {
     return html.mid(start + head.size(), end < 0 ? -1 : end - start - head.size());
 }
 
+// How many pixels of the widget's picture have exactly the colour.
+int pixelsOf(QWidget* widget, const std::string& colour) {
+    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb wanted = QColor(QString::fromStdString(colour)).rgb();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == wanted;
+    return count;
+}
+
 QStringList hrefs(const QString& html) {
     static const QRegularExpression link(QStringLiteral("href=\"([^\"]*)\""));
     QStringList out;
@@ -459,6 +470,25 @@ private slots:
         QVERIFY(light != dark);
         QVERIFY(tiles(window).contains(QString::fromStdString("bgcolor=\"" + dark + "\"")));
         QVERIFY(!tiles(window).contains(QString::fromStdString("bgcolor=\"" + light + "\"")));
+    }
+
+    void themeRecoloursTheHitChips() {
+        app::MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        searchOf(window)->setText(QStringLiteral("ohms lov"));
+        app::SheetView* hits = viewOf(window, "homeHits");
+        const std::string light = fl::palette().chip;
+        QVERIFY(pixelsOf(hits, light) > 100);
+        window.setTheme(); // light → dark
+        const std::string dark = fl::palette().chip;
+        QVERIFY(light != dark);
+        QCOMPARE(hits->document()->defaultStyleSheet(), app::sheetCss());
+        QCOMPARE(pixelsOf(hits, light), 0);
+        QVERIFY(pixelsOf(hits, dark) > 100);
+        // The hits themselves stay.
+        QCOMPARE(searchOf(window)->text(), QStringLiteral("ohms lov"));
+        QVERIFY(hits->html.find("go:ohm") != std::string::npos);
     }
 
     // Not a check: with AMPELORA_SHOT_DIR set, the home page in both themes.

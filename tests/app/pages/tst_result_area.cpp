@@ -23,6 +23,24 @@ bool barShown(const app::ResultArea& area) {
     return !pdfButton(area)->parentWidget()->isHidden();
 }
 
+// Sets an environment variable for as long as it lives, then puts the old state back.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, const QString& value) : name(name), old(qgetenv(name)) {
+        qputenv(name, value.toUtf8());
+    }
+    ~EnvOverride() {
+        if (old.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, old);
+    }
+
+private:
+    const char* name;
+    QByteArray old;
+};
+
 const char* const resultSheet =
     "<div class=\"result\"><p>I = 0,23 A</p><div class=\"steps\">"
     "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">1</span> Det kender vi</p></div>"
@@ -118,7 +136,26 @@ private slots:
         QCOMPARE(window.currentPageId(), QStringLiteral("trafo"));
     }
 
+    void askPdfPathSuggestsTheDownloadsFolder_data() {
+        QTest::addColumn<bool>("downloadsThere");
+        QTest::newRow("downloads folder") << true;
+        // Not the working directory, where the dialog would open otherwise.
+        QTest::newRow("no downloads folder") << false;
+    }
+
     void askPdfPathSuggestsTheDownloadsFolder() {
+        QFETCH(bool, downloadsThere);
+        // A home of our own, without the user's folder settings.
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const EnvOverride homeVar("HOME", home.path());
+        const EnvOverride configVar("XDG_CONFIG_HOME", home.path() + "/.config");
+        const QString downloads =
+            QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        if (downloadsThere)
+            QVERIFY(QDir().mkpath(downloads));
+        const QString folder = downloadsThere ? downloads : home.path();
+
         app::MainWindow window;
         QString caption, start, filter;
         window.saveFileDialog = [&](const QString& c, const QString& s, const QString& f) {
@@ -128,13 +165,13 @@ private slots:
             return QStringLiteral("/tmp/valgt.pdf");
         };
         const QString before = app::pdfFileName(QStringLiteral("Formel"));
-        QCOMPARE(window.askPdfPath(QStringLiteral("Formel")), QStringLiteral("/tmp/valgt.pdf"));
+        const QString chosen = window.askPdfPath(QStringLiteral("Formel"));
         const QString after = app::pdfFileName(QStringLiteral("Formel"));
+        QCOMPARE(chosen, QStringLiteral("/tmp/valgt.pdf"));
         QCOMPARE(caption, QStringLiteral("Gem som PDF"));
         QCOMPARE(filter, QStringLiteral("PDF (*.pdf)"));
-        const QString downloads =
-            QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + "/";
-        QVERIFY2(start == downloads + before || start == downloads + after, qPrintable(start));
+        QVERIFY2(start == folder + "/" + before || start == folder + "/" + after,
+                 qPrintable(start));
     }
 
     void savingRunsThroughItsStates_data() {

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -262,8 +263,20 @@ private slots:
             << "kabel"
             << QStringList({"⌂ Forside", "VÆRKTØJER ▾", "  Kabeldimensionering", "DIMENSIONERING ▾",
                             "  Spændingsfald 1-faset", "  Spændingsfald 3-faset",
-                            "  Ik max (kortslutningsstrøm)"})
+                            "  Ik max (kortslutningsstrøm)", "FORMLER ▾", "  Ledningsmodstand",
+                            "  Spændingsfald (ΔU = I·RL)"})
             << "kabel";
+        // Formulas that match follow the pages; Enter opens the first page, else formula.
+        const QStringList ohm = {"⌂ Forside", "FORMLER ▾", "  Ohms lov",
+                                 "  Modstand pr. fase (R = UF / IF)"};
+        QTest::newRow("formulas only") << "ohm" << ohm << "ohm";
+        QTest::newRow("formulas in capitals") << "  OHM " << ohm << "ohm";
+        // Greek capitals fold like Danish ones.
+        QTest::newRow("formula symbol")
+            << "δu"
+            << QStringList({"⌂ Forside", "FORMLER ▾", "  Spændingsfald (ΔU = I·RL)",
+                            "  Spændingsfald (ΔU = U − UB)"})
+            << "vd1";
         QTest::newRow("no match") << "xyzzy" << QStringList({"⌂ Forside"}) << "hjem";
     }
 
@@ -309,7 +322,56 @@ private slots:
         // Closed pages are not found either.
         searchOf(window)->setText(QStringLiteral("spændingsfald"));
         QCOMPARE(dump(tree),
+                 QStringList({"⌂ Forside", "HJÆLP OG OVERBLIK ▾", "  Test af installation",
+                              "FORMLER ▾", "  Spændingsfald (ΔU = I·RL)",
+                              "  Spændingsfald (ΔU = U − UB)", "  Spændingsfald i procent",
+                              "  EMK = klemmespænding + indre spændingsfald"}));
+        // Closed formulas neither.
+        fl::settings().lockedFeatures = {"vaerktoj", "udregnere"};
+        emit window.settingsChanged();
+        QCOMPARE(dump(tree),
                  QStringList({"⌂ Forside", "HJÆLP OG OVERBLIK ▾", "  Test af installation"}));
+    }
+
+    void hoverShowsACutTitleWhole() {
+        app::MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTreeWidget* tree = treeOf(window);
+        window.navigate(QStringLiteral("ac"));
+        QTreeWidgetItem* item = tree->selectedItems().value(0);
+        QVERIFY(item);
+        const QString title = QStringLiteral("Vekselstrømskreds (R, L, C i serie)");
+        QCOMPARE(item->text(0), title);
+        const QRect rect = tree->visualItemRect(item);
+        QHelpEvent help(QEvent::ToolTip, rect.center(),
+                        tree->viewport()->mapToGlobal(rect.center()));
+        QCoreApplication::sendEvent(tree->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), title);
+        QToolTip::hideText();
+    }
+
+    void formulaHitsOpenTheirPage() {
+        app::MainWindow window;
+        QTreeWidget* tree = treeOf(window);
+        searchOf(window)->setText(QStringLiteral("ohm"));
+        QTreeWidgetItem* formulas = section(tree, "FORMLER");
+        QVERIFY(formulas);
+        QCOMPARE(formulas->child(0)->toolTip(0), QStringLiteral("Ohms lov"));
+        emit tree->itemClicked(formulas->child(0), 0);
+        QCOMPARE(window.currentPageId(), QStringLiteral("ohm"));
+        // The open formula is marked among the hits.
+        formulas = section(tree, "FORMLER");
+        QCOMPARE(selectedKeys(tree), QStringList({"ohm"}));
+        // Folding the hits away is not remembered with the menu's sections.
+        emit tree->itemClicked(formulas, 0);
+        QVERIFY(!formulas->isExpanded());
+        QCOMPARE(formulas->text(1), QStringLiteral("▸"));
+        QCOMPARE(shelltest::stored("navOpen").kind, fl::JsonValue::Null);
+        // Without a search no formula is listed.
+        searchOf(window)->clear();
+        QVERIFY(!section(tree, "FORMLER"));
     }
 
     void keysOfTheSearchField() {

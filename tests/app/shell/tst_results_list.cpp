@@ -6,6 +6,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "shell/main_window.h"
@@ -21,9 +23,9 @@ QWidget* panel(const app::MainWindow& window) {
 // The chips now in the panel, left to right; chips being replaced are already out of it.
 QList<QPushButton*> chips(const app::MainWindow& window) {
     QList<QPushButton*> out;
-    QLayout* flow = panel(window)->layout();
-    for (int i = 0; i < flow->count(); ++i)
-        if (auto* chip = qobject_cast<QPushButton*>(flow->itemAt(i)->widget()))
+    QLayout* row = panel(window)->findChild<QWidget*>(QStringLiteral("resultsRow"))->layout();
+    for (int i = 0; i < row->count(); ++i)
+        if (auto* chip = qobject_cast<QPushButton*>(row->itemAt(i)->widget()))
             out.append(chip);
     return out;
 }
@@ -88,11 +90,42 @@ private slots:
         QCOMPARE(texts.last(), QStringLiteral("U = 2 V"));
     }
 
-    void equalResultsAreNotMerged() {
+    void aRepeatedResultMovesToTheFront() {
         app::MainWindow window;
-        window.addResult("I", 0.23, "A");
-        window.addResult("I", 0.23, "A");
-        QCOMPARE(chipTexts(window), QStringList({"I = 0,23 A", "I = 0,23 A"}));
+        window.addResult("A", 2.2647, "m²");
+        window.addResult("U", 230, "V");
+        window.addResult("A", 2.2647, "m²");
+        QCOMPARE(chipTexts(window), QStringList({"A = 2,2647 m²", "U = 230 V"}));
+        QCOMPARE(window.resultList().size(), std::size_t(2));
+        // Another quantity, unit or value is another result, even when the chip rounds alike.
+        window.addResult("I", 2.2647, "m²");
+        window.addResult("A", 2.2647, "cm²");
+        window.addResult("A", 2.26471, "m²");
+        QCOMPARE(window.resultList().size(), std::size_t(5));
+    }
+
+    void theChipsStayOnOneLine() {
+        app::MainWindow window;
+        window.resize(1024, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.addResult("U", 230, "V");
+        const int height = panel(window)->height();
+        for (int i = 1; i <= 10; ++i)
+            window.addResult("R_tot", 1000.0 * i + 0.123456, "Ω");
+        // What does not fit is reached by scrolling sideways.
+        auto* strip = qobject_cast<QScrollArea*>(panel(window));
+        QVERIFY(strip);
+        QTRY_VERIFY(strip->horizontalScrollBar()->maximum() > 0);
+        QCOMPARE(panel(window)->height(), height);
+        const QList<QPushButton*> all = chips(window);
+        QCOMPARE(all.size(), 10);
+        for (QPushButton* chip : all)
+            QCOMPARE(chip->y(), all.first()->y());
+        QVERIFY(all.last()->geometry().right() > strip->viewport()->width());
+        // Chips keep their whole text.
+        for (QPushButton* chip : all)
+            QCOMPARE(chip->width(), chip->sizeHint().width());
     }
 
     void nonFiniteValuesAreDropped() {

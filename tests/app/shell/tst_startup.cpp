@@ -1,15 +1,23 @@
 #include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
+#include <QPushButton>
 #include <QSemaphore>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTranslator>
 #include <QtTest>
 
 #include "shell/main_window.h"
@@ -36,6 +44,41 @@ QByteArray storeDoc(std::initializer_list<std::pair<const char*, const char*>> e
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// This test program started again as a copy of the program: the start-up runs as in main(),
+// then the copy says "running" and stays until its input is closed, or says "already running"
+// and ends with 3.
+const char* const childFlag = "--run-as-program";
+
+int runAsProgram(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const app::StartupState state = app::runStartup(application);
+    if (state.alreadyRunning) {
+        std::cout << "already running" << std::endl;
+        return 3;
+    }
+    std::cout << "running" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    return 0;
+}
+
+// A copy of the program on the data folder under dataHome; true once it has started.
+bool startCopy(QProcess& copy, const QString& dataHome) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    copy.setProcessEnvironment(env);
+    copy.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(childFlag)});
+    return copy.waitForStarted(30000);
+}
+
+// The copy's first line of output, once it is there.
+QByteArray firstLine(QProcess& copy) {
+    while (!copy.canReadLine() && copy.state() == QProcess::Running)
+        copy.waitForReadyRead(30000);
+    return copy.readLine().trimmed();
 }
 
 } // namespace
@@ -213,6 +256,76 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("Ampelora"));
     }
 
+    void qtsOwnDialogsSpeakDanish() {
+        start();
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Ampelora"), QStringLiteral("?"),
+                        QMessageBox::Save | QMessageBox::Cancel | QMessageBox::Yes |
+                            QMessageBox::No);
+        QCOMPARE(box.button(QMessageBox::Save)->text(), QStringLiteral("Gem"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Annuller"));
+        QCOMPARE(box.button(QMessageBox::Yes)->text().remove('&'), QStringLiteral("Ja"));
+        QCOMPARE(box.button(QMessageBox::No)->text().remove('&'), QStringLiteral("Nej"));
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Close);
+        QCOMPARE(buttons.button(QDialogButtonBox::Close)->text().remove('&'),
+                 QStringLiteral("Luk"));
+        // Loaded once however often the start-up runs.
+        start();
+        auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+        QCOMPARE(application->findChildren<QTranslator*>().size(), qsizetype(1));
+    }
+
+    void oneRunningCopyPerDataFolder() {
+        QTemporaryDir copiesHome;
+        QVERIFY(copiesHome.isValid());
+        const QString folder = copiesHome.path() + QStringLiteral("/Ampelora");
+        const QString data = folder + QStringLiteral("/data.json");
+        const QString lock = folder + QStringLiteral("/ampelora.lock");
+
+        QProcess first;
+        QVERIFY(startCopy(first, copiesHome.path()));
+        QCOMPARE(firstLine(first), QByteArray("running"));
+        const QByteArray saved = readFile(data);
+        QVERIFY(saved.contains("\"fs_usage_starts\": \"1\""));
+        QVERIFY(QFile::exists(lock));
+
+        // The second copy ends at once and leaves the data file as the first one wrote it.
+        QProcess second;
+        QVERIFY(startCopy(second, copiesHome.path()));
+        QCOMPARE(firstLine(second), QByteArray("already running"));
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), 3);
+        QCOMPARE(readFile(data), saved);
+        QVERIFY(!QFile::exists(data + QStringLiteral(".tmp")));
+
+        // A copy that dies keeps its lock file; the next start takes it over.
+        first.kill();
+        QVERIFY(first.waitForFinished(30000));
+        QVERIFY(QFile::exists(lock));
+        QProcess third;
+        QVERIFY(startCopy(third, copiesHome.path()));
+        QCOMPARE(firstLine(third), QByteArray("running"));
+        QVERIFY(readFile(data).contains("\"fs_usage_starts\": \"2\""));
+        // A copy that ends in order lets go of the folder.
+        third.closeWriteChannel();
+        QVERIFY(third.waitForFinished(30000));
+        QCOMPARE(third.exitCode(), 0);
+        QVERIFY(!QFile::exists(lock));
+    }
+
+    void aSecondCopySaysSo() {
+        QCOMPARE(app::alreadyRunningText(),
+                 QStringLiteral("Ampelora er allerede åben. Skift til det åbne vindue."));
+        QString shown;
+        QTimer::singleShot(0, this, [&shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->windowTitle() + QLatin1Char('|') + box->text();
+                box->accept();
+            }
+        });
+        app::showAlreadyRunning();
+        QCOMPARE(shown, QStringLiteral("Ampelora|") + app::alreadyRunningText());
+    }
+
     void aHangingThreadIsLeftAloneAtShutdown() {
         QSemaphore release;
         QPointer<QThread> hanging = QThread::create([&release] { release.acquire(); });
@@ -238,5 +351,11 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStartup)
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], childFlag) == 0)
+        return runAsProgram(argc, argv);
+    QApplication application(argc, argv);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_startup.moc"
