@@ -418,6 +418,14 @@ Values sweepValues(const fl::FormulaEntry& e) {
     if (e.id == "pRLC") {
         std::swap(v["I_L"], v["I_C"]); // inductive, so the stored forms give the main root
     }
+    // The larger value first where the principal quantity is a difference that cannot be
+    // negative: a wider measuring range, a voltage drop, a saving.
+    const std::pair<const char*, const char*> largerFirst[] = {
+        {"U", "UV"}, {"I", "IA"}, {"U", "UB"}, {"P1", "P2"}};
+    for (const auto& [larger, smaller] : largerFirst) {
+        if (v.count(larger) && v.count(smaller) && v[larger] < v[smaller])
+            std::swap(v[larger], v[smaller]);
+    }
     return v;
 }
 
