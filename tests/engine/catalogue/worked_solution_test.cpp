@@ -486,3 +486,17 @@ TEST_F(WorkedTest, FigureBetweenAnswerAndSteps) {
         << xl.html.substr(0, 400);
     EXPECT_TRUE(fl::sheetImages().figures.empty());
 }
+
+// The segment is the sector less the triangle: its angle enters as a share of 360° like the
+// sector's, with no degree sign divided by 180.
+TEST_F(WorkedTest, SegmentTakesItsAngleAsAShareOfATurn) {
+    const fl::WorkedSolution w =
+        fl::explainFormula(entry("segment"), {{"r", 5}, {"V", 60}}, {}, "A");
+    const double byHand = 0.5 * 25 * (std::numbers::pi / 3 - std::sqrt(3.0) / 2);
+    EXPECT_NEAR(w.value, byHand, 1e-12);
+    const auto s = sectionsOf(w.html);
+    ASSERT_EQ(s.size(), 5u);
+    EXPECT_EQ(s[4].title, "Sæt tallene ind og regn ud");
+    EXPECT_NE(s[4].body.find("60°) / 360 − 0,5 · 5<sup>2</sup>"), std::string::npos) << s[4].body;
+    EXPECT_EQ(s[4].body.find("/ 180"), std::string::npos);
+}
