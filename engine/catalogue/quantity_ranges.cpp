@@ -66,6 +66,14 @@ std::string nameInSentence(const std::string& name) {
     const std::string second = text.substr(first, 1);
     if (static_cast<unsigned char>(second[0]) < 0x80 && lower(second) != second)
         return text;
+    if (first == 2) {
+        // Æ, Ø and Å (C3 86, C3 98, C3 85) lie 0x20 below æ, ø and å.
+        const auto lead = static_cast<unsigned char>(text[0]);
+        const auto tail = static_cast<unsigned char>(text[1]);
+        if (lead == 0xC3 && (tail == 0x86 || tail == 0x98 || tail == 0x85))
+            text[1] = static_cast<char>(tail + 0x20);
+        return text;
+    }
     return lower(text.substr(0, first)) + text.substr(first);
 }
 

@@ -190,6 +190,15 @@ TEST_F(RangeTest, ImpossibleValuesAreRefused) {
          "<span class=\"v\">cos φ</span> (effektfaktor) kan aldrig være større end 1."},
         {"enEta", {{"P_ud", 1200}, {"P_ind", 1000}}, "eta", "(virkningsgrad) kan aldrig være"},
         {"battE", {{"E", 12}, {"Uy", -1}}, "UI", "(klemmespænding) kan ikke være negativ."},
+        {"kompQ",
+         {{"P", 10000}, {"cosphi1", 0.8}, {"cosphi2", 1.2}},
+         "QC",
+         "(ønsket cos φ efter kompensering) kan aldrig være større end 1."},
+        {"battE", {{"E", 12}, {"UI", -1}}, "Uy", "(spændingsfald inde i batteriet) kan ikke"},
+        {"cells",
+         {{"n", 4}, {"E", -1.5}, {"RI", 0.1}, {"Ry", 5}},
+         "I",
+         "<span class=\"v\">E</span> (EMK pr. celle) kan ikke være negativ."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.id) + " → " + c.target);
