@@ -15,6 +15,7 @@
 
 #include "catalogue/formula_catalogue.h"
 #include "catalogue/formula_groups.h"
+#include "catalogue/quantity_ranges.h"
 #include "catalogue/worked_solution.h"
 
 #include "core/expr.h"
@@ -188,6 +189,14 @@ void FormulaPage::solve() {
         if (!hasSolvedForm(*entry, target)) {
             showMessage(fl::varSpan(target) + " kan ikke isoleres direkte i denne formel. " +
                         (entry->note.empty() ? "Prøv et af værktøjerne." : "Se noten ovenfor."));
+            return;
+        }
+
+        // The sheet refuses such a value too; here its field is marked as well.
+        if (const auto fault = fl::givenOutOfRange(*entry, known.values)) {
+            if (ValueField* field = card->field(toQ(fault->symbol)))
+                field->setError(true);
+            showMessage(fault->html);
             return;
         }
 

@@ -22,11 +22,34 @@ namespace {
 
 constexpr std::size_t maxResults = 10;
 
-// "R_tot = 1000 Ω": the symbol as the sheets write it, its subscript run on in plain text.
+// A digit subscript in subscript digits ("U₁"), any other run on in plain text ("Rtot").
+std::string plainSubscripts(const std::string& html) {
+    static const char* const digits[] = {"₀", "₁", "₂", "₃", "₄", "₅", "₆", "₇", "₈", "₉"};
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t open; (open = html.find("<sub>", pos)) != std::string::npos;) {
+        const std::size_t close = html.find("</sub>", open);
+        if (close == std::string::npos)
+            break;
+        out.append(html, pos, open - pos);
+        const std::string inner = html.substr(open + 5, close - open - 5);
+        const bool allDigits =
+            !inner.empty() &&
+            std::all_of(inner.begin(), inner.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (allDigits)
+            for (char c : inner)
+                out += digits[c - '0'];
+        else
+            out += inner;
+        pos = close + 6;
+    }
+    return out + html.substr(pos);
+}
+
+// "R_tot = 1000 Ω", "U1 = 230 V" as "U₁ = 230 V": the symbol as the sheets write it.
 QString chipLabel(const ResultEntry& entry) {
-    std::string symbol = fl::symHtml(entry.name);
-    symbol = fl::replaceAll(fl::replaceAll(symbol, "<sub>", ""), "</sub>", "");
-    return toQ(symbol + " = " + fl::fmtValUnit(entry.value, entry.unit));
+    return toQ(plainSubscripts(fl::symHtml(entry.name)) + " = " +
+               fl::fmtValUnit(entry.value, entry.unit));
 }
 
 // Two results the user cannot tell apart: the same quantity, unit and inserted value.

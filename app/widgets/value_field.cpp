@@ -4,6 +4,7 @@
 #include "core/number_reading.h"
 #include "core/palette.h"
 #include "core/quantity.h"
+#include "core/settings.h"
 #include "core/text_util.h"
 #include "widgets/widget_helpers.h"
 
@@ -29,7 +30,10 @@ QString interpretation(const QString& typed) {
     const std::string s = typed.toStdString();
     bool empty = false;
     const double x = fl::parseNumber(s, &empty);
-    if (empty || fl::isPlainNumber(s))
+    // A point is read as a decimal mark even with the decimal comma on ("1.500" is 1,5, not
+    // 1500), and a comma with the point on: a plain number that holds the other mark is shown.
+    const char otherMark = fl::settings().decimalComma ? '.' : ',';
+    if (empty || (fl::isPlainNumber(s) && s.find(otherMark) == std::string::npos))
         return {};
     if (std::isfinite(x))
         return QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(x, 5));
@@ -41,7 +45,7 @@ QString interpretation(const QString& typed) {
 ValueField::ValueField(const QString& symbol, const std::string& description,
                        const std::string& unit, const QString& example, QWidget* parent)
     : QWidget(parent), symbol(symbol), example(example), edit(new QLineEdit(example, this)),
-      interpLabel(new QLabel(this)) {
+      interpLabel(new QLabel(this)), description(QString::fromStdString(description)) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(10);
@@ -61,7 +65,7 @@ ValueField::ValueField(const QString& symbol, const std::string& description,
     setClass(unitLabel, "unit");
     unitLabel->setMinimumWidth(48);
 
-    auto* descLabel = new QLabel(QString::fromStdString(description), this);
+    descLabel = new QLabel(QString::fromStdString(description), this);
     setClass(descLabel, "desc");
     descLabel->setTextFormat(Qt::RichText);
     descLabel->setWordWrap(true);
@@ -106,11 +110,18 @@ ValueField::ValueField(const QString& symbol, const std::string& description,
 }
 
 void ValueField::interpret() {
-    interpLabel->setText(noInterp ? QString() : interpretation(edit->text()));
+    setInterpretation(noInterp ? QString() : interpretation(edit->text()));
 }
 
 void ValueField::showFailure(const std::string& message) {
-    interpLabel->setText(badText(fl::htmlEscape(message)));
+    setInterpretation(badText(fl::htmlEscape(message)));
+}
+
+void ValueField::setInterpretation(const QString& text) {
+    interpLabel->setText(text);
+    // A dash keeps the line ("kan ikke læses") and the name ("Modstand") apart.
+    descLabel->setText(
+        text.isEmpty() || description.isEmpty() ? description : QStringLiteral("– ") + description);
 }
 
 void ValueField::setError(bool on) {

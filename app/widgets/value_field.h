@@ -40,6 +40,11 @@ signals:
 private:
     // What a receiver of the field's signals threw, in the interpretation line.
     void showFailure(const std::string& message);
+    // The interpretation line, and the description after it set off by a dash while it shows.
+    void setInterpretation(const QString& text);
+
+    QString description; // rich text
+    QLabel* descLabel = nullptr;
 };
 
 } // namespace app

@@ -91,17 +91,20 @@ void addDirectCurrentHelp(FormelHelpTable& t) {
     addFormelHelp(
         t, "vd1",
         "Bruges til at finde spændingsfaldet i et kabel, når strømmen og ledningsmodstanden er "
-        "kendt. Typisk opgave: en 16 A belastning på et kabel med 0,4 Ω – hvor mange volt "
-        "forsvinder i kablet, før strømmen når frem?",
+        "kendt. Strømmen er den samme i hele kredsen; det er forsyningsspændingen, der deles. "
+        "Spændingsfaldet er den del af den, der ligger over kablets modstand – resten ligger "
+        "over belastningen. Typisk opgave: en 16 A belastning på et kabel med 0,4 Ω – hvor "
+        "mange volt ligger over kablet?",
         {{"dU", "Spændingsfaldet i kablet i volt."},
          {"I", "Strømmen i kablet i ampere."},
          {"RL", "Kablets ledningsmodstand i ohm, frem og tilbage. Skriv fx 0,35."}});
-    addFormelHelp(t, "vd2",
-                  "Bruges, når du har målt spændingen i begge ender af et kabel: forskellen er "
-                  "spændingsfaldet. Fx 230 V ved tavlen og 224 V ved stikkontakten giver 6 V fald.",
-                  {{"dU", "Spændingsfaldet i volt – det, der forsvinder i kablet."},
-                   {"U", "Forsyningsspændingen i starten af kablet, i volt."},
-                   {"UB", "Spændingen ved belastningen i enden af kablet, i volt."}});
+    addFormelHelp(
+        t, "vd2",
+        "Bruges, når du har målt spændingen i begge ender af et kabel: forskellen er "
+        "spændingsfaldet. Fx 230 V ved tavlen og 224 V ved stikkontakten giver 6 V fald.",
+        {{"dU", "Spændingsfaldet i volt – den del af spændingen, der ligger over kablet."},
+         {"U", "Forsyningsspændingen i starten af kablet, i volt."},
+         {"UB", "Spændingen ved belastningen i enden af kablet, i volt."}});
     addFormelHelp(
         t, "vd3",
         "Bruges til at udtrykke spændingsfaldet i procent af forsyningsspændingen, så det kan "

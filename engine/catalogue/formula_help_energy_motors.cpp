@@ -171,9 +171,12 @@ void addEnergyMotorHelp(FormelHelpTable& t) {
 void addInstallationTestHelp(FormelHelpTable& t) {
     addFormelHelp(
         t, "instRe",
-        "Bruges ved verifikation af en installation i et TT-system: den største "
-        "overgangsmodstand til jord, der stadig får RCD'en til at slå fra, før "
-        "berøringsspændingen bliver farlig. Den målte jordmodstand skal være mindre.",
+        "Bruges ved verifikation af en installation i et TT-system. En fejlstrøm gennem "
+        "jordelektroden giver en berøringsspænding på R<sub>e</sub> gange fejlstrømmen. Er "
+        "fejlstrømmen mindre end RCD'ens mærkeudløserstrøm IΔn, kan den blive ved med at løbe. "
+        "Kravet R<sub>e</sub> · IΔn ≤ U<sub>L</sub> sikrer, at berøringsspændingen alligevel "
+        "holder sig under U<sub>L</sub>. Bliver fejlstrømmen større, slår RCD'en fra. Den målte "
+        "jordmodstand skal være mindre end R<sub>e</sub>.",
         {{"R_e", "Den største tilladte overgangsmodstand til jord i ohm."},
          {"U_L", "Den tilladte berøringsspænding i volt: 50 V, eller 25 V i landbrug og våde "
                  "rum."},

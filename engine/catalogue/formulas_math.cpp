@@ -139,7 +139,9 @@ void addMathFormulas(std::vector<FormulaEntry>& out) {
     out.emplace_back(
         "segment", kMatematik, "Cirkelafsnit – areal", "32", "cirkel afsnit", "segment",
         Vars{{"A", "Areal", ""}, {"r", "Radius", ""}, {"V", "Vinkel", "°"}},
-        Solved{{"A", "0.5*r**2*(PI*V/180-sin(V))"}, {"r", "sqrt(2*A/(PI*V/180-sin(V)))"}}, "");
+        // The sector less the triangle between the radii, its angle as a share of 360° as in the
+        // sector and arc formulas.
+        Solved{{"A", "PI*r**2*V/360-0.5*r**2*sin(V)"}, {"r", "sqrt(A/(PI*V/360-0.5*sin(V)))"}}, "");
     // 71
     out.emplace_back(
         "vecL", kMatematik, "Vektorens længde ud fra komposanter", "26", "vektor længde komposant",

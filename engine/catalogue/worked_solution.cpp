@@ -5,10 +5,12 @@
 #include <limits>
 #include <set>
 
+#include "catalogue/quantity_ranges.h"
 #include "core/isolate.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
+#include "core/sheet_images.h"
 #include "core/simplify.h"
 #include "core/step_eval.h"
 #include "core/typeset.h"
@@ -100,6 +102,10 @@ std::string formulaFigureHtml(const FormulaEntry& entry, const Values& working,
     }
 }
 
+WorkedSolution refused(const std::string& html) {
+    return {std::numeric_limits<double>::quiet_NaN(), msgBox(html, true)};
+}
+
 WorkedSolution notIsolable(const FormulaEntry& entry, const std::string& target) {
     const FormulaVar* var = findFormulaVar(entry, target);
     const std::string what = var ? varSpan(target) + " (" + var->name + ")" : varSpan(target);
@@ -117,6 +123,12 @@ WorkedSolution explainFormula(const FormulaEntry& entry, const Values& given,
     if (!hasSolvedForm(entry, target)) {
         return notIsolable(entry, target);
     }
+    if (const auto fault = givenOutOfRange(entry, given)) {
+        return refused(fault->html);
+    }
+    // Pictures registered by working that is then refused must not stay behind.
+    const std::size_t figuresBefore = sheetImages().figures.size();
+    const std::size_t formulasBefore = sheetImages().formulas.size();
     const FormulaVar* targetVar = findFormulaVar(entry, target);
     const std::string targetName = targetVar ? targetVar->name : "";
     const std::string unit = targetVar ? targetVar->unit : "";
@@ -172,7 +184,8 @@ WorkedSolution explainFormula(const FormulaEntry& entry, const Values& given,
         } catch (const std::exception&) {
             // No usable second root.
         }
-        if (std::isfinite(a) && a > 0 && std::abs(a - res.value) > a * 1e-9) {
+        const bool altFits = answerOutOfRange(entry, target, a).empty();
+        if (std::isfinite(a) && a > 0 && altFits && std::abs(a - res.value) > a * 1e-9) {
             if (res.value <= 0) {
                 res = stepEvalText(target, alt->second, working, unit, &angles);
                 prefix += hint(entry.altText);
@@ -182,6 +195,12 @@ WorkedSolution explainFormula(const FormulaEntry& entry, const Values& given,
                 secondAnswer = hint("Formlen har to svar – " + entry.altTitle + ":") + second.html;
             }
         }
+    }
+    // An answer outside its physical range means the given values do not fit together.
+    if (const std::string why = answerOutOfRange(entry, target, res.value); !why.empty()) {
+        sheetImages().figures.resize(figuresBefore);
+        sheetImages().formulas.resize(formulasBefore);
+        return refused(why);
     }
     sections.emplace_back("Sæt tallene ind og regn ud", prefix + res.html);
     if (!secondAnswer.empty()) {

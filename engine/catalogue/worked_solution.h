@@ -18,7 +18,8 @@ struct WorkedSolution {
 
 // The answer box, the figure and the numbered steps: known values, what is sought, the
 // formula, its rearrangement, the working, a second root where there is one, the check.
-// A target without a solved form gives a bad message box and a NaN value. Errors of the
+// A target without a solved form, a given value outside its physical range or an answer
+// outside it (quantity_ranges.h) gives a bad message box and a NaN value. Errors of the
 // expression language (a missing value, no real answer) pass on to the caller.
 WorkedSolution explainFormula(const FormulaEntry& entry, const std::map<std::string, double>& given,
                               const std::map<std::string, std::string>& typed,

@@ -135,7 +135,6 @@ const std::map<std::string, std::string>& symbolHtmlTable() {
         {"alpha", "α"},
         {"I_dn", "I<sub>Δn</sub>"},
         {"U0", "U<sub>tilslutning</sub>"},
-        {"U1", "U<sub>udtag</sub>"},
     };
     return table;
 }

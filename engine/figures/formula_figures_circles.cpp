@@ -63,8 +63,14 @@ std::string filledPartFigure(const Values& values, const HighlightFn& highlight,
         fig.line({0, 0}, start, "dash");
         fig.line({0, 0}, end, "dash");
     }
-    fig.angleArc({0, 0}, e.from, e.to, svgAngleLabel("V", angle), "angt " + highlight("V"),
+    // A narrow angle has no room for its label between the radii, and the chord of a segment
+    // under half a turn runs through that room: then the label goes below the centre.
+    const bool labelInside = angle >= (sector ? 100 : 180);
+    const std::string angleLabel = svgAngleLabel("V", angle);
+    fig.angleArc({0, 0}, e.from, e.to, labelInside ? angleLabel : "", "angt " + highlight("V"),
                  sector ? 28 : 22);
+    if (!labelInside)
+        fig.textAt({0, 0}, angleLabel, 0, 24, "middle", "angt " + highlight("V"));
     fig.sideLabel({0, 0}, start, label("r", r), end, highlight("r"), 0);
     fig.textAt({0, r}, label("A", valueOrNaN(values, "A")), 0, -16, "middle", highlight("A"));
     const std::string lead =

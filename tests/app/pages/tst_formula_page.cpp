@@ -12,11 +12,13 @@
 
 #include "catalogue/formula_catalogue.h"
 #include "catalogue/formula_groups.h"
+#include "catalogue/quantity_ranges.h"
 #include "core/expr.h"
 #include "core/isolate.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
+#include "core/sheet_images.h"
 #include "core/text_util.h"
 #include "pages/formula_page.h"
 #include "pages/result_area.h"
@@ -76,30 +78,43 @@ const fl::FormulaEntry* firstWithFewerForms(bool withNote) {
     return nullptr;
 }
 
-// Values that fit a formula: its generator's, or small distinct numbers (above 1, or below 1
-// for quantities such as cos φ), with the principal quantity worked out from the others.
-// Empty when neither gives a real number.
-std::map<std::string, double> consistentValues(const fl::FormulaEntry& entry) {
-    for (const double start : {1.3, 0.2}) {
-        std::map<std::string, double> values;
-        if (entry.generator)
-            values = entry.generator();
-        double next = start;
-        for (const fl::FormulaVar& var : entry.vars)
-            if (!values.count(var.symbol)) {
-                values[var.symbol] = var.unit == "°" ? 35 : next;
-                next += start / 4;
-            }
-        const auto& [principal, formula] = entry.solved.front();
-        values.erase(principal);
-        for (const fl::FormulaAux& aux : entry.aux)
-            values[aux.symbol] = fl::evaluate(fl::parse(aux.expr), values);
-        const double value = fl::evaluate(fl::parse(formula), values);
-        if (std::isfinite(value)) {
-            values[principal] = value;
-            return values;
-        }
+bool inTheirRanges(const fl::FormulaEntry& entry, const std::map<std::string, double>& values) {
+    for (const fl::FormulaVar& var : entry.vars) {
+        const fl::QuantityRange* range = fl::findQuantityRange(entry.id, var.symbol);
+        if (!range || !fl::inRange(*range, values.at(var.symbol)))
+            return false;
     }
+    return true;
+}
+
+// Values that fit a formula: its generator's, or small distinct numbers (above 1, or below 1
+// for quantities such as cos φ, above 3 for a polygon; rising, or falling where a difference
+// must not be negative),
+// with the principal quantity worked out from the others. Empty when none gives real numbers
+// inside their physical ranges.
+std::map<std::string, double> consistentValues(const fl::FormulaEntry& entry) {
+    for (const double start : {1.3, 0.2, 6.0})
+        for (const double step : {start / 4, -start / 4}) {
+            std::map<std::string, double> values;
+            if (entry.generator)
+                values = entry.generator();
+            double next = step > 0 ? start : 2 * start;
+            for (const fl::FormulaVar& var : entry.vars)
+                if (!values.count(var.symbol)) {
+                    values[var.symbol] = var.unit == "°" ? 35 : next;
+                    next += step;
+                }
+            const auto& [principal, formula] = entry.solved.front();
+            values.erase(principal);
+            for (const fl::FormulaAux& aux : entry.aux)
+                values[aux.symbol] = fl::evaluate(fl::parse(aux.expr), values);
+            const double value = fl::evaluate(fl::parse(formula), values);
+            for (const fl::FormulaAux& aux : entry.aux)
+                values.erase(aux.symbol);
+            values[principal] = value;
+            if (std::isfinite(value) && inTheirRanges(entry, values))
+                return values;
+        }
     return {};
 }
 
@@ -179,9 +194,15 @@ private slots:
                                     << ""
                                     << "abc"
                                     << "Jeg kan ikke læse værdien for <span class=\"v\">R</span>.";
-        QTest::newRow("no real answer") << "230"
-                                        << ""
-                                        << "0" << QString::fromStdString(fl::noRealAnswerText);
+        QTest::newRow("no real answer") << "0"
+                                        << "0"
+                                        << "" << QString::fromStdString(fl::noRealAnswerText);
+        QTest::newRow("outside its range")
+            << "230"
+            << ""
+            << "-100"
+            << "Du har skrevet <span class=\"v\">R</span> = −100 Ω, men <span "
+               "class=\"v\">R</span> (modstand) skal være større end 0. Ret værdien, og prøv igen.";
     }
 
     void wrongFillingsGetARedMessage() {
@@ -199,7 +220,79 @@ private slots:
         QVERIFY(window.resultList().empty());
         QVERIFY(edit(page, "I")->placeholderText().isEmpty());
         QCOMPARE(edit(page, "R")->property("class").toString() == QStringLiteral("err"),
-                 R == QStringLiteral("abc"));
+                 R == QStringLiteral("abc") || R == QStringLiteral("-100"));
+    }
+
+    // A given value or an answer outside its physical range: a red message that says why, and
+    // no answer box, placeholder or results-list chip.
+    void impossibleValuesGetNoAnswer_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QStringList>("texts"); // symbol, text, symbol, text, …
+        QTest::addColumn<QString>("markedField");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cos φ above 1")
+            << "tfP" << QStringList{"P", "20000", "U_N", "400", "I_N", "16", "cosphi", ""} << ""
+            << "Med de givne tal bliver <span class=\"v\">cos φ</span> = 1,8042, men <span "
+               "class=\"v\">cos φ</span> (effektfaktor) kan aldrig være større end 1. Tallene "
+               "passer altså ikke sammen – tjek dem igen.";
+        QTest::newRow("negative resistance")
+            << "ohm" << QStringList{"U", "230", "R", "-100", "I", ""} << "R"
+            << "Du har skrevet <span class=\"v\">R</span> = −100 Ω, men <span "
+               "class=\"v\">R</span> (modstand) skal være større end 0. Ret værdien, og prøv "
+               "igen.";
+        QTest::newRow("negative radius")
+            << "segment" << QStringList{"r", "-5", "V", "60", "A", ""} << "r"
+            << "Du har skrevet <span class=\"v\">r</span> = −5, men <span "
+               "class=\"v\">r</span> (radius) skal være større end 0. Ret værdien, og prøv "
+               "igen.";
+    }
+
+    void impossibleValuesGetNoAnswer() {
+        QFETCH(QString, id);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, markedField);
+        QFETCH(QString, message);
+        app::MainWindow window;
+        app::FormulaPage* page = open(window, id.toLatin1().constData());
+        for (int i = 0; i + 1 < texts.size(); i += 2)
+            edit(page, texts[i].toUtf8().constData())->setText(texts[i + 1]);
+        button(page, "solve")->click();
+        QCOMPARE(QString::fromStdString(sheet(page)),
+                 QString::fromStdString(bad(message.toStdString())));
+        QVERIFY(!pdfBarShown(page));
+        QVERIFY(window.resultList().empty());
+        for (app::ValueField* field : page->findChild<app::Card*>()->fields()) {
+            QVERIFY(field->edit->placeholderText().isEmpty());
+            QCOMPARE(field->edit->property("class").toString() == QStringLiteral("err"),
+                     field->symbol == markedField);
+        }
+    }
+
+    // The transformer's primary voltage is U₁ in field, formula, answer, figure and results.
+    void transformerPrimaryVoltageIsU1() {
+        app::MainWindow window;
+        app::FormulaPage* page = open(window, "trU");
+        QLabel* symbol = nullptr;
+        for (QLabel* label : page->findChild<app::Card*>()->field("U1")->findChildren<QLabel*>())
+            if (label->property("class") == "sym")
+                symbol = label;
+        QVERIFY(symbol);
+        QCOMPARE(symbol->text(), QStringLiteral("U<sub>1</sub>"));
+        const std::string formula = page->findChild<app::SheetView*>("formula")->html;
+        QVERIFY(formula.starts_with("<div class=\"eq\"><span class=\"v\">U<sub>1</sub></span>"));
+        fill(page, {{"U1", ""}, {"U2", "230"}, {"N1", "1000"}, {"N2", "100"}});
+        pressEnter(page, "U2");
+        const std::string html = sheet(page);
+        QVERIFY(fl::contains(html, "<span class=\"big\"><span class=\"v\">U<sub>1</sub></span> = "
+                                   "2300 V</span>"));
+        QVERIFY(!fl::contains(html, "udtag"));
+        bool figureShowsU1 = false;
+        for (const std::string& figure : fl::sheetImages().figures) {
+            QVERIFY(!fl::contains(figure, "udtag"));
+            figureShowsU1 = figureShowsU1 || fl::contains(figure, fl::svgEqLabel("U1", 2300, "V"));
+        }
+        QVERIFY(figureShowsU1);
+        QCOMPARE(window.resultList().front().name, std::string("U1"));
     }
 
     void aQuantityWithoutASolvedForm_data() {

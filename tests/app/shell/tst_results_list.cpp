@@ -79,6 +79,15 @@ private slots:
                  QStringList({"U = 15·10⁻⁶ V", "cos φ = 0,85", "ans = 5", "Rtot = 1000 Ω"}));
     }
 
+    // A numbered quantity keeps its index readable as a subscript: the transformer's U₁.
+    void chipsWriteDigitIndicesAsSubscripts() {
+        app::MainWindow window;
+        window.addResult("U1", 2300, "V");
+        window.addResult("R12", 5, "Ω");
+        window.addResult("I_R", 2, "A");
+        QCOMPARE(chipTexts(window), QStringList({"IR = 2 A", "R₁₂ = 5 Ω", "U₁ = 2300 V"}));
+    }
+
     void keepsTheTenNewest() {
         app::MainWindow window;
         for (int i = 1; i <= 11; ++i)

@@ -34,6 +34,9 @@ private slots:
             {"1e3", QStringLiteral("= 1000")},
             {"12", QString()},
             {"12,5", QString()},
+            // A point is a decimal mark too: the reading shows before the solve.
+            {"1.500", QStringLiteral("= 1,5")},
+            {"-0.25", QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(-0.25, 5))},
             {" -0,25 ", QString()},
             {"", QString()},
             {"   ", QString()},
@@ -54,7 +57,28 @@ private slots:
         fl::settings().decimalComma = false;
         f->interpret();
         QCOMPARE(f->interpLabel->text(), QStringLiteral("= 4.8936"));
+        f->setText("1.500");
+        QCOMPARE(f->interpLabel->text(), QString());
+        f->setText("1,500");
+        QCOMPARE(f->interpLabel->text(), QStringLiteral("= 1.5"));
         fl::settings().decimalComma = true;
+    }
+
+    void descriptionIsSetOffFromTheLine() {
+        app::Card card(nullptr);
+        app::ValueField* f = card.addField("R", "Modstand", "Ω", "");
+        QLabel* desc = nullptr;
+        for (QLabel* label : f->findChildren<QLabel*>())
+            if (label->property("class") == "desc")
+                desc = label;
+        QVERIFY(desc);
+        QCOMPARE(desc->text(), QStringLiteral("Modstand"));
+        f->setText("abc");
+        QCOMPARE(desc->text(), QStringLiteral("– Modstand"));
+        f->setText("2k");
+        QCOMPARE(desc->text(), QStringLiteral("– Modstand"));
+        f->setText("100");
+        QCOMPARE(desc->text(), QStringLiteral("Modstand"));
     }
 
     void noInterpKeepsTheLineEmpty() {

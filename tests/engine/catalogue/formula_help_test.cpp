@@ -138,3 +138,28 @@ TEST(FormulaHelp, AddReplacesAnEntry) {
     EXPECT_EQ(table["x"].useText, "anden");
     EXPECT_EQ(table["x"].vars.size(), 2u);
 }
+
+// Texts that once taught the physics the wrong way round: the earth resistance does not make
+// the RCD trip, and no voltage is used up on the way along a cable.
+TEST(FormulaHelp, PhysicsTheRightWayRound) {
+    const struct {
+        const char* id;
+        const char* says;
+        const char* never;
+    } cases[] = {
+        {"instRe", "Kravet R<sub>e</sub> · IΔn ≤ U<sub>L</sub> sikrer, at berøringsspændingen",
+         "får RCD'en til at slå fra"},
+        {"vd1", "den del af den, der ligger over kablets modstand", "forsvinder"},
+        {"vd2", "den del af spændingen, der ligger over kablet", "forsvinder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const fl::FormelHelp* h = fl::formulaHelp(c.id);
+        ASSERT_NE(h, nullptr);
+        std::string all = h->useText;
+        for (const auto& [symbol, text] : h->vars)
+            all += " " + text;
+        EXPECT_NE(all.find(c.says), std::string::npos) << all;
+        EXPECT_EQ(all.find(c.never), std::string::npos) << all;
+    }
+}

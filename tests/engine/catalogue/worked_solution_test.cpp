@@ -418,6 +418,14 @@ Values sweepValues(const fl::FormulaEntry& e) {
     if (e.id == "pRLC") {
         std::swap(v["I_L"], v["I_C"]); // inductive, so the stored forms give the main root
     }
+    // The larger value first where the principal quantity is a difference that cannot be
+    // negative: a wider measuring range, a voltage drop, a saving.
+    const std::pair<const char*, const char*> largerFirst[] = {
+        {"U", "UV"}, {"I", "IA"}, {"U", "UB"}, {"P1", "P2"}};
+    for (const auto& [larger, smaller] : largerFirst) {
+        if (v.count(larger) && v.count(smaller) && v[larger] < v[smaller])
+            std::swap(v[larger], v[smaller]);
+    }
     return v;
 }
 
@@ -477,4 +485,18 @@ TEST_F(WorkedTest, FigureBetweenAnswerAndSteps) {
                                     "</div></div><h3 class=\"sh\">Udregning trin for trin</h3>"))
         << xl.html.substr(0, 400);
     EXPECT_TRUE(fl::sheetImages().figures.empty());
+}
+
+// The segment is the sector less the triangle: its angle enters as a share of 360° like the
+// sector's, with no degree sign divided by 180.
+TEST_F(WorkedTest, SegmentTakesItsAngleAsAShareOfATurn) {
+    const fl::WorkedSolution w =
+        fl::explainFormula(entry("segment"), {{"r", 5}, {"V", 60}}, {}, "A");
+    const double byHand = 0.5 * 25 * (std::numbers::pi / 3 - std::sqrt(3.0) / 2);
+    EXPECT_NEAR(w.value, byHand, 1e-12);
+    const auto s = sectionsOf(w.html);
+    ASSERT_EQ(s.size(), 5u);
+    EXPECT_EQ(s[4].title, "Sæt tallene ind og regn ud");
+    EXPECT_NE(s[4].body.find("60°) / 360 − 0,5 · 5<sup>2</sup>"), std::string::npos) << s[4].body;
+    EXPECT_EQ(s[4].body.find("/ 180"), std::string::npos);
 }

@@ -54,6 +54,7 @@ TEST(QuantityNotation, SymbolHtml) {
         // Letters then digits.
         {"U12", "U<sub>12</sub>"},
         {"R1", "R<sub>1</sub>"},
+        {"U1", "U<sub>1</sub>"}, // primary voltage of the transformer formulas
         {"U1a", "U1a"},
         {"12", "12"},
         {"U", "U"},
@@ -67,7 +68,7 @@ TEST(QuantityNotation, SymbolHtml) {
 
 TEST(QuantityNotation, SymbolTable) {
     const auto& table = fl::symbolHtmlTable();
-    EXPECT_EQ(table.size(), 129u);
+    EXPECT_EQ(table.size(), 128u);
     // Entries that only repeat the general rules must keep doing so.
     for (const char* key : {"R_l", "l_stik", "P_1", "U_0", "B", "hyp", "Pris"}) {
         SCOPED_TRACE(key);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <limits>
 #include <map>
 #include <string>
@@ -210,3 +211,41 @@ TEST(FormulaFigureCircles, MissingValues) {
 }
 
 } // namespace
+
+namespace {
+
+// The y of the text element showing exactly markup, or NaN.
+double textY(const std::string& svg, const std::string& markup) {
+    const auto at = svg.find(">" + markup + "</text>");
+    if (at == std::string::npos)
+        return std::numeric_limits<double>::quiet_NaN();
+    const auto tag = svg.rfind("<text ", at);
+    const auto y = svg.find(" y=\"", tag);
+    return std::stod(svg.substr(y + 4));
+}
+
+} // namespace
+
+// The angle label stays clear of the radii and the chord: below the centre while the wedge is
+// too narrow for it or a segment's chord crosses the room above the centre, else inside.
+TEST(CircleFigures, AngleLabelClearOfRadiiAndChord) {
+    struct Case {
+        Builder builder;
+        double angle;
+        bool below;
+    };
+    const Case cases[] = {
+        {fl::segmentFigure, 60, true},   {fl::segmentFigure, 140, true},
+        {fl::segmentFigure, 250, false}, {fl::sectorFigure, 60, true},
+        {fl::sectorFigure, 140, false},
+    };
+    const double centreY = 145; // the middle of the 290 px high frame
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        const Drawn d =
+            draw(c.builder, {{"r", 5}, {"V", c.angle}}, solvedFor("A", {"r", "V", "A"}));
+        const double y = textY(d.svg, fl::svgAngleLabel("V", c.angle));
+        ASSERT_TRUE(std::isfinite(y));
+        EXPECT_EQ(y > centreY, c.below);
+    }
+}
