@@ -5,7 +5,7 @@
 #include <limits>
 #include <set>
 
-#include "core/isolate.h"
+#include "catalogue/isolate.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
@@ -94,7 +94,7 @@ std::string formulaFigureHtml(const FormulaEntry& entry, const Values& working,
         return figureClass(target, symbols, symbol);
     };
     try {
-        return formulaFigure(entry.figureKey, working, highlight, &entry);
+        return formulaFigure(entry.figureKey, working, highlight, entry.id);
     } catch (const std::exception&) {
         return "";
     }
