@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 #include "core/store.h"
@@ -25,18 +26,25 @@ void require(bool ok, const char* what) {
     }
 }
 
-// One folder for the whole run, on a memory file system where there is one: the store
-// flushes every save to disk.
-const fs::path& folder() {
-    static const fs::path dir = [] {
-        std::string base = fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string();
+// A fresh folder for each input, on a memory file system where there is one: the store
+// flushes every save to disk. libFuzzer ends without running exit handlers, so each input
+// removes its own folder.
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        const std::string base =
+            fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string();
         std::string pattern = base + "/ampelora-fuzz-store-XXXXXX";
         require(mkdtemp(pattern.data()) != nullptr, "no temporary folder");
-        std::atexit([] { fs::remove_all(folder()); });
-        return fs::path(pattern);
-    }();
-    return dir;
-}
+        path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+};
 
 std::string readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -49,17 +57,12 @@ void writeAll(const fs::path& p, const std::string& bytes) {
     require(static_cast<bool>(out), "cannot write the test file");
 }
 
-void clear() {
-    for (const fs::directory_entry& e : fs::directory_iterator(folder()))
-        fs::remove_all(e.path());
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const fs::path file = folder() / "data.json";
-    clear();
+    const TempFolder folder;
+    const fs::path file = folder.path / "data.json";
     writeAll(file, bytes);
 
     fl::KeyValueStore store;
@@ -74,7 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& key : store.keys())
             require(reread.get(key, {}).dump() == store.get(key, {}).dump(),
                     "an entry changed on the way through the file");
-        clear();
         return 0;
     }
 
@@ -98,6 +100,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!secondPlace.empty() && secondPlace != first.movedTo, "moved over the first copy");
     require(readAll(first.movedTo) == bytes, "the first moved copy was overwritten");
     require(readAll(secondPlace) == bytes, "the second moved copy differs");
-    clear();
     return 0;
 }
