@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils libxml2-utils
+  clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2 locales
 )
 

@@ -18,3 +18,9 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMPELORA_SANITIZE=O
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DAMPELORA_BENCH=ON >/dev/null
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
+
+# The fuzz harnesses, a few seconds each and side by side: a clang build of their own.
+cmake -S . -B build-fuzz -G Ninja -DAMPELORA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
+cmake --build build-fuzz -j "$jobs"
+ctest --test-dir build-fuzz --output-on-failure -j "$jobs"

@@ -18,9 +18,9 @@
 #include "catalogue/quantity_ranges.h"
 #include "catalogue/worked_solution.h"
 
+#include "catalogue/isolate.h"
 #include "core/expr.h"
 #include "core/form_reading.h"
-#include "core/isolate.h"
 #include "core/number_format.h"
 #include "core/palette.h"
 #include "core/quantity.h"

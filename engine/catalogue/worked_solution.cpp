@@ -5,8 +5,8 @@
 #include <limits>
 #include <set>
 
+#include "catalogue/isolate.h"
 #include "catalogue/quantity_ranges.h"
-#include "core/isolate.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
@@ -96,7 +96,7 @@ std::string formulaFigureHtml(const FormulaEntry& entry, const Values& working,
         return figureClass(target, symbols, symbol);
     };
     try {
-        return formulaFigure(entry.figureKey, working, highlight, &entry);
+        return formulaFigure(entry.figureKey, working, highlight, entry.id);
     } catch (const std::exception&) {
         return "";
     }

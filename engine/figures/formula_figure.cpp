@@ -15,7 +15,7 @@ namespace {
 
 using Values = std::map<std::string, double>;
 using Builder = std::string (*)(const std::string& key, const Values&, const HighlightFn&,
-                                const FormulaEntry*);
+                                const std::string& formulaId);
 
 struct FigureKey {
     std::string_view key;
@@ -24,19 +24,19 @@ struct FigureKey {
 
 // Adapters from the builders' own shapes to the one the table holds.
 template <std::string (*F)(const Values&, const HighlightFn&)>
-std::string plain(const std::string&, const Values& v, const HighlightFn& h, const FormulaEntry*) {
+std::string plain(const std::string&, const Values& v, const HighlightFn& h, const std::string&) {
     return F(v, h);
 }
 
 template <std::string (*F)(const std::string&, const Values&, const HighlightFn&)>
 std::string withKey(const std::string& key, const Values& v, const HighlightFn& h,
-                    const FormulaEntry*) {
+                    const std::string&) {
     return F(key, v, h);
 }
 
 std::string battery(const std::string&, const Values& v, const HighlightFn& h,
-                    const FormulaEntry* entry) {
-    return battFigure(v, h, entry);
+                    const std::string& formulaId) {
+    return battFigure(v, h, formulaId);
 }
 
 constexpr FigureKey figureKeys[] = {
@@ -107,10 +107,10 @@ bool hasFormulaFigure(const std::string& key) {
 }
 
 std::string formulaFigure(const std::string& key, const Values& values,
-                          const HighlightFn& highlight, const FormulaEntry* entry) {
+                          const HighlightFn& highlight, const std::string& formulaId) {
     for (const FigureKey& k : figureKeys)
         if (k.key == key)
-            return k.build(key, values, highlight, entry);
+            return k.build(key, values, highlight, formulaId);
     return "";
 }
 

@@ -10,8 +10,6 @@
 
 namespace fl {
 
-struct FormulaEntry;
-
 // The 48 figure keys, built on first use and read-only afterwards.
 const std::set<std::string>& formulaFigureKeys();
 
@@ -19,9 +17,9 @@ const std::set<std::string>& formulaFigureKeys();
 bool hasFormulaFigure(const std::string& key);
 
 // The sheet HTML of the key's figure for the worked example's values with the found quantity
-// highlighted; "" for any other key or when the figure cannot be drawn. entry is read only by
-// the battery figure and may be null.
+// highlighted; "" for any other key or when the figure cannot be drawn. formulaId, the id of
+// the formula drawn ("" for none), is read only by the battery figure.
 std::string formulaFigure(const std::string& key, const std::map<std::string, double>& values,
-                          const HighlightFn& highlight, const FormulaEntry* entry);
+                          const HighlightFn& highlight, const std::string& formulaId);
 
 } // namespace fl

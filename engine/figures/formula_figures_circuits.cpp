@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "catalogue/formula_catalogue.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "figures/fig.h"
@@ -75,9 +74,9 @@ std::string circFigure(const Values& values, const HighlightFn& highlight) {
 }
 
 std::string battFigure(const Values& values, const HighlightFn& highlight,
-                       const FormulaEntry* entry) {
-    const bool cells = entry != nullptr && entry->id == "cells";
-    const bool shortCircuit = entry != nullptr && entry->id == "ik";
+                       const std::string& formulaId) {
+    const bool cells = formulaId == "cells";
+    const bool shortCircuit = formulaId == "ik";
     const double n = cells ? valueOrNaN(values, "n") : 1;
     const double e = valueOrNaN(values, "E"), ri = valueOrNaN(values, "RI"),
                  ry = valueOrNaN(values, "Ry");

@@ -10,14 +10,12 @@
 
 namespace fl {
 
-struct FormulaEntry;
-
 // Source and resistor with U, I, R and P, filled in by Ohm's law and the power law.
 std::string circFigure(const std::map<std::string, double>& values, const HighlightFn& highlight);
-// Battery with internal resistance; the entry "cells" shows n cells in series, "ik" a short
-// circuit. entry may be null.
+// Battery with internal resistance; the formula "cells" shows n cells in series, "ik" a short
+// circuit, any other id ("" too) the plain battery.
 std::string battFigure(const std::map<std::string, double>& values, const HighlightFn& highlight,
-                       const FormulaEntry* entry);
+                       const std::string& formulaId);
 // Voltmeter with series resistor.
 std::string formodFigure(const std::map<std::string, double>& values, const HighlightFn& highlight);
 // Ammeter with shunt.

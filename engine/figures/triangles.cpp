@@ -10,8 +10,8 @@
 #include "core/text_util.h"
 #include "figures/phasor_diagram.h"
 #include "figures/polygon_figure.h"
-#include "tools/power_triangles_figure.h"
-#include "tools/trefase_figure.h"
+#include "figures/power_triangles_figure.h"
+#include "figures/trefase_figure.h"
 
 namespace fl {
 

@@ -12,9 +12,9 @@
 
 #include "catalogue/formula_catalogue.h"
 #include "catalogue/formula_groups.h"
+#include "catalogue/isolate.h"
 #include "catalogue/quantity_ranges.h"
 #include "core/expr.h"
-#include "core/isolate.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue/isolate.h"
 #include "core/expr.h"
-#include "core/isolate.h"
 #include "core/number_reading.h"
 #include "core/sheet_images.h"
 #include "core/typeset.h"

@@ -32,9 +32,10 @@ using figtest::solvedFor;
 using figtest::Drawn;
 
 Drawn figure(const std::string& key, const Values& values, const fl::HighlightFn& highlight,
-             const fl::FormulaEntry* entry = nullptr) {
+             const std::string& formulaId = "") {
     SCOPED_TRACE(key);
-    return figtest::drawFigure([&] { return fl::formulaFigure(key, values, highlight, entry); });
+    return figtest::drawFigure(
+        [&] { return fl::formulaFigure(key, values, highlight, formulaId); });
 }
 
 const char* const allKeys[] = {
@@ -68,7 +69,7 @@ TEST(FormulaFigureKeys, EveryKeyIsUsedByTheCatalogue) {
 }
 
 TEST(FormulaFigureDispatch, EmptyHighlightFunctionThrows) {
-    EXPECT_THROW(fl::formulaFigure("rt", {{"a", 3}, {"b", 4}}, fl::HighlightFn(), nullptr),
+    EXPECT_THROW(fl::formulaFigure("rt", {{"a", 3}, {"b", 4}}, fl::HighlightFn(), ""),
                  std::bad_function_call);
 }
 
@@ -397,7 +398,7 @@ TEST(FormulaFigureSweep, EveryCatalogueFigureForEveryFoundQuantity) {
         for (const std::string& found : vars) {
             SCOPED_TRACE(e.id + " [" + e.figureKey + "] solved for " + found);
             ASSERT_TRUE(std::isfinite(values.at(found)));
-            const Drawn d = figure(e.figureKey, values, solvedFor(found, vars), &e);
+            const Drawn d = figure(e.figureKey, values, solvedFor(found, vars), e.id);
             if (withoutFigure.contains(e.id)) {
                 EXPECT_EQ(d.html, "");
                 continue;
@@ -460,7 +461,7 @@ TEST(FormulaFigureSweep, MissingValuesNeverBreakAFigure) {
             SCOPED_TRACE(e.id + " [" + e.figureKey + "] without " + missing);
             Values values = full;
             values.erase(missing);
-            const Drawn d = figure(e.figureKey, values, solvedFor(missing, vars), &e);
+            const Drawn d = figure(e.figureKey, values, solvedFor(missing, vars), e.id);
             if (d.html.empty())
                 continue;
             // A polygon that is drawn has a real area, and the quantity left out is either
@@ -481,7 +482,7 @@ TEST(FormulaFigureSweep, MissingValuesNeverBreakAFigure) {
         }
         // Nothing known at all.
         SCOPED_TRACE(e.id + " [" + e.figureKey + "] without values");
-        const Drawn d = figure(e.figureKey, {}, solvedFor(vars.front(), vars), &e);
+        const Drawn d = figure(e.figureKey, {}, solvedFor(vars.front(), vars), e.id);
         EXPECT_NE(shapeArea(d.svg), 0);
     }
 }

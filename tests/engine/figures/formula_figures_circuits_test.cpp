@@ -101,7 +101,7 @@ TEST(FormulaFigureCircuits, BatteryModes) {
 
     const Values cellValues{{"n", 4}, {"E", 1.5}, {"RI", 0.2}, {"Ry", 5.2}};
     Drawn d = draw([&] {
-        return fl::battFigure(cellValues, solvedFor("I", {"I", "n", "E", "RI", "Ry"}), cells);
+        return fl::battFigure(cellValues, solvedFor("I", {"I", "n", "E", "RI", "Ry"}), cells->id);
     });
     EXPECT_NE(d.html.find(plainCaption), std::string::npos);
     // The cell title goes to the bottom of the frame, clear of the internal resistance's label
@@ -123,7 +123,7 @@ TEST(FormulaFigureCircuits, BatteryModes) {
         s.decimalComma = true;
         s.rounding = "p5";
         const Drawn comma = draw([&] {
-            return fl::battFigure(cellValues, solvedFor("I", {"I", "E"}), cells);
+            return fl::battFigure(cellValues, solvedFor("I", {"I", "E"}), cells->id);
         });
         EXPECT_TRUE(showsText(comma.svg, "ΣE = 6 V"));
         EXPECT_TRUE(showsText(comma.svg, "Batteri med 4 celler"));
@@ -136,7 +136,7 @@ TEST(FormulaFigureCircuits, BatteryModes) {
     // Short circuit: no load, the given current on the arrow.
     d = draw([&] {
         return fl::battFigure({{"Ik", 60}, {"E", 12}, {"RI", 0.2}},
-                              solvedFor("Ik", {"Ik", "E", "RI"}), ik);
+                              solvedFor("Ik", {"Ik", "E", "RI"}), ik->id);
     });
     EXPECT_NE(d.html.find(caption("Kortslutning: kun den indre modstand begrænser strømmen")),
               std::string::npos);
@@ -146,11 +146,11 @@ TEST(FormulaFigureCircuits, BatteryModes) {
     EXPECT_FALSE(showsText(d.svg, "R<tspan dy=\"4\" font-size=\"11\">y</tspan><tspan "
                                   "dy=\"-4\"></tspan>"));
 
-    // Without an entry and for an ordinary one: one cell, a load.
-    for (const fl::FormulaEntry* entry : {static_cast<const fl::FormulaEntry*>(nullptr), batt}) {
+    // Without a formula and for an ordinary one: one cell, a load.
+    for (const std::string& formulaId : {std::string(), batt->id}) {
         d = draw([&] {
             return fl::battFigure({{"E", 12}, {"RI", 0.2}, {"Ry", 5.8}, {"n", 4}},
-                                  solvedFor("E", {"I", "E", "RI", "Ry"}), entry);
+                                  solvedFor("E", {"I", "E", "RI", "Ry"}), formulaId);
         });
         EXPECT_NEAR(figtest::textWith(d.svg, "Batteri").y, 35, 0.06);
         EXPECT_EQ(classOfText(d.svg, "E = " + fl::fmtValUnit(12, "V")), "hl");
@@ -159,7 +159,7 @@ TEST(FormulaFigureCircuits, BatteryModes) {
         EXPECT_EQ(count(d.svg, "<rect"), 4);
     }
     // No current known: no arrow, no load voltage.
-    d = draw([&] { return fl::battFigure({}, solvedFor("E", {"E", "Uy", "UI"}), batt); });
+    d = draw([&] { return fl::battFigure({}, solvedFor("E", {"E", "Uy", "UI"}), batt->id); });
     EXPECT_EQ(classOfText(d.svg, "E"), "hl");
     EXPECT_EQ(count(d.svg, "<path"), 0);
 }

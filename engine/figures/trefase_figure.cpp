@@ -1,4 +1,4 @@
-#include "tools/trefase_figure.h"
+#include "figures/trefase_figure.h"
 
 #include <cmath>
 #include <vector>
@@ -6,8 +6,8 @@
 #include "core/quantity.h"
 #include "core/sheet_images.h"
 #include "core/text_util.h"
+#include "figures/figure_parts.h"
 #include "figures/svg_style.h"
-#include "tools/figure_parts.h"
 
 namespace fl {
 

@@ -1,4 +1,4 @@
-#include "tools/figure_parts.h"
+#include "figures/figure_parts.h"
 
 #include <cmath>
 

@@ -7,9 +7,9 @@
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/sheet_images.h"
+#include "figures/power_triangles_figure.h"
 #include "figures/svg_check.h"
 #include "figures/svg_query.h"
-#include "tools/power_triangles_figure.h"
 
 namespace {
 

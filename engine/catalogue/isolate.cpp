@@ -1,4 +1,4 @@
-#include "core/isolate.h"
+#include "catalogue/isolate.h"
 
 #include <algorithm>
 

@@ -8,11 +8,11 @@
 #include "core/quantity.h"
 #include "core/sheet_images.h"
 #include "core/text_util.h"
+#include "figures/figure_parts.h"
 #include "figures/svg_check.h"
 #include "figures/svg_query.h"
 #include "figures/svg_style.h"
-#include "tools/figure_parts.h"
-#include "tools/trefase_figure.h"
+#include "figures/trefase_figure.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "core/isolate.h"
+#include "catalogue/isolate.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/sheet_html_test_util.h"
+#include "core/sheet_test.h"
 #include "core/typeset.h"
-#include "sheet_html_test_util.h"
-#include "sheet_test.h"
 
 namespace {
 

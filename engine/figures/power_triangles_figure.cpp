@@ -1,4 +1,4 @@
-#include "tools/power_triangles_figure.h"
+#include "figures/power_triangles_figure.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,2 @@
+#include "learn/l.h"
+#include "shell/main_window.h"

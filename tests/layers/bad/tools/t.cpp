@@ -1,0 +1,2 @@
+#include "circuit/c.h"
+  #  include "../core/a.h"

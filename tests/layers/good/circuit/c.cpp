@@ -1,0 +1,3 @@
+#include "explain/e.h"
+#include "figures/f.h"
+#include "core/a.h"

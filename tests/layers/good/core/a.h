@@ -1,0 +1,4 @@
+#pragma once
+#include <string>
+#include "core/b.h"
+#include "b.h"

@@ -1,0 +1,2 @@
+#include "figures/f.h"
+#include "core/a.h"
