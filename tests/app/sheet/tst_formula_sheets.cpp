@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
+#include <functional>
 
 #include "catalogue/formula_catalogue.h"
 #include "core/expr.h"
@@ -23,6 +24,7 @@
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "theme/theme.h"
+#include "widgets/calc/calc_core.h"
 #include "widgets/card.h"
 #include "widgets/value_field.h"
 
@@ -175,6 +177,27 @@ private slots:
                      qPrintable(QString::fromLatin1(row) +
                                 QStringLiteral(": text %1, formula %2").arg(text).arg(formula)));
         }
+    }
+
+    void calculatorLinesToo() {
+        // The live line is set at the "eq" size, a history row at 12 pt: a typeset formula
+        // follows each, as the text around it does.
+        const auto sizeFor = [](std::function<std::string()> producer) {
+            app::SheetView view;
+            view.resize(600, 100);
+            view.setProvider(std::move(producer));
+            view.document()->size();
+            return view.imageCache.size() == 1
+                       ? app::sheetFormulaSize(view.imageCache.begin()->first)
+                       : 0.0;
+        };
+        const double dpi = qApp->primaryScreen()->logicalDotsPerInchY();
+        const double live = sizeFor([] { return app::liveCalcHtml("1/2+ln(2)"); });
+        QVERIFY2(std::abs(live - 19 * dpi / 72) < 0.06, qPrintable(QString::number(live)));
+        const double row = sizeFor([] {
+            return app::calcHistoryHtml({{"sqrt(2)+ln(2)", 2.1}}, false);
+        });
+        QVERIFY2(std::abs(row - 12 * dpi / 72) < 0.06, qPrintable(QString::number(row)));
     }
 
     void picturesForALook() {
