@@ -151,8 +151,9 @@ void FormulaPage::renderStatic() {
     formsView->setProvider([formula] {
         std::string html = "<p class=\"crumb\">Formlen omskrevet til hver størrelse</p>";
         for (const auto& [symbol, image] : fl::formulaVariantsHtml(*formula))
-            html += "<div class=\"eq\" style=\"font-size:13pt\">" + fl::varSpan(symbol) + " = " +
-                    image + "</div>";
+            // One class of its own: with a style attribute or a second class, Qt sets the spans
+            // and images of the row at the size of "eq" and only the bare text smaller.
+            html += "<div class=\"eqform\">" + fl::varSpan(symbol) + " = " + image + "</div>";
         if (formula->solved.size() < formula->vars.size())
             html += "<p class=\"crumb\">De øvrige størrelser kan ikke isoleres enkelt her – brug "
                     "et af værktøjerne til dem.</p>";

@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QRegularExpression>
 
@@ -26,6 +27,12 @@ QFont sized(const FormulaStyle& style, double size, bool italic) {
     return font;
 }
 
+// Half the x-height of the font at `size`: Qt lays an image aligned "middle" out with its middle
+// half of that above the baseline of the text around it.
+double halfXHeight(const FormulaStyle& style, double size) {
+    return QFontMetrics(sized(style, size, false)).xHeight() / 2.0;
+}
+
 double textWidth(const FormulaStyle& style, const QString& text, double size) {
     return measureText(style, text, size, false).width;
 }
@@ -44,6 +51,14 @@ QString signText(const fl::Term& term, std::size_t index) {
 bool showsDegreeSign(const fl::Node& fn) {
     return (fn.name == "sin" || fn.name == "cos" || fn.name == "tan") && fn.arg &&
            fn.arg->kind == fl::Node::Num && !fn.arg->degrees;
+}
+
+// What a function's parentheses enclose: the argument and the degree sign added to it.
+FormulaBox argumentBox(const FormulaStyle& style, const fl::Node& fn, double size) {
+    FormulaBox box = measureFormula(style, fn.arg, size);
+    if (showsDegreeSign(fn))
+        box.width += textWidth(style, QStringLiteral("\u00b0"), size);
+    return box;
 }
 
 struct Lists {
@@ -81,18 +96,32 @@ FormulaBox measureList(const FormulaStyle& style, const std::vector<fl::NodePtr>
 // Paints "(" + the tree + ")" when enclosed, else the tree; returns the advance.
 double paintEnclosed(const FormulaStyle& style, QPainter& painter, const fl::NodePtr& tree,
                      bool enclosed, double x, double y, double size) {
-    double pen = x;
-    const double paren = textWidth(style, QStringLiteral("("), size);
-    if (enclosed) {
-        paintText(style, painter, QStringLiteral("("), pen, y, size, false);
-        pen += paren;
-    }
+    if (!enclosed)
+        return paintFormula(style, painter, tree, x, y, size);
+    const FormulaBox inner = measureFormula(style, tree, size);
+    double pen = x + paintParen(style, painter, true, inner, x, y, size);
     pen += paintFormula(style, painter, tree, pen, y, size);
-    if (enclosed) {
-        paintText(style, painter, QStringLiteral(")"), pen, y, size, false);
-        pen += paren;
-    }
-    return pen - x;
+    return pen + paintParen(style, painter, false, inner, pen, y, size) - x;
+}
+
+// A bracket is drawn rather than set once the content is clearly taller than the glyph.
+constexpr double kTallContent = 1.7;
+
+struct Paren {
+    FormulaBox box;
+    bool drawn = false;
+};
+
+Paren parenFor(const FormulaStyle& style, const FormulaBox& inner, double size) {
+    const FormulaBox glyph = measureText(style, QStringLiteral("("), size, false);
+    const double glyphHeight = glyph.ascent + glyph.descent;
+    const double height = inner.ascent + inner.descent;
+    if (height <= kTallContent * glyphHeight)
+        return {glyph, false};
+    // A little above and below the content, and wider as it grows.
+    const double pad = 0.08 * size;
+    const double width = std::min(glyph.width + 0.08 * (height - glyphHeight), 0.6 * size);
+    return {{width, inner.ascent + pad, inner.descent + pad}, true};
 }
 
 double paintList(const FormulaStyle& style, QPainter& painter, const std::vector<fl::NodePtr>& list,
@@ -120,6 +149,42 @@ QPen linePen(const FormulaStyle& style, double size) {
 
 } // namespace
 
+FormulaBox measureEnclosed(const FormulaStyle& style, const FormulaBox& inner, double size) {
+    const FormulaBox paren = parenFor(style, inner, size).box;
+    return {inner.width + 2 * paren.width, std::max(inner.ascent, paren.ascent),
+            std::max(inner.descent, paren.descent)};
+}
+
+double paintParen(const FormulaStyle& style, QPainter& painter, bool opening,
+                  const FormulaBox& inner, double x, double baselineY, double size) {
+    const Paren paren = parenFor(style, inner, size);
+    if (!paren.drawn) {
+        paintText(style, painter, opening ? QStringLiteral("(") : QStringLiteral(")"), x, baselineY,
+                  size, false);
+        return paren.box.width;
+    }
+    // A crescent: thin at the ends, about a glyph stroke thick in the middle.
+    const double w = paren.box.width;
+    const double top = baselineY - paren.box.ascent;
+    const double bottom = baselineY + paren.box.descent;
+    const double h = bottom - top;
+    const double stroke = std::max(1.0, 0.075 * size);
+    const auto at = [&](double fromLeft, double y) {
+        return QPointF(opening ? x + fromLeft : x + w - fromLeft, y);
+    };
+    QPainterPath path(at(0.85 * w, top));
+    path.cubicTo(at(0.05 * w, top + 0.3 * h), at(0.05 * w, bottom - 0.3 * h), at(0.85 * w, bottom));
+    path.cubicTo(at(0.05 * w + 1.3 * stroke, bottom - 0.3 * h),
+                 at(0.05 * w + 1.3 * stroke, top + 0.3 * h), at(0.85 * w, top));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(style.ink, std::max(0.5, 0.02 * size)));
+    painter.setBrush(style.ink);
+    painter.drawPath(path);
+    painter.restore();
+    return w;
+}
+
 FormulaBox measureText(const FormulaStyle& style, const QString& text, double size, bool italic) {
     const QFontMetricsF metrics(sized(style, size, italic));
     return {metrics.horizontalAdvance(text), 0.85 * metrics.ascent(), 0.9 * metrics.descent()};
@@ -133,17 +198,18 @@ void paintText(const FormulaStyle& style, QPainter& painter, const QString& text
 }
 
 std::vector<MarkupRun> splitMarkup(const std::string& markup) {
-    static const QRegularExpression tag(QStringLiteral("<(/?)(sub|sup|span|b|i)[^>]*>"));
+    static const QRegularExpression tag(QStringLiteral("<(/?)(sub|sup|span|b|i)([^>]*)>"));
     const QString text = QString::fromStdString(markup);
     std::vector<MarkupRun> runs;
     int kind = 0;
+    std::vector<bool> spans; // open spans, true for a function name's
     const auto add = [&](QString piece) {
         if (piece.isEmpty())
             return;
         piece.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
         piece.replace(QLatin1String("&lt;"), QLatin1String("<"));
         piece.replace(QLatin1String("&amp;"), QLatin1String("&"));
-        runs.push_back({piece, kind});
+        runs.push_back({piece, kind, std::find(spans.begin(), spans.end(), true) != spans.end()});
     };
     qsizetype copied = 0;
     for (auto it = tag.globalMatch(text); it.hasNext();) {
@@ -155,6 +221,10 @@ std::vector<MarkupRun> splitMarkup(const std::string& markup) {
             kind = closing ? 0 : 1;
         else if (m.capturedView(2) == u"sup")
             kind = closing ? 0 : 2;
+        else if (m.capturedView(2) == u"span" && closing && !spans.empty())
+            spans.pop_back();
+        else if (m.capturedView(2) == u"span" && !closing)
+            spans.push_back(m.capturedView(3).contains(u"class=\"fn\""));
     }
     add(text.mid(copied));
     return runs;
@@ -165,7 +235,7 @@ FormulaBox measureMarkup(const FormulaStyle& style, const std::string& markup, d
     FormulaBox box;
     for (const MarkupRun& run : splitMarkup(markup)) {
         if (run.kind == 0) {
-            const FormulaBox part = measureText(style, run.text, size, italic);
+            const FormulaBox part = measureText(style, run.text, size, italic && !run.upright);
             grow(box, part);
             box.width += part.width;
         } else {
@@ -189,8 +259,8 @@ double paintMarkup(const FormulaStyle& style, QPainter& painter, const std::stri
     double pen = x;
     for (const MarkupRun& run : splitMarkup(markup)) {
         if (run.kind == 0) {
-            paintText(style, painter, run.text, pen, baselineY, size, italic);
-            pen += measureText(style, run.text, size, italic).width;
+            paintText(style, painter, run.text, pen, baselineY, size, italic && !run.upright);
+            pen += measureText(style, run.text, size, italic && !run.upright).width;
         } else {
             const double y = run.kind == 1 ? baselineY + 0.25 * size : baselineY - 0.4 * size;
             paintText(style, painter, run.text, pen, y, kScript * size, false);
@@ -202,32 +272,29 @@ double paintMarkup(const FormulaStyle& style, QPainter& painter, const std::stri
 
 FormulaBox measureFactor(const FormulaStyle& style, const fl::NodePtr& tree, bool several,
                          double size) {
-    FormulaBox box = measureFormula(style, tree, size);
-    if (fl::needsParens(tree, several))
-        box.width += 2 * textWidth(style, QStringLiteral("("), size);
-    return box;
+    const FormulaBox box = measureFormula(style, tree, size);
+    return fl::needsParens(tree, several) ? measureEnclosed(style, box, size) : box;
 }
 
 FormulaBox measureFormula(const FormulaStyle& style, const fl::NodePtr& tree, double size) {
     if (!tree)
         return {};
     const fl::Node& node = *tree;
-    const double paren = textWidth(style, QStringLiteral("("), size);
     switch (node.kind) {
     case fl::Node::Num:
         return measureMarkup(style, fl::numberText(tree), size, false);
     case fl::Node::Pi:
         return measureText(style, QStringLiteral("\u03c0"), size, false);
     case fl::Node::Var:
-        return measureMarkup(style, fl::symHtml(node.name), size, true);
+        return measureMarkup(style, fl::symFnHtml(node.name), size, true);
     case fl::Node::Sum: {
         FormulaBox box;
         for (std::size_t i = 0; i < node.terms.size(); ++i) {
             const fl::Term& term = node.terms[i];
-            const FormulaBox part = measureFormula(style, term.node, size);
-            box.width += textWidth(style, signText(term, i), size) + part.width;
+            FormulaBox part = measureFormula(style, term.node, size);
             if (fl::factorNeedsParens(term, i > 0))
-                box.width += 2 * paren;
+                part = measureEnclosed(style, part, size);
+            box.width += textWidth(style, signText(term, i), size) + part.width;
             grow(box, part);
         }
         return box;
@@ -245,7 +312,7 @@ FormulaBox measureFormula(const FormulaStyle& style, const fl::NodePtr& tree, do
     case fl::Node::Pow: {
         FormulaBox base = measureFormula(style, node.base, size);
         if (!fl::isAtom(node.base))
-            base.width += 2 * paren;
+            base = measureEnclosed(style, base, size);
         const FormulaBox exponent = measureFormula(style, node.exponent, kScript * size);
         return {base.width + 0.05 * size + exponent.width,
                 std::max(0.45 * size + exponent.ascent, base.ascent), base.descent};
@@ -255,11 +322,9 @@ FormulaBox measureFormula(const FormulaStyle& style, const fl::NodePtr& tree, do
         if (node.name == "sqrt")
             return {0.75 * size + arg.width + 0.15 * size, arg.ascent + 0.22 * size, arg.descent};
         FormulaBox box = measureMarkup(style, fl::fnNameHtml(node.name), size, false);
-        box.width += 2 * paren + arg.width;
-        if (showsDegreeSign(node))
-            box.width += textWidth(style, QStringLiteral("\u00b0"), size);
-        grow(box, arg);
-        grow(box, measureText(style, QStringLiteral("("), size, false));
+        const FormulaBox enclosed = measureEnclosed(style, argumentBox(style, node, size), size);
+        box.width += enclosed.width;
+        grow(box, enclosed);
         return box;
     }
     }
@@ -272,7 +337,6 @@ double paintFormula(const FormulaStyle& style, QPainter& painter, const fl::Node
         return 0;
     const fl::Node& node = *tree;
     const double y = baselineY;
-    const double paren = textWidth(style, QStringLiteral("("), size);
     switch (node.kind) {
     case fl::Node::Num:
         return paintMarkup(style, painter, fl::numberText(tree), x, y, size, false);
@@ -280,7 +344,7 @@ double paintFormula(const FormulaStyle& style, QPainter& painter, const fl::Node
         paintText(style, painter, QStringLiteral("\u03c0"), x, y, size, false);
         return textWidth(style, QStringLiteral("\u03c0"), size);
     case fl::Node::Var:
-        return paintMarkup(style, painter, fl::symHtml(node.name), x, y, size, true);
+        return paintMarkup(style, painter, fl::symFnHtml(node.name), x, y, size, true);
     case fl::Node::Sum: {
         double pen = x;
         for (std::size_t i = 0; i < node.terms.size(); ++i) {
@@ -335,19 +399,22 @@ double paintFormula(const FormulaStyle& style, QPainter& painter, const fl::Node
             paintFormula(style, painter, node.arg, x + f + 0.05 * size, y, size);
             return f + arg.width + 0.15 * size;
         }
+        const FormulaBox inner = argumentBox(style, node, size);
         double pen = x + paintMarkup(style, painter, fl::fnNameHtml(node.name), x, y, size, false);
-        paintText(style, painter, QStringLiteral("("), pen, y, size, false);
-        pen += paren;
+        pen += paintParen(style, painter, true, inner, pen, y, size);
         pen += paintFormula(style, painter, node.arg, pen, y, size);
         if (showsDegreeSign(node)) {
             paintText(style, painter, QStringLiteral("\u00b0"), pen, y, size, false);
             pen += textWidth(style, QStringLiteral("\u00b0"), size);
         }
-        paintText(style, painter, QStringLiteral(")"), pen, y, size, false);
-        return pen + paren - x;
+        return pen + paintParen(style, painter, false, inner, pen, y, size) - x;
     }
     }
     return 0;
+}
+
+double formulaImageBaseline(const FormulaStyle& style, double size, double height) {
+    return height / 2 + halfXHeight(style, size) / 2;
 }
 
 QImage renderFormulaImage(const FormulaStyle& style, const fl::NodePtr& tree, double size,
@@ -355,15 +422,20 @@ QImage renderFormulaImage(const FormulaStyle& style, const fl::NodePtr& tree, do
     if (!std::isfinite(ratio) || ratio <= 0)
         ratio = 1;
     const FormulaBox box = measureFormula(style, tree, size);
-    QImage image(int(std::ceil((box.width + 0.25 * size) * ratio)),
-                 int(std::ceil((box.ascent + box.descent + 0.25 * size) * ratio)),
+    // Room above and below the baseline, the margin included, with the baseline where Qt puts
+    // the text's baseline beside an image aligned "middle".
+    const double margin = 0.125 * size;
+    const double lift = halfXHeight(style, size);
+    const double above = std::max(box.ascent + margin, box.descent + margin + lift);
+    const double height = std::ceil((2 * above - lift) * ratio) / ratio;
+    QImage image(int(std::ceil((box.width + 2 * margin) * ratio)), int(std::lround(height * ratio)),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(ratio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintFormula(style, painter, tree, 0.1 * size, 0.12 * size + box.ascent, size);
+    paintFormula(style, painter, tree, margin, formulaImageBaseline(style, size, height), size);
     return image;
 }
 

@@ -35,15 +35,22 @@ struct FormulaStyle {
     QColor ink;
 };
 
-// A piece of plain text of a symbol's markup: 0 normal, 1 subscript, 2 superscript.
+// A piece of plain text of a symbol's markup: 0 normal, 1 subscript, 2 superscript. A run
+// inside <span class="fn"> (a function name such as the "cos" of "cos φ") is never italic.
 struct MarkupRun {
     QString text;
     int kind = 0;
+    bool upright = false;
 };
 
-// The formula on a transparent image of device pixel ratio `ratio`, with a margin of 0.1 × size.
+// The formula on a transparent image of device pixel ratio `ratio`, with a margin of at least
+// 0.125 × size, its baseline where formulaImageBaseline says.
 QImage renderFormulaImage(const FormulaStyle& style, const fl::NodePtr& tree, double size,
                           double ratio);
+// Where the baseline lies in a formula image of logical height `height`: a quarter of an x-height
+// below the middle, where Qt puts the baseline of the text beside an image aligned "middle" that
+// is taller than the text.
+double formulaImageBaseline(const FormulaStyle& style, double size, double height);
 
 FormulaBox measureFormula(const FormulaStyle& style, const fl::NodePtr& tree, double size);
 // Paints with the baseline at baselineY and returns the advance.
@@ -52,6 +59,13 @@ double paintFormula(const FormulaStyle& style, QPainter& painter, const fl::Node
 // The tree's box, widened by a pair of parentheses when it needs them among several factors.
 FormulaBox measureFactor(const FormulaStyle& style, const fl::NodePtr& tree, bool several,
                          double size);
+
+// Content of box `inner` between "(" and ")": the font's glyphs while the content is about one
+// line of text high, else brackets drawn over its full height.
+FormulaBox measureEnclosed(const FormulaStyle& style, const FormulaBox& inner, double size);
+// One parenthesis for content of box `inner`; returns its advance.
+double paintParen(const FormulaStyle& style, QPainter& painter, bool opening,
+                  const FormulaBox& inner, double x, double baselineY, double size);
 
 // Symbol markup: text with <sub>/<sup>; other tags of span, b and i are dropped.
 FormulaBox measureMarkup(const FormulaStyle& style, const std::string& markup, double size,

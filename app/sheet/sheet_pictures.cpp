@@ -2,10 +2,17 @@
 
 #include <algorithm>
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSvgRenderer>
+#include <QTextDocument>
+#include <QTextFormat>
+#include <QTextObjectInterface>
 
 #include <map>
 
@@ -58,15 +65,53 @@ QByteArray svgForQt(const std::string& svg) {
     return out.toUtf8();
 }
 
+namespace {
+
+bool plainDigits(QStringView digits) {
+    return !digits.isEmpty() && digits.size() <= 9 &&
+           std::all_of(digits.begin(), digits.end(),
+                       [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The size after "@": digits with at most one decimal point, between 1 and 400 px; else -1.
+double sizeAfterAt(QStringView source) {
+    const qsizetype at = source.indexOf(u'@');
+    if (at < 0)
+        return kFormulaSize;
+    const QStringView text = source.mid(at + 1);
+    const qsizetype point = text.indexOf(u'.');
+    if (!plainDigits(point < 0 ? text : text.left(point)) ||
+        (point >= 0 && !plainDigits(text.mid(point + 1))))
+        return -1;
+    const double size = text.toDouble();
+    return size >= 1 && size <= 400 ? size : -1;
+}
+
+} // namespace
+
 int sheetImageIndex(const QString& source) {
     // "m:x", "m:" or "m:-1" name nothing; they must not fall back to index 0.
-    const QStringView digits = QStringView(source).mid(2);
-    if (digits.isEmpty() || digits.size() > 9)
-        return -1;
-    for (const QChar c : digits)
-        if (c < u'0' || c > u'9')
+    QStringView digits = QStringView(source).mid(2);
+    if (source.startsWith(QLatin1String("m:"))) {
+        if (sizeAfterAt(source) < 0)
             return -1;
-    return digits.toInt();
+        digits = digits.left(digits.indexOf(u'@'));
+    }
+    return plainDigits(digits) ? digits.toInt() : -1;
+}
+
+double sheetFormulaSize(const QString& source) {
+    if (!source.startsWith(QLatin1String("m:")) || sheetImageIndex(source) < 0)
+        return kFormulaSize;
+    return sizeAfterAt(source);
+}
+
+QFont sheetFormulaFont() {
+    // The sheet's ".v" rule; the print style sheet names Cambria for every formula too.
+    QFont font(QStringLiteral("Cambria"));
+    font.setFamilies(
+        {QStringLiteral("Cambria"), QStringLiteral("Times New Roman"), QStringLiteral("serif")});
+    return font;
 }
 
 QImage renderFigureImage(const std::string& svg, double ratio) {
@@ -96,11 +141,78 @@ QImage renderSheetImage(const fl::SheetImages& images, const QString& source, do
     const auto i = std::size_t(index);
     if (source.startsWith(QLatin1String("f:")) && i < images.figures.size())
         return renderFigureImage(images.figures[i], ratio);
-    if (source.startsWith(QLatin1String("m:")) && i < images.formulas.size()) {
-        const FormulaStyle style{mathFont(13), toColor(fl::palette().text)};
-        return renderFormulaImage(style, images.formulas[i], 18, ratio);
-    }
+    if (source.startsWith(QLatin1String("m:")))
+        return renderSheetFormula(images, source, toColor(fl::palette().text), ratio);
     return {};
 }
 
+QImage renderSheetFormula(const fl::SheetImages& images, const QString& source, const QColor& ink,
+                          double ratio) {
+    const int index = sheetImageIndex(source);
+    if (!source.startsWith(QLatin1String("m:")) || index < 0 ||
+        std::size_t(index) >= images.formulas.size())
+        return {};
+    return renderFormulaImage({sheetFormulaFont(), ink}, images.formulas[std::size_t(index)],
+                              sheetFormulaSize(source), ratio);
+}
+
+namespace {
+
+// Stands in for the document's own image handler and hands it every "m:N" image renamed to
+// "m:N@size", the size of the text the image sits in.
+class FormulaSizer : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    FormulaSizer(QObject* parent, QObject* images)
+        : QObject(parent), images(images), handler(qobject_cast<QTextObjectInterface*>(images)) {}
+
+    QSizeF intrinsicSize(QTextDocument* document, int position,
+                         const QTextFormat& format) override {
+        return images && handler ? handler->intrinsicSize(document, position, sized(format))
+                                 : QSizeF();
+    }
+
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
+                    const QTextFormat& format) override {
+        if (images && handler)
+            handler->drawObject(painter, rect, document, position, sized(format));
+    }
+
+private:
+    static QTextFormat sized(const QTextFormat& format) {
+        QTextImageFormat image = format.toImageFormat();
+        const QString name = image.name();
+        if (!name.startsWith(QLatin1String("m:")) || name.contains(u'@'))
+            return format;
+        const QFont font = image.font();
+        double pixels = font.pixelSize();
+        if (pixels <= 0) {
+            // Points become pixels at the resolution the document lays its text out for.
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            pixels = font.pointSizeF() * (screen ? screen->logicalDotsPerInchY() : 96.0) / 72.0;
+        }
+        if (!(pixels >= 1))
+            return format;
+        image.setName(name + u'@' + QString::number(std::min(pixels, 400.0), 'f', 1));
+        return image;
+    }
+
+    QPointer<QObject> images;
+    QTextObjectInterface* handler;
+};
+
+} // namespace
+
+void sizeFormulasToText(QTextDocument* document) {
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    auto* images = dynamic_cast<QObject*>(layout->handlerForObject(QTextFormat::ImageObject));
+    if (!images || qobject_cast<FormulaSizer*>(images))
+        return;
+    layout->registerHandler(QTextFormat::ImageObject, new FormulaSizer(layout, images));
+}
+
 } // namespace app
+
+#include "sheet_pictures.moc"

@@ -5,22 +5,41 @@
 #include <string>
 
 #include <QByteArray>
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QString>
 
 #include "core/sheet_images.h"
 
+class QTextDocument;
+
 namespace app {
+
+// Formulas are typeset at this size (px) unless the sheet's text around them says otherwise.
+constexpr double kFormulaSize = 18;
 
 // The SVG with every font-family list cut to one family: Qt's SVG renderer reads a list as a
 // single (unknown) name and would fall back to the default sans font.
 QByteArray svgForQt(const std::string& svg);
-// The index after "f:"/"m:" when the rest is a plain decimal number, else -1.
+// The index after "f:"/"m:" when the rest is a plain decimal number, else -1. A formula source
+// may name its size after the index: "m:3@25.3".
 int sheetImageIndex(const QString& source);
+// The size a formula source names, else kFormulaSize.
+double sheetFormulaSize(const QString& source);
+// The font formulas are typeset in: the family list of the sheet's symbols, so an image reads
+// like the symbols and numbers written beside it.
+QFont sheetFormulaFont();
 // The SVG drawn at its own size (460 × 280 when it gives none) on a transparent image.
 QImage renderFigureImage(const std::string& svg, double ratio);
 // The picture for an "f:N" or "m:N" source; a null image when it names nothing in `images`.
-// Formulas are typeset at 18 px in the math font and the current palette's text colour.
+// Formulas are typeset in sheetFormulaFont and the current palette's text colour.
 QImage renderSheetImage(const fl::SheetImages& images, const QString& source, double ratio);
+// The formula typeset in `ink` at the size its source names.
+QImage renderSheetFormula(const fl::SheetImages& images, const QString& source, const QColor& ink,
+                          double ratio);
+// From now on the document asks for every "m:N" image as "m:N@size", the pixel size of the text
+// the image stands in, so both sides of an equation are set at one size.
+void sizeFormulasToText(QTextDocument* document);
 
 } // namespace app

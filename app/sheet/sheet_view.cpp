@@ -63,6 +63,7 @@ SheetView::SheetView(QWidget* parent) : QTextBrowser(parent) {
     viewport()->setCursor(Qt::ArrowCursor);
     setFrameShape(QFrame::NoFrame);
     document()->setDocumentMargin(12);
+    sizeFormulasToText(document());
     // Off from the start, so the first layout already gets the full width.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

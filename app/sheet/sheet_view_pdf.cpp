@@ -17,7 +17,6 @@
 #include <QTextTable>
 
 #include "core/palette.h"
-#include "sheet/formula_typesetter.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_view.h"
@@ -67,16 +66,36 @@ QImage printFigure(const std::string& svg) {
     return image;
 }
 
-std::map<QString, QImage> printImages(const fl::SheetImages& images, const QColor& ink) {
-    std::map<QString, QImage> out;
-    const FormulaStyle style{mathFont(13), ink};
-    for (std::size_t i = 0; i < images.formulas.size(); ++i)
-        out.emplace(QStringLiteral("m:%1").arg(i),
-                    renderFormulaImage(style, images.formulas[i], 18, kPrintRatio));
-    for (std::size_t i = 0; i < images.figures.size(); ++i)
-        out.emplace(QStringLiteral("f:%1").arg(i), printFigure(images.figures[i]));
-    return out;
-}
+// The print document: figures on white and formulas typeset at the size of their text, made
+// when the layout asks for them.
+class PrintDocument : public QTextDocument {
+public:
+    PrintDocument(const fl::SheetImages& images, const QColor& ink) : images(images), ink(ink) {
+        sizeFormulasToText(this);
+    }
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override {
+        const QString source = name.toString();
+        if (type != QTextDocument::ImageResource ||
+            !(source.startsWith(QLatin1String("m:")) || source.startsWith(QLatin1String("f:"))))
+            return QTextDocument::loadResource(type, name);
+        auto [it, fresh] = made.try_emplace(source);
+        if (fresh) {
+            const int index = sheetImageIndex(source);
+            if (source.startsWith(QLatin1String("m:")))
+                it->second = renderSheetFormula(images, source, ink, kPrintRatio);
+            else if (index >= 0 && std::size_t(index) < images.figures.size())
+                it->second = printFigure(images.figures[std::size_t(index)]);
+        }
+        return it->second;
+    }
+
+private:
+    const fl::SheetImages& images;
+    QColor ink;
+    std::map<QString, QImage> made; // the layout asks for each image more than once
+};
 
 // A step table is a rule row spanning both columns over the badge and the body. When a page
 // break falls between them, Qt stretches the rule row down to the page's foot as a grey bar;
@@ -118,11 +137,9 @@ bool SheetView::exportPdf(const QString& path, const QString& title) {
         }
     }
 
-    QTextDocument document;
+    PrintDocument document(content.images, toColor(light.text));
     document.setDefaultStyleSheet(printCss());
     std::string h = printHtml(content.html);
-    for (const auto& [name, image] : printImages(content.images, toColor(light.text)))
-        document.addResource(QTextDocument::ImageResource, QUrl(name), image);
 
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A4));

@@ -21,8 +21,10 @@ table.stept td.stline { background-color: @LINE; font-size: 1pt; }
 .note { background-color: @SOFT; }
 .v { font-style: italic; font-family: "Cambria", "Times New Roman", serif; }
 .fn { font-style: normal; }
+.v sub { font-style: normal; }
 .eq { font-family: "Cambria Math", "Times New Roman", serif; font-size: 19pt; margin-top: 6px; margin-bottom: 8px; }
 .fceq { font-size: 19pt; }
+.eqform { font-family: "Cambria Math", "Times New Roman", serif; font-size: 13pt; margin-top: 6px; margin-bottom: 8px; }
 .known div { font-family: "Cambria Math", "Times New Roman", serif; font-size: 13pt; }
 .known .crumb { font-family: "Segoe UI", sans-serif; }
 table.eqs { font-family: "Cambria Math", "Times New Roman", serif; font-size: 13.5pt; margin-bottom: 8px; }

@@ -118,8 +118,17 @@ std::string svgSymbol(const std::string& key) {
     return svgSubSup(symHtml(key));
 }
 
+std::string symFnHtml(const std::string& key) {
+    std::string html = symHtml(key);
+    for (std::string_view name : {"cos", "sin", "tan", "ln", "log"})
+        if (html.size() > name.size() && html.compare(0, name.size(), name) == 0 &&
+            html[name.size()] == ' ')
+            return "<span class=\"fn\">" + std::string(name) + "</span>" + html.substr(name.size());
+    return html;
+}
+
 std::string varSpan(const std::string& key) {
-    return "<span class=\"v\">" + symHtml(key) + "</span>";
+    return "<span class=\"v\">" + symFnHtml(key) + "</span>";
 }
 
 std::string svgEqLabel(const std::string& key, double value, const std::string& unit) {

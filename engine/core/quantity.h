@@ -22,7 +22,10 @@ std::string subscripts(const std::string& text);
 // <sub> and <sup> of HTML notation as SVG tspans that shift the baseline and back.
 std::string svgSubSup(const std::string& html);
 std::string svgSymbol(const std::string& key);
-// The symbol as sheets show it: <span class="v">…</span>.
+// symHtml with a leading function name ("cos φ", "sin φ", "tan φ") in <span class="fn">, so the
+// name stays upright where the symbol is set in italics.
+std::string symFnHtml(const std::string& key);
+// The symbol as sheets show it: <span class="v">…</span> around symFnHtml.
 std::string varSpan(const std::string& key);
 // Figure label "U = 230 V"; the symbol alone when the value is NaN or infinite.
 std::string svgEqLabel(const std::string& key, double value, const std::string& unit);

@@ -134,10 +134,12 @@ std::string calcHistoryHtml(const std::vector<CalcEntry>& history, bool links) {
         const CalcEntry& entry = history[i];
         std::string expr;
         try {
-            // Qt gives a span inside the row the 19pt of the "eq" class around it unless the
-            // span names its size itself, so function names would tower over their arguments.
-            expr = fl::replaceAll(fl::calcInputHtml(entry.expr),
-                                  "<span class=", "<span style=\"font-size:12pt\" class=");
+            // Qt gives a span or a formula image inside the row the 19pt of the "eq" class
+            // around it unless it names its size itself, so function names and formulas would
+            // tower over the rest.
+            expr = fl::replaceAll(fl::replaceAll(fl::calcInputHtml(entry.expr), "<span class=",
+                                                 "<span style=\"font-size:12pt\" class="),
+                                  "<img class=", "<img style=\"font-size:12pt\" class=");
         } catch (const std::exception&) {
             expr = fl::htmlEscape(entry.expr);
         }

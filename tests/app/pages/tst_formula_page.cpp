@@ -150,8 +150,8 @@ private slots:
         const std::string forms = page->findChild<app::SheetView*>("forms")->html;
         QVERIFY(forms.starts_with("<p class=\"crumb\">Formlen omskrevet til hver størrelse</p>"));
         std::size_t count = 0;
-        for (std::size_t at = forms.find("<div class=\"eq\""); at != std::string::npos;
-             at = forms.find("<div class=\"eq\"", at + 1))
+        for (std::size_t at = forms.find("<div class=\"eqform\""); at != std::string::npos;
+             at = forms.find("<div class=\"eqform\"", at + 1))
             ++count;
         QCOMPARE(count, entry.solved.size());
         QVERIFY(!fl::contains(forms, "De øvrige størrelser"));

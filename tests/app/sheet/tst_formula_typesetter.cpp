@@ -1,10 +1,12 @@
 #include <cmath>
+#include <functional>
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QtTest>
 
 #include "core/expr.h"
+#include "core/quantity.h"
 #include "sheet/formula_typesetter.h"
 
 namespace {
@@ -129,6 +131,11 @@ private slots:
             {"sin(30)", fl::makeFn("sin", num(30)),
              w("sin") + 2 * paren + w(num(30)) + w("\u00b0")},
             {"sin(x)", fl::makeFn("sin", var("x")), w("sin") + 2 * paren + w(var("x"))},
+            {"ln(x)", fl::makeFn("ln", var("x")), w("ln") + 2 * paren + w(var("x"))},
+            {"log(x)", fl::makeFn("log", var("x")), w("log") + 2 * paren + w(var("x"))},
+            // A subscript or an exponent inside keeps the glyphs.
+            {"(a+x^2)·c", prod({{'*', sum(a, 1, fl::makePow(var("x"), num(2)))}, {'*', c}}),
+             w(sum(a, 1, fl::makePow(var("x"), num(2)))) + 2 * paren + dot + w(c)},
             {"sin(30°)", fl::makeFn("sin", num(30, true)), w("sin") + 2 * paren + w(num(30, true))},
             {"asin(x)", fl::makeFn("asin", var("x")),
              app::measureMarkup(style(), "sin<sup>\u22121</sup>", S, false).width + 2 * paren +
@@ -166,20 +173,95 @@ private slots:
         const fl::NodePtr wide = prod({{'*', var("m")}, {'/', var("m")}});
         const app::FormulaBox box = app::measureFormula(style(), wide, S);
         const QImage image = app::renderFormulaImage(style(), wide, S, 1);
+        // The baseline lies a quarter of an x-height below the middle, with room for the box
+        // above and below it.
+        QFont font("DejaVu Serif");
+        font.setPixelSize(18);
+        const double baseline = app::formulaImageBaseline(style(), S, image.height());
+        QCOMPARE(baseline, image.height() / 2.0 + QFontMetrics(font).xHeight() / 4.0);
+        QVERIFY(baseline - box.ascent >= 0.125 * S - 1e-9);
+        QVERIFY(baseline + box.descent <= image.height() - 0.125 * S + 1e-9);
+        QVERIFY(baseline - box.ascent < 0.125 * S + 1);
         QCOMPARE(image.width(), int(std::ceil(box.width + 0.25 * S)));
-        QCOMPARE(image.height(), int(std::ceil(box.ascent + box.descent + 0.25 * S)));
-        const double axis = 0.12 * S + box.ascent - 0.33 * S;
+        const double axis = baseline - 0.33 * S;
         const QList<int> rows = inkRows(image, int(0.2 * S) + 1, int(0.2 * S) + 2);
         QVERIFY(!rows.isEmpty());
         for (int row : rows)
             QVERIFY2(std::abs(row + 0.5 - axis) <= 1.5, qPrintable(QString::number(row)));
     }
 
+    void functionNamesStayUpright() {
+        // In a symbol such as cos φ₁ only the φ is slanted.
+        QList<QPair<QString, bool>> runs;
+        for (const app::MarkupRun& run : app::splitMarkup(fl::symFnHtml("cosphi1")))
+            runs.append({run.text, run.upright});
+        QCOMPARE(runs,
+                 (QList<QPair<QString, bool>>{{"cos", true}, {" \u03c6", false}, {"1", false}}));
+        QCOMPARE(app::measureFormula(style(), var("cosphi"), S).width,
+                 w("cos") + app::measureText(style(), " \u03c6", S, true).width);
+
+        // Drawn, the name's pixels are those of the upright word, never of the italic one.
+        const auto draw = [](const std::function<void(QPainter&)>& paint) {
+            QImage image(200, 60, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            paint(painter);
+            return image.copy(0, 0, int(w("cos")) - 1, 60);
+        };
+        const QImage upright =
+            draw([](QPainter& p) { app::paintText(style(), p, "cos", 0, 40, S, false); });
+        QVERIFY(upright !=
+                draw([](QPainter& p) { app::paintText(style(), p, "cos", 0, 40, S, true); }));
+        const fl::NodePtr named[] = {var("cosphi"), fl::makeFn("cos", var("x")),
+                                     fl::parse("cos(a/b)")};
+        for (const fl::NodePtr& tree : named)
+            QCOMPARE(draw([&](QPainter& p) { app::paintFormula(style(), p, tree, 0, 40, S); }),
+                     upright);
+    }
+
+    void bracketsSpanWhatTheyEnclose() {
+        struct Case {
+            const char* in;
+            const char* before; // what stands left of the opening bracket
+            const char* inner;  // what the brackets enclose
+        };
+        // A fraction inside a factor's parentheses, a function's and a power's base, nested.
+        const Case cases[] = {
+            {"2*(a/b+c)", "2 \u00b7 ", "a/b+c"},
+            {"cos(a/b)", "cos", "a/b"},
+            {"(a/b+c)**2", "", "a/b+c"},
+            {"(x/(y+1/z)+1)*2", "", "x/(y+1/z)+1"},
+        };
+        for (const Case& c : cases) {
+            const fl::NodePtr tree = fl::parse(c.in);
+            const app::FormulaBox box = app::measureFormula(style(), tree, S);
+            const QImage image = app::renderFormulaImage(style(), tree, S, 1);
+            const double baseline = app::formulaImageBaseline(style(), S, image.height());
+            const app::FormulaBox inner = app::measureFormula(style(), fl::parse(c.inner), S);
+            const double bracket =
+                (app::measureEnclosed(style(), inner, S).width - inner.width) / 2;
+            const double from = 0.125 * S + w(c.before);
+            // The bracket's columns hold ink from the top of the formula to its foot.
+            const QList<int> rows = inkRows(image, int(from), int(from + bracket));
+            QVERIFY2(!rows.isEmpty(), c.in);
+            QVERIFY2(rows.first() <= baseline - box.ascent + 0.15 * S, c.in);
+            QVERIFY2(rows.last() >= baseline + box.descent - 0.15 * S, c.in);
+        }
+        // Measured: the enclosed box covers the content with room to spare.
+        const app::FormulaBox fraction = app::measureFormula(style(), fl::parse("a/b"), S);
+        const app::FormulaBox enclosed = app::measureEnclosed(style(), fraction, S);
+        QVERIFY(enclosed.ascent > fraction.ascent && enclosed.descent > fraction.descent);
+        QVERIFY(enclosed.width > fraction.width + 2 * w("("));
+    }
+
     void unknownAndEmptyTrees() {
         const app::FormulaBox none = app::measureFormula(style(), nullptr, S);
         QCOMPARE(none.width, 0.0);
         const QImage image = app::renderFormulaImage(style(), nullptr, S, 2);
-        QCOMPARE(image.size(), QSize(int(std::ceil(0.25 * S * 2)), int(std::ceil(0.25 * S * 2))));
+        // Only the margins; high enough to hold the baseline where the text's lies.
+        QCOMPARE(image.width(), int(std::ceil(0.25 * S * 2)));
+        QVERIFY(app::formulaImageBaseline(style(), S, image.height() / 2.0) <=
+                image.height() / 2.0 - 0.125 * S + 1e-9);
         QCOMPARE(image.devicePixelRatio(), 2.0);
         QVERIFY(inkRows(image, 0, image.width()).isEmpty());
         // A bad ratio draws at 1 instead of making an empty or giant image.
@@ -192,7 +274,9 @@ private slots:
         const app::FormulaBox box = app::measureFormula(style(), tree, S);
         const QImage image = app::renderFormulaImage(style(), tree, S, 3);
         QCOMPARE(image.width(), int(std::ceil((box.width + 0.25 * S) * 3)));
-        QCOMPARE(image.height(), int(std::ceil((box.ascent + box.descent + 0.25 * S) * 3)));
+        const double baseline = app::formulaImageBaseline(style(), S, image.height() / 3.0);
+        QVERIFY(baseline - box.ascent >= 0.125 * S - 1e-9);
+        QVERIFY(baseline + box.descent <= image.height() / 3.0 - 0.125 * S + 1e-9);
         QVERIFY(!inkRows(image, 0, image.width()).isEmpty());
     }
 };

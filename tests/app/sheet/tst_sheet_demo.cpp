@@ -91,7 +91,9 @@ private slots:
         QTest::qWait(30);
 
         QVERIFY2(view.images.formulas.size() == 2, view.html.c_str());
-        QVERIFY(view.imageCache.count("m:0") && !view.imageCache.at("m:0").isNull());
+        const auto formula = view.imageCache.lower_bound(QStringLiteral("m:0@"));
+        QVERIFY(formula != view.imageCache.end() && formula->first.startsWith("m:0@") &&
+                !formula->second.isNull());
         QVERIFY(view.height() > 400);
         const QImage shot = view.grab().toImage();
         // The sheet's own background, outside the card.

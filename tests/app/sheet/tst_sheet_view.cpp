@@ -181,8 +181,10 @@ private slots:
         view.setContent({"<p class=\"fig\"><img src=\"f:0\" width=\"300\" height=\"200\"></p>"
                          "<p><img class=\"math\" src=\"m:0\"></p>",
                          images});
-        // The formula has no size of its own, so laying out already asked for it.
-        QVERIFY(view.imageCache.count("m:0"));
+        // The formula has no size of its own, so laying out already asked for it, at the size
+        // of the paragraph's text.
+        const auto formula = view.imageCache.lower_bound(QStringLiteral("m:0@"));
+        QVERIFY(formula != view.imageCache.end() && formula->first.startsWith("m:0@"));
         const double ratio = qApp->primaryScreen()->devicePixelRatio();
 
         const QImage figure =
@@ -204,13 +206,37 @@ private slots:
         QCOMPARE(
             view.loadResource(QTextDocument::ImageResource, QUrl("f:1")).value<QImage>().size(),
             QSize(3, 3));
+        // A sized source is typeset at its size, in proportion.
+        const double small = view.loadResource(QTextDocument::ImageResource, QUrl("m:0@10"))
+                                 .value<QImage>()
+                                 .deviceIndependentSize()
+                                 .width();
+        const double large = view.loadResource(QTextDocument::ImageResource, QUrl("m:0@30"))
+                                 .value<QImage>()
+                                 .deviceIndependentSize()
+                                 .width();
+        QVERIFY2(large > 2.5 * small && large < 3.5 * small,
+                 qPrintable(QStringLiteral("%1 %2").arg(small).arg(large)));
         // New content starts a new cache.
         view.setContent({"<p>x</p>", {}});
         QVERIFY(view.imageCache.empty());
 
-        QCOMPARE(app::sheetImageIndex("m:12"), 12);
-        QCOMPARE(app::sheetImageIndex("m:x"), -1);
-        QCOMPARE(app::sheetImageIndex("m:99999999999"), -1);
+        struct Source {
+            const char* text;
+            int index;
+            double size;
+        };
+        const Source sources[] = {
+            {"m:12", 12, 18},      {"m:x", -1, 18},       {"m:99999999999", -1, 18},
+            {"m:3@25.3", 3, 25.3}, {"m:3@25", 3, 25},     {"m:3@", -1, 18},
+            {"m:3@x", -1, 18},     {"m:3@0", -1, 18},     {"m:3@500", -1, 18},
+            {"m:3@-2", -1, 18},    {"m:3@2.5.1", -1, 18}, {"m:@20", -1, 18},
+            {"f:3@20", -1, 18},    {"f:3", 3, 18},
+        };
+        for (const Source& s : sources) {
+            QCOMPARE(app::sheetImageIndex(s.text), s.index);
+            QCOMPARE(app::sheetFormulaSize(s.text), s.size);
+        }
     }
 
     void figureTextsUseTheFirstFamilyQtCanFind() {

@@ -132,6 +132,30 @@ TEST(QuantityNotation, SvgText) {
     EXPECT_EQ(fl::varSpan(""), R"(<span class="v"></span>)");
 }
 
+TEST(QuantityNotation, FunctionNamesInSymbolsStayUpright) {
+    struct Case {
+        const char* key;
+        const char* want;
+    };
+    static const Case cases[] = {
+        {"cosphi", R"(<span class="fn">cos</span> φ)"},
+        {"cosphi2", R"(<span class="fn">cos</span> φ<sub>2</sub>)"},
+        {"cosphi_k", R"(<span class="fn">cos</span> φ)"},
+        {"sinphi", R"(<span class="fn">sin</span> φ)"},
+        {"cosphi_L", R"(<span class="fn">cos</span> φ<sub>L</sub>)"},
+        // Names that merely begin with the letters are symbols of their own.
+        {"cos", "cos"},
+        {"lnx", "lnx"},
+        {"phi", "φ"},
+        {"U_L", "U<sub>L</sub>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(fl::symFnHtml(c.key), c.want);
+        EXPECT_EQ(fl::varSpan(c.key), std::string("<span class=\"v\">") + c.want + "</span>");
+    }
+}
+
 TEST(QuantityNotation, LongTextsDoNotExhaustTheStack) {
     const std::string letters(200000, 'a');
     EXPECT_EQ(fl::subscripts("_" + letters), "<sub>" + letters + "</sub>");

@@ -66,15 +66,16 @@ TEST_F(StepEvalTest, ActivePowerWorkedByteForByte) {
     EXPECT_EQ(r.value, 1840);
     EXPECT_EQ(v.at("P"), 1840);
     EXPECT_EQ(v.size(), 4u);
-    EXPECT_EQ(r.html,
-              "<table class=\"eqs\">"
-              "<tr><td class=\"l\"><span class=\"v\">P</span></td><td class=\"m\">=</td>"
-              "<td class=\"r\"><span class=\"v\">U</span> · <span class=\"v\">I</span> · "
-              "<span class=\"v\">cos φ</span></td><td class=\"n\"></td></tr>"
-              "<tr><td class=\"l\"></td><td class=\"m\">=</td><td class=\"r\">230 · 10 · 0,8</td>"
-              "<td class=\"n\"></td></tr>"
-              "<tr><td class=\"l\"></td><td class=\"m\">=</td><td class=\"r\"><b>1840 W</b></td>"
-              "<td class=\"n\"></td></tr></table>");
+    EXPECT_EQ(
+        r.html,
+        "<table class=\"eqs\">"
+        "<tr><td class=\"l\"><span class=\"v\">P</span></td><td class=\"m\">=</td>"
+        "<td class=\"r\"><span class=\"v\">U</span> · <span class=\"v\">I</span> · "
+        "<span class=\"v\"><span class=\"fn\">cos</span> φ</span></td><td class=\"n\"></td></tr>"
+        "<tr><td class=\"l\"></td><td class=\"m\">=</td><td class=\"r\">230 · 10 · 0,8</td>"
+        "<td class=\"n\"></td></tr>"
+        "<tr><td class=\"l\"></td><td class=\"m\">=</td><td class=\"r\"><b>1840 W</b></td>"
+        "<td class=\"n\"></td></tr></table>");
     EXPECT_TRUE(fl::sheetImages().formulas.empty());
 }
 
