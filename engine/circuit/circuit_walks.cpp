@@ -61,8 +61,10 @@ std::vector<std::string> collectCircuitNodes(const ValuesMap& values) {
 std::string subtreeSignature(const CNodePtr& node, const ValuesMap& values) {
     if (!node->isGroup) {
         std::string s = node->kind + ":" + fmtNum(valueOrNaN(values, node->label), 8);
-        if (hasOwnResistance(node))
-            s += "/" + fmtNum(valueOrNaN(values, "R_" + node->label), 8);
+        if (hasOwnResistance(node)) {
+            s += '/';
+            s += fmtNum(valueOrNaN(values, "R_" + node->label), 8);
+        }
         return s;
     }
     std::vector<std::string> parts;
