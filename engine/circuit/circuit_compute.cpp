@@ -13,8 +13,6 @@ namespace fl {
 
 namespace {
 
-constexpr double twoPi = 6.283185307179586;
-
 double needOmega(const CircuitComputation& cc) {
     if (!std::isfinite(cc.omega))
         throw std::runtime_error("mangler f");

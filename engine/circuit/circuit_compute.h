@@ -14,6 +14,8 @@ namespace fl {
 
 using Complex = std::complex<double>;
 
+inline constexpr double twoPi = 6.283185307179586;
+
 // The value under key; throws "mangler " + key when the map lacks it (NaN passes as NaN).
 double valueOf(const ValuesMap& values, const std::string& key);
 

@@ -2,6 +2,7 @@
 
 #include "circuit/circuit_compute.h"
 #include "circuit/circuit_keys.h"
+#include "circuit/circuit_walks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,6 @@
 namespace fl {
 
 namespace {
-
-constexpr double twoPi = 6.283185307179586;
 
 // A target given as 0 is judged on an absolute scale: its log ratio would never be finite.
 double residualOf(bool cosphi, double computed, double given) {
@@ -24,9 +23,7 @@ double residualOf(bool cosphi, double computed, double given) {
 }
 
 bool isOwnResistanceKey(const std::string& key) {
-    if (key.size() < 4 || key.compare(0, 3, "R_L") != 0)
-        return false;
-    return std::all_of(key.begin() + 3, key.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return key.compare(0, 2, "R_") == 0 && isKindLabel(key.substr(2), 'L');
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "explain/explain_keys.h"
 
+#include "circuit/circuit_compute.h"
 #include "circuit/circuit_keys.h"
 #include "core/number_format.h"
 
@@ -10,7 +11,6 @@ namespace fl {
 
 namespace {
 
-constexpr double twoPi = 6.283185307179586;
 constexpr double tiny = 1e-12;
 
 double tidy(double x) {
@@ -86,7 +86,7 @@ int branchSign(const CNodePtr& branch, const ValuesMap& values) {
         return 1;
     if (coils.empty())
         return -1;
-    const double w = twoPi * valueOrNaN(values, "f");
+    const double w = angularFrequency(values);
     if (!(w > 0))
         return 1;
     double xl = 0, xc = 0;

@@ -1,6 +1,7 @@
 #include "explain/formula_steps.h"
 
 #include "catalogue/units.h"
+#include "circuit/circuit_givens.h"
 #include "circuit/circuit_model.h"
 #include "core/quantity.h"
 #include "core/rearrange.h"
@@ -17,11 +18,6 @@ namespace fl {
 namespace {
 
 constexpr int maxPasses = 500;
-
-bool isKnown(const std::map<std::string, double>& values, const std::string& key) {
-    const auto it = values.find(key);
-    return it != values.end() && std::isfinite(it->second);
-}
 
 // A group's reactance may be negative (capacitive); only the working circuit knows the groups.
 bool isGroupReactance(const std::string& key) {
@@ -79,7 +75,7 @@ StepSolution solveSteps(const std::vector<FormulaStep>& steps,
             keys.insert(step.key);
             std::vector<std::string> unknowns;
             for (const auto& k : keys)
-                if (!isKnown(values, k))
+                if (!hasFinite(values, k))
                     unknowns.push_back(k);
             if (unknowns.size() != 1)
                 continue;
@@ -121,7 +117,7 @@ std::vector<StepMismatch> checkSteps(const std::vector<FormulaStep>& steps,
         std::set<std::string> keys = variablesOf(step.parsed);
         keys.insert(step.key);
         if (!std::all_of(keys.begin(), keys.end(),
-                         [&](const std::string& k) { return isKnown(values, k); }))
+                         [&](const std::string& k) { return hasFinite(values, k); }))
             continue;
         const double held = values.at(step.key);
         const double computed = evaluate(step.parsed, values);
