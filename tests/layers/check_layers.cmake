@@ -1,7 +1,7 @@
-# Fails when an engine file includes a folder above its own layer:
-#   core (0) <- figures (1) <- every other engine folder (2).
-# Folders of the top layer do not include each other, except circuit and explain, which call
-# each other. Usage: cmake -DENGINE_DIR=<engine folder> -P check_layers.cmake
+# Fails when an engine file includes a folder above or to the right of its own:
+#   core <- figures <- catalogue <- circuit, explain <- tools <- reference <- learn.
+# A folder may include those to its left; circuit and explain call each other.
+# Usage: cmake -DENGINE_DIR=<engine folder> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT ENGINE_DIR OR NOT IS_DIRECTORY "${ENGINE_DIR}")
@@ -9,13 +9,16 @@ if(NOT ENGINE_DIR OR NOT IS_DIRECTORY "${ENGINE_DIR}")
 endif()
 
 function(layer_of folder out)
-  if(folder STREQUAL "core")
-    set(${out} 0 PARENT_SCOPE)
-  elseif(folder STREQUAL "figures")
-    set(${out} 1 PARENT_SCOPE)
-  else()
-    set(${out} 2 PARENT_SCOPE)
+  set(order core figures catalogue circuit explain tools reference learn)
+  list(FIND order "${folder}" at)
+  if(folder STREQUAL "explain")
+    set(at 3) # beside circuit
+  elseif(at GREATER 4)
+    math(EXPR at "${at} - 1")
+  elseif(at EQUAL -1)
+    set(at 99) # a new folder must be placed in the order before anything may include it
   endif()
+  set(${out} ${at} PARENT_SCOPE)
 endfunction()
 
 file(GLOB folders LIST_DIRECTORIES true RELATIVE "${ENGINE_DIR}" "${ENGINE_DIR}/*")
@@ -50,12 +53,7 @@ foreach(file IN LISTS files)
     elseif(NOT to STREQUAL from)
       layer_of("${to}" toLayer)
       if(toLayer GREATER fromLayer)
-        set(why "${from} may not include the higher ${to}")
-      elseif(toLayer EQUAL 2 AND fromLayer EQUAL 2)
-        set(pair "${from}:${to}")
-        if(NOT pair STREQUAL "circuit:explain" AND NOT pair STREQUAL "explain:circuit")
-          set(why "${from} may not include its neighbour ${to}")
-        endif()
+        set(why "${from} may not include ${to}, which stands above or to its right")
       endif()
     endif()
     if(why)

@@ -232,8 +232,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("cos φ above 1")
             << "tfP" << QStringList{"P", "20000", "U_N", "400", "I_N", "16", "cosphi", ""} << ""
-            << "Med de givne tal bliver <span class=\"v\">cos φ</span> = 1,8042, men <span "
-               "class=\"v\">cos φ</span> (effektfaktor) kan aldrig være større end 1. Tallene "
+            << "Med de givne tal bliver <span class=\"v\"><span class=\"fn\">cos</span> "
+               "φ</span> = 1,8042, men <span class=\"v\"><span class=\"fn\">cos</span> "
+               "φ</span> (effektfaktor) kan aldrig være større end 1. Tallene "
                "passer altså ikke sammen – tjek dem igen.";
         QTest::newRow("negative resistance")
             << "ohm" << QStringList{"U", "230", "R", "-100", "I", ""} << "R"

@@ -1,2 +1,2 @@
-#include "circuit/c.h"
+#include "learn/l.h"
   #  include "../core/a.h"

@@ -1,2 +1,3 @@
+#include "circuit/c.h"
 #include "figures/f.h"
 #include "core/a.h"
