@@ -71,7 +71,7 @@ QString describe(const QWidget* w) {
 
 // Everything on the page that reaches past the viewport's right edge, rows squeezed below
 // the height they need, labels and buttons too narrow for their text, and sheets laid out
-// wider than their view.
+// wider or higher than their view.
 QStringList clipped(app::Page* page) {
     QStringList faults;
     QWidget* viewport = page->viewport();
@@ -113,12 +113,19 @@ QStringList clipped(app::Page* page) {
                           .arg(w->width())
                           .arg(w->minimumSizeHint().width());
         } else if (const auto* sheet = qobject_cast<const app::SheetView*>(w)) {
-            const int wide = int(std::ceil(sheet->document()->size().width()));
-            if (wide > sheet->viewport()->width() + 1)
+            const QSizeF laidOut = sheet->document()->size();
+            if (int(std::ceil(laidOut.width())) > sheet->viewport()->width() + 1)
                 faults << QStringLiteral("%1 laid out %2 wide in %3")
                               .arg(describe(w))
-                              .arg(wide)
+                              .arg(laidOut.width())
                               .arg(sheet->viewport()->width());
+            // The document's bottom margin is empty and may be cut.
+            const double margin = sheet->document()->documentMargin();
+            if (int(std::ceil(laidOut.height() - margin)) > sheet->viewport()->height())
+                faults << QStringLiteral("%1 laid out %2 high in %3")
+                              .arg(describe(w))
+                              .arg(laidOut.height())
+                              .arg(sheet->viewport()->height());
         }
     }
     return faults;
@@ -140,6 +147,8 @@ private slots:
 
     void init() {
         shelltest::useStoreIn(folder);
+        // Kept in memory: a save on every page opened would only slow the sweep down.
+        fl::KeyValueStore::instance().path.clear();
         shelltest::resetDisplayState();
     }
 
@@ -184,9 +193,10 @@ private slots:
                 settle();
                 for (const QString& fault : clipped(page))
                     faults << id + QStringLiteral(": ") + fault;
-                if (!formulaPage)
+                // The whole working with its answer and figures, as "Vis alle trin" shows it;
+                // at the narrow width only, as the wide one has more room for the same sheet.
+                if (!formulaPage || size.width() > 1024)
                     continue;
-                // The whole working with its answer and figures, as "Vis alle trin" shows it.
                 auto* box = formulaPage->findChild<app::ResultArea*>()->sheetBox();
                 if (box->stepBar->isHidden())
                     continue;
