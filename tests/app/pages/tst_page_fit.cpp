@@ -1,6 +1,6 @@
-#include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <QAbstractButton>
@@ -168,43 +168,49 @@ private slots:
     void nothingReachesPastTheRightEdge() {
         QFETCH(QSize, size);
         QFETCH(int, textSize);
+        app::MainWindow window;
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setStepMode(true);
+        window.findChild<QComboBox*>(QStringLiteral("textSize"))->setCurrentIndex(textSize);
+        window.navigate(QStringLiteral("hjem"));
+        settle();
+        // Each page gets the size a page has in the window's stack at this text size, on its
+        // own: a window keeps every page it opened, and each further one would cost more.
+        const QSize pageSize = window.cachedPage(QStringLiteral("hjem"))->size();
+        const bool leastRoom = size.width() == 1024 && textSize == 2;
+
         std::vector<std::string> ids = app::pageIds();
         for (const fl::FormulaEntry& entry : fl::formulaCatalogue())
             ids.push_back(entry.id);
         QStringList faults;
-        // A fresh window now and then: every page opened stays in the window's stack, and
-        // each further one would cost more.
-        constexpr std::size_t pagesPerWindow = 20;
-        for (std::size_t first = 0; first < ids.size(); first += pagesPerWindow) {
-            app::MainWindow window;
-            window.resize(size);
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            window.setStepMode(true);
-            window.findChild<QComboBox*>(QStringLiteral("textSize"))->setCurrentIndex(textSize);
-            for (std::size_t i = first; i < std::min(ids.size(), first + pagesPerWindow); ++i) {
-                const QString id = QString::fromStdString(ids[i]);
-                window.navigate(id);
-                app::Page* page = window.cachedPage(window.currentPageId());
-                QVERIFY(page);
-                auto* formulaPage = qobject_cast<app::FormulaPage*>(page);
-                if (formulaPage)
-                    solveWithValues(formulaPage);
-                settle();
-                for (const QString& fault : clipped(page))
-                    faults << id + QStringLiteral(": ") + fault;
-                // The whole working with its answer and figures, as "Vis alle trin" shows it;
-                // at the narrow width only, as the wide one has more room for the same sheet.
-                if (!formulaPage || size.width() > 1024)
-                    continue;
-                auto* box = formulaPage->findChild<app::ResultArea*>()->sheetBox();
-                if (box->stepBar->isHidden())
-                    continue;
-                box->allButton->click();
-                settle();
-                for (const QString& fault : clipped(page))
-                    faults << id + QStringLiteral(" (alle trin): ") + fault;
-            }
+        for (const std::string& id : ids) {
+            std::unique_ptr<app::Page> page(app::makePage(id, &window));
+            QVERIFY(page);
+            // Laid out as on screen, but never painted: only geometry counts here.
+            page->setAttribute(Qt::WA_DontShowOnScreen);
+            page->resize(pageSize);
+            page->show();
+            page->onShown();
+            auto* formulaPage = qobject_cast<app::FormulaPage*>(page.get());
+            if (formulaPage)
+                solveWithValues(formulaPage);
+            settle();
+            const QString name = QString::fromStdString(id);
+            for (const QString& fault : clipped(page.get()))
+                faults << name + QStringLiteral(": ") + fault;
+            // The whole working with its answer and figures, as "Vis alle trin" shows it: in
+            // the narrowest view with the largest text, where sheets have the least room.
+            if (!formulaPage || !leastRoom)
+                continue;
+            auto* box = formulaPage->findChild<app::ResultArea*>()->sheetBox();
+            if (box->stepBar->isHidden())
+                continue;
+            box->allButton->click();
+            settle();
+            for (const QString& fault : clipped(page.get()))
+                faults << name + QStringLiteral(" (alle trin): ") + fault;
         }
         // Qt Test cuts long messages: every fault as a line of its own, then the count.
         for (const QString& fault : faults)
