@@ -12,7 +12,6 @@
 #include <QtTest>
 
 #include "catalogue/formula_catalogue.h"
-#include "core/expr.h"
 #include "core/number_format.h"
 #include "pages/formula_page.h"
 #include "pages/result_area.h"
