@@ -27,6 +27,8 @@ HomePage::HomePage(MainWindow* mainWindow) : Page(nullptr), window(mainWindow) {
     searchField->setPlaceholderText(
         QStringLiteral("Søg efter en formel, et værktøj, et ord i ordlisten eller en test – fx "
                        "“spændingsfald”, “stjerne”, “RCD”"));
+    // Large text or a narrow window cuts the placeholder short; the tooltip keeps it whole.
+    searchField->setToolTip(searchField->placeholderText());
     searchField->setClearButtonEnabled(true);
     card->vbox->addWidget(searchField);
 

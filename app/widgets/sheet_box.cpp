@@ -19,11 +19,15 @@ SheetBox::SheetBox(QWidget* parent)
       stepLabel(new QLabel(stepBar)) {
     setClass(stepLabel, "crumb");
     stepLabel->setTextFormat(Qt::PlainText);
+    // Wraps beside the buttons, so the bar never sets a minimum width for the page.
+    stepLabel->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(view);
     layout->addWidget(stepBar);
+    // Height the page has to spare stays below the bar instead of stretching it.
+    layout->addStretch(1);
 
     auto* bar = new QHBoxLayout(stepBar);
     bar->setContentsMargins(40, 2, 8, 8);
@@ -31,7 +35,9 @@ SheetBox::SheetBox(QWidget* parent)
     bar->addWidget(allButton, 0);
     bar->addWidget(stepLabel, 1);
     stepBar->hide();
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Not fixed: the bar's wrapped label makes the height depend on the width, and a fixed
+    // policy would hold the box at the height of its size hint and squeeze the bar.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     connect(nextButton, &QPushButton::clicked, this, [this] { reveal(false); });
     connect(allButton, &QPushButton::clicked, this, [this] { reveal(true); });

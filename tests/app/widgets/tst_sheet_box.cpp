@@ -127,9 +127,10 @@ private slots:
         app::SheetBox box(nullptr);
         QCOMPARE(box.nextButton->property("class").toString(), QStringLiteral("primary"));
         QCOMPARE(box.stepLabel->property("class").toString(), QStringLiteral("crumb"));
-        QCOMPARE(box.sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+        QCOMPARE(box.sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
         QCOMPARE(box.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
         QCOMPARE(box.stepBar->layout()->contentsMargins(), QMargins(40, 2, 8, 8));
+        QVERIFY(box.stepLabel->wordWrap());
     }
 };
 

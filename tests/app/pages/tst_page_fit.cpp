@@ -1,0 +1,222 @@
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QtTest>
+
+#include "catalogue/formula_catalogue.h"
+#include "core/number_format.h"
+#include "pages/formula_page.h"
+#include "pages/result_area.h"
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "shell/page_factory.h"
+#include "shell/startup.h"
+#include "shell_fixture.h"
+#include "widgets/card.h"
+#include "widgets/page.h"
+#include "widgets/sheet_box.h"
+#include "widgets/value_field.h"
+
+namespace {
+
+// Lets posted layout requests and the sheet views' deferred height fits run.
+void settle() {
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Fills every field but the principal one with values that give a real answer where they can
+// and solves, so the result area shows its sheet, PDF bar and step bar.
+void solveWithValues(app::FormulaPage* page) {
+    const fl::FormulaEntry& entry = *page->formula();
+    std::map<std::string, double> values;
+    if (entry.generator)
+        values = entry.generator();
+    double next = 1.3;
+    for (const fl::FormulaVar& var : entry.vars)
+        if (!values.count(var.symbol)) {
+            values[var.symbol] = var.unit == "°" ? 35 : next;
+            next += 0.3;
+        }
+    auto* card = page->findChild<app::Card*>();
+    const std::string target = entry.solved.front().first;
+    for (app::ValueField* field : card->fields()) {
+        const std::string symbol = field->symbol.toStdString();
+        field->setText(symbol == target ? QString()
+                                        : QString::fromStdString(fl::fmtNum(values[symbol], 6)));
+    }
+    page->findChild<QPushButton*>(QStringLiteral("solve"))->click();
+}
+
+QString describe(const QWidget* w) {
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(w))
+        text = label->text().left(40);
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+        text = button->text();
+    return QStringLiteral("%1 \"%2\" %3")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text);
+}
+
+// Everything on the page that reaches past the viewport's right edge, rows squeezed below
+// the height they need, labels and buttons too narrow for their text, and sheets laid out
+// wider or higher than their view.
+QStringList clipped(app::Page* page) {
+    QStringList faults;
+    QWidget* viewport = page->viewport();
+    const int right = viewport->width();
+    for (QWidget* w : page->widget()->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(page) || w->width() <= 0)
+            continue;
+        const int edge = w->mapTo(viewport, QPoint(w->width(), 0)).x();
+        if (edge > right)
+            faults << QStringLiteral("%1 ends at %2 of %3").arg(describe(w)).arg(edge).arg(right);
+        if (const QLayout* layout = w->layout()) {
+            const int needed = layout->hasHeightForWidth() ? layout->totalHeightForWidth(w->width())
+                                                           : layout->totalMinimumSize().height();
+            if (w->height() < needed)
+                faults << QStringLiteral("%1 is %2 high, its rows need %3")
+                              .arg(describe(w))
+                              .arg(w->height())
+                              .arg(needed);
+        }
+        if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            if (label->text().isEmpty())
+                continue;
+            if (label->wordWrap()) {
+                if (label->height() < label->heightForWidth(label->width()))
+                    faults << QStringLiteral("%1 is %2 high, needs %3")
+                                  .arg(describe(w))
+                                  .arg(label->height())
+                                  .arg(label->heightForWidth(label->width()));
+            } else if (label->width() < label->sizeHint().width()) {
+                faults << QStringLiteral("%1 is %2 wide, needs %3")
+                              .arg(describe(w))
+                              .arg(label->width())
+                              .arg(label->sizeHint().width());
+            }
+        } else if (qobject_cast<const QPushButton*>(w) &&
+                   w->width() < w->minimumSizeHint().width()) {
+            faults << QStringLiteral("%1 is %2 wide, needs %3")
+                          .arg(describe(w))
+                          .arg(w->width())
+                          .arg(w->minimumSizeHint().width());
+        } else if (const auto* sheet = qobject_cast<const app::SheetView*>(w)) {
+            const QSizeF laidOut = sheet->document()->size();
+            if (int(std::ceil(laidOut.width())) > sheet->viewport()->width() + 1)
+                faults << QStringLiteral("%1 laid out %2 wide in %3")
+                              .arg(describe(w))
+                              .arg(laidOut.width())
+                              .arg(sheet->viewport()->width());
+            // The document's bottom margin is empty and may be cut.
+            const double margin = sheet->document()->documentMargin();
+            if (int(std::ceil(laidOut.height() - margin)) > sheet->viewport()->height())
+                faults << QStringLiteral("%1 laid out %2 high in %3")
+                              .arg(describe(w))
+                              .arg(laidOut.height())
+                              .arg(sheet->viewport()->height());
+        }
+    }
+    return faults;
+}
+
+} // namespace
+
+class TestPageFit : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(folder.isValid());
+        // The program's style and font, which decide every width checked here.
+        app::configureApplication(*qApp);
+    }
+
+    void init() {
+        shelltest::useStoreIn(folder);
+        // Kept in memory: a save on every page opened would only slow the sweep down.
+        fl::KeyValueStore::instance().path.clear();
+        shelltest::resetDisplayState();
+    }
+
+    void cleanup() { shelltest::resetDisplayState(); }
+
+    void nothingReachesPastTheRightEdge_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("textSize");
+        for (const QSize size : {QSize(1024, 700), QSize(1280, 860)})
+            for (int textSize = 0; textSize < 3; ++textSize)
+                QTest::addRow("%dx%d, text size %d", size.width(), size.height(), textSize)
+                    << size << textSize;
+    }
+
+    // Every page at every text size, formula pages with a solved sheet in step mode: the
+    // content reflows into the view instead of running out of it.
+    void nothingReachesPastTheRightEdge() {
+        QFETCH(QSize, size);
+        QFETCH(int, textSize);
+        app::MainWindow window;
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setStepMode(true);
+        window.findChild<QComboBox*>(QStringLiteral("textSize"))->setCurrentIndex(textSize);
+        window.navigate(QStringLiteral("hjem"));
+        settle();
+        // Each page gets the size a page has in the window's stack at this text size, on its
+        // own: a window keeps every page it opened, and each further one would cost more.
+        const QSize pageSize = window.cachedPage(QStringLiteral("hjem"))->size();
+        const bool leastRoom = size.width() == 1024 && textSize == 2;
+
+        std::vector<std::string> ids = app::pageIds();
+        for (const fl::FormulaEntry& entry : fl::formulaCatalogue())
+            ids.push_back(entry.id);
+        QStringList faults;
+        for (const std::string& id : ids) {
+            std::unique_ptr<app::Page> page(app::makePage(id, &window));
+            QVERIFY(page);
+            // Laid out as on screen, but never painted: only geometry counts here.
+            page->setAttribute(Qt::WA_DontShowOnScreen);
+            page->resize(pageSize);
+            page->show();
+            page->onShown();
+            auto* formulaPage = qobject_cast<app::FormulaPage*>(page.get());
+            if (formulaPage)
+                solveWithValues(formulaPage);
+            settle();
+            const QString name = QString::fromStdString(id);
+            for (const QString& fault : clipped(page.get()))
+                faults << name + QStringLiteral(": ") + fault;
+            // The whole working with its answer and figures, as "Vis alle trin" shows it: in
+            // the narrowest view with the largest text, where sheets have the least room.
+            if (!formulaPage || !leastRoom)
+                continue;
+            auto* box = formulaPage->findChild<app::ResultArea*>()->sheetBox();
+            if (box->stepBar->isHidden())
+                continue;
+            box->allButton->click();
+            settle();
+            for (const QString& fault : clipped(page.get()))
+                faults << name + QStringLiteral(" (alle trin): ") + fault;
+        }
+        // Qt Test cuts long messages: every fault as a line of its own, then the count.
+        for (const QString& fault : faults)
+            qWarning("%s", qPrintable(fault));
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults").arg(faults.size())));
+    }
+};
+
+QTEST_MAIN(TestPageFit)
+#include "tst_page_fit.moc"
