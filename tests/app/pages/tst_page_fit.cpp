@@ -156,10 +156,11 @@ private slots:
     void nothingReachesPastTheRightEdge_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("textSize");
-        for (const QSize size : {QSize(1024, 700), QSize(1280, 860)})
-            for (int textSize = 0; textSize < 3; ++textSize)
-                QTest::addRow("%dx%d, text size %d", size.width(), size.height(), textSize)
-                    << size << textSize;
+        // The narrowest window at every text size; the usual one at the largest, where the
+        // step bar's text first ran out of it.
+        for (int textSize = 0; textSize < 3; ++textSize)
+            QTest::addRow("1024x700, text size %d", textSize) << QSize(1024, 700) << textSize;
+        QTest::addRow("1280x860, text size 2") << QSize(1280, 860) << 2;
     }
 
     // Every page at every text size, formula pages with a solved sheet in step mode: the

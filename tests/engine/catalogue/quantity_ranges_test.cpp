@@ -150,8 +150,10 @@ TEST_F(RangeTest, ImpossibleValuesAreRefused) {
         {"tfP",
          {{"P", 20000}, {"U_N", 400}, {"I_N", 16}},
          "cosphi",
-         "Med de givne tal bliver <span class=\"v\">cos φ</span> = 1,8042, men <span "
-         "class=\"v\">cos φ</span> (effektfaktor) kan aldrig være større end 1. Tallene passer "
+         "Med de givne tal bliver <span class=\"v\"><span class=\"fn\">cos</span> φ</span> = "
+         "1,8042, men <span "
+         "class=\"v\"><span class=\"fn\">cos</span> φ</span> (effektfaktor) kan aldrig være større "
+         "end 1. Tallene passer "
          "altså ikke sammen – tjek dem igen."},
         {"ohm",
          {{"U", 230}, {"R", -100}},
@@ -187,7 +189,8 @@ TEST_F(RangeTest, ImpossibleValuesAreRefused) {
         {"tfP",
          {{"P", 5000}, {"U_N", 400}, {"cosphi", 1.2}},
          "I_N",
-         "<span class=\"v\">cos φ</span> (effektfaktor) kan aldrig være større end 1."},
+         "<span class=\"v\"><span class=\"fn\">cos</span> φ</span> (effektfaktor) kan aldrig være "
+         "større end 1."},
         {"enEta", {{"P_ud", 1200}, {"P_ind", 1000}}, "eta", "(virkningsgrad) kan aldrig være"},
         {"battE", {{"E", 12}, {"Uy", -1}}, "UI", "(klemmespænding) kan ikke være negativ."},
         {"kompQ",
