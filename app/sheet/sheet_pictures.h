@@ -17,8 +17,12 @@ namespace app {
 QByteArray svgForQt(const std::string& svg);
 // The index after "f:"/"m:" when the rest is a plain decimal number, else -1.
 int sheetImageIndex(const QString& source);
-// The SVG drawn at its own size (460 × 280 when it gives none) on a transparent image.
+// The SVG drawn at its own size (460 × 280 when it gives none) on a transparent image. The last
+// few drawings are kept by SVG text and ratio, so showing the same figure again (a refresh, step
+// mode, a width change) does not draw it anew.
 QImage renderFigureImage(const std::string& svg, double ratio);
+// Forgets the kept figure drawings (a benchmark measures first showings with it).
+void clearFigureImages();
 // The picture for an "f:N" or "m:N" source; a null image when it names nothing in `images`.
 // Formulas are typeset at 18 px in the math font and the current palette's text colour.
 QImage renderSheetImage(const fl::SheetImages& images, const QString& source, double ratio);

@@ -67,7 +67,7 @@ SheetView::SheetView(QWidget* parent) : QTextBrowser(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl& url) { emit action(url.toString()); });
+            [this](const QUrl& url) { emit action(linkText(url)); });
 }
 
 void SheetView::setStepMode(bool on) {
@@ -76,13 +76,23 @@ void SheetView::setStepMode(bool on) {
         setContent(SheetContent{html, images});
 }
 
+QString SheetView::linkText(const QUrl& url) const {
+    // A click names its anchor; Enter on a focused link has it selected.
+    for (const QString& href : {clickedHref, textCursor().charFormat().anchorHref()})
+        if (!href.isEmpty() && QUrl(href) == url)
+            return href;
+    return QUrl::fromPercentEncoding(url.toEncoded());
+}
+
 void SheetView::mouseReleaseEvent(QMouseEvent* event) {
     const QString href = tileClick(this, event, hoverRect);
     if (!href.isEmpty()) {
         emit action(href);
         return;
     }
+    clickedHref = anchorAt(event->position().toPoint());
     QTextBrowser::mouseReleaseEvent(event);
+    clickedHref.clear();
 }
 
 void SheetView::mouseMoveEvent(QMouseEvent* event) {
@@ -160,9 +170,13 @@ void SheetView::render() {
         hoverRect = QRectF();
         viewport()->update();
     }
-    document()->setDefaultStyleSheet(sheetCss());
     lastRenderWidth = viewport()->width();
-    setHtml(composeHtml());
+    const QString composed = composeHtml();
+    // Qt parses the style sheet again whenever it is set, so only set a changed one.
+    const QString css = usedStyleRules(sheetCss(), composed);
+    if (css != document()->defaultStyleSheet())
+        document()->setDefaultStyleSheet(css);
+    setHtml(composed);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -188,7 +202,10 @@ void SheetView::fitHeight() {
     if (fitting)
         return;
     fitting = true;
-    document()->setTextWidth(std::max(200, viewport()->width()));
+    // Setting the width lays the whole document out again, even an unchanged one.
+    const int width = std::max(200, viewport()->width());
+    if (document()->textWidth() != width)
+        document()->setTextWidth(width);
     const int target =
         !html.empty() || provider ? int(std::ceil(document()->size().height())) + 4 : 0;
     if (target != height())

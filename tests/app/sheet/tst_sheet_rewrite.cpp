@@ -1,9 +1,14 @@
 #include <string>
 
+#include <QTextDocument>
 #include <QtTest>
 
+#include "catalogue/formula_catalogue.h"
+#include "catalogue/worked_solution.h"
 #include "core/palette.h"
+#include "core/sheet_images.h"
 #include "sheet/sheet_rewrite.h"
+#include "theme/theme.h"
 
 namespace {
 
@@ -235,6 +240,75 @@ private slots:
         const std::string other = "<img src=\"f:0\" width=\"10\" height=\"10\"><td class=\"ls\">"
                                   "<td class=\"stbadge\" width=\"34\" valign=\"top\">";
         QCOMPARE(b(app::alignFormulas(other)), b(other));
+    }
+
+    void styleRulesFollowTheClassesInUse() {
+        const QString css = "body { color: red; }\n"
+                            ".a { color: blue; }\n"
+                            "table.b td.c, .d { margin: 1px; }\n"
+                            ".a .e { font-size: 2pt; }\n"
+                            ".a.f { font-weight: bold; }\n"
+                            "td[x] { padding: 0; }\n";
+        struct Case {
+            const char* html;
+            QStringList kept;
+        };
+        const Case cases[] = {
+            {"<p>plain</p>", {"body", "td[x]"}},
+            {"<p class=\"a\">x</p>", {"body", ".a {", "td[x]"}},
+            // A comma list stays when one of its selectors can apply.
+            {"<td class=\"d\">", {"body", ".d", "td[x]"}},
+            {"<table class=\"b\"><tr><td class=\"c\">", {"body", "td.c", "td[x]"}},
+            {"<table class=\"b\"><tr><td>", {"body", "td[x]"}},
+            // Several words, any case, single quotes, blanks around "=" and no quotes at all.
+            {"<p class=\"f  a\">", {"body", ".a {", ".a.f", "td[x]"}},
+            {"<p CLASS='A' class = E>", {"body", ".a {", ".a .e", "td[x]"}},
+            {"<p class=\"ae\">", {"body", "td[x]"}},
+        };
+        for (const Case& c : cases) {
+            const QString used = app::usedStyleRules(css, QString::fromUtf8(c.html));
+            const QStringList rules = used.split('\n', Qt::SkipEmptyParts);
+            QCOMPARE(rules.size(), c.kept.size());
+            for (int i = 0; i < rules.size(); ++i)
+                QVERIFY2(rules[i].contains(c.kept[i]), qPrintable(rules[i]));
+        }
+        // What the pass cannot read it keeps whole.
+        for (const QString odd : {"@media print { .a { color: red; } }", "/* .a */ .b { }"})
+            QCOMPARE(app::usedStyleRules(odd, u"<p>"), odd);
+    }
+
+    // The whole point of dropping rules: the document Qt builds is the same as with all of them.
+    void sheetsLayOutAsWithTheWholeStyleSheet() {
+        for (const int mode : {1, 2}) {
+            app::setThemeMode(mode);
+            const QString css = app::sheetCss();
+            int sheets = 0;
+            for (const fl::FormulaEntry& e : fl::formulaCatalogue()) {
+                if (sheets++ % 6 != 0)
+                    continue;
+                std::map<std::string, double> given;
+                for (std::size_t k = 1; k < e.vars.size(); ++k)
+                    given[e.vars[k].symbol] = 0.5;
+                fl::resetSheetImages();
+                std::string html;
+                try {
+                    html = fl::explainFormula(e, given, {}, e.vars.front().symbol).html;
+                } catch (const std::exception& error) {
+                    html = error.what();
+                }
+                const QString shown =
+                    app::resolveSpoilers(app::alignFormulas(app::rewriteCards(html)), true);
+                QTextDocument whole;
+                whole.setDefaultStyleSheet(css);
+                whole.setHtml(shown);
+                QTextDocument used;
+                used.setDefaultStyleSheet(app::usedStyleRules(css, shown));
+                QVERIFY(used.defaultStyleSheet().size() < css.size() / 2);
+                used.setHtml(shown);
+                QCOMPARE(used.toHtml(), whole.toHtml());
+            }
+        }
+        app::setThemeMode(0);
     }
 
     void unclosedTextNeverLoops() {
