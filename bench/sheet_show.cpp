@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,6 +92,18 @@ std::function<std::string()> producerOf(const Sheet& s) {
     return [&s] { return fl::explainFormula(*s.entry, s.given, {}, s.target).html; };
 }
 
+// The CPU time of this thread: on a machine shared with other work, time spent waiting for a
+// core would otherwise swamp the differences measured.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
+};
+
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, std::size_t(std::ceil(p * double(v.size())) - 1))];
@@ -102,7 +116,6 @@ int timeAll(int reps) {
     view.resize(760, 400);
     view.show();
     QCoreApplication::processEvents();
-    using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) {
         return std::chrono::duration<double, std::milli>(d).count();
     };
@@ -131,7 +144,8 @@ int timeAll(int reps) {
             QCoreApplication::processEvents();
         }
     }
-    std::printf("%zu sheets, %d repetitions, view 760 px wide\n", sheets.size(), reps);
+    std::printf("%zu sheets, %d repetitions, view 760 px wide, thread CPU time\n", sheets.size(),
+                reps);
     std::printf("compute only: median %.4f ms\n", percentile(compute, 0.5));
     const auto report = [&](const char* what, const std::vector<std::vector<double>>& runs) {
         std::vector<double> each; // per sheet: the median over the repetitions

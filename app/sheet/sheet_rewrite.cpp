@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <set>
 #include <string_view>
 
 #include "core/palette.h"
@@ -45,56 +44,6 @@ std::size_t wrapBlock(std::string& html, const DivMatch& m, const std::string& h
     replacement += tail;
     html.replace(m.start, b.end - m.start, replacement);
     return m.start + head.size();
-}
-
-bool isNameChar(QChar c) {
-    return c.isLetterOrNumber() || c == u'-' || c == u'_';
-}
-
-// Every class word in the HTML, lower-cased. Reads generously: anything after a "class" that
-// looks like a value counts, which can only keep a rule too many.
-std::set<QString> classWords(QStringView html) {
-    std::set<QString> words;
-    for (qsizetype at = html.indexOf(u"class", 0, Qt::CaseInsensitive); at >= 0;
-         at = html.indexOf(u"class", at + 5, Qt::CaseInsensitive)) {
-        qsizetype pos = at + 5;
-        while (pos < html.size() && html[pos].isSpace())
-            ++pos;
-        if (pos >= html.size() || html[pos] != u'=')
-            continue;
-        ++pos;
-        while (pos < html.size() && html[pos].isSpace())
-            ++pos;
-        if (pos >= html.size())
-            break;
-        qsizetype end = pos;
-        if (html[pos] == u'"' || html[pos] == u'\'') {
-            const qsizetype close = html.indexOf(html[pos], pos + 1);
-            end = close < 0 ? html.size() : close;
-            ++pos;
-        } else {
-            while (end < html.size() && !html[end].isSpace() && html[end] != u'>')
-                ++end;
-        }
-        for (const QStringView word : html.mid(pos, end - pos).split(u' ', Qt::SkipEmptyParts))
-            words.insert(word.trimmed().toString().toLower());
-    }
-    return words;
-}
-
-// Whether every class a selector asks for is among the words; attribute selectors count as
-// always possible.
-bool selectorCanMatch(QStringView selector, const std::set<QString>& words) {
-    if (selector.contains(u'['))
-        return true;
-    for (qsizetype dot = selector.indexOf(u'.'); dot >= 0; dot = selector.indexOf(u'.', dot + 1)) {
-        qsizetype end = dot + 1;
-        while (end < selector.size() && isNameChar(selector[end]))
-            ++end;
-        if (!words.count(selector.mid(dot + 1, end - dot - 1).toString().toLower()))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -358,32 +307,6 @@ std::string alignFormulas(std::string html) {
              at = html.find(e.from, at + e.to.size()))
             html.replace(at, e.from.size(), e.to);
     return html;
-}
-
-QString usedStyleRules(const QString& css, QStringView html) {
-    if (css.contains(u'@') || css.contains(QLatin1String("/*")))
-        return css;
-    const std::set<QString> words = classWords(html);
-    QString out;
-    out.reserve(css.size());
-    qsizetype pos = 0;
-    for (;;) {
-        const qsizetype open = css.indexOf(u'{', pos);
-        if (open < 0)
-            break;
-        qsizetype close = css.indexOf(u'}', open);
-        close = close < 0 ? css.size() : close + 1;
-        const QStringView selectors = QStringView(css).mid(pos, open - pos);
-        bool used = false;
-        for (const QStringView selector : selectors.split(u','))
-            used = used || selectorCanMatch(selector, words);
-        if (used) {
-            out += QStringView(css).mid(pos, close - pos).trimmed();
-            out += u'\n';
-        }
-        pos = close;
-    }
-    return out;
 }
 
 std::string scaleFigures(const std::string& html, int maxWidth) {

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include <QList>
 #include <QString>
 
 namespace app {
@@ -54,12 +53,6 @@ QString resolveSpoilers(const std::string& html, bool reveal);
 // Equation-table cells and formula images centred on their line, so that a built-up fraction
 // sits level with the symbol, the "=" and the text around it (Qt tops cells and bottoms images).
 std::string alignFormulas(std::string html);
-
-// The rules of a style sheet that can apply to the HTML, in their order: a rule goes when each of
-// its selectors asks for a class that no tag of the HTML carries. Qt matches every rule against
-// every element, so a sheet that uses a handful of the classes lays out much faster with this.
-// A style sheet with at-rules or comments comes back whole.
-QString usedStyleRules(const QString& css, QStringView html);
 
 // Figure tags wider than maxWidth scaled down to it, keeping the aspect ratio.
 std::string scaleFigures(const std::string& html, int maxWidth);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include "core/text_util.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_rewrite.h"
+#include "sheet/sheet_styles.h"
 #include "theme/theme.h"
 #include "widgets/tiles.h"
 
@@ -171,9 +173,16 @@ void SheetView::render() {
         viewport()->update();
     }
     lastRenderWidth = viewport()->width();
-    const QString composed = composeHtml();
+    QString composed = composeHtml();
+    // Styles written into the tags spare Qt matching every rule against every element; HTML
+    // the pass does not model keeps the rules it can use as the document's style sheet.
+    const QString fullCss = sheetCss();
+    QString css;
+    if (std::optional<QString> inlined = inlineStyleRules(fullCss, composed))
+        composed = std::move(*inlined);
+    else
+        css = usedStyleRules(fullCss, composed);
     // Qt parses the style sheet again whenever it is set, so only set a changed one.
-    const QString css = usedStyleRules(sheetCss(), composed);
     if (css != document()->defaultStyleSheet())
         document()->setDefaultStyleSheet(css);
     setHtml(composed);

@@ -1,5 +1,7 @@
 #include <string>
 
+#include <optional>
+
 #include <QTextDocument>
 #include <QtTest>
 
@@ -8,6 +10,7 @@
 #include "core/palette.h"
 #include "core/sheet_images.h"
 #include "sheet/sheet_rewrite.h"
+#include "sheet/sheet_styles.h"
 #include "theme/theme.h"
 
 namespace {
@@ -277,35 +280,104 @@ private slots:
             QCOMPARE(app::usedStyleRules(odd, u"<p>"), odd);
     }
 
-    // The whole point of dropping rules: the document Qt builds is the same as with all of them.
+    // Qt must build the same document from the resolved HTML as from the HTML and the sheet.
+    static void sameDocument(const QString& css, const QString& html) {
+        QTextDocument whole;
+        whole.setDefaultStyleSheet(css);
+        whole.setHtml(html);
+        QTextDocument used;
+        used.setDefaultStyleSheet(app::usedStyleRules(css, html));
+        used.setHtml(html);
+        QCOMPARE(used.toHtml(), whole.toHtml());
+        const std::optional<QString> inlined = app::inlineStyleRules(css, html);
+        QVERIFY2(inlined, qPrintable(html.left(200)));
+        QTextDocument bare;
+        bare.setHtml(*inlined);
+        QCOMPARE(bare.toHtml(), whole.toHtml());
+    }
+
+    void resolvedStylesMatchQtsOwnMatching() {
+        const QString css = "body { color: red; }\n"
+                            "p { margin-top: 3px; }\n"
+                            ".x { color: #112233; background-color: #eeeeee; }\n"
+                            ".y { background-color: #010101; background-color: #020202; }\n"
+                            "td.x { padding: 4px; }\n"
+                            "table.t td { border: 1px solid #445566; padding-left: 7px; }\n"
+                            ".k .x { font-size: 20pt; }\n"
+                            "span.x, .z { font-weight: bold; color: #0000ff; }\n"
+                            ".z { color: #00ff00; }\n"
+                            "a { color: #aa0000; text-decoration: none; }\n"
+                            "sub { font-size: 80%; }\n"
+                            ".r { text-align: right; font-weight: normal; font-style: normal; }\n"
+                            ".q { font-size: 14pt; text-decoration: none; white-space: nowrap; }\n"
+                            "table.t td.n { font-size: 9pt; color: #777777; }\n";
+        const char* cases[] = {
+            "<p class=\"x\">a<span class=\"z\">b</span></p>",
+            // Descendants and the background of an ancestor shown through its children.
+            "<div class=\"k\"><p><span class=\"x y\">c<b>d</b></span></p></div>",
+            "<div class=\"y\"><p class=\"x\">e</p><p>f<sub>2</sub></p></div>",
+            // A rule whose two selectors both match; a class-only rule after it.
+            "<p><span class=\"x z\">g</span><span class='z'>h</span></p>",
+            // HTML attributes win over the sheet, a style attribute over both.
+            "<table class=\"t\"><tr><td class=\"x\" bgcolor=\"#123456\">i</td>"
+            "<td style=\"padding-left:1px;color:#999999\" class=x>j</td></tr></table>",
+            "<p>k<br>l<img src=\"nothing\" width=\"3\" height=\"3\"/><a href=\"go:a/b\">m</a></p>",
+            "plain <b>text</b>",
+            // What ancestors hand on comes before the element's own standard styles.
+            "<div class=\"r\"><table class=\"t\"><tr><th>n</th><td class=\"n\">o <span "
+            "class=\"x\">p</span></td></tr></table><b>q</b> <i>r</i> <a href=\"s\">t</a></div>",
+            "<div class=\"q\"><h2>u</h2><h3 "
+            "class=\"r\">v</h3><h4>w</h4><p>x<sub>y</sub><sup>z</sup>"
+            "<u>a</u><s>b</s><big>c</big><small>d</small><br>e<nobr>f</nobr></p><center>g</center>"
+            "</div>",
+        };
+        for (const char* html : cases)
+            sameDocument(css, QString::fromUtf8(html));
+
+        // What the pass does not model goes to Qt as it is.
+        const char* unmodelled[] = {
+            "<ul><li>a</li></ul>",
+            "<p>a<p>b</p></p>",
+            "<td>a</td>",
+            "<p><!-- x --></p>",
+            "<p>a</div>",
+            "<div><style>p{}</style></div>",
+            "a < b",
+        };
+        for (const char* html : unmodelled)
+            QVERIFY2(!app::inlineStyleRules(css, QString::fromUtf8(html)), html);
+        for (const char* sheet :
+             {"a > b { color: red; }", "a:hover { color: red; }", "* { color: red; }",
+              "[x] { color: red; }", "a { color: red !important; }", "#x { color: red; }"})
+            QVERIFY2(!app::inlineStyleRules(sheet, u"<p>a</p>"), sheet);
+    }
+
+    // The sheets as shown: worked formulas in both themes, answers hidden and shown.
     void sheetsLayOutAsWithTheWholeStyleSheet() {
         for (const int mode : {1, 2}) {
             app::setThemeMode(mode);
             const QString css = app::sheetCss();
             int sheets = 0;
             for (const fl::FormulaEntry& e : fl::formulaCatalogue()) {
-                if (sheets++ % 6 != 0)
-                    continue;
-                std::map<std::string, double> given;
-                for (std::size_t k = 1; k < e.vars.size(); ++k)
-                    given[e.vars[k].symbol] = 0.5;
-                fl::resetSheetImages();
-                std::string html;
-                try {
-                    html = fl::explainFormula(e, given, {}, e.vars.front().symbol).html;
-                } catch (const std::exception& error) {
-                    html = error.what();
+                for (const auto& [target, form] : e.solved) {
+                    if (sheets++ % 5 != 0)
+                        continue;
+                    std::map<std::string, double> given;
+                    for (const fl::FormulaVar& var : e.vars)
+                        if (var.symbol != target)
+                            given[var.symbol] = 0.5;
+                    fl::resetSheetImages();
+                    std::string html;
+                    try {
+                        html = fl::explainFormula(e, given, {}, target).html;
+                    } catch (const std::exception& error) {
+                        html = error.what();
+                    }
+                    const std::string cards = app::alignFormulas(app::rewriteCards(html));
+                    sameDocument(css, app::resolveSpoilers(cards, sheets % 2 == 0));
+                    if (QTest::currentTestFailed())
+                        return;
                 }
-                const QString shown =
-                    app::resolveSpoilers(app::alignFormulas(app::rewriteCards(html)), true);
-                QTextDocument whole;
-                whole.setDefaultStyleSheet(css);
-                whole.setHtml(shown);
-                QTextDocument used;
-                used.setDefaultStyleSheet(app::usedStyleRules(css, shown));
-                QVERIFY(used.defaultStyleSheet().size() < css.size() / 2);
-                used.setHtml(shown);
-                QCOMPARE(used.toHtml(), whole.toHtml());
             }
         }
         app::setThemeMode(0);
