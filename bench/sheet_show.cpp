@@ -1,6 +1,6 @@
 // Time from a worked formula sheet's producer to the laid-out sheet in a SheetView, over every
-// formula solved for every variable it has a form for. Run offscreen, by hand:
-//   QT_QPA_PLATFORM=offscreen taskset -c 3 build-bench/bench/bench_sheet_show [reps]
+// formula solved for every variable it has a form for. Runs offscreen unless told otherwise:
+//   taskset -c 3 build-bench/bench/bench_sheet_show [reps]
 // With "--grab DIR" it saves each sampled sheet in both themes as DIR/<id>-<target>-<theme>.png
 // instead, and "--compare A B" counts the differing pixels of equally named grabs in A and B.
 
@@ -173,12 +173,20 @@ int grab(const QString& dir) {
     for (const auto& [mode, theme] : {std::pair{1, "light"}, std::pair{2, "dark"}}) {
         app::setThemeMode(mode);
         for (std::size_t i = 0; i < sheets.size(); i += 7) {
-            app::SheetView view;
-            view.resize(760, 400);
-            view.show();
-            view.setProvider(producerOf(sheets[i]));
-            QCoreApplication::processEvents();
-            view.grab().save(dir + QLatin1Char('/') + fileName(sheets[i], theme));
+            // Every sheet whole, every other one also as step mode first shows it.
+            for (const bool steps : {false, true}) {
+                if (steps && i % 2 != 0)
+                    continue;
+                app::SheetView view;
+                view.resize(760, 400);
+                view.stepMode = steps;
+                view.show();
+                view.setProvider(producerOf(sheets[i]));
+                QCoreApplication::processEvents();
+                const QString name = fileName(sheets[i], theme);
+                view.grab().save(dir + QLatin1Char('/') +
+                                 (steps ? QLatin1String("steps-") : QLatin1String("")) + name);
+            }
         }
     }
     return 0;
@@ -213,6 +221,8 @@ int compare(const QString& a, const QString& b) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     app::configureApplication(application);
     const QStringList args = QCoreApplication::arguments();

@@ -210,28 +210,25 @@ struct Element {
 };
 
 // Removes each declaration that a later one of the same property replaces outright, so Qt
-// parses short style attributes. Only properties whose value replaces the earlier one: font
-// sizes relative to the font so far and the additive text decorations stay.
+// parses short style attributes. Font sizes count only in points or pixels: a keyword sets a
+// size step of its own and a relative size builds on the size before it.
 void dropOverridden(QStringList& declarations) {
     static const std::set<QString> replacing = {"font-family", "font-style",  "font-weight",
                                                 "text-align",  "white-space", "font-size"};
-    std::set<QString> later; // properties set absolutely further on
+    std::set<QString> later; // properties set again further on
     for (qsizetype i = declarations.size(); i-- > 0;) {
         const QString& declaration = declarations[i];
         const qsizetype colon = declaration.indexOf(u':');
         const QString name = declaration.left(colon).trimmed().toLower();
         if (!replacing.count(name))
             continue;
-        if (later.count(name)) {
-            declarations.removeAt(i);
+        const QString value = declaration.mid(colon + 1).trimmed().toLower();
+        if (name == QLatin1String("font-size") && !value.endsWith(QLatin1String("pt")) &&
+            !value.endsWith(QLatin1String("px")))
             continue;
-        }
-        const QString value = declaration.mid(colon + 1).trimmed();
-        const bool absolute =
-            name != QLatin1String("font-size") ||
-            ((value.endsWith(QLatin1String("pt")) || value.endsWith(QLatin1String("px"))) &&
-             !value.endsWith(QLatin1String("em")));
-        if (absolute)
+        if (later.count(name))
+            declarations.removeAt(i);
+        else
             later.insert(name);
     }
 }

@@ -310,7 +310,8 @@ private slots:
                             "sub { font-size: 80%; }\n"
                             ".r { text-align: right; font-weight: normal; font-style: normal; }\n"
                             ".q { font-size: 14pt; text-decoration: none; white-space: nowrap; }\n"
-                            "table.t td.n { font-size: 9pt; color: #777777; }\n";
+                            "table.t td.n { font-size: 9pt; color: #777777; }\n"
+                            "h3 { font-size: 11pt; } h4 { font-size: 120%; }\n";
         const char* cases[] = {
             "<p class=\"x\">a<span class=\"z\">b</span></p>",
             // Descendants and the background of an ancestor shown through its children.

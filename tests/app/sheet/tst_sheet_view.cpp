@@ -197,6 +197,12 @@ private slots:
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, tile);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.takeFirst().at(0).toString(), QString("fix:comp|n4|æ"));
+        // Enter on a link reached with the keyboard.
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_Tab);
+        QTest::keyClick(&view, Qt::Key_Return);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.takeFirst().at(0).toString(), links.front());
         // A link Qt reports without a click is decoded once.
         emit view.anchorClicked(QUrl("ov:sub:El-l%C3%A6re%7CAndet"));
         QCOMPARE(spy.takeFirst().at(0).toString(), QString("ov:sub:El-lære|Andet"));
