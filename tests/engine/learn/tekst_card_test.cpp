@@ -1,6 +1,5 @@
 #include "learn/tekst_card.h"
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -76,11 +75,11 @@ TEST_F(TekstCard, MadeTaskCardHoldsEveryStepInOrder) {
 
 // The formula sources of a text, in order, as indexes.
 std::vector<std::size_t> formulaSources(const std::string& html) {
+    static const std::string marker = "src=\"m:";
     std::vector<std::size_t> out;
-    static const std::regex src("src=\"m:([0-9]+)\"");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), src);
-         it != std::sregex_iterator(); ++it)
-        out.push_back(std::stoul((*it)[1]));
+    for (std::size_t at = html.find(marker); at != std::string::npos;
+         at = html.find(marker, at + 1))
+        out.push_back(std::stoul(html.substr(at + marker.size())));
     return out;
 }
 
