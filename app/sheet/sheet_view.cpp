@@ -216,8 +216,13 @@ void SheetView::fitHeight() {
     const int width = std::max(200, viewport()->width());
     if (document()->textWidth() != width)
         document()->setTextWidth(width);
+    // A row that cannot wrap (a long worked formula at a large text size) scrolls sideways
+    // inside the sheet instead of being cut off at its right edge.
+    const bool wide = int(std::ceil(document()->size().width())) > viewport()->width() + 1;
+    setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int bar = wide ? horizontalScrollBar()->sizeHint().height() : 0;
     const int target =
-        !html.empty() || provider ? int(std::ceil(document()->size().height())) + 4 : 0;
+        !html.empty() || provider ? int(std::ceil(document()->size().height())) + 4 + bar : 0;
     if (target != height())
         setFixedHeight(target);
     fitting = false;

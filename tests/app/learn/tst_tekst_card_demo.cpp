@@ -57,7 +57,10 @@ private slots:
             int shown = 0;
             for (auto it = src.globalMatch(html); it.hasNext(); ++shown) {
                 const QString id = it.next().captured(1);
-                QVERIFY2(view.imageCache.count(id) && !view.imageCache.at(id).isNull(),
+                // Formulas are kept under their source and the text size: "m:3@18".
+                const auto cached = view.imageCache.lower_bound(id + '@');
+                QVERIFY2(cached != view.imageCache.end() && cached->first.startsWith(id + '@') &&
+                             !cached->second.isNull(),
                          qPrintable(id));
             }
             QVERIFY(shown > 0);

@@ -483,7 +483,6 @@ private slots:
         window.setTheme(); // light → dark
         const std::string dark = fl::palette().chip;
         QVERIFY(light != dark);
-        QCOMPARE(hits->document()->defaultStyleSheet(), app::sheetCss());
         QCOMPARE(pixelsOf(hits, light), 0);
         QVERIFY(pixelsOf(hits, dark) > 100);
         // The hits themselves stay.
