@@ -3,6 +3,7 @@
 #include "core/json.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,6 +32,14 @@ public:
     // Store, then save the whole document.
     void set(const std::string& name, const JsonValue& value);
     void remove(const std::string& name);
+    // Read-modify-write of one key under one lock hold: change gets the stored value (def when
+    // absent or not valid JSON) and returns true to store and save it, false to leave it.
+    // change must not call the store.
+    bool update(const std::string& name, const JsonValue& def,
+                const std::function<bool(JsonValue&)>& change);
+    // Runs fn while holding the store's lock, so no write happens meanwhile; fn must not call
+    // the store.
+    void runLocked(const std::function<void()>& fn);
     std::vector<std::string> keys() const;
     std::size_t count() const;
 
