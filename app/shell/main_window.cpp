@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -14,12 +13,12 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/palette.h"
 #include "core/settings.h"
 #include "core/store.h"
+#include "shell/web_link.h"
 #include "theme/theme.h"
 #include "widgets/page.h"
 #include "widgets/widget_helpers.h"
@@ -172,7 +171,7 @@ void MainWindow::buildBody(QWidget* central) {
             link.startsWith(QStringLiteral("it:")))
             openLink(link);
         else
-            QDesktopServices::openUrl(QUrl(link));
+            openWebLink(link); // never file:, smb: or another handler
     });
     noticeBar->hide();
     rightColumn->addWidget(noticeBar, 0);

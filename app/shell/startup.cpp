@@ -17,6 +17,7 @@
 #include <QTranslator>
 
 #include "core/settings.h"
+#include "shell/class_settings.h"
 #include "shell/return_key.h"
 #include "theme/theme.h"
 
@@ -148,6 +149,8 @@ StartupState runStartup(QApplication& application) {
     takeOverEarlierData(state.dataFolder);
     state.loadReport = loadStore(state.dataFolder);
     applyStoredSettings();
+    // The teacher's last policy holds from the first page on.
+    applyStoredPolicy();
     return state;
 }
 

@@ -145,6 +145,20 @@ bool KeyValueStore::update(const std::string& name, const JsonValue& def,
     return true;
 }
 
+bool KeyValueStore::setTogether(const std::vector<std::pair<std::string, JsonValue>>& entries,
+                                const std::function<bool()>& allowed) {
+    std::vector<std::string> texts;
+    for (const auto& entry : entries)
+        texts.push_back(entry.second.dump(0));
+    std::lock_guard lock(mutex);
+    if (allowed && !allowed())
+        return false;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        values[prefix + entries[i].first] = std::move(texts[i]);
+    saveLocked();
+    return true;
+}
+
 void KeyValueStore::runLocked(const std::function<void()>& fn) {
     std::lock_guard lock(mutex);
     fn();

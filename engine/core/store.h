@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fl {
@@ -37,6 +38,10 @@ public:
     // change must not call the store.
     bool update(const std::string& name, const JsonValue& def,
                 const std::function<bool(JsonValue&)>& change);
+    // Stores every entry and saves once, under one lock hold; nothing when allowed (if given)
+    // answers false under the lock.
+    bool setTogether(const std::vector<std::pair<std::string, JsonValue>>& entries,
+                     const std::function<bool()>& allowed = {});
     // Runs fn while holding the store's lock, so no write happens meanwhile; fn must not call
     // the store.
     void runLocked(const std::function<void()>& fn);
