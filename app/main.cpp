@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "core/store.h"
+#include "shell/crash_log.h"
 #include "shell/https_post.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
@@ -12,6 +13,8 @@
 #include "theme/theme.h"
 
 int main(int argc, char** argv) {
+    // Before anything else; the log itself starts once the data folder is known.
+    app::installCrashHandler();
     // Before any thread exists.
     app::initNetwork();
     app::prepareApplication();

@@ -18,6 +18,7 @@
 
 #include "core/settings.h"
 #include "shell/class_settings.h"
+#include "shell/crash_log.h"
 #include "shell/return_key.h"
 #include "theme/theme.h"
 
@@ -147,6 +148,9 @@ StartupState runStartup(QApplication& application) {
         return state;
     }
     takeOverEarlierData(state.dataFolder);
+    setCrashLogPath(QDir::toNativeSeparators(state.dataFolder + QStringLiteral("/crash.txt"))
+                        .toUtf8()
+                        .constData());
     state.loadReport = loadStore(state.dataFolder);
     applyStoredSettings();
     // The teacher's last policy holds from the first page on.

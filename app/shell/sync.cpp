@@ -13,6 +13,7 @@
 #include "core/json.h"
 #include "core/store.h"
 #include "shell/class_settings.h"
+#include "shell/crash_log.h"
 #include "shell/main_window.h"
 #include "shell/program_version.h"
 #include "shell/random_id.h"
@@ -154,6 +155,7 @@ SyncStarter makeSyncStarter(const std::string& dataFolder, MainWindow* window,
                             std::vector<QThread*>& threads, ClassStatsPayload payload) {
     return [dataFolder, window, &threads, payload](bool manual) {
         QThread* thread = QThread::create([dataFolder, window, manual, payload] {
+            prepareThreadForCrashes();
             runStartupSync(dataFolder, window, manual, payload);
         });
         threads.push_back(thread);
