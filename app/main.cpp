@@ -10,6 +10,7 @@
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "shell/sync.h"
+#include "shell/welcome_dialog.h"
 #include "theme/theme.h"
 
 int main(int argc, char** argv) {
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
             const QString notice = app::damagedStoreNotice(state.loadReport);
             if (!notice.isEmpty())
                 window.showNotice(notice, QString());
+            app::showWelcome(&window);
 
             app::SyncStarter startSync =
                 app::makeSyncStarter(app::toStd(state.dataFolder), &window, threadList);

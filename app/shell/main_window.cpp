@@ -18,6 +18,7 @@
 #include "core/palette.h"
 #include "core/settings.h"
 #include "core/store.h"
+#include "shell/about_dialog.h"
 #include "shell/web_link.h"
 #include "theme/theme.h"
 #include "widgets/page.h"
@@ -113,6 +114,10 @@ void MainWindow::buildHeader(QWidget* central) {
     aboutButton->setObjectName(QStringLiteral("about"));
     aboutButton->setMinimumWidth(52);
     aboutButton->setToolTip(QStringLiteral("Om Ampelora: version, nyheder og fejlrapport"));
+    connect(aboutButton, &QPushButton::clicked, this, [this] {
+        AboutDialog dialog(this, currentId);
+        dialog.exec();
+    });
     row->addWidget(aboutButton);
 
     refreshButton = new QPushButton(QStringLiteral("↻  Opdatér"), header);
