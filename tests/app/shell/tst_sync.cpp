@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <mutex>
 #include <thread>
 
 #include "core/clock.h"
@@ -411,6 +412,41 @@ private slots:
         app::uploadTelemetry(client, dataFolder);
         QCOMPARE(stored("usage").dump(0), std::string(R"({"Forside":1,"Ohms lov":1})"));
         QCOMPARE(stored("usage_starts").intOr(0), 1);
+    }
+
+    // Reports sent while the GUI thread navigates: every visit is either sent or still counted.
+    void navigationDuringReportsLosesNoVisit() {
+        std::mutex sentMutex;
+        double sent = 0;
+        LoopbackServer server([&](const HttpRequest& r) {
+            const fl::JsonValue report = json(r.body);
+            std::lock_guard lock(sentMutex);
+            for (const auto& [page, n] : report.member("pages").objectValue)
+                sent += n.numberOr(0);
+            return ok("{}");
+        });
+        server.pointClients();
+        fl::KeyValueStore& store = fl::KeyValueStore::instance();
+        store.set("telemetry", true);
+        app::MainWindow window; // counts its first visit
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            app::ServerClient client(dataFolder);
+            while (!done) {
+                store.set("telemetry_last", 0);
+                app::uploadTelemetry(client, dataFolder);
+            }
+        });
+        constexpr int visits = 60;
+        for (int i = 0; i < visits; ++i)
+            window.navigate(QString::fromLatin1(i % 2 ? "hjem" : "calc"));
+        done = true;
+        worker.join();
+        double left = 0;
+        for (const auto& [page, n] : stored("usage").objectValue)
+            left += n.numberOr(0);
+        QVERIFY(server.requests().size() > 0);
+        QCOMPARE(sent + left, double(visits + 1));
     }
 
     void crashReportIsCappedValidText() {
