@@ -18,8 +18,9 @@ namespace child {
 int* volatile target = nullptr; // the compiler cannot see that it is null
 volatile int sink = 0;
 
+// The sanitizer's null check would end the child before the signal does.
 constexpr int nullWriteLine = __LINE__ + 2;
-__attribute__((noinline)) void nullWrite() {
+__attribute__((noinline, no_sanitize("undefined"))) void nullWrite() {
     *target = 1;
 }
 
