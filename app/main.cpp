@@ -5,12 +5,12 @@
 #include <QThread>
 
 #include "core/store.h"
-#include "shell/crash_log.h"
-#include "shell/https_post.h"
+#include "shell/crash/crash_log.h"
+#include "shell/dialogs/welcome_dialog.h"
 #include "shell/main_window.h"
+#include "shell/server/https_post.h"
+#include "shell/server/sync.h"
 #include "shell/startup.h"
-#include "shell/sync.h"
-#include "shell/welcome_dialog.h"
 #include "theme/theme.h"
 
 int main(int argc, char** argv) {

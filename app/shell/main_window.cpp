@@ -18,7 +18,7 @@
 #include "core/palette.h"
 #include "core/settings.h"
 #include "core/store.h"
-#include "shell/about_dialog.h"
+#include "shell/dialogs/about_dialog.h"
 #include "shell/web_link.h"
 #include "theme/theme.h"
 #include "widgets/page.h"

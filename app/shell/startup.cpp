@@ -17,9 +17,9 @@
 #include <QTranslator>
 
 #include "core/settings.h"
-#include "shell/class_settings.h"
-#include "shell/crash_log.h"
+#include "shell/crash/crash_log.h"
 #include "shell/return_key.h"
+#include "shell/server/class_settings.h"
 #include "theme/theme.h"
 
 namespace app {

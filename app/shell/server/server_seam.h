@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/https_post.h"
+#include "shell/server/https_post.h"
 
 namespace app {
 

@@ -1,12 +1,12 @@
-#include "shell/server_client.h"
+#include "shell/server/server_client.h"
 
 #include <mutex>
 #include <optional>
 #include <utility>
 
 #include "core/json.h"
-#include "shell/computer_id.h"
-#include "shell/server_seam.h"
+#include "shell/server/computer_id.h"
+#include "shell/server/server_seam.h"
 
 namespace app {
 namespace {

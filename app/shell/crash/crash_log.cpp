@@ -1,4 +1,4 @@
-#include "shell/crash_log.h"
+#include "shell/crash/crash_log.h"
 
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -13,8 +13,8 @@
 
 #include <boost/stacktrace/safe_dump_to.hpp>
 
-#include "shell/crash_frames.h"
-#include "shell/program_version.h"
+#include "shell/crash/crash_frames.h"
+#include "shell/server/program_version.h"
 
 namespace app {
 

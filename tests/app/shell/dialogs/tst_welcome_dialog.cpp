@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "shell/welcome_dialog.h"
+#include "shell/dialogs/welcome_dialog.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "core/json.h"
 #include "loopback_server.h"
-#include "shell/bug_report_dialog.h"
-#include "shell/https_post.h"
+#include "shell/dialogs/bug_report_dialog.h"
+#include "shell/server/https_post.h"
 #include "shell_fixture.h"
 
 using shelltest::HttpAnswer;

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "shell/https_post.h"
+#include "shell/server/https_post.h"
 
 namespace app {
 

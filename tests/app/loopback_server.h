@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/server_seam.h"
+#include "shell/server/server_seam.h"
 
 namespace shelltest {
 

@@ -1,4 +1,4 @@
-#include "shell/welcome_dialog.h"
+#include "shell/dialogs/welcome_dialog.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

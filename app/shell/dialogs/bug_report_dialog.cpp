@@ -1,4 +1,4 @@
-#include "shell/bug_report_dialog.h"
+#include "shell/dialogs/bug_report_dialog.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "core/json.h"
-#include "shell/program_version.h"
-#include "shell/server_client.h"
+#include "shell/server/program_version.h"
+#include "shell/server/server_client.h"
 #include "theme/theme.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "shell/https_post.h"
+#include "shell/server/https_post.h"
 
 #include <curl/curl.h>
 

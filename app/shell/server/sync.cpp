@@ -1,4 +1,4 @@
-#include "shell/sync.h"
+#include "shell/server/sync.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,13 +12,13 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "core/store.h"
-#include "shell/class_settings.h"
-#include "shell/crash_log.h"
+#include "shell/crash/crash_log.h"
 #include "shell/main_window.h"
-#include "shell/program_version.h"
-#include "shell/random_id.h"
-#include "shell/server_client.h"
-#include "shell/sync_result.h"
+#include "shell/server/class_settings.h"
+#include "shell/server/program_version.h"
+#include "shell/server/random_id.h"
+#include "shell/server/server_client.h"
+#include "shell/server/sync_result.h"
 
 namespace app {
 namespace {

@@ -12,12 +12,12 @@
 #include "core/json.h"
 #include "core/settings.h"
 #include "loopback_server.h"
-#include "shell/class_settings.h"
 #include "shell/main_window.h"
-#include "shell/server_client.h"
+#include "shell/server/class_settings.h"
+#include "shell/server/server_client.h"
+#include "shell/server/sync.h"
+#include "shell/server/sync_result.h"
 #include "shell/startup.h"
-#include "shell/sync.h"
-#include "shell/sync_result.h"
 #include "shell_fixture.h"
 
 using shelltest::HttpAnswer;

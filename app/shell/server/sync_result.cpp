@@ -1,4 +1,4 @@
-#include "shell/sync_result.h"
+#include "shell/server/sync_result.h"
 
 #include <set>
 
@@ -6,9 +6,9 @@
 #include "core/settings.h"
 #include "core/store.h"
 #include "core/text_util.h"
-#include "shell/class_settings.h"
 #include "shell/main_window.h"
-#include "shell/program_version.h"
+#include "shell/server/class_settings.h"
+#include "shell/server/program_version.h"
 #include "shell/web_link.h"
 #include "theme/theme.h"
 

@@ -1,5 +1,5 @@
 #define BOOST_STACKTRACE_USE_BACKTRACE
-#include "shell/crash_frames.h"
+#include "shell/crash/crash_frames.h"
 
 #include <backtrace.h>
 #include <dlfcn.h>

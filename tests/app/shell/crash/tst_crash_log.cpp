@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "shell/crash_log.h"
+#include "shell/crash/crash_log.h"
 
 // The crashes themselves run in a child: this program started again with "--crash-child".
 namespace child {

@@ -1,4 +1,4 @@
-#include "shell/computer_id.h"
+#include "shell/server/computer_id.h"
 
 #include <unistd.h>
 

@@ -6,9 +6,9 @@
 
 #include "core/json.h"
 #include "loopback_server.h"
-#include "shell/about_dialog.h"
-#include "shell/https_post.h"
+#include "shell/dialogs/about_dialog.h"
 #include "shell/main_window.h"
+#include "shell/server/https_post.h"
 #include "shell/web_link.h"
 #include "shell_fixture.h"
 

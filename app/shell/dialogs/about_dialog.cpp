@@ -1,4 +1,4 @@
-#include "shell/about_dialog.h"
+#include "shell/dialogs/about_dialog.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -8,12 +8,12 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include "shell/bug_report_dialog.h"
-#include "shell/maker_info.h"
-#include "shell/program_version.h"
-#include "shell/server_client.h"
+#include "shell/dialogs/bug_report_dialog.h"
+#include "shell/dialogs/maker_info.h"
+#include "shell/dialogs/welcome_dialog.h"
+#include "shell/server/program_version.h"
+#include "shell/server/server_client.h"
 #include "shell/web_link.h"
-#include "shell/welcome_dialog.h"
 #include "theme/theme.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "shell/random_id.h"
+#include "shell/server/random_id.h"
 
 #include <QRandomGenerator>
 

@@ -1,4 +1,4 @@
-#include "shell/program_version.h"
+#include "shell/server/program_version.h"
 
 #include <charconv>
 #include <cstdint>
