@@ -81,17 +81,13 @@ void setRecent(std::initializer_list<const char*> ids) {
 class TestHomePage : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder;
+    shelltest::Shell shell;
 
 private slots:
-    void initTestCase() {
-        QCoreApplication::setApplicationName(QStringLiteral("Ampelora"));
-        QVERIFY(folder.isValid());
-    }
+    void initTestCase() { shell.start(); }
 
     void init() {
-        shelltest::useStoreIn(folder);
-        shelltest::resetDisplayState();
+        shell.reset();
         app::setThemeMode(1);
     }
 
