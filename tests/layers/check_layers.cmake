@@ -1,7 +1,7 @@
 # Fails when an engine file includes a folder above its own layer:
 #   core (0) <- figures (1) <- every other engine folder (2).
 # Folders of the top layer do not include each other, except circuit and explain, which call
-# each other. Usage: cmake -DENGINE_DIR=<engine folder> -P check_layers.cmake
+# each other, and reference, which reads the catalogue's policy and formulas. Usage: cmake -DENGINE_DIR=<engine folder> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT ENGINE_DIR OR NOT IS_DIRECTORY "${ENGINE_DIR}")
@@ -53,7 +53,8 @@ foreach(file IN LISTS files)
         set(why "${from} may not include the higher ${to}")
       elseif(toLayer EQUAL 2 AND fromLayer EQUAL 2)
         set(pair "${from}:${to}")
-        if(NOT pair STREQUAL "circuit:explain" AND NOT pair STREQUAL "explain:circuit")
+        if(NOT pair STREQUAL "circuit:explain" AND NOT pair STREQUAL "explain:circuit"
+           AND NOT pair STREQUAL "reference:catalogue")
           set(why "${from} may not include its neighbour ${to}")
         endif()
       endif()
