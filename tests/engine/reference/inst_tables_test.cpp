@@ -1,27 +1,15 @@
 #include "reference/inst_tables.h"
 
+#include "swatch_cells.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 
 namespace {
 
-// The cell colours of a swatch, read back from its spans; fails on anything between them.
-std::vector<std::string> swatchCells(const std::string& html) {
-    static const std::regex cell("<span style=\"background-color:(#[0-9a-f]{3,6})\">&nbsp;</span>");
-    std::vector<std::string> out;
-    std::string rest = html;
-    std::smatch m;
-    while (std::regex_search(rest, m, cell)) {
-        EXPECT_EQ(m.position(0), 0) << html;
-        out.push_back(m[1]);
-        rest = m.suffix();
-    }
-    EXPECT_TRUE(rest.empty()) << html;
-    return out;
-}
+using reftest::swatchCells;
 
 TEST(InstTables, ConductorColours) {
     struct Row {

@@ -4,24 +4,17 @@
 #include "../figures/svg_query.h"
 #include "core/palette.h"
 #include "reference/inst_tables.h"
+#include "swatch_cells.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 
 namespace {
 
 using figtest::count;
 
-std::vector<std::string> cells(const std::string& html) {
-    static const std::regex cell("<span style=\"background-color:(#[0-9a-f]{6})\">&nbsp;</span>");
-    std::vector<std::string> out;
-    for (std::sregex_iterator it(html.begin(), html.end(), cell), end; it != end; ++it)
-        out.push_back((*it)[1]);
-    EXPECT_EQ(std::regex_replace(html, cell, ""), "");
-    return out;
-}
+using reftest::swatchCells;
 
 // Every element of a kind, as its text.
 std::vector<std::string> elements(const std::string& svg, const std::string& name) {
@@ -52,11 +45,11 @@ TEST(WireColours, NamesAndStripes) {
 
 TEST(WireColours, Swatches) {
     const std::string w = "#f3f3f3", g = "#2e9d3a", b = "#8b4513";
-    EXPECT_EQ(cells(fl::wireSwatch("hvid-grøn", 34)), (std::vector<std::string>{w, g, w, g}));
-    EXPECT_EQ(cells(fl::wireSwatch("brun", 34)), std::vector<std::string>(4, b));
-    EXPECT_EQ(cells(fl::wireSwatch("brun", 10)).size(), 2u);
-    EXPECT_EQ(cells(fl::wireSwatch("hvid-brun", 0)), (std::vector<std::string>{w, b}));
-    EXPECT_EQ(cells(fl::wireSwatch("orange", 70)).size(), 8u);
+    EXPECT_EQ(swatchCells(fl::wireSwatch("hvid-grøn", 34)), (std::vector<std::string>{w, g, w, g}));
+    EXPECT_EQ(swatchCells(fl::wireSwatch("brun", 34)), std::vector<std::string>(4, b));
+    EXPECT_EQ(swatchCells(fl::wireSwatch("brun", 10)).size(), 2u);
+    EXPECT_EQ(swatchCells(fl::wireSwatch("hvid-brun", 0)), (std::vector<std::string>{w, b}));
+    EXPECT_EQ(swatchCells(fl::wireSwatch("orange", 70)).size(), 8u);
 }
 
 TEST(PlugDrawing, ObliqueGeometry) {

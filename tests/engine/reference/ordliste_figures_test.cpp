@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 
 namespace {
 
@@ -20,11 +19,13 @@ const char* const diagramKeys[] = {"sine", "phasor", "ptri",  "ztri", "series",
                                    "par",  "star",   "delta", "trafo"};
 const char* const symbolKeys[] = {"R", "L", "C", "A", "V", "src", "dc"};
 
+// The display sizes ("WxH") of the images in sheet HTML.
 std::vector<std::string> images(const std::string& html) {
-    static const std::regex img("<img src=\"(f:[0-9]+)\" width=\"([0-9]+)\" height=\"([0-9]+)\">");
     std::vector<std::string> out;
-    for (std::sregex_iterator it(html.begin(), html.end(), img), end; it != end; ++it)
-        out.push_back((*it)[2].str() + "x" + (*it)[3].str());
+    for (auto at = html.find("<img "); at != std::string::npos; at = html.find("<img ", at + 1)) {
+        const std::string el = html.substr(at, html.find('>', at) - at);
+        out.push_back(figtest::attrOf(el, "width") + "x" + figtest::attrOf(el, "height"));
+    }
     return out;
 }
 
