@@ -38,7 +38,17 @@ int runInChild(const std::string& name, int argc, char** argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
+std::map<std::string, apptest::ClassMain>& children() {
+    static std::map<std::string, apptest::ClassMain> all;
+    return all;
+}
+
 } // namespace
+
+bool apptest::registerChild(const char* flag, ClassMain run) {
+    children().emplace(flag, run);
+    return true;
+}
 
 bool apptest::registerClass(const char* name, ClassMain run) {
     if (!classes().emplace(name, run).second) {
@@ -49,6 +59,11 @@ bool apptest::registerClass(const char* name, ClassMain run) {
 }
 
 int main(int argc, char** argv) {
+    if (argc >= 2) {
+        const auto child = children().find(argv[1]);
+        if (child != children().end())
+            return child->second(argc, argv);
+    }
     if (argc >= 2 && argv[1][0] != '-') {
         const auto found = classes().find(argv[1]);
         if (found == classes().end()) {

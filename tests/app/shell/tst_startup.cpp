@@ -336,11 +336,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], childFlag) == 0)
-        return runAsProgram(argc, argv);
-    QApplication application(argc, argv);
-    TestStartup test;
-    return QTest::qExec(&test, argc, argv);
-}
+[[maybe_unused]] static const bool programChild = apptest::registerChild(childFlag, runAsProgram);
+
+QTEST_MAIN(TestStartup)
 #include "tst_startup.moc"

@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -155,7 +156,9 @@ private slots:
         QVERIFY(wellFormed(frames));
         QVERIFY(!frames.isEmpty());
         const QString want = QStringLiteral("!child::nullWrite()+0x");
-        QVERIFY2(frames[0].startsWith(QStringLiteral("  #0 tst_crash_log") + want) &&
+        // The module is this test program's file name.
+        const QString programName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        QVERIFY2(frames[0].startsWith(QStringLiteral("  #0 ") + programName + want) &&
                      frames[0].endsWith(
                          QStringLiteral("tst_crash_log.cpp:%1)").arg(child::nullWriteLine)),
                  qPrintable(o.log));
@@ -212,12 +215,10 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    if (argc >= 3 && std::strcmp(argv[1], "--crash-child") == 0)
-        return child::run(argv[2], argc > 3 ? argv[3] : nullptr);
-    QCoreApplication application(argc, argv);
-    TestCrashLog test;
-    return QTest::qExec(&test, argc, argv);
-}
+[[maybe_unused]] static const bool crashChild =
+    apptest::registerChild("--crash-child", [](int argc, char** argv) -> int {
+        return argc >= 3 ? child::run(argv[2], argc > 3 ? argv[3] : nullptr) : 2;
+    });
 
+QTEST_GUILESS_MAIN(TestCrashLog)
 #include "tst_crash_log.moc"
