@@ -141,6 +141,11 @@ void storeReactances(const CNodePtr& node, const ValuesMap& source, ValuesMap& d
     }
 }
 
+std::string shortCircuitMessage() {
+    return "Kredsen er kortsluttet (Z = 0) – strømmen ville blive uendelig stor. "
+           "Tjek komponentværdierne.";
+}
+
 std::vector<std::string> circuitValueProblems(const ValuesMap& values, bool ac) {
     std::vector<std::string> problems;
     auto check = [&](const std::string& key, const std::string& unit, bool zeroAllowed) {
@@ -169,8 +174,7 @@ std::vector<std::string> circuitValueProblems(const ValuesMap& values, bool ac) 
     }
     const double z = out["Z"];
     if (z == 0)
-        problems.push_back("Kredsen er kortsluttet (Z = 0) – strømmen ville blive uendelig stor. "
-                           "Tjek komponentværdierne.");
+        problems.push_back(shortCircuitMessage());
     else if (!std::all_of(out.begin(), out.end(),
                           [](const auto& kv) { return std::isfinite(kv.second); }))
         problems.push_back(

@@ -48,6 +48,9 @@ ValuesMap computeWholeCircuit(const ValuesMap& values, bool ac);
 // value dest holds finite. Nothing is written without a valid ω.
 void storeReactances(const CNodePtr& node, const ValuesMap& source, ValuesMap& dest, double omega);
 
+// The message for a circuit or branch whose impedance comes out as 0.
+std::string shortCircuitMessage();
+
 // Danish messages for values the computation cannot stand behind: component values of 0 or
 // below, a negative own resistance, and (when every value is there) a circuit whose results
 // come out infinite or undefined, such as a short circuit. Empty when all is well.
