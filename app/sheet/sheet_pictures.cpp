@@ -81,6 +81,52 @@ QImage drawFigure(const std::string& svg, double ratio) {
 
 } // namespace
 
+namespace {
+
+// Qt's SVG renderer ignores "dy" on a <text> element: the shift is added to its "y" instead,
+// so a label set half a line lower (the symbols' letters) stands where it is meant to.
+QString foldTextShifts(const QString& svg) {
+    static const QRegularExpression textTag(QStringLiteral("<text\\b[^>]*>"));
+    static const QRegularExpression yAttr(QStringLiteral("\\sy=\"([^\"]*)\""));
+    static const QRegularExpression dyAttr(QStringLiteral("\\sdy=\"([-0-9.eE+]*)\""));
+    if (!svg.contains(QStringLiteral(" dy=")))
+        return svg;
+    QString out;
+    out.reserve(svg.size());
+    qsizetype last = 0;
+    for (auto it = textTag.globalMatch(svg); it.hasNext();) {
+        const QRegularExpressionMatch tag = it.next();
+        QString element = tag.captured(0);
+        const QRegularExpressionMatch dy = dyAttr.match(element);
+        bool ok = dy.hasMatch();
+        const double shift = ok ? dy.captured(1).toDouble(&ok) : 0;
+        const QRegularExpressionMatch y = yAttr.match(element);
+        bool yOk = true;
+        const double base = y.hasMatch() ? y.captured(1).toDouble(&yOk) : 0;
+        if (ok && yOk) {
+            const QString moved = QStringLiteral(" y=\"%1\"").arg(base + shift);
+            // dy stands after y or before it: edit the later one first.
+            if (!y.hasMatch()) {
+                element.remove(dy.capturedStart(), dy.capturedLength());
+                element.insert(5, moved);
+            } else if (dy.capturedStart() > y.capturedStart()) {
+                element.remove(dy.capturedStart(), dy.capturedLength());
+                element.replace(y.capturedStart(), y.capturedLength(), moved);
+            } else {
+                element.replace(y.capturedStart(), y.capturedLength(), moved);
+                element.remove(dy.capturedStart(), dy.capturedLength());
+            }
+        }
+        out += QStringView(svg).mid(last, tag.capturedStart() - last);
+        out += element;
+        last = tag.capturedEnd();
+    }
+    out += QStringView(svg).mid(last);
+    return out;
+}
+
+} // namespace
+
 QByteArray svgForQt(const std::string& svg) {
     static const QRegularExpression familyAttr(QStringLiteral("font-family=\"([^\"]*)\""));
     static std::map<QString, QString> chosen; // the lists are few and fixed
@@ -98,7 +144,7 @@ QByteArray svgForQt(const std::string& svg) {
         last = m.capturedEnd();
     }
     out += QStringView(text).mid(last);
-    return out.toUtf8();
+    return foldTextShifts(out).toUtf8();
 }
 
 namespace {

@@ -309,6 +309,38 @@ private slots:
                  QByteArray("<svg><text>font</text></svg>"));
     }
 
+    // Qt's renderer ignores a text's dy: the shift lands in y, in either order, and a text
+    // drawn with it stands where the same text with the summed y stands.
+    void textShiftsFoldIntoTheBaseline() {
+        struct Case {
+            const char* in;
+            const char* want;
+        };
+        const Case cases[] = {
+            {R"(<svg><text x="60" y="30" dy="5">A</text></svg>)",
+             R"(<svg><text x="60" y="35">A</text></svg>)"},
+            {R"(<svg><text dy="-2.5" x="1" y="10">A</text></svg>)",
+             R"(<svg><text x="1" y="7.5">A</text></svg>)"},
+            {R"(<svg><text x="1" dy="4">A</text></svg>)",
+             R"(<svg><text y="4" x="1">A</text></svg>)"},
+            {R"(<svg><text x="1" y="10"><tspan dy="4">2</tspan></text></svg>)",
+             R"(<svg><text x="1" y="10"><tspan dy="4">2</tspan></text></svg>)"},
+            {R"(<svg><text x="1" y="a" dy="4">A</text></svg>)",
+             R"(<svg><text x="1" y="a" dy="4">A</text></svg>)"},
+        };
+        for (const Case& c : cases)
+            QCOMPARE(app::svgForQt(c.in), QByteArray(c.want));
+        const auto figure = [](const char* attrs) {
+            return std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" )"
+                               R"(height="60"><text x="50" font-size="14" )") +
+                   attrs + ">A</text></svg>";
+        };
+        QCOMPARE(app::renderFigureImage(figure(R"(y="30" dy="5")"), 1),
+                 app::renderFigureImage(figure(R"(y="35")"), 1));
+        QVERIFY(app::renderFigureImage(figure(R"(y="30" dy="5")"), 1) !=
+                app::renderFigureImage(figure(R"(y="30")"), 1));
+    }
+
     // Showing a sheet again (refresh, step mode, a new width) reuses the drawn figures; another
     // figure or screen ratio is drawn anew.
     void figuresAreDrawnOncePerContentAndRatio() {
