@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -114,6 +115,13 @@ TEST(AddLabelRow, LabelsSpacedAcrossWithUnknownsMarked) {
     figtest::expectGoodBody(fl::joinParts(parts));
 }
 
+// Not std::stod: the test also runs under a Danish locale.
+double readNum(const std::string& s) {
+    double v = NAN;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+
 // Corners of the load box from the drawn polygon.
 std::vector<fl::Pt> boxCorners(const std::string& polygon) {
     std::vector<fl::Pt> pts;
@@ -121,7 +129,7 @@ std::vector<fl::Pt> boxCorners(const std::string& polygon) {
     std::string list = polygon.substr(at + 8, polygon.find('"', at + 8) - at - 8);
     for (const auto& pair : fl::split(fl::trim(list), ' ')) {
         const auto comma = pair.find(',');
-        pts.push_back({std::stod(pair.substr(0, comma)), std::stod(pair.substr(comma + 1))});
+        pts.push_back({readNum(pair.substr(0, comma)), readNum(pair.substr(comma + 1))});
     }
     return pts;
 }
