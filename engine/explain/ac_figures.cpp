@@ -1,0 +1,48 @@
+#include "explain/ac_figures.h"
+
+#include <cmath>
+
+#include "core/number_format.h"
+#include "core/quantity.h"
+#include "figures/period_plot.h"
+#include "figures/triangles.h"
+
+namespace fl {
+
+std::string acFigures(const AcFigureValues& v, const AcFiguresOpts& opts) {
+    const double s = v.reactance >= 0 ? 1 : -1;
+    const double x = std::fabs(v.reactance);
+    if (!(v.resistance > 0) || !(x >= 1e-9) || !std::isfinite(v.activePower))
+        return "";
+    const double i = v.current;
+    std::string html = "<div class=\"figs\">" + opts.leadHtml;
+    if (!opts.noVoltageTriangle)
+        html += triangleFigure(
+            {svgEqLabel("U_R", i * v.resistance, "V"), i * v.resistance, ""},
+            {svgSubSup("U<sub>X</sub>") + " = " + fmtValUnit(i * x, "V"), s * i * x, ""},
+            {svgEqLabel("U", v.voltage, "V"), v.voltage, ""},
+            "Spændingstrekant (U<sub>R</sub> = I · R, U<sub>X</sub> = I · X)", "mut");
+    html += triangleFigure(
+        {svgEqLabel("R", v.resistance, "Ω"), v.resistance, ""},
+        {svgSubSup(s > 0 ? "X<sub>L</sub> − X<sub>C</sub>" : "X<sub>C</sub> − X<sub>L</sub>") +
+             " = " + fmtValUnit(x, "Ω"),
+         s * x, ""},
+        {svgEqLabel("Z", v.impedance, "Ω"), v.impedance, "hl"},
+        opts.resistanceTitle.empty() ? "Modstandstrekant" : opts.resistanceTitle, "mut");
+    html += triangleFigure({svgEqLabel("P", v.activePower, "W"), v.activePower, "hl"},
+                           {svgEqLabel("Q", v.reactivePower, "VAr"), s * v.reactivePower, "hl"},
+                           {svgEqLabel("S", v.apparentPower, "VA"), v.apparentPower, "hl"},
+                           "Effekttrekant", "mut");
+    html += "</div>";
+    const double shift = s * v.phaseAngle;
+    html += periodPlot({{80, 0, "w1", "u"}, {52, shift, "w2", "i"}},
+                       {{},
+                        shift,
+                        std::string("Spænding u og strøm i over én periode – ") +
+                            (s > 0 ? "strømmen kommer efter spændingen (induktiv)"
+                                   : "strømmen kommer før spændingen (kapacitiv)") +
+                            ". Højderne er ikke i målestok."});
+    return html;
+}
+
+} // namespace fl

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+// The triangles and the curves of a solved alternating-current circuit as a figure block.
+
+namespace fl {
+
+// SI units; the angle in degrees. Q and φ are sizes: their sign follows the reactance.
+struct AcFigureValues {
+    double resistance = 0;
+    double reactance = 0; // positive inductive, negative capacitive
+    double impedance = 0;
+    double current = 0;
+    double voltage = 0;
+    double activePower = 0;
+    double reactivePower = 0;
+    double apparentPower = 0;
+    double phaseAngle = 0;
+};
+
+struct AcFiguresOpts {
+    bool noVoltageTriangle = false;
+    std::string leadHtml;        // placed first in the row of figures
+    std::string resistanceTitle; // empty: "Modstandstrekant"
+};
+
+// "<div class="figs">" with the voltage, resistance and power triangles, then the curves of u
+// and i over one period. "" without resistance, without reactance (|X| < 1e-9) or without a
+// finite active power.
+std::string acFigures(const AcFigureValues& v, const AcFiguresOpts& opts = {});
+
+} // namespace fl

@@ -1,0 +1,317 @@
+#include <cmath>
+#include <complex>
+#include <map>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/number_format.h"
+#include "core/quantity.h"
+#include "core/settings_guard.h"
+#include "core/sheet_images.h"
+#include "core/step_eval.h"
+#include "figures/svg_check.h"
+#include "grid_reading.h"
+#include "tools/ac_solve.h"
+
+namespace {
+
+using Fields = std::map<std::string, std::string>;
+
+struct Solved {
+    fl::ToolOut out;
+    std::string html;
+};
+
+// Every figure is checked as XML unless the caller only wants the numbers.
+Solved solve(const Fields& fields, bool checkFigures = true) {
+    fl::resetSheetImages();
+    Solved s;
+    fl::acSolve(s.out, fields);
+    s.html = s.out.html;
+    if (checkFigures)
+        for (const auto& svg : fl::sheetImages().figures)
+            figtest::expectGoodSvg(svg);
+    return s;
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class AcSolve : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fl::settings().decimalComma = true;
+        fl::settings().rounding = "p5";
+    }
+    SettingsGuard guard_;
+};
+
+TEST_F(AcSolve, WorkedCircuitsGiveTheirValues) {
+    struct Case {
+        const char* name;
+        Fields fields;
+        std::map<std::string, double> grid; // key to expected value
+        std::vector<const char*> texts;     // parts the sheet must hold
+        bool figures;
+    };
+    const Case cases[] = {
+        {"R, XL and XC typed",
+         {{"U", "100"}, {"f", "50"}, {"R", "30"}, {"XL", "80"}, {"XC", "40"}},
+         {{"Z", 50},
+          {"I", 2},
+          {"cosphi", 0.6},
+          {"phi", 53.130102354},
+          {"UR", 60},
+          {"UL", 160},
+          {"UC", 80},
+          {"P", 120},
+          {"Q", 160},
+          {"S", 200}},
+         {"Induktiv: strømmen kommer efter spændingen", "cos φ er under 0,9 – den bør kompenseres",
+          "✓ Giver forsyningsspændingen igen"},
+         true},
+        {"lossy coil",
+         {{"U", "100"}, {"f", "50"}, {"R", "20"}, {"XL", "40"}, {"RL", "10"}},
+         {{"Rt", 30},
+          {"Z_L", 41.231056256},
+          {"Z", 50},
+          {"UR", 40},
+          {"UL", 82.462112512},
+          {"P", 120}},
+         {"Spolen har tab – dens egen modstand lægges til de ohmske modstande (s. 18)",
+          "✓ Giver forsyningsspændingen igen"},
+         true},
+        {"ohmic",
+         {{"U", "230"}, {"f", "50"}, {"R", "100"}},
+         {{"phi", 0}, {"Q", 0}, {"cosphi", 1}, {"I", 2.3}},
+         {"Ingen spole eller kondensator – kredsen er rent ohmsk, så Z = R.",
+          "Rent ohmsk · <span class=\"ok\">cos φ ligger i det accepterede område 0,9–1</span>"},
+         false},
+        {"cos φ exactly 0.9",
+         {{"U", "100"}, {"f", "50"}, {"R", "9"}, {"XL", "4.358898943540674"}},
+         {{"cosphi", 0.9}},
+         {"cos φ ligger i det accepterede område 0,9–1"},
+         true},
+        {"resonance",
+         {{"U", "230"}, {"f", "50"}, {"R", "100"}, {"XL", "50"}, {"XC", "50"}},
+         {{"Z", 100}, {"cosphi", 1}},
+         {"Resonans (X<sub>L</sub> = X<sub>C</sub>)"},
+         false},
+        {"L wins over a typed XL",
+         {{"U", "230"}, {"f", "50"}, {"L", "0.5"}, {"XL", "999"}},
+         {{"XL", 157.07963268}},
+         {},
+         false},
+        {"capacitive",
+         {{"U", "230"}, {"f", "50"}, {"R", "100"}, {"L", "0.3"}, {"C", "20u"}},
+         {{"XL", 94.247779608}, {"XC", 159.15494309}},
+         {"Kapacitiv: strømmen kommer før spændingen",
+          "strømmen kommer før spændingen (kapacitiv)"},
+         true},
+        {"a coil of 0 H is no reactance",
+         {{"U", "230"}, {"f", "50"}, {"R", "100"}, {"L", "0"}},
+         {{"XL", 0}, {"Z", 100}},
+         {"Rent ohmsk · "},
+         false},
+        {"f 0 with only a coil",
+         {{"U", "230"}, {"f", "0"}, {"R", "100"}, {"L", "0.2"}},
+         {{"XL", 0}},
+         {"Rent ohmsk · "},
+         false},
+        {"typed reactances of 0",
+         {{"U", "230"}, {"f", "50"}, {"R", "100"}, {"XL", "0"}, {"XC", "0"}},
+         {{"Z", 100}},
+         {"Rent ohmsk · "},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto s = solve(c.fields);
+        ASSERT_TRUE(s.out.ok) << s.out.message;
+        EXPECT_EQ(s.out.message, "");
+        for (const auto& [key, want] : c.grid)
+            EXPECT_NEAR(gridtest::value(s.html, key), want, 1e-4 * std::max(1.0, std::fabs(want)))
+                << key;
+        for (const char* t : c.texts)
+            EXPECT_TRUE(has(s.html, t)) << t;
+        EXPECT_EQ(has(s.html, "<div class=\"figs\">"), c.figures);
+        ASSERT_EQ(s.out.values.size(), 2u);
+        EXPECT_EQ(s.out.values[0].name, "I");
+        EXPECT_EQ(s.out.values[0].unit, "A");
+        EXPECT_EQ(s.out.values[1].name, "Z");
+        EXPECT_EQ(s.out.values[1].unit, "Ω");
+        EXPECT_EQ(s.out.title, "");
+    }
+}
+
+TEST_F(AcSolve, TypedReactancesAndKnownValuesInKeyOrder) {
+    auto s = solve({{"U", "100"}, {"f", "50"}, {"R", "30"}, {"XL", "80"}, {"XC", "40"}});
+    EXPECT_EQ(figtest::count(s.html, "<span class=\"crumb\">(givet)</span>"), 2);
+    // Both typed and worked out from L: the typed XL shows only among the known values.
+    s = solve({{"U", "230"}, {"f", "50"}, {"L", "0.5"}, {"XL", "999"}});
+    EXPECT_EQ(figtest::count(s.html, "(givet)"), 0);
+    EXPECT_EQ(figtest::count(s.html, "999"), 1);
+    EXPECT_LT(s.html.find("999"), s.html.find("Reaktanser (s. 11 og 15)"));
+
+    s = solve({{"U", "1"},
+               {"f", "2"},
+               {"R", "3"},
+               {"L", "4"},
+               {"C", "5"},
+               {"RL", "6"},
+               {"XC", "7"},
+               {"XL", "8"}});
+    ASSERT_TRUE(s.out.ok);
+    std::size_t last = 0;
+    for (const char* key : {"C", "L", "R", "RL", "U", "XC", "XL", "f"}) {
+        const auto at = s.html.find("<div>" + fl::varSpan(key) + " = ");
+        ASSERT_NE(at, std::string::npos) << key;
+        EXPECT_GT(at, last) << key;
+        last = at;
+    }
+    // The sections in their order, after the verdict, grid and figures.
+    EXPECT_EQ(s.html.rfind("<div class=\"result\"><div class=\"spoiler\"><div class=\"note\">", 0),
+              0u);
+    last = s.html.find("<div class=\"figs\">");
+    ASSERT_NE(last, std::string::npos);
+    for (const char* title :
+         {"Udregning trin for trin", "Det kender vi", "Reaktanser (s. 11 og 15)",
+          "Spolen har tab – ", "Impedans – modstandstrekanten (s. 12, 17, 18, 20)",
+          "Strøm – Ohms lov med impedans (s. 12)", "Faseforskydning (s. 12)",
+          "Spændinger (s. 12, 16 og 18)", "Effekt – effekttrekanten (s. 13 og 20)",
+          "Kontrol – spændingstrekanten (s. 20): den ohmske og den reaktive spænding lagt sammen "
+          "som vektorer"}) {
+        const auto at = s.html.find(title, last);
+        ASSERT_NE(at, std::string::npos) << title;
+        last = at;
+    }
+    // RL without a coil is listed and used nowhere.
+    s = solve({{"U", "230"}, {"f", "50"}, {"R", "100"}, {"RL", "10"}});
+    EXPECT_FALSE(has(s.html, "Spolen har tab"));
+    EXPECT_NEAR(gridtest::value(s.html, "Z"), 100, 1e-9);
+    // RL of 0 with a coil: no lossy section, UL = I · XL.
+    s = solve({{"U", "100"}, {"f", "50"}, {"R", "30"}, {"XL", "40"}, {"RL", "0"}});
+    EXPECT_FALSE(has(s.html, "Spolen har tab"));
+    EXPECT_NEAR(gridtest::value(s.html, "UL"), 80, 1e-6);
+    // The rows of the working carry the solver's descriptions.
+    EXPECT_TRUE(has(s.html, "kredsens impedans"));
+    EXPECT_TRUE(has(s.html, "strømmen i kredsen"));
+}
+
+TEST_F(AcSolve, FailuresLeaveOnlyAMessage) {
+    struct Case {
+        const char* name;
+        Fields fields;
+        std::string message;
+    };
+    const std::string broken =
+        "Noget passer ikke – tjek værdierne (Z må ikke blive 0). <span class=\"crumb\">";
+    const Case cases[] = {
+        {"unreadable",
+         {{"U", "230"}, {"f", "50"}, {"R", "abc"}},
+         "Jeg kan ikke læse " + fl::varSpan("R")},
+        {"unreadable before missing",
+         {{"U", ""}, {"f", "50"}, {"R", "abc"}},
+         "Jeg kan ikke læse " + fl::varSpan("R")},
+        {"U empty", {{"U", ""}, {"f", "50"}, {"R", "100"}}, "U og f skal udfyldes."},
+        {"f absent", {{"U", "230"}, {"R", "100"}}, "U og f skal udfyldes."},
+        {"missing before range", {{"U", ""}, {"f", "50"}, {"R", "-10"}}, "U og f skal udfyldes."},
+        {"no impedance", {{"U", "230"}, {"f", "50"}}, broken + "Z er 0</span>"},
+        {"capacitor at 0 Hz",
+         {{"U", "230"}, {"f", "0"}, {"C", "10u"}},
+         broken + "intet reelt svar</span>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto s = solve(c.fields);
+        EXPECT_FALSE(s.out.ok);
+        EXPECT_EQ(s.out.message, fl::msgBox(c.message, true));
+        EXPECT_EQ(s.out.html, "");
+        EXPECT_TRUE(s.out.values.empty());
+    }
+}
+
+TEST_F(AcSolve, NegativeValuesAreARangeError) {
+    const Fields cases[] = {
+        {{"U", "230"}, {"f", "50"}, {"R", "-10"}},
+        {{"U", "230"}, {"f", "50"}, {"R", "100"}, {"L", "-0.1"}},
+        {{"U", "230"}, {"f", "-50"}, {"R", "100"}},
+        {{"U", "-230"}, {"f", "50"}, {"R", "100"}},
+        {{"U", "230"}, {"f", "50"}, {"R", "100"}, {"XC", "-5"}},
+        {{"U", "230"}, {"f", "50"}, {"R", "100"}, {"XL", "40"}, {"RL", "-3"}},
+    };
+    for (const auto& fields : cases) {
+        const auto s = solve(fields);
+        EXPECT_FALSE(s.out.ok);
+        EXPECT_TRUE(
+            has(s.out.message, "<div class=\"msg bad\">Negative værdier giver ingen mening her: "))
+            << s.out.message;
+        EXPECT_EQ(s.out.html, "");
+        EXPECT_TRUE(s.out.values.empty());
+    }
+    const auto s = solve({{"U", "230"}, {"f", "50"}, {"R", "-10"}, {"C", "-1u"}});
+    EXPECT_TRUE(has(s.out.message, fl::varSpan("C") + ", " + fl::varSpan("R")));
+}
+
+TEST_F(AcSolve, PreviousNoteHookSurvivesEveryWayOut) {
+    const fl::StepNoteScope sentinel([](const std::string&) { return std::string("SENTINEL"); });
+    const Fields runs[] = {
+        {{"U", "100"}, {"f", "50"}, {"R", "30"}, {"XL", "80"}},
+        {{"U", ""}, {"f", "50"}},
+        {{"U", "230"}, {"f", "50"}},
+    };
+    for (const auto& fields : runs) {
+        solve(fields);
+        std::map<std::string, double> v;
+        EXPECT_TRUE(has(fl::stepEvalText("x", "1+1", v, "", nullptr).html, "SENTINEL"));
+    }
+}
+
+TEST_F(AcSolve, AgreesWithComplexImpedanceOnRandomCircuits) {
+    std::mt19937 gen(20261212);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int n = 0; n < 300; ++n) {
+        SCOPED_TRACE(n);
+        const double U = 1 + 999 * unit(gen), f = 1 + 199 * unit(gen), R = 1 + 500 * unit(gen);
+        const bool coil = unit(gen) < 0.7, cap = unit(gen) < 0.7, lossy = coil && unit(gen) < 0.4;
+        const double L = 0.001 + unit(gen), C = 1e-6 * (1 + 200 * unit(gen)), RL = 50 * unit(gen);
+        Fields fields{
+            {"U", fl::fmtShortest(U)}, {"f", fl::fmtShortest(f)}, {"R", fl::fmtShortest(R)}};
+        if (coil)
+            fields["L"] = fl::fmtShortest(L);
+        if (cap)
+            fields["C"] = fl::fmtShortest(C);
+        if (lossy)
+            fields["RL"] = fl::fmtShortest(RL);
+        const double w = 2 * M_PI * f;
+        const double xl = coil ? w * L : 0, xc = cap ? 1 / (w * C) : 0, rs = R + (lossy ? RL : 0);
+        const std::complex<double> z(rs, xl - xc);
+        const double I = U / std::abs(z);
+
+        const auto s = solve(fields, n % 20 == 0);
+        ASSERT_TRUE(s.out.ok) << s.out.message;
+        EXPECT_NEAR(s.out.values[0].value, I, 1e-9 * I);
+        EXPECT_NEAR(s.out.values[1].value, std::abs(z), 1e-9 * std::abs(z));
+        const auto near5 = [&](const char* key, double want) {
+            EXPECT_NEAR(gridtest::value(s.html, key), want, 1e-4 * std::fabs(want) + 1e-12) << key;
+        };
+        near5("P", I * I * rs);
+        near5("Q", I * I * std::fabs(xl - xc));
+        near5("S", U * I);
+        near5("phi", std::fabs(std::arg(z)) * 180 / M_PI);
+        if (coil)
+            near5("UL", I * std::abs(std::complex<double>(lossy ? RL : 0, xl)));
+        if (cap)
+            near5("UC", I * xc);
+        near5("UR", I * R);
+        if (std::fabs(xl - xc) >= 1e-9) {
+            EXPECT_TRUE(has(s.html, xl > xc ? "Induktiv: " : "Kapacitiv: "));
+        }
+        EXPECT_TRUE(has(s.html, "✓ Giver forsyningsspændingen igen"));
+    }
+}
+
+} // namespace
