@@ -1,0 +1,192 @@
+#include "tools/energi_solve.h"
+
+#include <cmath>
+#include <map>
+#include <stdexcept>
+#include <utility>
+
+#include "core/number_format.h"
+#include "core/number_reading.h"
+#include "core/sheet_blocks.h"
+#include "core/step_eval.h"
+#include "core/text_util.h"
+#include "figures/share_bar.h"
+
+namespace fl {
+
+namespace {
+
+const char* const standardRef = "– standardformel";
+
+struct Appliance {
+    double price = 0;
+    double energy = 0;
+    double power = 0;    // W as typed
+    std::string display; // escaped name, or "–"
+    std::string barLabel;
+};
+
+std::string hint(const std::string& text) {
+    return "<p class=\"hint0\">" + text + "</p>";
+}
+
+// The bar's label keeps letters, digits, blanks, hyphens and every byte of a UTF-8 sequence
+// (æ, ø, å, "–"); filtered from the typed name, so "&" does not leave "amp" behind.
+std::string barLabel(const std::string& name) {
+    std::string label;
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+            (c >= 'a' && c <= 'z') || c == ' ' || c == '-')
+            label += ch;
+    }
+    return trim(label).empty() ? "–" : label;
+}
+
+std::string badRowText(const std::string& name, std::size_t position) {
+    const std::string who =
+        name.empty() ? "apparat nr. " + std::to_string(position) : "„" + htmlEscape(name) + "“";
+    return "Effekt, timer pr. dag og dage kan ikke være negative. Ret tallene for " + who + ".";
+}
+
+// Everything after the price: appliances, totals, comparison and the sheet. Returns false
+// with the message set when an input is out of range; evaluation errors pass on.
+bool solve(ToolOut& out, double price, const std::vector<ApplianceRow>& rows,
+           const SavingFields& saving) {
+    std::vector<Appliance> done;
+    std::vector<SheetStep> steps;
+    double totalEnergy = 0;
+    double totalPrice = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string name = trim(rows[i][0]);
+        const double watts = parseNumber(rows[i][1]);
+        const double hours = parseNumber(rows[i][2]);
+        const double days = parseNumber(rows[i][3]);
+        if (!std::isfinite(watts) || !std::isfinite(hours) || !std::isfinite(days))
+            continue;
+        if (watts < 0 || hours < 0 || days < 0) {
+            out.message = msgBox(badRowText(name, i + 1), true);
+            return false;
+        }
+        std::map<std::string, double> values = {
+            {"P", watts / 1000}, {"h", hours}, {"d", days}, {"k_el", price}};
+        const StepResult energy = stepEvalText("E", "P*h*d", values, "kWh", nullptr);
+        const StepResult cost = stepEvalText("Pris", "E*k_el", values, "kr", nullptr);
+        if (done.empty()) {
+            const std::string shown = name.empty() ? "apparat" : htmlEscape(name);
+            steps.push_back({"Eksempel – " + shown +
+                                 ": energi over perioden (E = P · timer pr. dag · dage), P i kW",
+                             standardRef,
+                             hint(fmtValUnit(watts, "W") + " = " + fmtValUnit(watts / 1000, "kW")) +
+                                 energy.html,
+                             "", ""});
+            steps.push_back({"Pris (Pris = E · elpris)", standardRef, cost.html, "", ""});
+        }
+        done.push_back({cost.value, energy.value, watts, name.empty() ? "–" : htmlEscape(name),
+                        barLabel(name)});
+        totalEnergy += energy.value;
+        totalPrice += cost.value;
+    }
+    if (done.empty()) {
+        out.message = msgBox("Udfyld mindst ét apparat med effekt, timer og dage.", true);
+        return false;
+    }
+    // Each row is finite, but their sum may not be.
+    if (!std::isfinite(totalEnergy) || !std::isfinite(totalPrice))
+        throw std::runtime_error("intet reelt svar");
+
+    std::string table = "<div class=\"tbl\"><table><tr><th>Apparat</th><th>Effekt</th>"
+                        "<th>Energi</th><th>Pris</th></tr>";
+    for (const Appliance& a : done)
+        table += "<tr><td>" + a.display + "</td><td>" + fmtValUnit(a.power, "W") + "</td><td>" +
+                 fmtValUnit(a.energy, "kWh") + "</td><td>" + fmtValUnit(a.price, "kr") +
+                 "</td></tr>";
+    table += "<tr class=\"calc\"><td><b>I alt</b></td><td></td><td><b>" +
+             fmtValUnit(totalEnergy, "kWh") + "</b></td><td><b>" + fmtValUnit(totalPrice, "kr") +
+             "</b></td></tr></table></div>";
+
+    std::vector<SharePart> shares;
+    for (const Appliance& a : done)
+        shares.push_back({a.barLabel, a.price});
+    const std::string figure =
+        done.size() >= 2 ? shareBar(shares, "kr", "Fordeling af prisen") : std::string();
+
+    const double before = parseNumber(saving[0]);
+    const double after = parseNumber(saving[1]);
+    const double yearly = parseNumber(saving[2]);
+    const double investment = parseNumber(saving[3]);
+    for (double v : {before, after, yearly, investment}) {
+        if (v < 0) {
+            out.message = msgBox("Effekt før og efter, brugstid pr. år og investering kan ikke "
+                                 "være negative. Ret tallene i sammenligningen.",
+                                 true);
+            return false;
+        }
+    }
+    std::string cells;
+    if (std::isfinite(before) && std::isfinite(after) && std::isfinite(yearly)) {
+        std::map<std::string, double> values = {
+            {"P1", before / 1000}, {"P2", after / 1000}, {"t", yearly}, {"k_el", price}};
+        const StepResult b = stepEvalText("B", "(P1-P2)*t*k_el", values, "kr", nullptr);
+        steps.push_back(
+            {"Besparelse pr. år ((P<sub>1</sub> − P<sub>2</sub>) · t · elpris)", standardRef,
+             hint(fmtValUnit(before, "W") + " = " + fmtValUnit(before / 1000, "kW") + " og " +
+                  fmtValUnit(after, "W") + " = " + fmtValUnit(after / 1000, "kW")) +
+                 b.html,
+             "", ""});
+        std::vector<KvCell> kv = {{"<span>Besparelse pr. år</span>", b.value, "kr", true},
+                                  {"<span>Sparet energi pr. år</span>",
+                                   (before / 1000 - after / 1000) * yearly, "kWh", true}};
+        if (std::isfinite(investment) && b.value > 0) {
+            values["Inv"] = investment;
+            const StepResult tb = stepEvalText("T_tb", "Inv/B", values, "år", nullptr);
+            steps.push_back({"Tilbagebetalingstid (investering / besparelse pr. år)", standardRef,
+                             tb.html, "", ""});
+            kv.push_back({"<span>Tilbagebetalingstid</span>", tb.value, "år", true});
+        }
+        cells = kvGrid(kv);
+    }
+
+    SheetCard card;
+    card.crumb = "Energi og pris";
+    card.title = "Energiforbrug og pris";
+    card.facit = "<span class=\"big\">" + fmtValUnit(totalPrice, "kr") +
+                 "</span> <span class=\"crumb\">i alt for " + fmtValUnit(totalEnergy, "kWh") +
+                 "</span>";
+    card.results = table + cells;
+    card.graphics = figure;
+    card.steps = std::move(steps);
+    out.html = "<div class=\"result\">" + sheetCard("ensheet", card) + "</div>";
+    return true;
+}
+
+} // namespace
+
+ToolOut& energiSolve(ToolOut& out, const std::string& priceText,
+                     const std::vector<ApplianceRow>& rows, const SavingFields& saving) {
+    out = ToolOut();
+    out.title = "Energi og pris";
+    const StepNoteScope describer(mapDescriber({{"E", "energiforbruget"},
+                                                {"Pris", "prisen for energien"},
+                                                {"B", "besparelsen pr. år"},
+                                                {"T_tb", "tilbagebetalingstiden"}}));
+    const double price = parseNumber(priceText);
+    if (!(price > 0)) {
+        out.message = msgBox("Skriv elprisen i kr/kWh.", true);
+        return out;
+    }
+    try {
+        if (!solve(out, price, rows, saving))
+            return out;
+    } catch (const std::exception& e) {
+        out.html.clear();
+        out.message = msgBox("Noget passer ikke – tjek værdierne. <span class=\"crumb\">" +
+                                 htmlEscape(e.what()) + "</span>",
+                             true);
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+} // namespace fl

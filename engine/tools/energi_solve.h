@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tools/tool_out.h"
+
+namespace fl {
+
+// One appliance as typed: name, power in W, hours per day, days.
+using ApplianceRow = std::array<std::string, 4>;
+// The comparison as typed: power before (W), power after (W), hours of use per year,
+// investment (kr).
+using SavingFields = std::array<std::string, 4>;
+
+// Energy and price of each appliance over its period, the totals and how the price is shared;
+// with the comparison filled, the yearly saving and the payback time. title is always
+// "Energi og pris"; values stay empty.
+ToolOut& energiSolve(ToolOut& out, const std::string& priceText,
+                     const std::vector<ApplianceRow>& rows, const SavingFields& saving);
+
+} // namespace fl

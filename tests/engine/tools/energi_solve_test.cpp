@@ -1,0 +1,249 @@
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/number_format.h"
+#include "core/settings_guard.h"
+#include "core/sheet_images.h"
+#include "core/step_eval.h"
+#include "tools/energi_solve.h"
+
+namespace {
+
+using fl::ApplianceRow;
+using fl::SavingFields;
+
+const SavingFields noSaving = {"", "", "", ""};
+
+fl::ToolOut solve(const std::string& price, const std::vector<ApplianceRow>& rows,
+                  const SavingFields& saving = noSaving) {
+    fl::ToolOut out;
+    fl::energiSolve(out, price, rows, saving);
+    EXPECT_EQ(out.title, "Energi og pris");
+    EXPECT_TRUE(out.values.empty());
+    if (out.ok) {
+        EXPECT_TRUE(out.message.empty());
+    } else {
+        EXPECT_TRUE(out.html.empty());
+    }
+    return out;
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(EnergiSolve, FailuresGiveOneBadBox) {
+    const ApplianceRow good = {"Lampe", "60", "5", "30"};
+    struct Case {
+        const char* name;
+        std::string price;
+        std::vector<ApplianceRow> rows;
+        SavingFields saving;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"zero price", "0", {good}, noSaving, "Skriv elprisen i kr/kWh."},
+        {"negative price", "-1", {good}, noSaving, "Skriv elprisen i kr/kWh."},
+        {"unreadable price", "abc", {good}, noSaving, "Skriv elprisen i kr/kWh."},
+        {"empty price", "", {good}, noSaving, "Skriv elprisen i kr/kWh."},
+        {"no rows", "2", {}, noSaving, "Udfyld mindst ét apparat med effekt, timer og dage."},
+        {"rows all skipped",
+         "2",
+         {{"A", "", "2", "3"}, {"B", "100", "x", "3"}, {"C", "100", "2", ""}},
+         noSaving,
+         "Udfyld mindst ét apparat med effekt, timer og dage."},
+        {"comparison but no rows",
+         "2",
+         {},
+         {"60", "8", "1000", "52"},
+         "Udfyld mindst ét apparat med effekt, timer og dage."},
+        {"negative power names the appliance",
+         "2",
+         {good, {"Varmepumpe", "-100", "2", "3"}},
+         noSaving,
+         "Ret tallene for „Varmepumpe“."},
+        {"negative hours, unnamed row by position",
+         "2",
+         {good, {"", "100", "-2", "3"}},
+         noSaving,
+         "Ret tallene for apparat nr. 2."},
+        {"negative days, name escaped", "2", {{"R&D", "100", "2", "-3"}}, noSaving, "„R&amp;D“"},
+        {"negative hours per year",
+         "2",
+         {good},
+         {"60", "8", "-1000", ""},
+         "Ret tallene i sammenligningen."},
+        {"negative investment",
+         "2",
+         {good},
+         {"60", "8", "1000", "-52"},
+         "Ret tallene i sammenligningen."},
+        {"negative power before", "2", {good}, {"-60", "8", "1000", ""}, "sammenligningen"},
+        {"product not finite",
+         "2",
+         {{"Ovn", "1e300", "1e300", "1e300"}},
+         noSaving,
+         "Noget passer ikke – tjek værdierne. <span class=\"crumb\">intet reelt svar</span>"},
+        {"total not finite",
+         "1000",
+         {{"A", "1e308", "1", "1"}, {"B", "1e308", "1", "1"}},
+         noSaving,
+         "Noget passer ikke – tjek værdierne."},
+        {"saving not finite",
+         "2",
+         {good},
+         {"1e308", "0", "1e308", ""},
+         "Noget passer ikke – tjek værdierne."},
+    };
+    for (const auto& c : cases) {
+        const auto out = solve(c.price, c.rows, c.saving);
+        EXPECT_FALSE(out.ok) << c.name;
+        EXPECT_TRUE(has(out.message, c.want)) << c.name << "\n" << out.message;
+        EXPECT_TRUE(has(out.message, "bad")) << c.name;
+    }
+}
+
+TEST(EnergiSolve, OneApplianceWorkedOut) {
+    fl::resetSheetImages();
+    const auto out = solve("2", {{"Ovn", "1000", "2", "30"}});
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_TRUE(has(out.html, "<span class=\"big\">120 kr</span> <span class=\"crumb\">i alt for "
+                              "60 kWh</span>"));
+    EXPECT_TRUE(has(out.html, "id=\"ensheet\""));
+    EXPECT_TRUE(has(out.html, "Energiforbrug og pris"));
+    EXPECT_TRUE(has(out.html, "<div class=\"tbl\"><table><tr><th>Apparat</th><th>Effekt</th>"
+                              "<th>Energi</th><th>Pris</th></tr><tr><td>Ovn</td><td>1000 W</td>"
+                              "<td>60 kWh</td><td>120 kr</td></tr><tr class=\"calc\"><td><b>I "
+                              "alt</b></td><td></td><td><b>60 kWh</b></td><td><b>120 kr</b></td>"
+                              "</tr></table></div>"));
+    EXPECT_TRUE(has(out.html, "Eksempel – Ovn: energi over perioden (E = P · timer pr. dag · "
+                              "dage), P i kW"));
+    EXPECT_TRUE(has(out.html, "Pris (Pris = E · elpris)"));
+    EXPECT_TRUE(has(out.html, "– standardformel"));
+    EXPECT_TRUE(has(out.html, "<p class=\"hint0\">1000 W = 1 kW</p>"));
+    EXPECT_TRUE(has(out.html, "energiforbruget"));
+    EXPECT_TRUE(has(out.html, "prisen for energien"));
+    // One appliance: nothing to share.
+    EXPECT_FALSE(has(out.html, "Fordeling af prisen"));
+    EXPECT_TRUE(fl::sheetImages().figures.empty());
+    EXPECT_FALSE(has(out.html, "Besparelse"));
+}
+
+TEST(EnergiSolve, NamesEscapedAndOnlyFirstAcceptedRowExplained) {
+    fl::resetSheetImages();
+    const auto out = solve("2", {{"Skipped", "", "1", "1"},
+                                 {"R&D <x>", "100", "1", "10"},
+                                 {"", "50", "2", "10"},
+                                 {"Køleskab – gammelt", "0", "24", "365"}});
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_TRUE(has(out.html, "<tr><td>R&amp;D &lt;x></td>"));
+    EXPECT_TRUE(has(out.html, "Eksempel – R&amp;D &lt;x>: energi"));
+    EXPECT_FALSE(has(out.html, "<x>"));
+    EXPECT_FALSE(has(out.html, "Skipped"));
+    EXPECT_EQ(count(out.html, "Eksempel – "), 1u);
+    EXPECT_TRUE(has(out.html, "<tr><td>–</td><td>50 W</td>"));
+    EXPECT_TRUE(has(out.html, "Fordeling af prisen"));
+    ASSERT_EQ(fl::sheetImages().figures.size(), 1u);
+    const std::string& bar = fl::sheetImages().figures[0];
+    // Labels come from the typed names: no entity remnants, UTF-8 letters and the dash intact.
+    EXPECT_TRUE(has(bar, "RD x")) << bar;
+    EXPECT_FALSE(has(bar, "RampD"));
+    EXPECT_FALSE(has(bar, "ltx"));
+    EXPECT_TRUE(has(bar, "Køleskab – gammelt")) << bar;
+    EXPECT_TRUE(has(bar, "– = ")) << bar;
+}
+
+TEST(EnergiSolve, EmptyNameExampleSaysApparat) {
+    const auto out = solve("2", {{"  ", "100", "1", "1"}});
+    ASSERT_TRUE(out.ok);
+    EXPECT_TRUE(has(out.html, "Eksempel – apparat: energi"));
+    EXPECT_TRUE(has(out.html, "<tr><td>–</td>"));
+}
+
+TEST(EnergiSolve, SavingAndPayback) {
+    struct Case {
+        const char* name;
+        SavingFields saving;
+        const char* saved;   // "Besparelse pr. år" value, "" for no saving section
+        const char* payback; // "" for no payback
+    };
+    static const Case cases[] = {
+        {"LED for 52 kr", {"60", "8", "1000", "52"}, "104 kr", "0,5 år"},
+        {"free LED", {"60", "8", "1000", "0"}, "104 kr", "0 år"},
+        {"no investment", {"60", "8", "1000", ""}, "104 kr", ""},
+        {"costlier appliance", {"8", "60", "1000", "52"}, "−104 kr", ""},
+        {"hours missing", {"60", "8", "", "52"}, "", ""},
+    };
+    for (const auto& c : cases) {
+        const auto out = solve("2", {{"Lampe", "60", "5", "30"}}, c.saving);
+        ASSERT_TRUE(out.ok) << c.name << out.message;
+        EXPECT_EQ(has(out.html, "Besparelse pr. år ((P<sub>1</sub> − P<sub>2</sub>) · t · elpris)"),
+                  *c.saved != 0)
+            << c.name;
+        EXPECT_EQ(has(out.html, "Tilbagebetalingstid (investering / besparelse pr. år)"),
+                  *c.payback != 0)
+            << c.name;
+        if (*c.saved) {
+            EXPECT_TRUE(has(out.html, "<span>Besparelse pr. år</span>")) << c.name;
+            EXPECT_TRUE(has(out.html, c.saved)) << c.name;
+            EXPECT_TRUE(has(out.html, "<span>Sparet energi pr. år</span>")) << c.name;
+            EXPECT_TRUE(has(out.html, "<p class=\"hint0\">60 W = 0,06 kW og 8 W = 0,008 kW</p>") ||
+                        has(out.html, "<p class=\"hint0\">8 W = 0,008 kW og 60 W = 0,06 kW</p>"))
+                << c.name;
+        }
+        if (*c.payback) {
+            EXPECT_TRUE(has(out.html, "<span>Tilbagebetalingstid</span>")) << c.name;
+            EXPECT_TRUE(has(out.html, c.payback)) << c.name;
+            EXPECT_TRUE(has(out.html, "tilbagebetalingstiden")) << c.name;
+        }
+    }
+    const auto led = solve("2", {{"Lampe", "60", "5", "30"}}, {"60", "8", "1000", "52"});
+    EXPECT_TRUE(has(led.html, "52 kWh"));
+}
+
+// The totals recomputed from the typed numbers.
+TEST(EnergiSolve, TotalsMatchSumOfRows) {
+    SettingsGuard guard;
+    fl::settings().decimalComma = false;
+    const std::vector<ApplianceRow> rows = {{"Køleskab – gammelt", "150", "24", "365"},
+                                            {"TV", "85", "4,5", "365"},
+                                            {"Vaskemaskine", "2,2k", "1.5", "104"}};
+    const double price = 2.35;
+    double energy = 0;
+    const double powers[] = {150, 85, 2200};
+    const double hours[] = {24, 4.5, 1.5};
+    const double days[] = {365, 365, 104};
+    for (int i = 0; i < 3; ++i)
+        energy += powers[i] * hours[i] * days[i] / 1000;
+    const auto out = solve("2,35", rows);
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_TRUE(has(out.html, "<td><b>" + fl::fmtValUnit(energy, "kWh") + "</b></td><td><b>" +
+                                  fl::fmtValUnit(energy * price, "kr") + "</b></td>"))
+        << out.html;
+    EXPECT_TRUE(has(out.html, "<span class=\"big\">" + fl::fmtValUnit(energy * price, "kr")));
+}
+
+TEST(EnergiSolve, DescriberRestoredOnEveryWayOut) {
+    const fl::StepNoteScope outer([](const std::string&) { return std::string("ydre note"); });
+    for (const auto& rows : {std::vector<ApplianceRow>{{"Ovn", "1e300", "1e300", "1e300"}},
+                             std::vector<ApplianceRow>{{"Ovn", "100", "1", "1"}}}) {
+        solve("2", rows);
+        std::map<std::string, double> v;
+        const auto step = fl::stepEvalText("E", "1+1", v, "kWh", nullptr);
+        EXPECT_TRUE(has(step.html, "ydre note"));
+        EXPECT_FALSE(has(step.html, "energiforbruget"));
+    }
+}
+
+} // namespace
