@@ -60,13 +60,26 @@ public:
         qputenv("XDG_DATA_HOME", dataHome().toUtf8());
     }
 
+    // From initTestCase of tests that open many pages: the store is kept in memory, as a save
+    // on every change would only slow them down.
+    void startInMemory() {
+        start();
+        inMemory = true;
+    }
+
     QString dataHome() const { return folder.path() + QStringLiteral("/share"); }
 
+    // The temporary folder that holds the store's file, for tests that put files of their
+    // own beside it.
+    QString path() const { return folder.path(); }
+
     // From init: an empty store and the display defaults. With an own home the data home is
-    // emptied too and the store has no file until the start-up picks one.
+    // emptied too and the store has no file until the start-up picks one; in memory it never
+    // has one.
     void reset() {
-        if (ownHome) {
+        if (ownHome)
             QDir(dataHome()).removeRecursively();
+        if (ownHome || inMemory) {
             fl::KeyValueStore::instance().path.clear();
             clearStore();
         } else {
@@ -78,6 +91,7 @@ public:
 private:
     QTemporaryDir folder;
     bool ownHome = false;
+    bool inMemory = false;
 };
 
 } // namespace shelltest

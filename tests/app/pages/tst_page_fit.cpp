@@ -141,21 +141,17 @@ QStringList clipped(app::Page* page) {
 class TestPageFit : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder;
+    shelltest::Shell shell;
 
 private slots:
     void initTestCase() {
-        QVERIFY(folder.isValid());
+        // Kept in memory: a save on every page opened would only slow the sweep down.
+        shell.startInMemory();
         // The program's style and font, which decide every width checked here.
         app::configureApplication(*qApp);
     }
 
-    void init() {
-        shelltest::useStoreIn(folder);
-        // Kept in memory: a save on every page opened would only slow the sweep down.
-        fl::KeyValueStore::instance().path.clear();
-        shelltest::resetDisplayState();
-    }
+    void init() { shell.reset(); }
 
     void cleanup() { shelltest::resetDisplayState(); }
 

@@ -48,15 +48,12 @@ const Shot kShots[] = {
 class TestFormulaSheets : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder;
+    shelltest::Shell shell;
 
 private slots:
-    void initTestCase() { QVERIFY(folder.isValid()); }
+    void initTestCase() { shell.start(); }
 
-    void init() {
-        shelltest::useStoreIn(folder);
-        shelltest::resetDisplayState();
-    }
+    void init() { shell.reset(); }
 
     void bothSidesOfAnEquationShareOneSize() {
         // Each formula row: the symbol on the left in a span, the typeset formula on the right.

@@ -15,7 +15,7 @@
 class TestReturnKey : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder;
+    shelltest::Shell shell;
 
     static QApplication& application() {
         return *qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -33,16 +33,13 @@ class TestReturnKey : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(folder.isValid());
+        shell.start();
         // As at start-up; a second time must not press buttons twice.
         app::configureApplication(application());
         app::configureApplication(application());
     }
 
-    void init() {
-        shelltest::useStoreIn(folder);
-        shelltest::resetDisplayState();
-    }
+    void init() { shell.reset(); }
 
     void enterPressesTheFocusedButton_data() {
         QTest::addColumn<QString>("name");

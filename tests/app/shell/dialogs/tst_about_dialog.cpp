@@ -34,14 +34,15 @@ QString statusOf(const app::AboutDialog& d) {
 class TestAboutDialog : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder;
+    shelltest::Shell shell;
 
 private slots:
-    void initTestCase() { app::initNetwork(); }
-    void init() {
-        shelltest::useStoreIn(folder);
-        shelltest::resetDisplayState();
+    void initTestCase() {
+        shell.start();
+        app::initNetwork();
     }
+
+    void init() { shell.reset(); }
 
     void layoutTexts() {
         app::AboutDialog dialog(nullptr, QStringLiteral("hjem"));

@@ -46,11 +46,15 @@ fl::JsonValue body(const LoopbackServer& server, std::size_t i = 0) {
 class TestBugReportDialog : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder;
+    shelltest::Shell shell;
 
 private slots:
-    void initTestCase() { app::initNetwork(); }
-    void init() { shelltest::useStoreIn(folder); }
+    void initTestCase() {
+        shell.start();
+        app::initNetwork();
+    }
+
+    void init() { shell.reset(); }
 
     void layoutTexts() {
         Form f;

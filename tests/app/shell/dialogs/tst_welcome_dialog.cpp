@@ -33,13 +33,12 @@ void closeNextDialog(bool* shown) {
 class TestWelcomeDialog : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder;
+    shelltest::Shell shell;
 
 private slots:
-    void init() {
-        shelltest::useStoreIn(folder);
-        shelltest::resetDisplayState();
-    }
+    void initTestCase() { shell.start(); }
+
+    void init() { shell.reset(); }
 
     void pagesWordForWord() {
         app::WelcomeDialog dialog(nullptr);

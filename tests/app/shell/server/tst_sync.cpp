@@ -70,7 +70,7 @@ bool isHexId(const fl::JsonValue& v) {
 class TestSync : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder;
+    shelltest::Shell shell;
     std::string dataFolder;
     std::unique_ptr<fl::ClockOverride> clock;
 
@@ -102,14 +102,13 @@ class TestSync : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(folder.isValid());
-        dataFolder = folder.path().toStdString();
+        shell.start();
+        dataFolder = shell.path().toStdString();
         app::initNetwork();
     }
 
     void init() {
-        shelltest::useStoreIn(folder);
-        shelltest::resetDisplayState();
+        shell.reset();
         fl::settings().lockedFeaturesLocal.insert("opgaver");
         clock = std::make_unique<fl::ClockOverride>([] { return nowSec * 1000; });
         QFile::remove(QString::fromStdString(crashPath()));
