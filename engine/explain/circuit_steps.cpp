@@ -17,6 +17,7 @@
 #include "explain/explain_blocks.h"
 #include "explain/explain_keys.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -93,6 +94,33 @@ SheetStep equalComponentsStep(const SameValuePairs& pairs, const ValuesMap& valu
     return {"Ens komponenter (opgivet i opgaven)", "", eqTable(rows), "", ""};
 }
 
+// The top parallel group is the whole circuit: its own voltage, current and impedance are the
+// circuit's, with the reactance signed as the whole-circuit computation gives it.
+void fillTopGroup(ValuesMap& values, const CNodePtr& top) {
+    if (!top)
+        return;
+    const std::string& l = top->label;
+    const double z = valueOrNaN(values, "Z"), cosphi = valueOrNaN(values, "cosphi");
+    // The reactive current says which way: "Ib", or for plain branches coils minus capacitors.
+    double ib = valueOrNaN(values, "Ib");
+    if (!std::isfinite(ib)) {
+        ib = 0;
+        for (const auto& c : top->children)
+            if (!c->isGroup && (c->kind == "L" || c->kind == "C"))
+                ib += (c->kind == "L" ? 1 : -1) * valueOrNaN(values, currentKey(c));
+    }
+    const double sign = snapZero(ib) < 0 ? -1 : 1;
+    const std::pair<std::string, double> fills[] = {
+        {voltageKey(top), valueOrNaN(values, "U")},
+        {currentKey(top), valueOrNaN(values, "I")},
+        {"Z_" + l, z},
+        {"R_" + l, z * cosphi},
+        {"X_" + l, sign * z * std::sqrt(std::max(0.0, 1 - cosphi * cosphi))}};
+    for (const auto& [key, x] : fills)
+        if (!hasFinite(values, key) && std::isfinite(x))
+            values[key] = x;
+}
+
 // The branch working of a parallel circuit whose components are all known; false (values
 // untouched) when it does not apply or fails.
 bool tryAuxiliaryVoltage(CircuitSteps& out, const CNodePtr& group, ValuesMap& values,
@@ -123,6 +151,7 @@ bool tryAuxiliaryVoltage(CircuitSteps& out, const CNodePtr& group, ValuesMap& va
                 s.parsed = parse(s.formula);
             mismatches = checkSteps(checks, values);
         }
+        fillTopGroup(values, group);
         out.values = values;
         out.solved = std::move(solved);
         out.notFound = missingKeys(acNeededKeys(), values);
@@ -183,6 +212,8 @@ CircuitSteps buildCircuitSteps(const std::string& shape, const CNodePtr& group, 
         }
         AcComplexResult r = acComplexSteps(values, degreeNames);
         out.solved = std::move(r.blocks);
+        if (r.parallelWithU)
+            fillTopGroup(values, r.topParallel);
         out.notFound = missingKeys({"Z", "I", "U"}, values);
         out.values = std::move(values);
         out.info.altMethod = true;
@@ -214,6 +245,8 @@ CircuitSteps buildCircuitSteps(const std::string& shape, const CNodePtr& group, 
     // A step stopped by an impedance of 0 is a short circuit, and says so.
     if (sol.stopped && shape != "dc" && !sol.solved.empty() && hasShortedNode(values))
         sol.solved.back().body = msgBox(shortCircuitMessage(), true);
+    if (shape == "par")
+        fillTopGroup(values, group);
     out.notFound = missingKeys(shape == "dc" ? dcNeededKeys() : acNeededKeys(), values);
     out.mismatches = sol.stopped ? std::vector<StepMismatch>{} : checkSteps(sol.steps, values);
     out.solved = std::move(sol.solved);
