@@ -1,6 +1,5 @@
 #include "explain/circuit_steps.h"
 
-#include "catalogue/units.h"
 #include "circuit/circuit_compute.h"
 #include "circuit/circuit_keys.h"
 #include "circuit/circuit_walks.h"
@@ -84,7 +83,7 @@ bool hasShortedNode(const ValuesMap& values) {
 SheetStep equalComponentsStep(const SameValuePairs& pairs, const ValuesMap& values) {
     std::vector<StepRow> rows;
     for (const auto& [a, b] : pairs) {
-        std::string unit = unitForSymbol(b);
+        std::string unit = unitOfKey(b);
         if (unit.empty())
             unit = kindUnits().at(a.substr(0, 1));
         rows.push_back({varSpan(a),

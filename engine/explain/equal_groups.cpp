@@ -1,6 +1,5 @@
 #include "explain/equal_groups.h"
 
-#include "catalogue/units.h"
 #include "circuit/circuit_keys.h"
 #include "circuit/circuit_walks.h"
 #include "core/number_format.h"
@@ -106,7 +105,7 @@ bool equalGroupSteps(const ValuesMap& values, const std::vector<std::string>& fo
     if (!equalPairs.empty()) {
         std::vector<StepRow> rows;
         for (const auto& [a, b] : equalPairs) {
-            std::string unit = unitForSymbol(b);
+            std::string unit = unitOfKey(b);
             if (unit.empty())
                 unit = kindUnits().at(a.substr(0, 1));
             rows.push_back(
