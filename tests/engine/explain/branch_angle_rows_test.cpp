@@ -2,8 +2,10 @@
 
 #include "circuit/circuit_compute.h"
 #include "circuit/circuit_walks.h"
+#include "core/expr.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
+#include "core/typeset.h"
 #include "explain_fixture.h"
 
 #include <cmath>
@@ -76,7 +78,9 @@ TEST_F(BranchAngleRowsTest, ResistorAndCapacitor) {
     EXPECT_NEAR(v.at("Q_C1"), 230 * iC, 1e-9);
     EXPECT_NEAR(v.at("P_R1"), 230 * 2.3, 1e-9);
     EXPECT_EQ(steps[2].ref, "13");
-    // The reactive sum 0 − Q_C1 comes out negative: the circuit is capacitive.
+    // The resistor (sign 0) first without a sign, then minus the capacitor; the sum comes out
+    // negative: the circuit is capacitive.
+    EXPECT_TRUE(contains(steps[2].body, fl::nodeHtml(fl::parse("Q_R1-Q_C1"), false)));
     EXPECT_TRUE(contains(steps[2].body, "Resultatet er minus"));
     EXPECT_TRUE(contains(steps[2].body, "<b>ikke</b> lægges sammen"));
 }
@@ -89,6 +93,7 @@ TEST_F(BranchAngleRowsTest, OnlyCapacitiveBranchesGiveANegativeSum) {
     const double q = 100 * 100 * 2 * M_PI * 50 * 32e-6;
     EXPECT_TRUE(contains(steps[2].body, "Resultatet er minus"));
     EXPECT_TRUE(contains(steps[2].body, fl::fmtValUnit(q, "VAr")));
+    EXPECT_TRUE(contains(steps[2].body, fl::nodeHtml(fl::parse("-Q_C1-Q_C2"), false)));
     EXPECT_NEAR(v.at("Q"), q, 1e-9) << "the solver's Q stays";
 }
 
