@@ -30,6 +30,10 @@ std::string explainCheck(ExplainContext& ctx, const std::string& key, const std:
     return r.html + verdictPara(r.value, valueOrNaN(ctx.values, key));
 }
 
+std::string hintPara(const std::string& html) {
+    return "<p class=\"hint0\">" + html + "</p>";
+}
+
 std::string explainOrCheck(ExplainContext& ctx, const std::string& key, const std::string& formula,
                            const std::string& unit) {
     return hasFinite(ctx.values, key) ? explainCheck(ctx, key, formula, unit)

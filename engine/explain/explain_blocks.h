@@ -42,6 +42,9 @@ std::string explainUnlessKnown(ExplainContext& ctx, const std::string& key,
 // the map is left unchanged.
 std::string explainCheck(ExplainContext& ctx, const std::string& key, const std::string& formula,
                          const std::string& unit);
+// A hint paragraph (class "hint0") holding the HTML.
+std::string hintPara(const std::string& html);
+
 // explainCheck for a key with a finite value, else explainUnlessKnown.
 std::string explainOrCheck(ExplainContext& ctx, const std::string& key, const std::string& formula,
                            const std::string& unit);

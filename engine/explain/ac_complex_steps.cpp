@@ -1,0 +1,284 @@
+#include "explain/ac_complex_steps.h"
+
+#include "circuit/circuit_compute.h"
+#include "circuit/circuit_givens.h"
+#include "circuit/circuit_keys.h"
+#include "core/number_format.h"
+#include "core/quantity.h"
+#include "core/step_eval.h"
+#include "core/text_util.h"
+#include "explain/branch_explain.h"
+#include "explain/explain_blocks.h"
+#include "explain/explain_keys.h"
+#include "explain/group_statements.h"
+#include "explain/walk_adapters.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace fl {
+
+namespace {
+
+constexpr double tiny = 1e-12;
+constexpr double degree = 57.29577951308232; // degrees per radian
+
+const char* const noImpedanceMessage =
+    "Med disse værdier kan kredsen ikke regnes igennem (en del af kredsen har impedans 0 eller "
+    "uendelig stor impedans). Tjek komponentværdierne.";
+
+// A failed group: its message block ends the working.
+struct StopWorking {
+    std::string message;
+};
+
+double keyValue(const ValuesMap& values, const std::string& key) {
+    return key.empty() ? 0.0 : valueOf(values, key);
+}
+
+void reactanceBlocks(BlockContext& ctx, const std::vector<CNodePtr>& leaves) {
+    ExplainItems coils, caps, lossy;
+    for (const auto& n : leaves) {
+        if (n->kind == "L") {
+            coils.push_back({"X_" + n->label, "2*PI*f*" + n->label});
+            if (hasOwnResistance(n))
+                lossy.push_back(
+                    {"Z_" + n->label, "sqrt(R_" + n->label + "**2+X_" + n->label + "**2)"});
+        } else if (n->kind == "C") {
+            caps.push_back({"X_" + n->label, "1/(2*PI*f*" + n->label + ")"});
+        }
+    }
+    if (!coils.empty())
+        addExplainedBlock(ctx, "Spolernes induktive reaktans", "11", coils);
+    if (!caps.empty())
+        addExplainedBlock(ctx, "Kondensatorernes kapacitive reaktans", "15", caps);
+    if (!lossy.empty())
+        addExplainedBlock(ctx, "Spolens impedans – spolen har både ohmsk modstand og reaktans",
+                          "18", lossy);
+}
+
+void seriesGroup(BlockContext& ctx, const CNodePtr& g) {
+    const std::string r = acResistanceKey(g), x = reactanceKeyText(g), z = impedanceKey(g);
+    std::vector<std::string> resistances;
+    std::vector<SignedKey> reactances;
+    for (const auto& c : g->children) {
+        const std::string cr = acResistanceKey(c);
+        if (!cr.empty())
+            resistances.push_back(cr);
+        int sign = 0;
+        std::string key;
+        if (reactanceKey(c, sign, key))
+            reactances.push_back({sign, key});
+    }
+    addExplainedBlock(ctx,
+                      "Serie (" + nodeDisplayName(g) +
+                          "): ohmske dele og reaktanser lægges sammen hver for sig – spoler "
+                          "tæller plus, kondensatorer minus",
+                      "3, 18, 20",
+                      {{r, resistances.empty() ? "0" : join(resistances, "+")},
+                       {x, reactances.empty() ? "0" : signedKeyJoin(reactances)},
+                       {z, "sqrt(" + r + "**2+" + x + "**2)"}});
+    const double rv = ctx.values.at(r), xv = ctx.values.at(x), zv = ctx.values.at(z);
+    const double phi = std::atan2(xv, rv) * degree;
+    if (g->id != "root")
+        ctx.values["phi_" + g->label] = phi;
+    ctx.steps.back().body +=
+        eqTable({{varSpan(z), complexText(rv, xv), "Som komplekst tal: z = R + iX = z∠φ", false},
+                 {"", polarText(zv, phi), "", false}});
+}
+
+std::string branchNote(const CNodePtr& b) {
+    const std::string t = branchType(b);
+    if (t == "G")
+        return "fra udregningen ovenfor";
+    if (t == "R")
+        return "modstand: vinkel 0°";
+    if (t == "C")
+        return "kondensator: vinkel −90°";
+    if (t == "Lr")
+        return "spole med tab: z∠φ";
+    if (t == "L")
+        return "spole: vinkel 90°";
+    return "";
+}
+
+void parallelGroup(BlockContext& ctx, const CNodePtr& g) {
+    std::vector<StepRow> rows;
+    double gSum = 0, bSum = 0;
+    std::vector<std::string> inverses;
+    for (const auto& b : g->children) {
+        const std::string zb = impedanceKey(b);
+        int sign = 1;
+        std::string xKey;
+        const double r = keyValue(ctx.values, acResistanceKey(b));
+        const double x = reactanceKey(b, sign, xKey) ? sign * valueOf(ctx.values, xKey) : 0.0;
+        const double m = std::hypot(r, x);
+        if (!(m >= tiny))
+            throw StopWorking{shortCircuitMessage()};
+        const double phi = std::atan2(x, r) * degree;
+        rows.push_back({varSpan(zb), complexText(r, x), branchNote(b), false});
+        rows.push_back({"", polarText(m, phi), "", false});
+        rows.push_back({"1 / " + varSpan(zb), "1 / (" + polarText(m, phi) + ")",
+                        "1 / (z∠φ) = (1/z)∠−φ", false});
+        rows.push_back({"", polarText(1 / m, -phi), "", false});
+        rows.push_back({"", complexText(r / (m * m), -x / (m * m)), "", false});
+        gSum += r / (m * m);
+        bSum += -x / (m * m);
+        inverses.push_back("1/" + symHtml(zb));
+    }
+    const double y = std::hypot(gSum, bSum);
+    if (!(y >= tiny))
+        throw StopWorking{noImpedanceMessage};
+    const double phiY = std::atan2(bSum, gSum) * degree;
+    const std::string r = acResistanceKey(g), x = reactanceKeyText(g), z = impedanceKey(g);
+    rows.push_back({"1 / " + varSpan(z), join(inverses, " + "),
+                    "Læg reelle og imaginære dele sammen hver for sig", false});
+    rows.push_back({"", complexText(gSum, bSum), "", false});
+    rows.push_back({"", polarText(y, phiY), "", false});
+    ValuesMap& v = ctx.values;
+    v[z] = 1 / y;
+    v[r] = std::cos(-phiY / degree) / y;
+    v[x] = std::sin(-phiY / degree) / y;
+    if (g->id != "root")
+        v["phi_" + g->label] = -phiY;
+    rows.push_back({varSpan(z), "1 / (" + polarText(y, phiY) + ")",
+                    -phiY >= 0 ? "φ er plus: gruppen virker induktivt"
+                               : "φ er minus: gruppen virker kapacitivt",
+                    false});
+    rows.push_back({"", "<b>" + polarText(1 / y, -phiY) + "</b>", "", false});
+    rows.push_back({"", complexText(v[r], v[x]), "", false});
+    ctx.steps.push_back(
+        {"Parallel (" + nodeDisplayName(g) + "): z = (1/z₁ + 1/z₂ + …)⁻¹ med komplekse tal",
+         "Parallel s. 10–11",
+         hintPara("Grenstrømmene er faseforskudt, så impedanserne lægges sammen som komplekse "
+                  "tal: hver gren skrives som z∠φ, man tager 1/z, lægger sammen og vender "
+                  "tilbage. Resultatet skrives som R + iX, så det kan lægges i serie med "
+                  "resten.") +
+             eqTable(rows),
+         "", ""});
+}
+
+void groupBlock(BlockContext& ctx, const CNodePtr& g) {
+    if (g->id == "root" && g->children.size() == 1 && g->children[0]->isGroup) {
+        const CNodePtr& only = g->children[0];
+        ctx.values["R_tot"] = valueOf(ctx.values, acResistanceKey(only));
+        ctx.values["X_tot"] = valueOf(ctx.values, reactanceKeyText(only));
+        ctx.values["Z"] = valueOf(ctx.values, impedanceKey(only));
+        return;
+    }
+    if (g->kind == "S") {
+        seriesGroup(ctx, g);
+    } else {
+        parallelGroup(ctx, g);
+    }
+}
+
+void topParallelWorking(BlockContext& ctx, const CNodePtr& top) {
+    ValuesMap& v = ctx.values;
+    for (const auto& b : top->children)
+        if (!(valueOf(v, impedanceKey(b)) >= tiny))
+            throw StopWorking{shortCircuitMessage()};
+    v[voltageKey(top)] = valueOf(v, "U");
+    ExplainItems voltages, currents, active, reactive;
+    std::vector<std::string> activeKeys, reactiveKeys;
+    for (const auto& b : top->children) {
+        const std::string& l = b->label;
+        const std::string i = currentKey(b), z = impedanceKey(b);
+        voltages.push_back({voltageKey(b), "U"});
+        currents.push_back({i, voltageKey(b) + "/" + z});
+        const std::string t = branchType(b);
+        if (t == "R") {
+            active.push_back({"Iw_" + l, i});
+        } else if (t == "C") {
+            reactive.push_back({"Ib_" + l, "-" + i});
+        } else if (t == "L") {
+            reactive.push_back({"Ib_" + l, i});
+        } else {
+            active.push_back({"Iw_" + l, i + "*" + acResistanceKey(b) + "/" + z});
+            reactive.push_back({"Ib_" + l, i + "*" + reactanceKeyText(b) + "/" + z});
+        }
+    }
+    for (const auto& [k, f] : active)
+        activeKeys.push_back(k);
+    for (const auto& [k, f] : reactive)
+        reactiveKeys.push_back(k);
+    ExplainItems parts = active;
+    parts.insert(parts.end(), reactive.begin(), reactive.end());
+    addExplainedBlock(ctx, "Parallel: spændingen er den samme over alle grene", "4", voltages);
+    addExplainedBlock(ctx, "Strømmen i hver gren – Ohms lov med impedans", "12", currents);
+    addExplainedBlock(
+        ctx,
+        "Strømmene er faseforskudt – del dem i en aktiv del (i fase med U) og en reaktiv del (90° "
+        "forskudt)",
+        "26 (komposanter)", parts,
+        hintPara("Strømmen i en ren modstand er i fase med U, så den er helt aktiv. Strømmen i en "
+                 "ren spole eller kondensator er 90° forskudt, så den er helt reaktiv. For en gren "
+                 "med både R og X: I<sub>v</sub> = I · R / Z og I<sub>r</sub> = I · X / Z. "
+                 "Spolestrømme regnes plus og kondensatorstrømme minus."));
+    addExplainedBlock(ctx, "Læg de aktive strømme og de reaktive strømme sammen hver for sig", "26",
+                      {{"Iw", activeKeys.empty() ? "0" : join(activeKeys, "+")},
+                       {"Ib", reactiveKeys.empty() ? "0" : join(reactiveKeys, "+")}});
+    addExplainedBlock(ctx, "Den samlede strøm – strømtrekanten (Pythagoras)", "22",
+                      {{"I", "sqrt(Iw**2+Ib**2)"}});
+    addExplainedBlock(ctx, "Effektfaktor og faseforskydning", "12",
+                      {{"cosphi", "Iw/I"}, {"phi", "acos(cosphi)"}});
+    addExplainedBlock(ctx, "Samlet impedans – Ohms lov", "12", {{"Z", "U/I"}});
+    v[currentKey(top)] = v.at("I");
+    const double s = v.at("Ib") >= 0 ? 1 : -1;
+    v["R_tot"] = v.at("Z") * v.at("cosphi");
+    v["X_tot"] = s * v.at("Z") * std::sin(v.at("phi") / degree);
+    for (const auto& b : top->children)
+        if (b->isGroup)
+            distributeExplained(ctx, b);
+}
+
+} // namespace
+
+AcComplexResult acComplexSteps(ValuesMap& values, const std::set<std::string>& degreeNames) {
+    AcComplexResult result;
+    const CNodePtr& root = currentCircuit().root;
+    if (!root)
+        return result;
+    BlockContext ctx{values, degreeNames, result.blocks};
+    std::vector<CNodePtr> leaves, groups;
+    forEachNode(root, leavesOnly([&](const CNodePtr& n) { leaves.push_back(n); }));
+    groupsPostOrder([&](const CNodePtr& g) { groups.push_back(g); })(root);
+    reactanceBlocks(ctx, leaves);
+
+    if (root->children.size() == 1 && root->children[0]->isGroup && root->children[0]->kind == "P")
+        result.topParallel = root->children[0];
+    result.parallelWithU = result.topParallel && hasFinite(values, "U");
+
+    try {
+        for (const auto& g : groups) {
+            if (result.parallelWithU && (g == root || g == result.topParallel))
+                continue;
+            groupBlock(ctx, g);
+        }
+        if (result.parallelWithU) {
+            topParallelWorking(ctx, result.topParallel);
+        } else {
+            if (!(valueOf(values, "Z") >= tiny))
+                throw StopWorking{shortCircuitMessage()};
+            if (!hasFinite(values, "U")) {
+                if (!hasFinite(values, "I"))
+                    throw std::runtime_error("Angiv kildespændingen U eller den samlede strøm I.");
+                addExplainedBlock(ctx, "Spændingen – Ohms lov med impedans", "12", {{"U", "I*Z"}});
+            } else {
+                addExplainedBlock(ctx, "Strømmen – Ohms lov med impedans", "12", {{"I", "U/Z"}});
+            }
+            addExplainedBlock(ctx, "Effektfaktor og faseforskydning – modstandstrekanten", "12",
+                              {{"cosphi", "R_tot/Z"}, {"phi", "acos(cosphi)"}});
+            distributeExplained(ctx, root);
+        }
+    } catch (const StopWorking& stop) {
+        result.blocks.push_back(
+            {"Kredsen kan ikke regnes igennem", "", msgBox(stop.message, true), "", ""});
+        return result;
+    }
+    addExplainedBlock(ctx, "Effekt – effekttrekanten", "13",
+                      {{"P", "U*I*cosphi"}, {"Q", "U*I*sin(phi)"}, {"S", "U*I"}});
+    return result;
+}
+
+} // namespace fl

@@ -1,0 +1,204 @@
+#include "explain/branch_angle_rows.h"
+
+#include "circuit/circuit_compute.h"
+#include "circuit/circuit_givens.h"
+#include "circuit/circuit_keys.h"
+#include "core/number_format.h"
+#include "core/quantity.h"
+#include "core/step_eval.h"
+#include "core/text_util.h"
+#include "explain/explain_blocks.h"
+#include "explain/explain_keys.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fl {
+
+namespace {
+
+constexpr double tiny = 1e-12;
+
+struct AngleContext {
+    ValuesMap& values;
+    const std::set<std::string>& degreeNames;
+    const CapacitiveBranches& capacitive;
+    std::vector<SheetStep>& steps;
+
+    std::string eval(const std::string& key, const std::string& formula, ValuesMap& map,
+                     const std::string& unit) const {
+        return stepEvalText(key, formula, map, unit, &degreeNames).html;
+    }
+};
+
+std::string kindText(const CNodePtr& b, int sigma) {
+    if (b->isGroup)
+        return std::string("Grenen har ingen ohmsk modstand: strømmen er 90° ") +
+               (sigma < 0 ? "før U (kapacitiv)" : "efter U (induktiv)") +
+               ", så φ = 90° og cos φ = 0 – ingen aktiv effekt, kun reaktiv.";
+    if (b->kind == "R")
+        return "En modstand: strømmen er i fase med U, så φ = 0° og cos φ = 1 – al effekten er "
+               "aktiv (varme).";
+    if (b->kind == "L")
+        return "En ideel spole: strømmen er 90° efter U (induktiv), så φ = 90° og cos φ = 0 – "
+               "spolen bruger ingen aktiv effekt, kun reaktiv.";
+    return "En kondensator: strømmen er 90° før U (kapacitiv), så φ = 90° og cos φ = 0 – ingen "
+           "aktiv effekt, kun reaktiv.";
+}
+
+std::string branchTitle(const CNodePtr& b) {
+    const std::string name = b->isGroup ? "grenen " + nodeDisplayName(b) : nodeDisplayName(b);
+    return "Effekt og effektfaktor i " + name +
+           " (P = U · I · cos φ, Q = U · I · sin φ, S = U · I)";
+}
+
+// φ and cos φ put in directly, with their small table.
+std::string pureAngle(AngleContext& a, ValuesMap& copy, const CNodePtr& b, int sigma) {
+    const std::string& l = b->label;
+    const double phi = b->kind == "R" && !b->isGroup ? 0 : 90;
+    const double cosphi = phi == 0 ? 1 : 0;
+    for (ValuesMap* m : {&a.values, &copy}) {
+        (*m)["phi_" + l] = phi;
+        (*m)["cosphi_" + l] = cosphi;
+    }
+    return hintPara(kindText(b, sigma)) +
+           eqTable({{varSpan("phi_" + l), "<b>" + fmtValUnit(phi, "°") + "</b>", "", false},
+                    {varSpan("cosphi_" + l), "<b>" + fmtNum(cosphi, 5) + "</b>", "", false}});
+}
+
+// One branch's explanation; false when it has not the values it needs. Evaluation errors
+// pass on.
+bool explainBranch(AngleContext& a, const CNodePtr& b) {
+    ValuesMap& v = a.values;
+    const std::string& l = b->label;
+    const std::string u = voltageKey(b), i = currentKey(b), r = acResistanceKey(b),
+                      x = reactanceKeyText(b), z = impedanceKey(b);
+    if (!hasFinite(v, u) || !hasFinite(v, i))
+        return false;
+    if ((!r.empty() && !hasFinite(v, r)) || (!x.empty() && !hasFinite(v, x)))
+        return false;
+    const std::string c = "cosphi_" + l, p = "phi_" + l;
+    const int sigma = nodeReactanceSign(b, v, a.capacitive);
+    ValuesMap copy = v;
+    if (!x.empty())
+        copy[x] = std::abs(v.at(x));
+    if (hasFinite(v, p))
+        copy[p] = std::abs(v.at(p));
+    const bool both = !r.empty() && !x.empty();
+    std::string body;
+    if (both && hasFinite(v, z) && std::abs(v.at(z)) < tiny) {
+        a.steps.push_back({branchTitle(b), "12–13", msgBox(shortCircuitMessage(), true), "", ""});
+        return false;
+    }
+    // A series branch of coils and capacitors only: atan(X / 0) has no value.
+    const bool reactiveOnly = both && std::abs(v.at(r)) < tiny;
+    if (both && !reactiveOnly) {
+        const std::string working = a.eval(c, r + "/" + z, v, "");
+        body += hintPara(std::string(b->isGroup ? "Grenen har både ohmsk modstand og reaktans"
+                                                : "Spolen har egen (ohmsk) modstand") +
+                         ", så strømmen er forskudt φ " +
+                         (sigma < 0 ? "før U (kapacitiv)" : "efter U (induktiv)") +
+                         ". cos φ findes i modstandstrekanten for grenen:") +
+                working;
+        copy[c] = v.at(c);
+        if (!hasFinite(v, p)) {
+            body += a.eval(p, "atan(" + x + "/" + r + ")", copy, "°");
+            v[p] = copy.at(p);
+        }
+    } else {
+        body += pureAngle(a, copy, b, sigma);
+    }
+    body += a.eval("P_" + l, u + "*" + i + "*" + c, v, "W");
+    if (both && !reactiveOnly) {
+        ValuesMap fresh = v;
+        const std::string working = a.eval("P_" + l, i + "**2*" + r, fresh, "W");
+        body += hintPara(std::string("Effekten bliver til varme i ") +
+                         (b->isGroup ? "grenens modstande" : "spolens egen modstand") +
+                         " – P = I² · R giver det samme:") +
+                working;
+    }
+    body += a.eval("Q_" + l, u + "*" + i + "*sin(" + p + ")", copy, "VAr");
+    v["Q_" + l] = copy.at("Q_" + l);
+    if (sigma < 0)
+        body += hintPara("Grenen er kapacitiv. Q står som et positivt tal, men trækkes fra de "
+                         "induktive grenes Q, når grenene lægges sammen.");
+    body += a.eval("S_" + l, u + "*" + i, v, "VA");
+    a.steps.push_back({branchTitle(b), "12–13", body, "", ""});
+    return true;
+}
+
+void sumStep(AngleContext& a, const CNodePtr& g) {
+    ValuesMap copy = a.values;
+    std::vector<std::pair<int, std::string>> pairs;
+    std::vector<std::string> activeKeys, sSpans;
+    double sSum = 0;
+    for (const auto& b : g->children) {
+        pairs.push_back({nodeReactanceSign(b, a.values, a.capacitive), "Q_" + b->label});
+        activeKeys.push_back("P_" + b->label);
+        sSpans.push_back(varSpan("S_" + b->label));
+        sSum += valueOrNaN(a.values, "S_" + b->label);
+    }
+    std::stable_partition(pairs.begin(), pairs.end(), [](const auto& q) { return q.first >= 0; });
+    std::string reactive;
+    for (std::size_t k = 0; k < pairs.size(); ++k)
+        reactive += (pairs[k].first < 0 ? "-" : k > 0 ? "+" : "") + pairs[k].second;
+    const double p = a.values.at("P"), q = a.values.at("Q"), s = valueOrNaN(a.values, "S");
+    std::string body = hintPara("Den aktive effekt lægges sammen gren for gren. Den reaktive "
+                                "effekt også, men de kapacitive grenes Q trækkes fra de "
+                                "induktive (Q = Q<sub>L</sub> − Q<sub>C</sub>):");
+    body += a.eval("P", join(activeKeys, "+"), copy, "W");
+    body += verdictPara(copy.at("P"), p);
+    body += a.eval("Q", reactive, copy, "VAr");
+    const double qSum = copy.at("Q");
+    if (qSum < 0)
+        body += hintPara("Resultatet er minus, fordi den kapacitive effekt er størst – kredsen er "
+                         "kapacitiv. Så vendes regnestykket om (Q = Q<sub>C</sub> − "
+                         "Q<sub>L</sub>), og " +
+                         varSpan("Q") + " = <b>" + fmtValUnit(-qSum, "VAr") + "</b> (kapacitiv).");
+    body += verdictPara(std::abs(qSum), q);
+    body += hintPara("Den tilsyneladende effekt kan <b>ikke</b> lægges sammen (" +
+                     join(sSpans, " + ") + " = " + fmtValUnit(sSum, "VA") + ", men " +
+                     varSpan("S") + " = " + fmtValUnit(s, "VA") +
+                     "), fordi grenstrømmene er faseforskudt. Den findes af effekttrekanten: S = "
+                     "√(P² + Q²).");
+    a.steps.push_back({"Grenenes effekter lagt sammen", "13", body, "", ""});
+}
+
+} // namespace
+
+std::vector<SheetStep> acBranchAngleRows(ValuesMap& values,
+                                         const std::set<std::string>& degreeNames,
+                                         const CapacitiveBranches& capacitive) {
+    std::vector<SheetStep> steps;
+    const CNodePtr& root = currentCircuit().root;
+    if (!root)
+        return steps;
+    CNodePtr top;
+    if (root->children.size() == 1 && root->children[0]->isGroup && root->children[0]->kind == "P")
+        top = root->children[0];
+    AngleContext a{values, degreeNames, capacitive, steps};
+    forEachNode(root, [&](const CNodePtr& g) {
+        if (!g->isGroup || g->kind != "P" || g->children.size() < 2)
+            return;
+        const bool isTop = g == top;
+        if (isTop && hasFinite(values, "U"))
+            for (const auto& b : g->children)
+                if (!hasFinite(values, voltageKey(b)))
+                    values[voltageKey(b)] = values.at("U");
+        std::size_t explained = 0;
+        for (const auto& b : g->children) {
+            try {
+                if (explainBranch(a, b))
+                    ++explained;
+            } catch (const std::exception&) {
+                // Numbers without a real answer: this branch is left out, the others go on.
+            }
+        }
+        if (isTop && explained == g->children.size() && hasFinite(values, "P") &&
+            hasFinite(values, "Q"))
+            sumStep(a, g);
+    });
+    return steps;
+}
+
+} // namespace fl

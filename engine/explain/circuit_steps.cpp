@@ -1,0 +1,257 @@
+#include "explain/circuit_steps.h"
+
+#include "circuit/circuit_compute.h"
+#include "circuit/circuit_keys.h"
+#include "circuit/circuit_walks.h"
+#include "core/expr.h"
+#include "core/number_format.h"
+#include "core/quantity.h"
+#include "core/step_eval.h"
+#include "core/text_util.h"
+#include "explain/ac_branch_working.h"
+#include "explain/ac_complex_steps.h"
+#include "explain/ac_parallel_steps.h"
+#include "explain/ac_series_steps.h"
+#include "explain/dc_steps.h"
+#include "explain/explain_blocks.h"
+#include "explain/explain_keys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace fl {
+
+namespace {
+
+constexpr double tiny = 1e-12;
+
+std::vector<FormulaStep> equalitySteps(const SameValuePairs& pairs) {
+    std::vector<FormulaStep> steps;
+    for (const auto& [a, b] : pairs)
+        steps.push_back({a, b,
+                         varSpan(a) + " har samme værdi som " + varSpan(b) + " (opgivet i opgaven)",
+                         "", nullptr});
+    return steps;
+}
+
+std::vector<std::string> missingKeys(const std::vector<std::string>& keys,
+                                     const ValuesMap& values) {
+    std::vector<std::string> out;
+    std::set<std::string> seen;
+    for (const auto& k : keys)
+        if (seen.insert(k).second && !hasFinite(values, k))
+            out.push_back(k);
+    return out;
+}
+
+// "Z", "I", "U", then every component's label and a lossy coil's own resistance.
+std::vector<std::string> acNeededKeys() {
+    std::vector<std::string> keys{"Z", "I", "U"};
+    forEachNode(currentCircuit().root, [&](const CNodePtr& n) {
+        if (n->isGroup)
+            return;
+        keys.push_back(n->label);
+        if (hasOwnResistance(n))
+            keys.push_back("R_" + n->label);
+    });
+    return keys;
+}
+
+std::vector<std::string> dcNeededKeys() {
+    std::vector<std::string> keys;
+    forEachNode(currentCircuit().root, [&](const CNodePtr& n) {
+        if (n->isGroup && n->children.empty())
+            return;
+        keys.push_back(resistanceKey(n));
+        keys.push_back(voltageKey(n));
+        keys.push_back(currentKey(n));
+    });
+    return keys;
+}
+
+// A node whose impedance is known and 0: a short circuit, not a step without a real answer.
+bool hasShortedNode(const ValuesMap& values) {
+    bool shorted = false;
+    forEachNode(currentCircuit().root, [&](const CNodePtr& n) {
+        const double z = valueOrNaN(values, impedanceKey(n));
+        shorted = shorted || (std::isfinite(z) && std::abs(z) < tiny);
+    });
+    return shorted;
+}
+
+SheetStep equalComponentsStep(const SameValuePairs& pairs, const ValuesMap& values) {
+    std::vector<StepRow> rows;
+    for (const auto& [a, b] : pairs) {
+        std::string unit = unitOfKey(b);
+        if (unit.empty())
+            unit = kindUnits().at(a.substr(0, 1));
+        rows.push_back({varSpan(a),
+                        varSpan(b) + " = <b>" + fmtValUnit(valueOf(values, b), unit) + "</b>", "",
+                        false});
+    }
+    return {"Ens komponenter (opgivet i opgaven)", "", eqTable(rows), "", ""};
+}
+
+// The top parallel group is the whole circuit: its own voltage, current and impedance are the
+// circuit's, with the reactance signed as the whole-circuit computation gives it.
+void fillTopGroup(ValuesMap& values, const CNodePtr& top) {
+    if (!top)
+        return;
+    const std::string& l = top->label;
+    const double z = valueOrNaN(values, "Z"), cosphi = valueOrNaN(values, "cosphi");
+    // The reactive current says which way: "Ib", or for plain branches coils minus capacitors.
+    double ib = valueOrNaN(values, "Ib");
+    if (!std::isfinite(ib)) {
+        ib = 0;
+        for (const auto& c : top->children)
+            if (!c->isGroup && (c->kind == "L" || c->kind == "C"))
+                ib += (c->kind == "L" ? 1 : -1) * valueOrNaN(values, currentKey(c));
+    }
+    const double sign = snapZero(ib) < 0 ? -1 : 1;
+    const std::pair<std::string, double> fills[] = {
+        {voltageKey(top), valueOrNaN(values, "U")},
+        {currentKey(top), valueOrNaN(values, "I")},
+        {"Z_" + l, z},
+        {"R_" + l, z * cosphi},
+        {"X_" + l, sign * z * std::sqrt(std::max(0.0, 1 - cosphi * cosphi))}};
+    for (const auto& [key, x] : fills)
+        if (!hasFinite(values, key) && std::isfinite(x))
+            values[key] = x;
+}
+
+// The branch working of a parallel circuit whose components are all known; false (values
+// untouched) when it does not apply or fails.
+bool tryAuxiliaryVoltage(CircuitSteps& out, const CNodePtr& group, ValuesMap& values,
+                         const std::set<std::string>& degreeNames, const SameValuePairs& pairs) {
+    if (!hasFinite(values, "U") && !hasFinite(values, "I"))
+        return false;
+    const ValuesMap saved = values;
+    for (const auto& [a, b] : pairs)
+        if (!hasFinite(values, a) && hasFinite(values, b))
+            values[a] = values.at(b);
+    if (!collectCircuitNodes(values).empty()) {
+        values = saved;
+        return false;
+    }
+    try {
+        AcBranchResult r = acBranchWorking(values, group, degreeNames);
+        std::vector<SheetStep> solved;
+        if (!pairs.empty())
+            solved.push_back(equalComponentsStep(pairs, values));
+        solved.insert(solved.end(), r.blocks.begin(), r.blocks.end());
+        std::vector<StepMismatch> mismatches;
+        // A shorted branch ends the working with its message; there is nothing to check.
+        if (!hasShortedNode(values)) {
+            std::vector<FormulaStep> checks = equalitySteps(pairs);
+            for (auto& s : acParallelSteps(group, acKeys(), values, nullptr))
+                checks.push_back(std::move(s));
+            for (auto& s : checks)
+                s.parsed = parse(s.formula);
+            mismatches = checkSteps(checks, values);
+        }
+        fillTopGroup(values, group);
+        out.values = values;
+        out.solved = std::move(solved);
+        out.notFound = missingKeys(acNeededKeys(), values);
+        out.mismatches = std::move(mismatches);
+        out.stopped = false;
+        out.info.altMethod = out.info.topParallel = out.info.auxVoltage = true;
+        out.info.group = group;
+        out.info.capacitiveBranches = r.capacitiveBranches;
+        return true;
+    } catch (const std::exception&) {
+        values = saved;
+        return false;
+    }
+}
+
+bool zeroPowerFactor(const std::string& shape, const CNodePtr& group) {
+    if (shape == "series")
+        return acInventory().rTotKey.empty();
+    if (shape != "par" || !group || !hasOnlyPlainChildren(group))
+        return false;
+    for (const auto& c : group->children)
+        if (c->kind == "R")
+            return false;
+    return true;
+}
+
+void appendCapacitiveNote(std::vector<SheetStep>& solved, const ValuesMap& values) {
+    const double ib = snapZero(valueOrNaN(values, "Ib"));
+    if (!(ib < 0))
+        return;
+    for (auto& s : solved) {
+        if (s.solvedKey != "Ib")
+            continue;
+        s.body += hintPara(varSpan("Ib") +
+                           " er minus, fordi den kapacitive strøm er større end den induktive – "
+                           "kredsen er kapacitiv (strømmen er før U). I strømtrekanten bruges "
+                           "talværdien " +
+                           fmtValUnit(-ib, "A") + ".");
+        return;
+    }
+}
+
+} // namespace
+
+CircuitSteps buildCircuitSteps(const std::string& shape, const CNodePtr& group, ValuesMap values,
+                               const std::set<std::string>& degreeNames,
+                               const SameValuePairs& equalPairs) {
+    CircuitSteps out;
+    if (shape == "par" && group && tryAuxiliaryVoltage(out, group, values, degreeNames, equalPairs))
+        return out;
+
+    if (shape == "mixed") {
+        std::vector<std::string> unknown = collectCircuitNodes(values);
+        if (!unknown.empty() || (!hasFinite(values, "U") && !hasFinite(values, "I"))) {
+            out.needsSearch = true;
+            out.searchUnknowns = std::move(unknown);
+            return out;
+        }
+        AcComplexResult r = acComplexSteps(values, degreeNames);
+        out.solved = std::move(r.blocks);
+        if (r.parallelWithU)
+            fillTopGroup(values, r.topParallel);
+        out.notFound = missingKeys({"Z", "I", "U"}, values);
+        out.values = std::move(values);
+        out.info.altMethod = true;
+        out.info.splitBranchCurrents = r.parallelWithU;
+        out.info.group = r.topParallel;
+        return out;
+    }
+
+    std::vector<FormulaStep> list = equalitySteps(equalPairs);
+    std::vector<FormulaStep> shaped;
+    if (shape == "dc") {
+        shaped = dcSteps();
+    } else if (shape == "series") {
+        shaped = acSeriesSteps();
+    } else {
+        if (!group)
+            throw std::runtime_error("Kredsen har ingen parallelgruppe øverst.");
+        shaped = acParallelSteps(group, acKeys(), values, &out.info.capacitiveBranches);
+        out.info.altMethod = out.info.topParallel = true;
+        out.info.group = group;
+    }
+    list.insert(list.end(), shaped.begin(), shaped.end());
+    if (zeroPowerFactor(shape, group) && !hasFinite(values, "cosphi"))
+        values["cosphi"] = 0;
+
+    StepSolution sol = solveSteps(list, values, degreeNames);
+    if (shape == "par")
+        appendCapacitiveNote(sol.solved, values);
+    // A step stopped by an impedance of 0 is a short circuit, and says so.
+    if (sol.stopped && shape != "dc" && !sol.solved.empty() && hasShortedNode(values))
+        sol.solved.back().body = msgBox(shortCircuitMessage(), true);
+    if (shape == "par")
+        fillTopGroup(values, group);
+    out.notFound = missingKeys(shape == "dc" ? dcNeededKeys() : acNeededKeys(), values);
+    out.mismatches = sol.stopped ? std::vector<StepMismatch>{} : checkSteps(sol.steps, values);
+    out.solved = std::move(sol.solved);
+    out.stopped = sol.stopped;
+    out.values = std::move(values);
+    return out;
+}
+
+} // namespace fl

@@ -1,0 +1,114 @@
+// The AC explanations shown in a sheet view: a parallel circuit with a capacitive series
+// branch worked branch by branch, and a resistor before a coil parallel to a capacitor worked
+// with complex numbers. Saves PNGs in $AMPELORA_SHOT_DIR, when set, for a look by eye.
+
+#include <QDir>
+#include <QtTest>
+
+#include "circuit/circuit_keys.h"
+#include "circuit/circuit_model.h"
+#include "circuit/circuit_walks.h"
+#include "core/sheet_blocks.h"
+#include "explain/branch_angle_rows.h"
+#include "explain/circuit_steps.h"
+#include "explain/component_powers.h"
+#include "explain/explain_keys.h"
+#include "sheet/sheet_view.h"
+
+namespace {
+
+fl::CNodePtr node(const std::string& kind, const std::string& id,
+                  std::vector<fl::CNodePtr> children = {}) {
+    auto n = std::make_shared<fl::CNode>();
+    n->kind = kind;
+    n->id = id;
+    n->isGroup = kind == "S" || kind == "P";
+    n->children = std::move(children);
+    return n;
+}
+
+// Chooses and solves as the circuit solver does, then adds the branch rows and powers.
+std::string explained(std::vector<fl::CNodePtr> row, const fl::ValuesMap& given,
+                      const std::string& title) {
+    fl::Circuit c;
+    c.mode = "ac";
+    c.root = node("S", "root", std::move(row));
+    fl::setCurrentCircuit(c);
+    fl::renumberCircuit();
+    std::set<std::string> degrees{"phi"};
+    fl::forEachNode(fl::currentCircuit().root,
+                    [&](const fl::CNodePtr& n) { fl::collectAngleKeys(n, degrees); });
+    const fl::CNodePtr top = fl::topParallelGroup();
+    fl::CircuitSteps out = fl::buildCircuitSteps(top ? "par" : "mixed", top, given, degrees, {});
+    std::vector<fl::SheetStep> steps = out.solved;
+    if (!out.info.auxVoltage)
+        for (auto& s : fl::acBranchAngleRows(out.values, degrees, out.info.capacitiveBranches))
+            steps.push_back(std::move(s));
+    for (auto& s : fl::acPowerRows(out.values, degrees))
+        steps.push_back(std::move(s));
+    return "<div class=\"card sheet\"><h2>" + title + "</h2>" + fl::stepsHtmlWithRefs(steps, true) +
+           "</div>";
+}
+
+std::string parallelWithCapacitiveBranch() {
+    return explained(
+        {node("P", "p", {node("R", "a"), node("S", "s", {node("R", "b"), node("C", "c")})})},
+        {{"U", 230}, {"f", 50}, {"R1", 150}, {"R2", 40}, {"C1", 50e-6}}, "R1 parallel med R2 + C1");
+}
+
+std::string resistorBeforeParallel() {
+    return explained({node("R", "a"), node("P", "p", {node("L", "b"), node("C", "c")})},
+                     {{"U", 230}, {"f", 50}, {"R1", 50}, {"L1", 0.2}, {"C1", 30e-6}},
+                     "R1 i serie med L1 parallel med C1");
+}
+
+void show(app::SheetView& view, std::string (*provider)()) {
+    view.resize(760, 100);
+    view.setProvider(provider);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+}
+
+void save(app::SheetView& view, const QString& name) {
+    const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+    for (int y = 0, k = 1; !dir.isEmpty() && y < view.height(); y += 1200, ++k)
+        QVERIFY(view.grab(QRect(0, y, view.width(), 1200))
+                    .save(QDir(dir).filePath(QString("%1-%2.png").arg(name).arg(k))));
+}
+
+} // namespace
+
+class TestAcExplainSheet : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanupTestCase() { fl::resetCircuitState(); }
+
+    void parallelBranchByBranch() {
+        app::SheetView view;
+        show(view, parallelWithCapacitiveBranch);
+        const QString text = view.toPlainText();
+        QVERIFY(text.contains("Gren 2: seriegren B (R2 + C1, kapacitiv) – strøm og effekt"));
+        QVERIFY(text.contains("strømmen er forskudt φ før U (kapacitiv)"));
+        QVERIFY(text.contains("Grenene lagt sammen"));
+        QVERIFY(text.contains("Parallel s. 5–10, s. 13"));
+        QVERIFY(!text.contains("reelt svar"));
+        save(view, "ac-parallel");
+    }
+
+    void mixedWithComplexNumbers() {
+        app::SheetView view;
+        show(view, resistorBeforeParallel);
+        const QString text = view.toPlainText();
+        QVERIFY(text.contains("Parallel (parallelgruppe A): z = (1/z₁ + 1/z₂ + …)⁻¹ med komplekse "
+                              "tal"));
+        QVERIFY(text.contains("1 / (z∠φ) = (1/z)∠−φ"));
+        QVERIFY(text.contains("φ er plus: gruppen virker induktivt"));
+        QVERIFY(text.contains("kondensator: vinkel −90°"));
+        QVERIFY(!text.contains("reelt svar"));
+        save(view, "ac-mixed");
+    }
+};
+
+QTEST_MAIN(TestAcExplainSheet)
+#include "tst_ac_explain_sheet.moc"
