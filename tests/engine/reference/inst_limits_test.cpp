@@ -1,11 +1,19 @@
 // Safety content: every place that states a limit of the verification tests must state the
 // value worked out here, never a value copied from the code.
 
+#include "catalogue/formula_catalogue.h"
+#include "core/expr.h"
+#include "reference/inst_cards.h"
+#include "reference/inst_tables.h"
 #include "reference/inst_tests.h"
+#include "reference/ordliste.h"
 
 #include "limit_texts.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -100,6 +108,112 @@ TEST(InstLimits, VerificationTests) {
             EXPECT_NE(row.text.find(want), std::string::npos)
                 << row.source << " lacks \"" << want << "\":\n"
                 << row.text;
+    }
+}
+
+std::string cardText(const std::string& id) {
+    for (const auto& c : fl::allInstCards())
+        if (c.id == id)
+            return c.question + "\n" + c.answer;
+    ADD_FAILURE() << "no card " << id;
+    return "";
+}
+
+std::string glossaryText(const std::string& term) {
+    for (const auto& e : fl::ordlisteCatalogue())
+        if (e.term == term)
+            return e.explanation + "\n" + e.formula;
+    ADD_FAILURE() << "no entry " << term;
+    return "";
+}
+
+TEST(InstLimits, CardsAndGlossary) {
+    const Limits l;
+    struct Row {
+        std::string source;
+        std::string text;
+        std::vector<std::string> want;
+    };
+    const std::vector<Row> rows = {
+        {"in:test:iso",
+         cardText("in:test:iso"),
+         {"500 V og mindst 1 MΩ", "250 V og 0,5 MΩ", "1000 V og 1 MΩ"}},
+        {"in:test:rcd",
+         cardText("in:test:rcd"),
+         {"≤ 300 ms ved IΔn", "≤ 40 ms ved 5 · IΔn", "½ · IΔn", "30 mA", "300 mA"}},
+        {"in:test:re",
+         cardText("in:test:re"),
+         {"50 / 0,03 = " + l.re30 + " Ω", "300 mA: " + l.re300 + " Ω"}},
+        {"in:test:fald",
+         cardText("in:test:fald"),
+         {"3 % for belysning, 5 % for andre grupper", l.drop3 + " V", l.drop5 + " V"}},
+        {"in:test:elek", cardText("in:test:elek"), {"20 m", "40 m", "2 m frem og 2 m tilbage"}},
+        {"in:test:pe", cardText("in:test:pe"), {"2 Ω"}},
+        {"in:sikring:ia",
+         cardText("in:sikring:ia"),
+         {"10 · 16 A = 160 A", "230 / 160 = " + l.zsC16 + " Ω"}},
+        {"in:sikring:bcd",
+         cardText("in:sikring:bcd"),
+         {"B 3–5 × I<sub>n</sub>", "C 5–10 × I<sub>n</sub>", "D 10–20 × I<sub>n</sub>"}},
+        {"glossary Isolationsmodstand",
+         glossaryText("Isolationsmodstand"),
+         {"1 MΩ ved 500 V", "0,5 MΩ ved 250 V"}},
+    };
+    for (const auto& row : rows) {
+        for (const auto& want : row.want)
+            EXPECT_NE(row.text.find(want), std::string::npos)
+                << row.source << " lacks \"" << want << "\":\n"
+                << row.text;
+    }
+}
+
+// The trip curves agree with the card's B/C/D ranges, and C's factor gives its C16 limit.
+TEST(InstLimits, TripCurves) {
+    struct Curve {
+        const char* curve;
+        double low, high;
+    };
+    const Curve want[] = {{"B", 3, 5}, {"C", 5, 10}, {"D", 10, 20}};
+    ASSERT_EQ(fl::mcbCurves.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(want[i].curve);
+        const auto& c = fl::mcbCurves[i];
+        EXPECT_EQ(c.curve, want[i].curve);
+        EXPECT_EQ(c.tripLow, want[i].low);
+        EXPECT_EQ(c.tripHigh, want[i].high);
+        // I_a is taken at the top of the range.
+        EXPECT_EQ(std::stod(c.iaFactor), want[i].high);
+    }
+    const double ia = std::stod(fl::mcbCurves[1].iaFactor) * 16;
+    EXPECT_EQ(commaFixed(230 / ia, 2), Limits().zsC16);
+}
+
+// The catalogue's installation formulas give the values worked out here.
+TEST(InstLimits, CatalogueFormulas) {
+    struct Case {
+        const char *id, *key;
+        std::map<std::string, double> given;
+        double want;
+    };
+    const Case cases[] = {
+        {"instRe", "R_e", {{"U_L", 50}, {"I_dn", 0.03}}, 50 / 0.03},
+        {"instRe", "R_e", {{"U_L", 25}, {"I_dn", 0.3}}, 25 / 0.3},
+        {"instIa", "I_a", {{"k_a", 10}, {"I_n", 16}}, 10.0 * 16},
+        {"instIa", "I_a", {{"k_a", 10}, {"I_n", 13}}, 10.0 * 13},
+        {"instZs", "Z_s", {{"U_0", 230}, {"I_a", 160}}, 230 / 160.0},
+        {"instZs", "Z_s", {{"U_0", 230}, {"I_a", 0.03}}, 230 / 0.03},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const auto* f = fl::findFormula(c.id);
+        ASSERT_NE(f, nullptr);
+        std::string expr;
+        for (const auto& [key, form] : f->solved)
+            if (key == c.key)
+                expr = form;
+        ASSERT_FALSE(expr.empty());
+        const double got = fl::evaluate(fl::parse(expr), c.given);
+        EXPECT_LE(std::abs(got - c.want), 1e-12 * std::abs(c.want)) << got;
     }
 }
 
