@@ -189,6 +189,40 @@ TEST_F(InstTestSolve, OnePairAlone) {
     EXPECT_EQ(value(out, "R_e"), nullptr);
 }
 
+// Earth resistance: R_e = U_L / IΔn worked out here, with the touch voltage in the hint.
+TEST_F(InstTestSolve, EarthGrid) {
+    struct Case {
+        const char *uL, *iDn;
+        double uLv, iDnv;
+    };
+    const Case cases[] = {
+        {"50", "30m", 50, 0.03}, {"50", "0,3", 50, 0.3},     {"25", "30m", 25, 0.03},
+        {"25", "300m", 25, 0.3}, {"50", "100m", 50, 0.1},    {"50", "1", 50, 1},
+        {"12", "10m", 12, 0.01}, {"50", "500u", 50, 0.0005}, {"0,05k", "0,03", 50, 0.03},
+    };
+    for (const bool comma : {true, false}) {
+        fl::settings().decimalComma = comma;
+        for (const auto& c : cases) {
+            std::string uL = c.uL, iDn = c.iDn;
+            if (!comma) {
+                std::replace(uL.begin(), uL.end(), ',', '.');
+                std::replace(iDn.begin(), iDn.end(), ',', '.');
+            }
+            SCOPED_TRACE(uL + " / " + iDn);
+            const auto out = fl::instTestSolve({{"U_L", uL}, {"I_dn", iDn}}, true);
+            ASSERT_TRUE(out.ok) << out.message;
+            const double re = c.uLv / c.iDnv;
+            ASSERT_EQ(out.values.size(), 1u);
+            EXPECT_EQ(out.values[0].name, "R_e");
+            EXPECT_LE(std::abs(out.values[0].value - re), re * 1e-12);
+            EXPECT_EQ(tiles(out.html), (std::vector<std::string>{fl::fmtValUnit(re, "Ω")}));
+            EXPECT_TRUE(has(out.html, "må ikke overstige " + fl::fmtValUnit(c.uLv, "V") +
+                                          ". Målt jordmodstand skal være <b>mindre end " +
+                                          fl::fmtValUnit(re, "Ω") + "</b>"));
+        }
+    }
+}
+
 // Voltage-drop verdicts: the test works out the drop and the verdict itself.
 TEST_F(InstTestSolve, DropGrid) {
     struct Case {
