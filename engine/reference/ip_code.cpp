@@ -1,6 +1,6 @@
 #include "reference/ip_code.h"
 
-#include <regex>
+#include <string_view>
 
 #include "core/text_util.h"
 #include "reference/inst_tables.h"
@@ -20,6 +20,34 @@ std::string normalise(const std::string& text) {
         out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
     return out;
+}
+
+// A whole part as "(IP)?[0-6X][0-9X][A-D]?[HMSW]?": the prefix is optional, the additional
+// letter comes before the supplementary one. Scanned by hand: std::regex recurses per
+// character and warns under the sanitizer build.
+bool readCode(std::string_view part, IpCode& code) {
+    const auto in = [](char c, std::string_view set) {
+        return set.find(c) != std::string_view::npos;
+    };
+    if (part.starts_with("IP"))
+        part.remove_prefix(2);
+    if (part.size() < 2 || !in(part[0], "0123456X") || !in(part[1], "0123456789X"))
+        return false;
+    code.firstDigit = part.substr(0, 1);
+    code.secondDigit = part.substr(1, 1);
+    part.remove_prefix(2);
+    if (!part.empty() && in(part[0], "ABCD")) {
+        code.letter = part.substr(0, 1);
+        part.remove_prefix(1);
+    }
+    if (!part.empty() && in(part[0], "HMSW")) {
+        code.supplement = part.substr(0, 1);
+        part.remove_prefix(1);
+    }
+    if (!part.empty())
+        return false;
+    code.code = "IP" + code.firstDigit + code.secondDigit + code.letter + code.supplement;
+    return true;
 }
 
 std::string digitText(const std::vector<IpDigit>& table, const std::string& digit) {
@@ -44,20 +72,13 @@ std::string letterCell(const std::string& letter) {
 } // namespace
 
 bool ipParse(const std::string& text, std::vector<IpCode>& codes) {
-    static const std::regex pattern("^(?:IP)?([0-6X])([0-9X])([A-D])?([HMSW])?$",
-                                    std::regex::ECMAScript);
-    // The longest code is "IP" and four characters; a longer part cannot match, and the
-    // recursive matcher is kept away from long junk.
-    constexpr size_t longestCode = 6;
     codes.clear();
     for (const auto& part : split(normalise(text), '/')) {
         if (part.empty())
             continue;
-        std::smatch m;
-        if (part.size() > longestCode || !std::regex_match(part, m, pattern))
+        IpCode code;
+        if (!readCode(part, code))
             return false;
-        IpCode code{"", m[1].str(), m[2].str(), m[3].str(), m[4].str()};
-        code.code = "IP" + code.firstDigit + code.secondDigit + code.letter + code.supplement;
         codes.push_back(std::move(code));
     }
     return !codes.empty();

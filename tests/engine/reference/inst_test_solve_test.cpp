@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
 
 namespace {
 
@@ -28,21 +27,30 @@ private:
     fl::Settings saved_;
 };
 
-std::vector<std::string> all(const std::string& html, const std::string& pattern) {
+// Every text between open and the next close, in order.
+std::vector<std::string> between(const std::string& html, const std::string& open,
+                                 const std::string& close) {
     std::vector<std::string> out;
-    const std::regex re(pattern);
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), re); it != std::sregex_iterator();
-         ++it)
-        out.push_back((*it)[1].str());
+    for (size_t at = html.find(open); at != std::string::npos; at = html.find(open, at)) {
+        at += open.size();
+        const size_t end = html.find(close, at);
+        if (end == std::string::npos)
+            break;
+        out.push_back(html.substr(at, end - at));
+        at = end + close.size();
+    }
     return out;
 }
 
 std::vector<std::string> stepTitles(const std::string& html) {
-    return all(html, "<span class=\"stnum\">\\d+</span> (.*?)</p>");
+    std::vector<std::string> titles;
+    for (auto& numbered : between(html, "<span class=\"stnum\">", "</p>"))
+        titles.push_back(numbered.substr(numbered.find("</span> ") + 8));
+    return titles;
 }
 
 std::vector<std::string> tiles(const std::string& html) {
-    return all(html, "<span class=\"val hl\">(.*?)</span>");
+    return between(html, "<span class=\"val hl\">", "</span>");
 }
 
 const fl::ToolValue* value(const fl::ToolOut& out, const std::string& name) {

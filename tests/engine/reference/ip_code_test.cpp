@@ -50,6 +50,18 @@ TEST(IpCode, Reading) {
         {"IP\u00a044", false, ""},
         {"IP44ø", false, ""},
         {"IP4", false, ""},
+        {"IPX", false, ""},
+        {"IP", false, ""},
+        {"I44", false, ""},
+        {"P44", false, ""},
+        {"IPA4", false, ""},
+        {"IP4A4", false, ""},
+        {"IP44A", true, "IP44A"},
+        {"IP44W", true, "IP44W"},
+        {"IP44AB", false, ""},
+        {"IP44HM", false, ""},
+        {"IP44DHX", false, ""},
+        {"X9", true, "IPX9"},
         {"IP444", false, ""},
     };
     for (const auto& c : cases) {
