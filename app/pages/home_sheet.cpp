@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/sheet_images.h"
 #include "core/store.h"
+#include "reference/inst_tests.h"
 #include "reference/ordliste.h"
 #include "shell/page_catalogue.h"
 #include "shell/search_match.h"
@@ -195,6 +196,15 @@ std::vector<HomeHit> homeSearch(const QString& query) {
                 hits.push_back(
                     {"gl:" + entry.term,
                      entry.term + R"( <span class="crumb">Ordliste · )" + entry.topic + "</span>"});
+        }
+    if (fl::pageUnlocked("insttest"))
+        for (const fl::InstTest& test : fl::instTests()) {
+            if (hits.size() >= maxHits)
+                break;
+            if (instTestMatches(test, needle))
+                hits.push_back(
+                    {"it:" + test.id,
+                     test.title + R"( <span class="crumb">Test af installation</span>)"});
         }
     if (hits.size() > maxHits)
         hits.resize(maxHits);

@@ -3,6 +3,7 @@
 #include "catalogue/feature_areas.h"
 #include "catalogue/formula_catalogue.h"
 #include "catalogue/search_index.h"
+#include "reference/inst_tests.h"
 #include "reference/ordliste.h"
 #include "theme/theme.h"
 
@@ -30,6 +31,10 @@ bool formulaMatches(const fl::FormulaEntry& formula, const QString& needle) {
 
 bool glossaryMatches(const fl::OrdlisteEntry& entry, const QString& needle) {
     return found(entry.term + " " + entry.symbol, needle);
+}
+
+bool instTestMatches(const fl::InstTest& test, const QString& needle) {
+    return found(test.title + " " + test.where, needle);
 }
 
 std::vector<const fl::FormulaEntry*> matchingFormulas(const QString& query) {

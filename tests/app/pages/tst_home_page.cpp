@@ -78,6 +78,19 @@ void setRecent(std::initializer_list<const char*> ids) {
     fl::KeyValueStore::instance().set("recent", recent);
 }
 
+// From `from` on: glossary hits, then only installation-test hits.
+bool glossaryThenTests(const std::vector<app::HomeHit>& hits, std::size_t from) {
+    bool tests = false;
+    for (std::size_t i = from; i < hits.size(); ++i) {
+        tests = tests || hits[i].id.starts_with("it:");
+        if (!hits[i].id.starts_with(tests ? "it:" : "gl:")) {
+            qWarning("out of order: %s", hits[i].id.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 class TestHomePage : public QObject {
@@ -404,12 +417,12 @@ private slots:
         fl::settings().lockedFeatures = {"vaerktoj", "udregnere"};
         for (const app::HomeHit& hit : app::homeSearch(QStringLiteral("spænding")))
             QVERIFY2(fl::pageUnlocked(hit.id), hit.id.c_str());
-        // One page or formula; the rest are glossary entries.
+        // One page or formula; the rest are glossary entries, then installation tests.
         const std::vector<app::HomeHit> spaending = app::homeSearch(QStringLiteral("spænding"));
         QVERIFY(!spaending.front().id.starts_with("gl:"));
-        for (std::size_t i = 1; i < spaending.size(); ++i)
-            QVERIFY2(spaending[i].id.starts_with("gl:"), spaending[i].id.c_str());
         QVERIFY(spaending.size() > 1);
+        QVERIFY(glossaryThenTests(spaending, 1));
+        QVERIFY(spaending[1].id.starts_with("gl:"));
     }
 
     void searchGlossaryAfterPagesAndFormulas() {
@@ -420,8 +433,7 @@ private slots:
             if (hits[i].id.starts_with("gl:") && firstGlossary == hits.size())
                 firstGlossary = i;
         QVERIFY(firstGlossary > 0 && firstGlossary < hits.size());
-        for (std::size_t i = firstGlossary; i < hits.size(); ++i)
-            QVERIFY2(hits[i].id.starts_with("gl:"), hits[i].id.c_str());
+        QVERIFY(glossaryThenTests(hits, firstGlossary));
         const auto impedans = std::find_if(
             hits.begin(), hits.end(), [](const app::HomeHit& h) { return h.id == "gl:Impedans"; });
         QVERIFY(impedans != hits.end());
@@ -456,6 +468,57 @@ private slots:
         // 25 pages and formulas: still 18 chips and no glossary hit.
         QVERIFY(app::homeSearch(QStringLiteral("e")).size() == 18);
         QCOMPARE(glossaryHits("e"), 0);
+    }
+
+    void searchInstallationTestsAfterTheGlossary() {
+        // Title and where count: "isolation" hits glossary entries and the insulation test.
+        std::vector<app::HomeHit> hits = app::homeSearch(QStringLiteral("isolation"));
+        const auto test = std::find_if(hits.begin(), hits.end(),
+                                       [](const app::HomeHit& h) { return h.id == "it:iso"; });
+        QVERIFY(test != hits.end());
+        QCOMPARE(
+            test->label,
+            std::string("Isolationsmodstand <span class=\"crumb\">Test af installation</span>"));
+        QVERIFY(std::any_of(hits.begin(), test,
+                            [](const app::HomeHit& h) { return h.id.starts_with("gl:"); }));
+        for (auto it = test; it != hits.end(); ++it)
+            QVERIFY2(it->id.starts_with("it:"), it->id.c_str());
+        QCOMPARE(app::homeHitLink(*test), std::string("it:iso"));
+
+        // Only in a test's where text; in catalogue order.
+        hits = app::homeSearch(QStringLiteral("CEE"));
+        QCOMPARE(hits.size(), std::size_t(1));
+        QCOMPARE(hits[0].id, std::string("it:faser"));
+        const auto testIds = [](const char* query) {
+            QStringList ids;
+            for (const app::HomeHit& hit : app::homeSearch(QString::fromUtf8(query)))
+                if (hit.id.starts_with("it:"))
+                    ids << QString::fromStdString(hit.id);
+            return ids;
+        };
+        QCOMPARE(testIds("fejlstrømsafbryder"), QStringList({"it:rcd"}));
+        QCOMPARE(testIds("  TT-SYSTEMER "), QStringList({"it:re", "it:zs"}));
+        QCOMPARE(testIds("RCD"), testIds(" rcd "));
+
+        // The test page closed: no test hits.
+        fl::settings().lockedFeatures = {"insttest"};
+        QVERIFY(testIds("isolation").isEmpty());
+        QVERIFY(app::homeSearch(QStringLiteral("CEE")).empty());
+    }
+
+    void enterOnInstallationTestHitOpensTheTestPage() {
+        app::MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        fl::KeyValueStore::instance().set("insttest_tab", fl::JsonValue("beregn"));
+        QLineEdit* search = searchOf(window);
+        // Only the protective-conductor test names lamp outlets.
+        search->setText(QStringLiteral("lampeudtag"));
+        QCOMPARE(app::homeSearch(search->text()).front().id, std::string("it:pe"));
+        emit search->returnPressed();
+        QCOMPARE(window.currentPageId(), QStringLiteral("insttest"));
+        QCOMPARE(fl::KeyValueStore::instance().get("insttest_tab", fl::JsonValue()).stringValue,
+                 std::string("hvad"));
     }
 
     void enterOnGlossaryHitOpensTheGlossary() {

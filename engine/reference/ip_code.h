@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fl {
+
+// One protection code as read: "IP" + first digit + second digit + letters.
+struct IpCode {
+    std::string code;        // normalised: "IP44", "IPX4", "IP20C"
+    std::string firstDigit;  // "0"-"6" or "X"
+    std::string secondDigit; // "0"-"9" or "X"
+    std::string letter;      // "", "A"-"D"
+    std::string supplement;  // "", "H", "M", "S", "W"
+};
+
+// Reads one code or several separated by "/" ("ip 44/IPX4"); white space anywhere is dropped
+// and letters are upper-cased. False when a non-empty part is no code or nothing was read; the
+// list is meaningless then.
+bool ipParse(const std::string& text, std::vector<IpCode>& codes);
+
+// The explanation of every code in order: the code line and a table of its digits and
+// letters; "" for an empty list.
+std::string ipExplain(const std::vector<IpCode>& codes);
+
+} // namespace fl

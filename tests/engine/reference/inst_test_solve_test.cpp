@@ -1,0 +1,312 @@
+#include "reference/inst_test_solve.h"
+
+#include "core/number_format.h"
+#include "core/settings.h"
+#include "core/sheet_images.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Fields = std::map<std::string, std::string>;
+
+class InstTestSolve : public testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = fl::settings();
+        fl::settings().decimalComma = true;
+        fl::settings().rounding = "p5";
+        fl::resetSheetImages();
+    }
+    void TearDown() override { fl::settings() = saved_; }
+
+private:
+    fl::Settings saved_;
+};
+
+// Every text between open and the next close, in order.
+std::vector<std::string> between(const std::string& html, const std::string& open,
+                                 const std::string& close) {
+    std::vector<std::string> out;
+    for (size_t at = html.find(open); at != std::string::npos; at = html.find(open, at)) {
+        at += open.size();
+        const size_t end = html.find(close, at);
+        if (end == std::string::npos)
+            break;
+        out.push_back(html.substr(at, end - at));
+        at = end + close.size();
+    }
+    return out;
+}
+
+std::vector<std::string> stepTitles(const std::string& html) {
+    std::vector<std::string> titles;
+    for (auto& numbered : between(html, "<span class=\"stnum\">", "</p>"))
+        titles.push_back(numbered.substr(numbered.find("</span> ") + 8));
+    return titles;
+}
+
+std::vector<std::string> tiles(const std::string& html) {
+    return between(html, "<span class=\"val hl\">", "</span>");
+}
+
+const fl::ToolValue* value(const fl::ToolOut& out, const std::string& name) {
+    for (const auto& v : out.values)
+        if (v.name == name)
+            return &v;
+    return nullptr;
+}
+
+bool has(const std::string& html, const std::string& part) {
+    return html.find(part) != std::string::npos;
+}
+
+const char* kEarthTitle = "Største tilladte overgangsmodstand til jord – berøringsspændingen må "
+                          "højst nå U<sub>L</sub>, når fejlstrømmen er IΔn";
+const char* kVoltTitle = "Spændingsfaldet i volt – forskellen mellem tilslutningsstedet og udtaget";
+const char* kPercentTitle = "Spændingsfaldet i procent af spændingen ved tilslutningsstedet";
+const char* kPass = "<p class=\"ok\">✓ Spændingsfaldet er inden for grænsen</p>";
+const char* kFail =
+    "<p class=\"bad\">✗ Spændingsfaldet er for stort – større tværsnit eller del gruppen op</p>";
+
+TEST_F(InstTestSolve, WorkedExample) {
+    const auto out =
+        fl::instTestSolve({{"U_L", "50"}, {"I_dn", "30m"}, {"U0", "230"}, {"U1", "225"}}, true);
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_EQ(out.title, "Installationstest");
+    EXPECT_EQ(out.message, "");
+    EXPECT_TRUE(
+        has(out.html, "<div class=\"result\"><div class=\"spoiler\"><table class=\"kvgrid\">"));
+    EXPECT_EQ(stepTitles(out.html),
+              (std::vector<std::string>{"Det kender vi", kEarthTitle, kVoltTitle, kPercentTitle,
+                                        "Kontrol mod grænsen – 3 % for belysning (Tabel G.52.1)"}));
+    EXPECT_TRUE(has(out.html,
+                    "<div class=\"known\"><div><span class=\"v\">U<sub>L</sub></span> = 50 V</div>"
+                    "<div><span class=\"v\">I<sub>Δn</sub></span> = 30 mA = 0,03 A</div>"
+                    "<div><span class=\"v\">U<sub>tilslutning</sub></span> = 230 V</div>"
+                    "<div><span class=\"v\">U<sub>udtag</sub></span> = 225 V</div></div>"));
+    EXPECT_TRUE(has(out.html, "<b>1666,7 Ω</b>"));
+    EXPECT_TRUE(has(out.html, "må ikke overstige 50 V. Målt jordmodstand skal være <b>mindre end "
+                              "1666,7 Ω</b>"));
+    EXPECT_TRUE(has(out.html, "<td class=\"r\"><span class=\"v\">U<sub>tilslutning</sub></span> − "
+                              "<span class=\"v\">U<sub>udtag</sub></span></td>"));
+    EXPECT_TRUE(has(out.html, "<td class=\"r\">230 − 225</td>"));
+    EXPECT_TRUE(has(out.html, "<b>5 V</b>"));
+    EXPECT_TRUE(has(out.html, "<b>2,1739 %</b>"));
+    EXPECT_TRUE(has(out.html, "<p><span class=\"v\">ΔU%</span> = 2,1739 % ≤ 3 %</p>"));
+    EXPECT_TRUE(has(out.html, kPass));
+    EXPECT_TRUE(has(out.html, "<p class=\"hint0\">Grænsen i volt er 6,9 V ved 230 V. Husk, at "
+                              "faldet skal regnes ved den strøm, gruppen er dimensioneret til, "
+                              "ikke ved den tilfældige belastning under målingen.</p>"));
+    EXPECT_EQ(tiles(out.html), (std::vector<std::string>{"1666,7 Ω", "5 V", "2,1739 %"}));
+    EXPECT_TRUE(has(out.html, "<span class=\"v\">R<sub>e</sub></span></span><br>"));
+
+    // Worked out by hand: R_e = U_L / IΔn, ΔU = U0 − U1, ΔU% = ΔU / U0 · 100.
+    ASSERT_EQ(out.values.size(), 3u);
+    const double re = 50 / 0.03, du = 230.0 - 225.0, dup = du / 230 * 100;
+    EXPECT_EQ(out.values[0].name, "R_e");
+    EXPECT_EQ(out.values[0].unit, "Ω");
+    EXPECT_NEAR(out.values[0].value, re, re * 1e-12);
+    EXPECT_EQ(out.values[1].name, "dU");
+    EXPECT_EQ(out.values[1].unit, "V");
+    EXPECT_NEAR(out.values[1].value, du, 1e-12);
+    EXPECT_EQ(out.values[2].name, "dUp");
+    EXPECT_EQ(out.values[2].unit, "%");
+    EXPECT_NEAR(out.values[2].value, dup, dup * 1e-12);
+    EXPECT_NEAR(dup, 500.0 / 230, 1e-12);
+}
+
+TEST_F(InstTestSolve, Failures) {
+    const std::string unreadable = "Jeg kan ikke læse ";
+    const std::string fillIn =
+        "Udfyld tilladt berøringsspænding og RCD'ens mærkeudløserstrøm for at få den største "
+        "tilladte overgangsmodstand til jord – og/eller de to målte spændinger for at få "
+        "spændingsfaldet.";
+    const std::string positive = "Værdierne skal være større end 0.";
+    struct Case {
+        Fields fields;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{}, fillIn},
+        {{{"U_L", ""}, {"I_dn", " "}, {"U0", ""}, {"U1", ""}}, fillIn},
+        {{{"U_L", "50"}, {"U0", "230"}}, fillIn},
+        {{{"U_L", "x"}, {"I_dn", "30m"}, {"U0", "230"}, {"U1", "225"}},
+         unreadable + "<span class=\"v\">U<sub>L</sub></span>"},
+        {{{"U_L", "50"}, {"I_dn", "3o"}}, unreadable + "<span class=\"v\">I<sub>Δn</sub></span>"},
+        {{{"U_L", "?"}, {"I_dn", "!"}, {"U0", "a"}, {"U1", "b"}},
+         unreadable +
+             "<span class=\"v\">I<sub>Δn</sub></span>, <span class=\"v\">U<sub>tilslutning</sub>"
+             "</span>, <span class=\"v\">U<sub>udtag</sub></span>, <span class=\"v\">U<sub>L</sub>"
+             "</span>"},
+        // An unreadable lone field stops a complete pair.
+        {{{"U_L", "50"}, {"I_dn", "30m"}, {"U0", "abc"}},
+         unreadable + "<span class=\"v\">"
+                      "U<sub>tilslutning</sub></span>"},
+        {{{"U_L", "50"}, {"I_dn", "0"}}, positive},
+        {{{"U_L", "50"}, {"I_dn", "0"}, {"U0", "230"}, {"U1", "225"}}, positive},
+        {{{"U_L", "-50"}, {"I_dn", "30m"}}, positive},
+        {{{"U_L", "50"}, {"I_dn", "-30m"}}, positive},
+        {{{"U0", "0"}, {"U1", "225"}}, positive},
+        {{{"U0", "-230"}, {"U1", "225"}}, positive},
+        {{{"U_L", "50"}, {"I_dn", "30m"}, {"U0", "0"}, {"U1", "225"}}, positive},
+        {{{"U_L", "1e300"}, {"I_dn", "1e-300"}}, positive},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const auto& [k, v] : c.fields)
+            trace += k + "=" + v + " ";
+        SCOPED_TRACE(trace);
+        for (const bool lighting : {false, true}) {
+            const auto out = fl::instTestSolve(c.fields, lighting);
+            EXPECT_FALSE(out.ok);
+            EXPECT_EQ(out.message, fl::msgBox(c.message, true));
+            EXPECT_EQ(out.html, "");
+            EXPECT_TRUE(out.values.empty());
+            EXPECT_EQ(out.title, "Installationstest");
+            EXPECT_FALSE(has(out.message, "inf"));
+        }
+    }
+}
+
+TEST_F(InstTestSolve, OnePairAlone) {
+    auto out = fl::instTestSolve({{"U_L", "50"}, {"I_dn", "0,03"}}, true);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(stepTitles(out.html), (std::vector<std::string>{"Det kender vi", kEarthTitle}));
+    EXPECT_EQ(tiles(out.html), (std::vector<std::string>{"1666,7 Ω"}));
+    ASSERT_EQ(out.values.size(), 1u);
+    EXPECT_NEAR(out.values[0].value, 50 / 0.03, 1e-9);
+    EXPECT_FALSE(has(out.html, "Tabel G.52.1"));
+
+    // A lone U0 is listed but computes nothing.
+    out = fl::instTestSolve({{"U_L", "25"}, {"I_dn", "300m"}, {"U0", "230"}}, false);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(stepTitles(out.html).size(), 2u);
+    EXPECT_TRUE(has(out.html, "<span class=\"v\">U<sub>tilslutning</sub></span> = 230 V"));
+    EXPECT_EQ(tiles(out.html), (std::vector<std::string>{"83,333 Ω"}));
+
+    out = fl::instTestSolve({{"U0", "230"}, {"U1", "218"}, {"I_dn", "30m"}}, false);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(stepTitles(out.html),
+              (std::vector<std::string>{"Det kender vi", kVoltTitle, kPercentTitle,
+                                        "Kontrol mod grænsen – 5 % for andre grupper (Tabel "
+                                        "G.52.1)"}));
+    EXPECT_EQ(value(out, "R_e"), nullptr);
+}
+
+// Earth resistance: R_e = U_L / IΔn worked out here, with the touch voltage in the hint.
+TEST_F(InstTestSolve, EarthGrid) {
+    struct Case {
+        const char *uL, *iDn;
+        double uLv, iDnv;
+    };
+    const Case cases[] = {
+        {"50", "30m", 50, 0.03}, {"50", "0,3", 50, 0.3},     {"25", "30m", 25, 0.03},
+        {"25", "300m", 25, 0.3}, {"50", "100m", 50, 0.1},    {"50", "1", 50, 1},
+        {"12", "10m", 12, 0.01}, {"50", "500u", 50, 0.0005}, {"0,05k", "0,03", 50, 0.03},
+    };
+    for (const bool comma : {true, false}) {
+        fl::settings().decimalComma = comma;
+        for (const auto& c : cases) {
+            std::string uL = c.uL, iDn = c.iDn;
+            if (!comma) {
+                std::replace(uL.begin(), uL.end(), ',', '.');
+                std::replace(iDn.begin(), iDn.end(), ',', '.');
+            }
+            SCOPED_TRACE(uL + " / " + iDn);
+            const auto out = fl::instTestSolve({{"U_L", uL}, {"I_dn", iDn}}, true);
+            ASSERT_TRUE(out.ok) << out.message;
+            const double re = c.uLv / c.iDnv;
+            ASSERT_EQ(out.values.size(), 1u);
+            EXPECT_EQ(out.values[0].name, "R_e");
+            EXPECT_LE(std::abs(out.values[0].value - re), re * 1e-12);
+            EXPECT_EQ(tiles(out.html), (std::vector<std::string>{fl::fmtValUnit(re, "Ω")}));
+            EXPECT_TRUE(has(out.html, "må ikke overstige " + fl::fmtValUnit(c.uLv, "V") +
+                                          ". Målt jordmodstand skal være <b>mindre end " +
+                                          fl::fmtValUnit(re, "Ω") + "</b>"));
+        }
+    }
+}
+
+// Voltage-drop verdicts: the test works out the drop and the verdict itself.
+TEST_F(InstTestSolve, DropGrid) {
+    struct Case {
+        const char *u0, *u1;
+        double u0v, u1v;
+    };
+    const Case cases[] = {
+        {"230", "225", 230, 225},       {"230", "218", 230, 218},     {"230", "223,1", 230, 223.1},
+        {"230", "223,09", 230, 223.09}, {"230", "218,5", 230, 218.5}, {"230", "218,4", 230, 218.4},
+        {"400", "388", 400, 388},       {"400", "380", 400, 380},     {"400", "379,9", 400, 379.9},
+        {"230", "235", 230, 235},       {"230", "0", 230, 0},         {"230", "230", 230, 230},
+        {"0,4k", "390", 400, 390},      {"12", "11,7", 12, 11.7},
+    };
+    for (const bool comma : {true, false}) {
+        fl::settings().decimalComma = comma;
+        for (const bool lighting : {true, false}) {
+            for (const auto& c : cases) {
+                std::string u0 = c.u0, u1 = c.u1;
+                if (!comma) {
+                    std::replace(u0.begin(), u0.end(), ',', '.');
+                    std::replace(u1.begin(), u1.end(), ',', '.');
+                }
+                SCOPED_TRACE(u0 + " / " + u1 + (lighting ? " lys" : " andet") +
+                             (comma ? " komma" : " punktum"));
+                const auto out = fl::instTestSolve({{"U0", u0}, {"U1", u1}}, lighting);
+                ASSERT_TRUE(out.ok) << out.message;
+                const double du = c.u0v - c.u1v;
+                const double dup = (c.u0v - c.u1v) / c.u0v * 100;
+                const double limit = lighting ? 3 : 5;
+                const bool within = dup <= limit + 1e-9;
+                ASSERT_EQ(out.values.size(), 2u);
+                EXPECT_NEAR(out.values[0].value, du, 1e-9);
+                EXPECT_NEAR(out.values[1].value, dup, 1e-9);
+                EXPECT_EQ(tiles(out.html), (std::vector<std::string>{fl::fmtValUnit(du, "V"),
+                                                                     fl::fmtValUnit(dup, "%")}));
+                EXPECT_TRUE(has(
+                    out.html, "<p><span class=\"v\">ΔU%</span> = " + fl::fmtValUnit(dup, "%") +
+                                  (within ? " ≤ " : " > ") + (lighting ? "3 %" : "5 %") + "</p>"));
+                EXPECT_TRUE(has(out.html, within ? kPass : kFail));
+                EXPECT_FALSE(has(out.html, within ? kFail : kPass));
+                const std::string volts = fl::fmtValUnit(limit * c.u0v / 100, "V");
+                EXPECT_TRUE(has(out.html, "Grænsen i volt er " + volts + " ved " +
+                                              fl::fmtValUnit(c.u0v, "V") + "."));
+            }
+        }
+    }
+}
+
+TEST_F(InstTestSolve, Boundaries) {
+    struct Case {
+        const char *u0, *u1;
+        bool lighting, pass;
+        const char *check, *limitLine;
+    };
+    const Case cases[] = {
+        {"400", "388", true, true, "3 % ≤ 3 %", "Grænsen i volt er 12 V ved 400 V."},
+        {"230", "223,1", true, true, "3 % ≤ 3 %", "Grænsen i volt er 6,9 V ved 230 V."},
+        {"230", "218,5", false, true, "5 % ≤ 5 %", "Grænsen i volt er 11,5 V ved 230 V."},
+        {"230", "223,09", true, false, "3,0043 % > 3 %", "Grænsen i volt er 6,9 V ved 230 V."},
+        {"230", "218", false, false, "5,2174 % > 5 %", "Grænsen i volt er 11,5 V ved 230 V."},
+        {"230", "218", true, false, "5,2174 % > 3 %", "Grænsen i volt er 6,9 V ved 230 V."},
+        // The outlet above the supply point: a negative drop passes.
+        {"230", "232", true, true, "−0,86957 % ≤ 3 %", "Grænsen i volt er 6,9 V ved 230 V."},
+        {"230", "0", false, false, "100 % > 5 %", "Grænsen i volt er 11,5 V ved 230 V."},
+    };
+    // 230 − 223,1 is a hair above 3 % in floating point; the margin lets it pass.
+    EXPECT_GT((230 - 223.1) / 230 * 100, 3.0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.u0) + " / " + c.u1);
+        const auto out = fl::instTestSolve({{"U0", c.u0}, {"U1", c.u1}}, c.lighting);
+        ASSERT_TRUE(out.ok) << out.message;
+        EXPECT_TRUE(
+            has(out.html, std::string("<span class=\"v\">ΔU%</span> = ") + c.check + "</p>"));
+        EXPECT_TRUE(has(out.html, c.pass ? kPass : kFail));
+        EXPECT_TRUE(has(out.html, c.limitLine));
+    }
+}
+
+} // namespace

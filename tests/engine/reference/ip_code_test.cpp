@@ -1,0 +1,186 @@
+#include "reference/ip_code.h"
+
+#include "reference/inst_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+namespace {
+
+std::string codesText(const std::vector<fl::IpCode>& codes) {
+    std::string s;
+    for (const auto& c : codes)
+        s += (s.empty() ? "" : "/") + c.code;
+    return s;
+}
+
+TEST(IpCode, Reading) {
+    struct Case {
+        const char* in;
+        bool ok;
+        const char* codes; // as read, also when false
+    };
+    const Case cases[] = {
+        {"IP44", true, "IP44"},
+        {"ip44", true, "IP44"},
+        {"  I P 4\t4 \r\n", true, "IP44"},
+        {"i p 4 4", true, "IP44"},
+        {"44", true, "IP44"},
+        {"IPX4", true, "IPX4"},
+        {"IP2X", true, "IP2X"},
+        {"ipxx", true, "IPXX"},
+        {"IP54/IP55", true, "IP54/IP55"},
+        {"IP44/", true, "IP44"},
+        {"/IP44", true, "IP44"},
+        {"IP44//ipx4", true, "IP44/IPX4"},
+        {"IP20C", true, "IP20C"},
+        {"IP44DH", true, "IP44DH"},
+        {"IP65w", true, "IP65W"},
+        {"", false, ""},
+        {"   ", false, ""},
+        {"/", false, ""},
+        {"IP44/IP7", false, "IP44"},
+        {"IP7X", false, ""},
+        {"IP69K", false, ""},
+        {"IP-44", false, ""},
+        {"IPIP44", false, ""},
+        {"IP44 x", false, ""},
+        {"IP44HD", false, ""},
+        {"IP\u00a044", false, ""},
+        {"IP44ø", false, ""},
+        {"IP4", false, ""},
+        {"IPX", false, ""},
+        {"IP", false, ""},
+        {"I44", false, ""},
+        {"P44", false, ""},
+        {"IPA4", false, ""},
+        {"IP4A4", false, ""},
+        {"IP44A", true, "IP44A"},
+        {"IP44W", true, "IP44W"},
+        {"IP44AB", false, ""},
+        {"IP44HM", false, ""},
+        {"IP44DHX", false, ""},
+        {"X9", true, "IPX9"},
+        {"IP444", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        std::vector<fl::IpCode> codes{{"old", "1", "1", "", ""}};
+        EXPECT_EQ(fl::ipParse(c.in, codes), c.ok);
+        EXPECT_EQ(codesText(codes), c.codes);
+    }
+}
+
+TEST(IpCode, ReadingIgnoresTheProcessLocale) {
+    const std::string old = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "da_DK.UTF-8"))
+        GTEST_SKIP() << "no Danish locale";
+    std::vector<fl::IpCode> codes;
+    EXPECT_TRUE(fl::ipParse(" ip 2 0 c ", codes));
+    EXPECT_EQ(codesText(codes), "IP20C");
+    EXPECT_FALSE(fl::ipParse("IP\u00a044", codes));
+    EXPECT_FALSE(fl::ipParse("IP44\u00e6", codes));
+    std::setlocale(LC_ALL, old.c_str());
+}
+
+TEST(IpCode, PartsOfTheRecord) {
+    std::vector<fl::IpCode> codes;
+    ASSERT_TRUE(fl::ipParse("ip44dh", codes));
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].firstDigit, "4");
+    EXPECT_EQ(codes[0].secondDigit, "4");
+    EXPECT_EQ(codes[0].letter, "D");
+    EXPECT_EQ(codes[0].supplement, "H");
+    ASSERT_TRUE(fl::ipParse("IPX4S", codes));
+    EXPECT_EQ(codes[0].letter, "");
+    EXPECT_EQ(codes[0].supplement, "S");
+}
+
+TEST(IpCode, JunkIsRefusedCleanly) {
+    std::string junk;
+    for (size_t i = 0; junk.size() < 1 << 20; ++i)
+        junk += static_cast<char>(i * 37 % 251 + 1);
+    std::vector<fl::IpCode> codes;
+    EXPECT_FALSE(fl::ipParse(junk, codes));
+    EXPECT_FALSE(fl::ipParse("IP44/" + std::string(1 << 20, '4'), codes));
+    EXPECT_FALSE(fl::ipParse(std::string(1 << 20, '/') + "IP4", codes));
+    EXPECT_TRUE(fl::ipParse(std::string(1 << 20, ' ') + "IP44", codes));
+}
+
+TEST(IpCode, ExplanationsInFull) {
+    std::vector<fl::IpCode> codes;
+    ASSERT_TRUE(fl::ipParse("IP54/IP55", codes));
+    EXPECT_EQ(fl::ipExplain(codes),
+              "<p class=\"ipbig\">IP<span class=\"hl\">54</span></p><table class=\"kvgrid\"><tr>"
+              "<td class=\"kv\"><span class=\"k\">1. ciffer: 5 – faste genstande</span><br>"
+              "<b>Støvbeskyttet</b><br><span class=\"crumb\">lidt støv kan komme ind, men ikke "
+              "nok til at skade</span></td>"
+              "<td class=\"kv\"><span class=\"k\">2. ciffer: 4 – vand</span><br>"
+              "<b>Vandstænk fra alle retninger</b></td></tr></table>"
+              "<p class=\"ipbig\">IP<span class=\"hl\">55</span></p><table class=\"kvgrid\"><tr>"
+              "<td class=\"kv\"><span class=\"k\">1. ciffer: 5 – faste genstande</span><br>"
+              "<b>Støvbeskyttet</b><br><span class=\"crumb\">lidt støv kan komme ind, men ikke "
+              "nok til at skade</span></td>"
+              "<td class=\"kv\"><span class=\"k\">2. ciffer: 5 – vand</span><br>"
+              "<b>Vandstråler fra alle retninger</b><br><span class=\"crumb\">fx fra en "
+              "haveslange</span></td></tr></table>");
+    ASSERT_TRUE(fl::ipParse("IP44DH", codes));
+    EXPECT_EQ(fl::ipExplain(codes),
+              "<p class=\"ipbig\">IP<span class=\"hl\">44</span>DH</p><table class=\"kvgrid\"><tr>"
+              "<td class=\"kv\"><span class=\"k\">1. ciffer: 4 – faste genstande</span><br>"
+              "<b>Faste genstande over 1 mm</b><br><span class=\"crumb\">fx tynde ledninger, "
+              "tråd og små skruer</span></td>"
+              "<td class=\"kv\"><span class=\"k\">2. ciffer: 4 – vand</span><br>"
+              "<b>Vandstænk fra alle retninger</b></td>"
+              "<td class=\"kv\"><span class=\"k\">Bogstav D</span><br><b>Beskyttet mod berøring "
+              "med en tråd</b></td>"
+              "<td class=\"kv\"><span class=\"k\">Bogstav H</span><br><b>Højspændingsmateriel</b>"
+              "</td></tr></table>");
+    EXPECT_EQ(fl::ipExplain({}), "");
+}
+
+// The cell of one digit as the table's row gives it, built here from the row's fields.
+std::string expectedCell(const std::string& label, const std::vector<fl::IpDigit>& table,
+                         const std::string& digit) {
+    std::string desc = "<b>Ikke angivet (X)</b>";
+    for (const auto& row : table)
+        if (row.digit == digit)
+            desc =
+                "<b>" + row.protection + "</b>" +
+                (row.example.empty() ? "" : "<br><span class=\"crumb\">" + row.example + "</span>");
+    return "<td class=\"kv\"><span class=\"k\">" + label + "</span><br>" + desc + "</td>";
+}
+
+TEST(IpCode, EveryDigitPair) {
+    const std::string firsts = "0123456X", seconds = "0123456789X";
+    for (const char a : firsts) {
+        for (const char b : seconds) {
+            const std::string d1(1, a), d2(1, b);
+            SCOPED_TRACE("IP" + d1 + d2);
+            std::vector<fl::IpCode> codes;
+            ASSERT_TRUE(fl::ipParse("IP" + d1 + d2, codes));
+            const std::string want =
+                "<p class=\"ipbig\">IP<span class=\"hl\">" + d1 + d2 +
+                "</span></p><table class=\"kvgrid\"><tr>" +
+                expectedCell("1. ciffer: " + d1 + " – faste genstande", fl::ipFirstDigits, d1) +
+                expectedCell("2. ciffer: " + d2 + " – vand", fl::ipSecondDigits, d2) +
+                "</tr></table>";
+            EXPECT_EQ(fl::ipExplain(codes), want);
+        }
+    }
+    std::vector<fl::IpCode> codes;
+    ASSERT_TRUE(fl::ipParse("IP0X", codes));
+    const auto html = fl::ipExplain(codes);
+    EXPECT_NE(html.find("1. ciffer: 0 – faste genstande</span><br><b>Ingen beskyttelse</b></td>"),
+              std::string::npos);
+    EXPECT_NE(html.find("2. ciffer: X – vand</span><br><b>Ikke angivet (X)</b></td>"),
+              std::string::npos);
+    ASSERT_TRUE(fl::ipParse("IP20C", codes));
+    EXPECT_NE(fl::ipExplain(codes).find(
+                  "<span class=\"k\">Bogstav C</span><br><b>Beskyttet mod berøring med "
+                  "værktøj</b></td></tr>"),
+              std::string::npos);
+}
+
+} // namespace
