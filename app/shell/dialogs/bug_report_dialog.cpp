@@ -84,7 +84,12 @@ BugReportDialog::BugReportDialog(const QString& pageId, QWidget* parent)
     column->addLayout(buttons);
 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(sendButton, &QPushButton::clicked, this, [this] { send(); });
+    connect(sendButton, &QPushButton::clicked, this, [this] {
+        if (reportSent)
+            accept();
+        else
+            send();
+    });
     description->setFocus();
 }
 
@@ -122,8 +127,7 @@ void BugReportDialog::send() {
             QStringLiteral("<span style=\"color:#1a7f37\">✓ Tak – rapporten er sendt.</span>"));
         sendButton->setText(QStringLiteral("Luk"));
         sendButton->setEnabled(true);
-        sendButton->disconnect();
-        connect(sendButton, &QPushButton::clicked, this, &QDialog::accept);
+        reportSent = true;
         return;
     }
     status->setText(QStringLiteral("<span style=\"color:#c62828\">") + toQ(error).toHtmlEscaped() +

@@ -28,6 +28,7 @@ private:
     QCheckBox* technical = nullptr;
     QLabel* status = nullptr;
     QPushButton* sendButton = nullptr;
+    bool reportSent = false; // the button then reads "Luk" and closes
 };
 
 // The first units of text, one fewer when the cut would split a surrogate pair.
