@@ -3,6 +3,8 @@
 //   taskset -c 3 build-bench/bench/bench_sheet_show [reps]
 // With "--grab DIR" it saves each sampled sheet in both themes as DIR/<id>-<target>-<theme>.png
 // instead, and "--compare A B" counts the differing pixels of equally named grabs in A and B.
+// "--floor [reps]" times Qt's document alone on the same final HTML: parsing, and parsing with
+// layout when every image is drawn beforehand.
 
 #include <algorithm>
 #include <chrono>
@@ -180,7 +182,7 @@ private:
     const std::map<QString, QImage>& images;
 };
 
-int floor(int reps) {
+int documentAlone(int reps) {
     const std::vector<Sheet> sheets = allSheets();
     app::setThemeMode(1);
     app::SheetView view;
@@ -304,6 +306,6 @@ int main(int argc, char** argv) {
     if (args.size() >= 4 && args[1] == QLatin1String("--compare"))
         return compare(args[2], args[3]);
     if (args.size() >= 2 && args[1] == QLatin1String("--floor"))
-        return floor(args.size() >= 3 ? std::max(1, args[2].toInt()) : 3);
+        return documentAlone(args.size() >= 3 ? std::max(1, args[2].toInt()) : 3);
     return timeAll(args.size() >= 2 ? std::max(1, args[1].toInt()) : 5);
 }
