@@ -3,6 +3,8 @@
 //   taskset -c 3 build-bench/bench/bench_sheet_show [reps]
 // With "--grab DIR" it saves each sampled sheet in both themes as DIR/<id>-<target>-<theme>.png
 // instead, and "--compare A B" counts the differing pixels of equally named grabs in A and B.
+// "--floor [reps]" times Qt's document alone on the same final HTML: parsing, and parsing with
+// layout when every image is drawn beforehand.
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include <QDir>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTextDocument>
 
 #include "catalogue/formula_catalogue.h"
 #include "catalogue/random_values.h"
@@ -25,6 +29,7 @@
 #include "core/expr.h"
 #include "core/number_reading.h"
 #include "sheet/sheet_pictures.h"
+#include "sheet/sheet_styles.h"
 #include "sheet/sheet_view.h"
 #include "shell/startup.h"
 #include "theme/theme.h"
@@ -161,6 +166,76 @@ int timeAll(int reps) {
     return 0;
 }
 
+// What Qt's document alone costs for the same sheets: the final HTML parsed (no layout), and
+// parsed and laid out with every image already drawn, outside any widget.
+class PreparedImages : public QTextDocument {
+public:
+    explicit PreparedImages(const std::map<QString, QImage>& images) : images(images) {}
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override {
+        const auto it = images.find(name.toString());
+        return it != images.end() ? QVariant(it->second) : QTextDocument::loadResource(type, name);
+    }
+
+private:
+    const std::map<QString, QImage>& images;
+};
+
+int documentAlone(int reps) {
+    const std::vector<Sheet> sheets = allSheets();
+    app::setThemeMode(1);
+    app::SheetView view;
+    view.resize(760, 400);
+    view.show();
+    QCoreApplication::processEvents();
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    std::vector<std::vector<double>> parse(sheets.size());
+    std::vector<std::vector<double>> layout(sheets.size());
+    for (int r = 0; r < reps; ++r) {
+        for (std::size_t i = 0; i < sheets.size(); ++i) {
+            view.setProvider(producerOf(sheets[i]));
+            QCoreApplication::processEvents();
+            QString html = view.composeHtml();
+            if (std::optional<QString> inlined = app::inlineStyleRules(app::sheetCss(), html))
+                html = std::move(*inlined);
+            const auto t0 = Clock::now();
+            {
+                QTextDocument doc;
+                doc.setDefaultFont(view.document()->defaultFont());
+                doc.setHtml(html);
+            }
+            const auto t1 = Clock::now();
+            {
+                PreparedImages doc(view.imageCache);
+                doc.setDefaultFont(view.document()->defaultFont());
+                doc.setDocumentMargin(12);
+                app::sizeFormulasToText(&doc);
+                doc.setTextWidth(view.document()->textWidth());
+                doc.setHtml(html);
+                (void)doc.size();
+            }
+            const auto t2 = Clock::now();
+            parse[i].push_back(ms(t1 - t0));
+            layout[i].push_back(ms(t2 - t1));
+        }
+    }
+    const auto report = [&](const char* what, const std::vector<std::vector<double>>& runs) {
+        std::vector<double> each;
+        for (const auto& r : runs)
+            each.push_back(percentile(r, 0.5));
+        const auto slowest = std::max_element(each.begin(), each.end()) - each.begin();
+        std::printf("%s: median %.2f ms, p95 %.2f ms, max %.2f ms (%s)\n", what,
+                    percentile(each, 0.5), percentile(each, 0.95), each[std::size_t(slowest)],
+                    sheets[std::size_t(slowest)].name.c_str());
+    };
+    report("QTextDocument, parse only", parse);
+    report("QTextDocument, parse and layout, images drawn beforehand", layout);
+    return 0;
+}
+
 QString fileName(const Sheet& s, const char* theme) {
     QString name = QString::fromStdString(s.name) + QLatin1Char('-') + QLatin1String(theme);
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
@@ -230,5 +305,7 @@ int main(int argc, char** argv) {
         return grab(args[2]);
     if (args.size() >= 4 && args[1] == QLatin1String("--compare"))
         return compare(args[2], args[3]);
+    if (args.size() >= 2 && args[1] == QLatin1String("--floor"))
+        return documentAlone(args.size() >= 3 ? std::max(1, args[2].toInt()) : 3);
     return timeAll(args.size() >= 2 ? std::max(1, args[1].toInt()) : 5);
 }

@@ -1,7 +1,9 @@
 #include "sheet/sheet_pictures.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <list>
+#include <string>
 #include <utility>
 
 #include <QAbstractTextDocumentLayout>
@@ -18,6 +20,7 @@
 
 #include <map>
 
+#include "core/expr.h"
 #include "core/palette.h"
 #include "sheet/formula_typesetter.h"
 #include "theme/theme.h"
@@ -77,6 +80,49 @@ QImage drawFigure(const std::string& svg, double ratio) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     renderer.render(&painter, QRectF(QPointF(0, 0), size));
     return image;
+}
+
+// Typeset formulas by tree, size, ink and ratio. Trees are built anew with every sheet, so the
+// key is the tree written out in full; refreshes and re-shown sheets then skip the typesetting.
+constexpr std::size_t kKeptFormulas = 512;
+
+std::map<std::string, QImage>& keptFormulas() {
+    static std::map<std::string, QImage> kept;
+    return kept;
+}
+
+void appendText(std::string& key, const std::string& text) {
+    key += std::to_string(text.size());
+    key += ':';
+    key += text;
+}
+
+void appendTree(std::string& key, const fl::Node* node) {
+    if (!node) {
+        key += '~';
+        return;
+    }
+    char number[40];
+    std::snprintf(number, sizeof number, "%a", node->value);
+    key += char('0' + int(node->kind));
+    key += number;
+    key += node->degrees ? 'd' : '-';
+    key += node->hasText ? 't' : '-';
+    appendText(key, node->text);
+    appendText(key, node->name);
+    key += 's' + std::to_string(node->terms.size());
+    for (const fl::Term& term : node->terms) {
+        key += term.sign < 0 ? '-' : '+';
+        appendTree(key, term.node.get());
+    }
+    key += 'f' + std::to_string(node->factors.size());
+    for (const fl::Factor& factor : node->factors) {
+        key += factor.op;
+        appendTree(key, factor.node.get());
+    }
+    appendTree(key, node->base.get());
+    appendTree(key, node->exponent.get());
+    appendTree(key, node->arg.get());
 }
 
 } // namespace
@@ -212,6 +258,7 @@ QImage renderFigureImage(const std::string& svg, double ratio) {
 
 void clearFigureImages() {
     keptFigures().clear();
+    keptFormulas().clear();
 }
 
 QImage renderSheetImage(const fl::SheetImages& images, const QString& source, double ratio) {
@@ -232,8 +279,20 @@ QImage renderSheetFormula(const fl::SheetImages& images, const QString& source, 
     if (!source.startsWith(QLatin1String("m:")) || index < 0 ||
         std::size_t(index) >= images.formulas.size())
         return {};
-    return renderFormulaImage({sheetFormulaFont(), ink}, images.formulas[std::size_t(index)],
-                              sheetFormulaSize(source), ratio);
+    const fl::NodePtr& tree = images.formulas[std::size_t(index)];
+    const double size = sheetFormulaSize(source);
+    char head[96];
+    std::snprintf(head, sizeof head, "%a %a %08x ", size, ratio, unsigned(ink.rgba()));
+    std::string key = head;
+    appendTree(key, tree.get());
+    std::map<std::string, QImage>& kept = keptFormulas();
+    if (const auto it = kept.find(key); it != kept.end())
+        return it->second;
+    const QImage image = renderFormulaImage({sheetFormulaFont(), ink}, tree, size, ratio);
+    if (kept.size() >= kKeptFormulas)
+        kept.clear();
+    kept.emplace(std::move(key), image);
+    return image;
 }
 
 namespace {

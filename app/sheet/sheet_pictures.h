@@ -34,12 +34,14 @@ QFont sheetFormulaFont();
 // few drawings are kept by SVG text and ratio, so showing the same figure again (a refresh, step
 // mode, a width change) does not draw it anew.
 QImage renderFigureImage(const std::string& svg, double ratio);
-// Forgets the kept figure drawings (a benchmark measures first showings with it).
+// Forgets the kept figure drawings and typeset formulas (a benchmark measures first showings
+// with it).
 void clearFigureImages();
 // The picture for an "f:N" or "m:N" source; a null image when it names nothing in `images`.
 // Formulas are typeset in sheetFormulaFont and the current palette's text colour.
 QImage renderSheetImage(const fl::SheetImages& images, const QString& source, double ratio);
-// The formula typeset in `ink` at the size its source names.
+// The formula typeset in `ink` at the size its source names; the last few hundred are kept by
+// tree, size, ink and ratio.
 QImage renderSheetFormula(const fl::SheetImages& images, const QString& source, const QColor& ink,
                           double ratio);
 // From now on the document asks for every "m:N" image as "m:N@size", the pixel size of the text

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -120,9 +121,18 @@ QStringList standardDeclarations(const QString& name, bool link) {
     return it == table.end() ? QStringList() : it->second;
 }
 
+// What an element gets from the sheet: its style attribute and what it hands on.
+struct Resolved {
+    QString style;
+    QStringList inherited;
+};
+
 struct ParsedSheet {
     bool modelled = false;
     std::vector<Rule> rules;
+    // By the element's chain of names and classes from the root: sheets repeat the same few
+    // chains, and matching every selector against each costs more than Qt's own parsing.
+    QHash<QString, Resolved> resolved;
 };
 
 std::optional<Selector> parseSelector(QStringView text) {
@@ -190,7 +200,7 @@ ParsedSheet parseSheet(const QString& css) {
     return sheet;
 }
 
-const ParsedSheet& parsedSheet(const QString& css) {
+ParsedSheet& parsedSheet(const QString& css) {
     // The sheet changes only with the theme and the text size.
     static bool ready = false;
     static QString lastCss;
@@ -204,6 +214,7 @@ const ParsedSheet& parsedSheet(const QString& css) {
 }
 
 struct Element {
+    QString chain; // names and classes from the root down to this element, "<" before each
     QString name;
     QStringList classes;
     QStringList inherited; // of its own rules, handed on to its descendants
@@ -297,6 +308,35 @@ qsizetype wordEnd(QStringView html, qsizetype at) {
     return at;
 }
 
+// The declarations the sheet gives the innermost element of the stack, as Qt orders them.
+Resolved resolve(const ParsedSheet& sheet, const std::vector<Element>& stack, bool link) {
+    Resolved resolved;
+    // Qt takes a rule once for each selector that matches, weighed by the selector's
+    // specificity and the rule's place in the sheet, and sorts by that weight.
+    std::vector<std::pair<int, const Rule*>> matches;
+    for (std::size_t r = 0; r < sheet.rules.size(); ++r)
+        for (const Selector& selector : sheet.rules[r].selectors)
+            if (selectorMatches(selector, stack))
+                matches.emplace_back(selector.specificity * 0x100 + int(r), &sheet.rules[r]);
+    std::sort(matches.begin(), matches.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    matches.erase(std::unique(matches.begin(), matches.end()), matches.end());
+    // Qt's order: what each ancestor hands on (the farthest first, each reversed), the
+    // element's standard declarations, then its own from the sheet.
+    QStringList declarations;
+    for (std::size_t i = 0; i + 1 < stack.size(); ++i)
+        for (qsizetype k = stack[i].inherited.size(); k-- > 0;)
+            declarations << stack[i].inherited[k];
+    declarations << standardDeclarations(stack.back().name, link);
+    for (const auto& [weight, rule] : matches) {
+        declarations << rule->declarations;
+        resolved.inherited << rule->inherited;
+    }
+    dropOverridden(declarations);
+    resolved.style = declarations.join(QLatin1String("; "));
+    return resolved;
+}
+
 } // namespace
 
 QString usedStyleRules(const QString& css, QStringView html) {
@@ -326,7 +366,9 @@ QString usedStyleRules(const QString& css, QStringView html) {
 }
 
 std::optional<QString> inlineStyleRules(const QString& css, QStringView html) {
-    const ParsedSheet& sheet = parsedSheet(css);
+    ParsedSheet& sheet = parsedSheet(css);
+    if (sheet.resolved.size() > 4096)
+        sheet.resolved.clear();
     if (!sheet.modelled)
         return std::nullopt;
     QString out;
@@ -389,7 +431,7 @@ std::optional<QString> inlineStyleRules(const QString& css, QStringView html) {
                 if (key.compare(u"href", Qt::CaseInsensitive) == 0 && !value.isEmpty())
                     link = true;
                 if (key.compare(u"class", Qt::CaseInsensitive) == 0) {
-                    if (value.contains(u'&') || value.contains(u'\\'))
+                    if (value.contains(u'&') || value.contains(u'\\') || value.contains(u'<'))
                         return std::nullopt;
                     element.classes = value.toString().split(u' ', Qt::SkipEmptyParts);
                 }
@@ -400,36 +442,24 @@ std::optional<QString> inlineStyleRules(const QString& css, QStringView html) {
             return std::nullopt;
         const bool closed = html.mid(at, close - at).contains(u'/');
 
-        // Qt takes a rule once for each selector that matches, weighed by the selector's
-        // specificity and the rule's place in the sheet, and sorts by that weight.
+        if (!stack.empty())
+            element.chain = stack.back().chain;
+        element.chain += u'<' + element.name + u' ' + element.classes.join(u' ');
+        if (link)
+            element.chain += u'@';
         stack.push_back(element);
-        std::vector<std::pair<int, const Rule*>> matches;
-        for (std::size_t r = 0; r < sheet.rules.size(); ++r)
-            for (const Selector& selector : sheet.rules[r].selectors)
-                if (selectorMatches(selector, stack))
-                    matches.emplace_back(selector.specificity * 0x100 + int(r), &sheet.rules[r]);
-        std::sort(matches.begin(), matches.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        matches.erase(std::unique(matches.begin(), matches.end()), matches.end());
-        // Qt's order: what each ancestor hands on (the farthest first, each reversed), the
-        // element's standard declarations, then its own from the sheet.
-        QStringList declarations;
-        for (std::size_t i = 0; i + 1 < stack.size(); ++i)
-            for (qsizetype k = stack[i].inherited.size(); k-- > 0;)
-                declarations << stack[i].inherited[k];
-        declarations << standardDeclarations(element.name, link);
-        for (const auto& [weight, rule] : matches) {
-            declarations << rule->declarations;
-            stack.back().inherited << rule->inherited;
-        }
-        dropOverridden(declarations);
+        auto found = sheet.resolved.constFind(stack.back().chain);
+        if (found == sheet.resolved.constEnd())
+            found = sheet.resolved.insert(stack.back().chain, resolve(sheet, stack, link));
+        stack.back().inherited = found->inherited;
+        const QString style = found->style;
         if (closed || isVoid(element.name))
             stack.pop_back();
 
-        if (!declarations.isEmpty()) {
+        if (!style.isEmpty()) {
             out += html.mid(copied, nameEnd - copied);
             out += QLatin1String(" style='");
-            out += declarations.join(QLatin1String("; "));
+            out += style;
             out += u'\'';
             copied = nameEnd;
         }

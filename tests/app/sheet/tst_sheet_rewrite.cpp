@@ -331,9 +331,16 @@ private slots:
             "class=\"r\">v</h3><h4>w</h4><p>x<sub>y</sub><sup>z</sup>"
             "<u>a</u><s>b</s><big>c</big><small>d</small><br>e<nobr>f</nobr></p><center>g</center>"
             "</div>",
+            // Repeated chains, and a link beside an anchor without one in the same place.
+            "<div class=\"k\"><p class=\"x\">a<a href=\"l\">b</a><a name=\"n\">c</a></p>"
+            "<p class=\"x\">d<a name=\"n\">e</a><a href=\"l\">f</a></p></div>",
         };
         for (const char* html : cases)
             sameDocument(css, QString::fromUtf8(html));
+        // The same elements under another sheet, then under the first again.
+        sameDocument(".x { color: #445566; } p .x { font-size: 15pt; }",
+                     QString::fromUtf8(cases[0]));
+        sameDocument(css, QString::fromUtf8(cases[0]));
 
         // What the pass does not model goes to Qt as it is.
         const char* unmodelled[] = {
@@ -344,6 +351,7 @@ private slots:
             "<p>a</div>",
             "<div><style>p{}</style></div>",
             "a < b",
+            "<p class=\"a<b\">c</p>",
         };
         for (const char* html : unmodelled)
             QVERIFY2(!app::inlineStyleRules(css, QString::fromUtf8(html)), html);

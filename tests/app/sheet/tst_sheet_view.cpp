@@ -360,6 +360,34 @@ private slots:
         QVERIFY(app::renderFigureImage(svg(40, 20), 1).cacheKey() != again);
     }
 
+    // Sheets build their trees anew each time: an equal tree at the same size, ink and ratio is
+    // the same picture, anything else is typeset anew.
+    void formulasAreTypesetOncePerTreeSizeInkAndRatio() {
+        app::clearFigureImages();
+        const auto uOverR = [](const char* r, double power) {
+            return fl::makeProd(
+                {{'*', fl::makeVar("U")}, {'/', fl::makePow(fl::makeVar(r), fl::makeNum(power))}});
+        };
+        fl::SheetImages images;
+        images.formulas = {uOverR("R", 2),
+                           uOverR("R", 2),
+                           uOverR("R", 3),
+                           uOverR("Z", 2),
+                           fl::makeSum({{1, fl::makeVar("U")}, {-1, fl::makeVar("R")}}),
+                           fl::makeSum({{1, fl::makeVar("U")}, {1, fl::makeVar("R")}})};
+        const auto key = [&](const char* source, QColor ink = Qt::black, double ratio = 1) {
+            return app::renderSheetFormula(images, source, ink, ratio).cacheKey();
+        };
+        const qint64 first = key("m:0@14.0");
+        QCOMPARE(key("m:1@14.0"), first);
+        for (const qint64 other : {key("m:2@14.0"), key("m:3@14.0"), key("m:0@15.0"),
+                                   key("m:0@14.0", Qt::white), key("m:0@14.0", Qt::black, 2)})
+            QVERIFY(other != first);
+        QVERIFY(key("m:4@14.0") != key("m:5@14.0"));
+        app::clearFigureImages();
+        QVERIFY(key("m:0@14.0") != first);
+    }
+
     void refreshAfterAThemeChangeRedrawsTheFormulas() {
         app::setThemeMode(1);
         app::SheetView view;
