@@ -14,8 +14,10 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 jobs=$(nproc)
+# Tracking variable locations through -O1 code costs more time than the rest of the
+# compile; the sanitizers' reports need only the line tables.
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMPELORA_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DAMPELORA_BENCH=ON >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g -fno-var-tracking-assignments" -DAMPELORA_BENCH=ON >/dev/null
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/sheet_images.h"
 #include "core/store.h"
+#include "reference/ordliste.h"
 #include "shell/page_catalogue.h"
 #include "shell/search_match.h"
 #include "theme/theme.h"
@@ -186,6 +187,15 @@ std::vector<HomeHit> homeSearch(const QString& query) {
         hits.push_back({entry->id, fl::subscripts(entry->title) + R"( <span class="crumb">)" +
                                        (entry->category.empty() ? entry->group : entry->category) +
                                        "</span>"});
+    if (fl::pageUnlocked("ordliste"))
+        for (const fl::OrdlisteEntry& entry : fl::ordlisteCatalogue()) {
+            if (hits.size() >= maxHits)
+                break;
+            if (entry.allowed() && glossaryMatches(entry, needle))
+                hits.push_back(
+                    {"gl:" + entry.term,
+                     entry.term + R"( <span class="crumb">Ordliste · )" + entry.topic + "</span>"});
+        }
     if (hits.size() > maxHits)
         hits.resize(maxHits);
     return hits;

@@ -24,7 +24,8 @@ struct HomeHit {
     std::string label;
 };
 
-// Open pages, then open formulas, whose texts contain the query (trimmed, any case); at most 18.
+// Open pages, then open formulas, then open glossary entries, whose texts contain the query
+// (trimmed, any case); at most 18.
 std::vector<HomeHit> homeSearch(const QString& query);
 
 // The link a hit opens: "gl:" and "it:" links as they are, any other id behind "go:".

@@ -1,6 +1,8 @@
 #include "sheet/sheet_pictures.h"
 
 #include <algorithm>
+#include <list>
+#include <utility>
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
@@ -41,6 +43,40 @@ QString oneFamily(const QString& list) {
     if (names.contains(QStringLiteral("Cambria Math")))
         return mathFont(10).family();
     return names.value(0);
+}
+
+// Recently drawn figures, newest first. A figure is at most a few hundred kB; a sheet holds a
+// handful, so a couple of sheets' worth is enough for refreshes and step mode.
+struct KeptFigure {
+    std::string svg;
+    double ratio;
+    QImage image;
+};
+constexpr std::size_t kKeptFigures = 24;
+
+std::list<KeptFigure>& keptFigures() {
+    static std::list<KeptFigure> kept;
+    return kept;
+}
+
+QImage drawFigure(const std::string& svg, double ratio) {
+    QSvgRenderer renderer(svgForQt(svg));
+    QSizeF size = renderer.defaultSize();
+    if (!size.isValid() || size.width() < 1)
+        size = QSizeF(460, 280);
+    // A figure is drawn at its own size and scaled by the document; keep absurd sizes in bounds.
+    const double longest = std::max(size.width(), size.height());
+    if (longest > 4000)
+        size *= 4000 / longest;
+    QImage image(int(size.width() * ratio), int(size.height() * ratio),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), size));
+    return image;
 }
 
 } // namespace
@@ -115,23 +151,21 @@ QFont sheetFormulaFont() {
 }
 
 QImage renderFigureImage(const std::string& svg, double ratio) {
-    QSvgRenderer renderer(svgForQt(svg));
-    QSizeF size = renderer.defaultSize();
-    if (!size.isValid() || size.width() < 1)
-        size = QSizeF(460, 280);
-    // A figure is drawn at its own size and scaled by the document; keep absurd sizes in bounds.
-    const double longest = std::max(size.width(), size.height());
-    if (longest > 4000)
-        size *= 4000 / longest;
-    QImage image(int(size.width() * ratio), int(size.height() * ratio),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(ratio);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    renderer.render(&painter, QRectF(QPointF(0, 0), size));
+    std::list<KeptFigure>& kept = keptFigures();
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->ratio == ratio && it->svg == svg) {
+            kept.splice(kept.begin(), kept, it);
+            return it->image;
+        }
+    QImage image = drawFigure(svg, ratio);
+    kept.push_front({svg, ratio, image});
+    if (kept.size() > kKeptFigures)
+        kept.pop_back();
     return image;
+}
+
+void clearFigureImages() {
+    keptFigures().clear();
 }
 
 QImage renderSheetImage(const fl::SheetImages& images, const QString& source, double ratio) {

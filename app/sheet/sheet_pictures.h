@@ -30,8 +30,12 @@ double sheetFormulaSize(const QString& source);
 // The font formulas are typeset in: the family list of the sheet's symbols, so an image reads
 // like the symbols and numbers written beside it.
 QFont sheetFormulaFont();
-// The SVG drawn at its own size (460 × 280 when it gives none) on a transparent image.
+// The SVG drawn at its own size (460 × 280 when it gives none) on a transparent image. The last
+// few drawings are kept by SVG text and ratio, so showing the same figure again (a refresh, step
+// mode, a width change) does not draw it anew.
 QImage renderFigureImage(const std::string& svg, double ratio);
+// Forgets the kept figure drawings (a benchmark measures first showings with it).
+void clearFigureImages();
 // The picture for an "f:N" or "m:N" source; a null image when it names nothing in `images`.
 // Formulas are typeset in sheetFormulaFont and the current palette's text colour.
 QImage renderSheetImage(const fl::SheetImages& images, const QString& source, double ratio);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include "core/text_util.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_rewrite.h"
+#include "sheet/sheet_styles.h"
 #include "theme/theme.h"
 #include "widgets/tiles.h"
 
@@ -68,7 +70,7 @@ SheetView::SheetView(QWidget* parent) : QTextBrowser(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl& url) { emit action(url.toString()); });
+            [this](const QUrl& url) { emit action(linkText(url)); });
 }
 
 void SheetView::setStepMode(bool on) {
@@ -77,13 +79,23 @@ void SheetView::setStepMode(bool on) {
         setContent(SheetContent{html, images});
 }
 
+QString SheetView::linkText(const QUrl& url) const {
+    // A click names its anchor; Enter on a focused link has it selected.
+    for (const QString& href : {clickedHref, textCursor().charFormat().anchorHref()})
+        if (!href.isEmpty() && QUrl(href) == url)
+            return href;
+    return QUrl::fromPercentEncoding(url.toEncoded());
+}
+
 void SheetView::mouseReleaseEvent(QMouseEvent* event) {
     const QString href = tileClick(this, event, hoverRect);
     if (!href.isEmpty()) {
         emit action(href);
         return;
     }
+    clickedHref = anchorAt(event->position().toPoint());
     QTextBrowser::mouseReleaseEvent(event);
+    clickedHref.clear();
 }
 
 void SheetView::mouseMoveEvent(QMouseEvent* event) {
@@ -161,9 +173,20 @@ void SheetView::render() {
         hoverRect = QRectF();
         viewport()->update();
     }
-    document()->setDefaultStyleSheet(sheetCss());
     lastRenderWidth = viewport()->width();
-    setHtml(composeHtml());
+    QString composed = composeHtml();
+    // Styles written into the tags spare Qt matching every rule against every element; HTML
+    // the pass does not model keeps the rules it can use as the document's style sheet.
+    const QString fullCss = sheetCss();
+    QString css;
+    if (std::optional<QString> inlined = inlineStyleRules(fullCss, composed))
+        composed = std::move(*inlined);
+    else
+        css = usedStyleRules(fullCss, composed);
+    // Qt parses the style sheet again whenever it is set, so only set a changed one.
+    if (css != document()->defaultStyleSheet())
+        document()->setDefaultStyleSheet(css);
+    setHtml(composed);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -189,9 +212,17 @@ void SheetView::fitHeight() {
     if (fitting)
         return;
     fitting = true;
-    document()->setTextWidth(std::max(200, viewport()->width()));
+    // Setting the width lays the whole document out again, even an unchanged one.
+    const int width = std::max(200, viewport()->width());
+    if (document()->textWidth() != width)
+        document()->setTextWidth(width);
+    // A row that cannot wrap (a long worked formula at a large text size) scrolls sideways
+    // inside the sheet instead of being cut off at its right edge.
+    const bool wide = int(std::ceil(document()->size().width())) > viewport()->width() + 1;
+    setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int bar = wide ? horizontalScrollBar()->sizeHint().height() : 0;
     const int target =
-        !html.empty() || provider ? int(std::ceil(document()->size().height())) + 4 : 0;
+        !html.empty() || provider ? int(std::ceil(document()->size().height())) + 4 + bar : 0;
     if (target != height())
         setFixedHeight(target);
     fitting = false;

@@ -3,7 +3,8 @@
 // The read-only rich-text view in which every generated sheet is shown. A page hands it a
 // producer (a function returning sheet HTML); the view runs it at once and again on refresh(),
 // rewrites the HTML for Qt's document, serves the "f:N" figures and "m:N" formulas it refers to,
-// fits its height to the content and reports clicked links through `action`.
+// fits its height to the content and reports clicked links through `action`, each exactly as
+// its href stands in the HTML.
 
 #include <functional>
 #include <map>
@@ -80,6 +81,11 @@ protected:
 
 private:
     void showProduced();
+    // The link as written in the HTML: Qt hands clicked links on as a QUrl, whose text
+    // percent-encodes "|" and letters such as "æ".
+    QString linkText(const QUrl& url) const;
+
+    QString clickedHref; // the text link under a release being handled
 };
 
 } // namespace app

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -14,12 +13,13 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/palette.h"
 #include "core/settings.h"
 #include "core/store.h"
+#include "shell/dialogs/about_dialog.h"
+#include "shell/web_link.h"
 #include "theme/theme.h"
 #include "widgets/page.h"
 #include "widgets/widget_helpers.h"
@@ -114,6 +114,10 @@ void MainWindow::buildHeader(QWidget* central) {
     aboutButton->setObjectName(QStringLiteral("about"));
     aboutButton->setMinimumWidth(52);
     aboutButton->setToolTip(QStringLiteral("Om Ampelora: version, nyheder og fejlrapport"));
+    connect(aboutButton, &QPushButton::clicked, this, [this] {
+        AboutDialog dialog(this, currentId);
+        dialog.exec();
+    });
     row->addWidget(aboutButton);
 
     refreshButton = new QPushButton(QStringLiteral("↻  Opdatér"), header);
@@ -172,7 +176,7 @@ void MainWindow::buildBody(QWidget* central) {
             link.startsWith(QStringLiteral("it:")))
             openLink(link);
         else
-            QDesktopServices::openUrl(QUrl(link));
+            openWebLink(link); // never file:, smb: or another handler
     });
     noticeBar->hide();
     rightColumn->addWidget(noticeBar, 0);

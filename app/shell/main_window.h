@@ -77,6 +77,14 @@ public:
     // Hides the notice and records its dismiss key as seen.
     void dismissNotice();
 
+    // Follows the policy now in the settings record: drops cached pages (a running exam stays)
+    // when it changed, rebuilds the tree, tells the pages and leaves a switched-off page.
+    void applyPolicy();
+    // The status text of a refresh: what the teacher opened and closed since before.
+    QString policyNotice(const std::set<std::string>& before) const;
+    // The refresh button works again, and text shows without a dismiss key.
+    void refreshDone(const QString& text);
+
     QString currentPageId() const { return currentId; }
     QString previousPageId() const { return previousId; }
     // The cached page of an id, or null.

@@ -97,7 +97,11 @@ void MainWindow::navigate(const QString& requested) {
 
     if (id != QLatin1String("laast")) {
         const std::string usageKey = title.isEmpty() ? "Forside" : toStd(title);
-        store.set("usage", usageWith(store.get("usage", fl::JsonValue()), usageKey));
+        // One lock hold: a synchronisation run subtracts sent counts from the same key.
+        store.update("usage", fl::JsonValue(), [&](fl::JsonValue& usage) {
+            usage = usageWith(usage, usageKey);
+            return true;
+        });
     }
 
     if (pageStack->currentWidget() != page)

@@ -3,6 +3,7 @@
 #include "catalogue/feature_areas.h"
 #include "catalogue/formula_catalogue.h"
 #include "catalogue/search_index.h"
+#include "reference/ordliste.h"
 #include "theme/theme.h"
 
 namespace app {
@@ -25,6 +26,10 @@ bool pageMatches(const fl::SearchEntry& page, const QString& needle) {
 
 bool formulaMatches(const fl::FormulaEntry& formula, const QString& needle) {
     return found(formula.title + " " + formula.keywords + " " + formula.category, needle);
+}
+
+bool glossaryMatches(const fl::OrdlisteEntry& entry, const QString& needle) {
+    return found(entry.term + " " + entry.symbol, needle);
 }
 
 std::vector<const fl::FormulaEntry*> matchingFormulas(const QString& query) {

@@ -10,6 +10,7 @@
 
 namespace fl {
 struct FormulaEntry;
+struct OrdlisteEntry;
 struct SearchEntry;
 } // namespace fl
 
@@ -20,6 +21,8 @@ QString searchNeedle(const QString& query);
 
 bool pageMatches(const fl::SearchEntry& page, const QString& needle);
 bool formulaMatches(const fl::FormulaEntry& formula, const QString& needle);
+// The glossary entry's term, a blank and its symbol.
+bool glossaryMatches(const fl::OrdlisteEntry& entry, const QString& needle);
 
 // The open formulas that match the query, in catalogue order; none for an empty query.
 std::vector<const fl::FormulaEntry*> matchingFormulas(const QString& query);

@@ -17,7 +17,9 @@
 #include <QTranslator>
 
 #include "core/settings.h"
+#include "shell/crash/crash_log.h"
 #include "shell/return_key.h"
+#include "shell/server/class_settings.h"
 #include "theme/theme.h"
 
 namespace app {
@@ -146,8 +148,13 @@ StartupState runStartup(QApplication& application) {
         return state;
     }
     takeOverEarlierData(state.dataFolder);
+    setCrashLogPath(QDir::toNativeSeparators(state.dataFolder + QStringLiteral("/crash.txt"))
+                        .toUtf8()
+                        .constData());
     state.loadReport = loadStore(state.dataFolder);
     applyStoredSettings();
+    // The teacher's last policy holds from the first page on.
+    applyStoredPolicy();
     return state;
 }
 

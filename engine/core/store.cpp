@@ -128,6 +128,42 @@ void KeyValueStore::set(const std::string& name, const JsonValue& value) {
     saveLocked();
 }
 
+bool KeyValueStore::update(const std::string& name, const JsonValue& def,
+                           const std::function<bool(JsonValue&)>& change) {
+    std::lock_guard lock(mutex);
+    JsonValue value = def;
+    auto it = values.find(prefix + name);
+    if (it != values.end()) {
+        JsonValue parsed;
+        if (parseJson(it->second, parsed))
+            value = std::move(parsed);
+    }
+    if (!change(value))
+        return false;
+    values[prefix + name] = value.dump(0);
+    saveLocked();
+    return true;
+}
+
+bool KeyValueStore::setTogether(const std::vector<std::pair<std::string, JsonValue>>& entries,
+                                const std::function<bool()>& allowed) {
+    std::vector<std::string> texts;
+    for (const auto& entry : entries)
+        texts.push_back(entry.second.dump(0));
+    std::lock_guard lock(mutex);
+    if (allowed && !allowed())
+        return false;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        values[prefix + entries[i].first] = std::move(texts[i]);
+    saveLocked();
+    return true;
+}
+
+void KeyValueStore::runLocked(const std::function<void()>& fn) {
+    std::lock_guard lock(mutex);
+    fn();
+}
+
 void KeyValueStore::remove(const std::string& name) {
     std::lock_guard lock(mutex);
     values.erase(prefix + name);

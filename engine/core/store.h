@@ -3,9 +3,11 @@
 #include "core/json.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fl {
@@ -31,6 +33,18 @@ public:
     // Store, then save the whole document.
     void set(const std::string& name, const JsonValue& value);
     void remove(const std::string& name);
+    // Read-modify-write of one key under one lock hold: change gets the stored value (def when
+    // absent or not valid JSON) and returns true to store and save it, false to leave it.
+    // change must not call the store.
+    bool update(const std::string& name, const JsonValue& def,
+                const std::function<bool(JsonValue&)>& change);
+    // Stores every entry and saves once, under one lock hold; nothing when allowed (if given)
+    // answers false under the lock.
+    bool setTogether(const std::vector<std::pair<std::string, JsonValue>>& entries,
+                     const std::function<bool()>& allowed = {});
+    // Runs fn while holding the store's lock, so no write happens meanwhile; fn must not call
+    // the store.
+    void runLocked(const std::function<void()>& fn);
     std::vector<std::string> keys() const;
     std::size_t count() const;
 

@@ -1,10 +1,17 @@
 #pragma once
 
-// Shared set-up of the shell's widget tests: a store of their own in a temporary folder and
-// the global display state back at its defaults.
+// Shared set-up of the widget tests that need the shell: a store of their own in a temporary
+// folder, the application named as the program names itself and the global display state
+// back at its defaults. A test class holds one Shell:
+//
+//     shelltest::Shell shell;
+//     void initTestCase() { shell.start(); }
+//     void init() { shell.reset(); }
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include "core/settings.h"
 #include "core/store.h"
@@ -34,5 +41,43 @@ inline void resetDisplayState() {
 inline fl::JsonValue stored(const std::string& key) {
     return fl::KeyValueStore::instance().get(key, fl::JsonValue());
 }
+
+class Shell {
+public:
+    // From initTestCase. The window title follows the application's name.
+    void start() {
+        QCoreApplication::setApplicationName(QStringLiteral("Ampelora"));
+        QVERIFY(folder.isValid());
+    }
+
+    // From initTestCase of the start-up's own tests, which name the application and find the
+    // data folder themselves: HOME and XDG_DATA_HOME lie inside the temporary folder, so the
+    // user's own data is never read or written.
+    void startInOwnHome() {
+        QVERIFY(folder.isValid());
+        ownHome = true;
+        qputenv("HOME", folder.path().toUtf8());
+        qputenv("XDG_DATA_HOME", dataHome().toUtf8());
+    }
+
+    QString dataHome() const { return folder.path() + QStringLiteral("/share"); }
+
+    // From init: an empty store and the display defaults. With an own home the data home is
+    // emptied too and the store has no file until the start-up picks one.
+    void reset() {
+        if (ownHome) {
+            QDir(dataHome()).removeRecursively();
+            fl::KeyValueStore::instance().path.clear();
+            clearStore();
+        } else {
+            useStoreIn(folder);
+        }
+        resetDisplayState();
+    }
+
+private:
+    QTemporaryDir folder;
+    bool ownHome = false;
+};
 
 } // namespace shelltest

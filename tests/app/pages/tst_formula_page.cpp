@@ -123,15 +123,12 @@ std::map<std::string, double> consistentValues(const fl::FormulaEntry& entry) {
 class TestFormulaPage : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder;
+    shelltest::Shell shell;
 
 private slots:
-    void initTestCase() { QVERIFY(folder.isValid()); }
+    void initTestCase() { shell.start(); }
 
-    void init() {
-        shelltest::useStoreIn(folder);
-        shelltest::resetDisplayState();
-    }
+    void init() { shell.reset(); }
 
     void showsTheFormulaItsFormsAndOneFieldEach() {
         app::MainWindow window;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QDir>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -81,17 +83,13 @@ void setRecent(std::initializer_list<const char*> ids) {
 class TestHomePage : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder;
+    shelltest::Shell shell;
 
 private slots:
-    void initTestCase() {
-        QCoreApplication::setApplicationName(QStringLiteral("Ampelora"));
-        QVERIFY(folder.isValid());
-    }
+    void initTestCase() { shell.start(); }
 
     void init() {
-        shelltest::useStoreIn(folder);
-        shelltest::resetDisplayState();
+        shell.reset();
         app::setThemeMode(1);
     }
 
@@ -380,11 +378,15 @@ private slots:
         QCOMPARE(hits[0].label, std::string("Øvelser"));
 
         hits = app::homeSearch(QStringLiteral("ohms lov"));
-        QCOMPARE(hits.size(), std::size_t(1));
+        QCOMPARE(hits.size(), std::size_t(2));
         QCOMPARE(hits[0].label, std::string("Ohms lov <span class=\"crumb\">Jævnstrøm</span>"));
+        QCOMPARE(hits[1].id, std::string("gl:Ohms lov"));
         QCOMPARE(app::homeHitsHtml(hits),
                  std::string("<p class=\"chips\"><a class=\"hchip\" href=\"go:ohm\">Ohms lov "
-                             "<span class=\"crumb\">Jævnstrøm</span></a> &nbsp; </p>"));
+                             "<span class=\"crumb\">Jævnstrøm</span></a> &nbsp; "
+                             "<a class=\"hchip\" href=\"gl:Ohms lov\">Ohms lov "
+                             "<span class=\"crumb\">Ordliste · Grundbegreber</span></a> &nbsp; "
+                             "</p>"));
 
         // Pages come before formulas, and the list stops at 18.
         hits = app::homeSearch(QStringLiteral("e"));
@@ -402,7 +404,73 @@ private slots:
         fl::settings().lockedFeatures = {"vaerktoj", "udregnere"};
         for (const app::HomeHit& hit : app::homeSearch(QStringLiteral("spænding")))
             QVERIFY2(fl::pageUnlocked(hit.id), hit.id.c_str());
-        QCOMPARE(app::homeSearch(QStringLiteral("spænding")).size(), std::size_t(1));
+        // One page or formula; the rest are glossary entries.
+        const std::vector<app::HomeHit> spaending = app::homeSearch(QStringLiteral("spænding"));
+        QVERIFY(!spaending.front().id.starts_with("gl:"));
+        for (std::size_t i = 1; i < spaending.size(); ++i)
+            QVERIFY2(spaending[i].id.starts_with("gl:"), spaending[i].id.c_str());
+        QVERIFY(spaending.size() > 1);
+    }
+
+    void searchGlossaryAfterPagesAndFormulas() {
+        std::vector<app::HomeHit> hits = app::homeSearch(QStringLiteral("impedans"));
+        QVERIFY(hits.size() > 1);
+        std::size_t firstGlossary = hits.size();
+        for (std::size_t i = 0; i < hits.size(); ++i)
+            if (hits[i].id.starts_with("gl:") && firstGlossary == hits.size())
+                firstGlossary = i;
+        QVERIFY(firstGlossary > 0 && firstGlossary < hits.size());
+        for (std::size_t i = firstGlossary; i < hits.size(); ++i)
+            QVERIFY2(hits[i].id.starts_with("gl:"), hits[i].id.c_str());
+        const auto impedans = std::find_if(
+            hits.begin(), hits.end(), [](const app::HomeHit& h) { return h.id == "gl:Impedans"; });
+        QVERIFY(impedans != hits.end());
+        QCOMPARE(impedans->label,
+                 std::string("Impedans <span class=\"crumb\">Ordliste · Vekselstrøm</span>"));
+
+        // The symbol counts: "r<sub>iso</sub>" is only in a glossary symbol.
+        hits = app::homeSearch(QStringLiteral("R<SUB>ISO"));
+        QCOMPARE(hits.size(), std::size_t(1));
+        QCOMPARE(hits[0].id, std::string("gl:Isolationsmodstand"));
+
+        const auto glossaryHits = [](const char* query) {
+            int n = 0;
+            for (const app::HomeHit& hit : app::homeSearch(QString::fromUtf8(query)))
+                n += hit.id.starts_with("gl:");
+            return n;
+        };
+        // The glossary closed, or the entry's section closed: gone.
+        fl::settings().lockedFeatures = {"ordliste"};
+        QCOMPARE(glossaryHits("impedans"), 0);
+        const auto hasHit = [](const char* query, const std::string& id) {
+            const auto hits = app::homeSearch(QString::fromUtf8(query));
+            return std::any_of(hits.begin(), hits.end(),
+                               [&](const app::HomeHit& h) { return h.id == id; });
+        };
+        fl::settings().lockedFeatures = {"ac_rlc"};
+        QVERIFY(!hasHit("impedans", "gl:Impedans"));
+        QVERIFY(hasHit("impedans", "gl:Jordsløjfeimpedans")); // another section stays open
+        fl::settings().lockedFeatures = {};
+        QVERIFY(hasHit("impedans", "gl:Impedans"));
+
+        // 25 pages and formulas: still 18 chips and no glossary hit.
+        QVERIFY(app::homeSearch(QStringLiteral("e")).size() == 18);
+        QCOMPARE(glossaryHits("e"), 0);
+    }
+
+    void enterOnGlossaryHitOpensTheGlossary() {
+        app::MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QLineEdit* search = searchOf(window);
+        // Only the glossary knows this term.
+        search->setText(QStringLiteral("blæksprutte"));
+        QCOMPARE(app::homeSearch(search->text()).front().id,
+                 std::string("gl:Blæksprutte (kortslutningssæt)"));
+        emit search->returnPressed();
+        QCOMPARE(window.currentPageId(), QStringLiteral("ordliste"));
+        QCOMPARE(fl::KeyValueStore::instance().get("ordliste_q", fl::JsonValue()).stringValue,
+                 std::string("Blæksprutte (kortslutningssæt)"));
     }
 
     void searchOnThePage() {
@@ -483,7 +551,6 @@ private slots:
         window.setTheme(); // light → dark
         const std::string dark = fl::palette().chip;
         QVERIFY(light != dark);
-        QCOMPARE(hits->document()->defaultStyleSheet(), app::sheetCss());
         QCOMPARE(pixelsOf(hits, light), 0);
         QVERIFY(pixelsOf(hits, dark) > 100);
         // The hits themselves stay.

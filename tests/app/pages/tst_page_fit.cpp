@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -113,7 +114,12 @@ QStringList clipped(app::Page* page) {
                           .arg(w->minimumSizeHint().width());
         } else if (const auto* sheet = qobject_cast<const app::SheetView*>(w)) {
             const QSizeF laidOut = sheet->document()->size();
-            if (int(std::ceil(laidOut.width())) > sheet->viewport()->width() + 1)
+            // Wider than the view is fine only when the sheet scrolls sideways to all of it.
+            const QScrollBar* sideways = sheet->horizontalScrollBar();
+            const bool scrolls = sheet->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn &&
+                                 sideways->maximum() + sheet->viewport()->width() + 1 >=
+                                     int(std::ceil(laidOut.width()));
+            if (int(std::ceil(laidOut.width())) > sheet->viewport()->width() + 1 && !scrolls)
                 faults << QStringLiteral("%1 laid out %2 wide in %3")
                               .arg(describe(w))
                               .arg(laidOut.width())

@@ -1,9 +1,17 @@
 #include <string>
 
+#include <optional>
+
+#include <QTextDocument>
 #include <QtTest>
 
+#include "catalogue/formula_catalogue.h"
+#include "catalogue/worked_solution.h"
 #include "core/palette.h"
+#include "core/sheet_images.h"
 #include "sheet/sheet_rewrite.h"
+#include "sheet/sheet_styles.h"
+#include "theme/theme.h"
 
 namespace {
 
@@ -235,6 +243,145 @@ private slots:
         const std::string other = "<img src=\"f:0\" width=\"10\" height=\"10\"><td class=\"ls\">"
                                   "<td class=\"stbadge\" width=\"34\" valign=\"top\">";
         QCOMPARE(b(app::alignFormulas(other)), b(other));
+    }
+
+    void styleRulesFollowTheClassesInUse() {
+        const QString css = "body { color: red; }\n"
+                            ".a { color: blue; }\n"
+                            "table.b td.c, .d { margin: 1px; }\n"
+                            ".a .e { font-size: 2pt; }\n"
+                            ".a.f { font-weight: bold; }\n"
+                            "td[x] { padding: 0; }\n";
+        struct Case {
+            const char* html;
+            QStringList kept;
+        };
+        const Case cases[] = {
+            {"<p>plain</p>", {"body", "td[x]"}},
+            {"<p class=\"a\">x</p>", {"body", ".a {", "td[x]"}},
+            // A comma list stays when one of its selectors can apply.
+            {"<td class=\"d\">", {"body", ".d", "td[x]"}},
+            {"<table class=\"b\"><tr><td class=\"c\">", {"body", "td.c", "td[x]"}},
+            {"<table class=\"b\"><tr><td>", {"body", "td[x]"}},
+            // Several words, any case, single quotes, blanks around "=" and no quotes at all.
+            {"<p class=\"f  a\">", {"body", ".a {", ".a.f", "td[x]"}},
+            {"<p CLASS='A' class = E>", {"body", ".a {", ".a .e", "td[x]"}},
+            {"<p class=\"ae\">", {"body", "td[x]"}},
+        };
+        for (const Case& c : cases) {
+            const QString used = app::usedStyleRules(css, QString::fromUtf8(c.html));
+            const QStringList rules = used.split('\n', Qt::SkipEmptyParts);
+            QCOMPARE(rules.size(), c.kept.size());
+            for (int i = 0; i < rules.size(); ++i)
+                QVERIFY2(rules[i].contains(c.kept[i]), qPrintable(rules[i]));
+        }
+        // What the pass cannot read it keeps whole.
+        for (const QString odd : {"@media print { .a { color: red; } }", "/* .a */ .b { }"})
+            QCOMPARE(app::usedStyleRules(odd, u"<p>"), odd);
+    }
+
+    // Qt must build the same document from the resolved HTML as from the HTML and the sheet.
+    static void sameDocument(const QString& css, const QString& html) {
+        QTextDocument whole;
+        whole.setDefaultStyleSheet(css);
+        whole.setHtml(html);
+        QTextDocument used;
+        used.setDefaultStyleSheet(app::usedStyleRules(css, html));
+        used.setHtml(html);
+        QCOMPARE(used.toHtml(), whole.toHtml());
+        const std::optional<QString> inlined = app::inlineStyleRules(css, html);
+        QVERIFY2(inlined, qPrintable(html.left(200)));
+        QTextDocument bare;
+        bare.setHtml(*inlined);
+        QCOMPARE(bare.toHtml(), whole.toHtml());
+    }
+
+    void resolvedStylesMatchQtsOwnMatching() {
+        const QString css = "body { color: red; }\n"
+                            "p { margin-top: 3px; }\n"
+                            ".x { color: #112233; background-color: #eeeeee; }\n"
+                            ".y { background-color: #010101; background-color: #020202; }\n"
+                            "td.x { padding: 4px; }\n"
+                            "table.t td { border: 1px solid #445566; padding-left: 7px; }\n"
+                            ".k .x { font-size: 20pt; }\n"
+                            "span.x, .z { font-weight: bold; color: #0000ff; }\n"
+                            ".z { color: #00ff00; }\n"
+                            "a { color: #aa0000; text-decoration: none; }\n"
+                            "sub { font-size: 80%; }\n"
+                            ".r { text-align: right; font-weight: normal; font-style: normal; }\n"
+                            ".q { font-size: 14pt; text-decoration: none; white-space: nowrap; }\n"
+                            "table.t td.n { font-size: 9pt; color: #777777; }\n"
+                            "h3 { font-size: 11pt; } h4 { font-size: 120%; }\n";
+        const char* cases[] = {
+            "<p class=\"x\">a<span class=\"z\">b</span></p>",
+            // Descendants and the background of an ancestor shown through its children.
+            "<div class=\"k\"><p><span class=\"x y\">c<b>d</b></span></p></div>",
+            "<div class=\"y\"><p class=\"x\">e</p><p>f<sub>2</sub></p></div>",
+            // A rule whose two selectors both match; a class-only rule after it.
+            "<p><span class=\"x z\">g</span><span class='z'>h</span></p>",
+            // HTML attributes win over the sheet, a style attribute over both.
+            "<table class=\"t\"><tr><td class=\"x\" bgcolor=\"#123456\">i</td>"
+            "<td style=\"padding-left:1px;color:#999999\" class=x>j</td></tr></table>",
+            "<p>k<br>l<img src=\"nothing\" width=\"3\" height=\"3\"/><a href=\"go:a/b\">m</a></p>",
+            "plain <b>text</b>",
+            // What ancestors hand on comes before the element's own standard styles.
+            "<div class=\"r\"><table class=\"t\"><tr><th>n</th><td class=\"n\">o <span "
+            "class=\"x\">p</span></td></tr></table><b>q</b> <i>r</i> <a href=\"s\">t</a></div>",
+            "<div class=\"q\"><h2>u</h2><h3 "
+            "class=\"r\">v</h3><h4>w</h4><p>x<sub>y</sub><sup>z</sup>"
+            "<u>a</u><s>b</s><big>c</big><small>d</small><br>e<nobr>f</nobr></p><center>g</center>"
+            "</div>",
+        };
+        for (const char* html : cases)
+            sameDocument(css, QString::fromUtf8(html));
+
+        // What the pass does not model goes to Qt as it is.
+        const char* unmodelled[] = {
+            "<ul><li>a</li></ul>",
+            "<p>a<p>b</p></p>",
+            "<td>a</td>",
+            "<p><!-- x --></p>",
+            "<p>a</div>",
+            "<div><style>p{}</style></div>",
+            "a < b",
+        };
+        for (const char* html : unmodelled)
+            QVERIFY2(!app::inlineStyleRules(css, QString::fromUtf8(html)), html);
+        for (const char* sheet :
+             {"a > b { color: red; }", "a:hover { color: red; }", "* { color: red; }",
+              "[x] { color: red; }", "a { color: red !important; }", "#x { color: red; }"})
+            QVERIFY2(!app::inlineStyleRules(sheet, u"<p>a</p>"), sheet);
+    }
+
+    // The sheets as shown: worked formulas in both themes, answers hidden and shown.
+    void sheetsLayOutAsWithTheWholeStyleSheet() {
+        for (const int mode : {1, 2}) {
+            app::setThemeMode(mode);
+            const QString css = app::sheetCss();
+            int sheets = 0;
+            for (const fl::FormulaEntry& e : fl::formulaCatalogue()) {
+                for (const auto& [target, form] : e.solved) {
+                    if (sheets++ % 5 != 0)
+                        continue;
+                    std::map<std::string, double> given;
+                    for (const fl::FormulaVar& var : e.vars)
+                        if (var.symbol != target)
+                            given[var.symbol] = 0.5;
+                    fl::resetSheetImages();
+                    std::string html;
+                    try {
+                        html = fl::explainFormula(e, given, {}, target).html;
+                    } catch (const std::exception& error) {
+                        html = error.what();
+                    }
+                    const std::string cards = app::alignFormulas(app::rewriteCards(html));
+                    sameDocument(css, app::resolveSpoilers(cards, sheets % 2 == 0));
+                    if (QTest::currentTestFailed())
+                        return;
+                }
+            }
+        }
+        app::setThemeMode(0);
     }
 
     void unclosedTextNeverLoops() {

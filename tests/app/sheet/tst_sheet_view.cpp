@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QtTest>
@@ -156,6 +157,57 @@ private slots:
         QCOMPARE(spy.at(0).at(0).toString(), QString("formel:ohm"));
     }
 
+    // Pages split links on "|" and compare Danish words: a click hands them the href exactly
+    // as written, not percent-encoded, whether on a text link or on a tile.
+    void clickedLinksKeepTheirText() {
+        app::SheetView view;
+        view.resize(500, 100);
+        const QStringList links = {"fix:comp|n3|47u", "ov:sub:El-lære|Andet", "go:hjem",
+                                   "go:a%7Cb"};
+        std::string html;
+        for (const QString& link : links)
+            html += "<p><a href=\"" + app::toStd(link) + "\">" + app::toStd(link) + "</a></p>";
+        html += "<table cellpadding=\"20\"><tr><td><a href=\"fix:comp|n4|æ\">flise</a></td></tr>"
+                "</table>";
+        view.setContent({html, {}});
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy spy(&view, &app::SheetView::action);
+        const auto anchorPoint = [&](const QString& href) {
+            for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+                for (auto it = block.begin(); !it.atEnd(); ++it)
+                    if (it.fragment().charFormat().anchorHref() == href) {
+                        QTextCursor cursor(view.document());
+                        cursor.setPosition(it.fragment().position() + 1);
+                        return view.cursorRect(cursor).center();
+                    }
+            return QPoint(-1, -1);
+        };
+        for (const QString& link : links) {
+            const QPoint at = anchorPoint(link);
+            QVERIFY2(at.x() >= 0, qPrintable(link));
+            QCOMPARE(view.anchorAt(at), link);
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+            QCOMPARE(spy.count(), 1);
+            QCOMPARE(spy.takeFirst().at(0).toString(), link);
+        }
+        // The tile's padding, beside its link text.
+        const QPoint tile = anchorPoint("fix:comp|n4|æ") - QPoint(12, 0);
+        QVERIFY(view.anchorAt(tile).isEmpty());
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, tile);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.takeFirst().at(0).toString(), QString("fix:comp|n4|æ"));
+        // Enter on a link reached with the keyboard.
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_Tab);
+        QTest::keyClick(&view, Qt::Key_Return);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.takeFirst().at(0).toString(), links.front());
+        // A link Qt reports without a click is decoded once.
+        emit view.anchorClicked(QUrl("ov:sub:El-l%C3%A6re%7CAndet"));
+        QCOMPARE(spy.takeFirst().at(0).toString(), QString("ov:sub:El-lære|Andet"));
+    }
+
     void rebaseRenumbersKeptImages() {
         fl::resetSheetImages();
         for (int i = 0; i < 3; ++i)
@@ -255,6 +307,25 @@ private slots:
         QVERIFY(app::renderFigureImage(list, 1) != app::renderFigureImage(figure("sans-serif"), 1));
         QCOMPARE(app::svgForQt("<svg><text>font</text></svg>"),
                  QByteArray("<svg><text>font</text></svg>"));
+    }
+
+    // Showing a sheet again (refresh, step mode, a new width) reuses the drawn figures; another
+    // figure or screen ratio is drawn anew.
+    void figuresAreDrawnOncePerContentAndRatio() {
+        app::clearFigureImages();
+        const qint64 first = app::renderFigureImage(svg(40, 20), 1).cacheKey();
+        QCOMPARE(app::renderFigureImage(svg(40, 20), 1).cacheKey(), first);
+        const QImage doubled = app::renderFigureImage(svg(40, 20), 2);
+        QVERIFY(doubled.cacheKey() != first);
+        QCOMPARE(doubled.size(), QSize(80, 40));
+        QVERIFY(app::renderFigureImage(svg(41, 20), 1).cacheKey() != first);
+        // Only the last few are kept.
+        for (int w = 100; w < 140; ++w)
+            app::renderFigureImage(svg(w, 10), 1);
+        QVERIFY(app::renderFigureImage(svg(40, 20), 1).cacheKey() != first);
+        const qint64 again = app::renderFigureImage(svg(40, 20), 1).cacheKey();
+        app::clearFigureImages();
+        QVERIFY(app::renderFigureImage(svg(40, 20), 1).cacheKey() != again);
     }
 
     void refreshAfterAThemeChangeRedrawsTheFormulas() {

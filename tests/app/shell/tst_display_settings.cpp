@@ -29,15 +29,12 @@ QString summary(const app::MainWindow& window) {
 class TestDisplaySettings : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder;
+    shelltest::Shell shell;
 
 private slots:
-    void initTestCase() { QVERIFY(folder.isValid()); }
+    void initTestCase() { shell.start(); }
 
-    void init() {
-        shelltest::useStoreIn(folder);
-        shelltest::resetDisplayState();
-    }
+    void init() { shell.reset(); }
 
     void defaults() {
         app::MainWindow window;

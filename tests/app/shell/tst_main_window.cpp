@@ -25,15 +25,12 @@ void closeNotice(const app::MainWindow& window) {
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder;
+    shelltest::Shell shell;
 
 private slots:
-    void initTestCase() { QVERIFY(folder.isValid()); }
+    void initTestCase() { shell.start(); }
 
-    void init() {
-        shelltest::useStoreIn(folder);
-        shelltest::resetDisplayState();
-    }
+    void init() { shell.reset(); }
 
     void headerButtons() {
         app::MainWindow window;

@@ -54,17 +54,13 @@ QStringList selectedKeys(const QTreeWidget* tree) {
 class TestNavTree : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder;
+    shelltest::Shell shell;
 
 private slots:
-    void initTestCase() {
-        QCoreApplication::setApplicationName(QStringLiteral("Ampelora"));
-        QVERIFY(folder.isValid());
-    }
+    void initTestCase() { shell.start(); }
 
     void init() {
-        shelltest::useStoreIn(folder);
-        shelltest::resetDisplayState();
+        shell.reset();
         // As at every start of the program.
         fl::settings().lockedFeaturesLocal.insert("opgaver");
         app::setThemeMode(1);

@@ -41,18 +41,12 @@ std::string usageKeyOf(const app::MainWindow& window) {
 class TestNavigation : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder;
+    shelltest::Shell shell;
 
 private slots:
-    void initTestCase() {
-        QCoreApplication::setApplicationName(QStringLiteral("Ampelora"));
-        QVERIFY(folder.isValid());
-    }
+    void initTestCase() { shell.start(); }
 
-    void init() {
-        shelltest::useStoreIn(folder);
-        shelltest::resetDisplayState();
-    }
+    void init() { shell.reset(); }
 
     void opensOnTheHomePage() {
         app::MainWindow window;

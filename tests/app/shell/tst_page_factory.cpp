@@ -16,18 +16,12 @@
 class TestPageFactory : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder;
+    shelltest::Shell shell;
 
 private slots:
-    void initTestCase() {
-        QCoreApplication::setApplicationName(QStringLiteral("Ampelora"));
-        QVERIFY(folder.isValid());
-    }
+    void initTestCase() { shell.start(); }
 
-    void init() {
-        shelltest::useStoreIn(folder);
-        shelltest::resetDisplayState();
-    }
+    void init() { shell.reset(); }
 
     void knowsEveryPageId() {
         const std::vector<std::string> want = {

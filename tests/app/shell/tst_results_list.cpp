@@ -55,15 +55,12 @@ QLineEdit* fieldOn(app::MainWindow& window, const QString& pageId) {
 class TestResultsList : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder;
+    shelltest::Shell shell;
 
 private slots:
-    void initTestCase() { QVERIFY(folder.isValid()); }
+    void initTestCase() { shell.start(); }
 
-    void init() {
-        shelltest::useStoreIn(folder);
-        shelltest::resetDisplayState();
-    }
+    void init() { shell.reset(); }
 
     void chipsShowSymbolValueAndUnit() {
         app::MainWindow window;

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTranslator>
 #include <QtTest>
@@ -86,11 +85,10 @@ QByteArray firstLine(QProcess& copy) {
 class TestStartup : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home;
-    QString dataHome;
+    shelltest::Shell shell;
 
-    QString ampeloraFolder() const { return dataHome + QStringLiteral("/Ampelora"); }
-    QString kvantiroFolder() const { return dataHome + QStringLiteral("/Kvantiro"); }
+    QString ampeloraFolder() const { return shell.dataHome() + QStringLiteral("/Ampelora"); }
+    QString kvantiroFolder() const { return shell.dataHome() + QStringLiteral("/Kvantiro"); }
 
     app::StartupState start() {
         auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -98,21 +96,8 @@ class TestStartup : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(home.isValid());
-        // Never the user's own data folder.
-        dataHome = home.path() + QStringLiteral("/share");
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", dataHome.toUtf8());
-    }
-
-    void init() {
-        QDir(ampeloraFolder()).removeRecursively();
-        QDir(kvantiroFolder()).removeRecursively();
-        fl::KeyValueStore::instance().path.clear();
-        shelltest::clearStore();
-        shelltest::resetDisplayState();
-    }
+    void initTestCase() { shell.startInOwnHome(); }
+    void init() { shell.reset(); }
 
     void namesTheApplicationAndKeepsThePoint() {
         auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -351,11 +336,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], childFlag) == 0)
-        return runAsProgram(argc, argv);
-    QApplication application(argc, argv);
-    TestStartup test;
-    return QTest::qExec(&test, argc, argv);
-}
+[[maybe_unused]] static const bool programChild = apptest::registerChild(childFlag, runAsProgram);
+
+QTEST_MAIN(TestStartup)
 #include "tst_startup.moc"

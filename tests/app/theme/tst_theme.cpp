@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "core/palette.h"
+#include "shell_fixture.h"
 #include "theme/theme.h"
 #include "theme/theme_templates.h"
 
@@ -16,10 +17,7 @@ class TestTheme : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() {
-        app::setTextScale(1.0);
-        app::setThemeMode(0);
-    }
+    void cleanup() { shelltest::resetDisplayState(); }
 
     void templatesHoldEveryRule() {
         QCOMPARE(QString(app::appStyleTemplate()).count('{'), 99);

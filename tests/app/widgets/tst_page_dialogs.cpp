@@ -36,11 +36,11 @@ void pressKey(QWidget* dialog, Qt::Key key) {
 class TestPageDialogs : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder;
+    shelltest::Shell shell;
 
 private slots:
-    void initTestCase() { QVERIFY(folder.isValid()); }
-    void init() { shelltest::useStoreIn(folder); }
+    void initTestCase() { shell.start(); }
+    void init() { shell.reset(); }
 
     void yesNoButtonsAndSafeDefault() {
         whenModal([](QWidget* dialog) {

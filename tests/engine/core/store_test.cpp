@@ -506,3 +506,42 @@ TEST_F(StoreFile, KilledWhileSavingLeavesOldOrNewDocument) {
 }
 
 } // namespace
+
+TEST_F(StoreFile, UpdateFromTwoThreadsLosesNoCount) {
+    KeyValueStore store;
+    store.path = file;
+    constexpr int rounds = 100;
+    auto bump = [&] {
+        for (int i = 0; i < rounds; ++i)
+            store.update("usage", JsonValue::makeObject(), [](JsonValue& usage) {
+                JsonValue& n = usage["Ohms lov"];
+                n = JsonValue(n.numberOr(0) + 1);
+                return true;
+            });
+    };
+    std::thread other(bump);
+    bump();
+    other.join();
+    EXPECT_EQ(store.get("usage", JsonValue()).member("Ohms lov").intOr(0), 2 * rounds);
+    KeyValueStore again;
+    again.path = file;
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(again.get("usage", JsonValue()).member("Ohms lov").intOr(0), 2 * rounds);
+}
+
+TEST_F(StoreFile, UpdateStartsFromTheDefaultAndMayLeaveTheValue) {
+    KeyValueStore store;
+    store.path = file;
+    store.set("word", "x");
+    EXPECT_FALSE(store.update("absent", JsonValue(7), [](JsonValue& v) {
+        EXPECT_EQ(v.intOr(0), 7);
+        return false;
+    }));
+    EXPECT_EQ(store.count(), 1u);
+    EXPECT_TRUE(store.update("word", JsonValue(1), [](JsonValue& v) {
+        EXPECT_EQ(v.str(), "x");
+        v = JsonValue(2);
+        return true;
+    }));
+    EXPECT_EQ(store.get("word", JsonValue()).intOr(0), 2);
+}

@@ -7,6 +7,7 @@
 #include "core/calc_input.h"
 #include "core/settings.h"
 #include "core/sheet_images.h"
+#include "shell_fixture.h"
 #include "widgets/calc/calc_answer.h"
 #include "widgets/calc/calc_core.h"
 
@@ -23,7 +24,7 @@ class TestCalcCore : public QObject {
 
 private slots:
     void init() {
-        fl::settings() = fl::Settings{};
+        shelltest::resetDisplayState();
         app::lastAnswer = 0;
         fl::resetSheetImages();
     }

@@ -15,6 +15,7 @@
 #include "core/palette.h"
 #include "core/settings.h"
 #include "sheet/sheet_view.h"
+#include "shell_fixture.h"
 #include "theme/theme.h"
 #include "widgets/calc/calc_panel.h"
 
@@ -57,10 +58,10 @@ class TestCalcPanel : public QObject {
 
 private slots:
     void init() {
-        fl::settings() = fl::Settings{};
+        shelltest::resetDisplayState();
         app::lastAnswer = 0;
     }
-    void cleanupTestCase() { app::setThemeMode(0); }
+    void cleanupTestCase() { shelltest::resetDisplayState(); }
 
     void drawsInBothThemes_data() {
         QTest::addColumn<int>("mode");

@@ -1,0 +1,442 @@
+#include "sheet/sheet_styles.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <QList>
+#include <QStringList>
+
+namespace app {
+
+namespace {
+
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'-' || c == u'_';
+}
+
+// Every class word in the HTML, lower-cased. Reads generously: anything after a "class" that
+// looks like a value counts, which can only keep a rule too many.
+std::set<QString> classWords(QStringView html) {
+    std::set<QString> words;
+    for (qsizetype at = html.indexOf(u"class", 0, Qt::CaseInsensitive); at >= 0;
+         at = html.indexOf(u"class", at + 5, Qt::CaseInsensitive)) {
+        qsizetype pos = at + 5;
+        while (pos < html.size() && html[pos].isSpace())
+            ++pos;
+        if (pos >= html.size() || html[pos] != u'=')
+            continue;
+        ++pos;
+        while (pos < html.size() && html[pos].isSpace())
+            ++pos;
+        if (pos >= html.size())
+            break;
+        qsizetype end = pos;
+        if (html[pos] == u'"' || html[pos] == u'\'') {
+            const qsizetype close = html.indexOf(html[pos], pos + 1);
+            end = close < 0 ? html.size() : close;
+            ++pos;
+        } else {
+            while (end < html.size() && !html[end].isSpace() && html[end] != u'>')
+                ++end;
+        }
+        for (const QStringView word : html.mid(pos, end - pos).split(u' ', Qt::SkipEmptyParts))
+            words.insert(word.trimmed().toString().toLower());
+    }
+    return words;
+}
+
+// Whether every class a selector asks for is among the words; attribute selectors count as
+// always possible.
+bool selectorCanMatch(QStringView selector, const std::set<QString>& words) {
+    if (selector.contains(u'['))
+        return true;
+    for (qsizetype dot = selector.indexOf(u'.'); dot >= 0; dot = selector.indexOf(u'.', dot + 1)) {
+        qsizetype end = dot + 1;
+        while (end < selector.size() && isNameChar(selector[end]))
+            ++end;
+        if (!words.count(selector.mid(dot + 1, end - dot - 1).toString().toLower()))
+            return false;
+    }
+    return true;
+}
+
+struct Compound {
+    QString element; // empty: any element
+    QStringList classes;
+};
+
+struct Selector {
+    std::vector<Compound> parts; // left to right, joined by descendant combinators
+    int specificity = 0;         // as Qt counts it: 0x10 a class, 1 an element name
+};
+
+struct Rule {
+    std::vector<Selector> selectors;
+    QStringList declarations;
+    QStringList inherited; // those Qt hands on to descendants, in order
+};
+
+// The properties whose declarations Qt's parser repeats on every descendant of a matched
+// element (in front of the descendant's own, each ancestor's in reverse order).
+bool handedOn(const QString& declaration) {
+    static const std::set<QString> names = {
+        "font",         "font-family",     "font-size",      "font-style",  "font-weight",
+        "font-variant", "text-decoration", "text-indent",    "white-space", "list-style-type",
+        "list-style",   "text-align",      "text-transform", "line-height"};
+    return names.count(declaration.section(u':', 0, 0).trimmed().toLower()) > 0;
+}
+
+// What Qt's parser declares for an element itself, before the style sheet's declarations.
+QStringList standardDeclarations(const QString& name, bool link) {
+    static const std::map<QString, QStringList> table = {
+        {"b", {"font-weight: bold"}},
+        {"strong", {"font-weight: bold"}},
+        {"h1", {"font-weight: bold", "font-size: xx-large"}},
+        {"h2", {"font-weight: bold", "font-size: x-large"}},
+        {"h3", {"font-weight: bold", "font-size: large"}},
+        {"h4", {"font-weight: bold", "font-size: medium"}},
+        {"h5", {"font-weight: bold", "font-size: small"}},
+        {"th", {"font-weight: bold", "text-align: center"}},
+        {"big", {"font-size: large"}},
+        {"small", {"font-size: small"}},
+        {"center", {"text-align: center"}},
+        {"td", {"text-align: left"}},
+        {"s", {"text-decoration: line-through"}},
+        {"u", {"text-decoration: underline"}},
+        {"em", {"font-style: italic"}},
+        {"i", {"font-style: italic"}},
+        {"sub", {"vertical-align: sub"}},
+        {"sup", {"vertical-align: super"}},
+        {"br", {"white-space: pre-wrap"}},
+        {"nobr", {"white-space: nowrap"}},
+    };
+    if (name == QLatin1String("a"))
+        return link ? QStringList{"color: palette(link)", "text-decoration: underline"}
+                    : QStringList();
+    const auto it = table.find(name);
+    return it == table.end() ? QStringList() : it->second;
+}
+
+struct ParsedSheet {
+    bool modelled = false;
+    std::vector<Rule> rules;
+};
+
+std::optional<Selector> parseSelector(QStringView text) {
+    Selector selector;
+    for (const QStringView word : text.split(u' ', Qt::SkipEmptyParts)) {
+        Compound part;
+        const QList<QStringView> pieces = word.split(u'.');
+        part.element = pieces.front().toString().toLower();
+        for (qsizetype i = 1; i < pieces.size(); ++i) {
+            if (pieces[i].isEmpty())
+                return std::nullopt;
+            part.classes << pieces[i].toString();
+        }
+        for (const QStringView piece : pieces)
+            for (const QChar c : piece)
+                if (!isNameChar(c))
+                    return std::nullopt;
+        selector.specificity += (part.element.isEmpty() ? 0 : 1) + 0x10 * int(part.classes.size());
+        selector.parts.push_back(std::move(part));
+    }
+    if (selector.parts.empty())
+        return std::nullopt;
+    return selector;
+}
+
+ParsedSheet parseSheet(const QString& css) {
+    ParsedSheet sheet;
+    if (css.contains(u'@') || css.contains(QLatin1String("/*")) || css.contains(u'\'') ||
+        css.contains(u'!') || css.contains(u'\\'))
+        return sheet;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype open = css.indexOf(u'{', pos);
+        if (open < 0)
+            break;
+        const qsizetype close = css.indexOf(u'}', open);
+        if (close < 0)
+            return sheet;
+        Rule rule;
+        for (const QStringView text : QStringView(css).mid(pos, open - pos).split(u',')) {
+            const QString flat = text.toString().simplified();
+            std::optional<Selector> selector = parseSelector(flat);
+            if (!selector)
+                return sheet;
+            rule.selectors.push_back(std::move(*selector));
+        }
+        for (const QStringView text :
+             QStringView(css).mid(open + 1, close - open - 1).split(u';', Qt::SkipEmptyParts)) {
+            const QString declaration = text.trimmed().toString();
+            if (declaration.isEmpty())
+                continue;
+            if (declaration.count(u'"') % 2 != 0) // a ";" inside a string
+                return sheet;
+            if (handedOn(declaration))
+                rule.inherited << declaration;
+            rule.declarations << declaration;
+        }
+        sheet.rules.push_back(std::move(rule));
+        pos = close + 1;
+    }
+    if (!QStringView(css).mid(pos).trimmed().isEmpty())
+        return sheet;
+    // Qt orders matches by specificity * 0x100 + rule index: beyond 255 rules that breaks.
+    sheet.modelled = sheet.rules.size() < 0x100;
+    return sheet;
+}
+
+const ParsedSheet& parsedSheet(const QString& css) {
+    // The sheet changes only with the theme and the text size.
+    static bool ready = false;
+    static QString lastCss;
+    static ParsedSheet last;
+    if (!ready || css != lastCss) {
+        last = parseSheet(css);
+        lastCss = css;
+        ready = true;
+    }
+    return last;
+}
+
+struct Element {
+    QString name;
+    QStringList classes;
+    QStringList inherited; // of its own rules, handed on to its descendants
+};
+
+// Removes each declaration that a later one of the same property replaces outright, so Qt
+// parses short style attributes. Font sizes count only in points or pixels: a keyword sets a
+// size step of its own and a relative size builds on the size before it.
+void dropOverridden(QStringList& declarations) {
+    static const std::set<QString> replacing = {"font-family", "font-style",  "font-weight",
+                                                "text-align",  "white-space", "font-size"};
+    std::set<QString> later; // properties set again further on
+    for (qsizetype i = declarations.size(); i-- > 0;) {
+        const QString& declaration = declarations[i];
+        const qsizetype colon = declaration.indexOf(u':');
+        const QString name = declaration.left(colon).trimmed().toLower();
+        if (!replacing.count(name))
+            continue;
+        const QString value = declaration.mid(colon + 1).trimmed().toLower();
+        if (name == QLatin1String("font-size") && !value.endsWith(QLatin1String("pt")) &&
+            !value.endsWith(QLatin1String("px")))
+            continue;
+        if (later.count(name))
+            declarations.removeAt(i);
+        else
+            later.insert(name);
+    }
+}
+
+bool compoundMatches(const Compound& part, const Element& element) {
+    if (!part.element.isEmpty() && part.element != element.name)
+        return false;
+    for (const QString& word : part.classes)
+        if (!element.classes.contains(word))
+            return false;
+    return true;
+}
+
+// Right to left, each earlier part on the nearest ancestor that has it.
+bool selectorMatches(const Selector& selector, const std::vector<Element>& stack) {
+    std::size_t at = stack.size() - 1;
+    if (!compoundMatches(selector.parts.back(), stack[at]))
+        return false;
+    for (std::size_t i = selector.parts.size() - 1; i-- > 0;) {
+        do {
+            if (at == 0)
+                return false;
+            --at;
+        } while (!compoundMatches(selector.parts[i], stack[at]));
+    }
+    return true;
+}
+
+// The tags Qt's parser knows and this pass models; anything else leaves the HTML to Qt.
+bool knownTag(const QString& name) {
+    static const std::set<QString> names = {
+        "a",      "b",   "big", "br",    "center", "code", "div",  "em",    "font", "h1",    "h2",
+        "h3",     "h4",  "h5",  "h6",    "i",      "img",  "nobr", "p",     "s",    "small", "span",
+        "strong", "sub", "sup", "table", "tbody",  "td",   "th",   "thead", "tr",   "tt",    "u"};
+    return names.count(name) > 0;
+}
+
+bool isVoid(const QString& name) {
+    return name == QLatin1String("img") || name == QLatin1String("br");
+}
+
+// Whether Qt's parser would hang the element somewhere else than inside the open one.
+bool misplaced(const QString& name, const std::vector<Element>& stack) {
+    const QString parent = stack.empty() ? QString() : stack.back().name;
+    if (name == QLatin1String("td") || name == QLatin1String("th"))
+        return parent != QLatin1String("tr");
+    if (name == QLatin1String("tr"))
+        return parent != QLatin1String("table") && parent != QLatin1String("tbody") &&
+               parent != QLatin1String("thead");
+    if (name == QLatin1String("tbody") || name == QLatin1String("thead"))
+        return parent != QLatin1String("table");
+    if (name == QLatin1String("p"))
+        return std::any_of(stack.begin(), stack.end(),
+                           [](const Element& e) { return e.name == QLatin1String("p"); });
+    return false;
+}
+
+// Where an unquoted word of a tag ends, as Qt's parser reads it.
+qsizetype wordEnd(QStringView html, qsizetype at) {
+    for (; at < html.size(); ++at) {
+        const QChar c = html[at];
+        if (c == u'>' || c == u'<' || c == u'=' || c.isSpace() ||
+            (c == u'/' && at + 1 < html.size() && html[at + 1] == u'>'))
+            break;
+    }
+    return at;
+}
+
+} // namespace
+
+QString usedStyleRules(const QString& css, QStringView html) {
+    if (css.contains(u'@') || css.contains(QLatin1String("/*")))
+        return css;
+    const std::set<QString> words = classWords(html);
+    QString out;
+    out.reserve(css.size());
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype open = css.indexOf(u'{', pos);
+        if (open < 0)
+            break;
+        qsizetype close = css.indexOf(u'}', open);
+        close = close < 0 ? css.size() : close + 1;
+        const QStringView selectors = QStringView(css).mid(pos, open - pos);
+        bool used = false;
+        for (const QStringView selector : selectors.split(u','))
+            used = used || selectorCanMatch(selector, words);
+        if (used) {
+            out += QStringView(css).mid(pos, close - pos).trimmed();
+            out += u'\n';
+        }
+        pos = close;
+    }
+    return out;
+}
+
+std::optional<QString> inlineStyleRules(const QString& css, QStringView html) {
+    const ParsedSheet& sheet = parsedSheet(css);
+    if (!sheet.modelled)
+        return std::nullopt;
+    QString out;
+    out.reserve(html.size() * 2);
+    std::vector<Element> stack;
+    qsizetype copied = 0;
+    const qsizetype size = html.size();
+    for (qsizetype pos = html.indexOf(u'<'); pos >= 0; pos = html.indexOf(u'<', pos)) {
+        ++pos;
+        if (pos >= size)
+            return std::nullopt;
+        if (html[pos] == u'/') {
+            const qsizetype end = wordEnd(html, ++pos);
+            const QString name = html.mid(pos, end - pos).toString().toLower();
+            const qsizetype close = html.indexOf(u'>', end);
+            if (close < 0 || stack.empty() || stack.back().name != name)
+                return std::nullopt;
+            stack.pop_back();
+            pos = close + 1;
+            continue;
+        }
+        const qsizetype nameEnd = wordEnd(html, pos);
+        Element element;
+        element.name = html.mid(pos, nameEnd - pos).toString().toLower();
+        if (!knownTag(element.name) || misplaced(element.name, stack))
+            return std::nullopt;
+        // The attributes, read as Qt reads them: only the class and a link matter here.
+        bool link = false;
+        qsizetype at = nameEnd;
+        if (at < size && html[at].isSpace()) {
+            for (;;) {
+                while (at < size && html[at].isSpace())
+                    ++at;
+                if (at >= size || html[at] == u'>' || html[at] == u'/')
+                    break;
+                const qsizetype keyEnd = wordEnd(html, at);
+                if (keyEnd == at || html[at] == u'"' || html[at] == u'\'')
+                    return std::nullopt;
+                const QStringView key = html.mid(at, keyEnd - at);
+                at = keyEnd;
+                while (at < size && html[at].isSpace())
+                    ++at;
+                QStringView value;
+                if (at < size && html[at] == u'=') {
+                    ++at;
+                    while (at < size && html[at].isSpace())
+                        ++at;
+                    if (at < size && (html[at] == u'"' || html[at] == u'\'')) {
+                        const qsizetype end = html.indexOf(html[at], at + 1);
+                        if (end < 0)
+                            return std::nullopt;
+                        value = html.mid(at + 1, end - at - 1);
+                        at = end + 1;
+                    } else {
+                        const qsizetype end = wordEnd(html, at);
+                        value = html.mid(at, end - at);
+                        at = end;
+                    }
+                }
+                if (key.compare(u"href", Qt::CaseInsensitive) == 0 && !value.isEmpty())
+                    link = true;
+                if (key.compare(u"class", Qt::CaseInsensitive) == 0) {
+                    if (value.contains(u'&') || value.contains(u'\\'))
+                        return std::nullopt;
+                    element.classes = value.toString().split(u' ', Qt::SkipEmptyParts);
+                }
+            }
+        }
+        const qsizetype close = html.indexOf(u'>', at);
+        if (close < 0)
+            return std::nullopt;
+        const bool closed = html.mid(at, close - at).contains(u'/');
+
+        // Qt takes a rule once for each selector that matches, weighed by the selector's
+        // specificity and the rule's place in the sheet, and sorts by that weight.
+        stack.push_back(element);
+        std::vector<std::pair<int, const Rule*>> matches;
+        for (std::size_t r = 0; r < sheet.rules.size(); ++r)
+            for (const Selector& selector : sheet.rules[r].selectors)
+                if (selectorMatches(selector, stack))
+                    matches.emplace_back(selector.specificity * 0x100 + int(r), &sheet.rules[r]);
+        std::sort(matches.begin(), matches.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        matches.erase(std::unique(matches.begin(), matches.end()), matches.end());
+        // Qt's order: what each ancestor hands on (the farthest first, each reversed), the
+        // element's standard declarations, then its own from the sheet.
+        QStringList declarations;
+        for (std::size_t i = 0; i + 1 < stack.size(); ++i)
+            for (qsizetype k = stack[i].inherited.size(); k-- > 0;)
+                declarations << stack[i].inherited[k];
+        declarations << standardDeclarations(element.name, link);
+        for (const auto& [weight, rule] : matches) {
+            declarations << rule->declarations;
+            stack.back().inherited << rule->inherited;
+        }
+        dropOverridden(declarations);
+        if (closed || isVoid(element.name))
+            stack.pop_back();
+
+        if (!declarations.isEmpty()) {
+            out += html.mid(copied, nameEnd - copied);
+            out += QLatin1String(" style='");
+            out += declarations.join(QLatin1String("; "));
+            out += u'\'';
+            copied = nameEnd;
+        }
+        pos = close + 1;
+    }
+    out += html.mid(copied);
+    return out;
+}
+
+} // namespace app

@@ -1,0 +1,136 @@
+#include "shell/dialogs/about_dialog.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "shell/dialogs/bug_report_dialog.h"
+#include "shell/dialogs/maker_info.h"
+#include "shell/dialogs/welcome_dialog.h"
+#include "shell/server/program_version.h"
+#include "shell/server/server_client.h"
+#include "shell/web_link.h"
+#include "theme/theme.h"
+
+namespace app {
+namespace {
+
+QLabel* webLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::RichText);
+    // Only http(s) leaves the program; the label never hands a link to the system itself.
+    label->setOpenExternalLinks(false);
+    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    QObject::connect(label, &QLabel::linkActivated, label, &openWebLink);
+    return label;
+}
+
+} // namespace
+
+AboutDialog::AboutDialog(QWidget* parent, const QString& page) : QDialog(parent), pageId(page) {
+    setWindowTitle(QStringLiteral("Om Ampelora"));
+    setMinimumWidth(520);
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(10);
+
+    auto* top = new QHBoxLayout();
+    top->setSpacing(14);
+    auto* logo = new QLabel(this);
+    logo->setPixmap(QPixmap(QStringLiteral(":/logo.png"))
+                        .scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    top->addWidget(logo);
+    auto* heading =
+        new QLabel(QStringLiteral("<b style=\"font-size:16pt\">Ampelora</b><br>Version ") +
+                       QString::fromLatin1(programVersion) +
+                       QStringLiteral("<br><span style=\"color:gray\">") + toQ(maker::rights) +
+                       QStringLiteral("</span>"),
+                   this);
+    heading->setTextFormat(Qt::RichText);
+    top->addWidget(heading, 1);
+    column->addLayout(top);
+
+    const QString site = toQ(maker::site);
+    const QString dot = QStringLiteral("&nbsp;·&nbsp;");
+    auto* links =
+        webLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(site, toQ(maker::siteText)) + dot +
+                     QStringLiteral("<a href=\"%1/status\">Serverstatus</a>").arg(site) + dot +
+                     QStringLiteral("<a href=\"%1/privatliv\">Privatliv</a>").arg(site) + dot +
+                     toQ(maker::email),
+                 this);
+    links->setObjectName(QStringLiteral("links"));
+    column->addWidget(links);
+
+    status = webLabel(QString(), this);
+    status->setObjectName(QStringLiteral("status"));
+    status->setWordWrap(true);
+    column->addWidget(status);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    auto* report = new QPushButton(QStringLiteral("Rapportér en fejl"), this);
+    report->setObjectName(QStringLiteral("report"));
+    updateButton = new QPushButton(QStringLiteral("Søg efter opdatering"), this);
+    updateButton->setObjectName(QStringLiteral("update"));
+    auto* intro = new QPushButton(QStringLiteral("Vis introduktionen"), this);
+    intro->setObjectName(QStringLiteral("intro"));
+    auto* close = new QPushButton(QStringLiteral("Luk"), this);
+    close->setDefault(true);
+    buttons->addWidget(report);
+    buttons->addWidget(updateButton);
+    buttons->addWidget(intro);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    column->addLayout(buttons);
+
+    connect(report, &QPushButton::clicked, this, [this] {
+        BugReportDialog dialog(pageId, this);
+        dialog.exec();
+    });
+    connect(updateButton, &QPushButton::clicked, this, [this] { checkForUpdate(); });
+    connect(intro, &QPushButton::clicked, this, [this] {
+        WelcomeDialog dialog(this);
+        dialog.exec();
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QString AboutDialog::updateStatus(bool ok, const std::string& version, const std::string& url,
+                                  const std::string& error) {
+    if (!ok)
+        return QStringLiteral("<span style=\"color:#c62828\">Kunne ikke spørge serveren: ") +
+               toQ(error).toHtmlEscaped() + QStringLiteral("</span>");
+    // Only a higher version number is offered: never a downgrade, never a garbled text.
+    if (!isNewerVersion(version))
+        return QStringLiteral("✓ Du har den nyeste version (") +
+               QString::fromLatin1(programVersion) + QStringLiteral(").");
+    QString text = QStringLiteral("Ny version <b>") + toQ(version).trimmed().toHtmlEscaped() +
+                   QStringLiteral("</b> findes.");
+    const QString href = webLinkAttribute(url);
+    if (!href.isEmpty())
+        text += QStringLiteral(" <a href=\"") + href + QStringLiteral("\">Hent den her</a>.");
+    else
+        text += QStringLiteral(" Kontakt sælgeren for at få den.");
+    return text;
+}
+
+void AboutDialog::checkForUpdate() {
+    updateButton->setEnabled(false);
+    status->setText(QStringLiteral("Spørger serveren…"));
+    QCoreApplication::processEvents();
+    try {
+        ServerClient client(
+            toStd(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+        std::string version, url, error;
+        const bool ok = client.checkVersion(version, url, error);
+        status->setText(updateStatus(ok, version, url, error));
+    } catch (const std::exception& e) {
+        status->setText(updateStatus(false, {}, {}, e.what()));
+    }
+    updateButton->setEnabled(true);
+}
+
+} // namespace app

@@ -1,0 +1,134 @@
+#include "shell/dialogs/bug_report_dialog.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QVBoxLayout>
+
+#include "core/json.h"
+#include "shell/server/program_version.h"
+#include "shell/server/server_client.h"
+#include "theme/theme.h"
+
+namespace app {
+
+QString cutUtf16(const QString& text, int units) {
+    if (text.size() <= units)
+        return text;
+    int n = units;
+    if (n > 0 && text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n);
+}
+
+BugReportDialog::BugReportDialog(const QString& pageId, QWidget* parent)
+    : QDialog(parent), page(pageId) {
+    setWindowTitle(QStringLiteral("Rapportér en fejl"));
+    setMinimumWidth(520);
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(10);
+
+    auto* heading =
+        new QLabel(QStringLiteral("<b style=\"font-size:14pt\">Rapportér en fejl</b>"), this);
+    heading->setTextFormat(Qt::RichText);
+    column->addWidget(heading);
+    auto* intro = new QLabel(
+        QStringLiteral("Skriv, hvad der gik galt, og hvad du gjorde lige før. Jo mere præcist, jo "
+                       "hurtigere kan vi rette det. Rapporten sendes til dem, der laver Ampelora."),
+        this);
+    intro->setWordWrap(true);
+    column->addWidget(intro);
+
+    description = new QPlainTextEdit(this);
+    description->setObjectName(QStringLiteral("description"));
+    description->setPlaceholderText(
+        QStringLiteral("Fx: Jeg trykkede Beregn på et kredsløb med to spoler, og så …"));
+    description->setMinimumHeight(140);
+    column->addWidget(description);
+
+    contact = new QLineEdit(this);
+    contact->setObjectName(QStringLiteral("contact"));
+    contact->setPlaceholderText(
+        QStringLiteral("E-mail eller navn, hvis vi må skrive tilbage (valgfrit)"));
+    column->addWidget(contact);
+
+    technical = new QCheckBox(
+        QStringLiteral("Send teknisk information med: programmets version, den side, du var på, "
+                       "og styresystemets navn og version"),
+        this);
+    technical->setObjectName(QStringLiteral("technical"));
+    technical->setChecked(true);
+    column->addWidget(technical);
+
+    status = new QLabel(QString(), this);
+    status->setObjectName(QStringLiteral("status"));
+    status->setWordWrap(true);
+    status->setTextFormat(Qt::RichText);
+    column->addWidget(status);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Annullér"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    sendButton = new QPushButton(QStringLiteral("Send rapporten"), this);
+    sendButton->setObjectName(QStringLiteral("send"));
+    sendButton->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(sendButton);
+    column->addLayout(buttons);
+
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(sendButton, &QPushButton::clicked, this, [this] { send(); });
+    description->setFocus();
+}
+
+void BugReportDialog::send() {
+    const QString text = description->toPlainText().trimmed();
+    if (text.size() < 10) {
+        status->setText(QStringLiteral("<span style=\"color:#c62828\">Skriv lidt mere om fejlen, "
+                                       "så vi kan finde den.</span>"));
+        return;
+    }
+    sendButton->setEnabled(false);
+    status->setText(QStringLiteral("Sender…"));
+    QCoreApplication::processEvents();
+
+    fl::JsonValue body = fl::JsonValue::makeObject();
+    body["text"] = toStd(cutUtf16(text, 4000));
+    body["contact"] = toStd(cutUtf16(contact->text().trimmed(), 120));
+    body["version"] = programVersion;
+    if (technical->isChecked()) {
+        body["page"] = toStd(page);
+        body["os"] = toStd(QSysInfo::prettyProductName() + QStringLiteral(" (") +
+                           QSysInfo::currentCpuArchitecture() + QStringLiteral(")"));
+    }
+    std::string error;
+    bool sent = false;
+    try {
+        ServerClient client(
+            toStd(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+        sent = client.sendBugReport(body.dump(0), error);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (sent) {
+        status->setText(
+            QStringLiteral("<span style=\"color:#1a7f37\">✓ Tak – rapporten er sendt.</span>"));
+        sendButton->setText(QStringLiteral("Luk"));
+        sendButton->setEnabled(true);
+        sendButton->disconnect();
+        connect(sendButton, &QPushButton::clicked, this, &QDialog::accept);
+        return;
+    }
+    status->setText(QStringLiteral("<span style=\"color:#c62828\">") + toQ(error).toHtmlEscaped() +
+                    QStringLiteral("</span>"));
+    sendButton->setEnabled(true);
+}
+
+} // namespace app

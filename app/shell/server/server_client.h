@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "shell/server/https_post.h"
+
+namespace app {
+
+struct ServerClientSeam;
+
+// The program's only way to talk to the maker's server: one JSON POST per call, blocking the
+// calling thread. Make a fresh client for each run or user action. Every operation returns
+// true on success and otherwise writes a Danish error text (left unchanged on success).
+class ServerClient {
+public:
+    explicit ServerClient(std::string dataFolder);
+
+    std::string dataFolder; // UTF-8
+    std::string computerId; // 32 lower-case hex digits, or "unknown"
+
+    // Succeeds only on a complete 2xx reply, whose body lands in reply. On another status the
+    // error is the body's "error" text or the status message, and reply still holds the body.
+    bool post(const std::string& path, const std::string& body, std::string& reply,
+              std::string& error);
+
+    bool sendBugReport(const std::string& json, std::string& error);
+    bool sendTaskAnswers(const std::string& json, std::string& error);
+    bool sendClassStats(const std::string& json, std::string& error);
+    bool fetchTasks(std::string& reply, std::string& error);
+    bool sendTelemetry(const std::string& json, std::string& error);
+    bool checkVersion(std::string& version, std::string& url, std::string& error);
+    // The teacher's class settings: an object (see the synchronisation).
+    bool fetchClassSettings(std::string& reply, std::string& error);
+
+    // A request in flight ends early once this turns true (quitting the program).
+    void setStopFlag(const std::atomic<bool>* flag) { stop = flag; }
+
+private:
+    friend struct ServerClientSeam;
+    bool sendWithMachine(const std::string& path, const std::string& json, std::string& error);
+
+    std::string apiBase;
+    HttpLimits limits;
+    bool plainLoopback = false;
+    const std::atomic<bool>* stop = nullptr;
+};
+
+// The error texts of the client.
+namespace serverText {
+inline constexpr const char* badAddress = "Ugyldig serveradresse.";
+inline constexpr const char* noNetwork = "Kunne ikke starte netværk.";
+inline constexpr const char* noConnection = "Ingen forbindelse til serveren.";
+inline constexpr const char* noAnswer = "Intet svar fra serveren. Tjek internettet, og prøv igen.";
+inline constexpr const char* tooLarge = "Svaret fra serveren var for stort.";
+inline constexpr const char* stopped = "Afbrudt.";
+inline constexpr const char* unexpected = "Uventet svar fra serveren.";
+inline constexpr const char* badJson = "bad json";
+} // namespace serverText
+
+} // namespace app

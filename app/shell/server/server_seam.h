@@ -1,0 +1,21 @@
+#pragma once
+
+// Tests only: points every client made afterwards at a loopback server. The program itself
+// never includes this, so its address stays the constant of the client.
+
+#include <cstdint>
+#include <string>
+
+#include "shell/server/https_post.h"
+
+namespace app {
+
+struct ServerClientSeam {
+    // Clients made from now on speak plain http to 127.0.0.1:port + basePath, with limits.
+    static void pointAtLoopback(std::uint16_t port, const HttpLimits& limits,
+                                const std::string& basePath = "/api");
+    // Back to the program's own server.
+    static void reset();
+};
+
+} // namespace app

@@ -1,0 +1,89 @@
+#include "shell/server/sync_result.h"
+
+#include <set>
+
+#include "catalogue/feature_areas.h"
+#include "core/settings.h"
+#include "core/store.h"
+#include "core/text_util.h"
+#include "shell/main_window.h"
+#include "shell/server/class_settings.h"
+#include "shell/server/program_version.h"
+#include "shell/web_link.h"
+#include "theme/theme.h"
+
+namespace app {
+namespace {
+
+std::string tasksDismissKey() {
+    const double stamp =
+        trustedNumber(fl::KeyValueStore::instance().get("tasks_updated", fl::JsonValue(0)));
+    return "tasks:" + std::to_string(static_cast<long long>(stamp));
+}
+
+} // namespace
+
+std::string teacherMessageNotice(const std::string& message) {
+    return "<b>Besked fra din lærer:</b> " + fl::htmlEscape(message);
+}
+
+std::string newTasksNotice(const std::vector<std::string>& titles) {
+    return std::string(titles.size() == 1 ? "<b>Ny opgave fra din lærer:</b> "
+                                          : "<b>Nye opgaver fra din lærer:</b> ") +
+           fl::htmlEscape(fl::join(titles, " · ")) +
+           " – <a href=\"go:opgaver\">Åbn Opgaver fra læreren</a>";
+}
+
+std::string newVersionNotice(const std::string& version, const std::string& url) {
+    std::string text = "<b>Ny version " + fl::htmlEscape(version) +
+                       " af Ampelora findes.</b> Du har " + programVersion + ".";
+    const QString href = webLinkAttribute(url);
+    if (!href.isEmpty())
+        text += " <a href=\"" + toStd(href) + "\">Hent den her</a>.";
+    else
+        text += " Kontakt sælgeren for at få den.";
+    return text;
+}
+
+void showSyncResult(const SyncResult& r) {
+    MainWindow* window = r.window;
+    if (!window)
+        return;
+    const std::set<std::string> before = fl::settings().lockedFeatures;
+    if (r.ok)
+        applyStoredPolicy();
+    window->applyPolicy();
+
+    const bool tasksShown = !r.newTasks.empty() && fl::pageUnlocked("opgaver");
+    if (r.manual) {
+        std::string text;
+        if (r.ok) {
+            text = toStd(window->policyNotice(before));
+            if (tasksShown)
+                text += std::string(r.newTasks.size() == 1 ? "Ny opgave: " : "Nye opgaver: ") +
+                        fl::htmlEscape(fl::join(r.newTasks, " · ")) +
+                        " – <a href=\"go:opgaver\">Åbn</a>. ";
+            if (!r.teacherMessage.empty())
+                text += teacherMessageNotice(r.teacherMessage);
+        } else {
+            text = "<b>Kunne ikke hente lærerens indstillinger.</b> Tjek internettet, og prøv "
+                   "igen. " +
+                   fl::htmlEscape(r.error);
+        }
+        window->refreshDone(toQ(text));
+        return;
+    }
+    if (!r.teacherMessage.empty())
+        window->showNotice(
+            toQ(teacherMessageNotice(r.teacherMessage)),
+            toQ("class:" + (r.teacherMessageId.empty() ? r.teacherMessage : r.teacherMessageId)));
+    if (tasksShown)
+        window->showNotice(toQ(newTasksNotice(r.newTasks)), toQ(tasksDismissKey()));
+    if (!r.serverNotice.empty())
+        window->showNotice(toQ(r.serverNotice),
+                           toQ(r.serverNoticeId.empty() ? r.serverNotice : r.serverNoticeId));
+    if (r.newVersion)
+        window->showNotice(toQ(newVersionNotice(r.version, r.url)), toQ("ver:" + r.version));
+}
+
+} // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+class MainWindow;
+
+// What one synchronisation run hands to the GUI thread.
+struct SyncResult {
+    MainWindow* window = nullptr;
+    bool ok = false; // the class settings were received
+    std::string error;
+    std::string serverNotice; // HTML
+    std::string serverNoticeId;
+    bool newVersion = false;
+    std::string version;
+    std::string url;
+    std::string teacherMessage;
+    std::string teacherMessageId;
+    std::vector<std::string> newTasks; // titles not seen yet, in the server's order
+    bool manual = false;
+};
+
+// On the GUI thread: puts the received policy in force, then shows the notices of an automatic
+// run or the one status text of a manual run.
+void showSyncResult(const SyncResult& result);
+
+// The texts of the notices, for the notice bar.
+std::string teacherMessageNotice(const std::string& message);
+std::string newTasksNotice(const std::vector<std::string>& titles);
+std::string newVersionNotice(const std::string& version, const std::string& url);
+
+} // namespace app

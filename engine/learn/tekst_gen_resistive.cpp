@@ -1,0 +1,106 @@
+#include <vector>
+
+#include "catalogue/random_values.h"
+#include "core/number_format.h"
+#include "learn/tekst_generators.h"
+
+// The stories with resistive loads: kettle, cable and three-phase heater.
+namespace fl {
+
+namespace {
+
+const std::vector<double> kKedelPower{1800, 2000, 2200, 2400, 3000};
+const std::vector<double> kKedelMinutes{10, 15, 20, 30};
+const std::vector<double> kKedelPrice{1.5, 2.0, 2.5, 3.0};
+
+const std::vector<double> kKabelLength{20, 25, 30, 35, 40, 50, 60};
+const std::vector<double> kKabelSection{1.5, 2.5};
+const std::vector<double> kKabelCurrent{10, 13, 16};
+constexpr double kCopperRho = 0.0175;
+
+const std::vector<double> kVarmeResistance{20, 27, 33, 40, 47, 56};
+
+std::string num(double x) {
+    return fmtNum(x, 5);
+}
+
+} // namespace
+
+TekstGen genKedel() {
+    const double p = randomPick(kKedelPower);
+    const double tMin = randomPick(kKedelMinutes);
+    const double kEl = randomPick(kKedelPrice);
+    TekstGen g;
+    g.values = {{"P", p}, {"U", 230}, {"t_min", tMin}, {"k_el", kEl}};
+    g.givens = {
+        {"W", p, "P"}, {"V", 230, "U"}, {"min/dag", tMin, "t_min"}, {"kr/kWh", kEl, "k_el"}};
+    g.story = "En elkedel er mærket " + num(p) + " W, 230 V. Den er tændt i alt " + num(tMin) +
+              " minutter om dagen hele året (365 dage), og elprisen er " + num(kEl) + " kr/kWh.";
+    g.steps = {
+        {"Hvor stor er strømmen, når kedlen er tændt?", "I", "P/U", "A", "Effektloven: I = P / U."},
+        {"Hvad er varmelegemets modstand?", "R", "U/I", "Ω",
+         "Ohms lov: R = U / I (eller R = U² / P)."},
+        {"Hvor meget energi bruger kedlen på et år?", "E_kWh", "P/1000*t_min/60*365", "kWh",
+         "E = P · t. Regn P om til kW (÷ 1000) og tiden om til timer (÷ 60), og gang med 365 "
+         "dage."},
+        {"Hvad koster det om året?", "Pris", "E_kWh*k_el", "kr", "Pris = energi · elpris."},
+    };
+    return g;
+}
+
+TekstGen genKabel() {
+    const double l = randomPick(kKabelLength);
+    const double q = randomPick(kKabelSection);
+    const double i = randomPick(kKabelCurrent);
+    TekstGen g;
+    g.values = {{"l", l}, {"q", q}, {"I", i}, {"rho", kCopperRho}, {"U", 230}};
+    g.givens = {{"m", l, "l"},
+                {"mm²", q, "q"},
+                {"A", i, "I"},
+                {"Ω·mm²/m", kCopperRho, "rho"},
+                {"V", 230, "U"}};
+    // The resistivity is fixed text: it keeps its comma whatever the setting.
+    g.story = "Der trækkes et " + num(l) +
+              " m langt kabel fra tavlen ud til en carport. Lederne er af kobber (ρ = 0,0175 "
+              "Ω·mm²/m) med tværsnittet " +
+              num(q) + " mm². Belastningen i carporten trækker " + num(i) +
+              " A ved 230 V (enfaset).";
+    g.steps = {
+        {"Hvor stor er ledningsmodstanden?", "RL", "rho*2*l/q", "Ω",
+         "R = ρ · l / q. Strømmen løber både frem og tilbage, så lederlængden er 2 · " + num(l) +
+             " m."},
+        {"Hvor stort er spændingsfaldet i kablet?", "dU", "I*RL", "V",
+         "ΔU = I · R (Ohms lov på ledningen)."},
+        {"Hvor mange procent er det?", "dUp", "dU/U*100", "%", "ΔU% = ΔU / U · 100."},
+        {"Hvor stor er spændingen ude ved carporten?", "UB", "U-dU", "V",
+         "Spændingen ved belastningen er forsyningsspændingen minus spændingsfaldet."},
+        {"Hvor stort er effekttabet i kablet?", "P_tab", "I**2*RL", "W",
+         "P = I² · R – tabet bliver til varme i kablet."},
+    };
+    return g;
+}
+
+TekstGen genVarme3() {
+    const double r = randomPick(kVarmeResistance);
+    TekstGen g;
+    g.values = {{"R", r}, {"U_N", 400}};
+    g.givens = {{"Ω", r, "R"}, {"V", 400, "U_N"}};
+    g.story = "Et trefaset varmelegeme består af tre ens modstande på " + num(r) +
+              " Ω. De er forbundet i stjerne til nettet med netspændingen 400 V (symmetrisk "
+              "belastning).";
+    g.steps = {
+        {"Hvor stor er spændingen over hver modstand (fasespændingen)?", "U_F", "U_N/sqrt(3)", "V",
+         "I stjerne er U_F = U_N / √3."},
+        {"Hvor stor er strømmen i hver ledning?", "I_F", "U_F/R", "A",
+         "I = U_F / R. I stjerne er fasestrømmen lig netstrømmen."},
+        {"Hvor stor er den samlede effekt?", "P", "3*U_F*I_F", "W",
+         "P = 3 · U_F · I_F (tre ens faser, cos φ = 1)."},
+        {"Hvor stor bliver effekten, hvis varmelegemet kobles om til trekant?", "P_D", "3*U_N**2/R",
+         "W",
+         "I trekant får hver modstand hele netspændingen: P = 3 · U_N² / R (3 gange så meget "
+         "som i stjerne)."},
+    };
+    return g;
+}
+
+} // namespace fl

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "learn/tekst_task.h"
+
+// The story generators: each call draws fresh numbers from fl::rng.
+namespace fl {
+
+TekstGen genKedel();
+TekstGen genKabel();
+TekstGen genSpole();
+TekstGen genKomp();
+TekstGen genVarme3();
+TekstGen genMotor();
+TekstGen genRc();
+TekstGen genTrafo();
+
+// The pole-pair explanation of the motor's synchronous speed; throws std::out_of_range when
+// "nr" or "p" is missing.
+std::string polePairText(const TekstValues& values);
+
+} // namespace fl

@@ -1,0 +1,123 @@
+#include "learn/tekst_making.h"
+
+#include <cmath>
+#include <cstddef>
+#include <random>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "catalogue/feature_areas.h"
+#include "catalogue/random_values.h"
+#include "core/number_format.h"
+#include "core/step_eval.h"
+
+namespace fl {
+
+namespace {
+
+constexpr int kAttempts = 30;
+constexpr std::string_view kLabels = "abcdefgh";
+
+bool isOpen(const TekstEntry& entry) {
+    return contentUnlocked("tekst:" + entry.id);
+}
+
+std::vector<const TekstEntry*> candidates(const std::string& choice,
+                                          const std::vector<TekstEntry>& entries) {
+    std::vector<const TekstEntry*> out;
+    for (const TekstEntry& e : entries)
+        if ((choice.empty() || choice == "alle" || choice == e.id) && isOpen(e))
+            out.push_back(&e);
+    if (out.empty())
+        for (const TekstEntry& e : entries)
+            if (isOpen(e))
+                out.push_back(&e);
+    if (out.empty())
+        for (const TekstEntry& e : entries)
+            out.push_back(&e);
+    return out;
+}
+
+// Works one step out in W and fills the maker's fields; throws when it cannot.
+void workStep(TekstStep& step, std::size_t position, TekstValues& w) {
+    const std::string explanation =
+        step.explain ? "<p class=\"hint0\">" + step.explain(w) + "</p>" : std::string();
+    const std::string unit = step.unit == "vindinger" ? std::string() : step.unit;
+    const StepResult r = stepEvalText(step.key, step.expression, w, unit, nullptr);
+    if (!std::isfinite(r.value) || r.value <= 0)
+        throw std::runtime_error("ugyldigt");
+
+    const bool farad = step.unit == "F";
+    step.label = std::string(1, kLabels[position]);
+    step.value = r.value;
+    step.scale = farad ? 1e-6 : 1.0;
+    step.displayUnit = farad ? "µF" : step.unit;
+    const std::string closing =
+        farad ? eqTable({{"", "= <b>" + fmtValUnit(r.value * 1e6, "µF") + "</b>", "", true}})
+              : std::string();
+    step.workedHtml = explanation + r.html + closing;
+}
+
+// One attempt; the images its working registers go to the current sheet image list.
+TekstTask attempt(const TekstEntry& entry) {
+    TekstGen gen = entry.make();
+    if (gen.steps.size() > kLabels.size())
+        throw std::length_error("for mange delspørgsmål");
+    TekstValues w = gen.values;
+    for (std::size_t d = 0; d < gen.steps.size(); ++d)
+        workStep(gen.steps[d], d, w);
+    TekstTask task;
+    task.id = entry.id;
+    task.title = entry.title;
+    task.story = std::move(gen.story);
+    task.givens = std::move(gen.givens);
+    task.steps = std::move(gen.steps);
+    task.ok = true;
+    return task;
+}
+
+// Gives the caller's sheet image list back when the maker ends, also by an exception.
+class ImagesAside {
+public:
+    ImagesAside() : saved_(std::exchange(sheetImages(), SheetImages{})) {}
+    ~ImagesAside() { sheetImages() = std::move(saved_); }
+    ImagesAside(const ImagesAside&) = delete;
+    ImagesAside& operator=(const ImagesAside&) = delete;
+
+private:
+    SheetImages saved_;
+};
+
+} // namespace
+
+TekstTask makeTekstTask(const std::string& choice, const std::vector<TekstEntry>& entries) {
+    try {
+        const std::vector<const TekstEntry*> pool = candidates(choice, entries);
+        if (pool.empty())
+            return {};
+        // The working registers its formulas in a list of its own, which the task keeps, so
+        // neither the caller's sheet nor a dropped attempt leaves stray images behind.
+        ImagesAside aside;
+        std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+        for (int i = 0; i < kAttempts; ++i) {
+            resetSheetImages();
+            try {
+                TekstTask task = attempt(*pool[pick(rng())]);
+                task.images = std::exchange(sheetImages(), SheetImages{});
+                return task;
+            } catch (...) {
+                // A failed attempt costs one try; the next draws anew.
+            }
+        }
+    } catch (...) {
+        // Only the policy or an allocation can fail here; the caller gets no task either way.
+    }
+    return {};
+}
+
+TekstTask makeTekstTask(const std::string& choice) {
+    return makeTekstTask(choice, tekstRegistry());
+}
+
+} // namespace fl

@@ -1,0 +1,119 @@
+#include "reference/conductor_figures.h"
+
+#include "core/palette.h"
+#include "core/quantity.h"
+#include "core/text_util.h"
+#include "figures/fig.h"
+#include "figures/svg_style.h"
+#include "reference/inst_tables.h"
+
+#include <cmath>
+#include <map>
+#include <numbers>
+
+namespace fl {
+
+namespace {
+
+const std::string& hex(const std::string& key) {
+    return colourHex.at(key);
+}
+
+std::string rect(double x, double y, double w, double h, double rx, const std::string& fill,
+                 const std::string& stroke, double strokeWidth) {
+    std::string out = "<rect x=\"" + svgNum(x) + "\" y=\"" + svgNum(y) + "\" width=\"" + svgNum(w) +
+                      "\" height=\"" + svgNum(h) + "\"";
+    if (rx > 0)
+        out += " rx=\"" + svgNum(rx) + "\"";
+    out += " fill=\"" + fill + "\"";
+    if (!stroke.empty())
+        out += " stroke=\"" + stroke + "\" stroke-width=\"" + svgNum(strokeWidth) + "\"";
+    return out + "/>";
+}
+
+std::string circle(double cx, double cy, double r, const std::string& fill, double strokeWidth) {
+    return "<circle cx=\"" + svgNum(cx) + "\" cy=\"" + svgNum(cy) + "\" r=\"" + svgNum(r) +
+           "\" fill=\"" + fill + "\" stroke=\"" + palette().text + "\" stroke-width=\"" +
+           svgNum(strokeWidth) + "\"/>";
+}
+
+const std::map<std::string, std::string>& shortNames() {
+    static const std::map<std::string, std::string> names = {
+        {"L1", "Fase 1"},
+        {"L2", "Fase 2"},
+        {"L3", "Fase 3"},
+        {"N", "Nul"},
+        {"PE", "Jord (beskyttelsesleder)"},
+        {"PEN", "Nul og jord i én leder"},
+    };
+    return names;
+}
+
+} // namespace
+
+std::string stripedConductor(double x, double y, double w, double h, double r) {
+    std::string out = rect(x, y, w, h, r, hex("grøn"), "", 0);
+    for (double s = x + 8; s < x + w - 8; s += 16)
+        out += rect(s, y + 1, 8, h - 2, 0, hex("gul"), "", 0);
+    return out + rect(x, y, w, h, r, "none", palette().text, 1.2);
+}
+
+void cableSection(std::vector<std::string>& parts, double cx, double cy,
+                  const std::vector<std::string>& keys, const std::string& label) {
+    const size_t n = keys.size();
+    const bool big = n >= 4;
+    parts.push_back(circle(cx, cy, big ? 46 : 38, palette().chip, 1.5));
+    const double ring = big ? 25 : 17;
+    for (size_t k = 0; k < n; ++k) {
+        const double angle = (double(k) * 360 / double(n) - 90) * std::numbers::pi / 180;
+        const double x = cx + ring * std::cos(angle), y = cy + ring * std::sin(angle);
+        if (keys[k] == "gy") {
+            parts.push_back(circle(x, y, 13, hex("grøn"), 1.2));
+            parts.push_back(rect(x - 3, y - 11, 6, 22, 0, hex("gul"), "", 0));
+        } else {
+            parts.push_back(circle(x, y, 13, hex(keys[k]), 1.2));
+        }
+    }
+    parts.push_back(svgText(cx, cy + (big ? 62 : 54), label, "middle", "mut"));
+}
+
+std::string conductorColourFigure() {
+    const std::string& outline = palette().text;
+    std::vector<std::string> parts;
+    for (size_t i = 0; i < conductorColours.size(); ++i) {
+        const auto& row = conductorColours[i];
+        const double y = 26 + 40 * double(i), top = y - 9;
+        if (row.colourKey == "gy" || row.colourKey == "pen")
+            parts.push_back(stripedConductor(62, top, 220, 18, 9));
+        else
+            parts.push_back(rect(62, top, 220, 18, 9, hex(row.colourKey), outline, 1.2));
+        if (row.colourKey == "pen")
+            for (double x : {62.0, 252.0})
+                parts.push_back(rect(x, top, 30, 18, 7, hex("blå"), outline, 1.2));
+        parts.push_back(svgText(50, y, row.code, "end", "vname s17"));
+        parts.push_back(svgText(294, y, shortNames().at(row.code), "start", "s16"));
+    }
+    cableSection(parts, 600, 62, {"brun", "sort", "grå", "blå", "gy"}, "5G: trefaset med nul");
+    cableSection(parts, 600, 190, {"brun", "blå", "gy"}, "3G: enfaset");
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 680 262\" width=\"680\" "
+           "height=\"262\">" +
+           join(parts, "") + "</svg>";
+}
+
+std::string meterPlacementFigure() {
+    Schematic s;
+    s.width = 680;
+    s.height = 230;
+    s.wire({{120, 60}, {560, 60}, {560, 170}, {120, 170}, {120, 60}});
+    s.battery(120, 115, "U", "", "left");
+    s.component(340, 60, false, svgSymbol("R"), "", "", "mut");
+    s.meter(490, 60, "A", {{"i serie", "mut"}}, "above");
+    s.wire({{280, 60}, {280, 135}, {400, 135}, {400, 60}});
+    s.meter(340, 135, "V", {{"parallelt", "mut"}}, "right");
+    s.text(340, 200, "Amperemeteret sidder i serie – hele strømmen går igennem det.", "middle",
+           "mut");
+    s.text(340, 218, "Voltmeteret sidder parallelt over det, man måler over.", "middle", "mut");
+    return s.svg("");
+}
+
+} // namespace fl

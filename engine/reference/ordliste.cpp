@@ -1,0 +1,42 @@
+#include "reference/ordliste.h"
+
+#include "catalogue/feature_areas.h"
+
+#include <utility>
+
+namespace fl {
+
+OrdlisteEntry::OrdlisteEntry(std::string topic_, std::string section_, std::string term_,
+                             std::string symbol_, std::string unit_, std::string explanation_,
+                             std::string formula_, std::string figure_,
+                             std::vector<std::string> related_)
+    : topic(std::move(topic_)), section(std::move(section_)), term(std::move(term_)),
+      symbol(std::move(symbol_)), unit(std::move(unit_)), explanation(std::move(explanation_)),
+      formula(std::move(formula_)), figure(std::move(figure_)), related(std::move(related_)) {
+    if (topic == "Vekselstrøm")
+        for (auto& id : related)
+            if (id == "kreds")
+                id = "kredsac";
+}
+
+bool OrdlisteEntry::allowed() const {
+    if (!contentUnlocked("gl:" + topic + "|" + section))
+        return false;
+    return contentUnlocked("gle:" + term);
+}
+
+const std::vector<OrdlisteEntry>& ordlisteCatalogue() {
+    static const std::string grund = "Grundbegreber";
+    static const std::string jaevn = "Jævnstrøm";
+    static const std::string veksel = "Vekselstrøm";
+    static const std::string trefaset = "Trefaset";
+    static const std::string energi = "Energi og pris";
+    static const std::string inst = "Installation";
+    static const std::string mat = "Matematik";
+    static const std::vector<OrdlisteEntry> catalogue = {
+#include "reference/ordliste_data.inc"
+    };
+    return catalogue;
+}
+
+} // namespace fl

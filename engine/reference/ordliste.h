@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fl {
+
+// One glossary entry, named by its unique term.
+struct OrdlisteEntry {
+    std::string topic;
+    std::string section;
+    std::string term;
+    std::string symbol; // HTML, only <sub>
+    std::string unit;
+    std::string explanation; // HTML, only <sub>
+    std::string formula;     // HTML with <sub>, <sup>; formulas joined by " &nbsp;·&nbsp; "
+    std::string figure;      // figure key, "" for none
+    std::vector<std::string> related; // page or formula ids
+
+    // Under "Vekselstrøm" a related "kreds" (the direct-current circuit page) is stored as
+    // "kredsac".
+    OrdlisteEntry(std::string topic, std::string section, std::string term, std::string symbol,
+                  std::string unit, std::string explanation, std::string formula,
+                  std::string figure, std::vector<std::string> related);
+
+    // Whether the teacher's policy leaves the entry open: its section, then its term.
+    bool allowed() const;
+};
+
+// The 163 entries in catalogue order; the same object on every call.
+const std::vector<OrdlisteEntry>& ordlisteCatalogue();
+
+} // namespace fl

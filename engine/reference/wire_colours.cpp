@@ -1,0 +1,39 @@
+#include "reference/inst_tables.h"
+#include "reference/network_figures.h"
+
+#include <algorithm>
+
+namespace fl {
+
+namespace {
+
+bool isWhite(const std::string& key) {
+    return key.rfind("hvid-", 0) == 0;
+}
+
+} // namespace
+
+std::string stripeColour(const std::string& key) {
+    return isWhite(key) ? key.substr(5) : key;
+}
+
+std::string wireColourName(const std::string& key) {
+    std::string name = stripeColour(key);
+    if (name == "netblå")
+        name = "blå";
+    return isWhite(key) ? "hvid/" + name : name;
+}
+
+std::string wireSwatch(const std::string& key, int width) {
+    const int cells = std::max(width / 8, 2);
+    const std::string& stripe = colourHex.at(stripeColour(key));
+    const std::string& white = colourHex.at("hvid");
+    std::string out;
+    for (int i = 0; i < cells; ++i) {
+        const std::string& colour = isWhite(key) && i % 2 == 0 ? white : stripe;
+        out += "<span style=\"background-color:" + colour + "\">&nbsp;</span>";
+    }
+    return out;
+}
+
+} // namespace fl

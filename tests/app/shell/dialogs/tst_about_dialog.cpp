@@ -1,0 +1,170 @@
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "core/json.h"
+#include "loopback_server.h"
+#include "shell/dialogs/about_dialog.h"
+#include "shell/main_window.h"
+#include "shell/server/https_post.h"
+#include "shell/web_link.h"
+#include "shell_fixture.h"
+
+using shelltest::HttpAnswer;
+using shelltest::HttpRequest;
+using shelltest::LoopbackServer;
+
+namespace {
+
+HttpAnswer reply(int status, const std::string& body) {
+    HttpAnswer a;
+    a.status = status;
+    a.body = body;
+    return a;
+}
+
+QString statusOf(const app::AboutDialog& d) {
+    return d.findChild<QLabel*>(QStringLiteral("status"))->text();
+}
+
+} // namespace
+
+class TestAboutDialog : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+private slots:
+    void initTestCase() { app::initNetwork(); }
+    void init() {
+        shelltest::useStoreIn(folder);
+        shelltest::resetDisplayState();
+    }
+
+    void layoutTexts() {
+        app::AboutDialog dialog(nullptr, QStringLiteral("hjem"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Om Ampelora"));
+        QCOMPARE(dialog.minimumWidth(), 520);
+        const QString links = dialog.findChild<QLabel*>(QStringLiteral("links"))->text();
+        QVERIFY(links.contains(QStringLiteral("/status\">Serverstatus</a>&nbsp;·&nbsp;<a href=")));
+        QVERIFY(links.contains(QStringLiteral("/privatliv\">Privatliv</a>&nbsp;·&nbsp;")));
+        QVERIFY(statusOf(dialog).isEmpty());
+        QStringList texts;
+        for (QPushButton* b : dialog.findChildren<QPushButton*>())
+            texts << b->text();
+        QCOMPARE(texts, (QStringList{"Rapportér en fejl", "Søg efter opdatering",
+                                     "Vis introduktionen", "Luk"}));
+    }
+
+    void updateStatusTexts() {
+        struct Case {
+            bool ok;
+            const char* version;
+            const char* url;
+            const char* error;
+            const char* want;
+        };
+        const char* upToDate = "✓ Du har den nyeste version (1.0.30).";
+        const Case cases[] = {
+            {true, "1.0.30", "", "", upToDate},
+            {true, "", "https://x.dk", "", upToDate},
+            // Only a higher number is new: no downgrade, no garbled text.
+            {true, "1.0.30 ", "", "", upToDate},
+            {true, "1.0.29", "https://x.dk", "", upToDate},
+            {true, "<b>2</b>", "", "", upToDate},
+            {true, "1.1", "", "", "Ny version <b>1.1</b> findes. Kontakt sælgeren for at få den."},
+            {true, "1.0.31", "https://x.dk/hent?a=1&b=\"2\"", "",
+             "Ny version <b>1.0.31</b> findes. Kontakt sælgeren for at få den."},
+            {true, "1.0.31", "https://x.dk/hent?a=1&b=2", "",
+             "Ny version <b>1.0.31</b> findes. <a href=\"https://x.dk/hent?a=1&amp;b=2\">Hent den "
+             "her</a>."},
+            {true, "2.0", "file:///etc/passwd", "",
+             "Ny version <b>2.0</b> findes. Kontakt sælgeren for at få den."},
+            {false, "", "", "Fejl <&>",
+             "<span style=\"color:#c62828\">Kunne ikke spørge serveren: Fejl "
+             "&lt;&amp;&gt;</span>"},
+        };
+        for (const Case& c : cases)
+            QCOMPARE(app::AboutDialog::updateStatus(c.ok, c.version, c.url, c.error),
+                     QString::fromUtf8(c.want));
+    }
+
+    void checkAsksTheServer() {
+        struct Case {
+            int status;
+            const char* body;
+            const char* want;
+        };
+        const Case cases[] = {
+            {200, R"({"version":"1.2","url":"https://x.dk/ny"})",
+             "Ny version <b>1.2</b> findes. <a href=\"https://x.dk/ny\">Hent den her</a>."},
+            {200, "{}", "✓ Du har den nyeste version (1.0.30)."},
+            {200, "[]",
+             "<span style=\"color:#c62828\">Kunne ikke spørge serveren: Uventet svar "
+             "fra serveren.</span>"},
+            {404, R"({"version":"9"})",
+             "<span style=\"color:#c62828\">Kunne ikke spørge "
+             "serveren: Serveren svarede med en fejl (404).</span>"},
+        };
+        for (const Case& c : cases) {
+            LoopbackServer server([&](const HttpRequest&) { return reply(c.status, c.body); });
+            server.pointClients();
+            app::AboutDialog dialog(nullptr, QStringLiteral("hjem"));
+            auto* update = dialog.findChild<QPushButton*>(QStringLiteral("update"));
+            update->click();
+            QCOMPARE(statusOf(dialog), QString::fromUtf8(c.want));
+            QVERIFY(update->isEnabled());
+            QCOMPARE(server.requests().at(0).path, std::string("/api/version"));
+        }
+    }
+
+    void reportCarriesThePageShown() {
+        LoopbackServer server([](const HttpRequest&) { return reply(200, "{}"); });
+        server.pointClients();
+        app::MainWindow window;
+        window.navigate(QStringLiteral("calc"));
+        bool sent = false;
+        // "Om", then "Rapportér en fejl", then a report sent and the dialogs closed.
+        QTimer::singleShot(0, [&] {
+            auto* about = qobject_cast<app::AboutDialog*>(QApplication::activeModalWidget());
+            QVERIFY(about);
+            QTimer::singleShot(0, [&, about] {
+                QWidget* report = QApplication::activeModalWidget();
+                QVERIFY(report && report != about);
+                report->findChild<QPlainTextEdit*>()->setPlainText(
+                    QStringLiteral("Lommeregneren regner forkert"));
+                report->findChild<QPushButton*>(QStringLiteral("send"))->click();
+                sent = true;
+                qobject_cast<QDialog*>(report)->accept();
+                about->accept();
+            });
+            about->findChild<QPushButton*>(QStringLiteral("report"))->click();
+        });
+        window.findChild<QPushButton*>(QStringLiteral("about"))->click();
+        QVERIFY(sent);
+        fl::JsonValue body;
+        QVERIFY(fl::parseJson(server.requests().at(0).body, body));
+        QCOMPARE(body.member("page").str(), std::string("calc"));
+    }
+
+    void onlyWebLinksLeave() {
+        struct Case {
+            const char* link;
+            bool web;
+        };
+        const Case cases[] = {
+            {"https://x.dk/a", true},      {"http://x.dk", true},
+            {"HTTPS://X.DK", true},        {"file:///etc/passwd", false},
+            {"smb://server/share", false}, {"javascript:alert(1)", false},
+            {"https://", false},           {"x.dk", false},
+            {"mailto:a@b.dk", false},
+        };
+        for (const Case& c : cases)
+            QVERIFY2(app::isWebLink(QString::fromLatin1(c.link)) == c.web, c.link);
+    }
+};
+
+QTEST_MAIN(TestAboutDialog)
+#include "tst_about_dialog.moc"

@@ -1,0 +1,179 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSysInfo>
+#include <QtTest>
+
+#include "core/json.h"
+#include "loopback_server.h"
+#include "shell/dialogs/bug_report_dialog.h"
+#include "shell/server/https_post.h"
+#include "shell_fixture.h"
+
+using shelltest::HttpAnswer;
+using shelltest::HttpRequest;
+using shelltest::LoopbackServer;
+
+namespace {
+
+HttpAnswer reply(int status, const std::string& body) {
+    HttpAnswer a;
+    a.status = status;
+    a.body = body;
+    return a;
+}
+
+struct Form {
+    app::BugReportDialog dialog{QStringLiteral("ohm"), nullptr};
+    QPushButton* send() { return dialog.findChild<QPushButton*>(QStringLiteral("send")); }
+    QString status() { return dialog.findChild<QLabel*>(QStringLiteral("status"))->text(); }
+    void fill(const QString& text, const QString& contact = QString()) {
+        dialog.findChild<QPlainTextEdit*>()->setPlainText(text);
+        dialog.findChild<QLineEdit*>()->setText(contact);
+    }
+};
+
+fl::JsonValue body(const LoopbackServer& server, std::size_t i = 0) {
+    fl::JsonValue v;
+    fl::parseJson(server.requests().at(i).body, v);
+    return v;
+}
+
+} // namespace
+
+class TestBugReportDialog : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+private slots:
+    void initTestCase() { app::initNetwork(); }
+    void init() { shelltest::useStoreIn(folder); }
+
+    void layoutTexts() {
+        Form f;
+        QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Rapportér en fejl"));
+        QCOMPARE(f.dialog.minimumWidth(), 520);
+        QCOMPARE(f.dialog.findChild<QPlainTextEdit*>()->placeholderText(),
+                 QStringLiteral("Fx: Jeg trykkede Beregn på et kredsløb med to spoler, og så …"));
+        QCOMPARE(f.dialog.findChild<QLineEdit*>()->placeholderText(),
+                 QStringLiteral("E-mail eller navn, hvis vi må skrive tilbage (valgfrit)"));
+        QVERIFY(f.dialog.findChild<QCheckBox*>()->isChecked());
+        QCOMPARE(f.send()->text(), QStringLiteral("Send rapporten"));
+        QVERIFY(f.send()->isDefault());
+        QVERIFY(f.status().isEmpty());
+    }
+
+    void tooShortIsNotSent() {
+        LoopbackServer server([](const HttpRequest&) { return reply(200, "{}"); });
+        server.pointClients();
+        Form f;
+        f.fill(QStringLiteral("   123456789 \n "));
+        f.send()->click();
+        QCOMPARE(f.status(), QStringLiteral("<span style=\"color:#c62828\">Skriv lidt mere om "
+                                            "fejlen, så vi kan finde den.</span>"));
+        QVERIFY(server.requests().empty());
+        f.fill(QStringLiteral(" 1234567890 "));
+        f.send()->click();
+        QCOMPARE(server.requests().size(), std::size_t(1));
+        QCOMPARE(body(server).member("text").str(), std::string("1234567890"));
+    }
+
+    void bodyFields() {
+        LoopbackServer server([](const HttpRequest&) { return reply(200, "{}"); });
+        server.pointClients();
+        Form f;
+        f.fill(QString(5000, QLatin1Char('a')), QString(200, QLatin1Char('k')));
+        f.send()->click();
+        fl::JsonValue b = body(server);
+        QCOMPARE(b.member("text").str().size(), std::size_t(4000));
+        QCOMPARE(b.member("contact").str().size(), std::size_t(120));
+        QCOMPARE(b.member("version").str(), std::string("1.0.30"));
+        QCOMPARE(b.member("page").str(), std::string("ohm"));
+        const QString os = QSysInfo::prettyProductName() + QStringLiteral(" (") +
+                           QSysInfo::currentCpuArchitecture() + QStringLiteral(")");
+        QCOMPARE(QString::fromStdString(b.member("os").str()), os);
+        QCOMPARE(b.member("machine").str().size(), std::size_t(32));
+
+        Form bare;
+        bare.dialog.findChild<QCheckBox*>()->setChecked(false);
+        bare.fill(QStringLiteral("Programmet lukker ned"));
+        bare.send()->click();
+        b = body(server, 1);
+        QCOMPARE(b.objectValue.size(), std::size_t(4)); // text, contact, version, machine
+        QCOMPARE(b.member("contact").kind, fl::JsonValue::String);
+        QCOMPARE(b.member("contact").str(), std::string());
+        QCOMPARE(b.member("page").kind, fl::JsonValue::Null);
+    }
+
+    void cutsKeepSurrogatePairsWhole() {
+        const QString smile = QString::fromUtf8("😀");
+        QCOMPARE(app::cutUtf16(QString(3, QLatin1Char('a')) + smile, 4), QStringLiteral("aaa"));
+        QCOMPARE(app::cutUtf16(QString(2, QLatin1Char('a')) + smile, 4),
+                 QStringLiteral("aa") + smile);
+        QCOMPARE(app::cutUtf16(QStringLiteral("abc"), 4), QStringLiteral("abc"));
+
+        LoopbackServer server([](const HttpRequest&) { return reply(200, "{}"); });
+        server.pointClients();
+        Form f;
+        f.fill(QString(3999, QLatin1Char('a')) + smile + QStringLiteral("b"));
+        f.send()->click();
+        QCOMPARE(body(server).member("text").str(), std::string(3999, 'a'));
+    }
+
+    void successTurnsSendIntoClose() {
+        LoopbackServer server([](const HttpRequest&) { return reply(200, "{}"); });
+        server.pointClients();
+        Form f;
+        f.fill(QStringLiteral("Beregn giver forkert svar"));
+        f.send()->click();
+        QCOMPARE(
+            f.status(),
+            QStringLiteral("<span style=\"color:#1a7f37\">✓ Tak – rapporten er sendt.</span>"));
+        QCOMPARE(f.send()->text(), QStringLiteral("Luk"));
+        QVERIFY(f.send()->isEnabled());
+        QSignalSpy finished(&f.dialog, &QDialog::finished);
+        f.send()->click();
+        QCOMPARE(server.requests().size(), std::size_t(1)); // closes, sends nothing more
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(f.dialog.result(), int(QDialog::Accepted));
+    }
+
+    void failuresShowPlainTextAndKeepTheForm() {
+        struct Case {
+            int status;
+            const char* reply;
+            const char* shown;
+        };
+        const Case cases[] = {
+            {200, R"({"error":"Fejl <&> her"})", "Fejl &lt;&amp;&gt; her"},
+            {404, "ikke fundet", "Serveren svarede med en fejl (404)."},
+            {500, "{}", "Serveren svarede med en fejl (500)."},
+        };
+        for (const Case& c : cases) {
+            LoopbackServer server([&](const HttpRequest&) { return reply(c.status, c.reply); });
+            server.pointClients();
+            Form f;
+            f.fill(QStringLiteral("Beregn giver forkert svar"), QStringLiteral("ida@skole.dk"));
+            f.send()->click();
+            QCOMPARE(f.status(), QStringLiteral("<span style=\"color:#c62828\">") +
+                                     QString::fromUtf8(c.shown) + QStringLiteral("</span>"));
+            QCOMPARE(f.send()->text(), QStringLiteral("Send rapporten"));
+            QVERIFY(f.send()->isEnabled());
+            QCOMPARE(f.dialog.findChild<QLineEdit*>()->text(), QStringLiteral("ida@skole.dk"));
+            f.send()->click(); // still sends
+            QCOMPARE(server.requests().size(), std::size_t(2));
+        }
+    }
+
+    void cancelRejects() {
+        Form f;
+        f.dialog.findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+        QCOMPARE(f.dialog.result(), int(QDialog::Rejected));
+    }
+};
+
+QTEST_MAIN(TestBugReportDialog)
+#include "tst_bug_report_dialog.moc"
