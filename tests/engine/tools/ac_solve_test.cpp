@@ -12,8 +12,8 @@
 #include "core/sheet_images.h"
 #include "core/step_eval.h"
 #include "figures/svg_check.h"
-#include "tools/ac_solve.h"
 #include "grid_reading.h"
+#include "tools/ac_solve.h"
 
 namespace {
 
@@ -170,6 +170,22 @@ TEST_F(AcSolve, TypedReactancesAndKnownValuesInKeyOrder) {
         const auto at = s.html.find("<div>" + fl::varSpan(key) + " = ");
         ASSERT_NE(at, std::string::npos) << key;
         EXPECT_GT(at, last) << key;
+        last = at;
+    }
+    // The sections in their order, after the verdict, grid and figures.
+    EXPECT_EQ(s.html.rfind("<div class=\"result\"><div class=\"spoiler\"><div class=\"note\">", 0),
+              0u);
+    last = s.html.find("<div class=\"figs\">");
+    ASSERT_NE(last, std::string::npos);
+    for (const char* title :
+         {"Udregning trin for trin", "Det kender vi", "Reaktanser (s. 11 og 15)",
+          "Spolen har tab – ", "Impedans – modstandstrekanten (s. 12, 17, 18, 20)",
+          "Strøm – Ohms lov med impedans (s. 12)", "Faseforskydning (s. 12)",
+          "Spændinger (s. 12, 16 og 18)", "Effekt – effekttrekanten (s. 13 og 20)",
+          "Kontrol – spændingstrekanten (s. 20): den ohmske og den reaktive spænding lagt sammen "
+          "som vektorer"}) {
+        const auto at = s.html.find(title, last);
+        ASSERT_NE(at, std::string::npos) << title;
         last = at;
     }
     // RL without a coil is listed and used nowhere.
