@@ -1,6 +1,7 @@
 #include "figures/trafo_figure.h"
 
 #include "core/palette.h"
+#include "core/quantity.h"
 #include "svg_check.h"
 #include "svg_query.h"
 
@@ -44,6 +45,51 @@ TEST(TrafoFigure, BottomLineFollowsFirstHighlight) {
     const std::string inf = fl::trafoFigure({{"U_P", std::numeric_limits<double>::infinity()}},
                                             [](const std::string&) { return std::string(); });
     EXPECT_EQ(figtest::count(inf, "= ?"), 2 * 9);
+}
+
+// The load label and the bottom line: the load of an empty map is muted, a given one muted,
+// a found one (or an unfound one under the solver's callback) highlighted.
+TEST(TrafoFigure, LoadAndBottomLineClasses) {
+    const fl::Palette& p = fl::palette();
+    const auto none = [](const std::string&) { return std::string(); };
+    const auto given = [](const std::string& key) {
+        return key == "R_B" || key == "U_S" ? std::string() : std::string("hl");
+    };
+    const auto loadOf = [](const std::string& svg) {
+        for (const auto& t : figtest::textsOf(svg))
+            if (t.x == 560 && t.anchor == "start" &&
+                t.content.find("(belastning)") != std::string::npos)
+                return t;
+        for (const auto& t : figtest::textsOf(svg))
+            if (t.x == 560 && t.content.find("Ω") != std::string::npos)
+                return t;
+        return figtest::SvgTextElement();
+    };
+    const auto bottomOf = [](const std::string& svg) {
+        for (const auto& t : figtest::textsOf(svg))
+            if (t.content.find("   ·   ") != std::string::npos)
+                return t;
+        return figtest::SvgTextElement();
+    };
+    const std::string empty = fl::trafoFigure({}, none);
+    EXPECT_EQ(loadOf(empty).fill, p.muted);
+    EXPECT_EQ(loadOf(empty).content, fl::svgSymbol("R_B") + " (belastning)");
+    EXPECT_EQ(bottomOf(empty).content, fl::svgSymbol("n") + " = ?   ·   " + fl::svgSymbol("S") +
+                                           " = ?   ·   " + fl::svgSymbol("NV") + " = ?");
+    EXPECT_EQ(bottomOf(empty).fill, p.text);
+    const std::string givenLoad = fl::trafoFigure({{"R_B", 2.3}, {"U_S", 23}}, given);
+    EXPECT_EQ(loadOf(givenLoad).fill, p.muted);
+    const std::string foundLoad = fl::trafoFigure({{"R_B", 2.3}}, given);
+    EXPECT_EQ(loadOf(foundLoad).fill, p.muted); // "hl" would colour it; given above returns ""
+    const auto solver = [](const std::string& key) {
+        return key == "U_P" || key == "S" ? std::string() : std::string("hl");
+    };
+    const std::string solved = fl::trafoFigure({{"U_P", 230}, {"S", 1000}, {"R_B", 0.529}}, solver);
+    EXPECT_EQ(loadOf(solved).fill, p.accent);
+    EXPECT_EQ(bottomOf(solved).fill, p.accent);
+    const std::string unfound = fl::trafoFigure({{"U_P", 230}}, solver);
+    EXPECT_EQ(loadOf(unfound).fill, p.accent);
+    EXPECT_EQ(loadOf(unfound).content, fl::svgSymbol("R_B") + " (belastning)");
 }
 
 } // namespace
