@@ -117,6 +117,8 @@ void ToolPage::addButtons(const QString& primary, bool withClear, const QString&
     notes->hide();
     form->vbox->addWidget(notes);
     column->insertWidget(column->count() - 1, resultArea, 1);
+    // An empty area takes no room; it shows with the first result.
+    resultArea->hide();
     for (ValueField* field : form->fields())
         connect(field, &ValueField::enterPressed, this, &ToolPage::run);
 }
@@ -125,6 +127,7 @@ void ToolPage::run() {
     if (notes)
         notes->hide();
     auto record = std::make_shared<fl::ToolOut>();
+    resultArea->show();
     resultArea->setProvider([this, record]() -> std::string {
         try {
             *record = calculate();
@@ -144,6 +147,7 @@ void ToolPage::run() {
         return;
     }
     resultArea->clear();
+    resultArea->hide();
     if (!record->message.empty())
         showNotes(record->message);
 }
@@ -158,6 +162,7 @@ void ToolPage::showNotes(const std::string& html) {
 void ToolPage::clearForm() {
     form->resetFields(true);
     resultArea->clear();
+    resultArea->hide();
     if (notes)
         notes->hide();
     onCleared();

@@ -118,6 +118,7 @@ private slots:
         QCOMPARE(column->indexOf(page.area()), column->count() - 2);
         QCOMPARE(column->indexOf(page.card()), 0);
         QCOMPARE(column->stretch(column->count() - 2), 1);
+        QVERIFY(page.area()->isHidden()); // until there is a result
         QTest::mouseClick(page.findButton(QStringLiteral("Eksempel")), Qt::LeftButton);
         QCOMPARE(page.examples, 1);
     }
@@ -184,6 +185,7 @@ private slots:
         page.card()->field(QStringLiteral("U"))->setText(QStringLiteral("230"));
         page.run();
         QCOMPARE(shown(page), std::string("<p>U er 230</p>"));
+        QVERIFY(!page.area()->isHidden());
         QCOMPARE(window.resultList().size(), std::size_t(3));
         QCOMPARE(window.resultList()[0].name, std::string("R"));
         QCOMPARE(window.resultList()[2].name, std::string("U"));
@@ -192,6 +194,7 @@ private slots:
         page.mode = ProbePage::Mode::Fail;
         page.run();
         QCOMPARE(shown(page), std::string());
+        QVERIFY(page.area()->isHidden());
         QVERIFY(!page.notesView()->isHidden());
         QCOMPARE(notesHtml(page), fl::msgBox("Udfyld U.", true));
         QCOMPARE(window.resultList().size(), std::size_t(3));

@@ -2,6 +2,7 @@
 
 #include "core/palette.h"
 #include "core/quantity.h"
+#include "figures/label_placement.h"
 #include "svg_check.h"
 #include "svg_query.h"
 
@@ -90,6 +91,54 @@ TEST(TrafoFigure, LoadAndBottomLineClasses) {
     const std::string unfound = fl::trafoFigure({{"U_P", 230}}, solver);
     EXPECT_EQ(loadOf(unfound).fill, p.accent);
     EXPECT_EQ(loadOf(unfound).content, fl::svgSymbol("R_B") + " (belastning)");
+}
+
+// The primary voltage label stays inside the figure however long its value is, and left of
+// the source (x 110) for any value a transformer has; a short one keeps its place at x 102.
+TEST(TrafoFigure, LongPrimaryVoltageStaysInside) {
+    struct Case {
+        double value;
+        const char* cls;
+        bool clearOfSource;
+    };
+    const Case cases[] = {{230, "", true},          {123456, "", true},
+                          {1.2345678e7, "", true},  {1.2345e5, "hl", true},
+                          {-1.2345e-12, "", false}, {-1.2345e-12, "hl", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto classOf = [&c](const std::string& key) {
+            return key == "U_P" ? std::string(c.cls) : std::string();
+        };
+        const std::string svg = fl::trafoFigure({{"U_P", c.value}}, classOf);
+        figtest::expectGoodSvg(svg);
+        const std::string text = fl::svgEqLabel("U_P", c.value, "V");
+        const figtest::SvgTextElement label = figtest::textWith(svg, text);
+        // 6.6 px a character at 15 px in the serif figure font (measured on screen), bold 10 %
+        // wider.
+        const bool small = svg.find("font-size=\"13\"") != std::string::npos;
+        const double width =
+            fl::visibleLength(text) * 6.6 * (*c.cls ? 1.1 : 1.0) * (small ? 13.0 / 15 : 1.0);
+        const double left = label.anchor == "end" ? label.x - width : label.x;
+        EXPECT_GE(left, 0);
+        if (c.clearOfSource) {
+            EXPECT_LE(left + width, 110);
+        }
+        if (c.value == 230) {
+            EXPECT_EQ(label.anchor, "end");
+            EXPECT_EQ(label.x, 102);
+            EXPECT_FALSE(small);
+        }
+    }
+    // Same elements in the same order whatever the value.
+    const auto none = [](const std::string&) { return std::string(); };
+    const auto tags = [](const std::string& svg) {
+        std::string names;
+        for (auto at = svg.find('<'); at != std::string::npos; at = svg.find('<', at + 1))
+            names += svg.substr(at, svg.find_first_of(" >", at) - at);
+        return names;
+    };
+    EXPECT_EQ(tags(fl::trafoFigure({{"U_P", 230}}, none)),
+              tags(fl::trafoFigure({{"U_P", -1.2345e-12}}, none)));
 }
 
 } // namespace
