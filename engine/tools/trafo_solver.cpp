@@ -1,5 +1,6 @@
 #include "tools/trafo_solver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>

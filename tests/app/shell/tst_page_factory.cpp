@@ -9,6 +9,7 @@
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
 #include "pages/placeholder_page.h"
+#include "tools/trafo_page.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell_fixture.h"
@@ -42,6 +43,8 @@ private slots:
                 QVERIFY(qobject_cast<app::LockedPage*>(page.get()));
             else if (id == "hjem")
                 QVERIFY(qobject_cast<app::HomePage*>(page.get()));
+            else if (id == "trafo")
+                QVERIFY(qobject_cast<app::TrafoPage*>(page.get()));
             else
                 QCOMPARE(qobject_cast<app::PlaceholderPage*>(page.get())->pageId(), id);
         }
