@@ -9,10 +9,10 @@
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
 #include "pages/placeholder_page.h"
-#include "tools/trafo_page.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell_fixture.h"
+#include "tools/trafo_page.h"
 
 class TestPageFactory : public QObject {
     Q_OBJECT
