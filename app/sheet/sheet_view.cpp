@@ -221,8 +221,12 @@ void SheetView::fitHeight() {
     const bool wide = int(std::ceil(document()->size().width())) > viewport()->width() + 1;
     setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     const int bar = wide ? horizontalScrollBar()->sizeHint().height() : 0;
-    const int target =
-        !html.empty() || provider ? int(std::ceil(document()->size().height())) + 4 + bar : 0;
+    // The style sheet's padding and border lie around the viewport and take height as well.
+    const QMargins frame = contentsMargins();
+    const int target = !html.empty() || provider
+                           ? int(std::ceil(document()->size().height())) +
+                                 std::max(4, frame.top() + frame.bottom()) + bar
+                           : 0;
     if (target != height())
         setFixedHeight(target);
     fitting = false;

@@ -9,6 +9,7 @@
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
 #include "pages/placeholder_page.h"
+#include "tools/trafo_page.h"
 
 namespace app {
 
@@ -28,7 +29,7 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"kredsac", placeholder("kredsac")},
         {"kredsguideac", placeholder("kredsguideac")},
         {"opgaver", placeholder("opgaver")},
-        {"trafo", placeholder("trafo")},
+        {"trafo", makeTrafoPage},
         {"trefase", placeholder("trefase")},
         {"komp", placeholder("komp")},
         {"kabel", placeholder("kabel")},

@@ -141,6 +141,8 @@ std::string svgText(double x, double y, const std::string& text, const std::stri
         size = 17;
     if (has("s16"))
         size = 16;
+    if (has("s13"))
+        size = 13;
 
     std::string attrs = attr("x", svgNum(x)) + attr("y", svgNum(y + 0.35 * size)) +
                         attr("text-anchor", anchor) + attr("font-family", family) +

@@ -4,6 +4,7 @@
 #include "core/quantity.h"
 #include "core/text_util.h"
 #include "figures/figure_parts.h"
+#include "figures/label_placement.h"
 #include "figures/primitives.h"
 #include "figures/schematic_symbols.h"
 #include "figures/svg_style.h"
@@ -12,6 +13,13 @@
 #include <limits>
 
 namespace fl {
+
+namespace {
+
+// Rough advance of one character of a 15 px label in the figure font.
+constexpr double kCharWidth = 6.6;
+
+} // namespace
 
 std::string trafoFigure(const std::map<std::string, double>& values, const HighlightFn& classOf) {
     const auto value = [&](const std::string& key) {
@@ -44,7 +52,17 @@ std::string trafoFigure(const std::map<std::string, double>& values, const Highl
     parts.push_back(svgArrow(150, 60, 190, 60, "cur", 9, 4.5));
     parts.push_back(svgArrow(450, 60, 500, 60, "cur", 9, 4.5));
 
-    addSvgText(parts, 102, 150, lab("U_P", "V"), "end", classOf("U_P"));
+    // The primary voltage ends at x 102: a long value ("1,2346·10⁻¹² V") would run past the
+    // figure's left edge, so it is set smaller, and from the edge when that is not enough.
+    const std::string primary = lab("U_P", "V");
+    std::string primaryCls = classOf("U_P");
+    const double wide = visibleLength(primary) * kCharWidth * (primaryCls == "hl" ? 1.1 : 1.0);
+    if (wide > 100)
+        primaryCls += primaryCls.empty() ? "s13" : " s13";
+    if (wide * 13 / 15 > 100)
+        addSvgText(parts, 2, 150, primary, "start", primaryCls);
+    else
+        addSvgText(parts, 102, 150, primary, "end", primaryCls);
     addSvgText(parts, 170, 42, lab("I_P", "A"), "middle", classOf("I_P"));
     addSvgText(parts, 254, 150, lab("N_P", ""), "end", classOf("N_P"));
     addSvgText(parts, 360, 150, lab("N_S", ""), "start", classOf("N_S"));

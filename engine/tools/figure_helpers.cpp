@@ -7,6 +7,10 @@
 
 namespace fl {
 
+std::function<std::string(const std::string&)> noK() {
+    return [](const std::string&) { return std::string(); };
+}
+
 std::string coilPath(double x, int sweep) {
     return coilPath(x, 80, 7, sweep);
 }

@@ -11,6 +11,9 @@
 
 namespace fl {
 
+// The class callback of a live figure: no extra class for any key.
+std::function<std::string(const std::string&)> noK();
+
 // A transformer winding: coilPath(x, 80, 7, sweep), seven half circles from y 80 to 220.
 std::string coilPath(double x, int sweep);
 

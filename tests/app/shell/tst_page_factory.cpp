@@ -12,6 +12,7 @@
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell_fixture.h"
+#include "tools/trafo_page.h"
 
 class TestPageFactory : public QObject {
     Q_OBJECT
@@ -42,6 +43,8 @@ private slots:
                 QVERIFY(qobject_cast<app::LockedPage*>(page.get()));
             else if (id == "hjem")
                 QVERIFY(qobject_cast<app::HomePage*>(page.get()));
+            else if (id == "trafo")
+                QVERIFY(qobject_cast<app::TrafoPage*>(page.get()));
             else
                 QCOMPARE(qobject_cast<app::PlaceholderPage*>(page.get())->pageId(), id);
         }

@@ -1,0 +1,184 @@
+#include "tools/tool_page.h"
+
+#include <memory>
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include "core/palette.h"
+#include "core/sheet_blocks.h"
+#include "core/text_util.h"
+#include "pages/result_area.h"
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "widgets/card.h"
+#include "widgets/value_field.h"
+
+namespace app {
+
+namespace {
+
+std::string errorBox(const std::string& what) {
+    return fl::msgBox("Noget passer ikke – tjek værdierne. <span class=\"crumb\">" +
+                          fl::htmlEscape(what) + "</span>",
+                      true);
+}
+
+// Puts the button and the cursor back when the busy action ends, however it ends.
+class BusyRestore {
+public:
+    BusyRestore(QPushButton* button, QString text) : button(button), text(std::move(text)) {}
+    ~BusyRestore() {
+        QApplication::restoreOverrideCursor();
+        if (button) {
+            button->setText(text);
+            button->setEnabled(true);
+        }
+    }
+    BusyRestore(const BusyRestore&) = delete;
+    BusyRestore& operator=(const BusyRestore&) = delete;
+
+private:
+    QPointer<QPushButton> button;
+    QString text;
+};
+
+} // namespace
+
+void runBusy(QPushButton* button, const std::function<void()>& action) {
+    QPointer<QPushButton> guarded(button);
+    const QString text = button->text();
+    button->setEnabled(false);
+    button->setText(QStringLiteral("Regner…"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyRestore restore(button, text);
+    // Once, so the busy text and cursor are drawn before the work blocks the loop.
+    QCoreApplication::processEvents();
+    if (guarded)
+        action();
+}
+
+void styleFigureView(SheetView* view) {
+    const fl::Palette& p = fl::palette();
+    view->setStyleSheet(QStringLiteral("QTextBrowser { background: %1; border: 1px solid %2; "
+                                       "border-radius: 10px; padding: 6px; }")
+                            .arg(QString::fromStdString(p.bg), QString::fromStdString(p.line)));
+    view->document()->setDocumentMargin(10);
+}
+
+ToolPage::ToolPage(MainWindow* mainWindow, const QString& crumb, const QString& heading,
+                   const QString& hint, const QString& resultTitle)
+    : Page(nullptr), mainWindow(mainWindow) {
+    form = addCard();
+    form->addCrumb(crumb);
+    form->addHeading(heading);
+    if (!hint.isEmpty())
+        form->addHint(hint);
+    resultArea = new ResultArea(mainWindow, resultTitle, this);
+}
+
+void ToolPage::addButtons(const QString& primary, bool withClear, const QString& third) {
+    QHBoxLayout* row = form->addButtonRow();
+    QPushButton* main = form->addButton(row, primary, "primary");
+    connect(main, &QPushButton::clicked, this, [this, main] {
+        try {
+            runBusy(main, [this] { run(); });
+        } catch (const std::exception& e) {
+            showNotes(errorBox(e.what()));
+        } catch (...) {
+            showNotes(errorBox("ukendt fejl"));
+        }
+    });
+    if (withClear) {
+        QPushButton* clear = form->addButton(row, QStringLiteral("Ryd"), nullptr);
+        connect(clear, &QPushButton::clicked, this, [this] {
+            try {
+                clearForm();
+            } catch (const std::exception& e) {
+                showNotes(errorBox(e.what()));
+            }
+        });
+    }
+    if (!third.isEmpty()) {
+        QPushButton* extra = form->addButton(row, third, nullptr);
+        connect(extra, &QPushButton::clicked, this, [this] {
+            try {
+                fillExample();
+            } catch (const std::exception& e) {
+                showNotes(errorBox(e.what()));
+            }
+        });
+    }
+    notes = new SheetView(form);
+    notes->setMaximumHeight(200);
+    notes->hide();
+    form->vbox->addWidget(notes);
+    column->insertWidget(column->count() - 1, resultArea, 1);
+    // An empty area takes no room; it shows with the first result.
+    resultArea->hide();
+    for (ValueField* field : form->fields())
+        connect(field, &ValueField::enterPressed, this, &ToolPage::run);
+}
+
+void ToolPage::run() {
+    if (notes)
+        notes->hide();
+    auto record = std::make_shared<fl::ToolOut>();
+    resultArea->show();
+    resultArea->setProvider([this, record]() -> std::string {
+        try {
+            *record = calculate();
+        } catch (const std::exception& e) {
+            *record = fl::ToolOut();
+            record->message = errorBox(e.what());
+        } catch (...) {
+            *record = fl::ToolOut();
+            record->message = errorBox("ukendt fejl");
+        }
+        return record->ok ? record->html : std::string();
+    });
+    if (record->ok) {
+        for (const fl::ToolValue& value : record->values)
+            mainWindow->addResult(value.name, value.value, value.unit);
+        scrollToLater(resultArea);
+        return;
+    }
+    resultArea->clear();
+    resultArea->hide();
+    if (!record->message.empty())
+        showNotes(record->message);
+}
+
+void ToolPage::showNotes(const std::string& html) {
+    if (!notes)
+        return;
+    notes->setContent(buildSheet([html] { return html; }));
+    notes->show();
+}
+
+void ToolPage::clearForm() {
+    form->resetFields(true);
+    resultArea->clear();
+    resultArea->hide();
+    if (notes)
+        notes->hide();
+    onCleared();
+}
+
+void ToolPage::onShown() {
+    form->focusFirstEmpty();
+}
+
+void ToolPage::onSettingsChanged() {
+    resultArea->view()->refresh();
+}
+
+void ToolPage::onThemeChanged() {
+    resultArea->view()->refresh();
+    live();
+}
+
+} // namespace app

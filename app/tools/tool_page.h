@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+#include "tools/tool_out.h"
+#include "widgets/page.h"
+
+class QPushButton;
+
+namespace app {
+
+class Card;
+class MainWindow;
+class ResultArea;
+class SheetView;
+
+// The busy look of a primary button around an action: disabled, "Regner…", wait cursor and one
+// event pass before the action; all of it restored afterwards, also when the action throws.
+void runBusy(QPushButton* button, const std::function<void()>& action);
+
+// The frame of a page's live figure in the current palette; called again before each redraw.
+void styleFigureView(SheetView* view);
+
+// Base of the form calculators: a form card with crumb, heading, hint, the page's fields,
+// buttons and a notes sheet, and a result area below. A subclass builds its fields, calls
+// addButtons once and supplies calculate.
+class ToolPage : public Page {
+    Q_OBJECT
+
+public:
+    ToolPage(MainWindow* mainWindow, const QString& crumb, const QString& heading,
+             const QString& hint, const QString& resultTitle);
+
+    // One calculation: the result into the result area and its values into the results list,
+    // or the failure message into the notes.
+    void run();
+
+    void onShown() override;
+    void onSettingsChanged() override;
+    void onThemeChanged() override;
+
+    // Reads the form and returns the solver's record; failures come back with ok false.
+    virtual fl::ToolOut calculate() = 0;
+    virtual void onCleared() {}
+    virtual void fillExample() {}
+
+protected:
+    // The button row, the notes and the result area; Enter in the fields that exist now runs.
+    void addButtons(const QString& primary, bool withClear, const QString& third);
+    virtual void live() {}
+
+    MainWindow* mainWindow;
+    Card* form;
+    ResultArea* resultArea;
+    SheetView* notes = nullptr;
+
+private:
+    void showNotes(const std::string& html);
+    void clearForm();
+};
+
+} // namespace app

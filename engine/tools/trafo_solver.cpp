@@ -1,0 +1,177 @@
+#include "tools/trafo_solver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "catalogue/units.h"
+#include "core/form_reading.h"
+#include "core/quantity.h"
+#include "core/sheet_blocks.h"
+#include "core/sheet_images.h"
+#include "core/step_eval.h"
+#include "core/text_util.h"
+#include "figures/trafo_figure.h"
+#include "tools/dimension_tables.h"
+#include "tools/solver_format.h"
+#include "tools/step_helpers.h"
+
+namespace fl {
+
+namespace {
+
+const std::vector<std::string>& resultKeys() {
+    static const std::vector<std::string> keys = {"U_P", "I_P", "N_P", "n",  "S",
+                                                  "NV",  "U_S", "I_S", "N_S"};
+    return keys;
+}
+
+std::map<std::string, std::string> fieldLabels() {
+    std::map<std::string, std::string> table;
+    for (const FieldGroup& group : trafoFields())
+        for (const FieldDef& field : group.fields)
+            table[field.key] = field.label;
+    return table;
+}
+
+// The field labels and the two sides of the power check.
+std::map<std::string, std::string> labels() {
+    std::map<std::string, std::string> table = fieldLabels();
+    table["S1"] = "effekten ind (primær)";
+    table["S2"] = "effekten ud (sekundær)";
+    return table;
+}
+
+bool finiteIn(const std::map<std::string, double>& values, const std::string& key) {
+    const auto it = values.find(key);
+    return it != values.end() && std::isfinite(it->second);
+}
+
+// Ratio from each side that is complete, then the power balance; an evaluation error ends the
+// part with what was built before it.
+std::string checkPart(const std::map<std::string, double>& values) {
+    std::string html;
+    try {
+        auto work = values;
+        static const char* const ratios[] = {"U_P/U_S", "N_P/N_S", "I_S/I_P"};
+        bool headed = false;
+        for (const char* formula : ratios) {
+            bool complete = true;
+            for (const std::string& var : variablesOf(parse(formula)))
+                complete = complete && finiteIn(values, var);
+            if (!complete)
+                continue;
+            if (!headed)
+                html += "<p class=\"hint0\">Omsætningsforholdet skal være det samme, uanset om "
+                        "det regnes med spændinger, vindinger eller strømme:</p>";
+            headed = true;
+            auto copy = work;
+            html += stepEvalText("n", formula, copy, "", nullptr).html;
+        }
+        if (finiteIn(values, "U_P") && finiteIn(values, "I_P") && finiteIn(values, "U_S") &&
+            finiteIn(values, "I_S")) {
+            std::string balance =
+                "<p class=\"hint0\">Ideel transformer: effekten ind er lig effekten ud:</p>";
+            balance += stepEvalText("S1", "U_P*I_P", work, "VA", nullptr).html;
+            balance += stepEvalText("S2", "U_S*I_S", work, "VA", nullptr).html;
+            const double s1 = work.at("S1");
+            const double s2 = work.at("S2");
+            // The scale is S1 itself, as the formula book's check reads.
+            balance += std::abs(s1 - s2) <= 1e-6 * std::max(s1, 1.0)
+                           ? "<p class=\"ok\">✓ Passer</p>"
+                           : "<p class=\"bad\">✗ Passer ikke</p>";
+            html += balance;
+        }
+    } catch (const std::exception&) {
+    }
+    return html;
+}
+
+} // namespace
+
+ToolOut& trafoSolve(ToolOut& out, const std::map<std::string, std::string>& fields) {
+    StepNoteScope describe(mapDescriber(labels()));
+    out = ToolOut();
+    out.title = "Transformer";
+
+    const KnownValues kv = knownValues(fields);
+    if (!kv.bad.empty()) {
+        out.message = msgBox("Jeg kan ikke læse " + keyListHtml(kv.bad), true);
+        return out;
+    }
+    std::set<std::string> given;
+    for (const auto& [key, value] : kv.values)
+        given.insert(key);
+    if (given.size() < 3) {
+        out.message =
+            msgBox("Udfyld mindst tre af værdierne (fx U<sub>P</sub>, U<sub>S</sub> og S).", true);
+        return out;
+    }
+
+    std::map<std::string, double> values = kv.values;
+    const StepSolution solution = solveSteps(trafoRelations(), values, {});
+    std::vector<std::string> missing;
+    for (const std::string& key : resultKeys())
+        if (!finiteIn(values, key))
+            missing.push_back(key);
+    const std::vector<StepMismatch> findings = checkSteps(solution.steps, values);
+
+    if (solution.solved.empty()) {
+        out.message =
+            findings.empty()
+                ? msgBox("Med de værdier kan programmet ikke finde mere. Udfyld flere – fx både "
+                         "U<sub>P</sub> og U<sub>S</sub> (så kendes n), og S eller en af "
+                         "strømmene.",
+                         true)
+                : msgBox("De givne værdier passer ikke sammen:<br>" + checkLines(findings), true);
+        return out;
+    }
+
+    const std::map<std::string, std::string> labelOf = fieldLabels();
+    std::vector<std::string> known;
+    for (const std::string& key : given) {
+        const auto label = labelOf.find(key);
+        known.push_back(knownRow(key, kv.texts.at(key), kv.values.at(key), unitForSymbol(key),
+                                 label == labelOf.end() ? "" : label->second));
+    }
+
+    std::string intro;
+    if (!missing.empty())
+        intro += msgBox("Disse kunne ikke findes ud fra de givne værdier: " + keyListHtml(missing) +
+                            ". Udfyld flere værdier, hvis du skal bruge dem.",
+                        false);
+    if (!findings.empty())
+        intro += msgBox("Nogle af de givne værdier passer ikke sammen:<br>" + checkLines(findings),
+                        true);
+
+    std::vector<KvCell> cells;
+    std::vector<std::string> tableKeys = resultKeys();
+    tableKeys.push_back("R_B");
+    for (const std::string& key : tableKeys)
+        if (finiteIn(values, key))
+            cells.push_back({key, values.at(key), unitForSymbol(key), !given.count(key)});
+
+    const auto foundClass = [&given](const std::string& key) { return notGivenClass(given, key); };
+    const auto noClass = [](const std::string&) { return std::string(); };
+    SheetCard sheet;
+    sheet.crumb = "Transformer";
+    sheet.title = "Udregning af transformeren";
+    sheet.spoiler = figImg(trafoFigure(values, foundClass), 680, 285, 720) +
+                    "<p class=\"crumb center\">Blå værdier er fundet ved udregning</p>";
+    sheet.spoilerAlt = figImg(trafoFigure(kv.values, noClass), 680, 285, 720);
+    sheet.intro = intro;
+    sheet.known = known;
+    sheet.steps = solution.solved;
+    sheet.results = kvGrid(cells);
+    sheet.check = checkPart(values);
+    out.html = "<div class=\"result\">" + sheetCard("tsheet", sheet) + "</div>";
+
+    for (const std::string& key : resultKeys())
+        if (!given.count(key) && finiteIn(values, key))
+            out.values.push_back({unitForSymbol(key), values.at(key), key});
+    out.ok = true;
+    return out;
+}
+
+} // namespace fl
