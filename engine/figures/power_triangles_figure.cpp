@@ -55,7 +55,8 @@ std::string powerTrianglesFigure(const std::map<std::string, double>& values) {
     fig.textAt(o, "φ₁ = " + fmtValUnit(phi1, "°"), -8, second ? 22 : 4, "end", "angt mut");
     fig.sideLabel(o, a, svgEqLabel("P", p, "W"), b, "", 0);
     fig.sideLabel(o, b, svgEqLabel("S1", s1, "VA"), a, "mut", 0);
-    fig.sideLabel(o, b2, svgEqLabel("S2", s2, "VA"), b, "hl", 0);
+    // Fully compensated, S2 lies on P: its label goes above the side so the two stay apart.
+    fig.sideLabel(o, b2, svgEqLabel("S2", s2, "VA"), second ? b : Pt{p, -q1}, "hl", 0);
     fig.textAt({p, (q1 + h) / 2}, svgEqLabel("QC", qc, "VAr"), 10, 0, "start", "hl");
     if (second)
         fig.textAt({p, h / 2}, svgEqLabel("Q2", q2, "VAr"), 10, 0, "start", "");

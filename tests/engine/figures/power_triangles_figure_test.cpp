@@ -55,6 +55,11 @@ TEST(PowerTrianglesFigure, FullCompensation) {
     EXPECT_EQ(count(doc, "φ₂"), 0);
     EXPECT_EQ(count(doc, "Q<tspan dy=\"4\" font-size=\"11\">2</tspan>"), 0);
     EXPECT_NEAR(figtest::textWith(doc, "φ₁ = " + fl::fmtValUnit(36.87, "°")).y, 228.75 + 4, 0.1);
+    // S2 lies on P: its label sits above the base line, P's below, so they do not overlap.
+    const auto s2 = figtest::textWith(doc, fl::svgEqLabel("S2", 1052.6, "VA"));
+    const auto p = figtest::textWith(doc, fl::svgEqLabel("P", 1000, "W"));
+    EXPECT_LT(s2.y, 228.75);
+    EXPECT_GT(p.y, 228.75);
 }
 
 TEST(PowerTrianglesFigure, MissingValues) {

@@ -1,0 +1,180 @@
+#include "tools/res_solve.h"
+
+#include <cmath>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "core/number_format.h"
+#include "core/number_reading.h"
+#include "core/quantity.h"
+#include "core/sheet_blocks.h"
+#include "core/step_eval.h"
+#include "core/text_util.h"
+#include "figures/connection_pictures.h"
+#include "tools/step_helpers.h"
+
+namespace fl {
+
+namespace {
+
+// Figures get crowded beyond this many resistors.
+constexpr std::size_t maxDrawn = 8;
+
+std::map<std::string, std::string> descriptions() {
+    return {{"Rt", "den samlede modstand"},
+            {"It", "den samlede strøm"},
+            {"Pt", "den samlede effekt"},
+            {"U", "spændingen"},
+            {"I", "strømmen"},
+            {"P", "effekten"}};
+}
+
+// Only ";" and the six ASCII blanks separate; bytes of µ, Ω or a non-breaking space stay
+// inside their token, so the locale plays no part.
+bool isSeparator(unsigned char c) {
+    return c == ';' || c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::vector<double> readList(const std::string& text) {
+    std::vector<double> values;
+    std::string token;
+    for (const char ch : text) {
+        if (isSeparator(static_cast<unsigned char>(ch)))
+            flushValueToken(token, values);
+        else
+            token += ch;
+    }
+    flushValueToken(token, values);
+    return values;
+}
+
+std::string joined(const std::string& prefix, std::size_t n, const std::string& before,
+                   const std::string& sep) {
+    std::vector<std::string> parts;
+    for (std::size_t i = 1; i <= n; ++i)
+        parts.push_back(before + prefix + std::to_string(i));
+    return join(parts, sep);
+}
+
+void solve(ToolOut& out, const std::vector<double>& rs, double u, bool series,
+           std::map<std::string, double>& vals) {
+    const std::size_t n = rs.size();
+    const bool hasU = std::isfinite(u);
+    const auto key = [](const char* letter, std::size_t i) {
+        return std::string(letter) + std::to_string(i);
+    };
+    std::vector<SectionPair> sections;
+    for (std::size_t i = 1; i <= n; ++i)
+        vals[key("R", i)] = rs[i - 1];
+    const std::string rtFormula =
+        series ? joined("R", n, "", "+") : "1/(" + joined("R", n, "1/", "+") + ")";
+    sections.emplace_back(series ? "Serie: modstandene lægges sammen (s. 3)"
+                                 : "Parallel: 1/R = 1/R₁ + 1/R₂ + … (s. 4)",
+                          stepEvalText("Rt", rtFormula, vals, "Ω", nullptr).html);
+    const double rt = vals.at("Rt");
+
+    std::vector<CompText> comps;
+    std::string table;
+    if (hasU) {
+        vals["U"] = u;
+        sections.emplace_back("Samlet strøm – Ohms lov (s. 3)",
+                              stepEvalText("It", "U/Rt", vals, "A", nullptr).html);
+        sections.emplace_back("Samlet effekt – effektloven (s. 3)",
+                              stepEvalText("Pt", "U*It", vals, "W", nullptr).html);
+        std::string body;
+        for (std::size_t i = 1; i <= n; ++i) {
+            const std::string r = key("R", i);
+            if (series) {
+                body += stepEvalText(key("U", i), "It*" + r, vals, "V", nullptr).html;
+                vals[key("I", i)] = vals.at("It");
+            } else {
+                body += stepEvalText(key("I", i), "U/" + r, vals, "A", nullptr).html;
+                vals[key("U", i)] = u;
+            }
+            vals[key("P", i)] = vals.at(key("U", i)) * vals.at(key("I", i));
+        }
+        sections.emplace_back(series
+                                  ? "Spænding over hver modstand – I er den samme overalt i serie"
+                                  : "Strøm gennem hver modstand – U er den samme over alle grene",
+                              body);
+        auto copy = vals;
+        const std::string sumHtml =
+            series ? stepEvalText("U", joined("U", n, "", "+"), copy, "V", nullptr).html
+                   : stepEvalText("It", joined("I", n, "", "+"), copy, "A", nullptr).html;
+        sections.emplace_back(series ? "Kontrol – Kirchhoffs 2. lov"
+                                     : "Kontrol – Kirchhoffs 1. lov",
+                              sumHtml + "<p class=\"ok\">✓ Passer</p>");
+
+        table = "<div class=\"tbl\"><table><tr><th>Modstand</th><th>R [Ω]</th><th>U [V]</th>"
+                "<th>I [A]</th><th>P [W]</th></tr>";
+        for (std::size_t i = 1; i <= n; ++i)
+            table += "<tr><td>" + varSpan(key("R", i)) + "</td><td>" + fmtNum(rs[i - 1], 5) +
+                     "</td><td>" + fmtNum(vals.at(key("U", i)), 5) + "</td><td>" +
+                     fmtNum(vals.at(key("I", i)), 5) + "</td><td>" +
+                     fmtNum(vals.at(key("P", i)), 5) + "</td></tr>";
+        table += "</table></div>";
+        for (std::size_t i = 1; i <= n; ++i)
+            comps.push_back({svgEqLabel(key("R", i), rs[i - 1], "Ω"),
+                             series ? svgEqLabel(key("U", i), vals.at(key("U", i)), "V")
+                                    : svgEqLabel(key("I", i), vals.at(key("I", i)), "A"),
+                             "", "mut"});
+    } else {
+        for (std::size_t i = 1; i <= n; ++i)
+            comps.push_back({svgEqLabel(key("R", i), rs[i - 1], "Ω"), "", "", "mut"});
+    }
+
+    std::string figure;
+    if (n <= maxDrawn) {
+        const Label source{hasU ? svgEqLabel("U", u, "V") : "", ""};
+        const Label current{hasU ? svgEqLabel("It", vals.at("It"), "A") : "", "hl"};
+        const Label total{svgEqLabel("Rt", rt, "Ω"), "hl"};
+        const std::string caption =
+            std::string(series ? "Serieforbindelse – " : "Parallelforbindelse – ") + varSpan("Rt") +
+            " = " + fmtValUnit(rt, "Ω");
+        figure = series ? seriesFigure(comps, hasU ? &source : nullptr, hasU ? &current : nullptr,
+                                       caption)
+                        : parallelFigure(comps, hasU ? &source : nullptr, &total,
+                                         hasU ? &current : nullptr, caption);
+    }
+
+    out.html = "<div class=\"result\"><div class=\"spoiler\"><div class=\"facit\"><span "
+               "class=\"k\">FACIT</span> <span class=\"big\">" +
+               varSpan("Rt") + " = " + fmtValUnit(rt, "Ω") + "</span>" + siCrumb(rt, "Ω") +
+               "</div>" + figure + table + "</div>" + stepsHtml(sections) + "</div>";
+    out.values = {{"Ω", rt, "Rt"}};
+}
+
+} // namespace
+
+ToolOut& resSolve(ToolOut& out, const std::string& values, const std::string& voltage, bool series,
+                  std::map<std::string, double>* worked) {
+    const StepNoteScope describer(mapDescriber(descriptions()));
+    out = ToolOut();
+    const std::vector<double> rs = readList(values);
+    bool usable = !rs.empty();
+    for (const double r : rs)
+        usable = usable && std::isfinite(r) && r > 0;
+    if (!usable) {
+        out.message = msgBox("Skriv mindst én gyldig modstandsværdi (større end 0).", true);
+        return out;
+    }
+    const double u = parseNumber(voltage);
+    std::map<std::string, double> vals;
+    try {
+        solve(out, rs, u, series, vals);
+    } catch (const std::exception& e) {
+        // Only absurd sizes overflow; the page must stay usable.
+        out = ToolOut();
+        out.message = msgBox("Noget passer ikke – tjek værdierne. <span class=\"crumb\">" +
+                                 htmlEscape(e.what()) + "</span>",
+                             true);
+        return out;
+    }
+    if (worked)
+        *worked = std::move(vals);
+    out.ok = true;
+    return out;
+}
+
+} // namespace fl

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/tool_out.h"
+
+namespace fl {
+
+// Vector addition: rows of (length text, angle text in degrees), empty rows skipped. Each
+// vector split into components, the sums, the resultant's length and angle in [0°, 360°) with
+// working and a head-to-tail figure. values: v, V. Never throws. worked (when given) receives
+// the values map of a successful run.
+ToolOut& vecSolve(ToolOut& out, const std::vector<std::pair<std::string, std::string>>& rows,
+                  std::map<std::string, double>* worked = nullptr);
+
+} // namespace fl

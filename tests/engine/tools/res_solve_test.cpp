@@ -1,0 +1,223 @@
+#include <cmath>
+#include <map>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/settings_guard.h"
+#include "core/sheet_images.h"
+#include "figures/svg_check.h"
+#include "tools/res_solve.h"
+
+namespace {
+
+using Values = std::map<std::string, double>;
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+void expectRel(double actual, double expected) {
+    EXPECT_NEAR(actual, expected, std::fabs(expected) * 1e-9 + 1e-300) << expected;
+}
+
+class ResSolve : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fl::settings().decimalComma = true;
+        fl::settings().rounding = "p5";
+        fl::resetSheetImages();
+    }
+    SettingsGuard guard_;
+};
+
+const char* const badMessage = "Skriv mindst én gyldig modstandsværdi (større end 0).";
+
+TEST_F(ResSolve, SeparatorsAndPrefixesGiveTheSameResistors) {
+    const char* lists[] = {"100 220 330", "100;220;330", "100; 220 \t330", " 100\n220\r\n330 "};
+    for (const char* list : lists) {
+        fl::ToolOut out;
+        Values v;
+        fl::resSolve(out, list, "", true, &v);
+        ASSERT_TRUE(out.ok) << list;
+        EXPECT_EQ(v.at("R1"), 100);
+        EXPECT_EQ(v.at("R2"), 220);
+        EXPECT_EQ(v.at("R3"), 330);
+        EXPECT_EQ(v.count("R4"), 0u);
+    }
+    fl::ToolOut out;
+    Values v;
+    fl::resSolve(out, "4,7k", "", true, &v);
+    ASSERT_TRUE(out.ok);
+    EXPECT_DOUBLE_EQ(v.at("R1"), 4700);
+    fl::resSolve(out, "1,5;2,2", "", true, &v);
+    ASSERT_TRUE(out.ok);
+    EXPECT_DOUBLE_EQ(v.at("R1"), 1.5);
+    EXPECT_DOUBLE_EQ(v.at("R2"), 2.2);
+}
+
+TEST_F(ResSolve, NonAsciiBytesStayInsideTheirToken) {
+    // A non-breaking space or an Ω is no separator: the token is unreadable, never split
+    // by whatever the locale's isspace says about a lone byte.
+    for (const char* list : {"100\u00a0220", "100Ω 220", "\u00a0"}) {
+        fl::ToolOut out;
+        fl::resSolve(out, list, "", true);
+        EXPECT_FALSE(out.ok) << list;
+        EXPECT_TRUE(has(out.message, badMessage)) << list;
+    }
+    fl::ToolOut out;
+    Values v;
+    fl::resSolve(out, "1µ 2", "", true, &v); // micro prefix, read inside its token
+    ASSERT_TRUE(out.ok);
+    EXPECT_DOUBLE_EQ(v.at("R1"), 1e-6);
+}
+
+TEST_F(ResSolve, SeriesAtTwelveVolts) {
+    fl::ToolOut out;
+    Values v;
+    fl::resSolve(out, "100 220 330", "12", true, &v);
+    ASSERT_TRUE(out.ok);
+    expectRel(v.at("Rt"), 650);
+    expectRel(v.at("It"), 12.0 / 650);
+    expectRel(v.at("Pt"), 144.0 / 650);
+    expectRel(v.at("U3"), 12.0 * 330 / 650);
+    for (const char* k : {"I1", "I2", "I3"})
+        EXPECT_EQ(v.at(k), v.at("It"));
+    const std::string& h = out.html;
+    EXPECT_TRUE(has(h, "650 Ω"));
+    EXPECT_TRUE(has(h, "0,018462"));
+    EXPECT_TRUE(has(h, "6,0923"));
+    const auto first = h.find("Serie: modstandene lægges sammen (s. 3)");
+    const auto last = h.find("Kontrol – Kirchhoffs 2. lov");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_LT(first, last);
+    EXPECT_TRUE(has(h.substr(last), "<p class=\"ok\">✓ Passer</p>"));
+    EXPECT_TRUE(has(h, "<th>Modstand</th>"));
+    ASSERT_EQ(out.values.size(), 1u);
+    EXPECT_EQ(out.values[0].name, "Rt");
+    EXPECT_EQ(out.values[0].unit, "Ω");
+    EXPECT_DOUBLE_EQ(out.values[0].value, 650);
+    EXPECT_TRUE(out.message.empty());
+    EXPECT_EQ(fl::sheetImages().figures.size(), 1u);
+    for (const auto& svg : fl::sheetImages().figures)
+        figtest::expectGoodSvg(svg);
+}
+
+TEST_F(ResSolve, ParallelAtTwelveVolts) {
+    fl::ToolOut out;
+    Values v;
+    fl::resSolve(out, "100 220 330", "12", false, &v);
+    ASSERT_TRUE(out.ok);
+    const double rt = 1 / (1 / 100.0 + 1 / 220.0 + 1 / 330.0);
+    expectRel(v.at("Rt"), rt);
+    expectRel(v.at("It"), 12 / rt);
+    expectRel(v.at("I1"), 0.12);
+    expectRel(v.at("P1"), 1.44);
+    EXPECT_TRUE(has(out.html, "56,897"));
+    EXPECT_TRUE(has(out.html, "0,21091"));
+    EXPECT_TRUE(has(out.html, "1,44"));
+    EXPECT_TRUE(has(out.html, "Parallel: 1/R = 1/R₁ + 1/R₂ + … (s. 4)"));
+    EXPECT_TRUE(has(out.html, "Kontrol – Kirchhoffs 1. lov"));
+    EXPECT_TRUE(has(out.html, "Strøm gennem hver modstand – U er den samme over alle grene"));
+}
+
+TEST_F(ResSolve, WithoutVoltageOnlyTheTotal) {
+    fl::ToolOut out;
+    Values v;
+    fl::resSolve(out, "100 220 330", "", false, &v);
+    ASSERT_TRUE(out.ok);
+    EXPECT_FALSE(has(out.html, "<table><tr><th>Modstand"));
+    EXPECT_EQ(v.count("It"), 0u);
+    EXPECT_FALSE(has(out.html, "Samlet strøm"));
+    ASSERT_EQ(fl::sheetImages().figures.size(), 1u);
+    // Rt stands at the terminals; no source or current label.
+    const std::string& svg = fl::sheetImages().figures[0];
+    EXPECT_TRUE(has(svg, "56,897"));
+    EXPECT_FALSE(has(svg, "12 V"));
+    // An unreadable voltage counts as none.
+    fl::resSolve(out, "100", "tolv", true, &v);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(v.count("U"), 0u);
+}
+
+TEST_F(ResSolve, NineResistorsGetNoFigure) {
+    fl::ToolOut out;
+    fl::resSolve(out, "1 2 3 4 5 6 7 8", "10", true);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(fl::sheetImages().figures.size(), 1u);
+    fl::resetSheetImages();
+    fl::resSolve(out, "1 2 3 4 5 6 7 8 9", "10", true);
+    ASSERT_TRUE(out.ok);
+    EXPECT_TRUE(fl::sheetImages().figures.empty());
+}
+
+TEST_F(ResSolve, BadListsGiveTheOneMessage) {
+    for (const char* list : {"", "   ", "0", "100 -5", "100 abc", "100;;x"}) {
+        fl::ToolOut out;
+        out.html = "old";
+        fl::resSolve(out, list, "12", true);
+        EXPECT_FALSE(out.ok) << list;
+        EXPECT_TRUE(has(out.message, badMessage)) << list;
+        EXPECT_TRUE(out.html.empty());
+        EXPECT_TRUE(out.values.empty());
+    }
+}
+
+TEST_F(ResSolve, OverflowIsAMessageNotAThrow) {
+    fl::ToolOut out;
+    EXPECT_NO_THROW(fl::resSolve(out, "1e308 1e308", "", true));
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(has(out.message, "Noget passer ikke – tjek værdierne. <span class=\"crumb\">"));
+    EXPECT_TRUE(out.html.empty());
+    EXPECT_TRUE(out.values.empty());
+}
+
+// Independent route: sums by hand, and the laws of Kirchhoff and of power on the results.
+TEST_F(ResSolve, RandomNetworksAgreeWithHandSums) {
+    std::mt19937 rng(20261212);
+    std::uniform_real_distribution<double> r(0.5, 1e5), volts(0.1, 1000);
+    std::uniform_int_distribution<int> count(1, 12);
+    for (int round = 0; round < 200; ++round) {
+        const int n = count(rng);
+        const bool series = round % 2 == 0;
+        std::vector<double> rs;
+        std::string list;
+        for (int i = 0; i < n; ++i) {
+            rs.push_back(r(rng));
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.17g", rs.back());
+            list += std::string(buf) + (i % 2 ? ";" : " ");
+        }
+        const double u = volts(rng);
+        char ub[64];
+        std::snprintf(ub, sizeof ub, "%.17g", u);
+        fl::ToolOut out;
+        Values v;
+        fl::resSolve(out, list, ub, series, &v);
+        ASSERT_TRUE(out.ok) << list;
+        double sum = 0, inv = 0;
+        for (double x : rs) {
+            sum += x;
+            inv += 1 / x;
+        }
+        const double rt = series ? sum : 1 / inv;
+        EXPECT_NEAR(v.at("Rt"), rt, rt * 1e-9);
+        double pSum = 0, uSum = 0, iSum = 0;
+        for (int i = 1; i <= n; ++i) {
+            const auto k = std::to_string(i);
+            pSum += v.at("P" + k);
+            uSum += v.at("U" + k);
+            iSum += v.at("I" + k);
+        }
+        EXPECT_NEAR(pSum, v.at("Pt"), v.at("Pt") * 1e-9);
+        EXPECT_NEAR(v.at("Pt"), u * u / rt, u * u / rt * 1e-9);
+        if (series)
+            EXPECT_NEAR(uSum, u, u * 1e-9);
+        else
+            EXPECT_NEAR(iSum, v.at("It"), v.at("It") * 1e-9);
+    }
+}
+
+} // namespace

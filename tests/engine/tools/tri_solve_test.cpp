@@ -1,0 +1,152 @@
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/quantity.h"
+#include "core/settings_guard.h"
+#include "core/sheet_images.h"
+#include "figures/svg_check.h"
+#include "tools/tri_solve.h"
+
+namespace {
+
+using Fields = std::map<std::string, std::string>;
+using Values = std::map<std::string, double>;
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class TriSolve : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fl::settings().decimalComma = true;
+        fl::settings().rounding = "p5";
+        fl::resetSheetImages();
+    }
+    SettingsGuard guard_;
+};
+
+const char* const countMessage = "Udfyld præcis 2 værdier, og mindst én skal være en side.";
+const char* const shapeMessage =
+    "Disse værdier giver ikke en retvinklet trekant. Hypotenusen skal være den længste side, og "
+    "vinklerne skal ligge mellem 0° og 90°.";
+
+double deg(double rad) {
+    return rad * 180 / std::numbers::pi;
+}
+
+TEST_F(TriSolve, LegsThreeAndFour) {
+    fl::ToolOut out;
+    Values v;
+    fl::triSolve(out, {{"a", "3"}, {"b", "4"}, {"c", ""}, {"A", ""}, {"B", ""}}, &v);
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_NEAR(v.at("c"), 5, 1e-12);
+    EXPECT_NEAR(v.at("A"), deg(std::atan2(3, 4)), 1e-9);
+    EXPECT_NEAR(v.at("B"), deg(std::atan2(4, 3)), 1e-9);
+    EXPECT_NEAR(v.at("Areal"), 6, 1e-12);
+    EXPECT_NEAR(v.at("Omkreds"), 12, 1e-12);
+    for (const char* part : {"36,87", "53,13", "Hypotenusen c – Pythagoras (s. 22)",
+                             "Kontrol – Pythagoras", "<p class=\"ok\">✓ Passer</p>"})
+        EXPECT_TRUE(has(out.html, part)) << part;
+    ASSERT_EQ(out.values.size(), 3u);
+    EXPECT_EQ(out.values[0].name, "c");
+    EXPECT_EQ(out.values[0].unit, "");
+    EXPECT_EQ(out.values[1].name, "A");
+    EXPECT_EQ(out.values[1].unit, "°");
+    EXPECT_EQ(out.values[2].name, "B");
+    ASSERT_EQ(fl::sheetImages().figures.size(), 1u);
+    figtest::expectGoodSvg(fl::sheetImages().figures[0]);
+}
+
+TEST_F(TriSolve, HypotenuseAndAngle) {
+    fl::ToolOut out;
+    Values v;
+    fl::triSolve(out, {{"c", "10"}, {"A", "30"}}, &v);
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_NEAR(v.at("B"), 60, 1e-12);
+    EXPECT_NEAR(v.at("a"), 5, 1e-12);
+    EXPECT_NEAR(v.at("b"), 10 * std::sqrt(3.0) / 2, 1e-12);
+    for (const char* part : {"8,6603", "21,651", "23,66"})
+        EXPECT_TRUE(has(out.html, part)) << part;
+    // "Det kender vi" follows the key order: A before c, A before a.
+    const auto head = out.html.find("Det kender vi");
+    EXPECT_LT(out.html.find(fl::varSpan("A"), head), out.html.find(fl::varSpan("c"), head));
+    fl::triSolve(out, {{"a", "5"}, {"A", "30"}}, &v);
+    ASSERT_TRUE(out.ok);
+    const auto known = out.html.find("Det kender vi");
+    EXPECT_LT(out.html.find(fl::varSpan("A"), known), out.html.find(fl::varSpan("a"), known));
+}
+
+TEST_F(TriSolve, RefusedInputs) {
+    struct Case {
+        Fields fields;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{{"A", "30"}, {"B", "60"}}, countMessage},
+        {{{"a", "3"}}, countMessage},
+        {{}, countMessage},
+        {{{"a", "3"}, {"b", "4"}, {"c", "5"}}, countMessage},
+        {{{"a", "5"}, {"c", "3"}}, shapeMessage},
+        {{{"a", "5"}, {"c", "5"}}, shapeMessage},
+        {{{"b", "5"}, {"c", "5"}}, shapeMessage},
+        {{{"a", "5"}, {"A", "90"}}, shapeMessage},
+        {{{"c", "5"}, {"B", "90"}}, shapeMessage},
+        {{{"a", "-3"}, {"b", "4"}}, shapeMessage},
+        {{{"c", "5"}, {"A", "-10"}}, shapeMessage},
+        {{{"c", "5"}, {"A", "120"}}, shapeMessage},
+        {{{"a", "1e200"}, {"b", "1e200"}}, shapeMessage},
+        {{{"a", "tre"}, {"b", "4"}}, "Jeg kan ikke læse "},
+    };
+    for (const auto& c : cases) {
+        fl::ToolOut out;
+        out.html = "old";
+        EXPECT_NO_THROW(fl::triSolve(out, c.fields));
+        EXPECT_FALSE(out.ok) << c.message;
+        EXPECT_TRUE(has(out.message, c.message)) << out.message;
+        EXPECT_TRUE(out.html.empty());
+        EXPECT_TRUE(out.values.empty());
+    }
+}
+
+// Every allowed pair of givens, from random triangles: Pythagoras, the angle sum and tan A.
+TEST_F(TriSolve, EveryPairAgreesWithTheTriangle) {
+    std::mt19937 rng(777);
+    std::uniform_real_distribution<double> leg(0.01, 1000);
+    const std::vector<std::pair<const char*, const char*>> pairs = {
+        {"a", "b"}, {"a", "c"}, {"b", "c"}, {"a", "A"}, {"a", "B"},
+        {"b", "A"}, {"b", "B"}, {"c", "A"}, {"c", "B"}};
+    for (int round = 0; round < 40; ++round) {
+        const double a = leg(rng), b = leg(rng);
+        const Values truth{{"a", a},
+                           {"b", b},
+                           {"c", std::hypot(a, b)},
+                           {"A", deg(std::atan2(a, b))},
+                           {"B", deg(std::atan2(b, a))}};
+        for (const auto& [k1, k2] : pairs) {
+            char t1[64], t2[64];
+            std::snprintf(t1, 64, "%.17g", truth.at(k1));
+            std::snprintf(t2, 64, "%.17g", truth.at(k2));
+            fl::ToolOut out;
+            Values v;
+            fl::triSolve(out, {{k1, t1}, {k2, t2}}, &v);
+            ASSERT_TRUE(out.ok) << k1 << k2 << out.message;
+            EXPECT_NEAR(v.at("a") * v.at("a") + v.at("b") * v.at("b"), v.at("c") * v.at("c"),
+                        v.at("c") * v.at("c") * 1e-9);
+            EXPECT_NEAR(v.at("A") + v.at("B"), 90, 1e-9);
+            EXPECT_NEAR(std::tan(v.at("A") * std::numbers::pi / 180), v.at("a") / v.at("b"),
+                        v.at("a") / v.at("b") * 1e-9);
+            for (const char* k : {"a", "b", "c", "A", "B"})
+                EXPECT_NEAR(v.at(k), truth.at(k), truth.at(k) * 1e-9) << k1 << k2 << k;
+            EXPECT_TRUE(has(out.html, "✓ Passer"));
+            EXPECT_EQ(out.values.size(), 3u);
+        }
+    }
+}
+
+} // namespace
