@@ -60,7 +60,7 @@ std::string worksheet(const std::string& mode, std::vector<fl::CNodePtr> row,
     std::vector<std::string> lines;
     for (const auto& [key, value] : given) {
         givenKeys.insert(key);
-        lines.push_back(fl::knownRow(key, "", value, fl::unitOfKey(key), ""));
+        lines.push_back(fl::knownRow(key, "", value, key == "f" ? "Hz" : fl::unitOfKey(key), ""));
     }
     return fl::circuitWorksheet(out.values, givenKeys, lines, steps, out.notFound, {}, out.stopped,
                                 out.info, {}, {});
