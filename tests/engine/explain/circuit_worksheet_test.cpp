@@ -5,6 +5,7 @@
 #include "core/sheet_images.h"
 #include "explain/worksheet_graphics.h"
 #include "explain_fixture.h"
+#include "figures/triangles.h"
 
 #include <cmath>
 #include <regex>
@@ -324,8 +325,23 @@ TEST_F(ExplainTest, AcGraphicsSelection) {
     EXPECT_TRUE(has(g, "Strømtrekant – strømmen er efter U (induktiv)"));
     EXPECT_TRUE(has(g, "Modstandstrekant (ækvivalent R og X)"));
     EXPECT_TRUE(has(g, "Vektordiagram for strømmene"));
-    values["Ib"] = -1.6;
-    EXPECT_TRUE(has(fl::worksheetGraphics(true, values, info), "strømmen er før U (kapacitiv)"));
+    // The reactive side is negative for an inductive circuit, so the triangle turns the other
+    // way than for a capacitive one: the registered drawing is the one with that sign.
+    for (double ib : {1.6, -1.6}) {
+        SCOPED_TRACE(ib);
+        values["Ib"] = ib;
+        fl::resetSheetImages();
+        g = fl::worksheetGraphics(true, values, info);
+        const auto drawn = fl::sheetImages().figures;
+        const std::string caption = ib > 0 ? "Strømtrekant – strømmen er efter U (induktiv)"
+                                           : "Strømtrekant – strømmen er før U (kapacitiv)";
+        EXPECT_TRUE(has(g, caption));
+        fl::triangleFigure({fl::svgEqLabel("Iw", 1.2, "A"), 1.2, ""},
+                           {fl::svgEqLabel("Ib", 1.6, "A"), ib > 0 ? -1.6 : 1.6, ""},
+                           {fl::svgEqLabel("I", 2, "A"), 2, "hl"}, caption, "mut");
+        ASSERT_EQ(fl::sheetImages().figures.size(), drawn.size() + 1);
+        EXPECT_EQ(fl::sheetImages().figures.back(), drawn.front());
+    }
 
     // Whole-circuit computation without U and I: only the resistance triangle.
     info = {};
