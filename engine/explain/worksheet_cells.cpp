@@ -1,0 +1,60 @@
+#include "explain/worksheet_cells.h"
+
+#include "circuit/circuit_keys.h"
+#include "core/number_format.h"
+#include "explain/explain_keys.h"
+
+#include <cmath>
+
+namespace fl {
+
+namespace {
+
+const char* const kUnknownCell = "<td class=\"mut\">—</td>";
+
+std::string cellOpen(const CellContext& ctx, const std::string& key) {
+    return ctx.givenKeys.count(key) ? "<td>" : "<td class=\"calc\">";
+}
+
+bool known(const CellContext& ctx, const std::string& key, double& value) {
+    if (key.empty())
+        return false;
+    value = valueOrNaN(ctx.values, key);
+    return std::isfinite(value);
+}
+
+} // namespace
+
+std::string valueCell(const CellContext& ctx, const std::string& key, const std::string& unit) {
+    double v = 0;
+    if (!known(ctx, key, v))
+        return kUnknownCell;
+    return cellOpen(ctx, key) + fmtValUnit(v, unit) + "</td>";
+}
+
+std::string signedCell(const CellContext& ctx, const std::string& key, const std::string& unit,
+                       const CNodePtr& node) {
+    double v = 0;
+    if (!known(ctx, key, v))
+        return kUnknownCell;
+    std::string mark;
+    if (node && (node->isGroup || node->id == "root") &&
+        nodeReactanceSign(node, ctx.values, ctx.capacitiveBranches) == -1)
+        mark = " <span class=\"crumb\">kap.</span>";
+    return cellOpen(ctx, key) + fmtValUnit(std::abs(v), unit) + mark + "</td>";
+}
+
+std::string typeCell(const CellContext& ctx, const CNodePtr& node) {
+    int sign = node ? nodeReactanceSign(node, ctx.values, ctx.capacitiveBranches) : 0;
+    const char* text = sign > 0 ? "induktiv" : sign < 0 ? "kapacitiv" : "ohmsk";
+    return std::string("<td>") + text + "</td>";
+}
+
+std::string capacitanceCell(const CellContext& ctx, const CNodePtr& node) {
+    double v = 0;
+    if (!node || node->kind != "C" || !known(ctx, node->label, v))
+        return valueCell(ctx, node ? node->label : "", "F");
+    return cellOpen(ctx, node->label) + fmtValUnit(v * 1000000, "µF") + "</td>";
+}
+
+} // namespace fl

@@ -1,0 +1,166 @@
+// Whole circuit worksheets shown in a sheet view, in the light and the dark theme: a mixed
+// direct-current circuit and an alternating-current parallel circuit, explained as the solver
+// does. Saves PNGs in $AMPELORA_SHOT_DIR, when set, for a look by eye.
+
+#include <QDir>
+#include <QtTest>
+
+#include "circuit/circuit_keys.h"
+#include "circuit/circuit_model.h"
+#include "circuit/circuit_walks.h"
+#include "core/number_format.h"
+#include "core/sheet_blocks.h"
+#include "core/sheet_images.h"
+#include "explain/branch_angle_rows.h"
+#include "explain/circuit_steps.h"
+#include "explain/circuit_worksheet.h"
+#include "explain/component_powers.h"
+#include "explain/explain_keys.h"
+#include "sheet/sheet_view.h"
+#include "theme/theme.h"
+
+namespace {
+
+fl::CNodePtr node(const std::string& kind, const std::string& id,
+                  std::vector<fl::CNodePtr> children = {}) {
+    auto n = std::make_shared<fl::CNode>();
+    n->kind = kind;
+    n->id = id;
+    n->isGroup = kind == "S" || kind == "P";
+    n->children = std::move(children);
+    return n;
+}
+
+// Chooses, solves and writes the worksheet as the circuit solver does.
+std::string worksheet(const std::string& mode, std::vector<fl::CNodePtr> row,
+                      const fl::ValuesMap& given) {
+    fl::Circuit c;
+    c.mode = mode;
+    c.root = node("S", "root", std::move(row));
+    fl::setCurrentCircuit(c);
+    fl::renumberCircuit();
+    const bool ac = mode == "ac";
+    std::set<std::string> degrees{"phi"};
+    fl::forEachNode(fl::currentCircuit().root,
+                    [&](const fl::CNodePtr& n) { fl::collectAngleKeys(n, degrees); });
+    const fl::CNodePtr top = ac ? fl::topParallelGroup() : nullptr;
+    fl::CircuitSteps out = fl::buildCircuitSteps(!ac   ? "dc"
+                                                 : top ? "par"
+                                                       : "mixed",
+                                                 top, given, degrees, {});
+    std::vector<fl::SheetStep> steps = out.solved;
+    if (ac) {
+        if (!out.info.auxVoltage)
+            for (auto& s : fl::acBranchAngleRows(out.values, degrees, out.info.capacitiveBranches))
+                steps.push_back(std::move(s));
+        for (auto& s : fl::acPowerRows(out.values, degrees))
+            steps.push_back(std::move(s));
+    }
+    std::set<std::string> givenKeys;
+    std::vector<std::string> lines;
+    for (const auto& [key, value] : given) {
+        givenKeys.insert(key);
+        lines.push_back(fl::knownRow(key, "", value, key == "f" ? "Hz" : fl::unitOfKey(key), ""));
+    }
+    return fl::circuitWorksheet(out.values, givenKeys, lines, steps, out.notFound, {}, out.stopped,
+                                out.info, {}, {});
+}
+
+// R1 in series with R2 parallel to R3 + R4, at 30 V: R_tot 8 Ω, I 3,75 A.
+std::string dcMixed() {
+    return worksheet(
+        "dc",
+        {node("R", "n1"),
+         node("P", "n2", {node("R", "n3"), node("S", "n4", {node("R", "n5"), node("R", "n6")})})},
+        {{"U", 30}, {"R1", 4}, {"R2", 12}, {"R3", 2}, {"R4", 4}});
+}
+
+// R1 parallel to R2 + L1 at 230 V, 50 Hz.
+std::string acParallel() {
+    return worksheet(
+        "ac", {node("P", "p", {node("R", "a"), node("S", "s", {node("R", "b"), node("L", "c")})})},
+        {{"U", 230}, {"f", 50}, {"R1", 150}, {"R2", 40}, {"L1", 0.2}});
+}
+
+} // namespace
+
+class TestCircuitWorksheetSheet : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanupTestCase() {
+        app::setThemeMode(0);
+        fl::resetCircuitState();
+    }
+
+    void showsTheWholeWorksheet_data() {
+        QTest::addColumn<bool>("ac");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("dc light") << false << 1 << "worksheet-dc-light";
+        QTest::newRow("dc dark") << false << 2 << "worksheet-dc-dark";
+        QTest::newRow("ac light") << true << 1 << "worksheet-ac-light";
+        QTest::newRow("ac dark") << true << 2 << "worksheet-ac-dark";
+    }
+
+    void showsTheWholeWorksheet() {
+        QFETCH(bool, ac);
+        QFETCH(int, mode);
+        QFETCH(QString, file);
+        app::setThemeMode(mode);
+        app::SheetView view;
+        view.resize(760, 100);
+        view.setProvider(ac ? acParallel : dcMixed);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTest::qWait(30);
+
+        const QString text = view.toPlainText();
+        const QStringList order =
+            ac ? QStringList{"Regneark · Vekselstrøm",
+                             "Givet",
+                             "Resultater",
+                             "Effekt i hver gren",
+                             "Kontrol",
+                             "Alle formlerne passer",
+                             "Summen af I² · R skal give P",
+                             "Grafik",
+                             "Vektordiagram: U ligger lodret",
+                             "Strømtrekant"}
+               : QStringList{"Regneark · Jævnstrøm",
+                             "Givet",
+                             "Resultater",
+                             "Kontrol",
+                             "Kirchhoffs 2. lov – spændingerne i hele kredsen",
+                             "Kirchhoffs 1. lov – strømmene i parallelgruppe A",
+                             "Grafik",
+                             "Spændingsfordeling i serieforbindelsen",
+                             "Strømfordeling i parallelgruppe A"};
+        qsizetype at = 0;
+        for (const QString& part : order) {
+            const qsizetype next = text.indexOf(part, at);
+            QVERIFY2(next >= 0, qPrintable(part));
+            at = next;
+        }
+        QVERIFY(!text.contains("✗"));
+        QVERIFY(!text.contains("passer ikke sammen"));
+        // Every figure came out as an image, except the bare picture, which the view leaves
+        // out once the whole sheet is shown.
+        QVERIFY(view.images.figures.size() >= 4);
+        for (std::size_t k = 0; k < view.images.figures.size(); ++k) {
+            if (k == 1)
+                continue;
+            const auto it = view.imageCache.find(QString("f:%1").arg(k));
+            QVERIFY2(it != view.imageCache.end() && !it->second.isNull(),
+                     qPrintable(QString::number(k)));
+        }
+
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+        for (int y = 0, k = 1; !dir.isEmpty() && y < view.height(); y += 1200, ++k)
+            QVERIFY(view.grab(QRect(0, y, view.width(), 1200))
+                        .save(QDir(dir).filePath(QString("%1-%2.png").arg(file).arg(k))));
+    }
+};
+
+QTEST_MAIN(TestCircuitWorksheetSheet)
+#include "tst_circuit_worksheet_sheet.moc"
