@@ -74,6 +74,13 @@ TEST_F(KabelSolve, OnePhaseCopperExample) {
     EXPECT_FALSE(has(out.html, "<td>35 mm²</td>"));
     EXPECT_TRUE(has(out.html, "0,0175 Ω·mm²/m <span class=\"crumb\">– kobber</span>"));
     EXPECT_TRUE(has(out.html, "1,5 · <b class=\"ok\">2,5</b> · 4 · 6"));
+
+    fl::settings().decimalComma = false;
+    const auto dots =
+        fl::kabelSolve({{"U", "230"}, {"I", "16"}, {"Lk", "25"}, {"dUpmax", "4"}}, false, copper);
+    EXPECT_TRUE(has(dots.html, "Kabel: 2.5 mm² kobber"));
+    EXPECT_TRUE(has(dots.html, "<p class=\"ok\">✓ 2.4348 % er under grænsen på 4 %</p>"));
+    EXPECT_TRUE(has(dots.html, "1.5 · <b class=\"ok\">2.5</b> · 4 · 6"));
 }
 
 TEST_F(KabelSolve, ThreePhaseAndPowerPath) {
