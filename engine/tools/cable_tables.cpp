@@ -28,4 +28,14 @@ double cableR(bool aluminium, double q) {
     return table[static_cast<std::size_t>(i)];
 }
 
+double cableX(const std::string& typeId, double q) {
+    const int i = cableSizeIndex(q);
+    if (i < 0)
+        return NAN;
+    for (const CableType& type : cableTypes())
+        if (type.id == typeId)
+            return type.reactance[static_cast<std::size_t>(i)];
+    return NAN;
+}
+
 } // namespace fl

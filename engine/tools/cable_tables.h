@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 // Conductor data by standard cross-section. Every per-size table is indexed like
@@ -20,5 +21,20 @@ const std::vector<double>& cableRCu();
 // Resistance in Ω/km of one conductor of q mm², aluminium when set, else copper; NaN when q is
 // not a standard size or the conductor is not made in it.
 double cableR(bool aluminium, double q);
+
+// One installation cable type: a short lower-case id the chooser stores, the Danish
+// designations it covers, and its reactance in Ω/km per standard cross-section.
+struct CableType {
+    std::string id;
+    std::string description;
+    std::vector<double> reactance;
+};
+
+// The ten cable types, in the order the chooser lists them.
+const std::vector<CableType>& cableTypes();
+
+// Reactance in Ω/km of the type with this id (case-sensitive) at q mm²; NaN when q is not a
+// standard size, no type has the id, or the type is not made in that size.
+double cableX(const std::string& typeId, double q);
 
 } // namespace fl

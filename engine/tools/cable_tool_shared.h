@@ -1,0 +1,40 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// Pieces the voltage-drop and short-circuit solvers share: the descriptions of what they
+// compute, their messages for unreadable, missing and out-of-range fields.
+
+namespace fl {
+
+// The description of a quantity the three tools compute; "" for any other key.
+std::string cableToolDescription(const std::string& key);
+// cableToolDescription as a note hook for the step evaluation.
+std::function<std::string(const std::string&)> cableToolDescriber();
+
+// Bad box: "Jeg kan ikke læse " + the keys as symbol spans.
+std::string unreadableMessage(const std::vector<std::string>& keys);
+// Bad box: "Udfyld " + the keys as symbol spans + ".".
+std::string fillInMessage(const std::vector<std::string>& keys);
+// Bad box for an error raised while working: the fixed text with the error as a crumb.
+std::string workingErrorMessage(const std::exception& error);
+
+// The typed text of key when it is there and not blank after trimming, else fallback.
+std::string textOrDefault(const std::map<std::string, std::string>& texts, const std::string& key,
+                          const std::string& fallback);
+
+// The keys whose value is absent or not finite, in the order given.
+std::vector<std::string> missingKeys(const std::map<std::string, double>& values,
+                                     const std::vector<std::string>& keys);
+// The keys whose value is negative (NaN is not), in the order given.
+std::vector<std::string> negativeKeys(const std::map<std::string, double>& values,
+                                      const std::vector<std::string>& keys);
+
+// Bad box naming the negative keys: "… kan ikke være negativ(e)."
+std::string negativeMessage(const std::vector<std::string>& keys);
+
+} // namespace fl

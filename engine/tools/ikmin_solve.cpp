@@ -1,0 +1,165 @@
+#include "tools/ikmin_solve.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/form_reading.h"
+#include "core/number_format.h"
+#include "core/quantity.h"
+#include "core/sheet_blocks.h"
+#include "core/step_eval.h"
+#include "tools/cable_tool_shared.h"
+#include "tools/step_helpers.h"
+
+namespace fl {
+
+namespace {
+
+struct Input {
+    const char* key;
+    const char* unit;
+    const char* description;
+};
+
+const Input inputs[] = {
+    {"U_F", "V", "fasespænding"},
+    {"I_Nks", "A", "sikringen i kabelskabet"},
+    {"k_fr", "", "Ik min ved kabelskabet er k · I<sub>N</sub> (FR: 5)"},
+    {"k_v", "", "varmeudviklingsfaktor ved kortslutning (50 % = 1,5)"},
+    {"l_stik", "m", "stikledningens længde"},
+    {"R_lstik", "Ω/km", "stikledningens modstand pr. km"},
+    {"l_grp", "m", "gruppeledningens længde"},
+    {"R_lgrp", "Ω/km", "gruppeledningens modstand pr. km"},
+};
+
+// The range checks: "" when the inputs may be worked with.
+std::string rangeMessage(const std::map<std::string, double>& given,
+                         const std::vector<std::string>& keys) {
+    // A negative length, resistance or factor raises Ik at the appliance and would let the
+    // breaker check pass for a group that does not trip.
+    std::vector<std::string> checked = keys;
+    if (given.count("I_Ngrp"))
+        checked.emplace_back("I_Ngrp");
+    const auto negative = negativeKeys(given, checked);
+    if (!negative.empty())
+        return negativeMessage(negative);
+    if (given.at("U_F") == 0)
+        return msgBox(varSpan("U_F") + " skal være større end 0 V.", true);
+    if (given.at("k_v") == 0)
+        return msgBox(varSpan("k_v") + " skal være større end 0 – ledningerne bliver varmere, "
+                                       "ikke koldere, ved kortslutning (typisk 1,5).",
+                      true);
+    if (given.count("I_Ngrp") && given.at("I_Ngrp") == 0)
+        return msgBox(varSpan("I_Ngrp") +
+                          " skal være større end 0 A – eller lad feltet stå tomt, hvis du ikke vil "
+                          "kontrollere gruppeafbryderen.",
+                      true);
+    return "";
+}
+
+} // namespace
+
+ToolOut ikminSolve(const std::map<std::string, std::string>& fields, double tripFactor) {
+    const StepNoteScope describer(cableToolDescriber());
+    ToolOut out;
+    out.title = "Ik min";
+
+    const KnownValues kv = knownValues(fields);
+    if (!kv.bad.empty()) {
+        out.message = unreadableMessage(kv.bad);
+        return out;
+    }
+    std::vector<std::string> keys;
+    for (const Input& in : inputs)
+        keys.emplace_back(in.key);
+    const auto missing = missingKeys(kv.values, keys);
+    if (!missing.empty()) {
+        out.message = fillInMessage(missing);
+        return out;
+    }
+    out.message = rangeMessage(kv.values, keys);
+    if (!out.message.empty())
+        return out;
+
+    std::map<std::string, double> values;
+    SheetCard card;
+    for (const Input& in : inputs) {
+        values[in.key] = kv.values.at(in.key);
+        card.known.push_back(
+            knownRow(in.key, kv.texts.at(in.key), values[in.key], in.unit, in.description));
+    }
+    const auto grpIt = kv.values.find("I_Ngrp");
+    const bool breakerCheck = grpIt != kv.values.end() && tripFactor > 0;
+    if (breakerCheck) {
+        values["I_Ngrp"] = grpIt->second;
+        values["k_a"] = tripFactor;
+        card.known.push_back(knownRow("I_Ngrp", kv.texts.at("I_Ngrp"), grpIt->second, "A",
+                                      "gruppeafbryderens mærkestrøm"));
+    }
+
+    try {
+        auto& steps = card.steps;
+        addSheetStep(values, steps,
+                     "Ik min ved kabelskabet (I<sub>k,min</sub> = k · I<sub>N</sub>)", "",
+                     {{"Ik_net", "k_fr*I_Nks", "A"}}, "");
+        addSheetStep(values, steps,
+                     "Nettets modstand (R<sub>net</sub> = U<sub>F</sub> / I<sub>k,min</sub>)", "",
+                     {{"R_netmin", "U_F/Ik_net", "Ω"}},
+                     "<p class=\"hint0\">Ved den mindste kortslutningsstrøm regnes kun med "
+                     "modstanden – fase og nul i serie.</p>");
+        addSheetStep(values, steps,
+                     "Stikledningens modstand – frem og tilbage (· 2) og varm efter "
+                     "kortslutningen (· " +
+                         fmtNum(values.at("k_v"), 5) + ")",
+                     "", {{"R_stik", "l_stik/1000*R_lstik*2*k_v", "Ω"}}, "");
+        addSheetStep(values, steps,
+                     "Den samlede modstand frem til gruppetavlen (R<sub>tavle</sub> = "
+                     "R<sub>net</sub> + R<sub>stik</sub>)",
+                     "", {{"R_tavle", "R_netmin+R_stik", "Ω"}}, "");
+        addSheetStep(
+            values, steps,
+            "Ik min i gruppetavlen (I<sub>k,min</sub> = U<sub>F</sub> / R<sub>tavle</sub>)", "",
+            {{"Ik_gt", "U_F/R_tavle", "A"}}, "");
+        addSheetStep(values, steps, "Gruppeledningens modstand – frem og tilbage og varm", "",
+                     {{"R_grp", "l_grp/1000*R_lgrp*2*k_v", "Ω"}}, "");
+        addSheetStep(values, steps,
+                     "Ik min ved brugsgenstanden (I<sub>k,min</sub> = U<sub>F</sub> / "
+                     "(R<sub>tavle</sub> + R<sub>grp</sub>))",
+                     "", {{"Ik_bg", "U_F/(R_tavle+R_grp)", "A"}}, "");
+        const double ikBg = values.at("Ik_bg");
+        const double ikGt = values.at("Ik_gt");
+        if (breakerCheck) {
+            auto copy = values;
+            const StepResult ia = stepEvalText("I_a", "k_a*I_Ngrp", copy, "A", nullptr);
+            values["I_a"] = ia.value;
+            const std::string verdict =
+                ikBg >= ia.value - 1e-9
+                    ? "<p class=\"ok\">✓ " + fmtValUnit(ikBg, "A") + " er større end " +
+                          fmtValUnit(ia.value, "A") + " – afbryderen slår fra</p>"
+                    : "<p class=\"bad\">✗ " + fmtValUnit(ikBg, "A") + " er mindre end " +
+                          fmtValUnit(ia.value, "A") +
+                          " – afbryderen slår ikke sikkert fra. Brug et større tværsnit, en "
+                          "kortere gruppe eller en anden karakteristik.</p>";
+            card.check = "<p class=\"hint0\">Gruppeafbryderen skal slå fra med det samme "
+                         "(magnetisk), når der er kortslutning ved brugsgenstanden. "
+                         "Udløsestrømmen er k · I<sub>N</sub> (B: 5, C: 10, D: 20):</p>" +
+                         ia.html + verdict;
+        }
+        card.crumb = "Dimensionering · Ik min";
+        card.title = "Ik min ved brugsgenstanden: " + fmtValUnit(ikBg, "A");
+        card.facit = "<span class=\"big\">" + varSpan("Ik_bg") + " = " + fmtValUnit(ikBg, "A") +
+                     "</span> <span class=\"crumb\">" + varSpan("Ik_gt") + " = " +
+                     fmtValUnit(ikGt, "A") + " i gruppetavlen</span>";
+        out.html = "<div class=\"result\">" + sheetCard("ikminsheet", card) + "</div>";
+        out.values = {{"A", ikBg, "Ik_bg"}, {"A", ikGt, "Ik_gt"}};
+    } catch (const std::exception& e) {
+        out.html.clear();
+        out.values.clear();
+        out.message = workingErrorMessage(e);
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+} // namespace fl

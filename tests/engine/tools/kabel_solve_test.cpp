@@ -1,0 +1,255 @@
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cable_test_util.h"
+#include "core/quantity.h"
+#include "core/settings_guard.h"
+#include "core/sheet_blocks.h"
+#include "core/step_eval.h"
+#include "tools/kabel_solve.h"
+
+namespace {
+
+using Fields = std::map<std::string, std::string>;
+using cabletest::count;
+using cabletest::has;
+using cabletest::rel;
+
+const double copper = 0.0175;
+const double aluminium = 0.0287;
+// The test's own list of standard sizes.
+const std::vector<double> sizes = {1.5, 2.5, 4,  6,   10,  16,  25,  35,
+                                   50,  70,  95, 120, 150, 185, 240, 300};
+
+class KabelSolve : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fl::settings().decimalComma = true;
+        fl::settings().rounding = "p5";
+    }
+    SettingsGuard guard_;
+};
+
+std::string text(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+// Drop in % of a cable of q mm²: k·I·ρ·l/q·100/U.
+double dropPercent(bool three, double u, double i, double lk, double q, double rho) {
+    const double k = three ? std::sqrt(3.0) : 1.0;
+    const double l = three ? lk : 2 * lk;
+    return k * i * rho * l / q * 100 / u;
+}
+
+TEST_F(KabelSolve, OnePhaseCopperExample) {
+    const auto out =
+        fl::kabelSolve({{"U", "230"}, {"I", "16"}, {"Lk", "25"}, {"dUpmax", "4"}}, false, copper);
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_EQ(out.title, "Kabeldimensionering");
+    ASSERT_EQ(out.values.size(), 1u);
+    EXPECT_EQ(out.values[0].name, "q");
+    EXPECT_EQ(out.values[0].unit, "mm²");
+    EXPECT_EQ(out.values[0].value, 2.5);
+    // qmin = ρ·2·Lk / (U·4 % / I) = 0.875 / 0.575
+    EXPECT_NEAR(0.0175 * 50 / (230 * 0.04 / 16), 1.5217, 1e-4);
+    EXPECT_TRUE(has(out.html, "1,5217 mm²"));
+    EXPECT_TRUE(has(out.html, "<p class=\"ok\">✓ 2,4348 % er under grænsen på 4 %</p>"));
+    EXPECT_NEAR(dropPercent(false, 230, 16, 25, 2.5, copper), 2.4348, 1e-4);
+    EXPECT_TRUE(has(out.html, "Kabel: 2,5 mm² kobber"));
+    EXPECT_TRUE(has(out.html, fl::varSpan("RL") + " pr. leder (frem + tilbage)</th>"));
+    // Seven rows from 1,5 mm², the chosen one marked.
+    EXPECT_EQ(count(out.html, "<tr><td>") + count(out.html, "<tr class=\"calc\"><td>"), 7u);
+    EXPECT_TRUE(has(out.html, "<tr><td>1,5 mm²</td>"));
+    EXPECT_TRUE(has(out.html, "<td>4,058 %</td><td><span class=\"bad\">✗ for stort fald</span>"));
+    EXPECT_TRUE(has(out.html, "<tr class=\"calc\"><td>2,5 mm²</td>"));
+    EXPECT_TRUE(has(out.html, "<tr><td>25 mm²</td>"));
+    EXPECT_FALSE(has(out.html, "<td>35 mm²</td>"));
+    EXPECT_TRUE(has(out.html, "0,0175 Ω·mm²/m <span class=\"crumb\">– kobber</span>"));
+    EXPECT_TRUE(has(out.html, "1,5 · <b class=\"ok\">2,5</b> · 4 · 6"));
+
+    fl::settings().decimalComma = false;
+    const auto dots =
+        fl::kabelSolve({{"U", "230"}, {"I", "16"}, {"Lk", "25"}, {"dUpmax", "4"}}, false, copper);
+    EXPECT_TRUE(has(dots.html, "Kabel: 2.5 mm² kobber"));
+    EXPECT_TRUE(has(dots.html, "<p class=\"ok\">✓ 2.4348 % er under grænsen på 4 %</p>"));
+    EXPECT_TRUE(has(dots.html, "1.5 · <b class=\"ok\">2.5</b> · 4 · 6"));
+}
+
+TEST_F(KabelSolve, ThreePhaseAndPowerPath) {
+    const auto out =
+        fl::kabelSolve({{"U", "400"}, {"I", "32"}, {"Lk", "60"}, {"dUpmax", "3"}}, true, copper);
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_EQ(out.values[0].value, 6);
+    EXPECT_TRUE(has(out.html, "✓ 2,4249 % er under grænsen på 3 %"));
+    EXPECT_NEAR(dropPercent(true, 400, 32, 60, 6, copper), 2.4249, 1e-4);
+    EXPECT_TRUE(has(out.html, fl::varSpan("RL") + " pr. leder</th>"));
+    EXPECT_TRUE(has(out.html, "Kabeldimensionering · 3-faset"));
+
+    const auto power = fl::kabelSolve(
+        {{"U", "400"}, {"P", "11k"}, {"cosphi", "0,85"}, {"Lk", "60"}, {"dUpmax", "3"}}, true,
+        copper);
+    ASSERT_TRUE(power.ok) << power.message;
+    const double i = 11000 / (400 * std::sqrt(3.0) * 0.85);
+    EXPECT_NEAR(i, 18.679, 1e-3);
+    EXPECT_TRUE(has(power.html, "18,679 A"));
+    EXPECT_TRUE(has(power.html, "Strømmen ud fra effekten"));
+
+    // I wins over P; with only P and no cos φ the row shows "1".
+    const auto both = fl::kabelSolve(
+        {{"U", "230"}, {"I", "16"}, {"P", "1000"}, {"Lk", "25"}, {"dUpmax", "4"}}, false, copper);
+    EXPECT_FALSE(has(both.html, "Strømmen ud fra effekten"));
+    EXPECT_EQ(both.values[0].value, 2.5);
+    const auto noCos =
+        fl::kabelSolve({{"U", "230"}, {"P", "2300"}, {"Lk", "25"}, {"dUpmax", "4"}}, false, copper);
+    ASSERT_TRUE(noCos.ok);
+    EXPECT_TRUE(has(noCos.html, fl::knownRow("cosphi", "1", 1, "", "effektfaktor")));
+}
+
+TEST_F(KabelSolve, TooLargeAndZeroCases) {
+    const auto big = fl::kabelSolve({{"U", "230"}, {"I", "400"}, {"Lk", "200"}, {"dUpmax", "1"}},
+                                    false, aluminium);
+    EXPECT_FALSE(big.ok);
+    EXPECT_EQ(big.message,
+              fl::msgBox("Der skal bruges mindst 1996,5 mm² – det er større end standardkablerne "
+                         "her (300 mm²). Overvej parallelle kabler eller en kortere/højere "
+                         "spænding.",
+                         true));
+    EXPECT_TRUE(big.html.empty());
+
+    const auto noLength =
+        fl::kabelSolve({{"U", "230"}, {"I", "16"}, {"Lk", "0"}, {"dUpmax", "4"}}, false, copper);
+    ASSERT_TRUE(noLength.ok);
+    EXPECT_EQ(noLength.values[0].value, 1.5);
+    EXPECT_TRUE(has(noLength.html, "<p class=\"ok\">✓ 0 % er under grænsen på 4 %</p>"));
+
+    for (const char* key : {"I", "U", "dUpmax"}) {
+        Fields fields = {{"U", "230"}, {"I", "16"}, {"Lk", "25"}, {"dUpmax", "4"}};
+        fields[key] = "0";
+        const auto out = fl::kabelSolve(fields, false, copper);
+        EXPECT_FALSE(out.ok) << key;
+        EXPECT_TRUE(has(out.message, "Noget passer ikke – tjek værdierne."));
+        EXPECT_TRUE(has(out.message, "intet reelt svar"));
+        EXPECT_TRUE(out.values.empty());
+    }
+}
+
+TEST_F(KabelSolve, TableAroundTheLargestSizes) {
+    // qmin between 240 and 300 mm²; then between 185 and 240.
+    auto chosen = [](double q) {
+        const double lk = 100, u = 400, limit = 3;
+        // I from qmin = √3·I·ρ·Lk·100/(U·limit)
+        const double i = q * u * limit / (std::sqrt(3.0) * aluminium * lk * 100);
+        return fl::kabelSolve({{"U", text(u)}, {"I", text(i)}, {"Lk", "100"}, {"dUpmax", "3"}},
+                              true, aluminium);
+    };
+    const auto top = chosen(260);
+    ASSERT_TRUE(top.ok) << top.message;
+    EXPECT_EQ(top.values[0].value, 300);
+    EXPECT_TRUE(has(top.html, "<tr><td>185 mm²</td>"));
+    EXPECT_TRUE(has(top.html, "<tr class=\"calc\"><td>300 mm²</td>"));
+    EXPECT_FALSE(has(top.html, "<td>150 mm²</td>"));
+    EXPECT_TRUE(has(top.html, "Kabel: 300 mm² aluminium"));
+    const auto next = chosen(200);
+    EXPECT_EQ(next.values[0].value, 240);
+    EXPECT_TRUE(has(next.html, "<tr><td>150 mm²</td>"));
+    EXPECT_TRUE(has(next.html, "<tr><td>300 mm²</td>"));
+    // qmin exactly a standard size takes that size.
+    EXPECT_EQ(chosen(95).values[0].value, 95);
+}
+
+TEST_F(KabelSolve, MessagesAndRefusals) {
+    EXPECT_EQ(fl::kabelSolve({{"U", "abc"}, {"Lk", ""}}, false, copper).message,
+              fl::msgBox("Jeg kan ikke læse " + fl::varSpan("U"), true));
+    EXPECT_EQ(fl::kabelSolve({{"U", "230"}, {"Lk", "25"}, {"dUpmax", "4"}}, false, copper).message,
+              fl::msgBox("Udfyld spændingen, kabellængden, det største spændingsfald og enten I "
+                         "eller P.",
+                         true));
+    // cos φ is checked where it is used: with P.
+    for (const char* c : {"1.2", "-0.85", "0"}) {
+        const auto out = fl::kabelSolve(
+            {{"U", "230"}, {"P", "2300"}, {"cosphi", c}, {"Lk", "25"}, {"dUpmax", "4"}}, false,
+            copper);
+        EXPECT_FALSE(out.ok) << c;
+        EXPECT_EQ(out.message, fl::msgBox("cos φ skal ligge mellem 0 og 1.", true));
+    }
+    EXPECT_TRUE(fl::kabelSolve(
+                    {{"U", "230"}, {"I", "16"}, {"cosphi", "1.2"}, {"Lk", "25"}, {"dUpmax", "4"}},
+                    false, copper)
+                    .ok);
+    for (const char* key : {"U", "I", "Lk", "dUpmax"}) {
+        Fields fields = {{"U", "230"}, {"I", "16"}, {"Lk", "25"}, {"dUpmax", "4"}};
+        fields[key] = "-" + fields[key];
+        const auto out = fl::kabelSolve(fields, false, copper);
+        EXPECT_FALSE(out.ok) << key;
+        EXPECT_EQ(out.message, fl::msgBox(fl::varSpan(key) + " kan ikke være negativ.", true));
+        EXPECT_TRUE(out.values.empty());
+    }
+    const auto negP = fl::kabelSolve({{"U", "230"}, {"P", "-2300"}, {"Lk", "25"}, {"dUpmax", "4"}},
+                                     false, copper);
+    EXPECT_FALSE(negP.ok);
+}
+
+TEST_F(KabelSolve, HookIsRestored) {
+    const fl::StepNoteScope outer([](const std::string&) { return std::string("YDRE"); });
+    fl::kabelSolve({{"U", "x"}}, false, copper);
+    EXPECT_TRUE(cabletest::outerHookInForce());
+    fl::kabelSolve({{"U", "230"}, {"I", "0"}, {"Lk", "25"}, {"dUpmax", "4"}}, false, copper);
+    EXPECT_TRUE(cabletest::outerHookInForce());
+    fl::kabelSolve({{"U", "230"}, {"I", "16"}, {"Lk", "25"}, {"dUpmax", "4"}}, false, copper);
+    EXPECT_TRUE(cabletest::outerHookInForce());
+}
+
+TEST_F(KabelSolve, SeededSweepKeepsTheLimit) {
+    fl::settings().decimalComma = false;
+    std::mt19937 rng(1212);
+    std::uniform_real_distribution<double> current(1, 400), length(1, 500), limit(1, 8), coin(0, 1);
+    int chosenCount = 0;
+    for (int n = 0; n < 600; ++n) {
+        const bool three = coin(rng) < 0.5;
+        const bool alu = coin(rng) < 0.5;
+        const double u = coin(rng) < 0.5 ? 230 : 400;
+        const double i = current(rng), lk = length(rng), dmax = limit(rng);
+        const double rho = alu ? aluminium : copper;
+        Fields fields = {{"U", text(u)}, {"I", text(i)}, {"Lk", text(lk)}, {"dUpmax", text(dmax)}};
+        const auto out = fl::kabelSolve(fields, three, rho);
+        const double qmin = dropPercent(three, u, i, lk, 1, rho) / dmax;
+        if (!out.ok) {
+            ASSERT_GT(qmin, 300) << out.message;
+            ASSERT_TRUE(has(out.message, "Der skal bruges mindst"));
+        } else {
+            ++chosenCount;
+            const double q = out.values[0].value;
+            std::size_t at = 0;
+            while (at < sizes.size() && sizes[at] != q)
+                ++at;
+            ASSERT_LT(at, sizes.size()) << q;
+            ASSERT_LE(dropPercent(three, u, i, lk, q, rho), dmax + 1e-9);
+            if (at > 0) {
+                ASSERT_GT(dropPercent(three, u, i, lk, sizes[at - 1], rho), dmax - 1e-9);
+            }
+            ASSERT_TRUE(has(out.html, "<p class=\"ok\">✓ "));
+        }
+
+        // Random signs: never a cable from a negative input.
+        bool negative = false;
+        for (const char* key : {"U", "I", "Lk", "dUpmax"})
+            if (coin(rng) < 0.25) {
+                fields[key] = "-" + fields[key];
+                negative = true;
+            }
+        if (negative) {
+            ASSERT_FALSE(fl::kabelSolve(fields, three, rho).ok);
+        }
+    }
+    EXPECT_GT(chosenCount, 100);
+}
+
+} // namespace
