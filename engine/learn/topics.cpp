@@ -1,0 +1,124 @@
+#include "learn/topics.h"
+
+#include <algorithm>
+
+#include "catalogue/feature_areas.h"
+#include "catalogue/formula_catalogue.h"
+#include "core/text_util.h"
+#include "learn/circuit_kinds.h"
+#include "learn/tekst_task.h"
+
+namespace fl {
+
+const std::vector<TopicSetRow> topicSetMenu = {
+    {"alle", "Alt blandet"},          {"svag", "Mine svage emner"}, {"el", "Formler – el-lære"},
+    {"ma", "Formler – matematik"},    {"tf", "Formler – trefaset"}, {"dc", "Kredsløb – jævnstrøm"},
+    {"ac", "Kredsløb – vekselstrøm"},
+};
+
+namespace {
+
+// & < > and ": labels reach both element content and the statistics page's attributes.
+std::string escapeKeyPart(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+void appendOnce(std::vector<std::string>& list, std::string key) {
+    if (std::find(list.begin(), list.end(), key) == list.end())
+        list.push_back(std::move(key));
+}
+
+} // namespace
+
+std::vector<std::string> topicKeys() {
+    std::vector<std::string> keys;
+    for (const char* group : {"El-lære", "Trefaset", "Matematik"})
+        for (const FormulaEntry& entry : formulaCatalogue())
+            if (entry.group == group)
+                appendOnce(keys, formulaCategory(entry));
+    for (const char* kind : {"dc", "ac"})
+        for (const std::string& title : circuitExerciseTitles(kind))
+            appendOnce(keys, std::string("circ:") + kind + "|" + title);
+    std::erase_if(keys, [](const std::string& k) { return !contentUnlocked(k); });
+    return keys;
+}
+
+bool topicSetAvailable(const std::string& key) {
+    if (key == "alle" || key == "svag")
+        return true;
+    if (contains(key, ":"))
+        return contentUnlocked(key);
+    std::string prefix;
+    if (key == "el")
+        prefix = "sub:El-lære|";
+    else if (key == "tf")
+        prefix = "sub:Trefaset|";
+    else if (key == "ma")
+        prefix = "sub:Matematik|";
+    else
+        prefix = "circ:" + key + "|";
+    const std::vector<std::string> keys = topicKeys();
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const std::string& k) { return startsWith(k, prefix); });
+}
+
+std::string topicSetLabel(const std::string& key) {
+    for (const TopicSetRow& row : topicSetMenu)
+        if (row.key == key)
+            return row.label;
+    if (contains(key, ":"))
+        return topicLabel(key, true);
+    return escapeKeyPart(key);
+}
+
+std::string topicLabel(const std::string& key, bool plain) {
+    const std::size_t colon = key.find(':');
+    const std::string prefix = colon == std::string::npos ? key : key.substr(0, colon);
+    const std::string rest = colon == std::string::npos ? key : key.substr(colon + 1);
+    const std::size_t bar = rest.find('|');
+    const std::string first = bar == std::string::npos ? rest : rest.substr(0, bar);
+    const std::string second =
+        escapeKeyPart(bar == std::string::npos ? std::string() : rest.substr(bar + 1));
+
+    if (prefix == "sub") {
+        if (plain)
+            return second;
+        const char* word = first == "El-lære"    ? "el-lære"
+                           : first == "Trefaset" ? "trefaset"
+                                                 : "matematik";
+        return second + " <span class=\"crumb\">(" + word + ")</span>";
+    }
+    if (prefix == "tekst") {
+        std::string name = escapeKeyPart(rest);
+        for (const TekstEntry& entry : tekstRegistry())
+            if (entry.id == rest)
+                name = entry.title;
+        return plain ? name : "Tekstopgave: " + name;
+    }
+    if (plain)
+        return second;
+    return std::string("Kredsløb ") + (first == "dc" ? "(jævnstrøm)" : "(vekselstrøm)") + ": " +
+           second;
+}
+
+} // namespace fl
