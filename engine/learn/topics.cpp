@@ -48,17 +48,27 @@ void appendOnce(std::vector<std::string>& list, std::string key) {
         list.push_back(std::move(key));
 }
 
+// Every topic key whatever the policy; the catalogue and circuit tables are read-only.
+const std::vector<std::string>& allTopicKeys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> list;
+        for (const char* group : {"El-lære", "Trefaset", "Matematik"})
+            for (const FormulaEntry& entry : formulaCatalogue())
+                if (entry.group == group)
+                    appendOnce(list, formulaCategory(entry));
+        for (const char* kind : {"dc", "ac"})
+            for (const std::string& title : circuitExerciseTitles(kind))
+                appendOnce(list, std::string("circ:") + kind + "|" + title);
+        return list;
+    }();
+    return keys;
+}
+
 } // namespace
 
 std::vector<std::string> topicKeys() {
-    std::vector<std::string> keys;
-    for (const char* group : {"El-lære", "Trefaset", "Matematik"})
-        for (const FormulaEntry& entry : formulaCatalogue())
-            if (entry.group == group)
-                appendOnce(keys, formulaCategory(entry));
-    for (const char* kind : {"dc", "ac"})
-        for (const std::string& title : circuitExerciseTitles(kind))
-            appendOnce(keys, std::string("circ:") + kind + "|" + title);
+    // The policy is asked afresh on every call.
+    std::vector<std::string> keys = allTopicKeys();
     std::erase_if(keys, [](const std::string& k) { return !contentUnlocked(k); });
     return keys;
 }
