@@ -1,4 +1,5 @@
 #include "learn/exercise_making.h"
+#include "catalogue/formula_names.h"
 
 #include <random>
 #include <vector>
@@ -54,11 +55,11 @@ Exercise makeExercise(const std::string& setKey) {
         key = sets[which(rng())];
     }
     if (key == "el")
-        return makeFormulaExercise("El-lære", "");
+        return makeFormulaExercise(groupElLaere, "");
     if (key == "ma")
-        return makeFormulaExercise("Matematik", "");
+        return makeFormulaExercise(groupMatematik, "");
     if (key == "tf")
-        return makeFormulaExercise("Trefaset", "");
+        return makeFormulaExercise(groupTrefaset, "");
     return {}; // circuit kinds: not made yet
 }
 

@@ -1,4 +1,5 @@
 #include "learn/formula_exercise.h"
+#include "catalogue/formula_names.h"
 
 #include <cmath>
 #include <exception>
@@ -190,8 +191,8 @@ bool attempt(const FormulaEntry& entry, Exercise& ex) {
     ex.valid = true;
     ex.kind = "formel";
     ex.title = exerciseTitle(entry);
-    ex.crumb = entry.bookPage == "– standardformel" ? "Standardformel"
-                                                    : pageRef(entry.bookPage, "Formelsamling");
+    ex.crumb = entry.bookPage == standardFormulaPage ? "Standardformel"
+                                                     : pageRef(entry.bookPage, "Formelsamling");
     std::string q = "<div class=\"known\">";
     for (const FormulaVar& var : entry.vars) {
         auto it = known.find(var.symbol);

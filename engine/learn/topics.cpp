@@ -1,4 +1,5 @@
 #include "learn/topics.h"
+#include "catalogue/formula_names.h"
 
 #include <algorithm>
 
@@ -52,7 +53,7 @@ void appendOnce(std::vector<std::string>& list, std::string key) {
 const std::vector<std::string>& allTopicKeys() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> list;
-        for (const char* group : {"El-lære", "Trefaset", "Matematik"})
+        for (const char* group : {groupElLaere, groupTrefaset, groupMatematik})
             for (const FormulaEntry& entry : formulaCatalogue())
                 if (entry.group == group)
                     appendOnce(list, formulaCategory(entry));
@@ -80,11 +81,11 @@ bool topicSetAvailable(const std::string& key) {
         return contentUnlocked(key);
     std::string prefix;
     if (key == "el")
-        prefix = "sub:El-lære|";
+        prefix = std::string("sub:") + groupElLaere + "|";
     else if (key == "tf")
-        prefix = "sub:Trefaset|";
+        prefix = std::string("sub:") + groupTrefaset + "|";
     else if (key == "ma")
-        prefix = "sub:Matematik|";
+        prefix = std::string("sub:") + groupMatematik + "|";
     else
         prefix = "circ:" + key + "|";
     const std::vector<std::string> keys = topicKeys();
@@ -113,9 +114,9 @@ std::string topicLabel(const std::string& key, bool plain) {
     if (prefix == "sub") {
         if (plain)
             return second;
-        const char* word = first == "El-lære"    ? "el-lære"
-                           : first == "Trefaset" ? "trefaset"
-                                                 : "matematik";
+        const char* word = first == groupElLaere    ? "el-lære"
+                           : first == groupTrefaset ? "trefaset"
+                                                    : "matematik";
         return second + " <span class=\"crumb\">(" + word + ")</span>";
     }
     if (prefix == "tekst") {
