@@ -1,12 +1,13 @@
 // Catalogue content: direct and alternating current, batteries, transformer.
 #include "catalogue/formula_content.h"
+#include "catalogue/formula_names.h"
 
 namespace fl {
 
 namespace {
 using Vars = std::vector<FormulaVar>;
 using Solved = std::vector<std::pair<std::string, std::string>>;
-const char* const kElLaere = "El-lære";
+const char* const kElLaere = groupElLaere;
 } // namespace
 
 void addElectricFormulas(std::vector<FormulaEntry>& out) {

@@ -1,12 +1,13 @@
 // Catalogue content: triangles, areas, polygons, circles and vectors.
 #include "catalogue/formula_content.h"
+#include "catalogue/formula_names.h"
 
 namespace fl {
 
 namespace {
 using Vars = std::vector<FormulaVar>;
 using Solved = std::vector<std::pair<std::string, std::string>>;
-const char* const kMatematik = "Matematik";
+const char* const kMatematik = groupMatematik;
 } // namespace
 
 void addMathFormulas(std::vector<FormulaEntry>& out) {

@@ -1,12 +1,13 @@
 // Catalogue content: three-phase power, star and delta, faults.
 #include "catalogue/formula_content.h"
+#include "catalogue/formula_names.h"
 
 namespace fl {
 
 namespace {
 using Vars = std::vector<FormulaVar>;
 using Solved = std::vector<std::pair<std::string, std::string>>;
-const char* const kTrefaset = "Trefaset";
+const char* const kTrefaset = groupTrefaset;
 } // namespace
 
 void addThreePhaseFormulas(std::vector<FormulaEntry>& out) {
@@ -100,14 +101,14 @@ void addThreePhaseFormulas(std::vector<FormulaEntry>& out) {
                {"phi", "asin(Q/(3*U_F*I_F))"}},
         "");
     // 83
-    out.emplace_back("tfPDY", kTrefaset, "Stjerne ↔ trekant: P_Δ = 3·P_Y", "YΔ-arket",
+    out.emplace_back("tfPDY", kTrefaset, "Stjerne ↔ trekant: P_Δ = 3·P_Y", starDeltaSheetPage,
                      "trefaset stjerne trekant effekt omkobling", "",
                      Vars{{"P_D", "Effekt i trekant", "W"}, {"P_Y", "Effekt i stjerne", "W"}},
                      Solved{{"P_D", "3*P_Y"}, {"P_Y", "P_D/3"}},
                      "Samme modstande: i trekant får hver modstand √3 gange så stor spænding, så "
                      "effekten bliver 3 gange så stor.");
     // 84
-    out.emplace_back("tfIDY", kTrefaset, "Stjerne ↔ trekant: I_NΔ = 3·I_NY", "YΔ-arket",
+    out.emplace_back("tfIDY", kTrefaset, "Stjerne ↔ trekant: I_NΔ = 3·I_NY", starDeltaSheetPage,
                      "trefaset stjerne trekant netstrøm omkobling", "",
                      Vars{{"I_ND", "Netstrøm i trekant", "A"}, {"I_NY", "Netstrøm i stjerne", "A"}},
                      Solved{{"I_ND", "3*I_NY"}, {"I_NY", "I_ND/3"}}, "");

@@ -1,4 +1,5 @@
 #include "tools/energi_solve.h"
+#include "catalogue/formula_names.h"
 
 #include <cmath>
 #include <map>
@@ -16,7 +17,7 @@ namespace fl {
 
 namespace {
 
-const char* const standardRef = "– standardformel";
+const char* const standardRef = standardFormulaPage;
 
 struct Appliance {
     double price = 0;

@@ -1,0 +1,66 @@
+#include "learn/exercise_making.h"
+#include "catalogue/formula_names.h"
+
+#include <random>
+#include <vector>
+
+#include "catalogue/random_values.h"
+#include "core/text_util.h"
+#include "learn/formula_exercise.h"
+#include "learn/practice_stats.h"
+#include "learn/topics.h"
+
+namespace fl {
+
+namespace {
+
+// (group, category) or (circuit kind, title) of the rest of a topic key.
+std::pair<std::string, std::string> splitTopic(const std::string& rest) {
+    const std::size_t bar = rest.find('|');
+    if (bar == std::string::npos)
+        return {rest, {}};
+    return {rest.substr(0, bar), rest.substr(bar + 1)};
+}
+
+} // namespace
+
+Exercise makeExerciseForTopic(const std::string& topicKey) {
+    if (startsWith(topicKey, "sub:")) {
+        auto [group, category] = splitTopic(topicKey.substr(4));
+        return makeFormulaExercise(group, category);
+    }
+    // Circuit exercises are not made yet; text-task keys never give an exercise.
+    return {};
+}
+
+Exercise makeExercise(const std::string& setKey) {
+    std::string key = setKey;
+    if (key == "svag") {
+        key = pickWeakTopic();
+        if (key.empty())
+            key = "alle";
+    }
+    if (!topicSetAvailable(key))
+        key = "alle";
+    if (contains(key, ":"))
+        return makeExerciseForTopic(key);
+    if (key == "alle") {
+        std::vector<std::string> sets;
+        for (const char* s : {"el", "ma", "tf", "dc", "ac", "dc", "ac"})
+            if (topicSetAvailable(s))
+                sets.emplace_back(s);
+        if (sets.empty())
+            return {};
+        std::uniform_int_distribution<std::size_t> which(0, sets.size() - 1);
+        key = sets[which(rng())];
+    }
+    if (key == "el")
+        return makeFormulaExercise(groupElLaere, "");
+    if (key == "ma")
+        return makeFormulaExercise(groupMatematik, "");
+    if (key == "tf")
+        return makeFormulaExercise(groupTrefaset, "");
+    return {}; // circuit kinds: not made yet
+}
+
+} // namespace fl

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "learn/exercise.h"
+
+namespace fl {
+
+// One exercise for a topic-set key ("alle", "svag", "el", "ma", "tf", "dc", "ac") or a single
+// topic key; the empty exercise when nothing open can be made.
+Exercise makeExercise(const std::string& setKey);
+
+// One exercise for a "sub:" topic key; the empty exercise for any other.
+Exercise makeExerciseForTopic(const std::string& topicKey);
+
+} // namespace fl

@@ -1,0 +1,248 @@
+#include "learn/formula_exercise.h"
+#include "catalogue/formula_names.h"
+
+#include <cmath>
+#include <exception>
+
+#include "catalogue/feature_areas.h"
+#include "catalogue/random_values.h"
+#include "catalogue/worked_solution.h"
+#include "core/expr.h"
+#include "core/number_format.h"
+#include "core/number_reading.h"
+#include "core/quantity.h"
+#include "core/sheet_images.h"
+#include "core/text_util.h"
+#include "core/typeset.h"
+
+namespace fl {
+
+namespace {
+
+constexpr int kAttempts = 80;
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool holdsFormulaSign(std::string_view inside) {
+    for (std::string_view sign : {"=", "·", "/", "²", "√", "^"})
+        if (inside.find(sign) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+double pick(std::initializer_list<double> values) {
+    return randomPick(std::vector<double>(values));
+}
+
+} // namespace
+
+std::string stripFormulaBrackets(const std::string& text) {
+    // Searched by whole byte sequences: "−" and "√" share their first two bytes, so a
+    // byte-wise character class would take one for the other.
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '(') {
+            std::size_t j = text.find_first_of("()", i + 1);
+            if (j != std::string::npos && text[j] == ')' &&
+                holdsFormulaSign(std::string_view(text).substr(i + 1, j - i - 1))) {
+                while (!out.empty() && isBlank(out.back()))
+                    out.pop_back();
+                i = j + 1;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return trim(out);
+}
+
+std::string exerciseTitle(const FormulaEntry& entry) {
+    std::string title = stripFormulaBrackets(entry.title);
+    if (contains(title, "="))
+        title = entry.category.empty() ? entry.group : entry.category;
+    return subscripts(title);
+}
+
+double drawVariableValue(const std::string& symbol, const std::string& unit,
+                         const FormulaEntry& entry) {
+    if (auto it = entry.defaults.find(symbol); it != entry.defaults.end())
+        return parseNumber(it->second);
+    if (startsWith(symbol, "cosphi"))
+        return roundTo(uniform(0.5, 0.95), 2);
+    if (symbol == "eta")
+        return roundTo(uniform(0.6, 0.97), 2);
+    if (unit == "o/min")
+        return symbol == "n_s" ? pick({3000, 1500, 1000, 750}) : randomMotorSpeed();
+    if (unit == "Nm")
+        return round3(uniform(2, 150));
+    if (unit == "rad/s")
+        return round3(uniform(100, 2500));
+    if (symbol == "p")
+        return pick({1, 2, 3, 4});
+    if (symbol == "k_st")
+        return pick({5, 6, 7, 8});
+    if (unit == "kr/kWh")
+        return pick({1.5, 2, 2.5, 3});
+    if (unit == "kW")
+        return round3(uniform(0.05, 5));
+    if (unit == "h")
+        return std::round(uniform(2, 2000));
+    if (unit == "h/dag")
+        return std::round(uniform(1, 24));
+    if (unit == "dage")
+        return pick({30, 90, 180, 365});
+    if (unit == "kr" || unit == "kr/år")
+        return std::round(uniform(100, 20000));
+    if (unit == "år")
+        return round3(uniform(1, 15));
+    if (unit == "s")
+        return std::round(uniform(10, 3600));
+    if (symbol == "n")
+        return std::floor(uniform(3, 9));
+    if (symbol == "N1" || symbol == "N2")
+        return std::round(uniform(20, 800));
+    if (unit == "V")
+        return pick({6, 12, 24, 48, 110, 230, 400});
+    if (unit == "A")
+        return round3(uniform(0.2, 16));
+    if (unit == "Ω")
+        return randomStandardValue(1, 4700);
+    if (unit == "W")
+        return round3(uniform(10, 4000));
+    if (unit == "VA" || unit == "VAr")
+        return round3(uniform(50, 4000));
+    if (unit == "H")
+        return pick({0.02, 0.05, 0.08, 0.1, 0.15, 0.2, 0.3, 0.5});
+    if (unit == "F")
+        return pick({4.7, 10, 22, 33, 47, 68, 100}) * 1e-6;
+    if (unit == "Hz")
+        return 50;
+    if (unit == "°")
+        return std::round(uniform(15, 75));
+    if (unit == "mm²")
+        return pick({1.5, 2.5, 4, 6, 10});
+    if (unit == "mm")
+        return pick({1.4, 1.8, 2.3, 2.8});
+    if (unit == "m")
+        return std::round(uniform(10, 120));
+    if (unit == "%")
+        return round3(uniform(1, 5));
+    return roundTo(uniform(2, 40), 1);
+}
+
+std::map<std::string, double> drawFormulaValues(const FormulaEntry& entry) {
+    std::map<std::string, double> values;
+    if (entry.generator)
+        values = entry.generator();
+    const std::string& main = entry.solved.front().first;
+    values.erase(main);
+    for (const FormulaVar& v : entry.vars) {
+        if (v.symbol == main || values.contains(v.symbol))
+            continue;
+        values[v.symbol] = drawVariableValue(v.symbol, v.unit, entry);
+    }
+    return values;
+}
+
+namespace {
+
+// One attempt; false when the draw is unusable.
+bool attempt(const FormulaEntry& entry, Exercise& ex) {
+    const auto& [mainVar, mainExpr] = entry.solved.front();
+    std::map<std::string, double> values = drawFormulaValues(entry);
+
+    std::map<std::string, double> scratch = values;
+    for (const FormulaAux& aux : entry.aux)
+        scratch[aux.symbol] = evaluate(parse(aux.expr), scratch);
+    const double v = evaluate(parse(mainExpr), scratch);
+    if (!std::isfinite(v) || v <= 0)
+        return false;
+    if ((mainVar == "cosphi" || mainVar == "eta") && v >= 1)
+        return false;
+    values[mainVar] = round3(v);
+
+    const auto& solved = entry.solved;
+    std::uniform_int_distribution<std::size_t> which(0, solved.size() - 1);
+    const std::string unknown = solved[which(rng())].first;
+    if (entry.altSolved.contains(unknown))
+        return false;
+
+    std::map<std::string, double> known;
+    std::map<std::string, std::string> texts;
+    for (const FormulaVar& var : entry.vars) {
+        if (var.symbol == unknown)
+            continue;
+        auto it = values.find(var.symbol);
+        const double value = it == values.end() ? 0.0 : it->second;
+        known[var.symbol] = value;
+        texts[var.symbol] = fmtPrecise(value);
+    }
+
+    resetSheetImages();
+    const WorkedSolution worked = explainFormula(entry, known, texts, unknown);
+    if (!std::isfinite(worked.value) || worked.value <= 0)
+        return false;
+
+    const FormulaVar* unknownVar = findFormulaVar(entry, unknown);
+    ex = Exercise{};
+    ex.valid = true;
+    ex.kind = "formel";
+    ex.title = exerciseTitle(entry);
+    ex.crumb = entry.bookPage == standardFormulaPage ? "Standardformel"
+                                                     : pageRef(entry.bookPage, "Formelsamling");
+    std::string q = "<div class=\"known\">";
+    for (const FormulaVar& var : entry.vars) {
+        auto it = known.find(var.symbol);
+        if (it == known.end())
+            continue;
+        q += "<div>" + varSpan(var.symbol) + " = " + fmtValUnit(it->second, var.unit) +
+             " <span class=\"crumb\">– " + var.name + "</span></div>";
+        ex.givens.push_back(TekstGiven{var.unit, it->second, var.symbol});
+    }
+    q += "</div><p class=\"hint0\">Find <b>" + varSpan(unknown) + "</b> – " +
+         lower(unknownVar ? unknownVar->name : std::string()) + ".</p>";
+    ex.questionHtml = std::move(q);
+    ex.formulaHtml =
+        "<div class=\"eq\">" + varSpan(mainVar) + " = " + mathImg(parse(mainExpr)) + "</div>";
+    ex.answer = worked.value;
+    ex.unit = unknownVar ? unknownVar->unit : std::string();
+    if (ex.unit == "F") {
+        ex.unit = "µF";
+        ex.scale = 1e-6;
+    }
+    ex.solutionHtml = worked.html;
+    ex.topicKey = formulaCategory(entry);
+    ex.formulaId = entry.id;
+    return true;
+}
+
+} // namespace
+
+Exercise makeFormulaExercise(const std::string& group, const std::string& category) {
+    std::vector<const FormulaEntry*> candidates;
+    for (const FormulaEntry& entry : formulaCatalogue()) {
+        const std::string& cat = entry.category.empty() ? std::string("Andet") : entry.category;
+        if ((group.empty() || group == entry.group) && (category.empty() || category == cat) &&
+            !entry.solved.empty() && formulaUnlocked(entry))
+            candidates.push_back(&entry);
+    }
+    if (candidates.empty())
+        return {};
+    std::uniform_int_distribution<std::size_t> which(0, candidates.size() - 1);
+    for (int i = 0; i < kAttempts; ++i) {
+        const FormulaEntry& entry = *candidates[which(rng())];
+        try {
+            Exercise ex;
+            if (attempt(entry, ex))
+                return ex;
+        } catch (const std::exception&) {
+            // an expression or explanation error costs the attempt
+        }
+    }
+    return {};
+}
+
+} // namespace fl

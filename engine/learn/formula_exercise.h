@@ -1,0 +1,30 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "catalogue/formula_catalogue.h"
+#include "learn/exercise.h"
+
+// Exercises drawn from the formula catalogue: random values, one variable hidden.
+namespace fl {
+
+// An empty group or category means any; the empty exercise when nothing open qualifies or
+// 80 attempts fail.
+Exercise makeFormulaExercise(const std::string& group, const std::string& category);
+
+// One attempt's values in SI units; the main form's variable is left out.
+std::map<std::string, double> drawFormulaValues(const FormulaEntry& entry);
+
+// One variable's value by the first matching value rule.
+double drawVariableValue(const std::string& symbol, const std::string& unit,
+                         const FormulaEntry& entry);
+
+// The title without its formula brackets, or the category (group) when it is a formula itself.
+std::string exerciseTitle(const FormulaEntry& entry);
+
+// Removes bracketed parts that hold "=", "·", "/", "²", "√" or "^", with the blanks before
+// them, then trims.
+std::string stripFormulaBrackets(const std::string& text);
+
+} // namespace fl

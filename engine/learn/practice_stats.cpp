@@ -1,0 +1,208 @@
+#include "learn/practice_stats.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "catalogue/random_values.h"
+#include "core/clock.h"
+#include "core/json.h"
+#include "core/store.h"
+#include "learn/topics.h"
+
+namespace fl {
+
+namespace {
+
+const char* const kStoreKey = "ov_stats";
+const char* const kBadKey = "ov_stats_bad";
+
+bool wrongShaped(const JsonValue& v) {
+    if (v.kind == JsonValue::Null)
+        return false;
+    if (v.kind != JsonValue::Object)
+        return true;
+    for (const char* name : {"t", "f", "d"}) {
+        const JsonValue& m = v.member(name);
+        if (m.kind == JsonValue::Null)
+            continue;
+        if (m.kind != JsonValue::Object)
+            return true;
+        for (const auto& [key, entry] : m.objectValue)
+            if (entry.kind != JsonValue::Object)
+                return true;
+    }
+    return false;
+}
+
+StatCount readCount(const JsonValue& v) {
+    StatCount c;
+    if (v.kind != JsonValue::Object)
+        return c;
+    c.n = std::max(0, v.member("n").intOr(0));
+    c.r = std::clamp(v.member("r").intOr(0), 0, c.n);
+    const double last = v.member("last").numberOr(0);
+    c.last = std::isfinite(last) ? last : 0;
+    return c;
+}
+
+JsonValue writeMap(const std::map<std::string, StatCount>& map) {
+    JsonValue out = JsonValue::makeObject();
+    for (const auto& [key, c] : map) {
+        JsonValue entry = JsonValue::makeObject();
+        entry["r"] = c.r;
+        entry["n"] = c.n;
+        entry["last"] = c.last;
+        out[key] = std::move(entry);
+    }
+    return out;
+}
+
+void count(std::map<std::string, StatCount>& map, const std::string& key, bool right) {
+    StatCount& c = map[key];
+    if (c.n < INT_MAX)
+        ++c.n;
+    if (right && c.r < c.n)
+        ++c.r;
+    c.last = static_cast<double>(nowMs());
+}
+
+void saveLocked(const PracticeStats& stats) {
+    JsonValue doc = JsonValue::makeObject();
+    doc["t"] = writeMap(stats.t);
+    doc["f"] = writeMap(stats.f);
+    doc["d"] = writeMap(stats.d);
+    KeyValueStore::instance().set(kStoreKey, doc);
+}
+
+} // namespace
+
+std::mutex& practiceStatsLock() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+PracticeStats& practiceStats() {
+    static PracticeStats stats = [] {
+        PracticeStats s;
+        loadPracticeStats(s);
+        return s;
+    }();
+    return stats;
+}
+
+PracticeStats practiceStatsSnapshot() {
+    PracticeStats& stats = practiceStats();
+    std::lock_guard lock(practiceStatsLock());
+    return stats;
+}
+
+void loadPracticeStats(PracticeStats& stats) {
+    KeyValueStore& store = KeyValueStore::instance();
+    const JsonValue v = store.get(kStoreKey, JsonValue());
+    if (wrongShaped(v)) {
+        // The first bad copy is kept: a later one holds no more of the student's progress.
+        store.update(kBadKey, JsonValue(), [&](JsonValue& slot) {
+            if (slot.kind != JsonValue::Null)
+                return false;
+            slot = v;
+            return true;
+        });
+    }
+    PracticeStats loaded;
+    const std::pair<const char*, std::map<std::string, StatCount>*> parts[] = {
+        {"t", &loaded.t}, {"f", &loaded.f}, {"d", &loaded.d}};
+    for (const auto& [name, map] : parts) {
+        const JsonValue& m = v.member(name);
+        if (m.kind != JsonValue::Object)
+            continue;
+        for (const auto& [key, entry] : m.objectValue)
+            (*map)[key] = readCount(entry);
+    }
+    stats = std::move(loaded);
+}
+
+void savePracticeStats() {
+    PracticeStats& stats = practiceStats();
+    std::lock_guard lock(practiceStatsLock());
+    saveLocked(stats);
+}
+
+void recordAnswer(const std::string& topicKey, const std::string& formulaKey, bool right) {
+    if (topicKey.empty())
+        return;
+    PracticeStats& stats = practiceStats();
+    std::lock_guard lock(practiceStatsLock());
+    count(stats.t, topicKey, right);
+    if (!formulaKey.empty())
+        count(stats.f, formulaKey, right);
+    count(stats.d, dayKey(static_cast<std::time_t>(nowMs() / 1000)), right);
+    saveLocked(stats);
+}
+
+void resetStats() {
+    PracticeStats& stats = practiceStats();
+    std::lock_guard lock(practiceStatsLock());
+    stats = PracticeStats{};
+    saveLocked(stats);
+}
+
+std::pair<std::string, std::string> statLevel(const StatCount& c) {
+    if (c.n <= 2)
+        return {"ny", "For få svar"};
+    const double share = static_cast<double>(c.r) / c.n;
+    if (share < 0.6)
+        return {"svag", "Svag"};
+    if (share < 0.85)
+        return {"mid", "På vej"};
+    return {"god", "Stærk"};
+}
+
+int percent(int a, int b) {
+    if (b == 0)
+        return 0;
+    return static_cast<int>(std::lround(a * 100.0 / b));
+}
+
+double weaknessScore(const StatCount& c) {
+    return (static_cast<double>(c.n) - c.r + 0.5) / (static_cast<double>(c.n) + 1);
+}
+
+std::string pickWeakTopic() {
+    const std::vector<std::string> keys = topicKeys();
+    PracticeStats& stats = practiceStats();
+    std::vector<double> weights;
+    {
+        std::lock_guard lock(practiceStatsLock());
+        if (stats.t.empty() || keys.empty())
+            return {};
+        for (const std::string& key : keys) {
+            auto it = stats.t.find(key);
+            weights.push_back(it == stats.t.end() ? 0.08
+                                                  : std::pow(weaknessScore(it->second), 1.5));
+        }
+    }
+    double sum = 0;
+    for (double w : weights)
+        sum += w;
+    double x = uniform(0, sum);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        x -= weights[i];
+        if (x <= 0)
+            return keys[i];
+    }
+    return keys.back();
+}
+
+std::string dayKey(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday);
+    return buf;
+}
+
+} // namespace fl

@@ -1,0 +1,106 @@
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "catalogue/areas_lock_scope.h"
+#include "catalogue/formula_catalogue.h"
+#include "catalogue/random_values.h"
+#include "core/sheet_test.h"
+#include "core/text_util.h"
+#include "learn/exercise_making.h"
+#include "learn/practice_stats.h"
+
+namespace {
+
+class MakingTest : public SheetTest {
+protected:
+    void SetUp() override {
+        SheetTest::SetUp();
+        saved_ = std::exchange(fl::practiceStats(), fl::PracticeStats{});
+    }
+    void TearDown() override {
+        fl::practiceStats() = std::move(saved_);
+        SheetTest::TearDown();
+    }
+    // The exercise of one key after seeding, to compare two keys' draws.
+    static fl::Exercise seeded(const std::string& key, unsigned seed) {
+        fl::rng().seed(seed);
+        return fl::makeExercise(key);
+    }
+    static void expectSameDraw(const std::string& key, const std::string& like) {
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            const fl::Exercise a = seeded(key, seed);
+            const fl::Exercise b = seeded(like, seed);
+            EXPECT_EQ(a.valid, b.valid) << key << " seed " << seed;
+            EXPECT_EQ(a.formulaId, b.formulaId) << key << " seed " << seed;
+            EXPECT_EQ(a.answer, b.answer) << key << " seed " << seed;
+        }
+    }
+
+private:
+    fl::PracticeStats saved_;
+};
+
+TEST_F(MakingTest, AllDrawsEachFormulaSetOnceInSeven) {
+    AreasLockScope open({});
+    fl::rng().seed(99);
+    std::map<std::string, int> seen;
+    const int draws = 1400;
+    for (int i = 0; i < draws; ++i) {
+        const fl::Exercise ex = fl::makeExercise("alle");
+        seen[ex.valid ? fl::findFormula(ex.formulaId)->group : "kreds"]++;
+    }
+    // the circuit sets, 2/7 each, give no exercise until circuit exercises exist
+    for (const char* group : {"El-lære", "Matematik", "Trefaset"})
+        EXPECT_NEAR(seen[group] / double(draws), 1.0 / 7, 0.03) << group;
+    EXPECT_NEAR(seen["kreds"] / double(draws), 4.0 / 7, 0.04);
+}
+
+TEST_F(MakingTest, FallbacksBehaveLikeAll) {
+    AreasLockScope open({});
+    expectSameDraw("svag", "alle"); // nothing counted yet
+    expectSameDraw("xyz", "alle");
+    {
+        AreasLockScope closed({"ac_trefase", "ac_komp"});
+        expectSameDraw("tf", "alle");
+        expectSameDraw("circ:ac|Kompensering", "alle");
+        expectSameDraw("sub:El-lære|Kompensering", "alle");
+        EXPECT_FALSE(fl::makeExerciseForTopic("sub:El-lære|Kompensering").valid);
+    }
+}
+
+TEST_F(MakingTest, SingleTopics) {
+    AreasLockScope open({});
+    fl::rng().seed(5);
+    for (int i = 0; i < 20; ++i) {
+        const fl::Exercise fejl = fl::makeExercise("sub:Trefaset|Fejl");
+        ASSERT_TRUE(fejl.valid);
+        EXPECT_EQ(fejl.topicKey, "sub:Trefaset|Fejl");
+        const fl::Exercise ma = fl::makeExerciseForTopic("sub:Matematik");
+        ASSERT_TRUE(ma.valid);
+        EXPECT_TRUE(fl::startsWith(ma.topicKey, "sub:Matematik|"));
+        const fl::Exercise el = fl::makeExercise("el");
+        ASSERT_TRUE(el.valid);
+        EXPECT_TRUE(fl::startsWith(el.topicKey, "sub:El-lære|"));
+    }
+    EXPECT_FALSE(fl::makeExerciseForTopic("tekst:kedel").valid);
+    EXPECT_FALSE(fl::makeExercise("tekst:kedel").valid); // no numeric exercise for a text task
+    EXPECT_FALSE(fl::makeExerciseForTopic("xyz").valid);
+}
+
+TEST_F(MakingTest, WeakTopicsAreAimedAt) {
+    AreasLockScope open({});
+    fl::practiceStats().t["sub:Matematik|Cirkler"] = {0, 30, 0};
+    fl::rng().seed(11);
+    int aimed = 0;
+    const int draws = 300;
+    for (int i = 0; i < draws; ++i)
+        if (fl::makeExercise("svag").topicKey == "sub:Matematik|Cirkler")
+            ++aimed;
+    // weight (30.5/31)^1.5 = 0.976 against 26 untried topics of 0.08 each
+    const double expected = 0.976 / (0.976 + 26 * 0.08);
+    EXPECT_NEAR(aimed / double(draws), expected, 0.08);
+}
+
+} // namespace
