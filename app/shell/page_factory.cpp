@@ -9,6 +9,7 @@
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
 #include "pages/placeholder_page.h"
+#include "tools/simple_pages.h"
 #include "tools/trafo_page.h"
 
 namespace app {
@@ -31,16 +32,16 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"opgaver", placeholder("opgaver")},
         {"trafo", makeTrafoPage},
         {"trefase", placeholder("trefase")},
-        {"komp", placeholder("komp")},
+        {"komp", makeKompPage},
         {"kabel", placeholder("kabel")},
         {"sf1", placeholder("sf1")},
         {"sf3", placeholder("sf3")},
         {"ikmax", placeholder("ikmax")},
         {"ikmin", placeholder("ikmin")},
         {"motor", placeholder("motor")},
-        {"ac", placeholder("ac")},
-        {"res", placeholder("res")},
-        {"tri", placeholder("tri")},
+        {"ac", makeAcPage},
+        {"res", makeResPage},
+        {"tri", makeTriPage},
         {"vec", placeholder("vec")},
         {"energi", placeholder("energi")},
         {"enheder", placeholder("enheder")},
