@@ -11,6 +11,7 @@
 #include "pages/placeholder_page.h"
 #include "tools/simple_pages.h"
 #include "tools/trafo_page.h"
+#include "tools/vec_page.h"
 
 namespace app {
 
@@ -42,7 +43,7 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"ac", makeAcPage},
         {"res", makeResPage},
         {"tri", makeTriPage},
-        {"vec", placeholder("vec")},
+        {"vec", makeVecPage},
         {"energi", placeholder("energi")},
         {"enheder", placeholder("enheder")},
         {"farve", placeholder("farve")},

@@ -14,6 +14,7 @@
 #include "shell_fixture.h"
 #include "tools/simple_pages.h"
 #include "tools/trafo_page.h"
+#include "tools/vec_page.h"
 
 class TestPageFactory : public QObject {
     Q_OBJECT
@@ -54,6 +55,8 @@ private slots:
                 QVERIFY(qobject_cast<app::TriPage*>(page.get()));
             else if (id == "komp")
                 QVERIFY(qobject_cast<app::KompPage*>(page.get()));
+            else if (id == "vec")
+                QVERIFY(qobject_cast<app::VecPage*>(page.get()));
             else
                 QCOMPARE(qobject_cast<app::PlaceholderPage*>(page.get())->pageId(), id);
         }
