@@ -9,7 +9,9 @@
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
 #include "pages/placeholder_page.h"
+#include "tools/simple_pages.h"
 #include "tools/trafo_page.h"
+#include "tools/vec_page.h"
 
 namespace app {
 
@@ -31,17 +33,17 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"opgaver", placeholder("opgaver")},
         {"trafo", makeTrafoPage},
         {"trefase", placeholder("trefase")},
-        {"komp", placeholder("komp")},
+        {"komp", makeKompPage},
         {"kabel", placeholder("kabel")},
         {"sf1", placeholder("sf1")},
         {"sf3", placeholder("sf3")},
         {"ikmax", placeholder("ikmax")},
         {"ikmin", placeholder("ikmin")},
         {"motor", placeholder("motor")},
-        {"ac", placeholder("ac")},
-        {"res", placeholder("res")},
-        {"tri", placeholder("tri")},
-        {"vec", placeholder("vec")},
+        {"ac", makeAcPage},
+        {"res", makeResPage},
+        {"tri", makeTriPage},
+        {"vec", makeVecPage},
         {"energi", placeholder("energi")},
         {"enheder", placeholder("enheder")},
         {"farve", placeholder("farve")},

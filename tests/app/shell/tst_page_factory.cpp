@@ -12,7 +12,9 @@
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell_fixture.h"
+#include "tools/simple_pages.h"
 #include "tools/trafo_page.h"
+#include "tools/vec_page.h"
 
 class TestPageFactory : public QObject {
     Q_OBJECT
@@ -45,6 +47,16 @@ private slots:
                 QVERIFY(qobject_cast<app::HomePage*>(page.get()));
             else if (id == "trafo")
                 QVERIFY(qobject_cast<app::TrafoPage*>(page.get()));
+            else if (id == "ac")
+                QVERIFY(qobject_cast<app::AcPage*>(page.get()));
+            else if (id == "res")
+                QVERIFY(qobject_cast<app::ResPage*>(page.get()));
+            else if (id == "tri")
+                QVERIFY(qobject_cast<app::TriPage*>(page.get()));
+            else if (id == "komp")
+                QVERIFY(qobject_cast<app::KompPage*>(page.get()));
+            else if (id == "vec")
+                QVERIFY(qobject_cast<app::VecPage*>(page.get()));
             else
                 QCOMPARE(qobject_cast<app::PlaceholderPage*>(page.get())->pageId(), id);
         }

@@ -1,0 +1,175 @@
+#include "tools/vec_page.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/sheet_blocks.h"
+#include "core/text_util.h"
+#include "pages/result_area.h"
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "tools/tool_page.h"
+#include "tools/vec_solve.h"
+#include "widgets/card.h"
+#include "widgets/widget_helpers.h"
+
+namespace app {
+
+namespace {
+
+QString rowLabel(std::size_t n) {
+    return QStringLiteral("<i>v</i><sub>%1</sub>").arg(n);
+}
+
+std::string errorBox(const std::string& what) {
+    return fl::msgBox("Noget passer ikke – tjek værdierne. <span class=\"crumb\">" +
+                          fl::htmlEscape(what) + "</span>",
+                      true);
+}
+
+} // namespace
+
+VecPage::VecPage(MainWindow* mainWindow) : Page(nullptr), mainWindow(mainWindow) {
+    Card* card = addCard();
+    card->addCrumb(QStringLiteral("Formelsamling s. 26"));
+    card->addHeading(QStringLiteral("Læg vektorer sammen"));
+    card->addHint(QStringLiteral("Giv hver vektor en længde og en vinkel i grader, målt mod uret "
+                                 "fra den positive x-akse. Vektorerne opløses i komposanter, som "
+                                 "lægges sammen."));
+    rowsBox = new QWidget(card);
+    rowsLayout = new QVBoxLayout(rowsBox);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    card->vbox->addWidget(rowsBox);
+
+    QHBoxLayout* buttons = card->addButtonRow();
+    QPushButton* add = card->addButton(buttons, QStringLiteral("+ Tilføj vektor"), nullptr);
+    QPushButton* sum = card->addButton(buttons, QStringLiteral("Læg sammen"), "primary");
+
+    notes = new SheetView(card);
+    notes->setMaximumHeight(120);
+    notes->hide();
+    card->vbox->addWidget(notes);
+
+    resultArea = new ResultArea(mainWindow, QStringLiteral("Vektorer"), this);
+    column->insertWidget(column->count() - 1, resultArea, 1);
+    // An empty area takes no room; it shows with the first sum.
+    resultArea->hide();
+
+    connect(add, &QPushButton::clicked, this, [this] { addRow(); });
+    connect(sum, &QPushButton::clicked, this, [this, sum] {
+        try {
+            runBusy(sum, [this] { run(); });
+        } catch (const std::exception& e) {
+            showNotes(errorBox(e.what()));
+        } catch (...) {
+            showNotes(errorBox("ukendt fejl"));
+        }
+    });
+    addRow();
+    addRow();
+}
+
+void VecPage::addRow() {
+    auto* widget = new QWidget(rowsBox);
+    auto* layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(widget);
+    setClass(label, "sym");
+    label->setTextFormat(Qt::RichText);
+    label->setMinimumWidth(40);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* length = new QLineEdit(widget);
+    length->setPlaceholderText(QStringLiteral("længde"));
+    auto* angle = new QLineEdit(widget);
+    angle->setPlaceholderText(QStringLiteral("vinkel °"));
+    QPushButton* remove = makeButton(QStringLiteral("×"), widget);
+    // As narrow as its text and the style's padding allow, at every text size.
+    remove->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    layout->addWidget(label);
+    layout->addWidget(length, 1);
+    layout->addWidget(angle, 1);
+    layout->addWidget(remove);
+    rowsLayout->addWidget(widget);
+    rows.push_back(Row{angle, length, widget});
+
+    connect(remove, &QPushButton::clicked, this, [this, widget] { removeRow(widget); });
+    const auto enter = [this] {
+        try {
+            run();
+        } catch (const std::exception& e) {
+            showNotes(errorBox(e.what()));
+        } catch (...) {
+            showNotes(errorBox("ukendt fejl"));
+        }
+    };
+    connect(length, &QLineEdit::returnPressed, this, enter);
+    connect(angle, &QLineEdit::returnPressed, this, enter);
+    renumber();
+}
+
+void VecPage::renumber() {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (auto* label = rows[i].widget->findChild<QLabel*>())
+            label->setText(rowLabel(i + 1));
+}
+
+void VecPage::removeRow(QWidget* widget) {
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+        if (it->widget == widget) {
+            rows.erase(it);
+            break;
+        }
+    }
+    widget->deleteLater();
+    renumber();
+}
+
+void VecPage::run() {
+    notes->hide();
+    std::vector<std::pair<std::string, std::string>> input;
+    for (const Row& row : rows)
+        input.emplace_back(row.length->text().toStdString(), row.angle->text().toStdString());
+    auto record = std::make_shared<fl::ToolOut>();
+    resultArea->show();
+    resultArea->setProvider([input, record]() -> std::string {
+        fl::ToolOut fresh;
+        fl::vecSolve(fresh, input);
+        *record = std::move(fresh);
+        return record->ok ? record->html : std::string();
+    });
+    if (record->ok) {
+        for (const fl::ToolValue& value : record->values)
+            mainWindow->addResult(value.name, value.value, value.unit);
+        scrollToLater(resultArea);
+        return;
+    }
+    resultArea->clear();
+    resultArea->hide();
+    showNotes(record->message);
+}
+
+void VecPage::showNotes(const std::string& html) {
+    notes->setContent(buildSheet([html] { return html; }));
+    notes->show();
+}
+
+void VecPage::onSettingsChanged() {
+    resultArea->view()->refresh();
+}
+
+void VecPage::onThemeChanged() {
+    resultArea->view()->refresh();
+}
+
+Page* makeVecPage(MainWindow* mainWindow) {
+    return new VecPage(mainWindow);
+}
+
+} // namespace app

@@ -1,0 +1,306 @@
+#include <cmath>
+#include <numbers>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "core/json.h"
+#include "core/store.h"
+#include "core/text_util.h"
+#include "pages/result_area.h"
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+#include "tools/simple_pages.h"
+#include "widgets/card.h"
+#include "widgets/value_field.h"
+
+namespace {
+
+template <class P> P* open(app::MainWindow& window, const char* id) {
+    window.navigate(QString::fromLatin1(id));
+    return qobject_cast<P*>(window.cachedPage(QString::fromLatin1(id)));
+}
+
+app::Card* form(app::Page* page) {
+    return page->findChild<app::Card*>();
+}
+
+app::ValueField* field(app::Page* page, const char* key) {
+    return form(page)->field(QString::fromLatin1(key));
+}
+
+void type(app::Page* page, const char* key, const char* text) {
+    QTest::keyClicks(field(page, key)->edit, QString::fromUtf8(text));
+}
+
+QPushButton* button(app::Page* page, const char* text) {
+    for (QPushButton* b : page->findChildren<QPushButton*>())
+        if (b->text() == QString::fromUtf8(text))
+            return b;
+    return nullptr;
+}
+
+void press(app::Page* page, const char* text) {
+    QPushButton* b = button(page, text);
+    QVERIFY2(b, text);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+app::SheetView* notesView(app::Page* page) {
+    const auto views = form(page)->findChildren<app::SheetView*>(Qt::FindDirectChildrenOnly);
+    return views.empty() ? nullptr : views.back();
+}
+
+std::string result(app::Page* page) {
+    return page->findChild<app::ResultArea*>()->view()->html;
+}
+
+// The newest value of that name in the results list, or NaN.
+double listed(const app::MainWindow& window, const std::string& name) {
+    for (const app::ResultEntry& e : window.resultList())
+        if (e.name == name)
+            return e.value;
+    return std::nan("");
+}
+
+bool near(double got, double want) {
+    return std::abs(got - want) <= 1e-9 * std::abs(want);
+}
+
+QStringList labelTexts(app::Page* page) {
+    QStringList texts;
+    for (QLabel* l : form(page)->findChildren<QLabel*>())
+        texts << l->text();
+    return texts;
+}
+
+void reloadStore() {
+    QVERIFY(fl::KeyValueStore::instance().load());
+}
+
+} // namespace
+
+class TestSimplePages : public QObject {
+    Q_OBJECT
+
+    shelltest::Shell shell;
+
+private slots:
+    void initTestCase() { shell.start(); }
+    void init() { shell.reset(); }
+
+    void eachPageHasItsHeadingFieldsAndButtons_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("primary");
+        QTest::addColumn<bool>("withClear");
+        QTest::newRow("ac") << "ac"
+                            << "Vekselstrømskreds: R, L og C i serie"
+                            << QStringList{"U", "f", "R", "L", "XL", "RL", "C", "XC"} << "Beregn"
+                            << false;
+        QTest::newRow("res") << "res"
+                             << "Modstande i serie / parallel" << QStringList{"R", "U"} << "Beregn"
+                             << false;
+        QTest::newRow("tri") << "tri"
+                             << "Retvinklet trekant" << QStringList{"a", "b", "c", "A", "B"}
+                             << "Løs" << true;
+        QTest::newRow("komp") << "komp"
+                              << "Kompensering (faseforbedring)"
+                              << QStringList{"P", "I", "cosphi1", "cosphi2", "U", "f"} << "Beregn"
+                              << false;
+    }
+
+    void eachPageHasItsHeadingFieldsAndButtons() {
+        QFETCH(QString, id);
+        QFETCH(QString, heading);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, primary);
+        QFETCH(bool, withClear);
+        app::MainWindow window;
+        window.navigate(id);
+        auto* page = qobject_cast<app::ToolPage*>(window.cachedPage(id));
+        QVERIFY(page);
+        QVERIFY(labelTexts(page).contains(heading));
+        QStringList got;
+        for (app::ValueField* f : form(page)->fields())
+            got << f->symbol;
+        QCOMPARE(got, keys);
+        QVERIFY(button(page, primary.toUtf8().constData()));
+        QCOMPARE(button(page, "Ryd") != nullptr, withClear);
+    }
+
+    void acStartsAtFiftyHertzAndSolves() {
+        app::MainWindow window;
+        auto* page = open<app::AcPage>(window, "ac");
+        QCOMPARE(field(page, "f")->text(), QStringLiteral("50"));
+        type(page, "U", "230");
+        type(page, "R", "100");
+        press(page, "Beregn");
+        QVERIFY(!result(page).empty());
+        QVERIFY(notesView(page)->isHidden());
+    }
+
+    void resistorListIsNeverInterpreted() {
+        app::MainWindow window;
+        auto* page = open<app::ResPage>(window, "res");
+        QCOMPARE(page->values->edit->placeholderText(), QStringLiteral("12 24 8"));
+        type(page, "R", "2,5; 4,7k");
+        QCOMPARE(page->values->interpLabel->text(), QString());
+        page->values->edit->clear();
+        type(page, "R", "4,7k");
+        QCOMPARE(page->values->interpLabel->text(), QString());
+        QCOMPARE(page->type->currentData().toString(), QStringLiteral("s"));
+    }
+
+    void resistorsInSeriesAndParallel() {
+        app::MainWindow window;
+        auto* page = open<app::ResPage>(window, "res");
+        type(page, "R", "100 220; 330");
+        type(page, "U", "12");
+        press(page, "Beregn");
+        QVERIFY(fl::contains(result(page), "Serie: modstandene lægges sammen"));
+        QVERIFY(fl::contains(result(page), "Kirchhoffs 2. lov"));
+        QCOMPARE(listed(window, "Rt"), 650.0);
+
+        page->type->setCurrentIndex(1);
+        QTest::keyClick(page->values->edit, Qt::Key_Return);
+        QVERIFY(near(listed(window, "Rt"), 1.0 / (1.0 / 100 + 1.0 / 220 + 1.0 / 330)));
+        QVERIFY(!fl::contains(result(page), "Serie: modstandene"));
+    }
+
+    void badResistorListGoesToTheNotes() {
+        app::MainWindow window;
+        auto* page = open<app::ResPage>(window, "res");
+        type(page, "R", "100 -5");
+        press(page, "Beregn");
+        QCOMPARE(result(page), std::string());
+        QVERIFY(!notesView(page)->isHidden());
+        QVERIFY(fl::contains(notesView(page)->html,
+                             "Skriv mindst én gyldig modstandsværdi (større end 0)."));
+        QVERIFY(window.resultList().empty());
+    }
+
+    void compensationSizesTheCapacitor() {
+        app::MainWindow window;
+        auto* page = open<app::KompPage>(window, "komp");
+        QCOMPARE(field(page, "cosphi2")->text(), QStringLiteral("0,95"));
+        type(page, "P", "1000");
+        type(page, "cosphi1", "0,8");
+        press(page, "Beregn");
+        // C = P (tan φ1 − tan φ2) / (2π f U²)
+        const double tan1 = std::sqrt(1 - 0.8 * 0.8) / 0.8;
+        const double tan2 = std::sqrt(1 - 0.95 * 0.95) / 0.95;
+        const double qc = 1000 * (tan1 - tan2);
+        QVERIFY(near(listed(window, "QC"), qc));
+        QVERIFY(near(listed(window, "C"), qc / (2 * std::numbers::pi * 50 * 230 * 230)));
+        QVERIFY(fl::contains(result(page), "✓ Passer"));
+
+        // Delta at 400 V: a third of the star value, both from QC / (2π f U²).
+        page->net->setCurrentIndex(1);
+        QCOMPARE(field(page, "U")->text(), QStringLiteral("400"));
+        page->run();
+        QVERIFY(near(listed(window, "C"), qc / (2 * std::numbers::pi * 50 * 400 * 400) / 3));
+        page->net->setCurrentIndex(2);
+        page->run();
+        QVERIFY(near(listed(window, "C"), qc / (2 * std::numbers::pi * 50 * 400 * 400)));
+    }
+
+    void negativePowerIsRefused() {
+        app::MainWindow window;
+        auto* page = open<app::KompPage>(window, "komp");
+        type(page, "P", "-1000");
+        type(page, "cosphi1", "0,8");
+        press(page, "Beregn");
+        QCOMPARE(result(page), std::string());
+        QVERIFY(!notesView(page)->isHidden());
+        QVERIFY(window.resultList().empty());
+    }
+
+    void voltageFollowsTheNetUntilTyped() {
+        app::MainWindow window;
+        auto* page = open<app::KompPage>(window, "komp");
+        QCOMPARE(page->net->currentData().toString(), QStringLiteral("1"));
+        QCOMPARE(page->voltage->text(), QStringLiteral("230"));
+        QCOMPARE(shelltest::stored("komp_net").kind, fl::JsonValue().kind);
+        page->net->setCurrentIndex(1);
+        QCOMPARE(page->voltage->text(), QStringLiteral("400"));
+        QCOMPARE(shelltest::stored("komp_net").stringValue, std::string("D"));
+        page->net->setCurrentIndex(0);
+        QCOMPARE(page->voltage->text(), QStringLiteral("230"));
+        QCOMPARE(shelltest::stored("komp_net").stringValue, std::string("1"));
+        page->voltage->edit->clear();
+        page->net->setCurrentIndex(2);
+        QCOMPARE(page->voltage->text(), QStringLiteral("400"));
+        page->voltage->edit->clear();
+        type(page, "U", "240");
+        page->net->setCurrentIndex(0);
+        QCOMPARE(page->voltage->text(), QStringLiteral("240"));
+        page->voltage->setText(QString());
+        page->syncVoltage();
+        QCOMPARE(page->voltage->text(), QStringLiteral("230"));
+    }
+
+    void netComesBackAfterARestart() {
+        {
+            app::MainWindow window;
+            auto* page = open<app::KompPage>(window, "komp");
+            page->net->setCurrentIndex(2);
+        }
+        reloadStore();
+        app::MainWindow window;
+        auto* page = open<app::KompPage>(window, "komp");
+        QCOMPARE(page->net->currentData().toString(), QStringLiteral("Y"));
+        QCOMPARE(page->voltage->text(), QStringLiteral("400"));
+    }
+
+    void unknownStoredNetIsSinglePhase() {
+        fl::KeyValueStore::instance().set("komp_net", fl::JsonValue("X"));
+        app::MainWindow window;
+        auto* page = open<app::KompPage>(window, "komp");
+        QCOMPARE(page->net->currentIndex(), 0);
+        QCOMPARE(page->voltage->text(), QStringLiteral("230"));
+    }
+
+    void triangleSolvesAndClears() {
+        app::MainWindow window;
+        auto* page = open<app::TriPage>(window, "tri");
+        type(page, "c", "10");
+        type(page, "A", "30");
+        press(page, "Løs");
+        QVERIFY(near(listed(window, "a"), 5.0));
+        QVERIFY(near(listed(window, "b"), 10 * std::cos(std::numbers::pi / 6)));
+        QVERIFY(near(listed(window, "B"), 60.0));
+        QVERIFY(!result(page).empty());
+
+        // A failing run first, so the notes show, then "Ryd".
+        type(page, "a", "3");
+        press(page, "Løs");
+        QVERIFY(!notesView(page)->isHidden());
+        QVERIFY(fl::contains(notesView(page)->html, "Udfyld præcis 2 værdier"));
+        page->run();
+        press(page, "Ryd");
+        for (const char* key : {"a", "b", "c", "A", "B"})
+            QCOMPARE(field(page, key)->text(), QString());
+        QCOMPARE(result(page), std::string());
+        QVERIFY(notesView(page)->isHidden());
+    }
+
+    void triangleRefusesALongLeg() {
+        app::MainWindow window;
+        auto* page = open<app::TriPage>(window, "tri");
+        type(page, "a", "5");
+        type(page, "c", "3");
+        QTest::keyClick(field(page, "c")->edit, Qt::Key_Return);
+        QVERIFY(
+            fl::contains(notesView(page)->html, "Disse værdier giver ikke en retvinklet trekant."));
+        QCOMPARE(result(page), std::string());
+    }
+};
+
+QTEST_MAIN(TestSimplePages)
+#include "tst_simple_pages.moc"

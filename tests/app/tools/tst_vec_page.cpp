@@ -1,0 +1,192 @@
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "core/text_util.h"
+#include "pages/result_area.h"
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+#include "tools/vec_page.h"
+
+namespace {
+
+app::VecPage* open(app::MainWindow& window) {
+    window.navigate(QStringLiteral("vec"));
+    return qobject_cast<app::VecPage*>(window.cachedPage(QStringLiteral("vec")));
+}
+
+QPushButton* button(QWidget* in, const char* text) {
+    for (QPushButton* b : in->findChildren<QPushButton*>())
+        if (b->text() == QString::fromUtf8(text))
+            return b;
+    return nullptr;
+}
+
+void press(QWidget* in, const char* text) {
+    QPushButton* b = button(in, text);
+    QVERIFY2(b, text);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void fill(app::VecPage* page, std::size_t row, const char* length, const char* angle) {
+    QTest::keyClicks(page->rows[row].length, QString::fromUtf8(length));
+    QTest::keyClicks(page->rows[row].angle, QString::fromUtf8(angle));
+}
+
+QString label(const app::VecPage::Row& row) {
+    return row.widget->findChild<QLabel*>()->text();
+}
+
+std::string result(app::VecPage* page) {
+    return page->resultArea->view()->html;
+}
+
+double listed(const app::MainWindow& window, const std::string& name) {
+    for (const app::ResultEntry& e : window.resultList())
+        if (e.name == name)
+            return e.value;
+    return std::nan("");
+}
+
+bool near(double got, double want) {
+    return std::abs(got - want) <= 1e-9 * std::max(1.0, std::abs(want));
+}
+
+} // namespace
+
+class TestVecPage : public QObject {
+    Q_OBJECT
+
+    shelltest::Shell shell;
+
+private slots:
+    void initTestCase() { shell.start(); }
+    void init() { shell.reset(); }
+
+    void rowsAreAddedRemovedAndRenumbered() {
+        app::MainWindow window;
+        app::VecPage* page = open(window);
+        QVERIFY(page);
+        QCOMPARE(page->rows.size(), std::size_t(2));
+        QCOMPARE(label(page->rows[0]), QStringLiteral("<i>v</i><sub>1</sub>"));
+        QCOMPARE(label(page->rows[1]), QStringLiteral("<i>v</i><sub>2</sub>"));
+        QCOMPARE(page->rows[0].length->placeholderText(), QStringLiteral("længde"));
+        QCOMPARE(page->rows[0].angle->placeholderText(), QStringLiteral("vinkel °"));
+        QVERIFY(page->rows[0].length->text().isEmpty());
+
+        press(page, "+ Tilføj vektor");
+        QCOMPARE(page->rows.size(), std::size_t(3));
+        QCOMPARE(label(page->rows[2]), QStringLiteral("<i>v</i><sub>3</sub>"));
+        QLineEdit* third = page->rows[2].length;
+
+        press(page->rows[1].widget, "×");
+        QCOMPARE(page->rows.size(), std::size_t(2));
+        QCOMPARE(page->rows[1].length, third);
+        QCOMPARE(label(page->rows[1]), QStringLiteral("<i>v</i><sub>2</sub>"));
+        QTest::qWait(0);
+
+        press(page->rows[1].widget, "×");
+        press(page->rows[0].widget, "×");
+        QVERIFY(page->rows.empty());
+        press(page, "Læg sammen");
+        QVERIFY(!page->notes->isHidden());
+        QVERIFY(fl::contains(page->notes->html, "Tilføj mindst én vektor."));
+        QCOMPARE(result(page), std::string());
+        QVERIFY(window.resultList().empty());
+    }
+
+    void sumGoesToTheAreaAndTheResultsList() {
+        app::MainWindow window;
+        app::VecPage* page = open(window);
+        fill(page, 0, "3", "0");
+        fill(page, 1, "4", "90");
+        press(page, "Læg sammen");
+        QVERIFY(page->notes->isHidden());
+        QVERIFY(fl::contains(result(page), "FACIT"));
+        QCOMPARE(window.resultList().size(), std::size_t(2));
+        QVERIFY(near(listed(window, "v"), 5.0));
+        QVERIFY(near(listed(window, "V"), std::atan2(4.0, 3.0) * 180 / std::numbers::pi));
+        QVERIFY(button(page, "Læg sammen")->isEnabled());
+        QCOMPARE(button(page, "Regner…"), nullptr);
+    }
+
+    // Against the sum of std::polar terms, with one vector pointing left and an empty row
+    // between the others.
+    void threeVectorsMatchComplexSum() {
+        app::MainWindow window;
+        app::VecPage* page = open(window);
+        press(page, "+ Tilføj vektor");
+        press(page, "+ Tilføj vektor");
+        fill(page, 0, "2", "150");
+        fill(page, 1, "3", "20");
+        fill(page, 3, "1,5", "250");
+        QTest::keyClick(page->rows[3].angle, Qt::Key_Return);
+        const double rad = std::numbers::pi / 180;
+        const std::complex<double> sum =
+            std::polar(2.0, 150 * rad) + std::polar(3.0, 20 * rad) + std::polar(1.5, 250 * rad);
+        double angle = std::arg(sum) / rad;
+        if (angle < 0)
+            angle += 360;
+        QVERIFY(near(listed(window, "v"), std::abs(sum)));
+        QVERIFY(near(listed(window, "V"), angle));
+    }
+
+    void badRowsGiveTheMessageAndNoValues_data() {
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<QString>("angle");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("length only") << "3"
+                                     << ""
+                                     << "Hver vektor skal have både en længde og en vinkel.";
+        QTest::newRow("unreadable") << "abc"
+                                    << "10"
+                                    << "Hver vektor skal have både en længde og en vinkel.";
+        QTest::newRow("overflow") << "1e200"
+                                  << "0"
+                                  << "Noget passer ikke – tjek værdierne.";
+    }
+
+    void badRowsGiveTheMessageAndNoValues() {
+        QFETCH(QString, length);
+        QFETCH(QString, angle);
+        QFETCH(QString, message);
+        app::MainWindow window;
+        app::VecPage* page = open(window);
+        fill(page, 0, "1", "0");
+        press(page, "Læg sammen");
+        QVERIFY(!result(page).empty());
+        QTest::keyClicks(page->rows[1].length, length);
+        QTest::keyClicks(page->rows[1].angle, angle);
+        QTest::keyClick(page->rows[1].length, Qt::Key_Return);
+        QVERIFY(!page->notes->isHidden());
+        QVERIFY(fl::contains(page->notes->html, message.toStdString()));
+        QCOMPARE(result(page), std::string());
+        QVERIFY(page->resultArea->isHidden());
+        QCOMPARE(window.resultList().size(), std::size_t(2));
+    }
+
+    void commaSwitchReformatsTheRowsOfTheRun() {
+        app::MainWindow window;
+        window.setDecimalComma(true);
+        app::VecPage* page = open(window);
+        fill(page, 0, "3", "0");
+        fill(page, 1, "4", "90");
+        press(page, "Læg sammen");
+        QVERIFY(fl::contains(result(page), "53,13"));
+        page->rows[1].length->clear();
+        QTest::keyClicks(page->rows[1].length, QStringLiteral("40"));
+        window.setDecimalComma(false);
+        QVERIFY(fl::contains(result(page), "53.13"));
+        QVERIFY(!fl::contains(result(page), "53,13"));
+        QCOMPARE(window.resultList().size(), std::size_t(2));
+    }
+};
+
+QTEST_MAIN(TestVecPage)
+#include "tst_vec_page.moc"
