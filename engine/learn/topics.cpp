@@ -19,31 +19,6 @@ const std::vector<TopicSetRow> topicSetMenu = {
 
 namespace {
 
-// & < > and ": labels reach both element content and the statistics page's attributes.
-std::string escapeKeyPart(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 void appendOnce(std::vector<std::string>& list, std::string key) {
     if (std::find(list.begin(), list.end(), key) == list.end())
         list.push_back(std::move(key));
@@ -99,7 +74,7 @@ std::string topicSetLabel(const std::string& key) {
             return row.label;
     if (contains(key, ":"))
         return topicLabel(key, true);
-    return escapeKeyPart(key);
+    return htmlAttrEscape(key);
 }
 
 std::string topicLabel(const std::string& key, bool plain) {
@@ -109,7 +84,7 @@ std::string topicLabel(const std::string& key, bool plain) {
     const std::size_t bar = rest.find('|');
     const std::string first = bar == std::string::npos ? rest : rest.substr(0, bar);
     const std::string second =
-        escapeKeyPart(bar == std::string::npos ? std::string() : rest.substr(bar + 1));
+        htmlAttrEscape(bar == std::string::npos ? std::string() : rest.substr(bar + 1));
 
     if (prefix == "sub") {
         if (plain)
@@ -120,7 +95,7 @@ std::string topicLabel(const std::string& key, bool plain) {
         return second + " <span class=\"crumb\">(" + word + ")</span>";
     }
     if (prefix == "tekst") {
-        std::string name = escapeKeyPart(rest);
+        std::string name = htmlAttrEscape(rest);
         for (const TekstEntry& entry : tekstRegistry())
             if (entry.id == rest)
                 name = entry.title;
