@@ -92,4 +92,20 @@ std::string negativeMessage(const std::vector<std::string>& keys) {
                   true);
 }
 
+std::vector<std::string> inputKeys(std::span<const CableToolInput> inputs) {
+    std::vector<std::string> keys;
+    for (const CableToolInput& in : inputs)
+        keys.emplace_back(in.key);
+    return keys;
+}
+
+void addGivenInputs(std::span<const CableToolInput> inputs, const KnownValues& kv,
+                    std::map<std::string, double>& values, SheetCard& card) {
+    for (const CableToolInput& in : inputs) {
+        values[in.key] = kv.values.at(in.key);
+        card.known.push_back(
+            knownRow(in.key, kv.texts.at(in.key), values[in.key], in.unit, in.description));
+    }
+}
+
 } // namespace fl

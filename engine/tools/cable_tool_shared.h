@@ -3,8 +3,12 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "core/form_reading.h"
+#include "core/sheet_blocks.h"
 
 // Pieces the voltage-drop and short-circuit solvers share: the descriptions of what they
 // compute, their messages for unreadable, missing and out-of-range fields.
@@ -36,5 +40,18 @@ std::vector<std::string> negativeKeys(const std::map<std::string, double>& value
 
 // Bad box naming the negative keys: "… kan ikke være negativ(e)."
 std::string negativeMessage(const std::vector<std::string>& keys);
+
+// One typed field of a short-circuit tool, as it is listed under "Givet".
+struct CableToolInput {
+    const char* key;
+    const char* unit;
+    const char* description;
+};
+
+// The keys of the inputs, in their order.
+std::vector<std::string> inputKeys(std::span<const CableToolInput> inputs);
+// Copies each input's value into values and writes its "Givet" row into the card.
+void addGivenInputs(std::span<const CableToolInput> inputs, const KnownValues& kv,
+                    std::map<std::string, double>& values, SheetCard& card);
 
 } // namespace fl

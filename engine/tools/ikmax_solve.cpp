@@ -14,13 +14,7 @@ namespace fl {
 
 namespace {
 
-struct Input {
-    const char* key;
-    const char* unit;
-    const char* description;
-};
-
-const Input inputs[] = {
+const CableToolInput inputs[] = {
     {"U_N", "V", "netspænding"},
     {"Ik_fr", "A", "Ik max ved kabelskabet (3-faset, oplyst i FR)"},
     {"cosphi_k", "", "cos φ ved kortslutning (oplyst i FR)"},
@@ -41,9 +35,7 @@ ToolOut ikmaxSolve(const std::map<std::string, std::string>& fields) {
         out.message = unreadableMessage(kv.bad);
         return out;
     }
-    std::vector<std::string> keys;
-    for (const Input& in : inputs)
-        keys.emplace_back(in.key);
+    const std::vector<std::string> keys = inputKeys(inputs);
     const auto missing = missingKeys(kv.values, keys);
     if (!missing.empty()) {
         out.message = fillInMessage(missing);
@@ -68,11 +60,7 @@ ToolOut ikmaxSolve(const std::map<std::string, std::string>& fields) {
 
     std::map<std::string, double> values;
     SheetCard card;
-    for (const Input& in : inputs) {
-        values[in.key] = kv.values.at(in.key);
-        card.known.push_back(
-            knownRow(in.key, kv.texts.at(in.key), values[in.key], in.unit, in.description));
-    }
+    addGivenInputs(inputs, kv, values, card);
 
     try {
         auto& steps = card.steps;

@@ -15,13 +15,7 @@ namespace fl {
 
 namespace {
 
-struct Input {
-    const char* key;
-    const char* unit;
-    const char* description;
-};
-
-const Input inputs[] = {
+const CableToolInput inputs[] = {
     {"U_F", "V", "fasespænding"},
     {"I_Nks", "A", "sikringen i kabelskabet"},
     {"k_fr", "", "Ik min ved kabelskabet er k · I<sub>N</sub> (FR: 5)"},
@@ -69,9 +63,7 @@ ToolOut ikminSolve(const std::map<std::string, std::string>& fields, double trip
         out.message = unreadableMessage(kv.bad);
         return out;
     }
-    std::vector<std::string> keys;
-    for (const Input& in : inputs)
-        keys.emplace_back(in.key);
+    const std::vector<std::string> keys = inputKeys(inputs);
     const auto missing = missingKeys(kv.values, keys);
     if (!missing.empty()) {
         out.message = fillInMessage(missing);
@@ -83,11 +75,7 @@ ToolOut ikminSolve(const std::map<std::string, std::string>& fields, double trip
 
     std::map<std::string, double> values;
     SheetCard card;
-    for (const Input& in : inputs) {
-        values[in.key] = kv.values.at(in.key);
-        card.known.push_back(
-            knownRow(in.key, kv.texts.at(in.key), values[in.key], in.unit, in.description));
-    }
+    addGivenInputs(inputs, kv, values, card);
     const auto grpIt = kv.values.find("I_Ngrp");
     const bool breakerCheck = grpIt != kv.values.end() && tripFactor > 0;
     if (breakerCheck) {

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "core/quantity.h"
-#include "core/settings_guard.h"
 #include "core/sheet_images.h"
 #include "figures/svg_check.h"
+#include "tool_test.h"
 #include "tools/komp_solve.h"
 
 namespace {
@@ -18,19 +18,7 @@ namespace {
 using Fields = std::map<std::string, std::string>;
 using Values = std::map<std::string, double>;
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-class KompSolve : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fl::settings().decimalComma = true;
-        fl::settings().rounding = "p5";
-        fl::resetSheetImages();
-    }
-    SettingsGuard guard_;
-};
+using KompSolve = ToolTest;
 
 Fields example(const char* u = "230") {
     return {{"U", u}, {"f", "50"}, {"P", "1000"}, {"cosphi1", "0,8"}, {"cosphi2", "0,95"}};

@@ -5,32 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include "core/settings_guard.h"
 #include "core/sheet_images.h"
 #include "figures/svg_check.h"
+#include "tool_test.h"
 #include "tools/res_solve.h"
 
 namespace {
 
 using Values = std::map<std::string, double>;
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 void expectRel(double actual, double expected) {
     EXPECT_NEAR(actual, expected, std::fabs(expected) * 1e-9 + 1e-300) << expected;
 }
 
-class ResSolve : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fl::settings().decimalComma = true;
-        fl::settings().rounding = "p5";
-        fl::resetSheetImages();
-    }
-    SettingsGuard guard_;
-};
+using ResSolve = ToolTest;
 
 const char* const badMessage = "Skriv mindst én gyldig modstandsværdi (større end 0).";
 

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "core/quantity.h"
-#include "core/settings_guard.h"
 #include "core/sheet_images.h"
 #include "figures/svg_check.h"
+#include "tool_test.h"
 #include "tools/tri_solve.h"
 
 namespace {
@@ -17,19 +17,7 @@ namespace {
 using Fields = std::map<std::string, std::string>;
 using Values = std::map<std::string, double>;
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-class TriSolve : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fl::settings().decimalComma = true;
-        fl::settings().rounding = "p5";
-        fl::resetSheetImages();
-    }
-    SettingsGuard guard_;
-};
+using TriSolve = ToolTest;
 
 const char* const countMessage = "Udfyld præcis 2 værdier, og mindst én skal være en side.";
 const char* const shapeMessage =

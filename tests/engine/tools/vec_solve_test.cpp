@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "core/quantity.h"
-#include "core/settings_guard.h"
 #include "core/sheet_images.h"
 #include "figures/svg_check.h"
+#include "tool_test.h"
 #include "tools/vec_solve.h"
 
 namespace {
@@ -18,19 +18,7 @@ namespace {
 using Rows = std::vector<std::pair<std::string, std::string>>;
 using Values = std::map<std::string, double>;
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-class VecSolve : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fl::settings().decimalComma = true;
-        fl::settings().rounding = "p5";
-        fl::resetSheetImages();
-    }
-    SettingsGuard guard_;
-};
+using VecSolve = ToolTest;
 
 const char* const leftHint = "x er negativ, så vektoren peger mod venstre: læg 180° til → ";
 const char* const turnHint = "Vinklen regnes mod uret fra x-aksen: ";
