@@ -1,5 +1,5 @@
 # Fails when an engine file includes a folder above or to the right of its own:
-#   core <- figures <- catalogue <- circuit, explain <- tools <- reference <- learn.
+#   core <- figures <- catalogue <- circuit, explain <- solve <- tools <- reference <- learn.
 # A folder may include those to its left; circuit and explain call each other.
 # Usage: cmake -DENGINE_DIR=<engine folder> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -9,7 +9,7 @@ if(NOT ENGINE_DIR OR NOT IS_DIRECTORY "${ENGINE_DIR}")
 endif()
 
 function(layer_of folder out)
-  set(order core figures catalogue circuit explain tools reference learn)
+  set(order core figures catalogue circuit explain solve tools reference learn)
   list(FIND order "${folder}" at)
   if(folder STREQUAL "explain")
     set(at 3) # beside circuit

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "circuit/circuit_model.h"
+#include "core/sheet_blocks.h"
+#include "explain/formula_steps.h"
+
+namespace fl {
+
+// The outcome of one solve of the drawn circuit: either a message saying what to fix, or the
+// whole result. Moved to the caller, never copied.
+struct CircuitSolution {
+    std::string message;   // HTML shown instead of a result; every other field empty then
+    std::string worksheet; // the worked solution sheet
+    ValuesMap values;      // given, computed and meter values at the end
+    std::vector<StepMismatch> mismatches; // given numbers that disagree by more than 1 %
+    std::vector<SheetStep> steps;         // the explanation in reading order
+    std::vector<std::string> givens;      // HTML rows of the given values
+    std::vector<std::string> missing;     // value keys nothing computed
+    bool stopped = false;                 // the step solver stopped early
+};
+
+} // namespace fl
