@@ -1,5 +1,6 @@
 #include "tools/cable/cable_pick.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -21,6 +22,10 @@ namespace {
 
 using Choices = std::vector<std::pair<QString, QString>>;
 
+// The value field's own edit widths, put back when a table value is found again.
+constexpr int kEditWidth = 180;
+constexpr int kEditMaxWidth = 260;
+
 QString stored(const std::string& key, const std::string& def) {
     return QString::fromStdString(storedString(key, def));
 }
@@ -30,15 +35,17 @@ void storeChoice(const std::string& key, const QComboBox* box) {
                                       fl::JsonValue(box->currentData().toString().toStdString()));
 }
 
-// The table value, or an empty field with a placeholder that asks for it.
+// The table value, or an empty field with a placeholder that asks for it. The edit widens
+// while the placeholder shows, so the request is read in full rather than cut off.
 void fill(ValueField* field, double value, const char* missing) {
-    if (std::isfinite(value)) {
-        field->setText(QString::fromStdString(fl::fmtNum(value, 5)));
-        field->setPlaceholder(QString());
-    } else {
-        field->setText(QString());
-        field->setPlaceholder(QString::fromUtf8(missing));
-    }
+    const QString ask = QString::fromUtf8(missing);
+    const bool found = std::isfinite(value);
+    field->setText(found ? QString::fromStdString(fl::fmtNum(value, 5)) : QString());
+    field->setPlaceholder(found ? QString() : ask);
+    field->edit->setToolTip(found ? QString() : ask);
+    const int wide = field->edit->fontMetrics().horizontalAdvance(ask) + 24;
+    field->edit->setMinimumWidth(found ? kEditWidth : wide);
+    field->edit->setMaximumWidth(found ? kEditMaxWidth : std::max(wide, kEditMaxWidth));
 }
 
 } // namespace
