@@ -104,8 +104,11 @@ std::map<std::string, std::string> MotorPage::texts() const {
 
 void MotorPage::setTexts(const std::map<std::string, std::string>& values) {
     for (ValueField* field : inputFields) {
-        const auto it = values.find(field->symbol.toStdString());
+        const std::string key = field->symbol.toStdString();
+        const auto it = values.find(key);
         field->setText(it == values.end() ? QString() : QString::fromStdString(it->second));
+        // Also a text that did not change, so every field is remembered as now shown.
+        storeText(storeKey(key), field->text().toStdString());
     }
 }
 
