@@ -40,7 +40,9 @@ void storeChoice(const std::string& key, const QComboBox* box) {
 void fill(ValueField* field, double value, const char* missing) {
     const QString ask = QString::fromUtf8(missing);
     const bool found = std::isfinite(value);
-    field->setText(found ? QString::fromStdString(fl::fmtNum(value, 5)) : QString());
+    // Six digits keep every digit the tables print (fmtNum's two-decimal rounding only acts on
+    // five): the field is the solver's input, so 0,1017 must not become 0,102.
+    field->setText(found ? QString::fromStdString(fl::fmtNum(value, 6)) : QString());
     field->setPlaceholder(found ? QString() : ask);
     field->edit->setToolTip(found ? QString() : ask);
     const int wide = field->edit->fontMetrics().horizontalAdvance(ask) + 24;
