@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "core/json.h"
@@ -50,6 +51,15 @@ void fill(ValueField* field, double value, const char* missing) {
     field->edit->setMaximumWidth(found ? kEditMaxWidth : std::max(wide, kEditMaxWidth));
 }
 
+// The chooser's labels are longer than the card's usual ones: in a narrow window the list
+// gives way (down to its minimum width) rather than the label being cut.
+void keepLabelWhole(QComboBox* box) {
+    for (QLabel* label : box->parentWidget()->findChildren<QLabel*>()) {
+        label->setMinimumWidth(0);
+        label->setSizePolicy(QSizePolicy::Fixed, label->sizePolicy().verticalPolicy());
+    }
+}
+
 } // namespace
 
 CablePick::CablePick(Card* card, std::string prefix, const QString& label, bool withType,
@@ -73,6 +83,9 @@ CablePick::CablePick(Card* card, std::string prefix, const QString& label, bool 
         typeBox = card->addChoice(label + QStringLiteral(": kabeltype"), types,
                                   stored(this->prefix + "_type", defaultType));
     }
+    for (QComboBox* box : {materialBox, sizeBox, typeBox})
+        if (box)
+            keepLabelWhole(box);
     const auto onChange = [this] {
         try {
             refresh();
