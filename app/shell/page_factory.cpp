@@ -9,8 +9,13 @@
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
 #include "pages/placeholder_page.h"
+#include "tools/cable/drop_pages.h"
+#include "tools/cable/ik_pages.h"
+#include "tools/cable/kabel_page.h"
+#include "tools/motor_page.h"
 #include "tools/simple_pages.h"
 #include "tools/trafo_page.h"
+#include "tools/trefase_page.h"
 #include "tools/vec_page.h"
 
 namespace app {
@@ -32,14 +37,14 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"kredsguideac", placeholder("kredsguideac")},
         {"opgaver", placeholder("opgaver")},
         {"trafo", makeTrafoPage},
-        {"trefase", placeholder("trefase")},
+        {"trefase", makeTrefasePage},
         {"komp", makeKompPage},
-        {"kabel", placeholder("kabel")},
-        {"sf1", placeholder("sf1")},
-        {"sf3", placeholder("sf3")},
-        {"ikmax", placeholder("ikmax")},
-        {"ikmin", placeholder("ikmin")},
-        {"motor", placeholder("motor")},
+        {"kabel", makeKabelPage},
+        {"sf1", makeDropPage1},
+        {"sf3", makeDropPage3},
+        {"ikmax", makeIkmaxPage},
+        {"ikmin", makeIkminPage},
+        {"motor", makeMotorPage},
         {"ac", makeAcPage},
         {"res", makeResPage},
         {"tri", makeTriPage},

@@ -12,8 +12,13 @@
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell_fixture.h"
+#include "tools/cable/drop_pages.h"
+#include "tools/cable/ik_pages.h"
+#include "tools/cable/kabel_page.h"
+#include "tools/motor_page.h"
 #include "tools/simple_pages.h"
 #include "tools/trafo_page.h"
+#include "tools/trefase_page.h"
 #include "tools/vec_page.h"
 
 class TestPageFactory : public QObject {
@@ -57,6 +62,18 @@ private slots:
                 QVERIFY(qobject_cast<app::KompPage*>(page.get()));
             else if (id == "vec")
                 QVERIFY(qobject_cast<app::VecPage*>(page.get()));
+            else if (id == "trefase")
+                QVERIFY(qobject_cast<app::TrefasePage*>(page.get()));
+            else if (id == "motor")
+                QVERIFY(qobject_cast<app::MotorPage*>(page.get()));
+            else if (id == "kabel")
+                QVERIFY(qobject_cast<app::KabelPage*>(page.get()));
+            else if (id == "sf1" || id == "sf3")
+                QVERIFY(qobject_cast<app::DropPage*>(page.get()));
+            else if (id == "ikmax")
+                QVERIFY(qobject_cast<app::IkmaxPage*>(page.get()));
+            else if (id == "ikmin")
+                QVERIFY(qobject_cast<app::IkminPage*>(page.get()));
             else
                 QCOMPARE(qobject_cast<app::PlaceholderPage*>(page.get())->pageId(), id);
         }
@@ -86,7 +103,7 @@ private slots:
 
     void placeholdersSaySoInDanish() {
         app::MainWindow window;
-        std::unique_ptr<app::Page> page(app::makePage("motor", &window));
+        std::unique_ptr<app::Page> page(app::makePage("statistik", &window));
         bool said = false;
         for (QLabel* label : page->findChildren<QLabel*>())
             said = said ||
