@@ -33,12 +33,6 @@ struct CrossCase {
     bool typeU = true;
 };
 
-std::string exact(double x) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 12);
-    return std::string(buf, r.ptr);
-}
-
 // The unknowns the trial table names, 0 without one.
 int searchedCount(const fl::CircuitSolution& s) {
     for (const auto& st : s.steps) {

@@ -29,6 +29,13 @@ inline double typedNumber(std::string text) {
     return x * factor;
 }
 
+// A number as the user would type it, with 12 decimals, whatever the process locale.
+inline std::string exact(double x) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 12);
+    return std::string(buf, r.ptr);
+}
+
 class SolveTest : public CircuitTest {
 protected:
     // A leaf with its typed value and, for coils and meters, its own-resistance text.
