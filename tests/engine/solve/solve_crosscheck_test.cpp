@@ -3,11 +3,14 @@
 // values are blanked, and the solve must find them again with every current and voltage, the
 // meter readings included, and report no failed check.
 
+#include "core/sheet_images.h"
 #include "core/text_util.h"
 #include "solve/circuit_solve.h"
 #include "solve_fixture.h"
 
-#include <charconv>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 
 using fl::CNodePtr;
@@ -302,16 +305,14 @@ protected:
              {}},
         };
     }
-};
 
-TEST_F(SolveCrossCheck, EveryCurrentAndVoltageAgreesWithNodalAnalysis) {
-    for (const CrossCase& cc : cases()) {
-        SCOPED_TRACE(cc.name);
+    // Draws the case as the task states it: the givens read off the nodal analysis, the
+    // unknowns left out. Returns the nodal analysis and fills the values left out.
+    static Nodal draw(const CrossCase& cc, std::map<std::string, double>& built) {
         const bool ac = std::string(cc.mode) == "ac";
         use(cc.build(), cc.mode, {{"U", exact(cc.u)}, {"f", ac ? "50" : ""}});
-        const Nodal truth(root(), cc.u, 50, ac);
+        Nodal truth(root(), cc.u, 50, ac);
         const auto& whole = truth.quantities.at("");
-        // Write the task's givens from the nodal analysis, then leave out the unknowns.
         auto& src = fl::currentCircuit().src;
         for (const Given& g : cc.givens) {
             const std::string what = g.what, label = g.label;
@@ -324,7 +325,6 @@ TEST_F(SolveCrossCheck, EveryCurrentAndVoltageAgreesWithNodalAnalysis) {
                 continue;
             }
             const CNodePtr n = byLabel(label);
-            ASSERT_TRUE(n) << label;
             const auto& q = truth.quantities.at(label);
             const std::string text = exact(std::abs(what == "I" ? q.i : q.u));
             if (fl::isMeter(n))
@@ -332,7 +332,6 @@ TEST_F(SolveCrossCheck, EveryCurrentAndVoltageAgreesWithNodalAnalysis) {
             else
                 (what == "I" ? n->givenI : n->givenU) = text;
         }
-        std::map<std::string, double> built;
         for (const std::string label : cc.blank) {
             if (fl::startsWith(label, "R_")) {
                 const CNodePtr coil = byLabel(label.substr(2));
@@ -346,7 +345,15 @@ TEST_F(SolveCrossCheck, EveryCurrentAndVoltageAgreesWithNodalAnalysis) {
         }
         if (!cc.typeU)
             src["U"].clear();
+        return truth;
+    }
+};
 
+TEST_F(SolveCrossCheck, EveryCurrentAndVoltageAgreesWithNodalAnalysis) {
+    for (const CrossCase& cc : cases()) {
+        SCOPED_TRACE(cc.name);
+        std::map<std::string, double> built;
+        const Nodal truth = draw(cc, built);
         const fl::CircuitSolution s = fl::solveCurrentCircuit();
         ASSERT_EQ(s.message, "");
         EXPECT_EQ(searchedCount(s), cc.searched);
@@ -385,4 +392,31 @@ TEST_F(SolveCrossCheck, EveryCurrentAndVoltageAgreesWithNodalAnalysis) {
                 << key << " = " << fl::valueOrNaN(s.values, key) << ", nodal " << want;
         });
     }
+}
+
+// Run by hand for the time of each solve (not part of the suite):
+//   engine_solve_tests --gtest_also_run_disabled_tests --gtest_filter='*TimeEachSolve*'
+TEST_F(SolveCrossCheck, DISABLED_TimeEachSolve) {
+    using Clock = std::chrono::steady_clock;
+    double slowest = 0;
+    std::string slowestName;
+    for (const CrossCase& cc : cases()) {
+        std::map<std::string, double> built;
+        draw(cc, built);
+        std::vector<double> ms;
+        for (int run = 0; run < 15; ++run) {
+            fl::resetSheetImages();
+            const auto t0 = Clock::now();
+            const fl::CircuitSolution s = fl::solveCurrentCircuit();
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            ASSERT_EQ(s.message, "");
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("%8.3f ms  %s\n", ms[ms.size() / 2], cc.name);
+        if (ms[ms.size() / 2] > slowest) {
+            slowest = ms[ms.size() / 2];
+            slowestName = cc.name;
+        }
+    }
+    std::printf("slowest (median of 15): %.3f ms, %s\n", slowest, slowestName.c_str());
 }
