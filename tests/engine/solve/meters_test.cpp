@@ -157,6 +157,20 @@ TEST_F(Meters, KeysOfIdealMetersAndTheSimplifiedTree) {
          },
          "S(P(R1 R2))",
          {"I_R1"}},
+        // Left as a group of its own rather than merged into its parent, so the meter keeps
+        // the quantity of its place.
+        {"voltmeter across a series pair in the root",
+         [] {
+             return std::vector{R(), P({S({R(), R()}), V()})};
+         },
+         "S(R1 S(R2 R3))",
+         {"U_B"}},
+        {"ammeter before a parallel pair inside a parallel group",
+         [] {
+             return std::vector{P({S({A(), P({R(), R()})}), R()})};
+         },
+         "S(P(P(R1 R2) R3))",
+         {"I_C"}},
         {"ammeter in the root and voltmeter across R2",
          [] {
              return std::vector{A(), R(), P({R(), V()})};

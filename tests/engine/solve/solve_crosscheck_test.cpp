@@ -295,6 +295,22 @@ protected:
              },
              {{"U", "V1"}},
              {"R1"}},
+            {"DC voltmeter across a series pair in the supply line",
+             "dc",
+             24,
+             [] {
+                 return std::vector{R("10"), P({S({R("20"), R("30")}), V()})};
+             },
+             {},
+             {}},
+            {"AC ammeter before a parallel pair inside a parallel group",
+             "ac",
+             230,
+             [] {
+                 return std::vector{P({S({A(), P({R("100"), L("0.2")})}), C("22u")})};
+             },
+             {},
+             {}},
             {"AC meters with internal resistance",
              "ac",
              230,
