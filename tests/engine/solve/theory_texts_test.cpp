@@ -183,6 +183,18 @@ TEST(TheoryText, FallbacksByCircuitKind) {
     EXPECT_EQ(theoryText("måler", true), theoryText("Måler", true));
 }
 
+TEST(TheoryText, MeterRowsGetTheMeterText) {
+    const std::string meter = theoryText("Måler", true);
+    EXPECT_TRUE(has(meter, "amperemeter"));
+    for (const char* heading :
+         {"Amperemeteret <span class=\"v\">A<sub>1</sub></span> sidder i serie og viser strømmen "
+          "dér",
+          "Voltmeteret <span class=\"v\">V<sub>1</sub></span> sidder parallelt og viser spændingen "
+          "dér",
+          "Amperemeteret <span class=\"v\">A<sub>1</sub></span> (med indre modstand) viser"})
+        EXPECT_EQ(theoryText(heading, false), meter) << heading;
+}
+
 TEST(TheoryText, EveryTextIsShortTaggedDanish) {
     for (const char* key : ruleKeys) {
         const std::string text = theoryText(key, true);
