@@ -45,7 +45,7 @@ std::string needsHtml(const SheetStep& step, const std::map<std::string, int>& s
 } // namespace
 
 std::string circuitGuideSheet() {
-    const CircuitSolution solution = solveForSheet();
+    const CircuitSolution solution = solveForSheet(true);
     if (!solution.message.empty())
         return msgBox(solution.message, true);
     const bool ac = currentCircuit().mode == "ac";

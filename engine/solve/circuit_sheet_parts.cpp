@@ -10,22 +10,29 @@ namespace fl {
 
 namespace {
 
-// Puts the sheet images back as they were when it was made, also when the solve throws.
+// Puts the sheet's figures back as they were when it was made, also when the solve throws;
+// formulas stay when asked, for the formula lines the sheet takes from the working.
 class SheetImagesKeeper {
 public:
-    SheetImagesKeeper() : kept_(sheetImages()) {}
-    ~SheetImagesKeeper() { sheetImages() = std::move(kept_); }
+    explicit SheetImagesKeeper(bool keepFormulas)
+        : kept_(sheetImages()), keepFormulas_(keepFormulas) {}
+    ~SheetImagesKeeper() {
+        if (keepFormulas_)
+            kept_.formulas = std::move(sheetImages().formulas);
+        sheetImages() = std::move(kept_);
+    }
     SheetImagesKeeper(const SheetImagesKeeper&) = delete;
     SheetImagesKeeper& operator=(const SheetImagesKeeper&) = delete;
 
 private:
     SheetImages kept_;
+    bool keepFormulas_;
 };
 
 } // namespace
 
-CircuitSolution solveForSheet() {
-    SheetImagesKeeper keeper;
+CircuitSolution solveForSheet(bool keepFormulas) {
+    SheetImagesKeeper keeper(keepFormulas);
     return solveCurrentCircuit();
 }
 

@@ -10,8 +10,9 @@
 namespace fl {
 
 // Solves the working circuit for a sheet that shows only its own picture: the figures the
-// worksheet registers meanwhile are taken out of the sheet images again.
-CircuitSolution solveForSheet();
+// worksheet registers meanwhile are taken out of the sheet images again, and its formulas too
+// unless the sheet shows formula lines of the working.
+CircuitSolution solveForSheet(bool keepFormulas);
 
 // The card's opening and head: crumb "<name> · Vekselstrøm|Jævnstrøm · <date>" and the heading.
 std::string circuitSheetHead(const std::string& name, const std::string& heading, bool ac);

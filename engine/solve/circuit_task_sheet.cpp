@@ -8,7 +8,7 @@
 namespace fl {
 
 std::string circuitTaskSheet() {
-    const CircuitSolution solution = solveForSheet();
+    const CircuitSolution solution = solveForSheet(false);
     const bool ac = currentCircuit().mode == "ac";
 
     std::string html = circuitSheetHead("Opgaveark", "Opgave: regn kredsløbet", ac);
@@ -37,7 +37,7 @@ std::string circuitTaskSheet() {
     html += ac ? " og effekttrekanten (S² = P² + Q²)." : ".";
     html += "</p>";
 
-    html += "<h3 class=\"sh\">Din udregning</h3><table class=\"dataTable\"><tr><th "
+    html += "<h3 class=\"sh\">Din udregning</h3><table class=\"dataTable\" width=\"100%\"><tr><th "
             "style=\"width:22%\">Størrelse</th><th style=\"width:38%\">Formel</th><th>Tal ind og "
             "resultat</th></tr>";
     for (int i = 0; i < 10; ++i)

@@ -98,8 +98,17 @@ TEST_F(CircuitSheetTest, GuideSheetOfADirectCurrentSeries) {
     const std::string sheet = fl::circuitGuideSheet();
     EXPECT_EQ(circuitText(), before);
 
-    // One figure only, the picture: the worksheet's figures of the solve are not kept.
+    // One figure only, the picture: the worksheet's figures of the solve are not kept. The
+    // formulas of the formula lines are.
     ASSERT_EQ(fl::sheetImages().figures.size(), 1u);
+    std::size_t formulas = 0;
+    for (std::size_t p = sheet.find("src=\"m:"); p != std::string::npos;
+         p = sheet.find("src=\"m:", p + 1), ++formulas) {
+        const std::size_t index = std::stoul(sheet.substr(p + 7));
+        ASSERT_LT(index, fl::sheetImages().formulas.size());
+        EXPECT_NE(fl::sheetImages().formulas[index], nullptr);
+    }
+    EXPECT_GT(formulas, 0u);
     const std::string head =
         "<div class=\"card sheet\" id=\"sheet\"><div class=\"sheet-head\"><div "
         "class=\"crumb\">Fremgangsmåde · Jævnstrøm · " +
@@ -191,6 +200,7 @@ TEST_F(CircuitSheetTest, TaskSheetOfADirectCurrentSeries) {
     const std::string sheet = fl::circuitTaskSheet();
     EXPECT_EQ(circuitText(), before);
     ASSERT_EQ(fl::sheetImages().figures.size(), 1u);
+    EXPECT_TRUE(fl::sheetImages().formulas.empty());
     EXPECT_TRUE(fl::startsWith(sheet, "<div class=\"card sheet\" id=\"sheet\"><div "
                                       "class=\"sheet-head\"><div class=\"crumb\">Opgaveark · "
                                       "Jævnstrøm · " +
