@@ -1,6 +1,6 @@
 #include "learn/worksheets/worksheet.h"
 
-#include <regex>
+#include <string_view>
 
 #include "core/number_format.h"
 #include "learn/topics.h"
@@ -9,10 +9,61 @@ namespace fl {
 
 namespace {
 
-std::regex divOpening(const std::string& className) {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    const std::string word = std::regex_replace(className, special, R"(\$&)");
-    return std::regex("<div class=\"[^\"]*\\b" + word + "\\b[^\"]*\"[^>]*>");
+bool wordByte(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Whether the class value holds className with a word boundary on each side, as the pattern
+// \bclassName\b does: "spoiler" is in "spoiler-alt", "facit" is not in "wsfac".
+bool holdsClassWord(std::string_view value, std::string_view className) {
+    if (className.empty())
+        return false;
+    for (std::size_t at = value.find(className); at != std::string_view::npos;
+         at = value.find(className, at + 1)) {
+        const std::size_t end = at + className.size();
+        const bool before = at == 0 ? false : wordByte(value[at - 1]);
+        const bool after = end == value.size() ? false : wordByte(value[end]);
+        if (before != wordByte(className.front()) && after != wordByte(className.back()))
+            return true;
+    }
+    return false;
+}
+
+struct DivTag {
+    std::size_t start = std::string::npos;
+    std::size_t length = 0;
+};
+
+// The first opening tag <div class="…"…> whose class attribute, written first, holds the class.
+DivTag findDivOpening(const std::string& html, const std::string& className) {
+    static const std::string head = "<div class=\"";
+    for (std::size_t at = html.find(head); at != std::string::npos; at = html.find(head, at + 1)) {
+        const std::size_t valueAt = at + head.size();
+        const std::size_t quote = html.find('"', valueAt);
+        if (quote == std::string::npos)
+            break;
+        if (!holdsClassWord(std::string_view(html).substr(valueAt, quote - valueAt), className))
+            continue;
+        const std::size_t close = html.find('>', quote + 1);
+        if (close == std::string::npos)
+            break;
+        return {at, close + 1 - at};
+    }
+    return {};
+}
+
+// Removes every attribute id="…" written after a blank.
+std::string dropIds(std::string html) {
+    static const std::string head = " id=\"";
+    std::size_t at = html.find(head);
+    while (at != std::string::npos) {
+        const std::size_t quote = html.find('"', at + head.size());
+        if (quote == std::string::npos)
+            break;
+        html.erase(at, quote + 1 - at);
+        at = html.find(head, at);
+    }
+    return html;
 }
 
 // The position right after the "</div>" that closes the div opening at start; npos when the
@@ -61,10 +112,9 @@ void cutSection(std::string& html, const std::string& title) {
 } // namespace
 
 std::string removeDivBlocks(std::string html, const std::string& className) {
-    const std::regex opening = divOpening(className);
-    std::smatch m;
-    while (std::regex_search(html, m, opening)) {
-        const auto start = static_cast<std::size_t>(m.position(0));
+    for (DivTag tag = findDivOpening(html, className); tag.start != std::string::npos;
+         tag = findDivOpening(html, className)) {
+        const std::size_t start = tag.start;
         const std::size_t end = blockEnd(html, start);
         html.erase(start, end == std::string::npos ? std::string::npos : end - start);
     }
@@ -72,11 +122,10 @@ std::string removeDivBlocks(std::string html, const std::string& className) {
 }
 
 std::string unwrapDivBlocks(std::string html, const std::string& className) {
-    const std::regex opening = divOpening(className);
-    std::smatch m;
-    while (std::regex_search(html, m, opening)) {
-        const auto start = static_cast<std::size_t>(m.position(0));
-        const auto length = static_cast<std::size_t>(m.length(0));
+    for (DivTag tag = findDivOpening(html, className); tag.start != std::string::npos;
+         tag = findDivOpening(html, className)) {
+        const std::size_t start = tag.start;
+        const std::size_t length = tag.length;
         const std::size_t end = blockEnd(html, start);
         // Without a closing tag only the opening goes: a "</div>" cut at the text's end would
         // take other text with it.
@@ -95,8 +144,7 @@ std::string sheetParts(const std::string& sheet) {
     for (const char* title : {"Givet", "Grafik"})
         cutSection(html, title);
     html = unwrapDivBlocks(std::move(html), "spoiler");
-    static const std::regex id(" id=\"[^\"]*\"");
-    return std::regex_replace(html, id, "");
+    return dropIds(std::move(html));
 }
 
 std::string solutionCard(const std::string& html) {

@@ -164,6 +164,10 @@ TEST(SheetParts, DivBlockHelpers) {
               "135");
     EXPECT_EQ(fl::removeDivBlocks(R"(<div class="ab">keep</div>)", "a"),
               R"(<div class="ab">keep</div>)");
+    EXPECT_EQ(fl::removeDivBlocks(R"(<div class="a_b ba">keep</div>)", "a"),
+              R"(<div class="a_b ba">keep</div>)");
+    EXPECT_EQ(fl::removeDivBlocks(R"(<div class="x b-a" title="t">go</div>k)", "a"), "k");
+    EXPECT_EQ(fl::removeDivBlocks(R"(<div class="a">open)", "a"), "");
     EXPECT_EQ(fl::removeDivBlocks(R"(<div class="x.y">k</div><div class="xzy">k</div>)", "x.y"),
               R"(<div class="xzy">k</div>)");
 }
