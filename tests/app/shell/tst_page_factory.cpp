@@ -9,6 +9,10 @@
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
 #include "pages/placeholder_page.h"
+#include "reference/data_page.h"
+#include "reference/finder_page.h"
+#include "reference/minform_page.h"
+#include "reference/ordliste_page.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell_fixture.h"
@@ -57,6 +61,14 @@ private slots:
                 QVERIFY(qobject_cast<app::KompPage*>(page.get()));
             else if (id == "vec")
                 QVERIFY(qobject_cast<app::VecPage*>(page.get()));
+            else if (id == "finder" || id == "udregnere")
+                QVERIFY(qobject_cast<app::FinderPage*>(page.get()));
+            else if (id == "ordliste")
+                QVERIFY(qobject_cast<app::OrdlistePage*>(page.get()));
+            else if (id == "minform")
+                QVERIFY(qobject_cast<app::MinformPage*>(page.get()));
+            else if (id == "minedata")
+                QVERIFY(qobject_cast<app::DataPage*>(page.get()));
             else
                 QCOMPARE(qobject_cast<app::PlaceholderPage*>(page.get())->pageId(), id);
         }
