@@ -67,7 +67,7 @@ DataPage::DataPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindow) {
         "HTML-udgave."));
     summaryBox = new SheetView(card);
     summaryBox->setObjectName(QStringLiteral("dataSummary"));
-    summaryBox->setMaximumHeight(120);
+    // No cap of 120 pixels: two rows of tiles need about 140, and the view fits its content.
     card->vbox->addWidget(summaryBox);
     QHBoxLayout* row = card->addButtonRow();
     QPushButton* save = card->addButton(row, QStringLiteral("Gem mine data i en fil"), "primary");
@@ -129,11 +129,13 @@ void DataPage::exportData() {
     if (!self || path.isEmpty())
         return;
     // Written beside the target and renamed over it only when complete, so a full disk leaves
-    // an earlier file (even the live data.json) whole.
+    // an earlier file (even the live data.json) whole. Unbuffered: a buffered flush that writes
+    // only part of the text is not reported.
     const QByteArray bytes =
         QByteArray::fromStdString(fl::KeyValueStore::instance().exportDocument());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
         showNotice(QStringLiteral("Filen kunne ikke gemmes."), true);
         return;
     }
