@@ -423,8 +423,8 @@ private slots:
         window.navigate(QStringLiteral("hjem"));
         window.navigate(QStringLiteral("minedata"));
         const std::string again = page->summaryView()->html;
-        const std::size_t exams = again.find("Eksamener");
-        QCOMPARE(again.substr(again.find("class=\"val\">", exams) + 12, 1), std::string("0"));
+        const std::size_t examsAt = again.find("Eksamener");
+        QCOMPARE(again.substr(again.find("class=\"val\">", examsAt) + 12, 1), std::string("0"));
 
         auto* consent = page->findChild<QCheckBox*>(QStringLiteral("dataTelemetry"));
         QVERIFY(!consent->isChecked());
