@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -63,20 +62,21 @@ MinformPage::MinformPage(MainWindow* mainWindow) : Page(nullptr), window(mainWin
     card->addHint(QStringLiteral("Sæt flueben ved de formler, du vil have med. Nedenfor ser du "
                                  "din formelsamling – tryk \"Hent som PDF\" for at gemme den. "
                                  "Valget huskes."));
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(8);
-    QPushButton* all = makeButton(QStringLiteral("Vælg alle"), card);
-    QPushButton* none = makeButton(QStringLiteral("Fravælg alle"), card);
-    auto* forms = new QCheckBox(QStringLiteral("Vis alle omskrivninger"), card);
+    // The row wraps, so a narrow window still shows both options.
+    auto* actionRow = new QWidget(card);
+    auto* actions = new FlowLayout(actionRow, 8, 6);
+    actions->setContentsMargins(0, 0, 0, 0);
+    QPushButton* all = makeButton(QStringLiteral("Vælg alle"), actionRow);
+    QPushButton* none = makeButton(QStringLiteral("Fravælg alle"), actionRow);
+    auto* forms = new QCheckBox(QStringLiteral("Vis alle omskrivninger"), actionRow);
     forms->setChecked(showForms);
-    auto* legend = new QCheckBox(QStringLiteral("Forklar symbolerne"), card);
+    auto* legend = new QCheckBox(QStringLiteral("Forklar symbolerne"), actionRow);
     legend->setChecked(showLegend);
     actions->addWidget(all);
     actions->addWidget(none);
     actions->addWidget(forms);
     actions->addWidget(legend);
-    actions->addStretch(1);
-    card->vbox->addLayout(actions);
+    card->vbox->addWidget(actionRow);
 
     auto* frame = new QScrollArea(card);
     frame->setObjectName(QStringLiteral("minformChooser"));
