@@ -148,10 +148,13 @@ void MinformPage::buildChooser(QWidget* content) {
             listLayout->addWidget(category.box);
             for (const fl::FormulaEntry* entry : entries) {
                 const QString label = toQ(fl::subscripts(entry->title)).remove(tags);
-                auto* box = new QCheckBox(
-                    QFontMetrics(list->font()).elidedText(label, Qt::ElideRight, 230), list);
+                auto* box = new QCheckBox(list);
                 box->setToolTip(label);
                 box->setStyleSheet(QStringLiteral("margin-left:18px"));
+                // Elided in the font the box is drawn in (the text size setting included), so
+                // the label fits the fixed column.
+                box->ensurePolished();
+                box->setText(box->fontMetrics().elidedText(label, Qt::ElideRight, 230));
                 box->setChecked(chosen.count(entry->id) > 0);
                 listLayout->addWidget(box);
                 formulaBoxes[entry->id] = box;

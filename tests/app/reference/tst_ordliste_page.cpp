@@ -99,7 +99,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.navigate(QStringLiteral("ordliste"));
         app::SheetView* view = glossaryOf(window)->sheetView();
-        for (const QString term :
+        for (const QString& term :
              {QStringLiteral("Effekt eller energi?"), QStringLiteral("Trekant (Δ)")}) {
             const QString link = QStringLiteral("gl:") + term;
             view->setContent({"<p><a href=\"" + app::toStd(link) + "\">se ordet</a></p>", {}});
