@@ -9,6 +9,10 @@
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
 #include "pages/placeholder_page.h"
+#include "reference/data_page.h"
+#include "reference/finder_page.h"
+#include "reference/minform_page.h"
+#include "reference/ordliste_page.h"
 #include "tools/cable/drop_pages.h"
 #include "tools/cable/ik_pages.h"
 #include "tools/cable/kabel_page.h"
@@ -60,14 +64,14 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"opgaveark", placeholder("opgaveark")},
         {"formelkort", placeholder("formelkort")},
         {"tekstopgaver", placeholder("tekstopgaver")},
-        {"finder", placeholder("finder")},
-        {"udregnere", placeholder("udregnere")},
-        {"ordliste", placeholder("ordliste")},
-        {"minform", placeholder("minform")},
+        {"finder", FinderPage::create},
+        {"udregnere", FinderPage::createUdregnere},
+        {"ordliste", OrdlistePage::create},
+        {"minform", MinformPage::create},
         {"install", placeholder("install")},
         {"insttest", placeholder("insttest")},
         {"laast", LockedPage::create},
-        {"minedata", placeholder("minedata")},
+        {"minedata", DataPage::create},
     };
     return table;
 }

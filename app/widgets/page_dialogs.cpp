@@ -16,8 +16,9 @@
 
 namespace app {
 
-bool askYesNo(QWidget* parent, const QString& title, const QString& text) {
+bool askYesNo(QWidget* parent, const QString& title, const QString& text, Qt::TextFormat format) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(format);
     QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("Nej"), QMessageBox::NoRole);
     box.setDefaultButton(no);

@@ -9,6 +9,10 @@
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
 #include "pages/placeholder_page.h"
+#include "reference/data_page.h"
+#include "reference/finder_page.h"
+#include "reference/minform_page.h"
+#include "reference/ordliste_page.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell_fixture.h"
@@ -74,6 +78,14 @@ private slots:
                 QVERIFY(qobject_cast<app::IkmaxPage*>(page.get()));
             else if (id == "ikmin")
                 QVERIFY(qobject_cast<app::IkminPage*>(page.get()));
+            else if (id == "finder" || id == "udregnere")
+                QVERIFY(qobject_cast<app::FinderPage*>(page.get()));
+            else if (id == "ordliste")
+                QVERIFY(qobject_cast<app::OrdlistePage*>(page.get()));
+            else if (id == "minform")
+                QVERIFY(qobject_cast<app::MinformPage*>(page.get()));
+            else if (id == "minedata")
+                QVERIFY(qobject_cast<app::DataPage*>(page.get()));
             else
                 QCOMPARE(qobject_cast<app::PlaceholderPage*>(page.get())->pageId(), id);
         }
