@@ -15,6 +15,7 @@
 #include "core/json.h"
 #include "core/settings.h"
 #include "core/store.h"
+#include "learn/progress/card_progress.h"
 #include "reference/data_page.h"
 #include "reference_fixture.h"
 #include "shell/main_window.h"
@@ -390,6 +391,8 @@ private slots:
         fl::JsonValue cards;
         fl::parseJson("{\"ohm\":{\"b\":1},\"XL\":{\"b\":3},\"gl:Effekt\":{\"b\":5}}", cards);
         store.set("fc", cards);
+        // Card progress is read once per run, as at a fresh start.
+        fl::cardProgress() = fl::loadCardProgress();
         app::MainWindow window;
         window.navigate(QStringLiteral("minedata"));
         app::DataPage* page = dataOf(window);
