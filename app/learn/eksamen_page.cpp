@@ -290,6 +290,8 @@ void EksamenPage::drawQuestion() {
     navRow->addWidget(now);
     navRow->addStretch();
     card->vbox->addLayout(navRow);
+    // The split fills the page's height; the room left over goes below the task.
+    card->vbox->addStretch(1);
 
     calcPanel = new CalcPanel(false, split);
     calcPanel->setFixedWidth(340);

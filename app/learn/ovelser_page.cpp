@@ -69,9 +69,12 @@ OvelserPage::OvelserPage(MainWindow* window) : Page(nullptr), mainWindow(window)
     auto* bar = new QWidget(intro);
     auto* flow = new FlowLayout(bar, 8, 6);
     flow->setContentsMargins(0, 0, 0, 0);
-    flow->addWidget(new QLabel(QStringLiteral("Emne"), bar));
+    auto* topicLabel = new QLabel(QStringLiteral("Emne"), bar);
+    flow->addWidget(topicLabel);
     topicBox = new QComboBox(bar);
     fillTopicChoice(topicBox, topicKey);
+    // The flow layout aligns its items at the top; the label centres on the box's height.
+    topicLabel->setMinimumHeight(topicBox->sizeHint().height());
     flow->addWidget(topicBox);
     QPushButton* newTop = makePrimaryButton(QStringLiteral("Ny opgave"), bar);
     flow->addWidget(newTop);

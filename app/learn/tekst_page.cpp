@@ -13,6 +13,7 @@
 #include "catalogue/feature_areas.h"
 #include "core/json.h"
 #include "core/number_format.h"
+#include "core/quantity.h"
 #include "core/sheet_blocks.h"
 #include "core/store.h"
 #include "core/text_util.h"
@@ -249,7 +250,8 @@ void TekstPage::showHint(std::size_t i) {
     if (!task.ok || i >= task.steps.size() || i >= feedbackViews.size())
         return;
     const fl::TekstStep& step = task.steps[i];
-    showStepFeedback(i, "<div class=\"note\"><b>Hint:</b> " + step.hint + "</div>" +
+    // Hints name quantities as the formulas do ("U_F"): shown with their subscripts.
+    showStepFeedback(i, "<div class=\"note\"><b>Hint:</b> " + fl::subscripts(step.hint) + "</div>" +
                             step.feedbackHtml);
 }
 

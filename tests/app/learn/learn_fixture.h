@@ -64,7 +64,7 @@ inline fl::TekstStep tekstStep(const char* label, const char* question, double v
     step.value = value;
     step.unit = unit;
     step.displayUnit = unit;
-    step.hint = "Brug Ohms lov.";
+    step.hint = "Brug Ohms lov: I = U_F / R.";
     if (std::string(unit) == "µF") {
         step.unit = "F";
         step.scale = 1e-6;

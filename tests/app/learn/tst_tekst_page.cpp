@@ -136,8 +136,11 @@ private slots:
         t.answer(0, QStringLiteral("2"));
         const QString marking = t.feedback(0);
         button(t.page, QStringLiteral("Hint"))->click();
-        QCOMPARE(t.feedback(0),
-                 QStringLiteral("<div class=\"note\"><b>Hint:</b> Brug Ohms lov.</div>") + marking);
+        QCOMPARE(
+            t.feedback(0),
+            QStringLiteral(
+                "<div class=\"note\"><b>Hint:</b> Brug Ohms lov: I = U<sub>F</sub> / R.</div>") +
+                marking);
         t.answer(0, QStringLiteral("3"));
         QCOMPARE(t.feedback(0),
                  QStringLiteral("<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>"));
