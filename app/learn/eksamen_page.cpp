@@ -25,6 +25,7 @@
 #include "learn/exercise_making.h"
 #include "learn/practice_stats.h"
 #include "learn/progress/exam_history.h"
+#include "learn/side_calc.h"
 #include "learn/topic_choice.h"
 #include "learn/topics.h"
 #include "pages/result_area.h"
@@ -294,10 +295,9 @@ void EksamenPage::drawQuestion() {
     card->vbox->addStretch(1);
 
     calcPanel = new CalcPanel(false, split);
-    calcPanel->setFixedWidth(340);
     calcPanel->answerField = [this] { return answerEdit; };
     calcPanel->setGivens(calcGivens(task.givens), task.scale);
-    split->setPanes(card, calcPanel);
+    split->setPanes(card, sideCalcPane(calcPanel));
 
     connect(answerEdit, &QLineEdit::textChanged, this, [this] { keepAnswer(); });
     connect(answerEdit, &QLineEdit::returnPressed, primary, &QPushButton::click);

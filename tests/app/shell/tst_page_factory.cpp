@@ -5,6 +5,9 @@
 #include <QtTest>
 
 #include "catalogue/formula_catalogue.h"
+#include "learn/eksamen_page.h"
+#include "learn/ovelser_page.h"
+#include "learn/tekst_page.h"
 #include "pages/formula_page.h"
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
@@ -57,6 +60,12 @@ private slots:
                 QVERIFY(qobject_cast<app::KompPage*>(page.get()));
             else if (id == "vec")
                 QVERIFY(qobject_cast<app::VecPage*>(page.get()));
+            else if (id == "ovelser")
+                QVERIFY(qobject_cast<app::OvelserPage*>(page.get()));
+            else if (id == "tekstopgaver")
+                QVERIFY(qobject_cast<app::TekstPage*>(page.get()));
+            else if (id == "eksamen")
+                QVERIFY(dynamic_cast<app::EksamenPage*>(page.get()));
             else
                 QCOMPARE(qobject_cast<app::PlaceholderPage*>(page.get())->pageId(), id);
         }
