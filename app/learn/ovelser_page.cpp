@@ -260,7 +260,11 @@ void OvelserPage::showFormula() {
     // The formula's image was registered with the question, so it comes from the kept sheet.
     const std::string html = formulaHtml(exercise);
     const fl::SheetImages images = questionSheet.images;
-    showFeedback(buildSheet([&] { return rebaseSheet(html, images); }));
+    try {
+        showFeedback(buildSheet([&] { return rebaseSheet(html, images); }));
+    } catch (const std::exception& e) {
+        showFeedback(SheetContent{fl::msgBox(fl::htmlEscape(e.what()), true), {}});
+    }
 }
 
 void OvelserPage::showSolution() {
