@@ -5,6 +5,9 @@
 
 #include "catalogue/formula_catalogue.h"
 
+#include "learn/eksamen_page.h"
+#include "learn/ovelser_page.h"
+#include "learn/tekst_page.h"
 #include "pages/formula_page.h"
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
@@ -58,8 +61,8 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"farve", placeholder("farve")},
         {"acdemo", placeholder("acdemo")},
         {"calc", placeholder("calc")},
-        {"ovelser", placeholder("ovelser")},
-        {"eksamen", placeholder("eksamen")},
+        {"ovelser", OvelserPage::create},
+        {"eksamen", EksamenPage::create},
         {"statistik", placeholder("statistik")},
         {"opgaveark", placeholder("opgaveark")},
         {"formelkort", placeholder("formelkort")},
@@ -68,6 +71,11 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"udregnere", FinderPage::createUdregnere},
         {"ordliste", OrdlistePage::create},
         {"minform", MinformPage::create},
+        {"tekstopgaver", TekstPage::create},
+        {"finder", placeholder("finder")},
+        {"udregnere", placeholder("udregnere")},
+        {"ordliste", placeholder("ordliste")},
+        {"minform", placeholder("minform")},
         {"install", placeholder("install")},
         {"insttest", placeholder("insttest")},
         {"laast", LockedPage::create},

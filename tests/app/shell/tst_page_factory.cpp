@@ -5,6 +5,9 @@
 #include <QtTest>
 
 #include "catalogue/formula_catalogue.h"
+#include "learn/eksamen_page.h"
+#include "learn/ovelser_page.h"
+#include "learn/tekst_page.h"
 #include "pages/formula_page.h"
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
@@ -86,6 +89,12 @@ private slots:
                 QVERIFY(qobject_cast<app::MinformPage*>(page.get()));
             else if (id == "minedata")
                 QVERIFY(qobject_cast<app::DataPage*>(page.get()));
+            else if (id == "ovelser")
+                QVERIFY(qobject_cast<app::OvelserPage*>(page.get()));
+            else if (id == "tekstopgaver")
+                QVERIFY(qobject_cast<app::TekstPage*>(page.get()));
+            else if (id == "eksamen")
+                QVERIFY(dynamic_cast<app::EksamenPage*>(page.get()));
             else
                 QCOMPARE(qobject_cast<app::PlaceholderPage*>(page.get())->pageId(), id);
         }
