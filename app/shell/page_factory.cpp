@@ -9,6 +9,8 @@
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
 #include "pages/placeholder_page.h"
+#include "reference/install_page.h"
+#include "reference/insttest_page.h"
 #include "tools/simple_pages.h"
 #include "tools/trafo_page.h"
 #include "tools/vec_page.h"
@@ -59,8 +61,8 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"udregnere", placeholder("udregnere")},
         {"ordliste", placeholder("ordliste")},
         {"minform", placeholder("minform")},
-        {"install", placeholder("install")},
-        {"insttest", placeholder("insttest")},
+        {"install", InstallPage::create},
+        {"insttest", InstTestPage::create},
         {"laast", LockedPage::create},
         {"minedata", placeholder("minedata")},
     };

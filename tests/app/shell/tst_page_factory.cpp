@@ -9,6 +9,8 @@
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
 #include "pages/placeholder_page.h"
+#include "reference/install_page.h"
+#include "reference/insttest_page.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell_fixture.h"
@@ -57,6 +59,10 @@ private slots:
                 QVERIFY(qobject_cast<app::KompPage*>(page.get()));
             else if (id == "vec")
                 QVERIFY(qobject_cast<app::VecPage*>(page.get()));
+            else if (id == "install")
+                QVERIFY(qobject_cast<app::InstallPage*>(page.get()));
+            else if (id == "insttest")
+                QVERIFY(qobject_cast<app::InstTestPage*>(page.get()));
             else
                 QCOMPARE(qobject_cast<app::PlaceholderPage*>(page.get())->pageId(), id);
         }
