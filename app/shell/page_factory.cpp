@@ -12,6 +12,7 @@
 #include "reference/install_page.h"
 #include "reference/insttest_page.h"
 #include "tools/simple_pages.h"
+#include "tools/small/calc_page.h"
 #include "tools/trafo_page.h"
 #include "tools/vec_page.h"
 
@@ -50,7 +51,7 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"enheder", placeholder("enheder")},
         {"farve", placeholder("farve")},
         {"acdemo", placeholder("acdemo")},
-        {"calc", placeholder("calc")},
+        {"calc", makeCalcPage},
         {"ovelser", placeholder("ovelser")},
         {"eksamen", placeholder("eksamen")},
         {"statistik", placeholder("statistik")},

@@ -15,6 +15,7 @@
 #include "shell/page_factory.h"
 #include "shell_fixture.h"
 #include "tools/simple_pages.h"
+#include "tools/small/calc_page.h"
 #include "tools/trafo_page.h"
 #include "tools/vec_page.h"
 
@@ -59,6 +60,8 @@ private slots:
                 QVERIFY(qobject_cast<app::KompPage*>(page.get()));
             else if (id == "vec")
                 QVERIFY(qobject_cast<app::VecPage*>(page.get()));
+            else if (id == "calc")
+                QVERIFY(qobject_cast<app::CalcPage*>(page.get()));
             else if (id == "install")
                 QVERIFY(qobject_cast<app::InstallPage*>(page.get()));
             else if (id == "insttest")
