@@ -13,6 +13,7 @@
 #include "reference/insttest_page.h"
 #include "tools/simple_pages.h"
 #include "tools/small/calc_page.h"
+#include "tools/small/farve_page.h"
 #include "tools/trafo_page.h"
 #include "tools/vec_page.h"
 
@@ -49,7 +50,7 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"vec", makeVecPage},
         {"energi", placeholder("energi")},
         {"enheder", placeholder("enheder")},
-        {"farve", placeholder("farve")},
+        {"farve", makeFarvePage},
         {"acdemo", placeholder("acdemo")},
         {"calc", makeCalcPage},
         {"ovelser", placeholder("ovelser")},
