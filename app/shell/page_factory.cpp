@@ -13,6 +13,7 @@
 #include "reference/insttest_page.h"
 #include "tools/simple_pages.h"
 #include "tools/small/calc_page.h"
+#include "tools/small/energi_page.h"
 #include "tools/small/farve_page.h"
 #include "tools/trafo_page.h"
 #include "tools/vec_page.h"
@@ -48,7 +49,7 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"res", makeResPage},
         {"tri", makeTriPage},
         {"vec", makeVecPage},
-        {"energi", placeholder("energi")},
+        {"energi", makeEnergiPage},
         {"enheder", placeholder("enheder")},
         {"farve", makeFarvePage},
         {"acdemo", placeholder("acdemo")},

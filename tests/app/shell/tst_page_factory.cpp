@@ -16,6 +16,7 @@
 #include "shell_fixture.h"
 #include "tools/simple_pages.h"
 #include "tools/small/calc_page.h"
+#include "tools/small/energi_page.h"
 #include "tools/small/farve_page.h"
 #include "tools/trafo_page.h"
 #include "tools/vec_page.h"
@@ -63,6 +64,8 @@ private slots:
                 QVERIFY(qobject_cast<app::VecPage*>(page.get()));
             else if (id == "calc")
                 QVERIFY(qobject_cast<app::CalcPage*>(page.get()));
+            else if (id == "energi")
+                QVERIFY(qobject_cast<app::EnergiPage*>(page.get()));
             else if (id == "farve")
                 QVERIFY(qobject_cast<app::FarvePage*>(page.get()));
             else if (id == "install")
