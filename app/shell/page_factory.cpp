@@ -14,6 +14,7 @@
 #include "tools/simple_pages.h"
 #include "tools/small/calc_page.h"
 #include "tools/small/energi_page.h"
+#include "tools/small/enheder_page.h"
 #include "tools/small/farve_page.h"
 #include "tools/trafo_page.h"
 #include "tools/vec_page.h"
@@ -50,7 +51,7 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"tri", makeTriPage},
         {"vec", makeVecPage},
         {"energi", makeEnergiPage},
-        {"enheder", placeholder("enheder")},
+        {"enheder", makeEnhederPage},
         {"farve", makeFarvePage},
         {"acdemo", placeholder("acdemo")},
         {"calc", makeCalcPage},

@@ -17,6 +17,7 @@
 #include "tools/simple_pages.h"
 #include "tools/small/calc_page.h"
 #include "tools/small/energi_page.h"
+#include "tools/small/enheder_page.h"
 #include "tools/small/farve_page.h"
 #include "tools/trafo_page.h"
 #include "tools/vec_page.h"
@@ -66,6 +67,8 @@ private slots:
                 QVERIFY(qobject_cast<app::CalcPage*>(page.get()));
             else if (id == "energi")
                 QVERIFY(qobject_cast<app::EnergiPage*>(page.get()));
+            else if (id == "enheder")
+                QVERIFY(qobject_cast<app::EnhederPage*>(page.get()));
             else if (id == "farve")
                 QVERIFY(qobject_cast<app::FarvePage*>(page.get()));
             else if (id == "install")
