@@ -12,6 +12,7 @@
 #include "reference/install_page.h"
 #include "reference/insttest_page.h"
 #include "tools/simple_pages.h"
+#include "tools/small/acdemo_page.h"
 #include "tools/small/calc_page.h"
 #include "tools/small/energi_page.h"
 #include "tools/small/enheder_page.h"
@@ -53,7 +54,7 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"energi", makeEnergiPage},
         {"enheder", makeEnhederPage},
         {"farve", makeFarvePage},
-        {"acdemo", placeholder("acdemo")},
+        {"acdemo", makeAcDemoPage},
         {"calc", makeCalcPage},
         {"ovelser", placeholder("ovelser")},
         {"eksamen", placeholder("eksamen")},

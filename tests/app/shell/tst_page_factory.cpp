@@ -15,6 +15,7 @@
 #include "shell/page_factory.h"
 #include "shell_fixture.h"
 #include "tools/simple_pages.h"
+#include "tools/small/acdemo_page.h"
 #include "tools/small/calc_page.h"
 #include "tools/small/energi_page.h"
 #include "tools/small/enheder_page.h"
@@ -63,6 +64,8 @@ private slots:
                 QVERIFY(qobject_cast<app::KompPage*>(page.get()));
             else if (id == "vec")
                 QVERIFY(qobject_cast<app::VecPage*>(page.get()));
+            else if (id == "acdemo")
+                QVERIFY(qobject_cast<app::AcDemoPage*>(page.get()));
             else if (id == "calc")
                 QVERIFY(qobject_cast<app::CalcPage*>(page.get()));
             else if (id == "energi")
