@@ -3,7 +3,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "core/text_util.h"
+#include "sheet/sheet_view.h"
 #include "shell/main_window.h"
+#include "theme/theme.h"
 #include "widgets/calc/calc_panel.h"
 
 namespace app {
@@ -17,6 +20,16 @@ CalcPage::CalcPage(MainWindow* mainWindow)
     column->insertWidget(column->count() - 1, panel, 0);
     connect(panel, &CalcPanel::result, this,
             [this](double value) { window->addResult("ans", value, ""); });
+    // An empty live line would still take a line of the page.
+    auto* live = panel->findChild<SheetView*>(QStringLiteral("calcLive"));
+    QLineEdit* input = inputLine();
+    if (live && input) {
+        const auto follow = [live](const QString& text) {
+            live->setVisible(!fl::trim(toStd(text)).empty());
+        };
+        follow(input->text());
+        connect(input, &QLineEdit::textChanged, live, follow);
+    }
 }
 
 QLineEdit* CalcPage::inputLine() const {

@@ -107,6 +107,8 @@ EnergiPage::EnergiPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindo
     card->vbox->addWidget(notesView);
     result = new ResultArea(window, QStringLiteral("Energi og pris"), this);
     column->insertWidget(column->count() - 1, result, 1);
+    // An empty area takes no room; it shows with the first result.
+    result->hide();
 
     if (storedRows.kind == fl::JsonValue::Array && !storedRows.arrayValue.empty())
         for (const fl::JsonValue& row : storedRows.arrayValue)
@@ -174,6 +176,7 @@ void EnergiPage::run() {
     fl::KeyValueStore::instance().set("energi", stored);
 
     auto outcome = std::make_shared<fl::ToolOut>();
+    result->show();
     result->setProvider([outcome, priceText, rows, saving]() -> std::string {
         fl::ToolOut fresh;
         try {
@@ -190,6 +193,7 @@ void EnergiPage::run() {
         return;
     }
     result->clear();
+    result->hide();
     notesView->setContent(buildSheet([message = outcome->message] { return message; }));
     notesView->show();
 }

@@ -73,6 +73,7 @@ FarvePage::FarvePage(MainWindow* mainWindow) : Page(nullptr), window(mainWindow)
     reverseView = new SheetView(card);
     reverseView->setMinimumHeight(60);
     card->vbox->addWidget(reverseView, 1);
+    reverseView->hide();
 
     connect(ringChoice, &QComboBox::currentIndexChanged, this, [this] {
         ringCount = ringChoice->currentData().toInt();
@@ -183,6 +184,8 @@ void FarvePage::rev() {
     bool empty = false;
     const double value = fl::parseNumber(toStd(field->text()), &empty);
     const int tolerance = tolChoice->currentData().toInt();
+    // Hidden while empty: an empty sheet would still take a line.
+    reverseView->setVisible(!empty);
     if (empty) {
         reverseView->clear();
         return;

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "small_fixture.h"
@@ -47,6 +48,12 @@ private slots:
         QCOMPARE(window.resultList().front().name, std::string("ans"));
         QCOMPARE(window.resultList().front().value, 5.0);
         QCOMPARE(window.resultList().front().unit, std::string());
+
+        // The live line shows only while something is typed.
+        auto* live = page->findChild<app::SheetView*>(QStringLiteral("calcLive"));
+        QVERIFY(live->isHidden());
+        QTest::keyClicks(page->inputLine(), QStringLiteral("1+"));
+        QVERIFY(!live->isHidden());
 
         // No real answer: nothing is added.
         evaluate(page, QStringLiteral("sqrt(-1)"));

@@ -66,6 +66,7 @@ private slots:
         QCOMPARE(comparisonText(page), kDefaultComparison);
         QCOMPARE(page->applianceTable()->minimumHeight(), 154);
         QCOMPARE(smalltest::stored("energi"), std::string("null"));
+        QVERIFY(page->resultArea()->isHidden());
 
         smalltest::click(page, "Beregn");
         // Σ P·h·d = 100·24·365 + 8·5·365 + 1000·6·120 Wh.
@@ -94,6 +95,7 @@ private slots:
         QTest::keyClicks(page->priceField()->edit, QStringLiteral("0"));
         QTest::keyClick(page->priceField()->edit, Qt::Key_Return);
         QVERIFY(result(page).empty());
+        QVERIFY(page->resultArea()->isHidden());
         QVERIFY(!page->notes()->isHidden());
         QVERIFY(fl::contains(page->notes()->html, "class=\"msg bad\""));
         QVERIFY(fl::contains(smalltest::stored("energi"), R"("pris":"0")"));

@@ -152,6 +152,7 @@ private slots:
         }
         typeValue(page, "");
         QVERIFY(page->reverseSheet()->html.empty());
+        QVERIFY(page->reverseSheet()->isHidden());
         // The tolerance choice redraws at once.
         typeValue(page, "4,7k");
         page->toleranceChoice()->setCurrentIndex(0);
