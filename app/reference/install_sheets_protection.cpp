@@ -109,11 +109,12 @@ std::string fuseFactsCard() {
            InstallPage::cardsLink("sikring") + "</div>";
 }
 
+// Direct voltage is written "V=": the meters' own sign ⎓ is missing from the program's fonts.
 std::string multimeterCard() {
     static const char* const rows[][4] = {
         {"<b>V~</b> vekselspænding", "parallelt over det, du måler over", "COM + VΩ",
-         "230 V i stikkontakten er AC – V⎓ viser 0 V."},
-        {"<b>V⎓</b> jævnspænding", "parallelt, rød på plus", "COM + VΩ",
+         "230 V i stikkontakten er AC – V= viser 0 V."},
+        {"<b>V=</b> jævnspænding", "parallelt, rød på plus", "COM + VΩ",
          "Minus foran tallet = ledningerne er byttet. Batterier, biler, solceller, "
          "24 V-styring."},
         {"<b>A</b> strøm", "i serie – kredsen brydes, og instrumentet sættes ind i bruddet",
@@ -192,7 +193,7 @@ std::string mistakesCard() {
                 "du måler spænding."},
                {"Ohm på en kreds med spænding", "giver forkert visning eller et ødelagt "
                                                 "instrument. Slå fra først."},
-               {"AC og DC byttet om", "– 0 V i stikkontakten på V⎓, eller for lidt på et batteri "
+               {"AC og DC byttet om", "– 0 V i stikkontakten på V=, eller for lidt på et batteri "
                                       "målt på V~."},
                {"Forkert område", "– \"1\" eller \"OL\" betyder overløb: gå et område op. Et for "
                                   "stort område giver for få cifre."},

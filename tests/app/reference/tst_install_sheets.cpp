@@ -228,6 +228,9 @@ private slots:
         QVERIFY(has(html, "3½ cifre tæller til 1999"));
         QVERIFY(!has(html, "3½ cifre viser"));
         QVERIFY(has(html, "<tr><td><b>A</b> strøm</td><td style=\"text-align:left\">i serie"));
+        // Every sign has a glyph in the program's fonts.
+        QVERIFY(has(html, "<b>V=</b> jævnspænding"));
+        QVERIFY(!has(html, "⎓"));
         const app::SheetContent content =
             app::buildSheet([] { return app::InstallPage::renderSection("maal", ""); });
         QCOMPARE(int(content.images.figures.size()), 1);
