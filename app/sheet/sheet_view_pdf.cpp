@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -141,15 +142,18 @@ public:
 
 private:
     static qreal lowestCut(const std::vector<Span>& kept, qreal top, qreal limit) {
-        qreal best = top;
+        std::vector<Span> near; // only spans on this page can stand in the way
+        std::copy_if(kept.begin(), kept.end(), std::back_inserter(near),
+                     [&](const Span& s) { return s.bottom > top && s.top < limit; });
         const auto free = [&](qreal y) {
-            return std::none_of(kept.begin(), kept.end(),
+            return std::none_of(near.begin(), near.end(),
                                 [y](const Span& s) { return s.top < y && y < s.bottom; });
         };
         if (free(limit))
             return limit;
-        for (const Span& s : kept)
-            if (s.top > best && s.top <= limit && free(s.top))
+        qreal best = top;
+        for (const Span& s : near)
+            if (s.top > best && free(s.top))
                 best = s.top;
         return best;
     }
