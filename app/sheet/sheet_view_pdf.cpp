@@ -189,16 +189,19 @@ private:
     // Each row of a table without tables inside it stays whole, and a step's rule stays with
     // the step's title and first line.
     void addFrame(QTextFrame* frame) {
+        const QList<QTextFrame*> children = frame->childFrames();
         if (auto* table = qobject_cast<QTextTable*>(frame)) {
             if (frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
                 breaks.push_back(layout->frameBoundingRect(frame).top());
             if (isStepTable(table))
                 addRow(table, 0, 1, 2);
-            else if (frame->childFrames().isEmpty())
+            else if (std::none_of(children.begin(), children.end(), [](QTextFrame* f) {
+                         return qobject_cast<QTextTable*>(f); // images may have frames too
+                     }))
                 for (int r = 0; r < table->rows(); ++r)
                     addRow(table, r, r);
         }
-        for (QTextFrame* child : frame->childFrames())
+        for (QTextFrame* child : children)
             addFrame(child);
     }
 

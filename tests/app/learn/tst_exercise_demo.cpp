@@ -1,6 +1,7 @@
 // Shows formula and circuit exercises as the exercise page does: question, figure, formula
-// line, worked solution and the hint for a wrong answer, in the light and the dark theme. Saves the
-// pictures as PNG files in $AMPELORA_SHOT_DIR, when set, for a look by eye.
+// line, worked solution and the hint for a wrong answer, in the light and the dark theme. Saves
+// the pictures as PNG files and the printed sheets as PDF in $AMPELORA_SHOT_DIR, when set, for a
+// look by eye.
 
 #include <cmath>
 #include <functional>
@@ -124,9 +125,12 @@ private slots:
                 QVERIFY(text.contains("µF"));
 
             const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
-            if (!dir.isEmpty())
-                QVERIFY(view.grab().save(
-                    QDir(dir).filePath(QString("exercise-%1-%2.png").arg(s.name, theme))));
+            if (!dir.isEmpty()) {
+                const QString base =
+                    QDir(dir).filePath(QString("exercise-%1-%2").arg(s.name, theme));
+                QVERIFY(view.grab().save(base + ".png"));
+                QVERIFY(view.exportPdf(base + ".pdf", QString::fromStdString(ex.title)));
+            }
         }
     }
 };

@@ -203,8 +203,8 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
             QSKIP("pdftoppm not installed");
         // Worked steps as a solution sheet prints them: formula rows of fractions next to
-        // lower single-line rows, centred in their cells. A spacer of growing height moves the
-        // page edges across every part of a row.
+        // lower single-line rows, centred in their cells, and rows of several lines. A spacer
+        // of growing height moves the page edges across every part of a row.
         const QRect paint = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                         QMarginsF(16, 14, 16, 14), QPageLayout::Millimeter)
                                 .paintRectPixels(96);
@@ -224,7 +224,10 @@ private slots:
                          "Byt om på siderne", false},
                         {fl::varSpan("N_2"), fl::mathImg(fl::parse("(U_2*N_1)/U_1")),
                          "Gang med N og divider med U", false},
-                        {"", fl::mathImg(fl::parse("(6*668)/13.2")), "", false}};
+                        {"", fl::mathImg(fl::parse("(6*668)/13.2")), "", false},
+                        // a row of three lines: it is printed on one page
+                        {"R" + std::to_string(i) + "top<br>midt<br>R" + std::to_string(i) + "bund",
+                         fl::varSpan("N_2"), "", false}};
                     html += "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">" +
                             std::to_string(i) + "</span> Isolér N</p>" + fl::eqTable(rows) +
                             "</div>";
@@ -239,6 +242,17 @@ private slots:
                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"), path, png});
             const int pages = infoField(pdfInfo(path), QStringLiteral("Pages")).toInt();
             QVERIFY(pages >= 3);
+            for (int i = 1; i <= pages; ++i) {
+                const QString text =
+                    run(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-f"), QString::number(i), QStringLiteral("-l"),
+                         QString::number(i), path, QStringLiteral("-")});
+                for (int step = 1; step <= 14; ++step)
+                    QVERIFY2(
+                        text.contains(QStringLiteral("R%1top").arg(step)) ==
+                            text.contains(QStringLiteral("R%1bund").arg(step)),
+                        qPrintable(QStringLiteral("spacer %1, step %2").arg(spacer).arg(step)));
+            }
             // A line cut by the edge of its page's slice leaves ink on the slice's first or
             // last row of pixels; borders and boxes are far lighter than any ink.
             for (int i = 1; i <= pages; ++i) {
