@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <map>
+#include <vector>
 
 #include <QAbstractTextDocumentLayout>
 #include <QDate>
@@ -12,8 +14,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgRenderer>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 
 #include "core/palette.h"
@@ -97,20 +101,139 @@ private:
     std::map<QString, QImage> made; // the layout asks for each image more than once
 };
 
-// A step table is a rule row spanning both columns over the badge and the body. When a page
-// break falls between them, Qt stretches the rule row down to the page's foot as a grey bar;
-// as a header row it moves to the next page together with its step instead.
-void keepStepRulesWithTheirSteps(QTextFrame* frame) {
-    if (auto* table = qobject_cast<QTextTable*>(frame)) {
-        if (table->rows() == 2 && table->columns() == 2 && table->cellAt(0, 0).columnSpan() == 2) {
-            QTextTableFormat format = table->format();
-            format.setHeaderRowCount(1);
-            table->setFormat(format);
+bool isStepTable(const QTextTable* table) {
+    return table->rows() == 2 && table->columns() == 2 && table->cellAt(0, 0).columnSpan() == 2;
+}
+
+// Vertical extents in document coordinates that a page edge must not cross.
+struct Span {
+    qreal top;
+    qreal bottom;
+};
+
+// Where the layout may be cut into pages. The document is laid out as one long page and cut
+// here rather than paginated by Qt: Qt pushes a line that would cross a page edge down, but
+// then centres the cells of a formula table row again, which puts the line back across the
+// edge, and a break inside a nested table can split one formula row over two pages.
+class PageCuts {
+public:
+    explicit PageCuts(const QTextDocument& document) : layout(document.documentLayout()) {
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            addBlock(block);
+        addFrame(document.rootFrame());
+    }
+
+    // Where the page beginning at top ends: the lowest cut a page's height below it that leaves
+    // every row and line whole; a forced break comes first. Rows are only let go of for a
+    // cut when keeping them would leave the page mostly empty, lines only when one is taller
+    // than a page.
+    qreal pageEnd(qreal top, qreal height) const {
+        const qreal limit = top + height;
+        for (qreal forced : breaks)
+            if (forced > top + 1 && forced < limit)
+                return forced;
+        for (const std::vector<Span>* kept : {&units, &lines}) {
+            const qreal cut = lowestCut(*kept, top, limit);
+            if (cut > top + height / 4)
+                return cut;
+        }
+        return limit;
+    }
+
+private:
+    static qreal lowestCut(const std::vector<Span>& kept, qreal top, qreal limit) {
+        std::vector<Span> near; // only spans on this page can stand in the way
+        std::copy_if(kept.begin(), kept.end(), std::back_inserter(near),
+                     [&](const Span& s) { return s.bottom > top && s.top < limit; });
+        const auto free = [&](qreal y) {
+            return std::none_of(near.begin(), near.end(),
+                                [y](const Span& s) { return s.top < y && y < s.bottom; });
+        };
+        if (free(limit))
+            return limit;
+        qreal best = top;
+        for (const Span& s : near)
+            if (s.top > best && free(s.top))
+                best = s.top;
+        return best;
+    }
+
+    // The block's lines, each a span; a heading is kept with the first line after it.
+    void addBlock(const QTextBlock& block) {
+        const QTextLayout* text = block.layout();
+        if (!text || text->lineCount() == 0)
+            return;
+        const qreal y = layout->blockBoundingRect(block).top();
+        for (int i = 0; i < text->lineCount(); ++i) {
+            const QTextLine line = text->lineAt(i);
+            lines.push_back({y + line.y(), y + line.y() + line.height()});
+            units.push_back(lines.back());
+        }
+        if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            breaks.push_back(y + text->lineAt(0).y());
+        if (block.blockFormat().headingLevel() > 0)
+            keepWithNext(block, lines.back().top);
+    }
+
+    void keepWithNext(const QTextBlock& block, qreal top) {
+        for (QTextBlock next = block.next(); next.isValid(); next = next.next()) {
+            const QTextLayout* text = next.layout();
+            if (text && text->lineCount() > 0) {
+                const qreal y = layout->blockBoundingRect(next).top() + text->lineAt(0).y();
+                units.push_back({top, y + text->lineAt(0).height()});
+                return;
+            }
         }
     }
-    for (QTextFrame* child : frame->childFrames())
-        keepStepRulesWithTheirSteps(child);
-}
+
+    // Each row of a table without tables inside it stays whole, and a step's rule stays with
+    // the step's title and first line.
+    void addFrame(QTextFrame* frame) {
+        const QList<QTextFrame*> children = frame->childFrames();
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            if (frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                breaks.push_back(layout->frameBoundingRect(frame).top());
+            if (isStepTable(table))
+                addRow(table, 0, 1, 2);
+            else if (std::none_of(children.begin(), children.end(), [](QTextFrame* f) {
+                         return qobject_cast<QTextTable*>(f); // images may have frames too
+                     }))
+                for (int r = 0; r < table->rows(); ++r)
+                    addRow(table, r, r);
+        }
+        for (QTextFrame* child : children)
+            addFrame(child);
+    }
+
+    // Rows first to last as one span; with lastRowLines, the last row counts only to the end
+    // of that many lines of each of its cells.
+    void addRow(const QTextTable* table, int first, int last, int lastRowLines = 0) {
+        Span span{1e12, -1e12};
+        for (int r = first; r <= last; ++r)
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                int left = r == last && lastRowLines > 0 ? lastRowLines : -1;
+                const int end = cell.lastCursorPosition().block().blockNumber();
+                for (QTextBlock b = cell.firstCursorPosition().block();
+                     left != 0 && b.isValid() && b.blockNumber() <= end; b = b.next()) {
+                    const QTextLayout* text = b.layout();
+                    const qreal y = layout->blockBoundingRect(b).top();
+                    for (int i = 0; left != 0 && text && i < text->lineCount(); ++i, --left) {
+                        const QTextLine line = text->lineAt(i);
+                        span.top = std::min(span.top, y + line.y());
+                        span.bottom = std::max(span.bottom, y + line.y() + line.height());
+                    }
+                }
+            }
+        if (span.top < span.bottom)
+            units.push_back(span);
+    }
+
+    QAbstractTextDocumentLayout* layout;
+    std::vector<Span> lines;
+    std::vector<Span> units; // lines, whole rows, headings with what follows them
+    std::vector<qreal> breaks;
+};
 
 QString headerText(const QString& title) {
     QString text = QStringLiteral("Ampelora");
@@ -152,10 +275,14 @@ bool SheetView::exportPdf(const QString& path, const QString& title) {
     const int width = paint.width();
     const int height = paint.height();
     const int bodyHeight = height - kHeaderSpace - kFooterSpace;
-    document.setPageSize(QSizeF(width, bodyHeight));
+    document.setTextWidth(width); // one long page, cut below
     document.setHtml(toQ(scaleFigures(h, width - 70)));
-    keepStepRulesWithTheirSteps(document.rootFrame());
-    const int pages = std::max(1, document.pageCount());
+    const qreal total = document.documentLayout()->documentSize().height();
+    const PageCuts cuts(document);
+    std::vector<qreal> tops{0}; // where each page begins
+    for (qreal end; (end = cuts.pageEnd(tops.back(), bodyHeight)) < total - 0.5;)
+        tops.push_back(end);
+    const int pages = int(tops.size());
 
     QPainter painter;
     if (!painter.begin(&writer))
@@ -188,10 +315,14 @@ bool SheetView::exportPdf(const QString& path, const QString& title) {
         painter.restore();
 
         painter.save();
-        const QRectF slice(0, i * bodyHeight, width, bodyHeight);
-        painter.translate(0, kHeaderSpace - i * bodyHeight);
+        const qreal top = tops[std::size_t(i)];
+        const qreal bottom = std::size_t(i) + 1 < tops.size() ? tops[std::size_t(i) + 1] : total;
+        const QRectF slice(0, top, width, bottom - top);
+        painter.translate(0, kHeaderSpace - top);
         painter.setClipRect(slice);
-        context.clip = slice;
+        // Lines touching the slice's edges belong to the next or the last page: left out, not
+        // only clipped, so that their text is not in the file twice.
+        context.clip = slice.adjusted(0, 0.5, 0, -0.5);
         document.documentLayout()->draw(&painter, context);
         painter.restore();
     }

@@ -1,6 +1,10 @@
-// Shows formula exercises as the exercise page does: question, formula line, worked solution
-// and the hint for a wrong answer, in the light and the dark theme. Saves the pictures as PNG
-// files in $AMPELORA_SHOT_DIR, when set, for a look by eye.
+// Shows formula and circuit exercises as the exercise page does: question, figure, formula
+// line, worked solution and the hint for a wrong answer, in the light and the dark theme. Saves
+// the pictures as PNG files and the printed sheets as PDF in $AMPELORA_SHOT_DIR, when set, for a
+// look by eye.
+
+#include <cmath>
+#include <functional>
 
 #include <QDir>
 #include <QRegularExpression>
@@ -8,6 +12,7 @@
 
 #include "catalogue/random_values.h"
 #include "learn/answer_check.h"
+#include "learn/circuit_exercise.h"
 #include "learn/formula_exercise.h"
 #include "sheet/sheet_view.h"
 #include "theme/theme.h"
@@ -16,16 +21,26 @@ namespace {
 
 struct Shown {
     const char* name;
-    const char* group;
-    const char* category;
+    std::function<fl::Exercise()> make;
     bool microfarads; // look for a seed whose exercise asks for a capacitance
+    bool figure;      // the question or the solution has a drawing
+    double wrong;     // the wrong answer, as a multiple of the facit
+    const char* hint; // how the hint for it begins
 };
+
+fl::Exercise formula(const char* group, const char* category) {
+    return fl::makeFormulaExercise(group, category);
+}
+
+fl::Exercise circuit(const char* kind, const char* title) {
+    return fl::makeCircuitExercise(kind, title);
+}
 
 // The first seed from which the maker gives the wanted kind of exercise.
 unsigned seedFor(const Shown& s) {
     for (unsigned seed = 1; seed < 5000; ++seed) {
         fl::rng().seed(seed);
-        const fl::Exercise ex = fl::makeFormulaExercise(s.group, s.category);
+        const fl::Exercise ex = s.make();
         if (ex.valid && (!s.microfarads || ex.unit == "µF"))
             return seed;
     }
@@ -51,21 +66,29 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QString, theme);
         app::setThemeMode(mode);
-        const Shown shown[] = {{"ohm", "El-lære", "Jævnstrøm", false},
-                               {"uf", "El-lære", "", true},
-                               {"komp", "El-lære", "Kompensering", false}};
+        const char* const thousand = "Dit svar er 1000 gange for stort.";
+        const Shown shown[] = {
+            {"ohm", [] { return formula("El-lære", "Jævnstrøm"); }, false, false, 1000, thousand},
+            {"uf", [] { return formula("El-lære", ""); }, true, false, 1000, thousand},
+            {"komp", [] { return formula("El-lære", "Kompensering"); }, false, true, 1000,
+             thousand},
+            {"kreds-dc", [] { return circuit("dc", ""); }, false, true, 0.5,
+             "Dit svar er præcis halvt så stort som facit"},
+            {"kreds-komp", [] { return circuit("ac", "Kompensering"); }, false, true,
+             1 / std::sqrt(3.0), "Dit svar er √3 gange for lille."},
+        };
         for (const Shown& s : shown) {
             const unsigned seed = seedFor(s);
             QVERIFY2(seed != 0, s.name);
             fl::Exercise ex;
             app::SheetView view;
             view.resize(720, 100);
-            // Made in the view's own run, so its formula images are the ones shown.
+            // Made in the view's own run, so its images are the ones shown.
             view.setProvider([&] {
                 fl::rng().seed(seed);
-                ex = fl::makeFormulaExercise(s.group, s.category);
+                ex = s.make();
                 const fl::AnswerCheck wrong = fl::checkAnswer(
-                    std::to_string(ex.answer / ex.scale * 1000), ex.answer, ex.scale);
+                    std::to_string(ex.answer / ex.scale * s.wrong), ex.answer, ex.scale);
                 return "<p class=\"crumb\">" + ex.crumb + "</p><h2>" + ex.title + "</h2>" +
                        ex.questionHtml + ex.formulaHtml + "<p><b>Tip:</b> " +
                        fl::wrongAnswerHint(wrong.value, ex.answer, ex) + "</p>" + ex.solutionHtml;
@@ -75,27 +98,39 @@ private slots:
             QTest::qWait(30);
             QVERIFY(ex.valid);
 
-            const QString html = QString::fromStdString(view.html);
-            const QRegularExpression src("src=\"(m:[0-9]+)\"");
-            int images = 0;
-            for (auto it = src.globalMatch(html); it.hasNext(); ++images) {
+            // Every image of the shown document, hidden alternatives left out, was drawn.
+            const QString html = view.document()->toHtml();
+            const QRegularExpression src("src=\"([mf]:[^\"]+)\"");
+            int formulas = 0;
+            int figures = 0;
+            for (auto it = src.globalMatch(html); it.hasNext();) {
                 const QString id = it.next().captured(1);
-                const auto cached = view.imageCache.lower_bound(id + '@');
-                QVERIFY2(cached != view.imageCache.end() && cached->first.startsWith(id + '@') &&
-                             !cached->second.isNull(),
+                (id.startsWith('m') ? formulas : figures) += 1;
+                // formulas are kept per size: "m:4@14"
+                auto cached = view.imageCache.find(id);
+                if (cached == view.imageCache.end()) {
+                    cached = view.imageCache.lower_bound(id + '@');
+                    if (cached != view.imageCache.end() && !cached->first.startsWith(id + '@'))
+                        cached = view.imageCache.end();
+                }
+                QVERIFY2(cached != view.imageCache.end() && !cached->second.isNull(),
                          qPrintable(id));
             }
-            QVERIFY(images > 0);
+            QVERIFY2(formulas > 0, s.name);
+            QVERIFY2(figures > 0 || !s.figure, s.name);
             const QString text = view.toPlainText();
             QVERIFY(text.contains("Find "));
-            QVERIFY(text.contains("Dit svar er 1000 gange for stort."));
+            QVERIFY2(text.contains(QString::fromUtf8(s.hint)), qPrintable(text));
             if (s.microfarads)
                 QVERIFY(text.contains("µF"));
 
             const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
-            if (!dir.isEmpty())
-                QVERIFY(view.grab().save(
-                    QDir(dir).filePath(QString("exercise-%1-%2.png").arg(s.name, theme))));
+            if (!dir.isEmpty()) {
+                const QString base =
+                    QDir(dir).filePath(QString("exercise-%1-%2").arg(s.name, theme));
+                QVERIFY(view.grab().save(base + ".png"));
+                QVERIFY(view.exportPdf(base + ".pdf", QString::fromStdString(ex.title)));
+            }
         }
     }
 };

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLocale>
+#include <QPageLayout>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -11,8 +12,12 @@
 #include <QtTest>
 
 #include "core/calc_input.h"
+#include "core/expr.h"
 #include "core/palette.h"
+#include "core/quantity.h"
 #include "core/sheet_images.h"
+#include "core/step_eval.h"
+#include "core/typeset.h"
 #include "sheet/sheet_view.h"
 #include "widgets/pdf_button.h"
 
@@ -191,6 +196,78 @@ private slots:
             }
             QVERIFY2(longest <= 3,
                      qPrintable(QStringLiteral("spacer %1: %2 rows").arg(spacer).arg(longest)));
+        }
+    }
+
+    void noLineIsCutByAPageEdge() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("pdftoppm not installed");
+        // Worked steps as a solution sheet prints them: formula rows of fractions next to
+        // lower single-line rows, centred in their cells, and rows of several lines. A spacer
+        // of growing height moves the page edges across every part of a row.
+        const QRect paint = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                        QMarginsF(16, 14, 16, 14), QPageLayout::Millimeter)
+                                .paintRectPixels(96);
+        const int bodyTop = paint.top() + 22;
+        const int bodyBottom = paint.bottom() + 1 - 20;
+        for (int spacer = 0; spacer < 60; spacer += 6) {
+            app::SheetView view(nullptr);
+            view.setProvider([spacer] {
+                std::string html = "<p><img src=\"" +
+                                   fl::addSheetFigure("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                                      "width=\"10\" height=\"10\"/>") +
+                                   "\" width=\"100\" height=\"" + std::to_string(spacer + 1) +
+                                   "\"></p>";
+                for (int i = 1; i <= 14; ++i) {
+                    const std::vector<fl::StepRow> rows = {
+                        {fl::mathImg(fl::parse("(U_2*N_1)/N_2")), fl::varSpan("U_1"),
+                         "Byt om på siderne", false},
+                        {fl::varSpan("N_2"), fl::mathImg(fl::parse("(U_2*N_1)/U_1")),
+                         "Gang med N og divider med U", false},
+                        {"", fl::mathImg(fl::parse("(6*668)/13.2")), "", false},
+                        // a row of three lines: it is printed on one page
+                        {"R" + std::to_string(i) + "top<br>midt<br>R" + std::to_string(i) + "bund",
+                         fl::varSpan("N_2"), "", false}};
+                    html += "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">" +
+                            std::to_string(i) + "</span> Isolér N</p>" + fl::eqTable(rows) +
+                            "</div>";
+                }
+                return html;
+            });
+            const QString path = dir.filePath(QStringLiteral("kant.pdf"));
+            QVERIFY(view.exportPdf(path, QString()));
+            const QString png = dir.filePath(QStringLiteral("kant"));
+            QFile::remove(png + QStringLiteral("-1.png"));
+            run(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"), path, png});
+            const int pages = infoField(pdfInfo(path), QStringLiteral("Pages")).toInt();
+            QVERIFY(pages >= 3);
+            for (int i = 1; i <= pages; ++i) {
+                const QString text =
+                    run(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-f"), QString::number(i), QStringLiteral("-l"),
+                         QString::number(i), path, QStringLiteral("-")});
+                for (int step = 1; step <= 14; ++step)
+                    QVERIFY2(
+                        text.contains(QStringLiteral("R%1top").arg(step)) ==
+                            text.contains(QStringLiteral("R%1bund").arg(step)),
+                        qPrintable(QStringLiteral("spacer %1, step %2").arg(spacer).arg(step)));
+            }
+            // A line cut by the edge of its page's slice leaves ink on the slice's first or
+            // last row of pixels; borders and boxes are far lighter than any ink.
+            for (int i = 1; i <= pages; ++i) {
+                const QImage page(QStringLiteral("%1-%2.png").arg(png).arg(i));
+                QVERIFY(!page.isNull());
+                for (const int y : {bodyTop, bodyTop + 1, bodyBottom - 2, bodyBottom - 1}) {
+                    int ink = 0;
+                    for (int x = paint.left(); x <= paint.right(); ++x)
+                        ink += page.pixelColor(x, y).lightness() < 150;
+                    QVERIFY2(ink == 0, qPrintable(QStringLiteral("spacer %1, page %2, row %3")
+                                                      .arg(spacer)
+                                                      .arg(i)
+                                                      .arg(y)));
+                }
+            }
         }
     }
 
