@@ -5,9 +5,9 @@
 #include <QPushButton>
 
 #include "circuit/circuit_edit.h"
+#include "circuit/circuit_editor.h"
 #include "circuit/circuit_model.h"
 #include "circuit/circuit_store.h"
-#include "circuit/circuit_editor.h"
 #include "circuit/kreds_page.h"
 #include "circuit/working_circuit.h"
 #include "core/quantity.h"
@@ -48,7 +48,8 @@ std::string selectedName(const fl::CNodePtr& node) {
     if (node->id == "root")
         return "hele kredsen";
     if (node->isGroup)
-        return (node->kind == "P" ? "parallelgruppe " : "seriegruppe ") + fl::htmlEscape(node->label);
+        return (node->kind == "P" ? "parallelgruppe " : "seriegruppe ") +
+               fl::htmlEscape(node->label);
     return fl::symHtml(node->label) + " (" + fl::lower(kindName(node->kind)) + ")";
 }
 
@@ -74,14 +75,15 @@ void KredsPage::buildInspector() {
     const fl::Circuit& circuit = fl::currentCircuit();
     fl::NodeAndParent found;
     if (circuit.sel.empty() || !fl::findNode(circuit.sel, found)) {
-        toolRow->layout()->addWidget(
-            new QLabel(QStringLiteral("Klik på en komponent i tegningen for at vælge den."),
-                       toolRow));
+        toolRow->layout()->addWidget(new QLabel(
+            QStringLiteral("Klik på en komponent i tegningen for at vælge den."), toolRow));
         return;
     }
     const fl::CNodePtr& node = found.node;
-    toolRow->layout()->addWidget(
-        makeLabel(toQ("Valgt: <b>" + selectedName(node) + "</b>"), toolRow));
+    QLabel* chosen = makeLabel(toQ("Valgt: <b>" + selectedName(node) + "</b>"), toolRow);
+    // One line: in the wrapping row a word-wrapped label would be squeezed to its first word.
+    chosen->setWordWrap(false);
+    toolRow->layout()->addWidget(chosen);
 
     const bool isRoot = node->id == "root";
     const bool parallelOffered = !isRoot || !node->children.empty();
@@ -107,8 +109,8 @@ void KredsPage::buildSourcePanel() {
     const auto& src = fl::currentCircuit().src;
     auto addSource = [&](const SourceField& f) {
         const auto it = src.find(f.key);
-        auto* field = new ValueField(QString::fromUtf8(f.symbol), f.description, f.unit,
-                                     QString(), sourcePanel);
+        auto* field = new ValueField(QString::fromUtf8(f.symbol), f.description, f.unit, QString(),
+                                     sourcePanel);
         field->setText(it == src.end() ? QString() : toQ(it->second));
         sourcePanel->layout()->addWidget(field);
         const std::string key = f.key;

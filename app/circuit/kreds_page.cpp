@@ -11,6 +11,7 @@
 #include "circuit/working_circuit.h"
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
+#include "theme/theme.h"
 #include "shell/main_window.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
@@ -29,9 +30,8 @@ KredsPage::KredsPage(MainWindow* window, bool guide, bool ac)
     buildTable();
     buildButtons();
 
-    resultArea = new ResultArea(mainWindow, guide ? QStringLiteral("Fremgangsmåde")
-                                                  : QStringLiteral("Kredsløb"),
-                                inner);
+    resultArea = new ResultArea(
+        mainWindow, guide ? QStringLiteral("Fremgangsmåde") : QStringLiteral("Kredsløb"), inner);
     column->insertWidget(column->count() - 1, resultArea, 1);
     connect(resultArea->view(), &SheetView::action, this, &KredsPage::handleFix);
 
@@ -42,9 +42,9 @@ KredsPage::KredsPage(MainWindow* window, bool guide, bool ac)
 void KredsPage::buildHeader() {
     card->addCrumb(ac ? QStringLiteral("Kredsløb – vekselstrøm")
                       : QStringLiteral("Kredsløb – jævnstrøm"));
-    card->addHeading((guide ? QStringLiteral("Kredsløb – fremgangsmåde")
-                            : QStringLiteral("Tegn et kredsløb")) +
-                     (ac ? QStringLiteral(", vekselstrøm") : QStringLiteral(", jævnstrøm")));
+    card->addHeading(
+        (guide ? QStringLiteral("Kredsløb – fremgangsmåde") : QStringLiteral("Tegn et kredsløb")) +
+        (ac ? QStringLiteral(", vekselstrøm") : QStringLiteral(", jævnstrøm")));
     card->addHint(
         guide ? QStringLiteral(
                     "Tegn kredsløbet og skriv de værdier, du kender, præcis som i \"Tegn et "
@@ -73,8 +73,8 @@ void KredsPage::buildEditor() {
     card->vbox->addWidget(circuitView);
     connect(circuitView, &CircuitEditor::selected, this,
             [this](const QString& id) { select(toStd(id)); });
-    emptyHint = card->addHint(QStringLiteral(
-        "Kredsen er tom. Tryk \"Vælg hele kredsen\" og tilføj en komponent."));
+    emptyHint = card->addHint(
+        QStringLiteral("Kredsen er tom. Tryk \"Vælg hele kredsen\" og tilføj en komponent."));
     emptyHint->hide();
 
     toolRow = new QWidget(card);

@@ -66,10 +66,11 @@ void KredsPage::buildTable() {
     card->addHint(
         (ac ? QStringLiteral("Værdien er modstanden (Ω), induktansen (H) eller kapaciteten (F).")
             : QStringLiteral("Værdien er modstanden (Ω).")) +
-        QStringLiteral(" U, I og P er kun til, hvis opgaven fortæller dig dem. Lad felter stå "
-                       "tomme, hvis du ikke kender dem. Er to komponenter ens (fx \"R₁ = R₂\"), så "
-                       "skriv <b>=R1</b> i feltet for R₂. Programmet skal have lige så mange kendte "
-                       "værdier, som der er ukendte."));
+        QStringLiteral(
+            " U, I og P er kun til, hvis opgaven fortæller dig dem. Lad felter stå "
+            "tomme, hvis du ikke kender dem. Er to komponenter ens (fx \"R₁ = R₂\"), så "
+            "skriv <b>=R1</b> i feltet for R₂. Programmet skal have lige så mange kendte "
+            "værdier, som der er ukendte."));
     table = new QTableWidget(card);
     table->setObjectName(QStringLiteral("components"));
     table->setAlternatingRowColors(true);
@@ -78,6 +79,7 @@ void KredsPage::buildTable() {
     table->setFocusPolicy(Qt::NoFocus);
     table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->horizontalHeader()->setMinimumSectionSize(60);
     card->vbox->addWidget(table);
     tableHint = new QLabel(card);
     tableHint->setWordWrap(true);
@@ -110,6 +112,10 @@ void KredsPage::rebuildTable() {
     table->clear();
     table->setColumnCount(static_cast<int>(headers.size()));
     table->setHorizontalHeaderLabels(headers);
+    // Name and kind take what they need, so the columns to type in get the room for their
+    // headers and placeholders.
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     table->setRowCount(static_cast<int>(nodes.size()));
 
     const fl::Palette& palette = fl::palette();
@@ -175,9 +181,10 @@ void KredsPage::rebuildTable() {
                "voltmeteret trækker ingen strøm). Skriv hvad måleren viser, hvis opgaven fortæller "
                "det – så kan programmet regne baglæns ud fra det. ";
     if (acMode)
-        hint += "En rigtig spole har både reaktans X<sub>L</sub> og en ohmsk modstand (tab i "
-                "kobbertråden). Skriv spolens egen modstand i kolonnen \"Egen R\" – lad den stå tom "
-                "for en ideel spole, eller skriv <b>?</b> hvis den er ukendt og skal findes.";
+        hint +=
+            "En rigtig spole har både reaktans X<sub>L</sub> og en ohmsk modstand (tab i "
+            "kobbertråden). Skriv spolens egen modstand i kolonnen \"Egen R\" – lad den stå tom "
+            "for en ideel spole, eller skriv <b>?</b> hvis den er ukendt og skal findes.";
     tableHint->setText(toQ(hint));
     tableHint->setVisible(!hint.empty());
 }
@@ -192,9 +199,8 @@ void KredsPage::addCellEditor(int row, int column, const std::string& nodeId,
         editor->setText(toQ(*valueText(*found.node, key)));
     if (!readable(key, toStd(editor->text())))
         editor->setStyleSheet(toQ("border:1px solid " + fl::palette().bad));
-    connect(editor, &QLineEdit::textChanged, this, [this, editor, nodeId, key](const QString& t) {
-        cellEdited(editor, nodeId, key, t);
-    });
+    connect(editor, &QLineEdit::textChanged, this,
+            [this, editor, nodeId, key](const QString& t) { cellEdited(editor, nodeId, key, t); });
     connect(editor, &QLineEdit::returnPressed, this, &KredsPage::runCompute);
     table->setCellWidget(row, column, editor);
 }
