@@ -81,9 +81,12 @@ private slots:
             showWindow(window);
             app::KredsPage* page = open(window, "kreds");
             drawSeriesParallel(page);
-            typeInto(cell(page, QStringLiteral("R1"), QStringLiteral("Værdi")), QStringLiteral("4"));
-            typeInto(cell(page, QStringLiteral("R2"), QStringLiteral("Værdi")), QStringLiteral("12"));
-            typeInto(cell(page, QStringLiteral("R3"), QStringLiteral("Værdi")), QStringLiteral("6"));
+            typeInto(cell(page, QStringLiteral("R1"), QStringLiteral("Værdi")),
+                     QStringLiteral("4"));
+            typeInto(cell(page, QStringLiteral("R2"), QStringLiteral("Værdi")),
+                     QStringLiteral("12"));
+            typeInto(cell(page, QStringLiteral("R3"), QStringLiteral("Værdi")),
+                     QStringLiteral("6"));
             QTest::keyClicks(source(page, QStringLiteral("U"))->edit, QStringLiteral("24"));
             clickNode(page, "R2");
             click(page, QStringLiteral("Beregn"));
