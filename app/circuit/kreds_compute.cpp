@@ -13,7 +13,6 @@
 #include "circuit/circuit_model.h"
 #include "circuit/circuit_store.h"
 #include "circuit/kreds_page.h"
-#include "circuit/kreds_sheets.h"
 #include "circuit/working_circuit.h"
 #include "core/sheet_blocks.h"
 #include "core/store.h"
@@ -21,7 +20,9 @@
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
+#include "solve/circuit_guide_sheet.h"
 #include "solve/circuit_solve.h"
+#include "solve/circuit_task_sheet.h"
 #include "theme/theme.h"
 #include "tools/tool_page.h"
 
@@ -58,7 +59,7 @@ void KredsPage::compute() {
                 BorrowedCircuit borrowed(snapshot);
                 if (guideSheet) {
                     message->clear();
-                    return warnings + circuitGuideHtml();
+                    return warnings + fl::circuitGuideSheet();
                 }
                 fl::CircuitSolution solution = fl::solveCurrentCircuit();
                 if (!solution.message.empty()) {
@@ -90,7 +91,7 @@ void KredsPage::showTaskSheet() {
     const fl::Circuit snapshot = fl::cloneCircuit(fl::currentCircuit());
     resultArea->setProvider([snapshot]() -> std::string {
         BorrowedCircuit borrowed(snapshot);
-        return circuitTaskHtml();
+        return fl::circuitTaskSheet();
     });
     scrollToLater(resultArea);
 }
