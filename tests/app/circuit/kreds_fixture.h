@@ -7,6 +7,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -201,6 +202,33 @@ inline std::string working() {
 // A fresh store and no working circuit loaded, as after a start on new data.
 inline void freshCircuitState() {
     fl::resetCircuitState();
+}
+
+// R1 with 10 Ω in series with a parallel group A of R2 and R3, direct current.
+inline const char* const kGroupCircuit =
+    "{\"mode\":\"dc\",\"src\":{\"U\":\"\",\"f\":\"50\"},\"sel\":null,\"root\":{\"k\":\"S\","
+    "\"id\":\"root\",\"ch\":[{\"k\":\"R\",\"id\":\"n1\",\"v\":\"10\"},{\"k\":\"P\",\"id\":"
+    "\"n2\",\"ch\":[{\"k\":\"R\",\"id\":\"n3\",\"v\":\"\"},{\"k\":\"R\",\"id\":\"n4\","
+    "\"v\":\"\"}]}]}}";
+
+// A direct-current circuit of count resistors of 1 Ω in series.
+inline std::string resistorsInSeries(int count) {
+    fl::JsonValue c = fl::JsonValue::makeObject();
+    c["mode"] = "dc";
+    c["src"] = fl::JsonValue::makeObject();
+    fl::JsonValue& root = c["root"];
+    root["k"] = "S";
+    root["id"] = "root";
+    fl::JsonValue& ch = root["ch"];
+    ch = fl::JsonValue::makeArray();
+    for (int i = 1; i <= count; ++i) {
+        fl::JsonValue r = fl::JsonValue::makeObject();
+        r["k"] = "R";
+        r["id"] = "n" + std::to_string(i);
+        r["v"] = "1";
+        ch.arrayValue.push_back(r);
+    }
+    return c.dump(0);
 }
 
 } // namespace kredstest
