@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "catalogue/feature_areas.h"
@@ -35,12 +36,17 @@ const char* const kStuck = "Udregningen gik i stå – tjek værdierne.";
 } // namespace
 
 void KredsPage::runCompute() {
+    // Disabling the focused button hands the focus on, and the scroll area scrolls to the new
+    // focus; only a shown result is scrolled to.
+    const int scrolled = verticalScrollBar()->value();
     try {
         runBusy(primaryButton, [this] { compute(); });
     } catch (...) {
         fillMessage(fl::msgBox(kStuck, true));
         messagePanel->show();
     }
+    if (!messagePanel->isHidden())
+        verticalScrollBar()->setValue(scrolled);
 }
 
 void KredsPage::compute() {

@@ -14,6 +14,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest>
 
 #include "circuit/circuit_editor.h"
@@ -202,6 +205,23 @@ inline std::string working() {
 // A fresh store and no working circuit loaded, as after a start on new data.
 inline void freshCircuitState() {
     fl::resetCircuitState();
+}
+
+// Clicks the first link in the view whose text is label, at its anchor; its target, or "" when
+// there is none.
+inline QString clickChip(app::SheetView* view, const QString& label) {
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (!it.fragment().charFormat().anchorHref().isEmpty() &&
+                it.fragment().text().contains(label)) {
+                QTextCursor cursor(view->document());
+                cursor.setPosition(it.fragment().position() + 1);
+                const QPoint at = view->cursorRect(cursor).center();
+                const QString href = view->anchorAt(at);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                return href;
+            }
+    return {};
 }
 
 // R1 with 10 Ω in series with a parallel group A of R2 and R3, direct current.
