@@ -149,12 +149,15 @@ inline app::SheetView* preview(QWidget* page) {
     return page->findChild<app::SheetView*>(QStringLiteral("savedPreview"));
 }
 
-// Runs act on the modal dialog once it is up (looked for every 10 ms, for at most 5 s).
-inline void whenModal(std::function<void(QWidget*)> act, int triesLeft = 500) {
-    QTimer::singleShot(triesLeft == 500 ? 0 : 10, [act, triesLeft] {
+// Runs act on the modal dialog once one is up that accepts answers (any when null); looked for
+// every 10 ms for at most 5 s, so answers for a dialog and a question after it can wait
+// together.
+inline void whenModal(std::function<void(QWidget*)> act, std::function<bool(QWidget*)> accepts = {},
+                      int triesLeft = 500) {
+    QTimer::singleShot(triesLeft == 500 ? 0 : 10, [act, accepts, triesLeft] {
         QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog && triesLeft > 0) {
-            whenModal(act, triesLeft - 1);
+        if ((!dialog || (accepts && !accepts(dialog))) && triesLeft > 0) {
+            whenModal(act, accepts, triesLeft - 1);
             return;
         }
         QVERIFY(dialog);
@@ -162,36 +165,48 @@ inline void whenModal(std::function<void(QWidget*)> act, int triesLeft = 500) {
     });
 }
 
+inline bool isMessageBox(QWidget* w) {
+    return qobject_cast<QMessageBox*>(w) != nullptr;
+}
+
+inline bool isInputDialog(QWidget* w) {
+    return qobject_cast<QInputDialog*>(w) != nullptr;
+}
+
 // Answers the next message box with the button of this text; text gets its text.
 inline void answer(const QString& choice, QString* text = nullptr) {
-    whenModal([choice, text](QWidget* dialog) {
-        auto* box = qobject_cast<QMessageBox*>(dialog);
-        QVERIFY(box);
-        if (text)
-            *text = box->text();
-        for (QAbstractButton* b : box->buttons())
-            if (b->text() == choice) {
-                b->click();
-                return;
-            }
-        QFAIL("no such button");
-    });
+    whenModal(
+        [choice, text](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            QVERIFY(box);
+            if (text)
+                *text = box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == choice) {
+                    b->click();
+                    return;
+                }
+            QFAIL("no such button");
+        },
+        isMessageBox);
 }
 
 // Answers the next text question with text, or cancels it when text is null.
 inline void answerText(const char* text, QString* initial = nullptr) {
-    whenModal([text, initial](QWidget* dialog) {
-        auto* input = qobject_cast<QInputDialog*>(dialog);
-        QVERIFY(input);
-        if (initial)
-            *initial = input->textValue();
-        if (!text) {
-            input->reject();
-            return;
-        }
-        input->setTextValue(QString::fromUtf8(text));
-        input->accept();
-    });
+    whenModal(
+        [text, initial](QWidget* dialog) {
+            auto* input = qobject_cast<QInputDialog*>(dialog);
+            QVERIFY(input);
+            if (initial)
+                *initial = input->textValue();
+            if (!text) {
+                input->reject();
+                return;
+            }
+            input->setTextValue(QString::fromUtf8(text));
+            input->accept();
+        },
+        isInputDialog);
 }
 
 inline std::string storedCircuit(const char* key) {
