@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "catalogue/formula_catalogue.h"
+#include "circuit/kreds_page.h"
 #include "pages/formula_page.h"
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
@@ -57,6 +58,8 @@ private slots:
                 QVERIFY(qobject_cast<app::KompPage*>(page.get()));
             else if (id == "vec")
                 QVERIFY(qobject_cast<app::VecPage*>(page.get()));
+            else if (id.rfind("kreds", 0) == 0)
+                QVERIFY(qobject_cast<app::KredsPage*>(page.get()));
             else
                 QCOMPARE(qobject_cast<app::PlaceholderPage*>(page.get())->pageId(), id);
         }
