@@ -74,15 +74,19 @@ void checkMeterPlacement(const CNodePtr& group, MeterInfo& info, std::string& er
     group->children = std::move(kept);
 }
 
-CNodePtr simplifyTree(const CNodePtr& node, ReplacementMap& replaced) {
+CNodePtr simplifyTree(const CNodePtr& node, ReplacementMap& replaced,
+                      const std::vector<CNodePtr>& meterGroups) {
     if (!node || !node->isGroup)
         return node;
     std::vector<CNodePtr> kept;
     for (const CNodePtr& child : node->children) {
-        CNodePtr s = simplifyTree(child, replaced);
+        CNodePtr s = simplifyTree(child, replaced, meterGroups);
         if (s->isGroup && s->children.empty())
             continue;
-        if (s->isGroup && s->kind == node->kind) {
+        bool measured = false;
+        for (const CNodePtr& g : meterGroups)
+            measured = measured || followReplacements(replaced, g) == s;
+        if (s->isGroup && s->kind == node->kind && !measured) {
             replaced[s->id] = node;
             kept.insert(kept.end(), s->children.begin(), s->children.end());
             continue;
@@ -124,7 +128,11 @@ std::shared_ptr<MeterInfo> prepareMeters() {
         return info;
     }
     ReplacementMap replaced;
-    const CNodePtr simple = simplifyTree(copy, replaced);
+    std::vector<CNodePtr> meterGroups;
+    for (const MeterReading& m : info->meters)
+        if (!m.converted)
+            meterGroups.push_back(m.parent);
+    const CNodePtr simple = simplifyTree(copy, replaced, meterGroups);
     if (simple->children.empty()) {
         info->error = "Tegn mindst én komponent ud over målerne.";
         return info;

@@ -55,8 +55,11 @@ std::shared_ptr<MeterInfo> prepareMeters();
 // others into resistors; a misplaced meter overwrites error.
 void checkMeterPlacement(const CNodePtr& group, MeterInfo& info, std::string& error);
 // The node that stands for node once empty groups are gone and a group inside one of its own
-// kind is dissolved; a group (not the root) with one child gives way to that child.
-CNodePtr simplifyTree(const CNodePtr& node, ReplacementMap& replaced);
+// kind is dissolved; a group (not the root) with one child gives way to that child. A group
+// that stands for one of the meter groups is not dissolved, so the meter keeps the quantity
+// of its own place.
+CNodePtr simplifyTree(const CNodePtr& node, ReplacementMap& replaced,
+                      const std::vector<CNodePtr>& meterGroups = {});
 CNodePtr followReplacements(const ReplacementMap& replaced, CNodePtr node);
 // Puts the full tree back once; null or an already restored record does nothing.
 void restoreRoot(const std::shared_ptr<MeterInfo>& info);
