@@ -104,8 +104,10 @@ void KredsPage::buildInspector() {
     addEditButton(QStringLiteral("Slet"), "del", "", "danger", {});
     // Level with the buttons beside it.
     chosen->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    if (QLayoutItem* first = toolRow->layout()->itemAt(1))
-        chosen->setMinimumHeight(first->sizeHint().height());
+    if (QLayoutItem* first = toolRow->layout()->itemAt(1); first && first->widget()) {
+        first->widget()->ensurePolished();
+        chosen->setMinimumHeight(first->widget()->sizeHint().height());
+    }
 }
 
 void KredsPage::buildSourcePanel() {
