@@ -6,12 +6,24 @@
 #include "catalogue/formula_catalogue.h"
 
 #include "circuit/kreds_page.h"
+#include "learn/eksamen_page.h"
+#include "learn/ovelser_page.h"
+#include "learn/tekst_page.h"
 #include "pages/formula_page.h"
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
 #include "pages/placeholder_page.h"
+#include "reference/data_page.h"
+#include "reference/finder_page.h"
+#include "reference/minform_page.h"
+#include "reference/ordliste_page.h"
+#include "tools/cable/drop_pages.h"
+#include "tools/cable/ik_pages.h"
+#include "tools/cable/kabel_page.h"
+#include "tools/motor_page.h"
 #include "tools/simple_pages.h"
 #include "tools/trafo_page.h"
+#include "tools/trefase_page.h"
 #include "tools/vec_page.h"
 
 namespace app {
@@ -33,14 +45,14 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"kredsguideac", [](MainWindow* window) { return makeKredsPage("kredsguideac", window); }},
         {"opgaver", placeholder("opgaver")},
         {"trafo", makeTrafoPage},
-        {"trefase", placeholder("trefase")},
+        {"trefase", makeTrefasePage},
         {"komp", makeKompPage},
-        {"kabel", placeholder("kabel")},
-        {"sf1", placeholder("sf1")},
-        {"sf3", placeholder("sf3")},
-        {"ikmax", placeholder("ikmax")},
-        {"ikmin", placeholder("ikmin")},
-        {"motor", placeholder("motor")},
+        {"kabel", makeKabelPage},
+        {"sf1", makeDropPage1},
+        {"sf3", makeDropPage3},
+        {"ikmax", makeIkmaxPage},
+        {"ikmin", makeIkminPage},
+        {"motor", makeMotorPage},
         {"ac", makeAcPage},
         {"res", makeResPage},
         {"tri", makeTriPage},
@@ -50,12 +62,17 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"farve", placeholder("farve")},
         {"acdemo", placeholder("acdemo")},
         {"calc", placeholder("calc")},
-        {"ovelser", placeholder("ovelser")},
-        {"eksamen", placeholder("eksamen")},
+        {"ovelser", OvelserPage::create},
+        {"eksamen", EksamenPage::create},
         {"statistik", placeholder("statistik")},
         {"opgaveark", placeholder("opgaveark")},
         {"formelkort", placeholder("formelkort")},
         {"tekstopgaver", placeholder("tekstopgaver")},
+        {"finder", FinderPage::create},
+        {"udregnere", FinderPage::createUdregnere},
+        {"ordliste", OrdlistePage::create},
+        {"minform", MinformPage::create},
+        {"tekstopgaver", TekstPage::create},
         {"finder", placeholder("finder")},
         {"udregnere", placeholder("udregnere")},
         {"ordliste", placeholder("ordliste")},
@@ -63,7 +80,7 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"install", placeholder("install")},
         {"insttest", placeholder("insttest")},
         {"laast", LockedPage::create},
-        {"minedata", placeholder("minedata")},
+        {"minedata", DataPage::create},
     };
     return table;
 }

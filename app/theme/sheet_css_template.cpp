@@ -70,10 +70,13 @@ table.dataTable th, table.dataTable td { text-align: left; border: 1px solid @LI
 .fcq { font-size: 16pt; font-weight: bold; }
 .fcback { margin-top: 10px; }
 .chip { color: @ACCENT; }
+.chip.big { font-family: "Segoe UI", system-ui, sans-serif; font-size: 10.5pt; font-weight: bold; }
 .hchip { color: @TEXT; background-color: @CHIP; font-weight: bold; font-size: 10pt; text-decoration: none; white-space: nowrap; }
 .hchip .crumb { color: @MUTED; font-weight: normal; }
 .chips { line-height: 190%; }
+.chips .chip { background-color: @CHIP; }
 .wsans { margin-top: 8px; }
+.pdf-break { page-break-before: always; }
 .wsbox { background-color: @CHIP; }
 .lvl.svag { color: @BAD; }
 .lvl.mid { color: #a86f00; }

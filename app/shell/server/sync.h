@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "learn/progress/stats_page.h"
+
 class QThread;
 
 namespace app {
@@ -12,15 +14,16 @@ namespace app {
 class MainWindow;
 class ServerClient;
 
-// The class-statistics document; until the learning statistics exist it has empty "topics".
+// The class-statistics document, normally fl::classStatsPayload; built on the sync thread.
 using ClassStatsPayload = std::function<std::string()>;
+// A document with empty "topics", which is never sent.
 std::string emptyClassStats();
 
 // Starts one synchronisation run on a thread of its own and returns at once.
 using SyncStarter = std::function<void(bool manual)>;
 SyncStarter makeSyncStarter(const std::string& dataFolder, MainWindow* window,
                             std::vector<QThread*>& threads,
-                            ClassStatsPayload payload = emptyClassStats);
+                            ClassStatsPayload payload = fl::classStatsPayload);
 
 // Set when the program quits: requests in flight end, and no run writes the store or hands
 // over a result afterwards.
@@ -30,7 +33,7 @@ void stopSync();
 
 // The body of a run's thread. Never throws.
 void runStartupSync(const std::string& dataFolder, MainWindow* window, bool manual,
-                    const ClassStatsPayload& payload = emptyClassStats);
+                    const ClassStatsPayload& payload = fl::classStatsPayload);
 
 void uploadClassStats(ServerClient& client, bool wanted, const ClassStatsPayload& payload);
 // Titles of the downloaded tasks the user has not seen.

@@ -6,15 +6,27 @@
 
 #include "catalogue/formula_catalogue.h"
 #include "circuit/kreds_page.h"
+#include "learn/eksamen_page.h"
+#include "learn/ovelser_page.h"
+#include "learn/tekst_page.h"
 #include "pages/formula_page.h"
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
 #include "pages/placeholder_page.h"
+#include "reference/data_page.h"
+#include "reference/finder_page.h"
+#include "reference/minform_page.h"
+#include "reference/ordliste_page.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell_fixture.h"
+#include "tools/cable/drop_pages.h"
+#include "tools/cable/ik_pages.h"
+#include "tools/cable/kabel_page.h"
+#include "tools/motor_page.h"
 #include "tools/simple_pages.h"
 #include "tools/trafo_page.h"
+#include "tools/trefase_page.h"
 #include "tools/vec_page.h"
 
 class TestPageFactory : public QObject {
@@ -60,6 +72,32 @@ private slots:
                 QVERIFY(qobject_cast<app::VecPage*>(page.get()));
             else if (id.rfind("kreds", 0) == 0)
                 QVERIFY(qobject_cast<app::KredsPage*>(page.get()));
+            else if (id == "trefase")
+                QVERIFY(qobject_cast<app::TrefasePage*>(page.get()));
+            else if (id == "motor")
+                QVERIFY(qobject_cast<app::MotorPage*>(page.get()));
+            else if (id == "kabel")
+                QVERIFY(qobject_cast<app::KabelPage*>(page.get()));
+            else if (id == "sf1" || id == "sf3")
+                QVERIFY(qobject_cast<app::DropPage*>(page.get()));
+            else if (id == "ikmax")
+                QVERIFY(qobject_cast<app::IkmaxPage*>(page.get()));
+            else if (id == "ikmin")
+                QVERIFY(qobject_cast<app::IkminPage*>(page.get()));
+            else if (id == "finder" || id == "udregnere")
+                QVERIFY(qobject_cast<app::FinderPage*>(page.get()));
+            else if (id == "ordliste")
+                QVERIFY(qobject_cast<app::OrdlistePage*>(page.get()));
+            else if (id == "minform")
+                QVERIFY(qobject_cast<app::MinformPage*>(page.get()));
+            else if (id == "minedata")
+                QVERIFY(qobject_cast<app::DataPage*>(page.get()));
+            else if (id == "ovelser")
+                QVERIFY(qobject_cast<app::OvelserPage*>(page.get()));
+            else if (id == "tekstopgaver")
+                QVERIFY(qobject_cast<app::TekstPage*>(page.get()));
+            else if (id == "eksamen")
+                QVERIFY(dynamic_cast<app::EksamenPage*>(page.get()));
             else
                 QCOMPARE(qobject_cast<app::PlaceholderPage*>(page.get())->pageId(), id);
         }
@@ -89,7 +127,7 @@ private slots:
 
     void placeholdersSaySoInDanish() {
         app::MainWindow window;
-        std::unique_ptr<app::Page> page(app::makePage("motor", &window));
+        std::unique_ptr<app::Page> page(app::makePage("statistik", &window));
         bool said = false;
         for (QLabel* label : page->findChildren<QLabel*>())
             said = said ||

@@ -1,0 +1,220 @@
+#include "learn/progress/card_progress.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <random>
+
+#include "catalogue/feature_areas.h"
+#include "catalogue/formula_catalogue.h"
+#include "catalogue/random_values.h"
+#include "core/clock.h"
+#include "core/json.h"
+#include "core/store.h"
+#include "core/text_util.h"
+#include "reference/inst_cards.h"
+#include "reference/ordliste.h"
+
+namespace fl {
+
+const std::vector<int> cardIntervalDays = {0, 0, 1, 3, 7, 16};
+
+namespace {
+
+const char* const kStoreKey = "fc";
+const char* const kBadKey = "fc_bad";
+constexpr std::size_t kRunSize = 20;
+constexpr double kDayMs = 86400000.0;
+
+bool wrongShaped(const JsonValue& v) {
+    if (v.kind == JsonValue::Null)
+        return false;
+    if (v.kind != JsonValue::Object)
+        return true;
+    for (const auto& [id, state] : v.objectValue) {
+        if (state.kind != JsonValue::Object)
+            return true;
+        for (const char* name : {"b", "n", "ok", "due"}) {
+            const JsonValue& m = state.member(name);
+            if (m.kind != JsonValue::Null && m.kind != JsonValue::Number)
+                return true;
+        }
+    }
+    return false;
+}
+
+int clampBox(int box) {
+    return std::clamp(box, 1, 5);
+}
+
+CardState stateOf(const std::map<std::string, CardState>& progress, const std::string& id) {
+    auto it = progress.find(id);
+    return it == progress.end() ? CardState{} : it->second;
+}
+
+bool cardBefore(const CardState& a, const CardState& b) {
+    if (a.box != b.box)
+        return a.box < b.box;
+    return a.due < b.due;
+}
+
+std::vector<std::string> formulaDeck(const std::string& deck) {
+    std::vector<std::string> ids;
+    const bool category = startsWith(deck, "sub:");
+    for (const FormulaEntry& entry : formulaCatalogue()) {
+        const bool match =
+            deck == "alle" || (category ? formulaCategory(entry) == deck : entry.group == deck);
+        if (match && formulaUnlocked(entry))
+            ids.push_back(entry.id);
+    }
+    return ids;
+}
+
+} // namespace
+
+std::map<std::string, CardState>& cardProgress() {
+    static std::map<std::string, CardState> progress = loadCardProgress();
+    return progress;
+}
+
+std::map<std::string, CardState> loadCardProgress() {
+    KeyValueStore& store = KeyValueStore::instance();
+    const JsonValue v = store.get(kStoreKey, JsonValue());
+    if (wrongShaped(v)) {
+        // The first bad copy is kept: a later one holds no more of the student's progress.
+        store.update(kBadKey, JsonValue(), [&](JsonValue& slot) {
+            if (slot.kind != JsonValue::Null)
+                return false;
+            slot = v;
+            return true;
+        });
+    }
+    std::map<std::string, CardState> progress;
+    if (v.kind != JsonValue::Object)
+        return progress;
+    for (const auto& [id, stored] : v.objectValue) {
+        CardState st;
+        // The box indexes cardIntervalDays: out of range it would read past the table.
+        st.box = clampBox(stored.member("b").intOr(1));
+        st.reviews = stored.member("n").intOr(0);
+        st.known = stored.member("ok").intOr(0);
+        const double due = stored.member("due").numberOr(0);
+        st.due = std::isfinite(due) ? due : 0;
+        progress[id] = st;
+    }
+    return progress;
+}
+
+void saveCardProgress() {
+    JsonValue doc = JsonValue::makeObject();
+    for (const auto& [id, st] : cardProgress()) {
+        JsonValue entry = JsonValue::makeObject();
+        entry["b"] = st.box;
+        entry["n"] = st.reviews;
+        entry["ok"] = st.known;
+        entry["due"] = st.due;
+        doc[id] = std::move(entry);
+    }
+    KeyValueStore::instance().set(kStoreKey, doc);
+}
+
+std::vector<std::string> deckCards(const std::string& deck) {
+    if (deck == "gl") {
+        if (!pageUnlocked("ordliste"))
+            return deckCards("alle");
+        std::vector<std::string> ids;
+        for (const OrdlisteEntry& e : ordlisteCatalogue())
+            if (e.allowed())
+                ids.push_back("gl:" + e.term);
+        return ids;
+    }
+    if (startsWith(deck, "inst")) {
+        if (!pageUnlocked("install"))
+            return deckCards("alle");
+        std::vector<std::string> ids;
+        for (const InstCard& card : allInstCards())
+            if (deck == "inst" || deck == "inst:" + card.deck)
+                ids.push_back(card.id);
+        return ids;
+    }
+    std::vector<std::string> ids = formulaDeck(deck);
+    if (ids.empty() && deck != "alle")
+        return formulaDeck("alle");
+    return ids;
+}
+
+void CardSession::start(const std::string& deckKey, bool all) {
+    const std::vector<std::string> ids = deckCards(deckKey);
+    const double now = static_cast<double>(nowMs());
+    const std::map<std::string, CardState>& progress = cardProgress();
+
+    std::vector<std::string> due;
+    std::vector<std::string> fresh;
+    for (const std::string& id : ids) {
+        auto it = progress.find(id);
+        if (it == progress.end())
+            fresh.push_back(id);
+        else if (now >= it->second.due)
+            due.push_back(id);
+    }
+    std::sort(due.begin(), due.end(), [&](const std::string& a, const std::string& b) {
+        return cardBefore(progress.at(a), progress.at(b));
+    });
+    std::shuffle(fresh.begin(), fresh.end(), rng());
+
+    std::vector<std::string> run = std::move(due);
+    run.insert(run.end(), fresh.begin(), fresh.end());
+    if (run.empty() && all) {
+        run = ids;
+        std::shuffle(run.begin(), run.end(), rng());
+        std::stable_sort(run.begin(), run.end(), [&](const std::string& a, const std::string& b) {
+            return cardBefore(stateOf(progress, a), stateOf(progress, b));
+        });
+    }
+    if (run.size() > kRunSize)
+        run.resize(kRunSize);
+
+    *this = CardSession{};
+    deck = deckKey;
+    cards = std::move(run);
+    started = true;
+}
+
+void CardSession::grade(int g) {
+    // A key pressed after the run's end or a grade the page never sends changes nothing.
+    if (pos >= cards.size() || g < 0 || g > 2)
+        return;
+    const std::string id = cards[pos];
+    const double now = static_cast<double>(nowMs());
+    std::map<std::string, CardState>& progress = cardProgress();
+    CardState st = stateOf(progress, id);
+    st.box = clampBox(st.box);
+
+    if (st.reviews < INT_MAX)
+        ++st.reviews;
+    ++tally[g];
+    if (g == 2) {
+        if (st.known < INT_MAX)
+            ++st.known;
+        st.box = std::min(st.box + 1, 5);
+        st.due = now + cardIntervalDays[st.box] * kDayMs;
+    } else if (g == 1) {
+        st.due = now + cardIntervalDays[st.box] * kDayMs * 0.5;
+        if (requeued.insert(id).second)
+            cards.insert(
+                cards.begin() + static_cast<std::ptrdiff_t>(std::min(pos + 6, cards.size())), id);
+    } else {
+        st.box = 1;
+        st.due = now;
+        cards.insert(cards.begin() + static_cast<std::ptrdiff_t>(std::min(pos + 4, cards.size())),
+                     id);
+    }
+    progress[id] = st;
+    saveCardProgress();
+
+    ++pos;
+    backShown = false;
+    hintShown = false;
+}
+
+} // namespace fl

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// The statistics page under "Øv dig" and the class statistics sent to the teacher, both read
+// from the practice statistics and the exam history; neither changes anything.
+namespace fl {
+
+// The page's HTML: tiles, the last 14 days as a chart, the topics weakest first, the formulas
+// most often wrong, the untried topics and the recent exams. GUI thread.
+std::string statsPageHtml();
+
+// Compact JSON {"exams":{"avg":…,"n":…},"topics":{key:{"n":…,"name":…,"r":…}}}. Safe on the
+// synchronisation thread: the statistics are read under their lock, the store under its own.
+std::string classStatsPayload();
+
+} // namespace fl
