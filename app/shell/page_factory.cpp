@@ -15,6 +15,8 @@
 #include "pages/placeholder_page.h"
 #include "reference/data_page.h"
 #include "reference/finder_page.h"
+#include "reference/install_page.h"
+#include "reference/insttest_page.h"
 #include "reference/minform_page.h"
 #include "reference/ordliste_page.h"
 #include "tools/cable/drop_pages.h"
@@ -22,6 +24,11 @@
 #include "tools/cable/kabel_page.h"
 #include "tools/motor_page.h"
 #include "tools/simple_pages.h"
+#include "tools/small/acdemo_page.h"
+#include "tools/small/calc_page.h"
+#include "tools/small/energi_page.h"
+#include "tools/small/enheder_page.h"
+#include "tools/small/farve_page.h"
 #include "tools/trafo_page.h"
 #include "tools/trefase_page.h"
 #include "tools/vec_page.h"
@@ -44,6 +51,9 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"kredsac", [](MainWindow* window) { return makeKredsPage("kredsac", window); }},
         {"kredsguideac", [](MainWindow* window) { return makeKredsPage("kredsguideac", window); }},
         {"opgaver", placeholder("opgaver")},
+        {"statistik", placeholder("statistik")},
+        {"opgaveark", placeholder("opgaveark")},
+        {"formelkort", placeholder("formelkort")},
         {"trafo", makeTrafoPage},
         {"trefase", makeTrefasePage},
         {"komp", makeKompPage},
@@ -57,28 +67,20 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"res", makeResPage},
         {"tri", makeTriPage},
         {"vec", makeVecPage},
-        {"energi", placeholder("energi")},
-        {"enheder", placeholder("enheder")},
-        {"farve", placeholder("farve")},
-        {"acdemo", placeholder("acdemo")},
-        {"calc", placeholder("calc")},
         {"ovelser", OvelserPage::create},
         {"eksamen", EksamenPage::create},
-        {"statistik", placeholder("statistik")},
-        {"opgaveark", placeholder("opgaveark")},
-        {"formelkort", placeholder("formelkort")},
-        {"tekstopgaver", placeholder("tekstopgaver")},
         {"finder", FinderPage::create},
         {"udregnere", FinderPage::createUdregnere},
         {"ordliste", OrdlistePage::create},
         {"minform", MinformPage::create},
         {"tekstopgaver", TekstPage::create},
-        {"finder", placeholder("finder")},
-        {"udregnere", placeholder("udregnere")},
-        {"ordliste", placeholder("ordliste")},
-        {"minform", placeholder("minform")},
-        {"install", placeholder("install")},
-        {"insttest", placeholder("insttest")},
+        {"energi", makeEnergiPage},
+        {"enheder", makeEnhederPage},
+        {"farve", makeFarvePage},
+        {"acdemo", makeAcDemoPage},
+        {"calc", makeCalcPage},
+        {"install", InstallPage::create},
+        {"insttest", InstTestPage::create},
         {"laast", LockedPage::create},
         {"minedata", DataPage::create},
     };

@@ -15,6 +15,8 @@
 #include "pages/placeholder_page.h"
 #include "reference/data_page.h"
 #include "reference/finder_page.h"
+#include "reference/install_page.h"
+#include "reference/insttest_page.h"
 #include "reference/minform_page.h"
 #include "reference/ordliste_page.h"
 #include "shell/main_window.h"
@@ -25,6 +27,11 @@
 #include "tools/cable/kabel_page.h"
 #include "tools/motor_page.h"
 #include "tools/simple_pages.h"
+#include "tools/small/acdemo_page.h"
+#include "tools/small/calc_page.h"
+#include "tools/small/energi_page.h"
+#include "tools/small/enheder_page.h"
+#include "tools/small/farve_page.h"
 #include "tools/trafo_page.h"
 #include "tools/trefase_page.h"
 #include "tools/vec_page.h"
@@ -98,6 +105,20 @@ private slots:
                 QVERIFY(qobject_cast<app::TekstPage*>(page.get()));
             else if (id == "eksamen")
                 QVERIFY(dynamic_cast<app::EksamenPage*>(page.get()));
+            else if (id == "acdemo")
+                QVERIFY(qobject_cast<app::AcDemoPage*>(page.get()));
+            else if (id == "calc")
+                QVERIFY(qobject_cast<app::CalcPage*>(page.get()));
+            else if (id == "energi")
+                QVERIFY(qobject_cast<app::EnergiPage*>(page.get()));
+            else if (id == "enheder")
+                QVERIFY(qobject_cast<app::EnhederPage*>(page.get()));
+            else if (id == "farve")
+                QVERIFY(qobject_cast<app::FarvePage*>(page.get()));
+            else if (id == "install")
+                QVERIFY(qobject_cast<app::InstallPage*>(page.get()));
+            else if (id == "insttest")
+                QVERIFY(qobject_cast<app::InstTestPage*>(page.get()));
             else
                 QCOMPARE(qobject_cast<app::PlaceholderPage*>(page.get())->pageId(), id);
         }
