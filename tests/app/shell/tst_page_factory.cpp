@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "catalogue/formula_catalogue.h"
+#include "circuit/kreds_page.h"
 #include "learn/eksamen_page.h"
 #include "learn/ovelser_page.h"
 #include "learn/tekst_page.h"
@@ -76,6 +77,8 @@ private slots:
                 QVERIFY(qobject_cast<app::KompPage*>(page.get()));
             else if (id == "vec")
                 QVERIFY(qobject_cast<app::VecPage*>(page.get()));
+            else if (id.rfind("kreds", 0) == 0)
+                QVERIFY(qobject_cast<app::KredsPage*>(page.get()));
             else if (id == "trefase")
                 QVERIFY(qobject_cast<app::TrefasePage*>(page.get()));
             else if (id == "motor")
