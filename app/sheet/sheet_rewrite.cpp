@@ -1,8 +1,12 @@
 #include "sheet/sheet_rewrite.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <vector>
+
+#include <QByteArray>
 
 #include "core/palette.h"
 
@@ -351,6 +355,89 @@ std::string scaleFigures(const std::string& html, int maxWidth) {
         copied = pos;
     }
     out.append(html, copied, std::string::npos);
+    return out;
+}
+
+namespace {
+
+constexpr std::string_view kSwatchOpen = "<span style=\"background-color:";
+constexpr std::string_view kSwatchClose = "\">&nbsp;</span>";
+// One cell is about as wide as the blank it stood for; the height is a line of sheet text.
+constexpr int kSwatchCell = 5;
+constexpr int kSwatchHeight = 14;
+
+bool isHexColour(std::string_view text) {
+    if ((text.size() != 4 && text.size() != 7) || text[0] != '#')
+        return false;
+    for (const char c : text.substr(1))
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+// The colour of the swatch cell at `at`, empty when no cell starts there.
+std::string_view swatchCellAt(const std::string& html, std::size_t at, std::size_t& end) {
+    if (html.compare(at, kSwatchOpen.size(), kSwatchOpen) != 0)
+        return {};
+    const std::size_t colourStart = at + kSwatchOpen.size();
+    const std::size_t colourEnd = html.find('"', colourStart);
+    if (colourEnd == std::string::npos)
+        return {};
+    const std::string_view colour(html.data() + colourStart, colourEnd - colourStart);
+    if (!isHexColour(colour) || html.compare(colourEnd, kSwatchClose.size(), kSwatchClose) != 0)
+        return {};
+    end = colourEnd + kSwatchClose.size();
+    return colour;
+}
+
+std::string swatchPicture(const std::vector<std::string_view>& colours, const std::string& line) {
+    const int width = kSwatchCell * int(colours.size());
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
+                      "\" height=\"" + std::to_string(kSwatchHeight) + "\">";
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        svg += "<rect x=\"" + std::to_string(kSwatchCell * int(i)) + "\" y=\"0\" width=\"" +
+               std::to_string(kSwatchCell) + "\" height=\"" + std::to_string(kSwatchHeight) +
+               "\" fill=\"" + std::string(colours[i]) + "\"/>";
+    // The frame as a filled ring on whole pixels: a stroke would be blurred at the corners.
+    const std::string w = std::to_string(width);
+    const std::string h = std::to_string(kSwatchHeight);
+    svg += "<path fill-rule=\"evenodd\" fill=\"" + line + "\" d=\"M0 0H" + w + "V" + h +
+           "H0Z M1 1V" + std::to_string(kSwatchHeight - 1) + "H" + std::to_string(width - 1) +
+           "V1Z\"/></svg>";
+    const QByteArray data = QByteArray::fromStdString(svg).toBase64();
+    return "<img src=\"data:image/svg+xml;base64," + data.toStdString() + "\" width=\"" +
+           std::to_string(width) + "\" height=\"" + std::to_string(kSwatchHeight) +
+           "\" align=\"middle\">";
+}
+
+} // namespace
+
+std::string outlineSwatches(std::string html) {
+    std::size_t pos = html.find(kSwatchOpen);
+    if (pos == std::string::npos)
+        return html;
+    const std::string line = fl::palette().line;
+    std::string out;
+    out.reserve(html.size() + 512);
+    std::size_t copied = 0;
+    for (; pos != std::string::npos; pos = html.find(kSwatchOpen, pos)) {
+        std::vector<std::string_view> colours;
+        std::size_t end = pos;
+        for (std::size_t next = 0;; end = next) {
+            const std::string_view colour = swatchCellAt(html, end, next);
+            if (colour.empty())
+                break;
+            colours.push_back(colour);
+        }
+        if (colours.empty()) {
+            pos += kSwatchOpen.size();
+            continue;
+        }
+        out.append(html, copied, pos - copied);
+        out += swatchPicture(colours, line);
+        copied = pos = end;
+    }
+    out.append(html, copied);
     return out;
 }
 

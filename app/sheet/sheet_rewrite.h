@@ -54,6 +54,11 @@ QString resolveSpoilers(const std::string& html, bool reveal);
 // sits level with the symbol, the "=" and the text around it (Qt tops cells and bottoms images).
 std::string alignFormulas(std::string html);
 
+// Every run of inline colour swatches ("&nbsp;" spans with only a background colour) as one
+// picture of the same cells framed in the palette's line colour: Qt draws no border around
+// inline text, and a black conductor on the dark sheet or a white one on paper would vanish.
+std::string outlineSwatches(std::string html);
+
 // Figure tags wider than maxWidth scaled down to it, keeping the aspect ratio.
 std::string scaleFigures(const std::string& html, int maxWidth);
 

@@ -194,7 +194,7 @@ void SheetView::render() {
 }
 
 QString SheetView::composeHtml() const {
-    std::string h = alignFormulas(rewriteCards(html));
+    std::string h = outlineSwatches(alignFormulas(rewriteCards(html)));
     const int viewportWidth = viewport()->width();
     h = scaleFigures(h, viewportWidth <= 200 ? 170 : viewportWidth - 30);
     bool reveal = true;

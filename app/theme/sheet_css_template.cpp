@@ -48,7 +48,7 @@ table { font-size: 10pt; }
 table.data th { text-align: right; font-weight: bold; border-bottom: 1px solid @LINE; padding: 6px 9px; }
 table.data td { text-align: right; padding: 6px 9px; border-bottom: 1px solid @LINE; }
 td.calc { color: @ACCENT; font-weight: bold; }
-tr.calc td { color: @ACCENT; font-weight: bold; }
+tr.calc td { color: @ACCENT; font-weight: bold; background-color: @SOFT; }
 td.mut { color: @MUTED; }
 table.kvgrid td { background-color: @CHIP; padding: 6px 10px; border: 0; text-align: left; }
 table.kvgrid td.kvempty { background-color: @PANEL; }

@@ -25,7 +25,7 @@ std::string pageMark(const std::string& pages) {
 // "Det skal du bruge": each input with the step that found it, "opgivet" when the task gave
 // it, and no mark for a value the solve chose itself.
 std::string needsHtml(const SheetStep& step, const std::map<std::string, int>& stepOfKey,
-                      const std::vector<std::string>& givenRows) {
+                      const CircuitSolution& solution) {
     std::vector<std::string> items;
     for (const std::string& key : split(step.quantities, ',')) {
         if (key.empty())
@@ -33,7 +33,7 @@ std::string needsHtml(const SheetStep& step, const std::map<std::string, int>& s
         std::string item = symHtml(key);
         if (auto it = stepOfKey.find(key); it != stepOfKey.end())
             item += " <span class=\"crumb\">(fra trin " + std::to_string(it->second) + ")</span>";
-        else if (taskGaveKey(givenRows, key))
+        else if (taskGaveKey(solution, key))
             item += " <span class=\"crumb\">(opgivet)</span>";
         items.push_back(item);
     }
@@ -81,7 +81,7 @@ std::string circuitGuideSheet() {
                 "</span> " + target + step.title + pageMark(step.ref) + "</p>";
         html += extractEquations(step.body);
         html += "<p class=\"hint0\"><b>Hvorfor:</b> " + theoryText(step.title, ac) + "</p>";
-        html += needsHtml(step, stepOfKey, solution.givens);
+        html += needsHtml(step, stepOfKey, solution);
         if (!step.solvedKey.empty())
             stepOfKey[step.solvedKey] = n;
         html += "</div>";

@@ -50,13 +50,8 @@ std::string circuitPictureHtml() {
     return figImg(svg, width, height, 720);
 }
 
-bool taskGaveKey(const std::vector<std::string>& givenRows, const std::string& key) {
-    // Every given row starts with the key's symbol and an equals sign.
-    const std::string head = "<div>" + varSpan(key) + " = ";
-    for (const std::string& row : givenRows)
-        if (startsWith(row, head))
-            return true;
-    return false;
+bool taskGaveKey(const CircuitSolution& solution, const std::string& key) {
+    return solution.givenKeys.count(key) > 0;
 }
 
 } // namespace fl

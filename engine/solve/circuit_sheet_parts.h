@@ -20,8 +20,8 @@ std::string circuitSheetHead(const std::string& name, const std::string& heading
 // The bare circuit picture, registered, at most 720 wide; "" for a picture without size.
 std::string circuitPictureHtml();
 
-// Whether the list of given values holds a row for key: a value the task gave, unlike one the
-// solve chose itself (an auxiliary voltage, cos φ = 0 of a circuit without resistance).
-bool taskGaveKey(const std::vector<std::string>& givenRows, const std::string& key);
+// Whether the task gave the key, unlike a value the solve chose itself (an auxiliary voltage,
+// cos φ = 0 of a circuit without resistance).
+bool taskGaveKey(const CircuitSolution& solution, const std::string& key);
 
 } // namespace fl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,11 @@ struct CircuitSolution {
     std::vector<StepMismatch> mismatches; // given numbers that disagree by more than 1 %
     std::vector<SheetStep> steps;         // the explanation in reading order
     std::vector<std::string> givens;      // HTML rows of the given values
-    std::vector<std::string> missing;     // value keys nothing computed
-    bool stopped = false;                 // the step solver stopped early
+    // The keys the task gave, as a number or as "=" another component; not the values the
+    // solve chose itself (an auxiliary voltage, cos φ = 0 of a circuit without resistance).
+    std::set<std::string> givenKeys;
+    std::vector<std::string> missing; // value keys nothing computed
+    bool stopped = false;             // the step solver stopped early
 };
 
 } // namespace fl

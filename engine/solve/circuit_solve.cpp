@@ -456,6 +456,9 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
     solution.mismatches = std::move(plan.mismatches);
     solution.steps = std::move(steps);
     solution.givens = std::move(rows);
+    solution.givenKeys = std::move(givenKeys);
+    for (const auto& [key, reference] : sameAs)
+        solution.givenKeys.insert(key);
     solution.missing = std::move(plan.notFound);
     solution.stopped = plan.stopped;
     return solution;

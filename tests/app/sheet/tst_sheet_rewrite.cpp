@@ -245,6 +245,54 @@ private slots:
         QCOMPARE(b(app::alignFormulas(other)), b(other));
     }
 
+    void swatchRunsBecomeFramedPictures() {
+        const auto cell = [](const std::string& colour) {
+            return "<span style=\"background-color:" + colour + "\">&nbsp;</span>";
+        };
+        struct Case {
+            const char* name;
+            bool dark;
+        };
+        for (const Case c : {Case{"light", false}, Case{"dark", true}}) {
+            fl::palette() = c.dark ? fl::Palette::makeDark() : fl::Palette();
+            const QColor line = app::toColor(fl::palette().line);
+            // A green-yellow run, a blank, a light-blue run: two pictures, the text between kept.
+            const std::string in = "<p>" + cell("#2e9d3a") + cell("#f2d21b") + cell("#2e9d3a") +
+                                   " " + cell("#4fa3e0") + " jord</p>";
+            const QString out = QString::fromStdString(app::outlineSwatches(in));
+            static const QRegularExpression picture(
+                "<img src=\"data:image/svg\\+xml;base64,([A-Za-z0-9+/=]+)\" width=\"(\\d+)\" "
+                "height=\"14\" align=\"middle\">");
+            QList<QImage> images;
+            QList<int> widths;
+            for (const QRegularExpressionMatch& m : picture.globalMatch(out)) {
+                images << QImage::fromData(QByteArray::fromBase64(m.captured(1).toLatin1()), "SVG");
+                widths << m.captured(2).toInt();
+            }
+            QCOMPARE(widths, QList<int>({15, 5}));
+            QCOMPARE(QString(out).replace(picture, "#"), QString("<p># # jord</p>"));
+            for (const QImage& image : images)
+                QVERIFY2(!image.isNull(), c.name);
+            // Framed in the line colour, each cell in its own colour inside.
+            QCOMPARE(QColor(images[0].pixel(0, 0)), line);
+            QCOMPARE(QColor(images[0].pixel(14, 13)), line);
+            QCOMPARE(QColor(images[0].pixel(2, 7)), QColor("#2e9d3a"));
+            QCOMPARE(QColor(images[0].pixel(7, 7)), QColor("#f2d21b"));
+            QCOMPARE(QColor(images[0].pixel(12, 7)), QColor("#2e9d3a"));
+            QCOMPARE(QColor(images[1].pixel(2, 7)), QColor("#4fa3e0"));
+            QCOMPARE(QColor(images[1].pixel(4, 0)), line);
+        }
+        // Anything else with a background stays text: other styles, names, odd values.
+        for (const std::string& other :
+             {std::string("<span style=\"background-color:#fff;color:red\">&nbsp;</span>"),
+              std::string("<span style=\"background-color:red\">&nbsp;</span>"),
+              std::string("<span style=\"background-color:#12\">&nbsp;</span>"),
+              std::string("<span style=\"background-color:#123456\">x</span>"),
+              std::string("<span style=\"background-color:#123456\">&nbsp;"),
+              std::string("<p>no swatch</p>")})
+            QCOMPARE(b(app::outlineSwatches(other)), b(other));
+    }
+
     void styleRulesFollowTheClassesInUse() {
         const QString css = "body { color: red; }\n"
                             ".a { color: blue; }\n"

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "circuit/circuit_fixture.h"
 #include "circuit/circuit_json.h"
@@ -14,6 +15,7 @@
 #include "core/sheet_images.h"
 #include "core/text_util.h"
 #include "solve/circuit_sheet_parts.h"
+#include "solve/circuit_solve.h"
 #include "solve/theory_texts.h"
 
 namespace {
@@ -282,14 +284,47 @@ TEST_F(CircuitSheetTest, PictureIsAtMost720Wide) {
                         std::to_string(std::llround(double(narrow) * h / w)) + "\"></p>"));
 }
 
-TEST(TaskGaveKey, ReadsTheRowsOfTheGivenList) {
-    const std::vector<std::string> rows = {
-        "<div>" + fl::varSpan("U") + " = 230 V <span class=\"crumb\">– kildespænding</span></div>",
-        "<div>" + fl::varSpan("R2") + " = " + fl::varSpan("R1") +
-            " <span class=\"crumb\">– samme værdi (opgivet)</span></div>"};
-    EXPECT_TRUE(fl::taskGaveKey(rows, "U"));
-    EXPECT_TRUE(fl::taskGaveKey(rows, "R2"));
-    EXPECT_FALSE(fl::taskGaveKey(rows, "R1")); // only named on the right
-    EXPECT_FALSE(fl::taskGaveKey(rows, "U_R1"));
-    EXPECT_FALSE(fl::taskGaveKey({}, "U"));
+TEST_F(CircuitSheetTest, TaskGaveKeyHoldsWhatTheTaskGaveAndNothingTheSolveChose) {
+    struct Case {
+        const char* name;
+        std::vector<fl::CNodePtr> parts;
+        const char* mode;
+        std::map<std::string, std::string> src;
+        std::vector<std::string> given;
+        std::vector<std::string> notGiven;
+    };
+    const Case cases[] = {
+        // "=R1" is given by the task as much as a number is.
+        {"same value",
+         {comp("R", "n1", "10"), comp("R", "n2", "=R1")},
+         "dc",
+         {{"U", "30"}},
+         {"U", "R1", "R2"},
+         {"R_tot", "I", "P_tot"}},
+        // The planner sets cos φ = 0 itself.
+        {"pure L-C",
+         {comp("L", "n1", "0.1"), comp("C", "n2", "47u")},
+         "ac",
+         {{"U", "230"}, {"f", "50"}},
+         {"U", "f", "L1", "C1"},
+         {"cosphi", "R_tot", "I", "Z"}},
+        // Only Z: the solve works with an auxiliary source voltage of its own.
+        {"impedance alone",
+         {comp("R", "n1", ""), comp("L", "n2", "0.2")},
+         "ac",
+         {{"f", "50"}, {"Z", "100"}},
+         {"f", "Z", "L1"},
+         {"U", "I", "R1", "cosphi"}},
+    };
+    for (const Case& c : cases) {
+        use(circuitOf(c.parts, c.mode), c.src);
+        const fl::CircuitSolution solution = fl::solveCurrentCircuit();
+        ASSERT_EQ(solution.message, "") << c.name;
+        EXPECT_EQ(solution.givenKeys, std::set<std::string>(c.given.begin(), c.given.end()))
+            << c.name;
+        for (const std::string& key : c.given)
+            EXPECT_TRUE(fl::taskGaveKey(solution, key)) << c.name << " " << key;
+        for (const std::string& key : c.notGiven)
+            EXPECT_FALSE(fl::taskGaveKey(solution, key)) << c.name << " " << key;
+    }
 }
