@@ -56,6 +56,8 @@ table.kvgrid .k { color: @MUTED; font-size: 8.5pt; }
 table.kvgrid .val { font-family: "Cambria Math", "Times New Roman", serif; font-size: 13pt; }
 table.kvgrid .val.hl { color: @ACCENT; font-weight: bold; }
 table.fcout td { border: 0; text-align: left; vertical-align: middle; }
+table.dataTable { border-collapse: collapse; }
+table.dataTable th, table.dataTable td { text-align: left; border: 1px solid @LINE; padding: 6px 9px; }
 .figcap { color: @MUTED; font-size: 9pt; text-align: center; margin-top: 0; margin-bottom: 10px; }
 .fig { text-align: center; margin-top: 10px; margin-bottom: 2px; }
 .center { text-align: center; }

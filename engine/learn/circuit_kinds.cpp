@@ -1,14 +1,211 @@
 #include "learn/circuit_kinds.h"
 
+#include <charconv>
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "catalogue/random_values.h"
+#include "core/number_format.h"
+
 namespace fl {
 
-const std::vector<std::string>& circuitExerciseTitles(const std::string& kind) {
-    static const std::vector<std::string> dc = {"Serieforbindelse", "Parallelforbindelse",
-                                                "Blandet forbindelse", "Find den ukendte modstand"};
-    static const std::vector<std::string> ac = {
-        "R, L og C i serie", "Spole med tab i serie med en modstand", "R, L og C i parallel",
-        "Kompensering", "Blandet vekselstrømskreds"};
+namespace {
+
+std::string pickText(const std::vector<std::string>& texts) {
+    std::uniform_int_distribution<std::size_t> which(0, texts.size() - 1);
+    return texts[which(rng())];
+}
+
+std::string dcVoltage() {
+    return pickText({"12", "24", "48", "230"});
+}
+
+// n resistors, n one of 2 or 3, each an E12 value in [10, 1000].
+std::vector<CNodePtr> resistors() {
+    const auto n = static_cast<int>(randomPick({2, 3}));
+    std::vector<CNodePtr> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(resistorNode(randomStandardValue(10, 1000)));
+    return out;
+}
+
+// Two significant digits, as "%.1e" writes them, without the locale's decimal sign.
+double twoDigits(double x) {
+    char buf[32];
+    const auto written = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 1);
+    double out = x;
+    std::from_chars(buf, written.ptr, out);
+    return out;
+}
+
+Circuit series() {
+    return exerciseCircuit("dc", {{"U", dcVoltage()}}, resistors());
+}
+
+Circuit parallel() {
+    return exerciseCircuit("dc", {{"U", dcVoltage()}}, {makeGroup("P", resistors())});
+}
+
+Circuit mixedDc() {
+    auto r1 = resistorNode(randomStandardValue(10, 470));
+    auto r2 = resistorNode(randomStandardValue(22, 1000));
+    auto r3 = resistorNode(randomStandardValue(22, 1000));
+    return exerciseCircuit("dc", {{"U", dcVoltage()}}, {r1, makeGroup("P", {r2, r3})});
+}
+
+Circuit unknownResistor() {
+    const double r1 = randomStandardValue(10, 470);
+    const double hidden = randomStandardValue(10, 1000);
+    const std::string u = dcVoltage();
+    const double current = round3(std::stod(u) / (r1 + hidden));
+    return exerciseCircuit("dc", {{"U", u}, {"I", fmtPrecise(current)}},
+                           {resistorNode(r1), makeNode("R")});
+}
+
+Circuit rlcSeries() {
+    auto r = resistorNode(randomStandardValue(10, 220));
+    auto l = coilNode(randomPick({0.05, 0.1, 0.2, 0.3}), 0);
+    auto c = capacitorNode(randomPick({22, 33, 47, 68, 100}) * 1e-6);
+    return exerciseCircuit("ac", {{"U", "230"}}, {r, l, c});
+}
+
+Circuit lossyCoil() {
+    auto r = resistorNode(randomStandardValue(10, 220));
+    const double l = randomPick({0.05, 0.1, 0.2, 0.3});
+    auto coil = coilNode(l, randomPick({5, 10, 15, 20, 30}));
+    return exerciseCircuit("ac", {{"U", "230"}}, {r, coil});
+}
+
+Circuit rlcParallel() {
+    auto r = resistorNode(randomStandardValue(47, 470));
+    auto l = coilNode(randomPick({0.1, 0.2, 0.3, 0.5}), 0);
+    auto c = capacitorNode(randomPick({10, 22, 33, 47}) * 1e-6);
+    return exerciseCircuit("ac", {{"U", "230"}}, {makeGroup("P", {r, l, c})});
+}
+
+Circuit compensation() {
+    const double r = randomStandardValue(22, 220);
+    // X_L = 2π·50·L between 0.4 R and 1.1 R before the rounding.
+    const double l = twoDigits(uniform(0.4, 1.1) * r / (100 * std::numbers::pi));
+    return exerciseCircuit("ac", {{"U", "230"}, {"cos", "0.9"}},
+                           {makeGroup("P", {resistorNode(r), coilNode(l, 0), capacitorNode(0)})});
+}
+
+Circuit mixedAc() {
+    auto r = resistorNode(randomStandardValue(22, 150));
+    const double own = randomPick({5, 10, 20});
+    const double l = randomPick({0.1, 0.2, 0.3});
+    auto coil = coilNode(l, own);
+    auto c = capacitorNode(randomPick({10, 22, 33, 47}) * 1e-6);
+    return exerciseCircuit("ac", {{"U", "230"}}, {r, makeGroup("P", {coil, c})});
+}
+
+std::vector<std::string> titlesOf(const std::vector<CircuitExerciseKind>& kinds) {
+    std::vector<std::string> out;
+    for (const CircuitExerciseKind& k : kinds)
+        out.push_back(k.title);
+    return out;
+}
+
+} // namespace
+
+const std::vector<CircuitExerciseKind>& circuitExerciseKinds(const std::string& kind) {
+    static const std::vector<CircuitExerciseKind> dc = {
+        {"Serieforbindelse",
+         series,
+         {{"I", "den samlede strøm I"},
+          {"U_R2", "spændingen over R₂"},
+          {"P_tot", "den samlede effekt P"},
+          {"R_tot", "den samlede modstand"}},
+         ""},
+        {"Parallelforbindelse",
+         parallel,
+         {{"I", "den samlede strøm I"},
+          {"R_tot", "den samlede modstand"},
+          {"I_R2", "strømmen gennem R₂"}},
+         ""},
+        {"Blandet forbindelse",
+         mixedDc,
+         {{"I", "den samlede strøm I"},
+          {"U_A", "spændingen over parallelgruppe A"},
+          {"I_R3", "strømmen gennem R₃"},
+          {"P_R1", "effekten i R₁"}},
+         ""},
+        {"Find den ukendte modstand", unknownResistor, {{"R2", "modstanden R₂"}}, ""},
+    };
+    static const std::vector<CircuitExerciseKind> ac = {
+        {"R, L og C i serie",
+         rlcSeries,
+         {{"I", "strømmen I"},
+          {"Z", "impedansen Z"},
+          {"cosphi", "effektfaktoren cos φ"},
+          {"U_C1", "spændingen over kondensatoren"}},
+         ""},
+        {"Spole med tab i serie med en modstand",
+         lossyCoil,
+         {{"I", "strømmen I"}, {"U_L1", "spændingen over spolen"}, {"P", "den aktive effekt P"}},
+         ""},
+        {"R, L og C i parallel",
+         rlcParallel,
+         {{"I", "den samlede strøm I"},
+          {"cosphi", "effektfaktoren cos φ"},
+          {"I_L1", "strømmen gennem spolen"}},
+         ""},
+        {"Kompensering",
+         compensation,
+         {{"C1", "kondensatoren C₁, så cos φ bliver 0,9"}},
+         "Ønsket effektfaktor: cos φ = 0,9."},
+        {"Blandet vekselstrømskreds",
+         mixedAc,
+         {{"I", "den samlede strøm I"},
+          {"U_A", "spændingen over parallelgruppe A"},
+          {"cosphi", "effektfaktoren cos φ"}},
+         ""},
+    };
     return kind == "dc" ? dc : ac;
+}
+
+const std::vector<std::string>& circuitExerciseTitles(const std::string& kind) {
+    static const std::vector<std::string> dc = titlesOf(circuitExerciseKinds("dc"));
+    static const std::vector<std::string> ac = titlesOf(circuitExerciseKinds("ac"));
+    return kind == "dc" ? dc : ac;
+}
+
+CNodePtr resistorNode(double r) {
+    CNodePtr n = makeNode("R");
+    n->value = fmtPrecise(r);
+    return n;
+}
+
+CNodePtr coilNode(double l, double r) {
+    CNodePtr n = makeNode("L");
+    n->value = fmtPrecise(l);
+    if (r != 0)
+        n->ownR = fmtPrecise(r);
+    return n;
+}
+
+CNodePtr capacitorNode(double c) {
+    CNodePtr n = makeNode("C");
+    if (c > 0)
+        n->value = fmtPrecise(c);
+    return n;
+}
+
+Circuit exerciseCircuit(const std::string& mode, std::map<std::string, std::string> fields,
+                        std::vector<CNodePtr> children) {
+    Circuit c;
+    c.mode = mode;
+    for (auto& [key, text] : fields)
+        c.src[key] = std::move(text);
+    auto root = std::make_shared<CNode>();
+    root->kind = "S";
+    root->id = "root";
+    root->isGroup = true;
+    root->children = std::move(children);
+    c.root = std::move(root);
+    return c;
 }
 
 } // namespace fl

@@ -6,6 +6,7 @@
 
 #include "catalogue/random_values.h"
 #include "core/text_util.h"
+#include "learn/circuit_exercise.h"
 #include "learn/formula_exercise.h"
 #include "learn/practice_stats.h"
 #include "learn/topics.h"
@@ -29,7 +30,11 @@ Exercise makeExerciseForTopic(const std::string& topicKey) {
         auto [group, category] = splitTopic(topicKey.substr(4));
         return makeFormulaExercise(group, category);
     }
-    // Circuit exercises are not made yet; text-task keys never give an exercise.
+    if (startsWith(topicKey, "circ:")) {
+        auto [kind, title] = splitTopic(topicKey.substr(5));
+        return makeCircuitExercise(kind, title);
+    }
+    // Text-task keys never give a numeric exercise.
     return {};
 }
 
@@ -60,7 +65,7 @@ Exercise makeExercise(const std::string& setKey) {
         return makeFormulaExercise(groupMatematik, "");
     if (key == "tf")
         return makeFormulaExercise(groupTrefaset, "");
-    return {}; // circuit kinds: not made yet
+    return makeCircuitExercise(key, "");
 }
 
 } // namespace fl

@@ -10,7 +10,7 @@ namespace fl {
 // topic key; the empty exercise when nothing open can be made.
 Exercise makeExercise(const std::string& setKey);
 
-// One exercise for a "sub:" topic key; the empty exercise for any other.
+// One exercise for a "sub:" or "circ:" topic key; the empty exercise for any other.
 Exercise makeExerciseForTopic(const std::string& topicKey);
 
 } // namespace fl

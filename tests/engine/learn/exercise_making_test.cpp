@@ -42,19 +42,24 @@ private:
     fl::PracticeStats saved_;
 };
 
-TEST_F(MakingTest, AllDrawsEachFormulaSetOnceInSeven) {
+TEST_F(MakingTest, AllDrawsEachFormulaSetOnceAndEachCircuitKindTwiceInSeven) {
     AreasLockScope open({});
     fl::rng().seed(99);
     std::map<std::string, int> seen;
     const int draws = 1400;
     for (int i = 0; i < draws; ++i) {
         const fl::Exercise ex = fl::makeExercise("alle");
-        seen[ex.valid ? fl::findFormula(ex.formulaId)->group : "kreds"]++;
+        ASSERT_TRUE(ex.valid);
+        if (ex.kind == "kreds")
+            seen[ex.topicKey.substr(0, ex.topicKey.find('|'))]++;
+        else
+            seen[fl::findFormula(ex.formulaId)->group]++;
     }
-    // the circuit sets, 2/7 each, give no exercise until circuit exercises exist
     for (const char* group : {"El-lære", "Matematik", "Trefaset"})
         EXPECT_NEAR(seen[group] / double(draws), 1.0 / 7, 0.03) << group;
-    EXPECT_NEAR(seen["kreds"] / double(draws), 4.0 / 7, 0.04);
+    for (const char* kind : {"circ:dc", "circ:ac"})
+        EXPECT_NEAR(seen[kind] / double(draws), 2.0 / 7, 0.04) << kind;
+    EXPECT_EQ(seen.size(), 5u);
 }
 
 TEST_F(MakingTest, FallbacksBehaveLikeAll) {
@@ -87,6 +92,24 @@ TEST_F(MakingTest, SingleTopics) {
     EXPECT_FALSE(fl::makeExerciseForTopic("tekst:kedel").valid);
     EXPECT_FALSE(fl::makeExercise("tekst:kedel").valid); // no numeric exercise for a text task
     EXPECT_FALSE(fl::makeExerciseForTopic("xyz").valid);
+}
+
+TEST_F(MakingTest, CircuitTopicsAndSets) {
+    AreasLockScope open({});
+    fl::rng().seed(8);
+    for (int i = 0; i < 10; ++i) {
+        const fl::Exercise komp = fl::makeExercise("circ:ac|Kompensering");
+        ASSERT_TRUE(komp.valid);
+        EXPECT_EQ(komp.topicKey, "circ:ac|Kompensering");
+        const fl::Exercise dc = fl::makeExerciseForTopic("circ:dc");
+        ASSERT_TRUE(dc.valid);
+        EXPECT_TRUE(fl::startsWith(dc.topicKey, "circ:dc|"));
+        const fl::Exercise ac = fl::makeExercise("ac");
+        ASSERT_TRUE(ac.valid);
+        EXPECT_TRUE(fl::startsWith(ac.topicKey, "circ:ac|"));
+    }
+    AreasLockScope closed({"ac_komp"});
+    EXPECT_FALSE(fl::makeExerciseForTopic("circ:ac|Kompensering").valid);
 }
 
 TEST_F(MakingTest, WeakTopicsAreAimedAt) {

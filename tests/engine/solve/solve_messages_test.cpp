@@ -1,0 +1,201 @@
+// The messages a solve stops with, word for word, each leaving the rest of the solution empty,
+// and the working circuit left as it was.
+
+#include "core/quantity.h"
+#include "solve/circuit_solve.h"
+#include "solve_fixture.h"
+
+#include <functional>
+
+using fl::CNodePtr;
+
+namespace {
+
+struct MessageCase {
+    const char* name;
+    std::function<void()> setUp; // makes the working circuit
+    std::string want;
+};
+
+std::string v(const char* key) {
+    return fl::varSpan(key);
+}
+
+std::string chip(const char* number, const std::string& label) {
+    return "<a class=\"chip big\" href=\"fix:src|cos|" + std::string(number) + "\">" + label +
+           "</a>";
+}
+
+std::string cosMessage(const char* shown, const std::string& chips) {
+    return v("cosphi") + " skal være et tal mellem 0 og 1 (fx 0,8), men der står " + shown + "." +
+           (chips.empty() ? "" : " Mente du:<div class=\"chips\">" + chips + "</div>");
+}
+
+void expectOnlyMessage(const fl::CircuitSolution& s) {
+    EXPECT_TRUE(s.worksheet.empty());
+    EXPECT_TRUE(s.values.empty());
+    EXPECT_TRUE(s.steps.empty());
+    EXPECT_TRUE(s.givens.empty());
+    EXPECT_TRUE(s.missing.empty());
+    EXPECT_TRUE(s.mismatches.empty());
+    EXPECT_FALSE(s.stopped);
+}
+
+} // namespace
+
+class SolveMessages : public SolveTest {
+protected:
+    static void ac(std::vector<CNodePtr> row, std::map<std::string, std::string> src) {
+        use(std::move(row), "ac", src);
+    }
+    static void dc(std::vector<CNodePtr> row, std::map<std::string, std::string> src) {
+        use(std::move(row), "dc", src);
+    }
+    static CNodePtr R(const char* x) { return node("R", x); }
+    static CNodePtr L(const char* x) { return node("L", x); }
+    static CNodePtr C(const char* x) { return node("C", x); }
+};
+
+TEST_F(SolveMessages, EachInputProblemStopsWithItsMessage) {
+    const std::string counting =
+        ". Der skal være lige så mange kendte værdier som ukendte. Du kan fx opgive ";
+    const std::string countingTail =
+        " under \"Kilden og hele kredsen\", eller en kendt spænding eller strøm ved en komponent "
+        "(kolonnerne \"Kendt U\" og \"Kendt I\"). Står der i opgaven, at nogle komponenter er "
+        "ens, så skriv fx <b>=R1</b> i feltet for den anden – så tæller de som én ukendt.";
+    const std::vector<MessageCase> cases = {
+        {"empty circuit",
+         [] {
+             dc({}, {{"U", "10"}});
+         },
+         "Tegn mindst én komponent først."},
+        {"coil in DC",
+         [] {
+             dc({R("10"), L("0.1")}, {{"U", "10"}});
+         },
+         "Spoler og kondensatorer bruges i vekselstrøm. Skift strømart til "
+         "<b>Vekselstrøm</b>, eller slet dem."},
+        {"capacitor in DC",
+         [] {
+             dc({C("10u")}, {{"U", "10"}});
+         },
+         "Spoler og kondensatorer bruges i vekselstrøm. Skift strømart til "
+         "<b>Vekselstrøm</b>, eller slet dem."},
+        {"unreadable source voltage",
+         [] {
+             dc({R("10")}, {{"U", "ti volt"}});
+         },
+         "Jeg kan ikke læse: kildespænding."},
+        {"two unreadable texts",
+         [] {
+             ac({R("x"), L("0.1")}, {{"U", "230"}, {"f", "50"}, {"Z", "?"}});
+         },
+         "Jeg kan ikke læse: samlet impedans, modstand."},
+        {"reference to no component",
+         [] {
+             dc({R("10"), R("=R9")}, {{"U", "10"}});
+         },
+         "\"=\" skal pege på en anden komponent af samme slags (fx =R1 for en modstand, eller "
+         "=L1 i spolens R-felt): " +
+             v("R2") + " = R9"},
+        {"no frequency",
+         [] {
+             ac({R("10"), L("0.1")}, {{"U", "230"}});
+         },
+         "Skriv frekvensen f (normalt 50 Hz)."},
+        {"frequency 0",
+         [] {
+             ac({R("10"), L("0.1")}, {{"U", "230"}, {"f", "0"}});
+         },
+         "Skriv frekvensen f (normalt 50 Hz)."},
+        {"negative frequency",
+         [] {
+             ac({R("10"), L("0.1")}, {{"U", "230"}, {"f", "-50"}});
+         },
+         "Skriv frekvensen f (normalt 50 Hz)."},
+        {"power factor 1.5: angle and percentage",
+         [] {
+             ac({R("10"), L("0.1")}, {{"U", "230"}, {"f", "50"}, {"cos", "1.5"}});
+         },
+         cosMessage("1,5", chip("0,9997", "Det er vinklen φ = 1,5° → brug cos φ = 0,9997") + " " +
+                               chip("0,015", "Det er 1,5 % → brug cos φ = 0,015"))},
+        {"power factor 95: percentage only",
+         [] {
+             ac({R("10"), L("0.1")}, {{"U", "230"}, {"f", "50"}, {"cos", "95"}});
+         },
+         cosMessage("95", chip("0,95", "Det er 95 % → brug cos φ = 0,95"))},
+        {"power factor 150: no chip",
+         [] {
+             ac({R("10"), L("0.1")}, {{"U", "230"}, {"f", "50"}, {"cos", "150"}});
+         },
+         cosMessage("150", "")},
+        {"power factor 0: no chip",
+         [] {
+             ac({R("10"), L("0.1")}, {{"U", "230"}, {"f", "50"}, {"cos", "0"}});
+         },
+         cosMessage("0", "")},
+        {"power factor -0.8: no chip",
+         [] {
+             ac({R("10"), L("0.1")}, {{"U", "230"}, {"f", "50"}, {"cos", "-0.8"}});
+         },
+         cosMessage("−0,8", "")},
+        {"DC: two unknowns, one known value",
+         [] {
+             dc({R(""), R("")}, {{"U", "10"}, {"I", "2"}});
+         },
+         "Der er <b>2 ukendte</b> (" + v("R1") + ", " + v("R2") + "), men kun <b>1 kendt " +
+             "værdi</b> at regne baglæns ud fra (" + v("I") + ")" + counting + v("I") + " eller " +
+             v("P_tot") + countingTail},
+        {"AC: two unknowns and no current",
+         [] {
+             ac({R("10"), P({R(""), L("")})}, {{"U", "230"}, {"f", "50"}});
+         },
+         "Der er <b>2 ukendte</b> (" + v("R2") + ", " + v("L1") + "), men kun <b>0 kendte " +
+             "værdier</b> at regne baglæns ud fra" + counting + v("I") + ", " + v("Z") + ", " +
+             v("P") + " eller " + v("cosphi") + countingTail},
+        {"every component known, no voltage or current",
+         [] {
+             ac({R("10"), P({R("20"), L("0.1")})}, {{"f", "50"}});
+         },
+         "Alle komponenter er kendt, men der mangler en spænding eller strøm at regne med. "
+         "Skriv kildespændingen " +
+             v("U") + " – eller den samlede strøm " + v("I") + "."},
+        {"numbers no search can meet",
+         [] {
+             ac({R(""), L("0.1")}, {{"U", "230"}, {"f", "50"}, {"I", "100"}});
+         },
+         "Programmet kunne ikke finde værdier, der passer med alle de opgivne tal. Tjek at "
+         "tallene er skrevet rigtigt, og at de hører til de rigtige komponenter."},
+        {"too few known values to start: only an empty group", [] { dc({S({})}, {}); },
+         "Der er for få kendte værdier til at komme i gang. Der mangler en spænding eller strøm: "
+         "skriv kildespændingen " +
+             v("U") + " eller den samlede strøm " + v("I") + "."},
+    };
+    for (const MessageCase& mc : cases) {
+        SCOPED_TRACE(mc.name);
+        mc.setUp();
+        const CNodePtr before = root();
+        const fl::CircuitSolution s = fl::solveCurrentCircuit();
+        EXPECT_EQ(s.message, mc.want);
+        expectOnlyMessage(s);
+        EXPECT_EQ(root(), before);
+        EXPECT_FALSE(fl::currentCircuit().rootReplaced);
+    }
+}
+
+TEST_F(SolveMessages, PowerFactorOneAndFrequencyGivenAreAccepted) {
+    use({node("R", "10"), node("L", "0.1")}, "ac", {{"U", "230"}, {"f", "50"}, {"cos", "1"}});
+    const fl::CircuitSolution s = fl::solveCurrentCircuit();
+    EXPECT_EQ(s.message.find("skal være et tal mellem 0 og 1"), std::string::npos);
+}
+
+TEST_F(SolveMessages, SourceFieldsMissingFromTheCircuitAreAddedEmpty) {
+    use({node("R", "10")}, "dc", {{"U", "10"}});
+    fl::currentCircuit().src.erase("P");
+    fl::currentCircuit().src.erase("R");
+    const fl::CircuitSolution s = fl::solveCurrentCircuit();
+    EXPECT_EQ(s.message, "");
+    EXPECT_EQ(fl::currentCircuit().src.at("P"), "");
+    EXPECT_EQ(fl::currentCircuit().src.at("R"), "");
+    EXPECT_DOUBLE_EQ(s.values.at("I"), 1.0);
+}
