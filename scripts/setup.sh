@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils libxml2-utils
   clang libclang-rt-14-dev
-  fonts-dejavu-core fonts-liberation2 locales
+  fonts-dejavu-core fonts-liberation2 fonts-symbola locales
 )
 
 missing=()

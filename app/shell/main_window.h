@@ -79,6 +79,7 @@ public:
 
     // Follows the policy now in the settings record: drops cached pages (a running exam stays)
     // when it changed, rebuilds the tree, tells the pages and leaves a switched-off page.
+    // While a modal dialog is open it waits until the dialog has closed.
     void applyPolicy();
     // The status text of a refresh: what the teacher opened and closed since before.
     QString policyNotice(const std::set<std::string>& before) const;
@@ -129,6 +130,8 @@ private:
     void fadeIn(Page* page);
     void buildNavColumn(QVBoxLayout* column);
     void wireNav();
+    // Looks for open modal dialogs until two looks in a row find none, then applies the policy.
+    void waitToApplyPolicy(int quietLooks);
 
     QTreeWidget* navTree = nullptr;
     QLineEdit* searchField = nullptr;
@@ -148,6 +151,7 @@ private:
     QPushButton* refreshButton = nullptr;
     std::set<std::string> appliedLockedAreas;
     std::string appliedProfile;
+    bool policyWaiting = false; // applyPolicy waits for a modal dialog to close
     QLabel* summaryLabel = nullptr;
     QLabel* saveStamp = nullptr;
     QDateTime lastSaveTime;

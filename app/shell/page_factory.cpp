@@ -5,6 +5,9 @@
 
 #include "catalogue/formula_catalogue.h"
 
+#include "learn/eksamen_page.h"
+#include "learn/ovelser_page.h"
+#include "learn/tekst_page.h"
 #include "pages/formula_page.h"
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
@@ -49,12 +52,12 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"farve", placeholder("farve")},
         {"acdemo", placeholder("acdemo")},
         {"calc", placeholder("calc")},
-        {"ovelser", placeholder("ovelser")},
-        {"eksamen", placeholder("eksamen")},
+        {"ovelser", OvelserPage::create},
+        {"eksamen", EksamenPage::create},
         {"statistik", placeholder("statistik")},
         {"opgaveark", placeholder("opgaveark")},
         {"formelkort", placeholder("formelkort")},
-        {"tekstopgaver", placeholder("tekstopgaver")},
+        {"tekstopgaver", TekstPage::create},
         {"finder", placeholder("finder")},
         {"udregnere", placeholder("udregnere")},
         {"ordliste", placeholder("ordliste")},

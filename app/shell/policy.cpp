@@ -1,8 +1,10 @@
 // The main window's side of the teacher's policy and of the refresh button.
 
+#include <QApplication>
 #include <QDateTime>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include "catalogue/feature_areas.h"
 #include "core/clock.h"
@@ -16,6 +18,15 @@
 namespace app {
 
 void MainWindow::applyPolicy() {
+    // A page may be waiting in a dialog of its own (a question, the exam's time-out): dropping
+    // it now would free it under that dialog's event loop. The wait applies the newest policy.
+    if (policyWaiting)
+        return;
+    if (QApplication::activeModalWidget()) {
+        policyWaiting = true;
+        waitToApplyPolicy(0);
+        return;
+    }
     const fl::Settings& settings = fl::settings();
     const bool changed =
         settings.lockedFeatures != appliedLockedAreas || settings.profile != appliedProfile;
@@ -23,10 +34,11 @@ void MainWindow::applyPolicy() {
     appliedProfile = settings.profile;
 
     if (changed) {
-        // A running exam keeps its state; every other page is made again on its next visit.
+        // A running exam keeps its state, also on another page; every other page is made
+        // again on its next visit.
         const QString keep = currentId == QLatin1String("eksamen") ? currentId : QString();
         for (auto it = pageCache.begin(); it != pageCache.end();) {
-            if (it->first == keep) {
+            if (it->first == keep || it->second->examRunning()) {
                 ++it;
                 continue;
             }
@@ -49,6 +61,20 @@ void MainWindow::applyPolicy() {
     if (!changed && target == currentId)
         return;
     navigate(target);
+}
+
+// A dialog that has just closed may still be inside its event loop at the first look; by the
+// second, 100 ms later, it has left it.
+void MainWindow::waitToApplyPolicy(int quietLooks) {
+    QTimer::singleShot(100, this, [this, quietLooks] {
+        const int quiet = QApplication::activeModalWidget() ? 0 : quietLooks + 1;
+        if (quiet < 2) {
+            waitToApplyPolicy(quiet);
+            return;
+        }
+        policyWaiting = false;
+        applyPolicy();
+    });
 }
 
 QString MainWindow::policyNotice(const std::set<std::string>& before) const {

@@ -28,6 +28,8 @@ public:
     virtual void onShown() {}           // the page became the current page
     virtual void onSettingsChanged() {} // number format, rounding or step mode changed
     virtual void onThemeChanged() {}    // light or dark theme switched
+    // Work in progress that a policy change must not drop with the page (a running exam).
+    virtual bool examRunning() const { return false; }
 
 protected:
     void wheelEvent(QWheelEvent* event) override;

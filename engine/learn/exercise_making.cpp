@@ -38,7 +38,14 @@ Exercise makeExerciseForTopic(const std::string& topicKey) {
     return {};
 }
 
+std::function<Exercise(const std::string&)>& exerciseSource() {
+    static std::function<Exercise(const std::string&)> source;
+    return source;
+}
+
 Exercise makeExercise(const std::string& setKey) {
+    if (exerciseSource())
+        return exerciseSource()(setKey);
     std::string key = setKey;
     if (key == "svag") {
         key = pickWeakTopic();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "learn/exercise.h"
@@ -12,5 +13,8 @@ Exercise makeExercise(const std::string& setKey);
 
 // One exercise for a "sub:" or "circ:" topic key; the empty exercise for any other.
 Exercise makeExerciseForTopic(const std::string& topicKey);
+
+// Tests only: while it holds a function, makeExercise hands out what it returns for the key.
+std::function<Exercise(const std::string&)>& exerciseSource();
 
 } // namespace fl

@@ -116,7 +116,14 @@ TekstTask makeTekstTask(const std::string& choice, const std::vector<TekstEntry>
     return {};
 }
 
+std::function<TekstTask(const std::string&)>& tekstTaskSource() {
+    static std::function<TekstTask(const std::string&)> source;
+    return source;
+}
+
 TekstTask makeTekstTask(const std::string& choice) {
+    if (tekstTaskSource())
+        return tekstTaskSource()(choice);
     return makeTekstTask(choice, tekstRegistry());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,8 @@ TekstTask makeTekstTask(const std::string& choice);
 
 // The same over another entry list in place of the registry.
 TekstTask makeTekstTask(const std::string& choice, const std::vector<TekstEntry>& entries);
+
+// Tests only: while it holds a function, makeTekstTask(choice) hands out what it returns.
+std::function<TekstTask(const std::string&)>& tekstTaskSource();
 
 } // namespace fl

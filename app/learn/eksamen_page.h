@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "learn/answer_check.h"
+#include "learn/exercise.h"
+#include "sheet/sheet_view.h"
+#include "widgets/page.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QVBoxLayout;
+
+namespace app {
+
+class CalcPanel;
+class MainWindow;
+
+// The page "eksamen": a timed set of tasks answered without marking, handed in (or taken in
+// when the time runs out), then marked, recorded and explained task by task.
+class EksamenPage : public Page {
+public:
+    static Page* create(MainWindow* window);
+    explicit EksamenPage(MainWindow* window);
+
+    // Draws the view of the current state: set-up, the current task or the results.
+    void onShown() override;
+    // Tasks made and not yet handed in: the shell keeps the page through a policy change.
+    bool examRunning() const override { return !tasks.empty() && !handedIn; }
+
+private:
+    void drawSetup();
+    void drawQuestion();
+    void drawResults();
+    void start(QComboBox* topicBox, QComboBox* countBox, QComboBox* timeBox, QPushButton* button,
+               SheetView* notice);
+    // forced: the time ran out, so nothing is asked.
+    void handIn(bool forced);
+    void tick();
+    void keepAnswer();
+    void clearContent();
+
+    MainWindow* mainWindow;
+    QWidget* contentHost;
+    QVBoxLayout* content;
+    QTimer* timer;
+    std::vector<fl::Exercise> tasks;
+    std::vector<std::string> answers; // trimmed; empty is unanswered
+    std::vector<fl::AnswerCheck> results;
+    std::size_t current = 0;
+    std::int64_t startMs = 0;
+    std::int64_t endMs = 0;
+    int timeLimit = 0; // seconds; 0 is none
+    bool handedIn = false;
+    // The time-out message is open: no second one, and no restart of the clock under it.
+    bool timeoutPending = false;
+    std::string topicSetKey;
+    QLabel* timeLabel = nullptr;
+    QLineEdit* answerEdit = nullptr;
+    CalcPanel* calcPanel = nullptr;
+    std::vector<SheetContent> questionSheets;
+};
+
+} // namespace app

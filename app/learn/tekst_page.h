@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "learn/tekst_task.h"
+#include "widgets/page.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace app {
+
+class CalcPanel;
+class MainWindow;
+class ResultArea;
+class SheetView;
+
+// The page "tekstopgaver": a story with given values and lettered parts, each answered and
+// marked in its own row, with a hint per part and the whole worked solution.
+class TekstPage : public Page {
+    Q_OBJECT
+
+public:
+    static Page* create(MainWindow* window);
+    explicit TekstPage(MainWindow* window);
+
+    // Makes a new task of the chosen kind and builds its rows.
+    void next();
+    void check(std::size_t step);
+    void showHint(std::size_t step);
+    void showSolution();
+    void updateStatus();
+
+    void onShown() override;
+    void onSettingsChanged() override;
+    void onThemeChanged() override;
+
+protected:
+    // Focus in an answer field makes its part the calculator's target.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showStepFeedback(std::size_t step, const std::string& html);
+
+    MainWindow* mainWindow;
+    fl::TekstTask task;
+    std::vector<QLineEdit*> answerEdits;
+    std::vector<SheetView*> feedbackViews;
+    std::size_t currentRow = 0;
+
+    QComboBox* templateBox = nullptr;
+    QLabel* statusLabel = nullptr;
+    SheetView* storyView = nullptr;
+    QWidget* rowsBox = nullptr;
+    ResultArea* resultArea = nullptr;
+    CalcPanel* calcPanel = nullptr;
+};
+
+} // namespace app

@@ -1,0 +1,52 @@
+#include "learn/topic_choice.h"
+
+#include <QComboBox>
+
+#include "catalogue/formula_names.h"
+#include "core/text_util.h"
+#include "learn/topics.h"
+#include "theme/theme.h"
+
+namespace app {
+
+namespace {
+
+// The labels come HTML-escaped for sheets; an item text is plain.
+QString plainLabel(const std::string& html) {
+    return toQ(fl::replaceAll(fl::replaceAll(fl::replaceAll(html, "&lt;", "<"), "&quot;", "\""),
+                              "&amp;", "&"));
+}
+
+} // namespace
+
+void addTopicItems(QComboBox* box, const std::string& prefix) {
+    for (const std::string& key : fl::topicKeys())
+        if (fl::startsWith(key, prefix))
+            box->addItem(QStringLiteral("   ") + plainLabel(fl::topicLabel(key, true)), toQ(key));
+}
+
+void fillTopicChoice(QComboBox* box, const std::string& currentKey) {
+    box->clear();
+    box->addItem(QStringLiteral("Alt blandet"), QStringLiteral("alle"));
+    box->addItem(QStringLiteral("Mine svage emner"), QStringLiteral("svag"));
+    for (const char* set : {"el", "tf", "ma", "dc", "ac"})
+        if (fl::topicSetAvailable(set))
+            box->addItem(plainLabel(fl::topicSetLabel(set)), QString::fromLatin1(set));
+    for (const char* group : {fl::groupElLaere, fl::groupTrefaset, fl::groupMatematik})
+        addTopicItems(box, std::string("sub:") + group + "|");
+    addTopicItems(box, "circ:dc|");
+    addTopicItems(box, "circ:ac|");
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(16);
+    const int index = box->findData(toQ(currentKey), Qt::UserRole, Qt::MatchExactly);
+    box->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+std::vector<CalcGiven> calcGivens(const std::vector<fl::TekstGiven>& givens) {
+    std::vector<CalcGiven> out;
+    for (const fl::TekstGiven& g : givens)
+        out.push_back(CalcGiven{g.symbol, g.value, g.unit});
+    return out;
+}
+
+} // namespace app

@@ -1,0 +1,510 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QtTest>
+
+#include <cstdint>
+
+#include "core/clock.h"
+#include "core/json.h"
+#include "core/palette.h"
+#include "core/settings.h"
+#include "core/store.h"
+#include "learn/practice_stats.h"
+#include "learn/progress/exam_history.h"
+#include "learn_fixture.h"
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+#include "widgets/confetti.h"
+#include "widgets/page.h"
+#include "widgets/sound.h"
+
+using namespace learntest;
+
+namespace {
+
+std::vector<fl::Exercise> distinctTasks(int count) {
+    std::vector<fl::Exercise> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(currentExercise(i));
+    return out;
+}
+
+// Answers the modal message boxes in turn: each step waits for a box whose text holds `text`,
+// runs `before` and clicks `button` (none: leaves the box open for the next step).
+class DialogScript {
+public:
+    struct Step {
+        QString text;
+        QString button;
+        std::function<void()> before;
+    };
+
+    explicit DialogScript(std::vector<Step> list) : steps(std::move(list)) {
+        QObject::connect(&timer, &QTimer::timeout, [this] { look(); });
+        timer.start(10);
+    }
+    bool done() const { return next == steps.size(); }
+    QStringList seen;
+
+private:
+    void look() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || done() || !box->text().contains(steps[next].text))
+            return;
+        const Step& step = steps[next++];
+        seen << box->text();
+        if (step.before)
+            step.before();
+        if (!step.button.isEmpty())
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == step.button)
+                    b->click();
+    }
+
+    std::vector<Step> steps;
+    std::size_t next = 0;
+    QTimer timer;
+};
+
+struct Exam {
+    std::int64_t now = 1'700'000'000'000;
+    fl::ClockOverride fixedClock{[this] { return now; }};
+    app::MainWindow window;
+    app::Page* page = nullptr;
+
+    Exam() {
+        window.navigate(QStringLiteral("eksamen"));
+        page = window.cachedPage(QStringLiteral("eksamen"));
+    }
+    std::vector<QComboBox*> choices() const { return shown<QComboBox>(page); }
+    // Chooses by the items' values; an empty value keeps the choice.
+    void start(const char* topic, const char* count, const char* minutes) const {
+        const char* values[] = {topic, count, minutes};
+        const auto boxes = choices();
+        for (std::size_t i = 0; i < 3; ++i)
+            if (*values[i])
+                boxes.at(i)->setCurrentIndex(boxes[i]->findData(QString::fromUtf8(values[i])));
+        button(page, QStringLiteral("Start eksamen"))->click();
+    }
+    QString label(const QString& start) const {
+        for (QLabel* l : shown<QLabel>(page))
+            if (l->text().startsWith(start))
+                return l->text();
+        return QString();
+    }
+    QString heading() const { return label(QStringLiteral("Opgave ")); }
+    QLabel* clock() const {
+        for (QLabel* l : shown<QLabel>(page))
+            if (l->objectName() == QStringLiteral("clock"))
+                return l;
+        return nullptr;
+    }
+    QLineEdit* field() const { return answerFields(page).at(0); }
+    // Types an answer and presses Return: the next task, or the hand-in on the last.
+    void answer(const QString& text) const {
+        QTest::keyClicks(field(), text);
+        QTest::keyClick(field(), Qt::Key_Return);
+    }
+    QStringList marked() const {
+        QStringList out;
+        for (app::SheetView* v : shown<app::SheetView>(page))
+            if (v->objectName() == QStringLiteral("marked"))
+                out << QString::fromStdString(v->html);
+        return out;
+    }
+    std::vector<app::SheetView*> markedViews() const {
+        std::vector<app::SheetView*> out;
+        for (app::SheetView* v : shown<app::SheetView>(page))
+            if (v->objectName() == QStringLiteral("marked"))
+                out.push_back(v);
+        return out;
+    }
+    // Moves the clock and waits for the next tick to show it.
+    void after(double seconds, const QString& clockText) {
+        now += std::int64_t(seconds * 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(clock()->text(), clockText, 3000);
+    }
+};
+
+int historySize() {
+    return int(fl::loadExamHistory().size());
+}
+
+} // namespace
+
+class TestEksamenPage : public QObject {
+    Q_OBJECT
+
+    shelltest::Shell shell;
+
+private slots:
+    void initTestCase() {
+        qputenv("TZ", "Europe/Copenhagen");
+        shell.startInMemory();
+    }
+    void init() {
+        shell.reset();
+        fl::resetStats();
+    }
+
+    void setUpDefaultsAndStoredChoices() {
+        FixedTasks tasks(distinctTasks(20));
+        {
+            Exam exam;
+            const auto boxes = exam.choices();
+            QCOMPARE(boxes.size(), std::size_t(3));
+            QCOMPARE(boxes[0]->currentText(), QStringLiteral("Alt blandet"));
+            QCOMPARE(boxes[1]->currentText(), QStringLiteral("10 opgaver"));
+            QCOMPARE(boxes[2]->currentText(), QStringLiteral("20 minutter"));
+            QCOMPARE(boxes[0]->itemText(1), QStringLiteral("Mine svage emner"));
+            exam.start("tf", "5", "0");
+            QCOMPARE(exam.heading(), QStringLiteral("Opgave 1 af 5"));
+            QCOMPARE(exam.label(QStringLiteral("Eksamen · ")),
+                     QStringLiteral("Eksamen · Formler – trefaset"));
+            QCOMPARE(tasks.exerciseKeys.front(), std::string("tf"));
+        }
+        QCOMPARE(shelltest::stored("ex_cat").str(), std::string("tf"));
+        QCOMPARE(shelltest::stored("ex_n").str(), std::string("5"));
+        QCOMPARE(shelltest::stored("ex_t").str(), std::string("0"));
+        Exam again;
+        const auto boxes = again.choices();
+        QCOMPARE(boxes[0]->currentData().toString(), QStringLiteral("tf"));
+        QCOMPARE(boxes[1]->currentData().toString(), QStringLiteral("5"));
+        QCOMPARE(boxes[2]->currentData().toString(), QStringLiteral("0"));
+        // A stored number is no text and reads as the default; a text that names no item
+        // keeps the first.
+        fl::KeyValueStore::instance().set("ex_n", fl::JsonValue(7));
+        QCOMPARE(Exam().choices()[1]->currentText(), QStringLiteral("10 opgaver"));
+        fl::KeyValueStore::instance().set("ex_n", fl::JsonValue("7"));
+        fl::settings().lockedFeatures = {"ac_trefase"};
+        Exam locked;
+        QCOMPARE(locked.choices()[0]->currentText(), QStringLiteral("Alt blandet"));
+        QCOMPARE(locked.choices()[0]->findData(QStringLiteral("tf")), -1);
+        QCOMPARE(locked.choices()[1]->currentText(), QStringLiteral("5 opgaver"));
+        fl::settings().lockedFeatures = {};
+    }
+
+    void repeatsAndInvalidTasksAreDropped() {
+        // Four distinct questions among invalid records and repeats.
+        std::vector<fl::Exercise> list = distinctTasks(4);
+        list.insert(list.begin() + 1, fl::Exercise());
+        list.push_back(currentExercise(0));
+        FixedTasks tasks(list);
+        Exam exam;
+        exam.start("", "5", "");
+        QCOMPARE(exam.heading(), QStringLiteral("Opgave 1 af 4"));
+        QCOMPARE(tasks.exerciseKeys.size(), std::size_t(15));
+        int strip = 0;
+        for (QPushButton* b : shown<QPushButton>(exam.page))
+            strip += b->size() == QSize(32, 32) ? 1 : 0;
+        QCOMPARE(strip, 4);
+    }
+
+    void noTaskStaysOnTheSetUp() {
+        FixedTasks tasks({fl::Exercise()});
+        Exam exam;
+        exam.start("", "5", "");
+        QCOMPARE(tasks.exerciseKeys.size(), std::size_t(15));
+        QPushButton* startButton = button(exam.page, QStringLiteral("Start eksamen"));
+        QVERIFY(startButton);
+        QVERIFY(startButton->isEnabled());
+        QCOMPARE(htmlOf(exam.page, "setupNotice"),
+                 QStringLiteral("<div class=\"msg bad\">Kunne ikke lave opgaver i det emne – "
+                                "prøv igen eller vælg et andet.</div>"));
+        QVERIFY(exam.heading().isEmpty());
+        QVERIFY(!exam.page->examRunning());
+    }
+
+    void clockCountsDown() {
+        FixedTasks tasks(distinctTasks(10));
+        Exam exam;
+        exam.start("", "5", "10");
+        QCOMPARE(exam.clock()->text(), QStringLiteral("⏱ 10:00 tilbage"));
+        QCOMPARE(exam.clock()->styleSheet(), QString());
+        exam.answer(QStringLiteral(" 3 "));
+        exam.answer(QStringLiteral("1"));
+        QTest::keyClicks(exam.field(), QStringLiteral("3"));
+        exam.after(540.4, QStringLiteral("⏱ 1:00 tilbage"));
+        QCOMPARE(exam.clock()->styleSheet(),
+                 QStringLiteral("color:") + QString::fromStdString(fl::palette().bad));
+        DialogScript script(
+            {{QStringLiteral("Tiden er gået – eksamen afleveres."), QStringLiteral("OK"), {}}});
+        exam.now += 59600;
+        QTRY_VERIFY_WITH_TIMEOUT(script.done(), 3000);
+        // Taken in without the question about unanswered tasks, every typed answer marked.
+        QTRY_COMPARE(exam.label(QStringLiteral("Resultat")),
+                     QStringLiteral("Resultat: 2 af 5 rigtige (40 %)"));
+        QCOMPARE(script.seen.size(), 1);
+        const QStringList marked = exam.marked();
+        QCOMPARE(marked.size(), 5);
+        QVERIFY(marked[0].contains(QStringLiteral("Dit svar: <b>3 A</b>")));
+        QVERIFY(marked[1].contains(QStringLiteral("Dit svar: <b>1 A</b>")));
+        QVERIFY(marked[2].contains(QStringLiteral("Dit svar: <b>3 A</b>")));
+        QVERIFY(marked[3].contains(QStringLiteral("Dit svar: <b>– (ikke besvaret)</b>")));
+        QCOMPARE(fl::loadExamHistory().at(0).time, std::string("10:00"));
+        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 3);
+    }
+
+    void clockWithoutLimitCountsUp() {
+        FixedTasks tasks(distinctTasks(10));
+        Exam exam;
+        exam.start("", "5", "0");
+        QCOMPARE(exam.clock()->text(), QStringLiteral("⏱ 0:00"));
+        exam.after(75, QStringLiteral("⏱ 1:15"));
+        QCOMPARE(exam.clock()->styleSheet(), QString());
+    }
+
+    void verdicts_data() {
+        QTest::addColumn<int>("tasks");
+        QTest::addColumn<QString>("answers"); // r right, w wrong, per task
+        QTest::addColumn<bool>("sound");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("9 of 10") << 10 << "rrrrwrrrrr" << true << "Resultat: 9 af 10 rigtige (90 %)"
+                                 << "Flot! Du har styr på det." << 1;
+        QTest::newRow("9 of 10 quiet")
+            << 10 << "rrrrrrrrrw" << false << "Resultat: 9 af 10 rigtige (90 %)"
+            << "Flot! Du har styr på det." << 0;
+        QTest::newRow("6 of 10") << 10 << "rrwrrwrwrw" << true << "Resultat: 6 af 10 rigtige (60 %)"
+                                 << "Godt gået – kig på de forkerte herunder, og se tipsene." << 0;
+        QTest::newRow("5 of 10") << 10 << "rwrwrwrwrw" << true << "Resultat: 5 af 10 rigtige (50 %)"
+                                 << "Gennemgå løsningerne herunder – og prøv igen bagefter." << 0;
+        QTest::newRow("2 of 3") << 3 << "rwr" << true << "Resultat: 2 af 3 rigtige (67 %)"
+                                << "Godt gået – kig på de forkerte herunder, og se tipsene." << 0;
+    }
+
+    void verdicts() {
+        QFETCH(int, tasks);
+        QFETCH(QString, answers);
+        QFETCH(bool, sound);
+        QFETCH(QString, heading);
+        QFETCH(QString, verdict);
+        QFETCH(int, beeps);
+        FixedTasks fixed(distinctTasks(tasks));
+        fl::KeyValueStore::instance().set("ov_lyd", fl::JsonValue(sound));
+        Exam exam;
+        exam.start("", "10", "20");
+        const int before = app::soundsPlayed();
+        for (QChar c : answers)
+            exam.answer(c == 'r' ? QStringLiteral("3") : QStringLiteral("2"));
+        QCOMPARE(exam.label(QStringLiteral("Resultat")), heading);
+        QVERIFY(!exam.label(verdict).isEmpty());
+        QCOMPARE(app::soundsPlayed() - before, beeps);
+        const bool party = heading.contains(QStringLiteral("(90 %)"));
+        if (party)
+            QTRY_COMPARE(int(exam.page->findChildren<app::ConfettiOverlay*>().size()), 1);
+        else
+            QTest::qWait(200);
+        QCOMPARE(int(exam.page->findChildren<app::ConfettiOverlay*>().size()), party ? 1 : 0);
+        auto* bar = exam.page->findChild<QProgressBar*>();
+        const QRegularExpression percent(QStringLiteral("\\(([0-9]+) %\\)"));
+        QCOMPARE(bar->value(), percent.match(heading).captured(1).toInt());
+        QCOMPARE(historySize(), 1);
+        const fl::ExamEntry entry = fl::loadExamHistory().front();
+        QCOMPARE(entry.topic, std::string("Alt blandet"));
+        QCOMPARE(entry.total, tasks);
+        QCOMPARE(entry.right, int(answers.count('r')));
+    }
+
+    void resultCards() {
+        FixedTasks tasks(distinctTasks(4));
+        Exam exam;
+        exam.start("", "5", "20");
+        exam.answer(QStringLiteral("3"));
+        exam.answer(QStringLiteral("7"));
+        exam.answer(QStringLiteral("<b>&"));
+        // The last left empty: Return asks first.
+        DialogScript script({{QStringLiteral("Du mangler at svare på 1 opgave. Vil du aflevere "
+                                             "alligevel?"),
+                              QStringLiteral("Ja"),
+                              {}}});
+        QTest::keyClick(exam.field(), Qt::Key_Return);
+        QVERIFY(script.done());
+        QCOMPARE(exam.label(QStringLiteral("Resultat")),
+                 QStringLiteral("Resultat: 1 af 4 rigtige (25 %)"));
+        const QStringList marked = exam.marked();
+        QCOMPARE(marked.size(), 4);
+        QVERIFY(marked[0].startsWith(QStringLiteral("<p><b>✓ Opgave 1: Strøm i en modstand</b> "
+                                                    "<span class=\"crumb\">Formelsamling s. "
+                                                    "3</span></p>")));
+        QVERIFY(marked[0].contains(QStringLiteral("Dit svar: <b>3 A</b> · Facit: <b>3 A</b>")));
+        QVERIFY(marked[1].startsWith(QStringLiteral("<p><b>✗ Opgave 2")));
+        QVERIFY(marked[2].contains(QStringLiteral("Dit svar: <b>&lt;b>&amp; A</b>")));
+        QVERIFY(!marked[2].contains(QStringLiteral("Tip:")));
+        QVERIFY(marked[3].contains(QStringLiteral("Dit svar: <b>– (ikke besvaret)</b>")));
+        QVERIFY(!marked[3].contains(QStringLiteral("Tip:")));
+        const auto views = exam.markedViews();
+        const QString bad = QString::fromStdString(fl::palette().bad);
+        const QString ok = QString::fromStdString(fl::palette().ok);
+        QVERIFY(views[0]->parentWidget()->styleSheet().contains(ok));
+        QVERIFY(views[3]->parentWidget()->styleSheet().contains(bad));
+        // The shown text holds the typed characters, not markup.
+        QVERIFY(views[2]->toPlainText().contains(QStringLiteral("Dit svar: <b>& A")));
+        // Only readable answers reach the statistics.
+        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 2);
+
+        // The worked solution opens and closes under its task.
+        QPushButton* toggle = button(exam.page, QStringLiteral("Vis løsning"));
+        toggle->click();
+        QCOMPARE(toggle->text(), QStringLiteral("Skjul løsning"));
+        bool open = false;
+        for (app::SheetView* v : shown<app::SheetView>(exam.page))
+            open |= v->html == "<p>I = 12 V / 4 Ω = 3 A</p>";
+        QVERIFY(open);
+        toggle->click();
+        QCOMPARE(toggle->text(), QStringLiteral("Vis løsning"));
+
+        // Shown again later: the same results; "Ny eksamen" goes back to the set-up.
+        exam.window.navigate(QStringLiteral("hjem"));
+        exam.window.navigate(QStringLiteral("eksamen"));
+        QCOMPARE(exam.marked().size(), 4);
+        button(exam.page, QStringLiteral("Ny eksamen"))->click();
+        QVERIFY(button(exam.page, QStringLiteral("Start eksamen")));
+        QVERIFY(htmlOf(exam.page, "history").contains(QStringLiteral("1 af 4 (25 %)")));
+    }
+
+    void noKeepsTheExam() {
+        FixedTasks tasks(distinctTasks(4));
+        Exam exam;
+        exam.start("", "5", "10");
+        exam.answer(QStringLiteral("3"));
+        QTest::keyClicks(exam.field(), QStringLiteral("12"));
+        DialogScript script({{QStringLiteral("Du mangler at svare på 2 opgaver. Vil du aflevere "
+                                             "alligevel?"),
+                              QStringLiteral("Nej"),
+                              {}}});
+        button(exam.page, QStringLiteral("Aflever nu"))->click();
+        QVERIFY(script.done());
+        QCOMPARE(exam.heading(), QStringLiteral("Opgave 2 af 4"));
+        QCOMPARE(exam.field()->text(), QStringLiteral("12"));
+        exam.after(5, QStringLiteral("⏱ 9:55 tilbage"));
+        button(exam.page, QStringLiteral("← Forrige"))->click();
+        QCOMPARE(exam.field()->text(), QStringLiteral("3"));
+        QVERIFY(!button(exam.page, QStringLiteral("← Forrige"))->isEnabled());
+        // Answered tasks in the chip colour, the current one with the accent border.
+        const QString chip = QString::fromStdString(fl::palette().chip);
+        const QString accent = QString::fromStdString(fl::palette().accent);
+        std::vector<QPushButton*> strip;
+        for (QPushButton* b : shown<QPushButton>(exam.page))
+            if (b->size() == QSize(32, 32))
+                strip.push_back(b);
+        QCOMPARE(strip.size(), std::size_t(4));
+        QVERIFY(strip[0]->styleSheet().contains(chip));
+        QVERIFY(strip[0]->styleSheet().contains(QStringLiteral("border:1px solid ") + accent));
+        QVERIFY(strip[1]->styleSheet().contains(chip));
+        QVERIFY(!strip[2]->styleSheet().contains(chip));
+        strip[3]->click();
+        QCOMPARE(exam.heading(), QStringLiteral("Opgave 4 af 4"));
+        QVERIFY(button(exam.page, QStringLiteral("Aflever")));
+        QCOMPARE(historySize(), 0);
+    }
+
+    // The time runs out while the student is asked about unanswered tasks: the forced hand-in
+    // completes, and the "Ja" after it records nothing again.
+    void timeOutDuringTheQuestion() {
+        FixedTasks tasks(distinctTasks(4));
+        Exam exam;
+        exam.start("", "5", "10");
+        exam.answer(QStringLiteral("3"));
+        exam.answer(QStringLiteral("2"));
+        DialogScript script({
+            {QStringLiteral("Du mangler at svare på 2 opgaver"), QString(),
+             [&] { exam.now += 600'000; }},
+            {QStringLiteral("Tiden er gået – eksamen afleveres."), QStringLiteral("OK"), {}},
+            {QStringLiteral("Du mangler at svare på 2 opgaver"), QStringLiteral("Ja"), {}},
+        });
+        button(exam.page, QStringLiteral("Aflever nu"))->click();
+        QVERIFY(script.done());
+        QCOMPARE(historySize(), 1);
+        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 2);
+        QCOMPARE(exam.label(QStringLiteral("Resultat")),
+                 QStringLiteral("Resultat: 1 af 4 rigtige (25 %)"));
+        QCOMPARE(fl::loadExamHistory().front().time, std::string("10:00"));
+        QTest::qWait(1200);
+        QCOMPARE(historySize(), 1);
+    }
+
+    void timeOutOnAnotherPage() {
+        FixedTasks tasks(distinctTasks(4));
+        Exam exam;
+        exam.start("", "5", "10");
+        exam.answer(QStringLiteral("3"));
+        QTest::keyClicks(exam.field(), QStringLiteral("3"));
+        exam.window.navigate(QStringLiteral("hjem"));
+        DialogScript script(
+            {{QStringLiteral("Tiden er gået – eksamen afleveres."), QStringLiteral("OK"), {}}});
+        exam.now += 600'000;
+        QTRY_VERIFY_WITH_TIMEOUT(script.done(), 3000);
+        QCOMPARE(historySize(), 1);
+        QCOMPARE(fl::loadExamHistory().front().right, 2);
+        QCOMPARE(exam.window.currentPageId(), QStringLiteral("hjem"));
+    }
+
+    // A policy change keeps a running exam shown elsewhere, and waits while a dialog is open.
+    void policyChangeKeepsARunningExam() {
+        FixedTasks tasks(distinctTasks(4));
+        Exam exam;
+        exam.start("", "5", "10");
+        exam.answer(QStringLiteral("3"));
+        exam.window.navigate(QStringLiteral("ovelser"));
+        app::Page* ovelser = exam.window.cachedPage(QStringLiteral("ovelser"));
+        QVERIFY(ovelser);
+        fl::settings().profile = "proeve";
+        exam.window.applyPolicy();
+        QCOMPARE(exam.window.cachedPage(QStringLiteral("eksamen")), exam.page);
+        QVERIFY(exam.window.cachedPage(QStringLiteral("ovelser")) != ovelser);
+        exam.window.navigate(QStringLiteral("eksamen"));
+        QCOMPARE(exam.heading(), QStringLiteral("Opgave 2 af 4"));
+        button(exam.page, QStringLiteral("← Forrige"))->click();
+        QCOMPARE(exam.field()->text(), QStringLiteral("3"));
+
+        // Now with the time-out message open on another page.
+        exam.window.navigate(QStringLiteral("ovelser"));
+        ovelser = exam.window.cachedPage(QStringLiteral("ovelser"));
+        bool kept = false;
+        DialogScript script(
+            {{QStringLiteral("Tiden er gået – eksamen afleveres."), QStringLiteral("OK"), [&] {
+                  fl::settings().profile = "hjemme";
+                  exam.window.applyPolicy();
+                  // Nothing is dropped under the open message.
+                  QTest::qWait(300);
+                  kept = exam.window.cachedPage(QStringLiteral("eksamen")) == exam.page &&
+                         exam.window.cachedPage(QStringLiteral("ovelser")) == ovelser;
+              }}});
+        exam.now += 600'000;
+        QTRY_VERIFY_WITH_TIMEOUT(script.done(), 3000);
+        QVERIFY(kept);
+        QCOMPARE(historySize(), 1);
+        QCOMPARE(fl::loadExamHistory().front().right, 1);
+        // Handed in, the exam page is dropped like any other once the message has closed.
+        QTRY_VERIFY(exam.window.cachedPage(QStringLiteral("eksamen")) == nullptr);
+        QVERIFY(exam.window.cachedPage(QStringLiteral("ovelser")) != ovelser);
+        QCOMPARE(historySize(), 1);
+        fl::settings().profile.clear();
+    }
+
+    void storedHistoryIsText() {
+        fl::JsonValue entry = fl::JsonValue::makeObject();
+        entry["d"] = "<img src=x>&amp;";
+        entry["c"] = "<b>Alt</b>";
+        entry["s"] = 7;
+        entry["n"] = 10;
+        entry["t"] = "1:05";
+        fl::JsonValue list = fl::JsonValue::makeArray();
+        list.asArray().push_back(entry);
+        fl::KeyValueStore::instance().set("exam_hist", list);
+        Exam exam;
+        app::SheetView* history = view(exam.page, "history");
+        QVERIFY(history);
+        const QString text = history->toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("<img src=x>&amp;")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("<b>Alt</b>")));
+        QVERIFY(text.contains(QStringLiteral("7 af 10 (70 %)")));
+        QVERIFY(text.contains(QStringLiteral("Dine seneste eksamener")));
+    }
+};
+
+QTEST_MAIN(TestEksamenPage)
+#include "tst_eksamen_page.moc"

@@ -1,0 +1,271 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QtTest>
+
+#include "core/store.h"
+#include "learn/practice_stats.h"
+#include "learn_fixture.h"
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+#include "widgets/confetti.h"
+#include "widgets/page.h"
+#include "widgets/sound.h"
+
+using namespace learntest;
+
+namespace {
+
+struct Drill {
+    app::MainWindow window;
+    app::Page* page = nullptr;
+
+    Drill() {
+        window.navigate(QStringLiteral("ovelser"));
+        page = window.cachedPage(QStringLiteral("ovelser"));
+    }
+    QLineEdit* field() const { return answerFields(page).at(0); }
+    QString score() const { return page->findChild<QLabel*>(QStringLiteral("score"))->text(); }
+    QString feedback() const { return htmlOf(page, "feedback"); }
+    QComboBox* topics() const { return page->findChild<QComboBox*>(); }
+    // Types an answer and presses Return.
+    void answer(const QString& text) const {
+        field()->clear();
+        QTest::keyClicks(field(), text);
+        QTest::keyClick(field(), Qt::Key_Return);
+    }
+    void newTask() const { button(page, QStringLiteral("Ny opgave"))->click(); }
+    int confetti() const { return int(page->findChildren<app::ConfettiOverlay*>().size()); }
+};
+
+} // namespace
+
+class TestOvelserPage : public QObject {
+    Q_OBJECT
+
+    shelltest::Shell shell;
+
+private slots:
+    void initTestCase() { shell.startInMemory(); }
+    void init() {
+        shell.reset();
+        fl::resetStats();
+    }
+
+    // Only the first readable answer moves the score, the statistics and the sound.
+    void typedAnswersToScore_data() {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("score");
+        QTest::addColumn<int>("beeps");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("right") << QStringList{"3"} << "Rigtige: <b>1</b> af 1 (100 %)" << 1
+                               << "✓ <b>Rigtigt!</b></div>";
+        QTest::newRow("wrong then right")
+            << QStringList{"2", "3"} << "Rigtige: <b>0</b> af 1 (0 %)" << 0 << "Rigtigt!";
+        QTest::newRow("unreadable then right")
+            << QStringList{"abc", "3"} << "Rigtige: <b>1</b> af 1 (100 %)" << 1 << "Rigtigt!";
+        QTest::newRow("unreadable") << QStringList{"abc"} << "Rigtige: <b>0</b> af 0" << 0
+                                    << "Jeg kan ikke læse dit svar. Skriv et tal, fx 2,38 eller "
+                                       "70u.";
+        QTest::newRow("blanks") << QStringList{"   "} << "Rigtige: <b>0</b> af 0" << 0 << "";
+        QTest::newRow("right then wrong")
+            << QStringList{"3", "5"} << "Rigtige: <b>1</b> af 1 (100 %)" << 1 << "Ikke helt";
+    }
+
+    void typedAnswersToScore() {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, score);
+        QFETCH(int, beeps);
+        QFETCH(QString, last);
+        FixedTasks tasks({currentExercise()});
+        Drill drill;
+        const int before = app::soundsPlayed();
+        for (const QString& t : typed)
+            drill.answer(t);
+        QCOMPARE(drill.score(), score);
+        QCOMPARE(app::soundsPlayed() - before, beeps);
+        if (last.isEmpty())
+            QVERIFY(!view(drill.page, "feedback"));
+        else
+            QVERIFY2(drill.feedback().contains(last), qPrintable(drill.feedback()));
+        const int counted = score.contains(QStringLiteral(" af 1")) ? 1 : 0;
+        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, counted);
+        QCOMPARE(fl::practiceStats().f["ohm"].n, counted);
+    }
+
+    void roundingNoteInTheAnswersUnit() {
+        struct Case {
+            bool microfarad;
+            const char* typed;
+            const char* note; // "" for none
+        };
+        const Case cases[] = {
+            {false, "3,03", " (lidt afrundingsforskel – det præcise facit er 3 A)"},
+            {false, "3,012", ""},
+            {true, "47", ""},
+            {true, "47,47", " (lidt afrundingsforskel – det præcise facit er 47 µF)"},
+            {true, "47u", ""},
+        };
+        for (const Case& c : cases) {
+            FixedTasks tasks({c.microfarad ? capacitanceExercise() : currentExercise()});
+            Drill drill;
+            drill.answer(QString::fromUtf8(c.typed));
+            QVERIFY2(drill.feedback().contains(QStringLiteral("Rigtigt!")), c.typed);
+            QCOMPARE(drill.feedback().contains(QStringLiteral("afrundingsforskel")), *c.note != 0);
+            if (*c.note)
+                QVERIFY2(drill.feedback().contains(QString::fromUtf8(c.note)),
+                         qPrintable(drill.feedback()));
+        }
+    }
+
+    void wrongAnswerOffersTheSolution() {
+        FixedTasks tasks({currentExercise()});
+        Drill drill;
+        drill.answer(QStringLiteral("3000"));
+        QVERIFY(drill.feedback().contains(
+            QStringLiteral("✗ Ikke helt. Prøv igen – eller tryk \"Vis løsning\".")));
+        // Showing the solution counts nothing; the next readable answer still does.
+        button(drill.page, QStringLiteral("Ny opgave"))->click();
+        button(drill.page, QStringLiteral("Vis løsning"))->click();
+        bool solution = false;
+        for (app::SheetView* v : drill.page->findChildren<app::SheetView*>())
+            solution |= v->html == "<div class=\"card\"><h3 class=\"sh\">Løsning</h3><p>I = 12 V "
+                                   "/ 4 Ω = 3 A</p></div>";
+        QVERIFY(solution);
+        QCOMPARE(drill.score(), QStringLiteral("Rigtige: <b>0</b> af 1 (0 %)"));
+        drill.answer(QStringLiteral("3"));
+        QCOMPARE(drill.score(), QStringLiteral("Rigtige: <b>1</b> af 2 (50 %)"));
+    }
+
+    void confettiOnEveryFifthRightInARow() {
+        FixedTasks tasks({currentExercise()});
+        Drill drill;
+        const auto run = [&](const char* answers) {
+            std::vector<int> shown;
+            for (const char* a = answers; *a; ++a) {
+                drill.newTask();
+                drill.answer(*a == 'r' ? QStringLiteral("3") : QStringLiteral("1"));
+                shown.push_back(drill.confetti());
+            }
+            return shown;
+        };
+        // Five right, five more right: confetti on the 5th and the 10th.
+        QCOMPARE(run("rrrrrrrrrr"), (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 1, 1, 2}));
+        // A wrong one starts the run again.
+        for (auto* c : drill.page->findChildren<app::ConfettiOverlay*>())
+            delete c;
+        QCOMPARE(run("rrrrwrrrrr"), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    }
+
+    void soundSwitchedOff() {
+        FixedTasks tasks({currentExercise()});
+        Drill drill;
+        auto* sound = drill.page->findChild<QCheckBox*>();
+        QVERIFY(sound->isChecked());
+        sound->click();
+        QCOMPARE(shelltest::stored("ov_lyd").kind, fl::JsonValue::Bool);
+        const int before = app::soundsPlayed();
+        drill.answer(QStringLiteral("3"));
+        QCOMPARE(app::soundsPlayed(), before);
+        Drill again;
+        QVERIFY(!again.page->findChild<QCheckBox*>()->isChecked());
+    }
+
+    void scoreFromTheStore_data() {
+        QTest::addColumn<double>("right");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("score");
+        QTest::newRow("2 of 3") << 2.0 << 3.0 << "Rigtige: <b>2</b> af 3 (67 %)";
+        QTest::newRow("1 of 8") << 1.0 << 8.0 << "Rigtige: <b>1</b> af 8 (13 %)";
+        QTest::newRow("none") << 0.0 << 0.0 << "Rigtige: <b>0</b> af 0";
+        QTest::newRow("huge") << 1e300 << 1e300 << "Rigtige: <b>0</b> af 0";
+        QTest::newRow("negative") << -5.0 << 4.0 << "Rigtige: <b>0</b> af 4 (0 %)";
+        QTest::newRow("int limit")
+            << 2147483647.0 << 2147483647.0 << "Rigtige: <b>2147483647</b> af 2147483647 (100 %)";
+    }
+
+    void scoreFromTheStore() {
+        QFETCH(double, right);
+        QFETCH(double, total);
+        QFETCH(QString, score);
+        FixedTasks tasks({currentExercise()});
+        fl::KeyValueStore::instance().set("ov_right", fl::JsonValue(right));
+        fl::KeyValueStore::instance().set("ov_total", fl::JsonValue(total));
+        Drill drill;
+        QCOMPARE(drill.score(), score);
+        // Counting on from the stored counters never overflows.
+        drill.answer(QStringLiteral("3"));
+        QVERIFY(drill.score().startsWith(QStringLiteral("Rigtige: <b>")));
+        button(drill.page, QStringLiteral("Nulstil"))->click();
+        QCOMPARE(drill.score(), QStringLiteral("Rigtige: <b>0</b> af 0"));
+        QCOMPARE(shelltest::stored("ov_total").numberValue, 0.0);
+    }
+
+    void topicFromAnotherPage() {
+        FixedTasks tasks({currentExercise(1), currentExercise(2), currentExercise(3)});
+        Drill drill;
+        QCOMPARE(tasks.exerciseKeys, (std::vector<std::string>{"alle"}));
+        fl::KeyValueStore::instance().set("ov_cat", fl::JsonValue("svag"));
+        drill.window.navigate(QStringLiteral("hjem"));
+        drill.window.navigate(QStringLiteral("ovelser"));
+        QCOMPARE(drill.topics()->currentText(), QStringLiteral("Mine svage emner"));
+        QCOMPARE(tasks.exerciseKeys, (std::vector<std::string>{"alle", "svag"}));
+        QVERIFY(htmlOf(drill.page, "question").contains(QStringLiteral("nr. 2")));
+        // A second visit keeps the question.
+        drill.field()->setText(QStringLiteral("12"));
+        drill.window.navigate(QStringLiteral("hjem"));
+        drill.window.navigate(QStringLiteral("ovelser"));
+        QCOMPARE(tasks.exerciseKeys.size(), std::size_t(2));
+        QVERIFY(htmlOf(drill.page, "question").contains(QStringLiteral("nr. 2")));
+        // Choosing a topic stores it and makes a task at once.
+        drill.topics()->setCurrentIndex(drill.topics()->findData(QStringLiteral("el")));
+        QCOMPARE(tasks.exerciseKeys.back(), std::string("el"));
+        QCOMPARE(shelltest::stored("ov_cat").str(), std::string("el"));
+    }
+
+    void noExerciseAndNoFormula() {
+        FixedTasks tasks({fl::Exercise(), capacitanceExercise()});
+        Drill drill;
+        QVERIFY(
+            htmlOf(drill.page, "question")
+                .contains(QStringLiteral("Kunne ikke lave en opgave – tryk \"Ny opgave\" igen.")));
+        drill.answer(QStringLiteral("3"));
+        QVERIFY(!view(drill.page, "feedback"));
+        QCOMPARE(drill.score(), QStringLiteral("Rigtige: <b>0</b> af 0"));
+        drill.newTask();
+        QVERIFY(!button(drill.page, QStringLiteral("Vis formlen")));
+        QVERIFY(htmlOf(drill.page, "question").contains(QStringLiteral("<h2>Kondensator</h2>")));
+    }
+
+    void calculatorFillsTheAnswer() {
+        FixedTasks tasks({currentExercise()});
+        Drill drill;
+        drill.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drill.window));
+        drill.field()->setText(QStringLiteral("99"));
+        calculate(drill.page, QStringLiteral("12/4"));
+        app::SheetView* history = nullptr;
+        for (app::SheetView* v : shown<app::SheetView>(drill.page))
+            if (v->objectName() == QStringLiteral("calcHistory"))
+                history = v;
+        QVERIFY(history);
+        QVERIFY(clickLink(history, QStringLiteral("use:0")));
+        QCOMPARE(drill.field()->text(), QStringLiteral("3"));
+        drill.answer(drill.field()->text());
+        QCOMPARE(drill.score(), QStringLiteral("Rigtige: <b>1</b> af 1 (100 %)"));
+    }
+
+    void settingsKeepTheQuestion() {
+        FixedTasks tasks({currentExercise(1), currentExercise(2)});
+        Drill drill;
+        drill.answer(QStringLiteral("2"));
+        drill.window.setDecimalComma(false);
+        QVERIFY(drill.field()->text().isEmpty());
+        QVERIFY(!view(drill.page, "feedback"));
+        QVERIFY(htmlOf(drill.page, "question").contains(QStringLiteral("nr. 1")));
+        QCOMPARE(tasks.exerciseKeys.size(), std::size_t(1));
+    }
+};
+
+QTEST_MAIN(TestOvelserPage)
+#include "tst_ovelser_page.moc"

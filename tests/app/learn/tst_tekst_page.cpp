@@ -1,0 +1,247 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QtTest>
+
+#include "core/settings.h"
+#include "core/store.h"
+#include "learn/practice_stats.h"
+#include "learn_fixture.h"
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+#include "widgets/page.h"
+
+using namespace learntest;
+
+namespace {
+
+struct Tasks {
+    app::MainWindow window;
+    app::Page* page = nullptr;
+
+    Tasks() {
+        window.navigate(QStringLiteral("tekstopgaver"));
+        page = window.cachedPage(QStringLiteral("tekstopgaver"));
+    }
+    QLineEdit* field(int part) const { return answerFields(page).at(std::size_t(part)); }
+    void answer(int part, const QString& text) const {
+        field(part)->clear();
+        QTest::keyClicks(field(part), text);
+        QTest::keyClick(field(part), Qt::Key_Return);
+    }
+    QString feedback(int part) const {
+        const auto views = page->findChildren<app::SheetView*>(QStringLiteral("feedback"));
+        std::vector<app::SheetView*> live;
+        for (app::SheetView* v : views)
+            if (v->parentWidget()->isVisibleTo(page))
+                live.push_back(v);
+        return QString::fromStdString(live.at(std::size_t(part))->html);
+    }
+    QString status() const { return page->findChild<QLabel*>(QStringLiteral("status"))->text(); }
+    fl::StatCount stats() const { return fl::practiceStats().t["tekst:test"]; }
+};
+
+} // namespace
+
+class TestTekstPage : public QObject {
+    Q_OBJECT
+
+    shelltest::Shell shell;
+
+private slots:
+    void initTestCase() { shell.startInMemory(); }
+    void init() {
+        shell.reset();
+        fl::resetStats();
+    }
+
+    void rowsOfAnOkTask() {
+        FixedTasks tasks({}, {fl::TekstTask(), tekstTask()});
+        Tasks t;
+        QVERIFY(
+            htmlOf(t.page, "story")
+                .contains(QStringLiteral("Kunne ikke lave en opgave – tryk \"Ny opgave\" igen.")));
+        QVERIFY(answerFields(t.page).empty());
+        QCOMPARE(t.status(), QString());
+        button(t.page, QStringLiteral("Vis hele løsningen"))->click();
+        button(t.page, QStringLiteral("Ny opgave"))->click();
+        QCOMPARE(answerFields(t.page).size(), std::size_t(4));
+        QCOMPARE(htmlOf(t.page, "story"),
+                 QStringLiteral("<h2>Varmelegeme</h2><div class=\"txstory\">Et varmelegeme på "
+                                "690 W sluttes til 230 V.</div>"));
+        QStringList rows;
+        for (QLabel* l : shown<QLabel>(t.page))
+            if (l->text().startsWith(QStringLiteral("<b>")))
+                rows << l->text();
+        QCOMPARE(rows.value(0), QStringLiteral("<b>a)</b> Find strømmen."));
+        QCOMPARE(rows.value(1), QStringLiteral("<b>b)</b> Find kapaciteten."));
+        QCOMPARE(t.status(), QStringLiteral("Rigtige: <b>0</b> af 4 dele"));
+    }
+
+    void wrongThenRightRecordsOnce() {
+        FixedTasks tasks({});
+        Tasks t;
+        t.answer(0, QStringLiteral("2"));
+        QVERIFY(t.feedback(0).startsWith(QStringLiteral(
+            "<div class=\"msg bad\">✗ Ikke helt. Prøv igen – eller tryk \"Hint\".</div>")));
+        t.answer(0, QStringLiteral("3"));
+        QCOMPARE(t.feedback(0),
+                 QStringLiteral("<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>"));
+        QCOMPARE(t.stats().n, 1);
+        QCOMPARE(t.stats().r, 0);
+        QCOMPARE(t.status(), QStringLiteral("Rigtige: <b>1</b> af 4 dele"));
+        // Right, then wrong: it stays solved.
+        t.answer(2, QStringLiteral("230"));
+        t.answer(2, QStringLiteral("1"));
+        QCOMPARE(t.status(), QStringLiteral("Rigtige: <b>2</b> af 4 dele"));
+        QCOMPARE(t.stats().n, 2);
+        QCOMPARE(t.stats().r, 1);
+        // Empty answers change nothing.
+        t.answer(3, QStringLiteral("  "));
+        QCOMPARE(t.stats().n, 2);
+    }
+
+    void feedbackTexts() {
+        FixedTasks tasks({});
+        Tasks t;
+        struct Case {
+            int part;
+            const char* typed;
+            const char* want;
+        };
+        const Case cases[] = {
+            {1, "x",
+             "<div class=\"msg bad\">Jeg kan ikke læse dit svar. Skriv et tal, fx 2,38 "
+             "eller 70u.</div>"},
+            {0, "x",
+             "<div class=\"msg bad\">Jeg kan ikke læse dit svar. Skriv et tal, fx "
+             "2,38.</div>"},
+            {0, "3,03",
+             "<div class=\"msg ok-box\">✓ <b>Rigtigt!</b> (det præcise svar er 3 A)</div>"},
+            {0, "3,012", "<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>"},
+            {1, "47,47",
+             "<div class=\"msg ok-box\">✓ <b>Rigtigt!</b> (det præcise svar er 47 µF)</div>"},
+            {1, "47", "<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>"},
+        };
+        for (const Case& c : cases) {
+            t.answer(c.part, QString::fromUtf8(c.typed));
+            QCOMPARE(t.feedback(c.part), QString::fromUtf8(c.want));
+        }
+        // Unreadable answers are not counted.
+        QCOMPARE(t.stats().n, 2);
+    }
+
+    void hintAboveTheLastMarking() {
+        FixedTasks tasks({});
+        Tasks t;
+        t.answer(0, QStringLiteral("2"));
+        const QString marking = t.feedback(0);
+        button(t.page, QStringLiteral("Hint"))->click();
+        QCOMPARE(
+            t.feedback(0),
+            QStringLiteral(
+                "<div class=\"note\"><b>Hint:</b> Brug Ohms lov: I = U<sub>F</sub> / R.</div>") +
+                marking);
+        t.answer(0, QStringLiteral("3"));
+        QCOMPARE(t.feedback(0),
+                 QStringLiteral("<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>"));
+    }
+
+    void calculatorWritesIntoThePartBeingWorked() {
+        FixedTasks tasks({}, {tekstTask(4), tekstTask(2)});
+        Tasks t;
+        const auto history = [&] {
+            for (app::SheetView* v : shown<app::SheetView>(t.page))
+                if (v->objectName() == QStringLiteral("calcHistory"))
+                    return v;
+            return static_cast<app::SheetView*>(nullptr);
+        };
+        // "Tjek" on part b makes it the target.
+        std::vector<QPushButton*> checks;
+        for (QPushButton* b : shown<QPushButton>(t.page))
+            if (b->text() == QStringLiteral("Tjek"))
+                checks.push_back(b);
+        QCOMPARE(checks.size(), std::size_t(4));
+        checks[1]->click();
+        calculate(t.page, QStringLiteral("230/10"));
+        QVERIFY(clickLink(history(), QStringLiteral("use:0")));
+        QCOMPARE(t.field(1)->text(), QStringLiteral("23"));
+        QVERIFY(t.field(0)->text().isEmpty());
+
+        // Part d current, then a two-part task: "→ svar" writes nowhere.
+        std::vector<QPushButton*> hints;
+        for (QPushButton* b : shown<QPushButton>(t.page))
+            if (b->text() == QStringLiteral("Hint"))
+                hints.push_back(b);
+        hints[3]->click();
+        button(t.page, QStringLiteral("Ny opgave"))->click();
+        QCOMPARE(answerFields(t.page).size(), std::size_t(2));
+        calculate(t.page, QStringLiteral("1+1"));
+        QVERIFY(clickLink(history(), QStringLiteral("use:0")));
+        for (QLineEdit* e : answerFields(t.page))
+            QVERIFY(e->text().isEmpty());
+    }
+
+    void focusChoosesThePart() {
+        FixedTasks tasks({});
+        Tasks t;
+        t.window.show();
+        t.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&t.window));
+        t.field(2)->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(t.field(2)->hasFocus());
+        calculate(t.page, QStringLiteral("2*3"));
+        for (app::SheetView* v : shown<app::SheetView>(t.page))
+            if (v->objectName() == QStringLiteral("calcHistory"))
+                QVERIFY(clickLink(v, QStringLiteral("use:0")));
+        QCOMPARE(t.field(2)->text(), QStringLiteral("6"));
+    }
+
+    void storedTemplate() {
+        FixedTasks tasks({});
+        // Switched off: not in the list, so "Alle slags" stays and a task is made.
+        fl::settings().lockedFeatures = {"ac_trefase"};
+        fl::KeyValueStore::instance().set("tx_tpl", fl::JsonValue("varme3"));
+        {
+            Tasks t;
+            auto* box = t.page->findChild<QComboBox*>();
+            QCOMPARE(box->currentText(), QStringLiteral("Alle slags"));
+            QCOMPARE(box->findData(QStringLiteral("varme3")), -1);
+            QCOMPARE(tasks.tekstKeys, (std::vector<std::string>{"alle"}));
+        }
+        fl::settings().lockedFeatures = {};
+        {
+            Tasks t;
+            auto* box = t.page->findChild<QComboBox*>();
+            QCOMPARE(box->currentData().toString(), QStringLiteral("varme3"));
+            QCOMPARE(tasks.tekstKeys.back(), std::string("varme3"));
+            // A second visit keeps the task.
+            t.window.navigate(QStringLiteral("hjem"));
+            t.window.navigate(QStringLiteral("tekstopgaver"));
+            QCOMPARE(tasks.tekstKeys.size(), std::size_t(2));
+            box->setCurrentIndex(0);
+            QCOMPARE(shelltest::stored("tx_tpl").str(), std::string("alle"));
+            QCOMPARE(tasks.tekstKeys.back(), std::string("alle"));
+        }
+    }
+
+    void solutionFollowsTheTheme() {
+        FixedTasks tasks({});
+        Tasks t;
+        button(t.page, QStringLiteral("Vis hele løsningen"))->click();
+        app::SheetView* solution = nullptr;
+        for (app::SheetView* v : t.page->findChildren<app::SheetView*>())
+            if (v->html.find("Løsning – Varmelegeme") != std::string::npos)
+                solution = v;
+        QVERIFY(solution);
+        int runs = 0;
+        connect(solution, &app::SheetView::contentChanged, this, [&] { ++runs; });
+        t.window.setTheme();
+        QVERIFY(runs > 0);
+        QVERIFY(solution->html.find("Løsning – Varmelegeme") != std::string::npos);
+        button(t.page, QStringLiteral("Ny opgave"))->click();
+        QVERIFY(solution->html.empty());
+    }
+};
+
+QTEST_MAIN(TestTekstPage)
+#include "tst_tekst_page.moc"
