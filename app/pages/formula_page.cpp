@@ -5,11 +5,9 @@
 #include <limits>
 #include <memory>
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,6 +30,7 @@
 #include "shell/main_window.h"
 #include "shell/stored_string.h"
 #include "theme/theme.h"
+#include "tools/tool_page.h"
 #include "widgets/card.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
@@ -115,7 +114,7 @@ FormulaPage::FormulaPage(const fl::FormulaEntry* formulaEntry, MainWindow* mainW
     QPushButton* solveButton = card->addButton(buttons, QStringLiteral("Løs"), "primary");
     solveButton->setObjectName(QStringLiteral("solve"));
     connect(solveButton, &QPushButton::clicked, this,
-            [this, solveButton] { solveBusy(solveButton); });
+            [this, solveButton] { runBusy(solveButton, [this] { solve(); }); });
     QPushButton* clearButton = card->addButton(buttons, QStringLiteral("Ryd"), nullptr);
     clearButton->setObjectName(QStringLiteral("clear"));
     connect(clearButton, &QPushButton::clicked, this, [this] {
@@ -226,23 +225,6 @@ void FormulaPage::solve() {
     } catch (...) {
         showMessage(fl::noRealAnswerText);
     }
-}
-
-void FormulaPage::solveBusy(QPushButton* button) {
-    const QString text = button->text();
-    const bool enabled = button->isEnabled();
-    button->setEnabled(false);
-    button->setText(QStringLiteral("Regner…"));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // Once, so the busy text and cursor are drawn before the work blocks the loop.
-    QPointer<FormulaPage> self(this);
-    QCoreApplication::processEvents();
-    if (self) {
-        solve();
-        button->setText(text);
-        button->setEnabled(enabled);
-    }
-    QApplication::restoreOverrideCursor();
 }
 
 void FormulaPage::onShown() {

@@ -35,8 +35,6 @@ public:
 private:
     void renderStatic();
     void solve();
-    // "Løs": solve with the button busy and the wait cursor up.
-    void solveBusy(QPushButton* button);
     void showMessage(const std::string& html);
     void styleNote();
 

@@ -5,6 +5,7 @@
 
 #include "catalogue/formula_catalogue.h"
 
+#include "circuit/kreds_page.h"
 #include "learn/eksamen_page.h"
 #include "learn/ovelser_page.h"
 #include "learn/tekst_page.h"
@@ -29,10 +30,10 @@ PageMaker placeholder(const char* id) {
 const std::map<std::string, PageMaker>& pageTable() {
     static const std::map<std::string, PageMaker> table = {
         {"hjem", [](MainWindow* window) { return new HomePage(window); }},
-        {"kreds", placeholder("kreds")},
-        {"kredsguide", placeholder("kredsguide")},
-        {"kredsac", placeholder("kredsac")},
-        {"kredsguideac", placeholder("kredsguideac")},
+        {"kreds", [](MainWindow* window) { return makeKredsPage("kreds", window); }},
+        {"kredsguide", [](MainWindow* window) { return makeKredsPage("kredsguide", window); }},
+        {"kredsac", [](MainWindow* window) { return makeKredsPage("kredsac", window); }},
+        {"kredsguideac", [](MainWindow* window) { return makeKredsPage("kredsguideac", window); }},
         {"opgaver", placeholder("opgaver")},
         {"trafo", makeTrafoPage},
         {"trefase", placeholder("trefase")},

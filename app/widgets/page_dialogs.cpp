@@ -18,6 +18,8 @@ namespace app {
 
 bool askYesNo(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    // Names and other texts the user typed would otherwise be read as markup.
+    box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("Nej"), QMessageBox::NoRole);
     box.setDefaultButton(no);

@@ -1,0 +1,159 @@
+// Computing: the worksheet, the guide or the task sheet in the result area, problems in the
+// message panel, "fix:" links, and circuits of the other kind handed to the matching page.
+
+#include <memory>
+
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "catalogue/feature_areas.h"
+#include "circuit/circuit_edit.h"
+#include "circuit/circuit_givens.h"
+#include "circuit/circuit_json.h"
+#include "circuit/circuit_model.h"
+#include "circuit/circuit_store.h"
+#include "circuit/kreds_page.h"
+#include "circuit/working_circuit.h"
+#include "core/sheet_blocks.h"
+#include "core/store.h"
+#include "core/text_util.h"
+#include "pages/result_area.h"
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "solve/circuit_guide_sheet.h"
+#include "solve/circuit_solve.h"
+#include "solve/circuit_task_sheet.h"
+#include "theme/theme.h"
+#include "tools/tool_page.h"
+
+namespace app {
+
+namespace {
+
+const char* const kStuck = "Udregningen gik i stå – tjek værdierne.";
+
+} // namespace
+
+void KredsPage::runCompute() {
+    // Disabling the focused button hands the focus on, and the scroll area scrolls to the new
+    // focus; only a shown result is scrolled to.
+    const int scrolled = verticalScrollBar()->value();
+    try {
+        runBusy(primaryButton, [this] { compute(); });
+    } catch (...) {
+        fillMessage(fl::msgBox(kStuck, true));
+        messagePanel->show();
+    }
+    if (!messagePanel->isHidden())
+        verticalScrollBar()->setValue(scrolled);
+}
+
+void KredsPage::compute() {
+    messagePanel->hide();
+    resultArea->clear();
+    std::string warnings;
+    auto message = std::make_shared<std::string>();
+    try {
+        warnings = fl::join(fl::circuitInputWarnings(), "");
+        // The producer works on the drawing as it is now, also when a theme change runs it
+        // again after later edits or on another page's circuit.
+        const fl::Circuit snapshot = fl::cloneCircuit(fl::currentCircuit());
+        const bool guideSheet = guide;
+        resultArea->setProvider([snapshot, warnings, message, guideSheet]() -> std::string {
+            try {
+                BorrowedCircuit borrowed(snapshot);
+                if (guideSheet) {
+                    message->clear();
+                    return warnings + fl::circuitGuideSheet();
+                }
+                fl::CircuitSolution solution = fl::solveCurrentCircuit();
+                if (!solution.message.empty()) {
+                    *message = solution.message;
+                    return {};
+                }
+                message->clear();
+                return warnings + solution.worksheet;
+            } catch (...) {
+                *message = kStuck;
+                return {};
+            }
+        });
+    } catch (...) {
+        *message = kStuck;
+    }
+    if (message->empty()) {
+        scrollToLater(resultArea);
+        return;
+    }
+    resultArea->clear();
+    fillMessage(warnings + fl::msgBox(*message, true));
+    messagePanel->show();
+}
+
+void KredsPage::showTaskSheet() {
+    messagePanel->hide();
+    resultArea->clear();
+    const fl::Circuit snapshot = fl::cloneCircuit(fl::currentCircuit());
+    resultArea->setProvider([snapshot]() -> std::string {
+        BorrowedCircuit borrowed(snapshot);
+        return fl::circuitTaskSheet();
+    });
+    scrollToLater(resultArea);
+}
+
+void KredsPage::handleFix(const QString& href) {
+    if (!href.startsWith(QLatin1String("fix:")))
+        return;
+    try {
+        fl::applyFixLink(toStd(href.mid(4)));
+        render();
+    } catch (...) {
+        fillMessage(fl::msgBox(kStuck, true));
+        showMessage();
+        return;
+    }
+    runCompute();
+}
+
+void KredsPage::fillMessage(const std::string& html) {
+    messagePanel->setContent(buildSheet([&html] { return html; }));
+}
+
+void KredsPage::showMessage() {
+    messagePanel->show();
+    // The page as context: a policy change may delete it before the timer fires.
+    QTimer::singleShot(40, this, [this] { scrollToLater(messagePanel); });
+}
+
+std::string KredsPage::lockNotice(bool acKind) {
+    return fl::msgBox(std::string("Det er et ") + (acKind ? "vekselstrøms" : "jævnstrøms") +
+                          "kredsløb, og din lærer har slået " +
+                          (acKind ? "vekselstrøm" : "jævnstrøm") + " fra.",
+                      true);
+}
+
+bool KredsPage::openElsewhere(const fl::Circuit& circuit, const QString& title) {
+    const bool acKind = circuit.mode == "ac";
+    if (acKind == ac)
+        return false;
+    const std::string target = std::string(guide ? "kredsguide" : "kreds") + (acKind ? "ac" : "");
+    if (!fl::pageUnlocked(target)) {
+        fillMessage(lockNotice(acKind));
+        showMessage();
+        return true;
+    }
+    // The other kind's drawing is out of sight here: ask before it is replaced.
+    fl::Circuit there;
+    const fl::JsonValue stored =
+        fl::KeyValueStore::instance().get(acKind ? "kreds_ac" : "kreds", fl::JsonValue());
+    if (fl::circuitFromJson(stored, there) && !mayReplace(there, circuit, title))
+        return true;
+    fl::setCircuitMode(acKind ? "ac" : "dc");
+    fl::setCurrentCircuit(circuit);
+    fl::saveCurrentCircuit();
+    mainWindow->navigate(toQ(target));
+    return true;
+}
+
+} // namespace app

@@ -1,0 +1,137 @@
+// The inspector of the selected element with its edit buttons, and the source fields.
+
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+
+#include "circuit/circuit_edit.h"
+#include "circuit/circuit_editor.h"
+#include "circuit/circuit_model.h"
+#include "circuit/circuit_store.h"
+#include "circuit/kreds_page.h"
+#include "circuit/working_circuit.h"
+#include "core/quantity.h"
+#include "core/text_util.h"
+#include "theme/theme.h"
+#include "widgets/value_field.h"
+#include "widgets/widget_helpers.h"
+
+namespace app {
+
+namespace {
+
+struct SourceField {
+    const char* key;
+    const char* symbol;
+    const char* description;
+    const char* unit;
+};
+
+const SourceField kAcSources[] = {
+    {"U", "U", "Kildespænding", "V"},
+    {"f", "f", "Frekvens", "Hz"},
+    {"I", "I", "Samlet strøm (kun hvis den er givet)", "A"},
+    {"Z", "Z", "Samlet impedans (kun hvis den er givet)", "Ω"},
+    {"P", "P", "Aktiv effekt (kun hvis den er givet)", "W"},
+    {"cos", "cosphi",
+     "Effektfaktor cos φ (kun hvis den er givet eller ønsket – fx 0,9 ved kompensering)", ""},
+};
+
+const SourceField kDcSources[] = {
+    {"U", "U", "Kildespænding", "V"},
+    {"I", "I", "Samlet strøm (kun hvis den er givet)", "A"},
+    {"P", "P_tot", "Samlet effekt (kun hvis den er givet)", "W"},
+    {"R", "R_tot", "Samlet modstand (kun hvis den er givet)", "Ω"},
+};
+
+std::string selectedName(const fl::CNodePtr& node) {
+    if (node->id == "root")
+        return "hele kredsen";
+    if (node->isGroup)
+        return (node->kind == "P" ? "parallelgruppe " : "seriegruppe ") +
+               fl::htmlEscape(node->label);
+    return fl::symHtml(node->label) + " (" + fl::lower(kindName(node->kind)) + ")";
+}
+
+} // namespace
+
+void KredsPage::addEditButton(const QString& label, const std::string& command,
+                              const std::string& kind, const char* cls, const QString& tooltip) {
+    QPushButton* button = makeButton(label, toolRow);
+    if (cls)
+        setClass(button, cls);
+    if (!tooltip.isEmpty())
+        button->setToolTip(tooltip);
+    toolRow->layout()->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, command, kind] {
+        fl::applyEdit(command, kind);
+        fl::saveCurrentCircuit();
+        render();
+    });
+}
+
+void KredsPage::buildInspector() {
+    clearLayout(toolRow->layout());
+    const fl::Circuit& circuit = fl::currentCircuit();
+    fl::NodeAndParent found;
+    if (circuit.sel.empty() || !fl::findNode(circuit.sel, found)) {
+        toolRow->layout()->addWidget(new QLabel(
+            QStringLiteral("Klik på en komponent i tegningen for at vælge den."), toolRow));
+        return;
+    }
+    const fl::CNodePtr& node = found.node;
+    QLabel* chosen = makeLabel(toQ("Valgt: <b>" + selectedName(node) + "</b>"), toolRow);
+    // One line: in the wrapping row a word-wrapped label would be squeezed to its first word.
+    chosen->setWordWrap(false);
+    toolRow->layout()->addWidget(chosen);
+
+    const bool isRoot = node->id == "root";
+    const bool parallelOffered = !isRoot || !node->children.empty();
+    const std::vector<std::string> kinds =
+        ac ? std::vector<std::string>{"R", "L", "C"} : std::vector<std::string>{"R"};
+    for (const std::string& kind : kinds)
+        addEditButton(toQ("+ " + kindName(kind) + " i serie"), "ser", kind, nullptr, {});
+    if (parallelOffered)
+        for (const std::string& kind : kinds)
+            addEditButton(toQ("+ " + kindName(kind) + " parallelt"), "par", kind, nullptr, {});
+    addEditButton(QStringLiteral("+ Amperemeter i serie"), "ser", "A", nullptr,
+                  QStringLiteral("Måler strømmen – sættes i serie"));
+    if (parallelOffered)
+        addEditButton(QStringLiteral("+ Voltmeter parallelt"), "par", "V", nullptr,
+                      QStringLiteral("Måler spændingen – sættes parallelt"));
+    if (found.parent && found.parent->id != "root")
+        addEditButton(QStringLiteral("Vælg gruppen udenom"), "up", "", nullptr, {});
+    addEditButton(QStringLiteral("Slet"), "del", "", "danger", {});
+}
+
+void KredsPage::buildSourcePanel() {
+    clearLayout(sourcePanel->layout());
+    const auto& src = fl::currentCircuit().src;
+    auto addSource = [&](const SourceField& f) {
+        const auto it = src.find(f.key);
+        auto* field = new ValueField(QString::fromUtf8(f.symbol), f.description, f.unit, QString(),
+                                     sourcePanel);
+        field->setText(it == src.end() ? QString() : toQ(it->second));
+        sourcePanel->layout()->addWidget(field);
+        const std::string key = f.key;
+        connect(field, &ValueField::changed, this,
+                [this, field, key] { sourceEdited(key, field->text()); });
+        connect(field, &ValueField::enterPressed, this, &KredsPage::runCompute);
+    };
+    if (ac)
+        for (const SourceField& f : kAcSources)
+            addSource(f);
+    else
+        for (const SourceField& f : kDcSources)
+            addSource(f);
+}
+
+void KredsPage::sourceEdited(const std::string& key, const QString& text) {
+    fl::currentCircuit().src[key] = toStd(text);
+    fl::saveCurrentCircuit();
+    // The picture shows the source's voltage and frequency and the total current.
+    if (key == "U" || key == "f" || key == "I")
+        circuitView->refresh();
+}
+
+} // namespace app

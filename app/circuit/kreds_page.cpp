@@ -1,0 +1,209 @@
+#include "circuit/kreds_page.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "circuit/circuit_editor.h"
+#include "circuit/circuit_model.h"
+#include "circuit/circuit_store.h"
+#include "circuit/working_circuit.h"
+#include "pages/result_area.h"
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "theme/theme.h"
+#include "widgets/card.h"
+#include "widgets/flow_layout.h"
+#include "widgets/page_dialogs.h"
+#include "widgets/widget_helpers.h"
+
+namespace app {
+
+KredsPage::KredsPage(MainWindow* window, bool guide, bool ac)
+    : Page(nullptr), mainWindow(window), guide(guide), ac(ac) {
+    fl::setCircuitMode(ac ? "ac" : "dc");
+    card = addCard();
+    buildHeader();
+    buildSavedRow();
+    buildEditor();
+    buildTable();
+    buildButtons();
+
+    resultArea = new ResultArea(
+        mainWindow, guide ? QStringLiteral("Fremgangsmåde") : QStringLiteral("Kredsløb"), inner);
+    column->insertWidget(column->count() - 1, resultArea, 1);
+    connect(resultArea->view(), &SheetView::action, this, &KredsPage::handleFix);
+
+    refreshSavedList();
+    render();
+}
+
+void KredsPage::buildHeader() {
+    card->addCrumb(ac ? QStringLiteral("Kredsløb – vekselstrøm")
+                      : QStringLiteral("Kredsløb – jævnstrøm"));
+    card->addHeading(
+        (guide ? QStringLiteral("Kredsløb – fremgangsmåde") : QStringLiteral("Tegn et kredsløb")) +
+        (ac ? QStringLiteral(", vekselstrøm") : QStringLiteral(", jævnstrøm")));
+    card->addHint(
+        guide ? QStringLiteral(
+                    "Tegn kredsløbet og skriv de værdier, du kender, præcis som i \"Tegn et "
+                    "kredsløb\". Tryk <b>Vis fremgangsmåden</b>, så får du ikke tallene, men de "
+                    "formler, du skal bruge, i den rigtige rækkefølge – med forklaring af hvorfor "
+                    "og hvordan. Så kan du regne opgaven selv.")
+              : QStringLiteral(
+                    "Klik på en komponent for at vælge den, og byg videre med knapperne under "
+                    "tegningen. Udfyld de værdier, du kender, og lad resten stå tomme. Tryk "
+                    "<b>Beregn</b>, så finder programmet selv de formler, der skal bruges, og "
+                    "laver et regneark med alle udregninger og tegninger."));
+
+    auto* row = new QWidget(card);
+    auto* flow = new FlowLayout(row, 8, 6);
+    QPushButton* whole = makeButton(QStringLiteral("Vælg hele kredsen"), row);
+    QPushButton* afresh = makeButton(QStringLiteral("Start forfra"), row);
+    flow->addWidget(whole);
+    flow->addWidget(afresh);
+    card->vbox->addWidget(row);
+    connect(whole, &QPushButton::clicked, this, [this] { select("root"); });
+    connect(afresh, &QPushButton::clicked, this, &KredsPage::startAfresh);
+}
+
+void KredsPage::buildEditor() {
+    circuitView = new CircuitEditor(card);
+    card->vbox->addWidget(circuitView);
+    connect(circuitView, &CircuitEditor::selected, this,
+            [this](const QString& id) { select(toStd(id)); });
+    emptyHint = card->addHint(
+        QStringLiteral("Kredsen er tom. Tryk \"Vælg hele kredsen\" og tilføj en komponent."));
+    emptyHint->hide();
+
+    toolRow = new QWidget(card);
+    auto* tools = new FlowLayout(toolRow, 6, 6);
+    tools->setContentsMargins(0, 4, 0, 4);
+    card->vbox->addWidget(toolRow);
+
+    card->addSection(QStringLiteral("Kilden og hele kredsen"));
+    sourcePanel = new QWidget(card);
+    auto* sources = new QVBoxLayout(sourcePanel);
+    sources->setSpacing(8);
+    sources->setContentsMargins(0, 0, 0, 0);
+    card->vbox->addWidget(sourcePanel);
+}
+
+void KredsPage::buildButtons() {
+    QHBoxLayout* row = card->addButtonRow();
+    primaryButton = card->addButton(
+        row, guide ? QStringLiteral("Vis fremgangsmåden") : QStringLiteral("Beregn"), "primary");
+    connect(primaryButton, &QPushButton::clicked, this, &KredsPage::runCompute);
+    QPushButton* task = card->addButton(row, QStringLiteral("Opgaveark"), nullptr);
+    task->setToolTip(QStringLiteral("Tegningen og de opgivne værdier som opgave uden udregning – "
+                                    "hent som PDF, og giv den til en kammerat"));
+    connect(task, &QPushButton::clicked, this, &KredsPage::showTaskSheet);
+    QPushButton* copy = card->addButton(row, QStringLiteral("Kopiér kredsløb"), nullptr);
+    copy->setToolTip(QStringLiteral(
+        "Kopierer kredsløbet som tekst – til lærersiden (Opgaver til klassen) eller til en "
+        "kammerat, der sætter det ind med \"Indsæt kredsløb\""));
+    connect(copy, &QPushButton::clicked, this, &KredsPage::copyCircuit);
+    QPushButton* paste = card->addButton(row, QStringLiteral("Indsæt kredsløb"), nullptr);
+    paste->setToolTip(QStringLiteral(
+        "Sætter et kredsløb ind, som er kopieret med \"Kopiér kredsløb\" – erstatter tegningen"));
+    connect(paste, &QPushButton::clicked, this, &KredsPage::pasteCircuit);
+
+    messagePanel = new SheetView(card);
+    messagePanel->setObjectName(QStringLiteral("kredsMessages"));
+    messagePanel->setMaximumHeight(220);
+    messagePanel->hide();
+    card->vbox->addWidget(messagePanel);
+    routeLinks(messagePanel, mainWindow);
+    connect(messagePanel, &SheetView::action, this, &KredsPage::handleFix);
+}
+
+void KredsPage::render() {
+    fl::Circuit& circuit = fl::currentCircuit();
+    circuitView->refresh();
+    const bool empty = !circuit.root || circuit.root->children.empty();
+    circuitView->setVisible(!empty);
+    emptyHint->setVisible(empty);
+    buildInspector();
+    buildSourcePanel();
+    rebuildTable();
+}
+
+void KredsPage::clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void KredsPage::select(const std::string& id) {
+    fl::currentCircuit().sel = id;
+    render();
+}
+
+void KredsPage::startAfresh() {
+    if (!askYesNo(this, QStringLiteral("Start forfra"),
+                  QStringLiteral("Vil du slette tegningen og starte forfra?")))
+        return;
+    fl::Circuit fresh = fl::newCircuit();
+    fresh.mode = ac ? "ac" : "dc";
+    fl::setCurrentCircuit(fresh);
+    fl::saveCurrentCircuit();
+    render();
+    resultArea->clear();
+}
+
+bool KredsPage::isCurrentPage() const {
+    return mainWindow->cachedPage(mainWindow->currentPageId()) == this;
+}
+
+void KredsPage::onShown() {
+    fl::setCircuitMode(ac ? "ac" : "dc");
+    refreshSavedList();
+    render();
+    if (stale) {
+        stale = false;
+        resultArea->view()->refresh();
+    }
+}
+
+void KredsPage::onSettingsChanged() {
+    // A hidden page would draw the other kind's circuit; it catches up when shown.
+    if (!isCurrentPage()) {
+        stale = true;
+        return;
+    }
+    render();
+    resultArea->view()->refresh();
+}
+
+void KredsPage::onThemeChanged() {
+    onSettingsChanged();
+}
+
+void KredsPage::takeCircuit(const fl::Circuit& circuit) {
+    fl::setCurrentCircuit(circuit);
+    fl::saveCurrentCircuit();
+    render();
+    resultArea->clear();
+    messagePanel->hide();
+}
+
+bool KredsPage::mayReplace(const fl::Circuit& drawing, const fl::Circuit& incoming,
+                           const QString& title) {
+    if (!worthKeeping(drawing) || sameDrawing(drawing, incoming))
+        return true;
+    return askYesNo(this, title,
+                    QStringLiteral("Tegningen bliver erstattet, og det, du har tegnet nu, går "
+                                   "tabt, hvis du ikke har gemt det. Vil du fortsætte?"));
+}
+
+Page* makeKredsPage(const std::string& id, MainWindow* window) {
+    return new KredsPage(window, id.find("guide") != std::string::npos,
+                         id.size() >= 2 && id.compare(id.size() - 2, 2, "ac") == 0);
+}
+
+} // namespace app

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <string>
+
+#include <QString>
+
+#include "widgets/page.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QVBoxLayout;
+class QWidget;
+class QLayout;
+
+namespace fl {
+struct Circuit;
+}
+
+namespace app {
+
+class Card;
+class CircuitEditor;
+class MainWindow;
+class ResultArea;
+class SheetView;
+
+// The circuit builder on the one working circuit: draw with edit buttons, type what the task
+// gives, and compute the worked solution ("kreds", "kredsac") or the method ("kredsguide",
+// "kredsguideac"). Saved circuits and the clipboard move drawings in and out.
+class KredsPage : public Page {
+    Q_OBJECT
+
+public:
+    KredsPage(MainWindow* window, bool guide, bool ac);
+
+    void onShown() override;
+    void onSettingsChanged() override;
+    void onThemeChanged() override;
+
+    // The notice for a circuit whose page the teacher has switched off.
+    static std::string lockNotice(bool ac);
+
+private:
+    // Construction, in the order the card shows them.
+    void buildHeader();
+    void buildSavedRow();
+    void buildEditor();
+    void buildTable();
+    void buildButtons();
+
+    // Rebuilds everything that shows the working circuit.
+    void render();
+    void buildInspector();
+    void buildSourcePanel();
+    void rebuildTable();
+    void addEditButton(const QString& label, const std::string& command, const std::string& kind,
+                       const char* cls, const QString& tooltip);
+    void addCellEditor(int row, int column, const std::string& nodeId, const std::string& key,
+                       const QString& placeholder);
+    void cellEdited(QWidget* editor, const std::string& nodeId, const std::string& key,
+                    const QString& text);
+    void sourceEdited(const std::string& key, const QString& text);
+    void select(const std::string& id);
+    void startAfresh();
+    static void clearLayout(QLayout* layout);
+
+    // Computing, fix links and the other variant.
+    void runCompute();
+    void compute();
+    void showTaskSheet();
+    void handleFix(const QString& href);
+    bool openElsewhere(const fl::Circuit& circuit, const QString& title);
+    void showMessage();
+    void fillMessage(const std::string& html);
+    bool isCurrentPage() const;
+    // Asks before a drawing worth keeping is replaced by another one.
+    bool mayReplace(const fl::Circuit& drawing, const fl::Circuit& incoming, const QString& title);
+    // Makes a circuit of this page's kind the drawing: stored, drawn, result and panel cleared.
+    void takeCircuit(const fl::Circuit& circuit);
+
+    // Saved circuits.
+    void refreshSavedList();
+    void drawSavedPreview();
+    void saveCircuit();
+    void openSaved();
+    void renameSaved();
+    void deleteSaved();
+
+    // Clipboard.
+    void copyCircuit();
+    void pasteCircuit();
+
+    MainWindow* mainWindow;
+    bool guide;
+    bool ac;
+    bool stale = false; // settings or theme changed while hidden
+    Card* card = nullptr;
+    CircuitEditor* circuitView = nullptr;
+    QLabel* emptyHint = nullptr;
+    QWidget* toolRow = nullptr;
+    QWidget* sourcePanel = nullptr;
+    QTableWidget* table = nullptr;
+    QLabel* tableHint = nullptr;
+    QPushButton* primaryButton = nullptr;
+    SheetView* messagePanel = nullptr;
+    ResultArea* resultArea = nullptr;
+    QComboBox* savedList = nullptr;
+    SheetView* previewView = nullptr;
+};
+
+// The page of a circuit page id ("kreds", "kredsguide", "kredsac", "kredsguideac").
+Page* makeKredsPage(const std::string& id, MainWindow* window);
+
+} // namespace app

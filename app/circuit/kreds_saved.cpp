@@ -1,0 +1,227 @@
+// Saved circuits: the named drawings under "kreds_saved", listed by kind, with a preview.
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include "circuit/circuit_json.h"
+#include "circuit/circuit_model.h"
+#include "circuit/kreds_page.h"
+#include "circuit/saved_preview.h"
+#include "core/store.h"
+#include "sheet/sheet_view.h"
+#include "theme/theme.h"
+#include "widgets/card.h"
+#include "widgets/flow_layout.h"
+#include "widgets/page_dialogs.h"
+#include "widgets/widget_helpers.h"
+
+namespace app {
+
+namespace {
+
+const char* const kSavedKey = "kreds_saved";
+
+fl::JsonValue savedCircuits() {
+    return fl::KeyValueStore::instance().get(kSavedKey, fl::JsonValue());
+}
+
+bool isAcEntry(const fl::JsonValue& entry) {
+    return entry.kind == fl::JsonValue::Object &&
+           entry.member("mode").kind == fl::JsonValue::String &&
+           entry.member("mode").stringValue == "ac";
+}
+
+// The saved circuit of exactly that name read into a fresh circuit; false when there is none
+// or it is unreadable.
+bool readSaved(const std::string& name, fl::Circuit& out) {
+    const fl::JsonValue all = savedCircuits();
+    if (all.kind != fl::JsonValue::Object)
+        return false;
+    const auto it = all.objectValue.find(name);
+    fl::Circuit read;
+    if (it == all.objectValue.end() || !fl::circuitFromJson(it->second, read))
+        return false;
+    out = std::move(read);
+    return true;
+}
+
+bool savedExists(const std::string& name) {
+    const fl::JsonValue all = savedCircuits();
+    return all.kind == fl::JsonValue::Object && all.objectValue.count(name) > 0;
+}
+
+QString replaceQuestion(const std::string& name) {
+    return toQ("Der er allerede et gemt kredsløb med navnet \"" + name +
+               "\". Vil du erstatte det?");
+}
+
+} // namespace
+
+void KredsPage::buildSavedRow() {
+    auto* row = new QWidget(card);
+    auto* flow = new FlowLayout(row, 8, 6);
+    auto* listBox = new QWidget(row);
+    auto* listRow = new QHBoxLayout(listBox);
+    listRow->setContentsMargins(0, 0, 0, 0);
+    listRow->setSpacing(6);
+    listRow->addWidget(new QLabel(QStringLiteral("Gemte kredsløb"), listBox));
+    savedList = new QComboBox(listBox);
+    savedList->setObjectName(QStringLiteral("savedCircuits"));
+    savedList->setEditable(false);
+    savedList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    savedList->setMinimumContentsLength(14);
+    savedList->setMinimumWidth(240);
+    listRow->addWidget(savedList);
+    flow->addWidget(listBox);
+
+    QPushButton* open = makeButton(QStringLiteral("Åbn"), row);
+    QPushButton* save = makeButton(QStringLiteral("Gem som…"), row);
+    QPushButton* rename = makeButton(QStringLiteral("Omdøb"), row);
+    QPushButton* remove = makeButton(QStringLiteral("Slet"), row);
+    setClass(remove, "danger");
+    for (QPushButton* b : {open, save, rename, remove})
+        flow->addWidget(b);
+    card->vbox->addWidget(row);
+
+    previewView = new SheetView(card);
+    previewView->setObjectName(QStringLiteral("savedPreview"));
+    previewView->setMaximumHeight(300);
+    previewView->hide();
+    card->vbox->addWidget(previewView);
+
+    connect(savedList, &QComboBox::currentTextChanged, this, &KredsPage::drawSavedPreview);
+    connect(open, &QPushButton::clicked, this, &KredsPage::openSaved);
+    connect(save, &QPushButton::clicked, this, &KredsPage::saveCircuit);
+    connect(rename, &QPushButton::clicked, this, &KredsPage::renameSaved);
+    connect(remove, &QPushButton::clicked, this, &KredsPage::deleteSaved);
+}
+
+void KredsPage::refreshSavedList() {
+    {
+        // One preview for the refill, not one per item.
+        const QSignalBlocker blocker(savedList);
+        const QString remembered = savedList->currentText();
+        savedList->clear();
+        const fl::JsonValue all = savedCircuits();
+        if (all.kind == fl::JsonValue::Object)
+            for (const auto& [name, entry] : all.objectValue)
+                if (isAcEntry(entry) == ac)
+                    savedList->addItem(toQ(name));
+        const int index =
+            savedList->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index >= 0)
+            savedList->setCurrentIndex(index);
+        savedList->setPlaceholderText(savedList->count() == 0 ? QStringLiteral("ingen gemte endnu")
+                                                              : QString());
+    }
+    drawSavedPreview();
+}
+
+void KredsPage::drawSavedPreview() {
+    const std::string name = toStd(savedList->currentText());
+    fl::Circuit circuit;
+    if (name.empty() || !readSaved(name, circuit)) {
+        previewView->clear();
+        previewView->hide();
+        return;
+    }
+    previewView->setProvider([circuit, name] { return savedPreviewHtml(circuit, name); });
+    previewView->show();
+}
+
+void KredsPage::saveCircuit() {
+    bool ok = false;
+    const QString answer = askText(this, QStringLiteral("Gem kredsløb"),
+                                   QStringLiteral("Navn på kredsløbet (fx \"Opgave 3 side 12\"):"),
+                                   savedList->currentText(), &ok);
+    const std::string name = toStd(answer.trimmed());
+    if (!ok || name.empty())
+        return;
+    // Saving again under the chosen name updates it; any other saved circuit is asked for,
+    // also one of the other kind that this list does not show.
+    if (name != toStd(savedList->currentText()) && savedExists(name) &&
+        !askYesNo(this, QStringLiteral("Gem kredsløb"), replaceQuestion(name)))
+        return;
+    const fl::JsonValue circuit = fl::circuitToJson(fl::currentCircuit());
+    fl::KeyValueStore::instance().update(kSavedKey, fl::JsonValue(), [&](fl::JsonValue& all) {
+        if (all.kind != fl::JsonValue::Object)
+            all = fl::JsonValue::makeObject();
+        all.objectValue[name] = circuit;
+        return true;
+    });
+    refreshSavedList();
+    savedList->setCurrentIndex(
+        savedList->findText(toQ(name), Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void KredsPage::openSaved() {
+    const std::string name = toStd(savedList->currentText());
+    if (name.empty())
+        return;
+    fl::Circuit circuit;
+    if (!readSaved(name, circuit)) {
+        QMessageBox::warning(this, QStringLiteral("Åbn kredsløb"),
+                             QStringLiteral("Det gemte kredsløb kunne ikke læses."),
+                             QMessageBox::Ok);
+        return;
+    }
+    const QString title = QStringLiteral("Åbn kredsløb");
+    if (openElsewhere(circuit, title))
+        return;
+    if (!mayReplace(fl::currentCircuit(), circuit, title))
+        return;
+    takeCircuit(circuit);
+}
+
+void KredsPage::renameSaved() {
+    const std::string chosen = toStd(savedList->currentText());
+    if (chosen.empty())
+        return;
+    bool ok = false;
+    const QString answer = askText(this, QStringLiteral("Omdøb kredsløb"),
+                                   QStringLiteral("Nyt navn:"), toQ(chosen), &ok);
+    const std::string name = toStd(answer.trimmed());
+    if (!ok || name.empty() || name == chosen)
+        return;
+    if (!savedExists(chosen))
+        return;
+    if (savedExists(name) &&
+        !askYesNo(this, QStringLiteral("Omdøb kredsløb"), replaceQuestion(name)))
+        return;
+    fl::KeyValueStore::instance().update(kSavedKey, fl::JsonValue(), [&](fl::JsonValue& all) {
+        if (all.kind != fl::JsonValue::Object)
+            return false;
+        const auto it = all.objectValue.find(chosen);
+        if (it == all.objectValue.end())
+            return false;
+        fl::JsonValue copy = it->second;
+        all.objectValue.erase(it);
+        all.objectValue[name] = std::move(copy);
+        return true;
+    });
+    refreshSavedList();
+    savedList->setCurrentIndex(
+        savedList->findText(toQ(name), Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void KredsPage::deleteSaved() {
+    const std::string name = toStd(savedList->currentText());
+    if (name.empty())
+        return;
+    if (!askYesNo(this, QStringLiteral("Slet kredsløb"),
+                  toQ("Slet det gemte kredsløb \"" + name + "\"?")))
+        return;
+    fl::KeyValueStore::instance().update(kSavedKey, fl::JsonValue(), [&](fl::JsonValue& all) {
+        if (all.kind != fl::JsonValue::Object)
+            return false;
+        all.objectValue.erase(name);
+        return true;
+    });
+    refreshSavedList();
+}
+
+} // namespace app

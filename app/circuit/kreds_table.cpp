@@ -1,0 +1,223 @@
+// The component table: one row per group, component and meter, with cell editors bound to a
+// node id and a value key.
+
+#include <algorithm>
+#include <cmath>
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "circuit/circuit_editor.h"
+#include "circuit/circuit_keys.h"
+#include "circuit/circuit_model.h"
+#include "circuit/circuit_store.h"
+#include "circuit/kreds_page.h"
+#include "circuit/working_circuit.h"
+#include "core/number_reading.h"
+#include "core/palette.h"
+#include "core/text_util.h"
+#include "theme/theme.h"
+#include "widgets/card.h"
+#include "widgets/widget_helpers.h"
+
+namespace app {
+
+namespace {
+
+std::string* valueText(fl::CNode& node, const std::string& key) {
+    if (key == "v")
+        return &node.value;
+    if (key == "r")
+        return &node.ownR;
+    if (key == "U")
+        return &node.givenU;
+    if (key == "I")
+        return &node.givenI;
+    if (key == "P")
+        return &node.givenP;
+    return &node.givenR;
+}
+
+bool readable(const std::string& key, const std::string& text) {
+    const std::string t = fl::trim(text);
+    if (t.empty() || (key == "r" && t == "?") || !fl::parseSameAsRef(t).empty())
+        return true;
+    return std::isfinite(fl::parseNumber(t));
+}
+
+QTableWidgetItem* fixedItem(const QString& text, bool centred) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled);
+    if (centred)
+        item->setTextAlignment(Qt::AlignCenter);
+    return item;
+}
+
+bool isMeterKind(const std::string& kind) {
+    return kind == "A" || kind == "V";
+}
+
+} // namespace
+
+void KredsPage::buildTable() {
+    card->addSection(QStringLiteral("Komponenter og grupper"));
+    card->addHint(
+        (ac ? QStringLiteral("Værdien er modstanden (Ω), induktansen (H) eller kapaciteten (F).")
+            : QStringLiteral("Værdien er modstanden (Ω).")) +
+        QStringLiteral(
+            " U, I og P er kun til, hvis opgaven fortæller dig dem. Lad felter stå "
+            "tomme, hvis du ikke kender dem. Er to komponenter ens (fx \"R₁ = R₂\"), så "
+            "skriv <b>=R1</b> i feltet for R₂. Programmet skal have lige så mange kendte "
+            "værdier, som der er ukendte."));
+    table = new QTableWidget(card);
+    table->setObjectName(QStringLiteral("components"));
+    table->setAlternatingRowColors(true);
+    table->verticalHeader()->hide();
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->horizontalHeader()->setMinimumSectionSize(60);
+    card->vbox->addWidget(table);
+    tableHint = new QLabel(card);
+    tableHint->setWordWrap(true);
+    tableHint->setTextFormat(Qt::RichText);
+    setClass(tableHint, "crumb");
+    tableHint->hide();
+    card->vbox->addWidget(tableHint);
+}
+
+void KredsPage::rebuildTable() {
+    const fl::Circuit& circuit = fl::currentCircuit();
+    const bool acMode = circuit.mode == "ac";
+    std::vector<fl::CNodePtr> nodes;
+    fl::forEachNode(circuit.root, [&](const fl::CNodePtr& n) {
+        if (n != circuit.root)
+            nodes.push_back(n);
+    });
+    const bool meter = std::any_of(nodes.begin(), nodes.end(),
+                                   [](const fl::CNodePtr& n) { return isMeterKind(n->kind); });
+    const bool ownColumn = acMode || meter;
+
+    QStringList headers = {QStringLiteral("Navn"), QStringLiteral("Type"),
+                           meter ? QStringLiteral("Værdi / måler viser") : QStringLiteral("Værdi")};
+    if (ownColumn)
+        headers << (acMode ? QStringLiteral("Egen R [Ω]") : QStringLiteral("Målerens indre R [Ω]"));
+    headers << QStringLiteral("Kendt U [V]") << QStringLiteral("Kendt I [A]");
+    if (!acMode)
+        headers << QStringLiteral("Kendt P [W]");
+
+    table->clear();
+    table->setColumnCount(static_cast<int>(headers.size()));
+    table->setHorizontalHeaderLabels(headers);
+    // Name and kind take what they need, so the columns to type in get the room for their
+    // headers and placeholders.
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    table->setRowCount(static_cast<int>(nodes.size()));
+
+    const fl::Palette& palette = fl::palette();
+    const QString dash = QStringLiteral("—");
+    for (int row = 0; row < static_cast<int>(nodes.size()); ++row) {
+        const fl::CNodePtr& node = nodes[static_cast<std::size_t>(row)];
+        const std::string id = node->id;
+        auto* name = new QPushButton(toQ(node->label), table);
+        setClass(name, "linkbtn");
+        name->setFont(mathFont(11));
+        name->setCursor(Qt::PointingHandCursor);
+        if (id == circuit.sel)
+            name->setStyleSheet(toQ("font-weight:bold;color:" + palette.accent));
+        connect(name, &QPushButton::clicked, this, [this, id] { select(id); });
+        table->setCellWidget(row, 0, name);
+        table->setItem(row, 1, fixedItem(toQ(kindName(node->kind)), false));
+
+        int col = 2;
+        const bool component = !node->isGroup && !isMeterKind(node->kind);
+        const bool isMeter = !node->isGroup && isMeterKind(node->kind);
+        auto dashCell = [&](int c) { table->setItem(row, c, fixedItem(dash, true)); };
+        // Value column.
+        if (component) {
+            const auto& units = fl::kindUnits();
+            const auto unit = units.find(node->kind);
+            addCellEditor(row, col, id, "v", unit == units.end() ? QString() : toQ(unit->second));
+        } else if (isMeter) {
+            addCellEditor(row, col, id, "v", toQ("viser (kendt) [" + node->kind + "]"));
+        } else if (!acMode) {
+            addCellEditor(row, col, id, "R", QStringLiteral("R [Ω]"));
+        } else {
+            dashCell(col);
+        }
+        ++col;
+        if (ownColumn) {
+            if (isMeter || (component && acMode && node->kind == "L"))
+                addCellEditor(row, col, id, "r", QStringLiteral("tom = ideel"));
+            else
+                dashCell(col);
+            ++col;
+        }
+        const bool known = component || (node->isGroup && !acMode);
+        for (const char* key : {"U", "I"}) {
+            if (known)
+                addCellEditor(row, col, id, key, QString());
+            else
+                dashCell(col);
+            ++col;
+        }
+        if (!acMode) {
+            if (known)
+                addCellEditor(row, col, id, "P", QString());
+            else
+                dashCell(col);
+        }
+    }
+    table->resizeRowsToContents();
+    table->setMinimumHeight(std::min(static_cast<int>(nodes.size()) * 38 + 40, 600));
+
+    std::string hint;
+    if (meter)
+        hint = "Målere er ideelle, hvis \"indre R\" står tomt (amperemeteret har ingen modstand, "
+               "voltmeteret trækker ingen strøm). Skriv hvad måleren viser, hvis opgaven fortæller "
+               "det – så kan programmet regne baglæns ud fra det. ";
+    if (acMode)
+        hint +=
+            "En rigtig spole har både reaktans X<sub>L</sub> og en ohmsk modstand (tab i "
+            "kobbertråden). Skriv spolens egen modstand i kolonnen \"Egen R\" – lad den stå tom "
+            "for en ideel spole, eller skriv <b>?</b> hvis den er ukendt og skal findes.";
+    tableHint->setText(toQ(hint));
+    tableHint->setVisible(!hint.empty());
+}
+
+void KredsPage::addCellEditor(int row, int column, const std::string& nodeId,
+                              const std::string& key, const QString& placeholder) {
+    auto* editor = new QLineEdit(table);
+    editor->setFrame(false);
+    editor->setPlaceholderText(placeholder);
+    fl::NodeAndParent found;
+    if (fl::findNode(nodeId, found))
+        editor->setText(toQ(*valueText(*found.node, key)));
+    if (!readable(key, toStd(editor->text())))
+        editor->setStyleSheet(toQ("border:1px solid " + fl::palette().bad));
+    connect(editor, &QLineEdit::textChanged, this,
+            [this, editor, nodeId, key](const QString& t) { cellEdited(editor, nodeId, key, t); });
+    connect(editor, &QLineEdit::returnPressed, this, &KredsPage::runCompute);
+    table->setCellWidget(row, column, editor);
+}
+
+void KredsPage::cellEdited(QWidget* editor, const std::string& nodeId, const std::string& key,
+                           const QString& text) {
+    // Looked up per edit: opening or pasting gives the working circuit a new tree.
+    fl::NodeAndParent found;
+    if (!fl::findNode(nodeId, found))
+        return;
+    const std::string typed = toStd(text);
+    *valueText(*found.node, key) = typed;
+    editor->setStyleSheet(readable(key, typed) ? QString()
+                                               : toQ("border:1px solid " + fl::palette().bad));
+    fl::saveCurrentCircuit();
+    if (key == "v" || key == "r")
+        circuitView->refresh();
+}
+
+} // namespace app

@@ -1,0 +1,269 @@
+#pragma once
+
+// Shared helpers of the circuit page tests: the page opened in a real main window, and its
+// widgets found the way a user finds them (button texts, the drawn picture, table columns).
+
+#include <functional>
+#include <string>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+#include "circuit/circuit_editor.h"
+#include "circuit/circuit_json.h"
+#include "circuit/circuit_model.h"
+#include "circuit/kreds_page.h"
+#include "core/json.h"
+#include "pages/result_area.h"
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+#include "widgets/value_field.h"
+
+namespace kredstest {
+
+inline app::KredsPage* open(app::MainWindow& window, const char* id) {
+    window.navigate(QString::fromLatin1(id));
+    auto* page = qobject_cast<app::KredsPage*>(window.cachedPage(QString::fromLatin1(id)));
+    QCoreApplication::processEvents();
+    return page;
+}
+
+// A shown window at a usual size, so the picture and the table get real widths.
+inline void showWindow(app::MainWindow& window) {
+    window.resize(1280, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+// Widgets added to a shown layout show on the event loop's next turn.
+inline QPushButton* button(QWidget* page, const QString& text) {
+    QCoreApplication::processEvents();
+    for (QPushButton* b : page->findChildren<QPushButton*>())
+        if (b->text() == text && !b->isHidden())
+            return b;
+    return nullptr;
+}
+
+inline QStringList buttonTexts(QWidget* row) {
+    QCoreApplication::processEvents();
+    QStringList texts;
+    for (QPushButton* b : row->findChildren<QPushButton*>())
+        if (!b->isHidden())
+            texts << b->text();
+    return texts;
+}
+
+inline void click(QWidget* page, const QString& text) {
+    QPushButton* b = button(page, text);
+    QVERIFY2(b, qPrintable(text));
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+inline app::CircuitEditor* editor(QWidget* page) {
+    return page->findChild<app::CircuitEditor*>();
+}
+
+// The id of the node drawn with this label, looked up in the working circuit.
+inline std::string idOf(const std::string& label) {
+    std::string id;
+    fl::forEachNode(fl::currentCircuit().root, [&](const fl::CNodePtr& n) {
+        if (n->label == label)
+            id = n->id;
+    });
+    return id;
+}
+
+// A click at the centre of a node's region, scaled as drawn.
+inline void clickNode(QWidget* page, const std::string& label) {
+    app::CircuitEditor* view = editor(page);
+    const QRectF r = view->regionRect(QString::fromStdString(idOf(label)));
+    QVERIFY2(!r.isEmpty(), label.c_str());
+    QTest::mouseClick(view, Qt::LeftButton, {}, r.center().toPoint());
+}
+
+inline QTableWidget* table(QWidget* page) {
+    return page->findChild<QTableWidget*>(QStringLiteral("components"));
+}
+
+inline QStringList headers(QWidget* page) {
+    QTableWidget* t = table(page);
+    QStringList h;
+    for (int c = 0; c < t->columnCount(); ++c)
+        h << t->horizontalHeaderItem(c)->text();
+    return h;
+}
+
+inline int rowOf(QWidget* page, const QString& label) {
+    QTableWidget* t = table(page);
+    for (int r = 0; r < t->rowCount(); ++r)
+        if (auto* b = qobject_cast<QPushButton*>(t->cellWidget(r, 0)); b && b->text() == label)
+            return r;
+    return -1;
+}
+
+// The editor of a node's cell in the column whose header starts with header; null for none.
+inline QLineEdit* cell(QWidget* page, const QString& label, const QString& header) {
+    QTableWidget* t = table(page);
+    const int row = rowOf(page, label);
+    for (int c = 0; c < t->columnCount(); ++c)
+        if (t->horizontalHeaderItem(c)->text().startsWith(header) && row >= 0)
+            return qobject_cast<QLineEdit*>(t->cellWidget(row, c));
+    return nullptr;
+}
+
+inline void typeInto(QLineEdit* edit, const QString& text) {
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+inline app::ValueField* source(QWidget* page, const QString& symbol) {
+    QCoreApplication::processEvents();
+    for (app::ValueField* f : page->findChildren<app::ValueField*>())
+        if (f->symbol == symbol && !f->isHidden())
+            return f;
+    return nullptr;
+}
+
+inline app::ResultArea* result(QWidget* page) {
+    return page->findChild<app::ResultArea*>();
+}
+
+inline app::SheetView* messages(QWidget* page) {
+    return page->findChild<app::SheetView*>(QStringLiteral("kredsMessages"));
+}
+
+inline app::SheetView* preview(QWidget* page) {
+    return page->findChild<app::SheetView*>(QStringLiteral("savedPreview"));
+}
+
+// Runs act on the modal dialog once one is up that accepts answers (any when null); looked for
+// every 10 ms for at most 5 s, so answers for a dialog and a question after it can wait
+// together.
+inline void whenModal(std::function<void(QWidget*)> act, std::function<bool(QWidget*)> accepts = {},
+                      int triesLeft = 500) {
+    QTimer::singleShot(triesLeft == 500 ? 0 : 10, [act, accepts, triesLeft] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if ((!dialog || (accepts && !accepts(dialog))) && triesLeft > 0) {
+            whenModal(act, accepts, triesLeft - 1);
+            return;
+        }
+        QVERIFY(dialog);
+        act(dialog);
+    });
+}
+
+inline bool isMessageBox(QWidget* w) {
+    return qobject_cast<QMessageBox*>(w) != nullptr;
+}
+
+inline bool isInputDialog(QWidget* w) {
+    return qobject_cast<QInputDialog*>(w) != nullptr;
+}
+
+// Answers the next message box with the button of this text; text gets its text.
+inline void answer(const QString& choice, QString* text = nullptr) {
+    whenModal(
+        [choice, text](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            QVERIFY(box);
+            if (text)
+                *text = box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == choice) {
+                    b->click();
+                    return;
+                }
+            QFAIL("no such button");
+        },
+        isMessageBox);
+}
+
+// Answers the next text question with text, or cancels it when text is null.
+inline void answerText(const char* text, QString* initial = nullptr) {
+    whenModal(
+        [text, initial](QWidget* dialog) {
+            auto* input = qobject_cast<QInputDialog*>(dialog);
+            QVERIFY(input);
+            if (initial)
+                *initial = input->textValue();
+            if (!text) {
+                input->reject();
+                return;
+            }
+            input->setTextValue(QString::fromUtf8(text));
+            input->accept();
+        },
+        isInputDialog);
+}
+
+inline std::string storedCircuit(const char* key) {
+    return shelltest::stored(key).dump(0);
+}
+
+inline std::string working() {
+    return fl::circuitToJson(fl::currentCircuit()).dump(0);
+}
+
+// A fresh store and no working circuit loaded, as after a start on new data.
+inline void freshCircuitState() {
+    fl::resetCircuitState();
+}
+
+// Clicks the first link in the view whose text is label, at its anchor; its target, or "" when
+// there is none.
+inline QString clickChip(app::SheetView* view, const QString& label) {
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (!it.fragment().charFormat().anchorHref().isEmpty() &&
+                it.fragment().text().contains(label)) {
+                QTextCursor cursor(view->document());
+                cursor.setPosition(it.fragment().position() + 1);
+                const QPoint at = view->cursorRect(cursor).center();
+                const QString href = view->anchorAt(at);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                return href;
+            }
+    return {};
+}
+
+// R1 with 10 Ω in series with a parallel group A of R2 and R3, direct current.
+inline const char* const kGroupCircuit =
+    "{\"mode\":\"dc\",\"src\":{\"U\":\"\",\"f\":\"50\"},\"sel\":null,\"root\":{\"k\":\"S\","
+    "\"id\":\"root\",\"ch\":[{\"k\":\"R\",\"id\":\"n1\",\"v\":\"10\"},{\"k\":\"P\",\"id\":"
+    "\"n2\",\"ch\":[{\"k\":\"R\",\"id\":\"n3\",\"v\":\"\"},{\"k\":\"R\",\"id\":\"n4\","
+    "\"v\":\"\"}]}]}}";
+
+// A direct-current circuit of count resistors of 1 Ω in series.
+inline std::string resistorsInSeries(int count) {
+    fl::JsonValue c = fl::JsonValue::makeObject();
+    c["mode"] = "dc";
+    c["src"] = fl::JsonValue::makeObject();
+    fl::JsonValue& root = c["root"];
+    root["k"] = "S";
+    root["id"] = "root";
+    fl::JsonValue& ch = root["ch"];
+    ch = fl::JsonValue::makeArray();
+    for (int i = 1; i <= count; ++i) {
+        fl::JsonValue r = fl::JsonValue::makeObject();
+        r["k"] = "R";
+        r["id"] = "n" + std::to_string(i);
+        r["v"] = "1";
+        ch.arrayValue.push_back(r);
+    }
+    return c.dump(0);
+}
+
+} // namespace kredstest

@@ -1,0 +1,263 @@
+#include <QScrollBar>
+
+#include "catalogue/feature_areas.h"
+#include "core/settings.h"
+#include "core/store.h"
+#include "kreds_fixture.h"
+#include "solve/circuit_solve.h"
+#include "theme/theme.h"
+
+using namespace kredstest;
+
+namespace {
+
+// R1 + (R2 ∥ R3) and an ammeter A1 in series, drawn through the buttons.
+void drawSeriesParallel(app::KredsPage* page) {
+    answer(QStringLiteral("Ja"));
+    click(page, QStringLiteral("Start forfra"));
+    clickNode(page, "R1");
+    click(page, QStringLiteral("+ Modstand i serie"));
+    click(page, QStringLiteral("+ Modstand parallelt"));
+    click(page, QStringLiteral("Vælg hele kredsen"));
+    click(page, QStringLiteral("+ Amperemeter i serie"));
+}
+
+void typeValues(app::KredsPage* page) {
+    typeInto(cell(page, "R1", "Værdi"), QStringLiteral("4"));
+    typeInto(cell(page, "R2", "Værdi"), QStringLiteral("12"));
+    typeInto(cell(page, "R3", "Værdi"), QStringLiteral("6"));
+    QTest::keyClicks(source(page, "U")->edit, QStringLiteral("24"));
+}
+
+// R1 + (L1 ∥ C1) on an alternating-current page, 47 typed for C1.
+void drawResonantCircuit(app::KredsPage* page) {
+    answer(QStringLiteral("Ja"));
+    click(page, QStringLiteral("Start forfra"));
+    clickNode(page, "R1");
+    click(page, QStringLiteral("+ Spole i serie"));
+    click(page, QStringLiteral("+ Kondensator parallelt"));
+    typeInto(cell(page, "R1", "Værdi"), QStringLiteral("10"));
+    typeInto(cell(page, "L1", "Værdi"), QStringLiteral("0,1"));
+    typeInto(cell(page, "C1", "Værdi"), QStringLiteral("47"));
+    QTest::keyClicks(source(page, "U")->edit, QStringLiteral("230"));
+}
+
+std::string resultHtml(app::KredsPage* page) {
+    return result(page)->view()->html;
+}
+
+bool pdfBarShown(app::KredsPage* page) {
+    QPushButton* pdf = result(page)->findChild<QPushButton*>(QStringLiteral("pdf"));
+    return pdf && !pdf->parentWidget()->isHidden();
+}
+
+} // namespace
+
+class TestKredsCompute : public QObject {
+    Q_OBJECT
+
+    shelltest::Shell shell;
+
+private slots:
+    void initTestCase() { shell.start(); }
+    void init() {
+        shell.reset();
+        freshCircuitState();
+    }
+
+    void seriesParallelEndToEnd() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        QVERIFY(page);
+        drawSeriesParallel(page);
+        typeValues(page);
+        click(page, QStringLiteral("Beregn"));
+        // Checked by hand: R_tot = 4 + 12·6/(12 + 6) = 8 Ω, I = 24/8 = 3 A, the 12 V over the
+        // parallel group gives 1 A through 12 Ω and 2 A through 6 Ω; the ammeter is in series.
+        const std::string html = resultHtml(page);
+        QVERIFY(html.find("<td>Hele kredsen</td><td class=\"calc\">8 Ω</td><td>24 V</td>"
+                          "<td class=\"calc\">3 A</td>") != std::string::npos);
+        QVERIFY(html.find("<td>12 Ω</td><td class=\"calc\">12 V</td><td class=\"calc\">1 A"
+                          "</td>") != std::string::npos);
+        QVERIFY(html.find("<td>6 Ω</td><td class=\"calc\">12 V</td><td class=\"calc\">2 A"
+                          "</td>") != std::string::npos);
+        QVERIFY(html.find("amperemeter</span></td><td class=\"mut\">—</td><td class=\"mut\">—"
+                          "</td><td class=\"calc\">3 A</td>") != std::string::npos);
+        QVERIFY(messages(page)->isHidden());
+        QVERIFY(pdfBarShown(page));
+        QCOMPARE(button(page, QStringLiteral("Beregn"))->isEnabled(), true);
+        const fl::JsonValue stored = shelltest::stored("kreds");
+        QCOMPARE(stored.member("root").member("ch").arrayValue.size(), std::size_t(3));
+        QCOMPARE(stored.member("src").member("U").str(), std::string("24"));
+        // Scrolled to the result.
+        QTRY_VERIFY(page->verticalScrollBar()->value() > 0);
+    }
+
+    void unsolvableCircuitGoesToTheMessagePanel() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        QTest::qWait(60);
+        const int scrolled = page->verticalScrollBar()->value();
+        click(page, QStringLiteral("Beregn"));
+        QVERIFY(!messages(page)->isHidden());
+        QVERIFY(messages(page)->html.find("<div class=\"msg bad\">") != std::string::npos);
+        QVERIFY(resultHtml(page).empty());
+        QVERIFY(!pdfBarShown(page));
+        QTest::qWait(60);
+        QCOMPARE(page->verticalScrollBar()->value(), scrolled);
+        // The guide shows its sheet for the same circuit, problems inside it.
+        app::KredsPage* guide = open(window, "kredsguide");
+        click(guide, QStringLiteral("Vis fremgangsmåden"));
+        QVERIFY(messages(guide)->isHidden());
+        QVERIFY(!resultHtml(guide).empty());
+    }
+
+    void aThrowShowsTheStuckMessageAndRestoresTheButton() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        typeInto(cell(page, "R1", "Værdi"), QStringLiteral("10"));
+        QTest::keyClicks(source(page, "U")->edit, QStringLiteral("230"));
+        const std::string stored = storedCircuit("kreds");
+        QPushButton* beregn = button(page, QStringLiteral("Beregn"));
+        QString busyText;
+        bool busyEnabled = true;
+        bool waitCursor = false;
+        fl::setSolveProbe([&] {
+            busyText = beregn->text();
+            busyEnabled = beregn->isEnabled();
+            waitCursor = QApplication::overrideCursor() &&
+                         QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            throw std::runtime_error("probe");
+        });
+        QTest::mouseClick(beregn, Qt::LeftButton);
+        fl::setSolveProbe({});
+        QCOMPARE(busyText, QStringLiteral("Regner…"));
+        QVERIFY(!busyEnabled);
+        QVERIFY(waitCursor);
+        QCOMPARE(beregn->text(), QStringLiteral("Beregn"));
+        QVERIFY(beregn->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!messages(page)->isHidden());
+        QVERIFY(messages(page)->html.find("Udregningen gik i stå – tjek værdierne.") !=
+                std::string::npos);
+        QVERIFY(resultHtml(page).empty());
+        // The drawing is whole again, unchanged in the store, and solves.
+        QCOMPARE(storedCircuit("kreds"), stored);
+        click(page, QStringLiteral("Beregn"));
+        QVERIFY(messages(page)->isHidden());
+        QVERIFY(!resultHtml(page).empty());
+    }
+
+    void taskSheetAndWorksheetReplaceEachOther() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        typeInto(cell(page, "R1", "Værdi"), QStringLiteral("10"));
+        QTest::keyClicks(source(page, "U")->edit, QStringLiteral("230"));
+        click(page, QStringLiteral("Beregn"));
+        const std::string worksheet = resultHtml(page);
+        QVERIFY(worksheet.find("23 A") != std::string::npos);
+        click(page, QStringLiteral("Opgaveark"));
+        const std::string task = resultHtml(page);
+        QVERIFY(!task.empty());
+        QVERIFY(task.find("23 A") == std::string::npos);
+        click(page, QStringLiteral("Beregn"));
+        QVERIFY(resultHtml(page).find("23 A") != std::string::npos);
+    }
+
+    void fixChipCorrectsTheCapacitorAndComputes() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kredsac");
+        drawResonantCircuit(page);
+        click(page, QStringLiteral("Beregn"));
+        app::SheetView* shown = messages(page)->isHidden() ? result(page)->view() : messages(page);
+        const QString href = clickChip(shown, QStringLiteral("Ret til 47 µF"));
+        QCOMPARE(href, QStringLiteral("fix:comp|") + QString::fromStdString(idOf("C1")) +
+                           QStringLiteral("|47u"));
+        QCOMPARE(cell(page, "C1", "Værdi")->text(), QStringLiteral("47u"));
+        QVERIFY(storedCircuit("kreds_ac").find("\"v\":\"47u\"") != std::string::npos);
+        // Computed again: solved, and no chip is offered any more.
+        QVERIFY(messages(page)->isHidden());
+        QVERIFY(!resultHtml(page).empty());
+        QVERIFY(resultHtml(page).find("Ret til") == std::string::npos);
+
+        // From the message panel: the same chip above an unsolvable circuit's message.
+        typeInto(cell(page, "C1", "Værdi"), QStringLiteral("47"));
+        cell(page, "L1", "Værdi")->clear();
+        cell(page, "R1", "Værdi")->clear();
+        click(page, QStringLiteral("Beregn"));
+        QVERIFY(!messages(page)->isHidden());
+        QVERIFY(!clickChip(messages(page), QStringLiteral("Ret til 47 µF")).isEmpty());
+        QCOMPARE(cell(page, "C1", "Værdi")->text(), QStringLiteral("47u"));
+    }
+
+    void resultsDoNotChangeByThemselves() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        typeInto(cell(page, "R1", "Værdi"), QStringLiteral("10"));
+        QTest::keyClicks(source(page, "U")->edit, QStringLiteral("230"));
+        click(page, QStringLiteral("Beregn"));
+        QVERIFY(resultHtml(page).find("23 A") != std::string::npos);
+        // An edit after computing, then a theme switch: the sheet stays the computed one.
+        typeInto(cell(page, "R1", "Værdi"), QStringLiteral("46"));
+        window.setTheme();
+        QVERIFY(resultHtml(page).find("23 A") != std::string::npos);
+        // Hidden while the other kind's drawing is the working circuit.
+        open(window, "kredsac");
+        window.setTheme();
+        window.setRounding(2);
+        app::KredsPage* back = open(window, "kreds");
+        QCOMPARE(back, page);
+        QVERIFY(resultHtml(page).find("23 A") != std::string::npos);
+        QCOMPARE(cell(page, "R1", "Værdi")->text(), QStringLiteral("46"));
+    }
+
+    // Not a check: with AMPELORA_SHOT_DIR set, the pages as a student sees them, solved, one
+    // element selected, in both themes.
+    void screenshots() {
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("AMPELORA_SHOT_DIR not set");
+        for (int mode : {1, 2}) {
+            app::setThemeMode(mode);
+            freshCircuitState();
+            const QString suffix = mode == 1 ? QStringLiteral("_light") : QStringLiteral("_dark");
+            app::MainWindow window;
+            showWindow(window);
+            auto save = [&](app::KredsPage* page, const QString& name) {
+                QTest::qWait(200);
+                page->verticalScrollBar()->setValue(0);
+                QTest::qWait(100);
+                QVERIFY(window.grab().save(dir + "/" + name + suffix + ".png"));
+                QVERIFY(page->widget()->grab().save(dir + "/" + name + "_full" + suffix + ".png"));
+            };
+            app::KredsPage* page = open(window, "kreds");
+            drawSeriesParallel(page);
+            typeValues(page);
+            clickNode(page, "R2");
+            click(page, QStringLiteral("Beregn"));
+            save(page, QStringLiteral("kreds"));
+
+            app::KredsPage* acPage = open(window, "kredsac");
+            drawResonantCircuit(acPage);
+            typeInto(cell(acPage, "C1", "Værdi"), QStringLiteral("47u"));
+            clickNode(acPage, "L1");
+            click(acPage, QStringLiteral("+ Voltmeter parallelt"));
+            clickNode(acPage, "C1");
+            click(acPage, QStringLiteral("Beregn"));
+            save(acPage, QStringLiteral("kredsac"));
+
+            app::KredsPage* guide = open(window, "kredsguide");
+            click(guide, QStringLiteral("Vis fremgangsmåden"));
+            save(guide, QStringLiteral("kredsguide"));
+        }
+    }
+};
+
+QTEST_MAIN(TestKredsCompute)
+#include "tst_kreds_compute.moc"

@@ -1,0 +1,352 @@
+#include <QLabel>
+
+#include "circuit/circuit_store.h"
+#include "core/palette.h"
+#include "core/store.h"
+#include "kreds_fixture.h"
+
+using namespace kredstest;
+
+namespace {
+
+QWidget* toolRowOf(app::KredsPage* page) {
+    // The row that holds "Valgt:" and the edit buttons.
+    for (QLabel* l : page->findChildren<QLabel*>())
+        if (!l->isHidden() &&
+            (l->text().startsWith(QStringLiteral("Valgt:")) ||
+             l->text() == QStringLiteral("Klik på en komponent i tegningen for at vælge den.")))
+            return l->parentWidget();
+    return nullptr;
+}
+
+QStringList editButtons(app::KredsPage* page) {
+    QCoreApplication::processEvents();
+    QWidget* row = toolRowOf(page);
+    return row ? buttonTexts(row) : QStringList{QStringLiteral("<no row>")};
+}
+
+// "Slet" is also a saved-circuits button: edit buttons are looked for in the tool row.
+void clickTool(app::KredsPage* page, const QString& text) {
+    QCoreApplication::processEvents();
+    click(toolRowOf(page), text);
+}
+
+QString selectedLabel(app::KredsPage* page) {
+    QCoreApplication::processEvents();
+    for (QLabel* l : toolRowOf(page)->findChildren<QLabel*>())
+        if (!l->isHidden())
+            return l->text();
+    return {};
+}
+
+// Replaces the drawing through the clipboard, as a user would bring in a prepared circuit.
+void pasteCircuit(app::KredsPage* page, const std::string& json) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(json));
+    click(page, QStringLiteral("Indsæt kredsløb"));
+}
+
+} // namespace
+
+class TestKredsPage : public QObject {
+    Q_OBJECT
+
+    shelltest::Shell shell;
+
+private slots:
+    void initTestCase() { shell.start(); }
+    void init() {
+        shell.reset();
+        freshCircuitState();
+    }
+
+    void headingsAndButtonsPerVariant() {
+        struct Case {
+            const char* id;
+            const char* crumb;
+            const char* heading;
+            const char* primary;
+        } cases[] = {
+            {"kreds", "Kredsløb – jævnstrøm", "Tegn et kredsløb, jævnstrøm", "Beregn"},
+            {"kredsguide", "Kredsløb – jævnstrøm", "Kredsløb – fremgangsmåde, jævnstrøm",
+             "Vis fremgangsmåden"},
+            {"kredsac", "Kredsløb – vekselstrøm", "Tegn et kredsløb, vekselstrøm", "Beregn"},
+            {"kredsguideac", "Kredsløb – vekselstrøm", "Kredsløb – fremgangsmåde, vekselstrøm",
+             "Vis fremgangsmåden"},
+        };
+        app::MainWindow window;
+        for (const Case& c : cases) {
+            app::KredsPage* page = open(window, c.id);
+            QVERIFY2(page, c.id);
+            QStringList labels;
+            for (QLabel* l : page->findChildren<QLabel*>())
+                labels << l->text();
+            QVERIFY2(labels.contains(QString::fromUtf8(c.crumb)), c.id);
+            QVERIFY2(labels.contains(QString::fromUtf8(c.heading)), c.id);
+            for (const char* b : {"Opgaveark", "Kopiér kredsløb", "Indsæt kredsløb",
+                                  "Vælg hele kredsen", "Start forfra", "Åbn", "Gem som…", "Omdøb"})
+                QVERIFY2(button(page, QString::fromUtf8(b)), b);
+            QVERIFY2(button(page, QString::fromUtf8(c.primary)), c.id);
+        }
+    }
+
+    void sourceFieldsByKind() {
+        app::MainWindow window;
+        app::KredsPage* dc = open(window, "kreds");
+        QStringList dcFields;
+        for (const char* s : {"U", "I", "P_tot", "R_tot", "f", "Z", "cosphi", "P"})
+            if (source(dc, QString::fromLatin1(s)))
+                dcFields << QString::fromLatin1(s);
+        QCOMPARE(dcFields, (QStringList{"U", "I", "P_tot", "R_tot"}));
+        // P_tot and R_tot are stored under "P" and "R".
+        QTest::keyClicks(source(dc, "P_tot")->edit, "100");
+        QTest::keyClicks(source(dc, "R_tot")->edit, "5");
+        const fl::JsonValue src = shelltest::stored("kreds").member("src");
+        QCOMPARE(src.member("P").str(), std::string("100"));
+        QCOMPARE(src.member("R").str(), std::string("5"));
+
+        app::KredsPage* acPage = open(window, "kredsac");
+        QStringList acFields;
+        for (const char* s : {"U", "f", "I", "Z", "P", "cosphi", "P_tot", "R_tot"})
+            if (source(acPage, QString::fromLatin1(s)))
+                acFields << QString::fromLatin1(s);
+        QCOMPARE(acFields, (QStringList{"U", "f", "I", "Z", "P", "cosphi"}));
+        QCOMPARE(source(acPage, "f")->text(), QStringLiteral("50"));
+    }
+
+    void inspectorOffersWhatFitsTheSelection() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        QCOMPARE(editButtons(page), QStringList{});
+        QVERIFY(selectedLabel(page).startsWith(QStringLiteral("Klik på en komponent")));
+        pasteCircuit(page, kGroupCircuit);
+
+        clickNode(page, "R1"); // directly in the root
+        QCOMPARE(selectedLabel(page), QStringLiteral("Valgt: <b>R<sub>1</sub> (modstand)</b>"));
+        QCOMPARE(editButtons(page),
+                 (QStringList{"+ Modstand i serie", "+ Modstand parallelt", "+ Amperemeter i serie",
+                              "+ Voltmeter parallelt", "Slet"}));
+        clickNode(page, "R2"); // inside a parallel group
+        QCOMPARE(editButtons(page),
+                 (QStringList{"+ Modstand i serie", "+ Modstand parallelt", "+ Amperemeter i serie",
+                              "+ Voltmeter parallelt", "Vælg gruppen udenom", "Slet"}));
+        click(page, QStringLiteral("Vælg gruppen udenom"));
+        QCOMPARE(selectedLabel(page), QStringLiteral("Valgt: <b>parallelgruppe A</b>"));
+        click(page, QStringLiteral("Vælg hele kredsen"));
+        QCOMPARE(selectedLabel(page), QStringLiteral("Valgt: <b>hele kredsen</b>"));
+        // The root emptied: only the series additions and "Slet" are left, and the picture
+        // gives way to the empty hint.
+        clickTool(page, QStringLiteral("Slet"));
+        click(page, QStringLiteral("Vælg hele kredsen"));
+        QCOMPARE(editButtons(page),
+                 (QStringList{"+ Modstand i serie", "+ Amperemeter i serie", "Slet"}));
+        QVERIFY(editor(page)->isHidden());
+        bool hint = false;
+        for (QLabel* l : page->findChildren<QLabel*>())
+            hint |= !l->isHidden() && l->text().startsWith(QStringLiteral("Kredsen er tom."));
+        QVERIFY(hint);
+
+        app::KredsPage* acPage = open(window, "kredsac");
+        click(acPage, QStringLiteral("Vælg hele kredsen"));
+        clickTool(acPage, QStringLiteral("Slet"));
+        click(acPage, QStringLiteral("Vælg hele kredsen"));
+        QCOMPARE(editButtons(acPage),
+                 (QStringList{"+ Modstand i serie", "+ Spole i serie", "+ Kondensator i serie",
+                              "+ Amperemeter i serie", "Slet"}));
+    }
+
+    void tableColumnsAndCells() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        QCOMPARE(headers(page), (QStringList{"Navn", "Type", "Værdi", "Kendt U [V]", "Kendt I [A]",
+                                             "Kendt P [W]"}));
+        clickNode(page, "R1");
+        click(page, QStringLiteral("+ Amperemeter i serie"));
+        QCOMPARE(headers(page),
+                 (QStringList{"Navn", "Type", "Værdi / måler viser", "Målerens indre R [Ω]",
+                              "Kendt U [V]", "Kendt I [A]", "Kendt P [W]"}));
+        QCOMPARE(cell(page, "A1", "Værdi")->placeholderText(), QStringLiteral("viser (kendt) [A]"));
+        QCOMPARE(cell(page, "A1", "Målerens")->placeholderText(), QStringLiteral("tom = ideel"));
+        QVERIFY(!cell(page, "A1", "Kendt U"));
+        QVERIFY(!cell(page, "R1", "Målerens"));
+        QCOMPARE(cell(page, "R1", "Værdi")->placeholderText(), QStringLiteral("Ω"));
+
+        answer(QStringLiteral("Ja")); // the drawing with the ammeter is replaced
+        pasteCircuit(page, kGroupCircuit);
+        // A group's row on a direct-current page: R, U, I, P editors.
+        QCOMPARE(cell(page, "A", "Værdi")->placeholderText(), QStringLiteral("R [Ω]"));
+        QVERIFY(cell(page, "A", "Kendt P"));
+
+        app::KredsPage* acPage = open(window, "kredsac");
+        std::string acJson = kGroupCircuit;
+        acJson.replace(acJson.find("\"dc\""), 4, "\"ac\"");
+        acJson.replace(acJson.find("\"k\":\"R\",\"id\":\"n4\""), 7, "\"k\":\"L\"");
+        pasteCircuit(acPage, acJson);
+        QCOMPARE(headers(acPage), (QStringList{"Navn", "Type", "Værdi", "Egen R [Ω]", "Kendt U [V]",
+                                               "Kendt I [A]"}));
+        QVERIFY(cell(acPage, "L1", "Egen R"));
+        QVERIFY(!cell(acPage, "R1", "Egen R"));
+        QVERIFY(!cell(acPage, "A", "Værdi"));
+        QVERIFY(!cell(acPage, "A", "Kendt U"));
+        QCOMPARE(table(acPage)->item(rowOf(acPage, "A"), 2)->text(), QStringLiteral("—"));
+    }
+
+    void unreadableTextsGetTheRedBorder() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kredsac");
+        clickNode(page, "R1");
+        click(page, QStringLiteral("+ Spole i serie"));
+        const QString bad = QStringLiteral("border:1px solid ") + app::toQ(fl::palette().bad);
+        struct Case {
+            const char* label;
+            const char* column;
+            const char* text;
+            bool red;
+        } cases[] = {
+            {"R1", "Værdi", "470", false},  {"R1", "Værdi", "=R1", false},
+            {"R1", "Værdi", "", false},     {"R1", "Værdi", "?", true},
+            {"L1", "Egen R", "?", false},   {"L1", "Egen R", "abc", true},
+            {"R1", "Værdi", "4,7k", false}, {"R1", "Kendt U", "1/0", true},
+        };
+        for (const Case& c : cases) {
+            QLineEdit* edit = cell(page, c.label, c.column);
+            QVERIFY2(edit, c.text);
+            edit->selectAll();
+            edit->del();
+            QTest::keyClicks(edit, QString::fromUtf8(c.text));
+            QCOMPARE(edit->styleSheet(), c.red ? bad : QString());
+        }
+        // Stored as typed, also the unreadable text.
+        const std::string stored = storedCircuit("kreds_ac");
+        QVERIFY(stored.find("\"U\":\"1/0\"") != std::string::npos);
+    }
+
+    void tableHeightFollowsTheRows() {
+        app::MainWindow window;
+        app::KredsPage* page = open(window, "kreds");
+        pasteCircuit(page, resistorsInSeries(20));
+        QCOMPARE(table(page)->rowCount(), 20);
+        QCOMPARE(table(page)->minimumHeight(), 600);
+        answer(QStringLiteral("Ja"));
+        pasteCircuit(page, resistorsInSeries(5));
+        QCOMPARE(table(page)->rowCount(), 5);
+        QCOMPARE(table(page)->minimumHeight(), 230);
+    }
+
+    void editsRedrawWithoutRebuildingTheTable() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        app::CircuitEditor* view = editor(page);
+        const QPoint r1 = view->regionRect(QString::fromStdString(idOf("R1"))).center().toPoint();
+        // Away and back, since a move to where the mouse already is sends nothing.
+        auto lit = [&] {
+            QTest::mouseMove(view, QPoint(1, 1));
+            QTest::mouseMove(view, r1);
+            QTRY_VERIFY(view->hoverIndex() >= 0);
+        };
+        // A value typed into a cell: the picture is drawn anew (the highlight drops), the same
+        // editor keeps the focus and the text is stored at once.
+        QLineEdit* value = cell(page, "R1", "Værdi");
+        value->setFocus();
+        lit();
+        QTest::keyClicks(value, QStringLiteral("47"));
+        QCOMPARE(view->hoverIndex(), -1);
+        QCOMPARE(cell(page, "R1", "Værdi"), value);
+        QVERIFY(value->hasFocus());
+        QVERIFY(storedCircuit("kreds").find("\"v\":\"47\"") != std::string::npos);
+        // "Kendt U" is not drawn.
+        lit();
+        QTest::keyClicks(cell(page, "R1", "Kendt U"), QStringLiteral("5"));
+        QVERIFY(view->hoverIndex() >= 0);
+        // Source fields: U redraws, P_tot does not.
+        QTest::keyClicks(source(page, "U")->edit, QStringLiteral("9"));
+        QCOMPARE(view->hoverIndex(), -1);
+        lit();
+        QTest::keyClicks(source(page, "P_tot")->edit, QStringLiteral("9"));
+        QVERIFY(view->hoverIndex() >= 0);
+
+        app::KredsPage* acPage = open(window, "kredsac");
+        app::CircuitEditor* acView = editor(acPage);
+        const QPoint acR1 =
+            acView->regionRect(QString::fromStdString(idOf("R1"))).center().toPoint();
+        for (const char* key : {"Z", "f"}) {
+            QTest::mouseMove(acView, QPoint(1, 1));
+            QTest::mouseMove(acView, acR1);
+            QTRY_VERIFY(acView->hoverIndex() >= 0);
+            QTest::keyClicks(source(acPage, key)->edit, QStringLiteral("1"));
+            QCOMPARE(acView->hoverIndex() >= 0, std::string(key) == "Z");
+        }
+    }
+
+    void selectionAloneIsNotStored() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        QTest::keyClicks(source(page, "U")->edit, QStringLiteral("1"));
+        const std::string before = storedCircuit("kreds");
+        clickNode(page, "R1");
+        QCOMPARE(fl::currentCircuit().sel, idOf("R1"));
+        QCOMPARE(storedCircuit("kreds"), before);
+        // The name button in the table selects too.
+        click(page, QStringLiteral("Vælg hele kredsen"));
+        QTest::mouseClick(qobject_cast<QPushButton*>(table(page)->cellWidget(0, 0)),
+                          Qt::LeftButton);
+        QCOMPARE(fl::currentCircuit().sel, idOf("R1"));
+        QCOMPARE(storedCircuit("kreds"), before);
+        // Showing the other kind stores the drawing, selection included.
+        const std::string r1 = idOf("R1");
+        open(window, "kredsac");
+        QCOMPARE(shelltest::stored("kreds").member("sel").str(), r1);
+    }
+
+    void pagesOfAKindShareTheDrawingAcrossARestart() {
+        {
+            app::MainWindow window;
+            showWindow(window);
+            app::KredsPage* page = open(window, "kreds");
+            clickNode(page, "R1");
+            click(page, QStringLiteral("+ Modstand i serie"));
+            typeInto(cell(page, "R2", "Værdi"), QStringLiteral("33"));
+            app::KredsPage* guide = open(window, "kredsguide");
+            QCOMPARE(rowOf(guide, "R2") >= 0, true);
+            QCOMPARE(cell(guide, "R2", "Værdi")->text(), QStringLiteral("33"));
+            // The alternating-current pages have their own drawing.
+            app::KredsPage* acPage = open(window, "kredsac");
+            QCOMPARE(rowOf(acPage, "R2"), -1);
+        }
+        QVERIFY(fl::KeyValueStore::instance().load());
+        freshCircuitState();
+        app::MainWindow window;
+        app::KredsPage* page = open(window, "kreds");
+        QCOMPARE(cell(page, "R2", "Værdi")->text(), QStringLiteral("33"));
+    }
+
+    void startAfreshAsksFirst() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kredsguideac");
+        clickNode(page, "R1");
+        click(page, QStringLiteral("+ Kondensator i serie"));
+        const std::string before = storedCircuit("kreds_ac");
+        QString question;
+        answer(QStringLiteral("Nej"), &question);
+        click(page, QStringLiteral("Start forfra"));
+        QCOMPARE(question, QStringLiteral("Vil du slette tegningen og starte forfra?"));
+        QCOMPARE(storedCircuit("kreds_ac"), before);
+        QCOMPARE(rowOf(page, "C1") >= 0, true);
+        answer(QStringLiteral("Ja"));
+        click(page, QStringLiteral("Start forfra"));
+        const fl::JsonValue stored = shelltest::stored("kreds_ac");
+        QCOMPARE(stored.member("mode").str(), std::string("ac"));
+        QCOMPARE(stored.member("root").member("ch").arrayValue.size(), std::size_t(1));
+        QCOMPARE(stored.member("root").member("ch").arrayValue[0].member("k").str(),
+                 std::string("R"));
+        QCOMPARE(table(page)->rowCount(), 1);
+    }
+};
+
+QTEST_MAIN(TestKredsPage)
+#include "tst_kreds_page.moc"

@@ -1,0 +1,291 @@
+#include <QComboBox>
+#include <QSignalSpy>
+
+#include "core/store.h"
+#include "kreds_fixture.h"
+
+using namespace kredstest;
+
+namespace {
+
+// A circuit JSON object: mode ("" for none), source texts, resistors and ammeters by kind
+// letters ("RA" is one resistor and one ammeter), ids from first on.
+fl::JsonValue circuitJson(const char* mode, const char* kinds, int first = 1, const char* u = "",
+                          const char* f = "") {
+    fl::JsonValue c = fl::JsonValue::makeObject();
+    if (*mode)
+        c["mode"] = mode;
+    c["src"] = fl::JsonValue::makeObject();
+    c["src"]["U"] = u;
+    c["src"]["f"] = f;
+    c["sel"] = fl::JsonValue();
+    fl::JsonValue& root = c["root"];
+    root["k"] = "S";
+    root["id"] = "root";
+    root["ch"] = fl::JsonValue::makeArray();
+    for (int i = 0; kinds[i]; ++i) {
+        fl::JsonValue n = fl::JsonValue::makeObject();
+        n["k"] = std::string(1, kinds[i]);
+        n["id"] = "n" + std::to_string(first + i);
+        n["v"] = "";
+        root["ch"].arrayValue.push_back(n);
+    }
+    return c;
+}
+
+void setSaved(const std::vector<std::pair<std::string, fl::JsonValue>>& entries) {
+    fl::JsonValue all = fl::JsonValue::makeObject();
+    for (const auto& [name, value] : entries)
+        all[name] = value;
+    fl::KeyValueStore::instance().set("kreds_saved", all);
+}
+
+QComboBox* list(QWidget* page) {
+    return page->findChild<QComboBox*>(QStringLiteral("savedCircuits"));
+}
+
+QStringList names(QWidget* page) {
+    QStringList n;
+    for (int i = 0; i < list(page)->count(); ++i)
+        n << list(page)->itemText(i);
+    return n;
+}
+
+std::vector<std::string> storedNames() {
+    std::vector<std::string> n;
+    for (const auto& [name, value] : shelltest::stored("kreds_saved").objectValue)
+        n.push_back(name);
+    return n;
+}
+
+void choose(QWidget* page, const QString& name) {
+    list(page)->setCurrentIndex(list(page)->findText(name));
+}
+
+std::string previewHtml(QWidget* page) {
+    return preview(page)->html;
+}
+
+} // namespace
+
+class TestKredsSaved : public QObject {
+    Q_OBJECT
+
+    shelltest::Shell shell;
+
+private slots:
+    void initTestCase() { shell.start(); }
+    void init() {
+        shell.reset();
+        freshCircuitState();
+    }
+
+    void listsTheKindInByteOrder() {
+        setSaved({{"b", circuitJson("dc", "R")},
+                  {"B", circuitJson("", "R")},
+                  {"a", circuitJson("xyz", "R")},
+                  {"Ø", circuitJson("dc", "R")},
+                  {"vekselstrøm", circuitJson("ac", "R")},
+                  {"ulæselig", fl::JsonValue("tekst")}});
+        app::MainWindow window;
+        app::KredsPage* dc = open(window, "kreds");
+        QCOMPARE(names(dc), (QStringList{"B", "a", "b", "ulæselig", "Ø"}));
+        // The first name is chosen and previewed.
+        QCOMPARE(list(dc)->currentText(), QStringLiteral("B"));
+        QVERIFY(!preview(dc)->isHidden());
+        // Refilled on every showing with one preview, not one per item.
+        open(window, "hjem");
+        QSignalSpy drawn(preview(dc), &app::SheetView::contentChanged);
+        open(window, "kreds");
+        QCOMPARE(drawn.count(), 1);
+        QCOMPARE(list(dc)->currentText(), QStringLiteral("B"));
+        // An unreadable entry stays listed, without a preview; opening it says so.
+        choose(dc, QStringLiteral("ulæselig"));
+        QVERIFY(preview(dc)->isHidden());
+        QString text;
+        answer(QStringLiteral("OK"), &text);
+        const std::string before = working();
+        click(dc, QStringLiteral("Åbn"));
+        QCOMPARE(text, QStringLiteral("Det gemte kredsløb kunne ikke læses."));
+        QCOMPARE(working(), before);
+
+        app::KredsPage* acPage = open(window, "kredsac");
+        QCOMPARE(names(acPage), QStringList{"vekselstrøm"});
+        fl::KeyValueStore::instance().remove("kreds_saved");
+        app::KredsPage* guide = open(window, "kredsguide");
+        QCOMPARE(list(guide)->count(), 0);
+        QCOMPARE(list(guide)->placeholderText(), QStringLiteral("ingen gemte endnu"));
+        QVERIFY(preview(guide)->isHidden());
+    }
+
+    void saveTrimsAndAsksBeforeReplacingAnother() {
+        setSaved({{"veksel", circuitJson("ac", "R", 7)}});
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        // Blanks only, or cancelled: nothing saved.
+        answerText("   ");
+        click(page, QStringLiteral("Gem som…"));
+        answerText(nullptr);
+        click(page, QStringLiteral("Gem som…"));
+        QCOMPARE(storedNames(), std::vector<std::string>{"veksel"});
+
+        answerText("  Opgave 3 side 12  ");
+        click(page, QStringLiteral("Gem som…"));
+        QCOMPARE(names(page), QStringList{"Opgave 3 side 12"});
+        QCOMPARE(list(page)->currentText(), QStringLiteral("Opgave 3 side 12"));
+        // Saving again under the proposed name updates it without a question.
+        typeInto(cell(page, "R1", "Værdi"), QStringLiteral("22"));
+        QString initial;
+        answerText("Opgave 3 side 12", &initial);
+        click(page, QStringLiteral("Gem som…"));
+        QCOMPARE(initial, QStringLiteral("Opgave 3 side 12"));
+        QCOMPARE(shelltest::stored("kreds_saved")
+                     .member("Opgave 3 side 12")
+                     .member("root")
+                     .member("ch")
+                     .arrayValue[0]
+                     .member("v")
+                     .str(),
+                 std::string("22"));
+        QCOMPARE(names(page).size(), 1);
+        // The name of the alternating-current circuit, which this list does not show: asked.
+        QString question;
+        answer(QStringLiteral("Nej"), &question);
+        answerText("veksel");
+        click(page, QStringLiteral("Gem som…"));
+        QCOMPARE(question, QStringLiteral("Der er allerede et gemt kredsløb med navnet \"veksel\". "
+                                          "Vil du erstatte det?"));
+        QCOMPARE(shelltest::stored("kreds_saved").member("veksel").member("mode").str(),
+                 std::string("ac"));
+        answer(QStringLiteral("Ja"));
+        answerText("veksel");
+        click(page, QStringLiteral("Gem som…"));
+        QCOMPARE(shelltest::stored("kreds_saved").member("veksel").member("mode").str(),
+                 std::string("dc"));
+        QCOMPARE(names(page), (QStringList{"Opgave 3 side 12", "veksel"}));
+        QCOMPARE(list(page)->currentText(), QStringLiteral("veksel"));
+        // The working circuit is not stored by saving.
+        QVERIFY(storedCircuit("kreds").find("\"22\"") != std::string::npos);
+    }
+
+    void renameAndDelete() {
+        setSaved({{"Alfa", circuitJson("dc", "R")}, {"Beta", circuitJson("dc", "RA")}});
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        QCOMPARE(list(page)->currentText(), QStringLiteral("Alfa"));
+        // Its own name: nothing; one letter made small: a real rename.
+        answerText("Alfa");
+        click(page, QStringLiteral("Omdøb"));
+        QCOMPARE(storedNames(), (std::vector<std::string>{"Alfa", "Beta"}));
+        answerText("alfa");
+        click(page, QStringLiteral("Omdøb"));
+        QCOMPARE(storedNames(), (std::vector<std::string>{"Beta", "alfa"}));
+        QCOMPARE(list(page)->currentText(), QStringLiteral("alfa"));
+        // Onto another saved circuit: asked, and "Ja" replaces it.
+        QString question;
+        answer(QStringLiteral("Ja"), &question);
+        answerText("Beta");
+        click(page, QStringLiteral("Omdøb"));
+        QVERIFY(question.contains(QStringLiteral("\"Beta\"")));
+        QCOMPARE(storedNames(), std::vector<std::string>{"Beta"});
+        QCOMPARE(shelltest::stored("kreds_saved")
+                     .member("Beta")
+                     .member("root")
+                     .member("ch")
+                     .arrayValue.size(),
+                 std::size_t(1));
+
+        // A name that looks like markup is asked about as plain text.
+        answerText("<b>fed</b> & co");
+        click(page, QStringLiteral("Gem som…"));
+        choose(page, QStringLiteral("<b>fed</b> & co"));
+        answer(QStringLiteral("Nej"), &question);
+        click(page, QStringLiteral("Slet"));
+        QCOMPARE(question, QStringLiteral("Slet det gemte kredsløb \"<b>fed</b> & co\"?"));
+        QCOMPARE(storedNames().size(), std::size_t(2));
+        whenModal([](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            QVERIFY(box);
+            QCOMPARE(box->textFormat(), Qt::PlainText);
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QStringLiteral("Ja"))
+                    b->click();
+        });
+        click(page, QStringLiteral("Slet"));
+        QCOMPARE(storedNames(), std::vector<std::string>{"Beta"});
+        QCOMPARE(list(page)->currentText(), QStringLiteral("Beta"));
+        answer(QStringLiteral("Ja"));
+        click(page, QStringLiteral("Slet"));
+        QCOMPARE(list(page)->count(), 0);
+        QVERIFY(preview(page)->isHidden());
+    }
+
+    void previewCardLeavesTheWorkingCircuitAlone() {
+        setSaved({{"to", circuitJson("dc", "RA", 1, "12", "50")},
+                  {"en", circuitJson("dc", "R", 3)},
+                  {"ingen", circuitJson("dc", "")},
+                  {"<i>&", circuitJson("dc", "R", 5, "<b>9</b>")},
+                  {"ac", circuitJson("ac", "R", 6, "230", "50")}});
+        app::MainWindow window;
+        app::KredsPage* page = open(window, "kreds");
+        const std::string before = working();
+        struct Case {
+            const char* name;
+            const char* want;
+        } cases[] = {
+            {"to", "Jævnstrøm · 2 komponenter<br>U = 12 V</p>"},
+            {"en", "Jævnstrøm · 1 komponent</p>"},
+            {"ingen", "Jævnstrøm · 0 komponenter</p>"},
+            {"<i>&", "<b style=\"font-size:12pt\">&lt;i>&amp;</b>"},
+            {"<i>&", "U = &lt;b>9&lt;/b> V</p>"},
+        };
+        for (const Case& c : cases) {
+            choose(page, QString::fromUtf8(c.name));
+            QVERIFY2(previewHtml(page).find(c.want) != std::string::npos,
+                     previewHtml(page).c_str());
+            QCOMPARE(working(), before);
+        }
+        app::KredsPage* acPage = open(window, "kredsac");
+        QVERIFY(previewHtml(acPage).find(
+                    "Vekselstrøm · 1 komponent<br>U = 230 V · f = 50 Hz</p>") != std::string::npos);
+        // The picture shows the name with its special characters as typed.
+        open(window, "kreds");
+        choose(page, QStringLiteral("<i>&"));
+        QVERIFY(preview(page)->toPlainText().contains(QStringLiteral("<i>&")));
+        QVERIFY(preview(page)->toPlainText().contains(QStringLiteral("U = <b>9</b> V")));
+    }
+
+    void openingReplacesTheDrawingAndEditsReachIt() {
+        setSaved({{"en", circuitJson("dc", "R", 40)}, {"to", circuitJson("dc", "RR", 50)}});
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        click(page, QStringLiteral("Beregn")); // an unsolvable drawing: the panel shows
+        choose(page, QStringLiteral("to"));
+        click(page, QStringLiteral("Åbn"));
+        QCOMPARE(table(page)->rowCount(), 2);
+        QVERIFY(messages(page)->isHidden());
+        QVERIFY(result(page)->view()->html.empty());
+        QVERIFY(storedCircuit("kreds").find("\"n51\"") != std::string::npos);
+        // Typing after the tree was replaced reaches the new tree and the store.
+        typeInto(cell(page, "R2", "Værdi"), QStringLiteral("68"));
+        QVERIFY(working().find("\"v\":\"68\"") != std::string::npos);
+        QVERIFY(storedCircuit("kreds").find("\"v\":\"68\"") != std::string::npos);
+        // A drawing with something typed in is asked about; "Nej" keeps it.
+        choose(page, QStringLiteral("en"));
+        answer(QStringLiteral("Nej"));
+        click(page, QStringLiteral("Åbn"));
+        QCOMPARE(table(page)->rowCount(), 2);
+        answer(QStringLiteral("Ja"));
+        click(page, QStringLiteral("Åbn"));
+        QCOMPARE(table(page)->rowCount(), 1);
+        // Another saved name picked and opened, then typed into: stored too.
+        typeInto(cell(page, "R1", "Værdi"), QStringLiteral("5"));
+        QVERIFY(storedCircuit("kreds").find("\"v\":\"5\"") != std::string::npos);
+    }
+};
+
+QTEST_MAIN(TestKredsSaved)
+#include "tst_kreds_saved.moc"
