@@ -7,7 +7,9 @@
 
 #include "circuit/kreds_page.h"
 #include "learn/eksamen_page.h"
+#include "learn/formelkort_page.h"
 #include "learn/ovelser_page.h"
+#include "learn/statistik_page.h"
 #include "learn/tekst_page.h"
 #include "pages/formula_page.h"
 #include "pages/home_page.h"
@@ -55,9 +57,9 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"calc", placeholder("calc")},
         {"ovelser", OvelserPage::create},
         {"eksamen", EksamenPage::create},
-        {"statistik", placeholder("statistik")},
+        {"statistik", StatistikPage::create},
         {"opgaveark", placeholder("opgaveark")},
-        {"formelkort", placeholder("formelkort")},
+        {"formelkort", FormelkortPage::create},
         {"tekstopgaver", TekstPage::create},
         {"finder", placeholder("finder")},
         {"udregnere", placeholder("udregnere")},
