@@ -8,6 +8,7 @@
 #include "circuit/kreds_page.h"
 #include "learn/eksamen_page.h"
 #include "learn/formelkort_page.h"
+#include "learn/opgaveark_page.h"
 #include "learn/ovelser_page.h"
 #include "learn/statistik_page.h"
 #include "learn/tekst_page.h"
@@ -58,7 +59,7 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"ovelser", OvelserPage::create},
         {"eksamen", EksamenPage::create},
         {"statistik", StatistikPage::create},
-        {"opgaveark", placeholder("opgaveark")},
+        {"opgaveark", OpgavearkPage::create},
         {"formelkort", FormelkortPage::create},
         {"tekstopgaver", TekstPage::create},
         {"finder", placeholder("finder")},
