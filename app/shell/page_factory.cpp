@@ -9,6 +9,7 @@
 #include "learn/eksamen_page.h"
 #include "learn/formelkort_page.h"
 #include "learn/opgaveark_page.h"
+#include "learn/opgaver_page.h"
 #include "learn/ovelser_page.h"
 #include "learn/statistik_page.h"
 #include "learn/tekst_page.h"
@@ -37,7 +38,7 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"kredsguide", [](MainWindow* window) { return makeKredsPage("kredsguide", window); }},
         {"kredsac", [](MainWindow* window) { return makeKredsPage("kredsac", window); }},
         {"kredsguideac", [](MainWindow* window) { return makeKredsPage("kredsguideac", window); }},
-        {"opgaver", placeholder("opgaver")},
+        {"opgaver", OpgaverPage::create},
         {"trafo", makeTrafoPage},
         {"trefase", placeholder("trefase")},
         {"komp", makeKompPage},
