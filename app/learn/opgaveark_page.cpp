@@ -1,7 +1,9 @@
 #include "learn/opgaveark_page.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
+#include <exception>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,8 +123,8 @@ OpgavearkPage::OpgavearkPage(MainWindow* window) : Page(nullptr), mainWindow(win
     spaceCheck = new QCheckBox(QStringLiteral("Plads til udregning"), bar);
     spaceCheck->setChecked(opts.space);
     flow->addWidget(spaceCheck);
-    QPushButton* makeButton_ = makePrimaryButton(QStringLiteral("Lav nyt opgaveark"), bar);
-    flow->addWidget(makeButton_);
+    QPushButton* makeSheetButton = makePrimaryButton(QStringLiteral("Lav nyt opgaveark"), bar);
+    flow->addWidget(makeSheetButton);
     card->vbox->addWidget(bar);
 
     auto* facitRow = new QHBoxLayout();
@@ -136,13 +138,13 @@ OpgavearkPage::OpgavearkPage(MainWindow* window) : Page(nullptr), mainWindow(win
     resultArea->alwaysPdf = true;
     column->insertWidget(column->count() - 1, resultArea, 1);
 
-    connect(makeButton_, &QPushButton::clicked, this, [this, makeButton_] {
-        makeButton_->setEnabled(false);
-        makeButton_->setText(QStringLiteral("Laver opgaver…"));
+    connect(makeSheetButton, &QPushButton::clicked, this, [this, makeSheetButton] {
+        makeSheetButton->setEnabled(false);
+        makeSheetButton->setText(QStringLiteral("Laver opgaver…"));
         QCoreApplication::processEvents();
         make();
-        makeButton_->setEnabled(true);
-        makeButton_->setText(QStringLiteral("Lav nyt opgaveark"));
+        makeSheetButton->setEnabled(true);
+        makeSheetButton->setText(QStringLiteral("Lav nyt opgaveark"));
     });
     connect(facitButton, &QPushButton::clicked, this, [this] {
         showFacit = !showFacit;
@@ -176,10 +178,15 @@ void OpgavearkPage::make() {
     for (int tries = 0; static_cast<int>(exercises.size()) < opts.n && tries < 4 * opts.n;
          ++tries) {
         fl::Exercise ex;
-        SheetContent content = buildSheet([&] {
-            ex = fl::makeExercise(cat);
-            return ex.valid ? ex.questionHtml + ex.solutionHtml : std::string();
-        });
+        SheetContent content;
+        try {
+            content = buildSheet([&] {
+                ex = fl::makeExercise(cat);
+                return ex.valid ? ex.questionHtml + ex.solutionHtml : std::string();
+            });
+        } catch (const std::exception&) {
+            continue; // a maker that fails counts as an attempt without an exercise
+        }
         if (!ex.valid)
             continue;
         const bool repeat = std::any_of(exercises.begin(), exercises.end(), [&](const auto& kept) {

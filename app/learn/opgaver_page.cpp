@@ -329,9 +329,14 @@ void OpgaverPage::sendAnswer(const std::string& taskId, const std::string& statu
     QPointer<QLabel> guard(label);
     setPlain(label, QStringLiteral("Sender…"));
     QCoreApplication::processEvents();
-    ServerClient client(dataFolder());
     std::string error;
-    const bool sent = client.sendTaskAnswers(body.dump(0), error);
+    bool sent = false;
+    try {
+        ServerClient client(dataFolder());
+        sent = client.sendTaskAnswers(body.dump(0), error);
+    } catch (const std::exception&) {
+        error = serverText::unexpected;
+    }
     if (!guard)
         return; // the card went away meanwhile; nothing is shown, and a failure stores nothing
     if (!sent) {

@@ -1,5 +1,7 @@
 #include "learn/statistik_page.h"
 
+#include <exception>
+
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -61,7 +63,11 @@ void StatistikPage::handleLink(const QString& href) {
                                                  "fortrydes."));
         if (!self || !yes)
             return;
-        fl::resetStats();
+        try {
+            fl::resetStats();
+        } catch (const std::exception&) {
+            // The statistics stay as they were; the sheet shows them as they are.
+        }
         render();
     }
 }
