@@ -147,6 +147,10 @@ std::string sheetParts(const std::string& sheet) {
     return dropIds(std::move(html));
 }
 
+std::string solutionCard(const std::string& html) {
+    return "<div class=\"card\"><h3 class=\"sh\">Løsning</h3>" + html + "</div>";
+}
+
 std::string worksheetHtml(const std::vector<Exercise>& exercises, const WorksheetOptions& options,
                           const std::string& dateText, bool showFacit) {
     const bool noFacit = options.facit == "ingen";

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "learn/exercise.h"
-#include "learn/solution_card.h"
 
 // Printable worksheets of numeric exercises with their facit, and solution sheets cut down to
 // the worked solution.
@@ -26,6 +25,8 @@ std::string worksheetHtml(const std::vector<Exercise>& exercises, const Workshee
 // graphics, facit box, spoiler wrapper or ids.
 std::string sheetParts(const std::string& html);
 
+// The solution in a card headed "Løsning".
+std::string solutionCard(const std::string& html);
 
 // Div blocks whose class attribute (first in the tag) holds className as a whole word, nested
 // divs counted: removed with their content, or unwrapped keeping it. A block without its
