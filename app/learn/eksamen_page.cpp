@@ -25,6 +25,7 @@
 #include "learn/exercise_making.h"
 #include "learn/practice_stats.h"
 #include "learn/progress/exam_history.h"
+#include "learn/side_calc.h"
 #include "learn/topic_choice.h"
 #include "learn/topics.h"
 #include "pages/result_area.h"
@@ -294,10 +295,9 @@ void EksamenPage::drawQuestion() {
     card->vbox->addStretch(1);
 
     calcPanel = new CalcPanel(false, split);
-    calcPanel->setFixedWidth(340);
     calcPanel->answerField = [this] { return answerEdit; };
     calcPanel->setGivens(calcGivens(task.givens), task.scale);
-    split->setPanes(card, calcPanel);
+    split->setPanes(card, sideCalcPane(calcPanel));
 
     connect(answerEdit, &QLineEdit::textChanged, this, [this] { keepAnswer(); });
     connect(answerEdit, &QLineEdit::returnPressed, primary, &QPushButton::click);
@@ -465,12 +465,6 @@ void EksamenPage::drawResults() {
                                 .arg(toQ(r.right ? pal.ok : pal.bad)));
         const std::string shown = r.empty ? std::string("– (ikke besvaret)")
                                           : fl::htmlEscape(answers[i]) + " " + task.unit;
-        std::string tip;
-        if (!r.right && !r.empty && !r.unreadable) {
-            const std::string hint = fl::wrongAnswerHint(r.value, task.answer, task);
-            if (!hint.empty())
-                tip = "<div class=\"note\"><b>Tip:</b> " + hint + "</div>";
-        }
         const SheetContent& sheet = questionSheets[i];
         auto* view = new SheetView(card);
         view->setObjectName(QStringLiteral("marked"));
@@ -478,6 +472,12 @@ void EksamenPage::drawResults() {
         view->setMaximumHeight(500);
         try {
             view->setContent(buildSheet([&] {
+                std::string tip;
+                if (!r.right && !r.empty && !r.unreadable) {
+                    const std::string hint = fl::wrongAnswerHint(r.value, task.answer, task);
+                    if (!hint.empty())
+                        tip = "<div class=\"note\"><b>Tip:</b> " + hint + "</div>";
+                }
                 return "<p><b>" + std::string(r.right ? "✓" : "✗") + " Opgave " +
                        std::to_string(i + 1) + ": " + task.title + "</b> <span class=\"crumb\">" +
                        task.crumb + "</span></p>" + rebaseSheet(sheet.html, sheet.images) +

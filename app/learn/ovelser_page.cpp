@@ -19,8 +19,9 @@
 #include "core/text_util.h"
 #include "learn/exercise_making.h"
 #include "learn/practice_stats.h"
-#include "learn/solution_card.h"
+#include "learn/side_calc.h"
 #include "learn/topic_choice.h"
+#include "learn/worksheets/worksheet.h"
 #include "pages/result_area.h"
 #include "shell/main_window.h"
 #include "shell/stored_string.h"
@@ -130,9 +131,8 @@ OvelserPage::OvelserPage(MainWindow* window) : Page(nullptr), mainWindow(window)
     paneBox->addWidget(resultArea, 1);
 
     calcPanel = new CalcPanel(false, split);
-    calcPanel->setFixedWidth(340);
     calcPanel->answerField = [this] { return answerEdit; };
-    split->setPanes(mainPane, calcPanel);
+    split->setPanes(mainPane, sideCalcPane(calcPanel));
     column->insertWidget(column->count() - 1, split, 1);
 
     connect(topicBox, &QComboBox::currentIndexChanged, this, [this] {
@@ -174,6 +174,7 @@ void OvelserPage::next() {
 
 void OvelserPage::showExercise() {
     resultArea->clear();
+    resultArea->hide(); // an empty sheet would still take room
     feedbackView->hide();
     answerEdit->clear();
     calcPanel->clear();
@@ -259,12 +260,17 @@ void OvelserPage::showFormula() {
     // The formula's image was registered with the question, so it comes from the kept sheet.
     const std::string html = formulaHtml(exercise);
     const fl::SheetImages images = questionSheet.images;
-    showFeedback(buildSheet([&] { return rebaseSheet(html, images); }));
+    try {
+        showFeedback(buildSheet([&] { return rebaseSheet(html, images); }));
+    } catch (const std::exception& e) {
+        showFeedback(SheetContent{fl::msgBox(fl::htmlEscape(e.what()), true), {}});
+    }
 }
 
 void OvelserPage::showSolution() {
     if (!exercise.valid)
         return;
+    resultArea->show();
     resultArea->setProvider([html = exercise.solutionHtml, images = questionSheet.images] {
         return fl::solutionCard(rebaseSheet(html, images));
     });

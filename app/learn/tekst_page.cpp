@@ -19,6 +19,7 @@
 #include "core/text_util.h"
 #include "learn/answer_check.h"
 #include "learn/practice_stats.h"
+#include "learn/side_calc.h"
 #include "learn/tekst_card.h"
 #include "learn/tekst_making.h"
 #include "learn/topic_choice.h"
@@ -109,11 +110,10 @@ TekstPage::TekstPage(MainWindow* window) : Page(nullptr), mainWindow(window) {
     paneBox->addWidget(resultArea, 1);
 
     calcPanel = new CalcPanel(false, split);
-    calcPanel->setFixedWidth(340);
     calcPanel->answerField = [this]() -> QLineEdit* {
         return currentRow < answerEdits.size() ? answerEdits[currentRow] : nullptr;
     };
-    split->setPanes(mainPane, calcPanel);
+    split->setPanes(mainPane, sideCalcPane(calcPanel));
     column->insertWidget(column->count() - 1, split, 1);
 
     connect(templateBox, &QComboBox::currentIndexChanged, this, [this] {
@@ -128,6 +128,7 @@ TekstPage::TekstPage(MainWindow* window) : Page(nullptr), mainWindow(window) {
 
 void TekstPage::next() {
     resultArea->clear();
+    resultArea->hide(); // an empty sheet would still take room
     const std::string choice = toStd(templateBox->currentData(Qt::UserRole).toString());
     SheetContent story;
     try {
@@ -258,6 +259,7 @@ void TekstPage::showHint(std::size_t i) {
 void TekstPage::showSolution() {
     if (!task.ok)
         return;
+    resultArea->show();
     resultArea->setProvider([kept = task] { return fl::tekstSolutionCard(kept); });
     scrollToLater(resultArea);
 }

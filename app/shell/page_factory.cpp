@@ -16,9 +16,24 @@
 #include "pages/formula_page.h"
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
-#include "pages/placeholder_page.h"
+#include "reference/data_page.h"
+#include "reference/finder_page.h"
+#include "reference/install_page.h"
+#include "reference/insttest_page.h"
+#include "reference/minform_page.h"
+#include "reference/ordliste_page.h"
+#include "tools/cable/drop_pages.h"
+#include "tools/cable/ik_pages.h"
+#include "tools/cable/kabel_page.h"
+#include "tools/motor_page.h"
 #include "tools/simple_pages.h"
+#include "tools/small/acdemo_page.h"
+#include "tools/small/calc_page.h"
+#include "tools/small/energi_page.h"
+#include "tools/small/enheder_page.h"
+#include "tools/small/farve_page.h"
 #include "tools/trafo_page.h"
+#include "tools/trefase_page.h"
 #include "tools/vec_page.h"
 
 namespace app {
@@ -26,10 +41,6 @@ namespace app {
 namespace {
 
 using PageMaker = std::function<Page*(MainWindow*)>;
-
-PageMaker placeholder(const char* id) {
-    return [id](MainWindow* window) { return new PlaceholderPage(window, id); };
-}
 
 const std::map<std::string, PageMaker>& pageTable() {
     static const std::map<std::string, PageMaker> table = {
@@ -39,38 +50,38 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"kredsac", [](MainWindow* window) { return makeKredsPage("kredsac", window); }},
         {"kredsguideac", [](MainWindow* window) { return makeKredsPage("kredsguideac", window); }},
         {"opgaver", OpgaverPage::create},
+        {"statistik", StatistikPage::create},
+        {"opgaveark", OpgavearkPage::create},
+        {"formelkort", FormelkortPage::create},
         {"trafo", makeTrafoPage},
-        {"trefase", placeholder("trefase")},
+        {"trefase", makeTrefasePage},
         {"komp", makeKompPage},
-        {"kabel", placeholder("kabel")},
-        {"sf1", placeholder("sf1")},
-        {"sf3", placeholder("sf3")},
-        {"ikmax", placeholder("ikmax")},
-        {"ikmin", placeholder("ikmin")},
-        {"motor", placeholder("motor")},
+        {"kabel", makeKabelPage},
+        {"sf1", makeDropPage1},
+        {"sf3", makeDropPage3},
+        {"ikmax", makeIkmaxPage},
+        {"ikmin", makeIkminPage},
+        {"motor", makeMotorPage},
         {"ac", makeAcPage},
         {"res", makeResPage},
         {"tri", makeTriPage},
         {"vec", makeVecPage},
-        {"energi", placeholder("energi")},
-        {"enheder", placeholder("enheder")},
-        {"farve", placeholder("farve")},
-        {"acdemo", placeholder("acdemo")},
-        {"calc", placeholder("calc")},
         {"ovelser", OvelserPage::create},
         {"eksamen", EksamenPage::create},
-        {"statistik", StatistikPage::create},
-        {"opgaveark", OpgavearkPage::create},
-        {"formelkort", FormelkortPage::create},
+        {"finder", FinderPage::create},
+        {"udregnere", FinderPage::createUdregnere},
+        {"ordliste", OrdlistePage::create},
+        {"minform", MinformPage::create},
         {"tekstopgaver", TekstPage::create},
-        {"finder", placeholder("finder")},
-        {"udregnere", placeholder("udregnere")},
-        {"ordliste", placeholder("ordliste")},
-        {"minform", placeholder("minform")},
-        {"install", placeholder("install")},
-        {"insttest", placeholder("insttest")},
+        {"energi", makeEnergiPage},
+        {"enheder", makeEnhederPage},
+        {"farve", makeFarvePage},
+        {"acdemo", makeAcDemoPage},
+        {"calc", makeCalcPage},
+        {"install", InstallPage::create},
+        {"insttest", InstTestPage::create},
         {"laast", LockedPage::create},
-        {"minedata", placeholder("minedata")},
+        {"minedata", DataPage::create},
     };
     return table;
 }

@@ -43,9 +43,13 @@ QLabel* Card::addHint(const QString& text) {
 }
 
 QLabel* Card::addSection(const QString& text) {
+    endGrid();
+    return addLabel(text, "sh");
+}
+
+void Card::endGrid() {
     gridHost = nullptr;
     grid = nullptr;
-    return addLabel(text, "sh");
 }
 
 void Card::ensureGrid() {

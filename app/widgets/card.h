@@ -35,6 +35,8 @@ public:
     QLabel* addHint(const QString& text);    // "hint"
     // A section heading ("sh"); fields after it start a new grid below it.
     QLabel* addSection(const QString& text);
+    // Ends the current field grid; the next field starts a new grid below what follows.
+    void endGrid();
 
     // description and unit are UTF-8.
     ValueField* addField(const QString& symbol, const std::string& description,

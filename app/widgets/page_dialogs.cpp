@@ -16,10 +16,9 @@
 
 namespace app {
 
-bool askYesNo(QWidget* parent, const QString& title, const QString& text) {
+bool askYesNo(QWidget* parent, const QString& title, const QString& text, Qt::TextFormat format) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
-    // Names and other texts the user typed would otherwise be read as markup.
-    box.setTextFormat(Qt::PlainText);
+    box.setTextFormat(format);
     QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("Nej"), QMessageBox::NoRole);
     box.setDefaultButton(no);

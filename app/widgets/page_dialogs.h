@@ -3,6 +3,7 @@
 // Small dialogs and helpers that every page shares.
 
 #include <QString>
+#include <QtCore/qnamespace.h>
 
 class QWidget;
 
@@ -12,8 +13,10 @@ class MainWindow;
 class SheetView;
 
 // Modal yes/no question with "Ja" and "Nej"; "Nej" is the default and the escape button, so
-// only a click on "Ja" answers yes.
-bool askYesNo(QWidget* parent, const QString& title, const QString& text);
+// only a click on "Ja" answers yes. Text from a file or another untrusted source is shown as
+// Qt::PlainText, so nothing in it is taken for markup.
+bool askYesNo(QWidget* parent, const QString& title, const QString& text,
+              Qt::TextFormat format = Qt::AutoText);
 
 // Modal one-line text question with "OK" and "Annuller". Returns the text as typed (not
 // trimmed) when accepted, an empty string when cancelled; ok, when given, says which.

@@ -1,5 +1,7 @@
 #include "widgets/side_split.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 
 namespace app {
@@ -8,6 +10,33 @@ SideSplit::SideSplit(QWidget* parent, int breakpoint)
     : QWidget(parent), box(new QBoxLayout(QBoxLayout::LeftToRight, this)), breakpoint(breakpoint) {
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(14);
+    // The layout would make its side-by-side minimum the widget's own, and a scroll area would
+    // then widen the page to it rather than let the split stack.
+    box->setSizeConstraint(QLayout::SetNoConstraint);
+}
+
+namespace {
+
+// The width a layout gives a pane at the least: its own minimum when set, else its hint.
+int leastWidth(const QWidget* pane) {
+    const int least =
+        pane->minimumWidth() > 0 ? pane->minimumWidth() : pane->minimumSizeHint().width();
+    return std::min(least, pane->maximumWidth());
+}
+
+} // namespace
+
+int SideSplit::sideBySideWidth() const {
+    if (!mainPane || !sidePane)
+        return 0;
+    return leastWidth(mainPane) + box->spacing() + leastWidth(sidePane);
+}
+
+QSize SideSplit::minimumSizeHint() const {
+    QSize size = box->totalMinimumSize();
+    if (mainPane && sidePane)
+        size.setWidth(std::max(leastWidth(mainPane), leastWidth(sidePane)));
+    return size;
 }
 
 void SideSplit::setPanes(QWidget* main, QWidget* side) {
@@ -17,7 +46,7 @@ void SideSplit::setPanes(QWidget* main, QWidget* side) {
     box->addWidget(side, 0, Qt::AlignTop);
     // A widget not shown yet has no real width (Qt gives it a default one): start side by
     // side and let the first resize decide.
-    setStacked(isVisible() && width() > 0 && width() < breakpoint);
+    setStacked(isVisible() && width() > 0 && width() < std::max(breakpoint, sideBySideWidth()));
 }
 
 void SideSplit::setStacked(bool on) {
@@ -28,11 +57,12 @@ void SideSplit::setStacked(bool on) {
     box->setAlignment(sidePane, on ? Qt::AlignLeft : Qt::AlignTop);
     box->setStretch(0, 1);
     box->setStretch(1, 0);
+    updateGeometry();
 }
 
 void SideSplit::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    setStacked(width() < breakpoint);
+    setStacked(width() < std::max(breakpoint, sideBySideWidth()));
 }
 
 } // namespace app

@@ -7,7 +7,8 @@ class QBoxLayout;
 namespace app {
 
 // A main pane with a side pane to its right, or below it when the widget is narrower than
-// the breakpoint.
+// the breakpoint or than the two panes need side by side. It asks its container only for the
+// width of the panes stacked, so a narrow page can still stack it.
 class SideSplit : public QWidget {
     Q_OBJECT
 
@@ -17,11 +18,15 @@ public:
     void setPanes(QWidget* main, QWidget* side);
     void setStacked(bool on);
     bool isStacked() const { return stacked; }
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Width the panes need side by side.
+    int sideBySideWidth() const;
+
     QBoxLayout* box;
     QWidget* mainPane = nullptr;
     QWidget* sidePane = nullptr;

@@ -232,6 +232,11 @@ void KeyValueStore::autoSave() {
     saveLocked();
 }
 
+void KeyValueStore::stopSaving() {
+    std::lock_guard lock(mutex);
+    savingBlocked = true;
+}
+
 bool KeyValueStore::saveLocked() {
     if (path.empty() || savingBlocked)
         return false;

@@ -63,6 +63,9 @@ public:
     // Replaces every entry by those of an accepted document; false (store unchanged) when the
     // document is refused or cannot be saved.
     bool importDocument(const std::string& text, std::string& date);
+    // From now on nothing is written to the file (until the next load): another run of the
+    // program owns what was handed over.
+    void stopSaving();
 
 private:
     bool saveLocked();

@@ -84,6 +84,7 @@ CalcPanel::CalcPanel(bool fullPage, QWidget* parent)
     liveView->setMaximumHeight(fullPage ? 110 : 80);
     liveView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     card->vbox->addWidget(liveView);
+    liveView->hide();
 
     keys = new QWidget(card);
     keys->setObjectName(QStringLiteral("calcKeys"));
@@ -155,6 +156,8 @@ std::string CalcPanel::answerText(double v) const {
 
 void CalcPanel::live() {
     const std::string text = fl::trim(toStd(input->text()));
+    // Hidden while there is nothing to show: an empty sheet would still take a line.
+    liveView->setVisible(!text.empty());
     if (text.empty()) {
         liveView->setContent({});
         return;

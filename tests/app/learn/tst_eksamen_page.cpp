@@ -216,6 +216,20 @@ private slots:
         QVERIFY(!exam.page->examRunning());
     }
 
+    void makerThatThrowsStaysOnTheSetUp() {
+        FixedTasks tasks({});
+        int calls = 0;
+        fl::exerciseSource() = [&calls](const std::string&) -> fl::Exercise {
+            ++calls;
+            throw std::runtime_error("ingen opgaver");
+        };
+        Exam exam;
+        exam.start("", "5", "");
+        QCOMPARE(calls, 15);
+        QVERIFY(
+            htmlOf(exam.page, "setupNotice").contains(QStringLiteral("Kunne ikke lave opgaver")));
+    }
+
     void clockCountsDown() {
         FixedTasks tasks(distinctTasks(10));
         Exam exam;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "catalogue/random_values.h"
@@ -91,6 +92,9 @@ private slots:
         QTest::keyClick(field, Qt::Key_Return);
         QVERIFY(htmlOf(page, "feedback").contains(QStringLiteral("afrundingsforskel")));
         button(page, QStringLiteral("Vis løsning"))->click();
+        // The page scrolls to the solution; the picture shows the marking above it too.
+        QTest::qWait(600);
+        page->verticalScrollBar()->setValue(0);
         QTest::qWait(100);
         shoot(&window, "ovelser-" + theme);
 

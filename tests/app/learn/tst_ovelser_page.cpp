@@ -237,6 +237,19 @@ private slots:
         QVERIFY(htmlOf(drill.page, "question").contains(QStringLiteral("<h2>Kondensator</h2>")));
     }
 
+    void makerThatThrows() {
+        FixedTasks tasks({currentExercise()});
+        fl::exerciseSource() = [](const std::string&) -> fl::Exercise {
+            throw std::runtime_error("ingen opgaver");
+        };
+        Drill drill;
+        QVERIFY(
+            htmlOf(drill.page, "question")
+                .contains(QStringLiteral("Kunne ikke lave en opgave – tryk \"Ny opgave\" igen.")));
+        drill.answer(QStringLiteral("3"));
+        QCOMPARE(drill.score(), QStringLiteral("Rigtige: <b>0</b> af 0"));
+    }
+
     void calculatorFillsTheAnswer() {
         FixedTasks tasks({currentExercise()});
         Drill drill;

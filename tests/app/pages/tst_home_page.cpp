@@ -14,6 +14,7 @@
 #include "core/sheet_images.h"
 #include "pages/home_page.h"
 #include "pages/home_sheet.h"
+#include "reference/ordliste_page.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell/page_catalogue.h"
@@ -532,8 +533,12 @@ private slots:
                  std::string("gl:Blæksprutte (kortslutningssæt)"));
         emit search->returnPressed();
         QCOMPARE(window.currentPageId(), QStringLiteral("ordliste"));
+        // The glossary takes the handed-over term into its search field.
+        auto* glossary =
+            qobject_cast<app::OrdlistePage*>(window.cachedPage(QStringLiteral("ordliste")));
+        QCOMPARE(glossary->searchField()->text(), QStringLiteral("Blæksprutte (kortslutningssæt)"));
         QCOMPARE(fl::KeyValueStore::instance().get("ordliste_q", fl::JsonValue()).stringValue,
-                 std::string("Blæksprutte (kortslutningssæt)"));
+                 std::string());
     }
 
     void searchOnThePage() {

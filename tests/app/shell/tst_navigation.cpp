@@ -170,9 +170,10 @@ private slots:
                                   << "trafo"
                                   << ""
                                   << "";
+        // The glossary takes the term over into its search field and empties the key.
         QTest::newRow("glossary") << "gl:Impedans"
                                   << "ordliste"
-                                  << "Impedans"
+                                  << ""
                                   << "";
         QTest::newRow("glossary without term") << "gl:"
                                                << "ordliste"

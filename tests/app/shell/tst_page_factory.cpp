@@ -5,15 +5,34 @@
 #include <QtTest>
 
 #include "catalogue/formula_catalogue.h"
+#include "learn/eksamen_page.h"
+#include "learn/ovelser_page.h"
+#include "learn/tekst_page.h"
 #include "pages/formula_page.h"
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
 #include "pages/placeholder_page.h"
+#include "reference/data_page.h"
+#include "reference/finder_page.h"
+#include "reference/install_page.h"
+#include "reference/insttest_page.h"
+#include "reference/minform_page.h"
+#include "reference/ordliste_page.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell_fixture.h"
+#include "tools/cable/drop_pages.h"
+#include "tools/cable/ik_pages.h"
+#include "tools/cable/kabel_page.h"
+#include "tools/motor_page.h"
 #include "tools/simple_pages.h"
+#include "tools/small/acdemo_page.h"
+#include "tools/small/calc_page.h"
+#include "tools/small/energi_page.h"
+#include "tools/small/enheder_page.h"
+#include "tools/small/farve_page.h"
 #include "tools/trafo_page.h"
+#include "tools/trefase_page.h"
 #include "tools/vec_page.h"
 
 class TestPageFactory : public QObject {
@@ -57,6 +76,46 @@ private slots:
                 QVERIFY(qobject_cast<app::KompPage*>(page.get()));
             else if (id == "vec")
                 QVERIFY(qobject_cast<app::VecPage*>(page.get()));
+            else if (id == "trefase")
+                QVERIFY(qobject_cast<app::TrefasePage*>(page.get()));
+            else if (id == "motor")
+                QVERIFY(qobject_cast<app::MotorPage*>(page.get()));
+            else if (id == "kabel")
+                QVERIFY(qobject_cast<app::KabelPage*>(page.get()));
+            else if (id == "sf1" || id == "sf3")
+                QVERIFY(qobject_cast<app::DropPage*>(page.get()));
+            else if (id == "ikmax")
+                QVERIFY(qobject_cast<app::IkmaxPage*>(page.get()));
+            else if (id == "ikmin")
+                QVERIFY(qobject_cast<app::IkminPage*>(page.get()));
+            else if (id == "finder" || id == "udregnere")
+                QVERIFY(qobject_cast<app::FinderPage*>(page.get()));
+            else if (id == "ordliste")
+                QVERIFY(qobject_cast<app::OrdlistePage*>(page.get()));
+            else if (id == "minform")
+                QVERIFY(qobject_cast<app::MinformPage*>(page.get()));
+            else if (id == "minedata")
+                QVERIFY(qobject_cast<app::DataPage*>(page.get()));
+            else if (id == "ovelser")
+                QVERIFY(qobject_cast<app::OvelserPage*>(page.get()));
+            else if (id == "tekstopgaver")
+                QVERIFY(qobject_cast<app::TekstPage*>(page.get()));
+            else if (id == "eksamen")
+                QVERIFY(dynamic_cast<app::EksamenPage*>(page.get()));
+            else if (id == "acdemo")
+                QVERIFY(qobject_cast<app::AcDemoPage*>(page.get()));
+            else if (id == "calc")
+                QVERIFY(qobject_cast<app::CalcPage*>(page.get()));
+            else if (id == "energi")
+                QVERIFY(qobject_cast<app::EnergiPage*>(page.get()));
+            else if (id == "enheder")
+                QVERIFY(qobject_cast<app::EnhederPage*>(page.get()));
+            else if (id == "farve")
+                QVERIFY(qobject_cast<app::FarvePage*>(page.get()));
+            else if (id == "install")
+                QVERIFY(qobject_cast<app::InstallPage*>(page.get()));
+            else if (id == "insttest")
+                QVERIFY(qobject_cast<app::InstTestPage*>(page.get()));
             else
                 QCOMPARE(qobject_cast<app::PlaceholderPage*>(page.get())->pageId(), id);
         }
@@ -86,7 +145,7 @@ private slots:
 
     void placeholdersSaySoInDanish() {
         app::MainWindow window;
-        std::unique_ptr<app::Page> page(app::makePage("motor", &window));
+        std::unique_ptr<app::Page> page(app::makePage("statistik", &window));
         bool said = false;
         for (QLabel* label : page->findChildren<QLabel*>())
             said = said ||

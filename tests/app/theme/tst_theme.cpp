@@ -21,7 +21,7 @@ private slots:
 
     void templatesHoldEveryRule() {
         QCOMPARE(QString(app::appStyleTemplate()).count('{'), 99);
-        QCOMPARE(QString(app::sheetCssTemplate()).count('{'), 77);
+        QCOMPARE(QString(app::sheetCssTemplate()).count('{'), 80);
         const QRegularExpression token("@[A-Z]");
         QVERIFY(!app::expandThemeTokens(app::appStyleTemplate(), fl::Palette::makeDark(), "#0d1220")
                      .contains(token));

@@ -400,6 +400,24 @@ TEST_F(StoreFile, RefusedOrUnsavedImportChangesNothing) {
     EXPECT_EQ(readFile(file), before);
 }
 
+// After a successful import the document belongs to the next run: sets and saves of this one
+// change memory only, until the file is loaded again.
+TEST_F(StoreFile, StopSavingKeepsTheFileAsItIs) {
+    KeyValueStore store;
+    store.path = file;
+    std::string date;
+    ASSERT_TRUE(store.importDocument("{\"app\":\"Kvantiro\",\"data\":{\"fs_a\":\"1\"}}", date));
+    store.stopSaving();
+    const std::string imported = readFile(file);
+    store.set("late", 2);
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(readFile(file), imported);
+    EXPECT_EQ(store.get("late", 0).dump(), "2");
+    ASSERT_TRUE(store.load());
+    store.set("b", 3);
+    EXPECT_NE(readFile(file), imported);
+}
+
 TEST(StoreInstance, OneSharedStore) {
     KeyValueStore& store = KeyValueStore::instance();
     EXPECT_EQ(&store, &KeyValueStore::instance());

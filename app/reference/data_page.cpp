@@ -1,0 +1,208 @@
+#include "reference/data_page.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "core/clock.h"
+#include "core/json.h"
+#include "core/palette.h"
+#include "core/store.h"
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "theme/theme.h"
+#include "widgets/card.h"
+#include "widgets/page_dialogs.h"
+
+namespace app {
+
+namespace {
+
+QString downloadsFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+// The new run waits until this one has ended: it would otherwise find the data folder's lock
+// still held and stop at once. It gives up waiting after half a minute.
+bool startAfterThisRun() {
+    const QString script = QStringLiteral(
+        "i=0; while kill -0 \"$1\" 2>/dev/null && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); "
+        "done; exec \"$0\"");
+    return QProcess::startDetached(QStringLiteral("/bin/sh"),
+                                   {QStringLiteral("-c"), script,
+                                    QCoreApplication::applicationFilePath(),
+                                    QString::number(QCoreApplication::applicationPid())});
+}
+
+} // namespace
+
+std::function<bool()> DataPage::startNewRun = startAfterThisRun;
+
+Page* DataPage::create(MainWindow* window) {
+    return new DataPage(window);
+}
+
+DataPage::DataPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindow) {
+    Card* card = addCard();
+    card->addCrumb(QStringLiteral("Hjælp"));
+    card->addHeading(QStringLiteral("Gem og hent mine data"));
+    card->addHint(QStringLiteral(
+        "Programmet gemmer dit arbejde på denne computer: statistik fra øvelser og eksamener, "
+        "formelkortene, dit tegnede kredsløb, din egen formelsamling og dine indstillinger. Det "
+        "følger ikke med til en anden computer. Gem det derfor i en fil en gang imellem. Filen "
+        "kan hentes ind igen her – også på en anden computer, og den kan også læses af den gamle "
+        "HTML-udgave."));
+    summaryBox = new SheetView(card);
+    summaryBox->setObjectName(QStringLiteral("dataSummary"));
+    // No cap of 120 pixels: two rows of tiles need about 140, and the view fits its content.
+    card->vbox->addWidget(summaryBox);
+    QHBoxLayout* row = card->addButtonRow();
+    QPushButton* save = card->addButton(row, QStringLiteral("Gem mine data i en fil"), "primary");
+    save->setObjectName(QStringLiteral("dataExport"));
+    QPushButton* load = card->addButton(row, QStringLiteral("Hent data fra en fil"), nullptr);
+    load->setObjectName(QStringLiteral("dataImport"));
+    notice = card->addLabel(QString(), nullptr);
+    notice->setObjectName(QStringLiteral("dataNotice"));
+    notice->hide();
+    connect(save, &QPushButton::clicked, this, [this] { exportData(); });
+    connect(load, &QPushButton::clicked, this, [this] { importData(); });
+
+    Card* consent = addCard();
+    consent->addHeading(QStringLiteral("Anonym statistik"));
+    consent->addHint(QStringLiteral(
+        "Hvis du siger ja, sender programmet ved start: hvilke sider der er brugt (kun et antal "
+        "pr. side), programmets version og en rapport, når programmet er gået ned. Det er "
+        "anonymt – et tilfældigt id, ingen navne og ingen opgaver. Det hjælper udviklerne med at "
+        "se, hvad der bliver brugt, og hvad der går galt."));
+    auto* telemetry =
+        new QCheckBox(QStringLiteral("Send anonym brugsstatistik og nedbrudsrapporter"), consent);
+    telemetry->setObjectName(QStringLiteral("dataTelemetry"));
+    const fl::JsonValue stored = fl::storeGet("telemetry", fl::JsonValue());
+    telemetry->setChecked(stored.kind == fl::JsonValue::Bool && stored.boolValue);
+    consent->vbox->addWidget(telemetry);
+    connect(telemetry, &QCheckBox::toggled, this,
+            [](bool on) { fl::KeyValueStore::instance().set("telemetry", fl::JsonValue(on)); });
+
+    draw();
+}
+
+void DataPage::draw() {
+    summaryBox->setProvider([] { return summary(); });
+}
+
+void DataPage::onShown() {
+    draw();
+}
+
+void DataPage::showNotice(const QString& text, bool error) {
+    const fl::Palette& pal = fl::palette();
+    notice->setText(text);
+    notice->setStyleSheet(toQ("background:" + (error ? pal.chip : pal.soft) +
+                              ";border-radius:8px;padding:8px 12px;" +
+                              (error ? "color:" + pal.bad : std::string())));
+    notice->show();
+}
+
+void DataPage::exportData() {
+    // Dialogs hang on the window: a policy change may drop this page while one is open.
+    QPointer<DataPage> self(this);
+    MainWindow* owner = window;
+    const QString suggested =
+        downloadsFolder() + QStringLiteral("/Ampelora data ") +
+        QDateTime::fromMSecsSinceEpoch(fl::nowMs()).toString(QStringLiteral("yyyy-MM-dd")) +
+        QStringLiteral(".json");
+    const QString path = QFileDialog::getSaveFileName(owner, QStringLiteral("Gem mine data"),
+                                                      suggested, QStringLiteral("JSON (*.json)"));
+    if (!self || path.isEmpty())
+        return;
+    // Written beside the target and renamed over it only when complete, so a full disk leaves
+    // an earlier file (even the live data.json) whole. Unbuffered: a buffered flush that writes
+    // only part of the text is not reported.
+    const QByteArray bytes =
+        QByteArray::fromStdString(fl::KeyValueStore::instance().exportDocument());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
+        showNotice(QStringLiteral("Filen kunne ikke gemmes."), true);
+        return;
+    }
+    showNotice(QStringLiteral("✓ Gemt som <b>") + path.toHtmlEscaped() +
+                   QStringLiteral("</b>. Gem filen et sikkert sted – fx sammen med programmet."),
+               false);
+}
+
+void DataPage::importData() {
+    QPointer<DataPage> self(this);
+    MainWindow* owner = window;
+    const QString path = QFileDialog::getOpenFileName(
+        owner, QStringLiteral("Hent data"), downloadsFolder(), QStringLiteral("JSON (*.json)"));
+    if (!self || path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showNotice(QStringLiteral("Filen kunne ikke læses."), true);
+        return;
+    }
+    // One byte past the bound tells a file that is too large, also when its size is unknown.
+    const QByteArray bytes =
+        file.size() > maxImportBytes ? QByteArray() : file.read(maxImportBytes + 1);
+    if (file.size() > maxImportBytes || bytes.size() > maxImportBytes) {
+        showNotice(QStringLiteral("Filen er for stor til at være en datafil fra Ampelora."), true);
+        return;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        showNotice(QStringLiteral("Filen kunne ikke læses."), true);
+        return;
+    }
+    const std::string text = bytes.toStdString();
+    std::string date;
+    if (!fl::KeyValueStore::inspectImport(text, &date, nullptr)) {
+        showNotice(QStringLiteral("Det er ikke en datafil fra Ampelora."), true);
+        return;
+    }
+    // The date is the file's text: shown as plain text, never as markup.
+    const bool yes = askYesNo(
+        owner, QStringLiteral("Hent data"),
+        QStringLiteral("Dine nuværende data (statistik, formelkort, eksamener, kredsløb og "
+                       "indstillinger) bliver erstattet af dem i filen fra ") +
+            toQ(date) + QStringLiteral(". Fortsæt?"),
+        Qt::PlainText);
+    if (!yes)
+        return;
+
+    // From here on only locals: the page may have been dropped while the question was open.
+    fl::KeyValueStore& store = fl::KeyValueStore::instance();
+    if (!store.importDocument(text, date)) {
+        if (self)
+            self->showNotice(
+                QStringLiteral("Dataene kunne ikke gemmes. Dine nuværende data er uændrede."),
+                true);
+        return;
+    }
+    // The file now belongs to the next run: nothing this run still holds in memory (statistics,
+    // cards, the circuit, a synchronisation) or its shutdown may write over it.
+    store.stopSaving();
+    const bool started = startNewRun && startNewRun();
+    QMessageBox::information(
+        owner, QStringLiteral("Hent data"),
+        started
+            ? QStringLiteral("Dine data er hentet. Programmet starter forfra, så alt bliver "
+                             "vist.")
+            : QStringLiteral("Dine data er hentet. Start programmet igen, så alt bliver vist."));
+    QCoreApplication::quit();
+}
+
+} // namespace app

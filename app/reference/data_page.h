@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QString>
+
+#include "widgets/page.h"
+
+class QLabel;
+
+namespace app {
+
+class MainWindow;
+class SheetView;
+
+// The page "minedata": a summary of what is stored, export of the whole store document to a
+// file and import of such a file (which replaces everything and restarts the program), and
+// the consent to anonymous statistics ("telemetry").
+class DataPage : public Page {
+    Q_OBJECT
+
+public:
+    static Page* create(MainWindow* window);
+    explicit DataPage(MainWindow* window);
+
+    void draw();
+    // Six count tiles: answers, exams, cards practised and learnt, components, stored values.
+    static std::string summary();
+    void exportData();
+    void importData();
+    void showNotice(const QString& text, bool error);
+
+    void onShown() override;
+
+    QLabel* noticeLabel() const { return notice; }
+    SheetView* summaryView() const { return summaryBox; }
+
+    // Larger files are refused before they are read.
+    static constexpr qint64 maxImportBytes = 64LL * 1024 * 1024;
+    // Starts a new run of the program that begins once this one has ended; false when it could
+    // not be started. Tests replace it.
+    static std::function<bool()> startNewRun;
+
+private:
+    MainWindow* window;
+    SheetView* summaryBox = nullptr;
+    QLabel* notice = nullptr;
+};
+
+} // namespace app

@@ -1,0 +1,91 @@
+#include "reference/glossary_search.h"
+
+#include <vector>
+
+#include "catalogue/feature_areas.h"
+#include "catalogue/formula_catalogue.h"
+#include "catalogue/search_index.h"
+#include "core/case_fold.h"
+#include "core/quantity.h"
+#include "core/text_util.h"
+#include "reference/ordliste.h"
+#include "reference/ordliste_figures.h"
+
+namespace app {
+
+namespace {
+
+bool matches(const fl::OrdlisteEntry& entry, const std::string& query, const std::string& topic) {
+    if (!query.empty()) {
+        // Folded on both sides, so "øjeblik" finds "Øjebliksværdi" as "ohm" finds "Ohm".
+        const std::string haystack =
+            fl::foldCase(entry.term + " " + entry.explanation + " " + entry.symbol + " " +
+                         entry.topic + " " + entry.section);
+        return haystack.find(query) != std::string::npos;
+    }
+    return topic.empty() || entry.topic == topic;
+}
+
+std::string relatedChip(const std::string& id) {
+    const fl::SearchEntry* page = fl::findSearchEntry(id);
+    const fl::FormulaEntry* formula = page ? nullptr : fl::findFormula(id);
+    if ((!page && !formula) || !fl::pageUnlocked(id))
+        return {};
+    const std::string& title = page ? page->title : formula->title;
+    return "<a class=\"chip\" href=\"go:" + id + "\">→ " + fl::subscripts(title) + "</a> &nbsp; ";
+}
+
+std::string entryCard(const fl::OrdlisteEntry& entry) {
+    std::string html = "<div class=\"card\"><p><b style=\"font-size:12pt\">" + entry.term + "</b>";
+    if (!entry.symbol.empty()) {
+        html += " <span class=\"glsymb\">" + entry.symbol;
+        if (!entry.unit.empty())
+            html += " <span class=\"crumb\">[" + entry.unit + "]</span>";
+        html += "</span>";
+    }
+    html += "</p><p>" + entry.explanation + "</p>";
+    if (!entry.formula.empty())
+        html += "<p class=\"glf\">" + entry.formula + "</p>";
+    html += fl::ordlisteFigure(entry);
+    if (!entry.related.empty()) {
+        html += "<p>";
+        for (const std::string& id : entry.related)
+            html += relatedChip(id);
+        html += "</p>";
+    }
+    return html + "</div>";
+}
+
+} // namespace
+
+std::string glossarySearch(const std::string& query, const std::string& topic) {
+    std::vector<const fl::OrdlisteEntry*> hits;
+    for (const fl::OrdlisteEntry& entry : fl::ordlisteCatalogue())
+        if (entry.allowed() && matches(entry, query, topic))
+            hits.push_back(&entry);
+    if (hits.empty())
+        return "<p class=\"hint\">Ingen resultater.</p>";
+
+    std::string html;
+    if (!query.empty())
+        html += "<p class=\"hint0\">" + std::to_string(hits.size()) +
+                " ord i alle emner matcher \"" + fl::htmlEscape(query) + "\".</p>";
+    std::string shownTopic;
+    std::string shownSection;
+    for (const fl::OrdlisteEntry* entry : hits) {
+        if (entry->topic != shownTopic) {
+            html += "<h3 class=\"sh\">" + entry->topic + "</h3>";
+            shownTopic = entry->topic;
+            shownSection.clear();
+        }
+        if (entry->section != shownSection) {
+            html +=
+                "<p class=\"hint0\" style=\"margin-top:10px\"><b>" + entry->section + "</b></p>";
+            shownSection = entry->section;
+        }
+        html += entryCard(*entry);
+    }
+    return html;
+}
+
+} // namespace app

@@ -1,0 +1,44 @@
+#include "tools/small/calc_page.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "core/text_util.h"
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "theme/theme.h"
+#include "widgets/calc/calc_panel.h"
+
+namespace app {
+
+Page* makeCalcPage(MainWindow* window) {
+    return new CalcPage(window);
+}
+
+CalcPage::CalcPage(MainWindow* mainWindow)
+    : Page(nullptr), window(mainWindow), panel(new CalcPanel(true, this)) {
+    column->insertWidget(column->count() - 1, panel, 0);
+    connect(panel, &CalcPanel::result, this,
+            [this](double value) { window->addResult("ans", value, ""); });
+    // An empty live line would still take a line of the page.
+    auto* live = panel->findChild<SheetView*>(QStringLiteral("calcLive"));
+    QLineEdit* input = inputLine();
+    if (live && input) {
+        const auto follow = [live](const QString& text) {
+            live->setVisible(!fl::trim(toStd(text)).empty());
+        };
+        follow(input->text());
+        connect(input, &QLineEdit::textChanged, live, follow);
+    }
+}
+
+QLineEdit* CalcPage::inputLine() const {
+    return panel->findChild<QLineEdit*>(QStringLiteral("calcInput"));
+}
+
+void CalcPage::onShown() {
+    if (QLineEdit* input = inputLine())
+        input->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace app

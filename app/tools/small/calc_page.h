@@ -1,0 +1,33 @@
+#pragma once
+
+#include "widgets/page.h"
+
+class QLineEdit;
+
+namespace app {
+
+class CalcPanel;
+class MainWindow;
+
+// The page "calc": the full-page calculator; every result goes to the results list as "ans".
+class CalcPage : public Page {
+    Q_OBJECT
+
+public:
+    explicit CalcPage(MainWindow* window);
+
+    // Puts the cursor in the input line.
+    void onShown() override;
+
+    CalcPanel* calcPanel() const { return panel; }
+    // The panel's input line.
+    QLineEdit* inputLine() const;
+
+private:
+    MainWindow* window;
+    CalcPanel* panel;
+};
+
+Page* makeCalcPage(MainWindow* window);
+
+} // namespace app

@@ -1,0 +1,206 @@
+#include "tools/small/farve_page.h"
+
+#include <cmath>
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/json.h"
+#include "core/number_format.h"
+#include "core/number_reading.h"
+#include "core/palette.h"
+#include "core/store.h"
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "theme/theme.h"
+#include "tools/colour_code.h"
+#include "tools/colour_tables.h"
+#include "widgets/card.h"
+#include "widgets/value_field.h"
+#include "widgets/widget_helpers.h"
+
+namespace app {
+
+namespace {
+
+// A stored number inside [low, high], truncated; def for anything else (checked as a double,
+// so 1e300 or NaN never reaches the integer conversion).
+int storedInt(const fl::JsonValue& v, double low, double high, int def) {
+    if (v.kind != fl::JsonValue::Number || !(v.numberValue >= low && v.numberValue < high + 1))
+        return def;
+    return static_cast<int>(v.numberValue);
+}
+
+} // namespace
+
+Page* makeFarvePage(MainWindow* window) {
+    return new FarvePage(window);
+}
+
+FarvePage::FarvePage(MainWindow* mainWindow) : Page(nullptr), window(mainWindow) {
+    restore();
+    Card* card = addCard();
+    card->addCrumb(QStringLiteral("Småværktøj"));
+    card->addHeading(QStringLiteral("Modstandens farvekode"));
+    card->addHint(QStringLiteral("4 ringe: 2 cifre, multiplikator og tolerance. 5 ringe: 3 cifre, "
+                                 "multiplikator og tolerance. Læs fra den ende, hvor ringene "
+                                 "sidder tættest."));
+    card->addSection(QStringLiteral("Farver → værdi"));
+    ringChoice = card->addChoice(QStringLiteral("Antal ringe"),
+                                 toChoices({{"4", "4 ringe"}, {"5", "5 ringe"}}),
+                                 QString::number(ringCount));
+    chooserArea = new QWidget(card);
+    chooserLayout = new QVBoxLayout(chooserArea);
+    chooserLayout->setContentsMargins(0, 0, 0, 0);
+    card->vbox->addWidget(chooserArea);
+    valueView = new SheetView(card);
+    valueView->setMinimumHeight(110);
+    valueView->setMaximumHeight(130);
+    card->vbox->addWidget(valueView);
+
+    card->addSection(QStringLiteral("Værdi → farver"));
+    field = card->addField(QStringLiteral("Rv"), "Modstandens værdi (fx 4,7k eller 220)", "Ω",
+                           QString());
+    std::vector<std::pair<QString, QString>> tolerances;
+    const auto& rows = fl::toleranceColours();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        tolerances.emplace_back(QString::number(i), toQ("± " + fl::fmtNum(rows[i].value, 5) +
+                                                        " % (" + rows[i].name + ")"));
+    tolChoice = card->addChoice(QStringLiteral("Tolerance"), tolerances, QStringLiteral("6"));
+    reverseView = new SheetView(card);
+    reverseView->setMinimumHeight(60);
+    card->vbox->addWidget(reverseView, 1);
+    reverseView->hide();
+
+    connect(ringChoice, &QComboBox::currentIndexChanged, this, [this] {
+        ringCount = ringChoice->currentData().toInt();
+        drawPick();
+    });
+    connect(field, &ValueField::changed, this, &FarvePage::rev);
+    connect(tolChoice, &QComboBox::currentIndexChanged, this, &FarvePage::rev);
+    drawPick();
+}
+
+void FarvePage::restore() {
+    const fl::JsonValue stored = fl::storeGet("farve", fl::JsonValue());
+    const int n = storedInt(stored.member("n"), 4, 5, 4);
+    ringCount = n;
+    toleranceRing = storedInt(stored.member("t"), 0, 8, 6);
+    const fl::JsonValue& b = stored.member("b");
+    if (b.kind == fl::JsonValue::Array) {
+        // Each band's own range is checked once the count is settled (drawPick).
+        for (const fl::JsonValue& v : b.arrayValue) {
+            if (bands.size() >= 4)
+                break;
+            bands.push_back(storedInt(v, -2, 9, 0));
+        }
+    } else {
+        bands = {1, 0, 2, 6};
+    }
+}
+
+void FarvePage::bandRow(const QString& label, const std::vector<fl::BandColour>& table,
+                        bool tolerance, int index, int current) {
+    auto* row = new QWidget(chooserArea);
+    auto* rowLayout = new QVBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(2);
+    auto* caption = new QLabel(label, row);
+    setClass(caption, "crumb");
+    rowLayout->addWidget(caption);
+    auto* swatches = new QWidget(row);
+    auto* swatchLayout = new QHBoxLayout(swatches);
+    swatchLayout->setContentsMargins(0, 0, 0, 0);
+    swatchLayout->setSpacing(6);
+    const std::string accent = fl::palette().accent;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const fl::BandColour& colour = table[i];
+        const bool none = colour.hex == "none";
+        const int value = tolerance ? int(i) : static_cast<int>(colour.value);
+        auto* swatch = new QPushButton(none ? QStringLiteral("–") : QString(), swatches);
+        swatch->setCursor(Qt::PointingHandCursor);
+        setClass(swatch, "sw");
+        swatch->setToolTip(toQ(colour.name));
+        std::string style = "background:" + (none ? std::string("transparent") : colour.hex) + ";";
+        if (value == current)
+            style += "border:3px solid " + accent;
+        swatch->setStyleSheet(toQ(style));
+        connect(swatch, &QPushButton::clicked, this, [this, tolerance, index, value] {
+            if (tolerance)
+                toleranceRing = value;
+            else
+                bands[std::size_t(index)] = value;
+            drawPick();
+        });
+        swatchLayout->addWidget(swatch);
+    }
+    swatchLayout->addStretch(1);
+    rowLayout->addWidget(swatches);
+    chooserLayout->addWidget(row);
+}
+
+void FarvePage::drawPick() {
+    const std::size_t count = std::size_t(ringCount - 1);
+    bands.resize(count, 0);
+    // A guld or sølv multiplier moved into a digit place (4 → 5 rings) has no digit colour.
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        if (bands[i] < 0 || bands[i] > 9)
+            bands[i] = 0;
+    if (bands.back() < -2 || bands.back() > 9)
+        bands.back() = 0;
+
+    while (QLayoutItem* item = chooserLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    for (int i = 0; i <= ringCount - 3; ++i)
+        bandRow(QStringLiteral("Ring %1 (%1. ciffer)").arg(i + 1), fl::digitColours(), false, i,
+                bands[std::size_t(i)]);
+    bandRow(QStringLiteral("Ring %1 (multiplikator)").arg(ringCount - 1), fl::multiplierColours(),
+            false, ringCount - 2, bands.back());
+    bandRow(QStringLiteral("Ring %1 (tolerance)").arg(ringCount), fl::toleranceColours(), true, 0,
+            toleranceRing);
+
+    valueView->setProvider(
+        [n = ringCount, b = bands, t = toleranceRing] { return fl::farveValue(n, b, t); });
+
+    fl::JsonValue stored = fl::JsonValue::makeObject();
+    stored["n"] = fl::JsonValue(ringCount);
+    stored["t"] = fl::JsonValue(toleranceRing);
+    fl::JsonValue& list = stored["b"];
+    list = fl::JsonValue::makeArray();
+    for (int band : bands)
+        list.arrayValue.emplace_back(band);
+    fl::KeyValueStore::instance().set("farve", stored);
+}
+
+void FarvePage::rev() {
+    bool empty = false;
+    const double value = fl::parseNumber(toStd(field->text()), &empty);
+    const int tolerance = tolChoice->currentData().toInt();
+    // Hidden while empty: an empty sheet would still take a line.
+    reverseView->setVisible(!empty);
+    if (empty) {
+        reverseView->clear();
+        return;
+    }
+    reverseView->setProvider([value, tolerance] { return fl::e12Nearest(value, tolerance); });
+}
+
+void FarvePage::onSettingsChanged() {
+    drawPick();
+    rev();
+}
+
+void FarvePage::onThemeChanged() {
+    drawPick();
+    rev();
+}
+
+} // namespace app

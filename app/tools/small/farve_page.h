@@ -1,0 +1,66 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+#include "widgets/page.h"
+
+class QComboBox;
+class QVBoxLayout;
+
+namespace fl {
+struct BandColour;
+}
+
+namespace app {
+
+class MainWindow;
+class SheetView;
+class ValueField;
+
+// The page "farve": the resistor colour code both ways. Rings chosen from swatch rows give the
+// value (stored under "farve"); a typed value gives the rings and the nearest E12 value.
+class FarvePage : public Page {
+    Q_OBJECT
+
+public:
+    explicit FarvePage(MainWindow* window);
+
+    // Rebuilds the swatch rows and the value sheet from the rings, and stores them.
+    void drawPick();
+    // Shows the rings of the typed value.
+    void rev();
+
+    void onSettingsChanged() override;
+    void onThemeChanged() override;
+
+    QComboBox* ringCountChoice() const { return ringChoice; }
+    QComboBox* toleranceChoice() const { return tolChoice; }
+    ValueField* valueField() const { return field; }
+    SheetView* valueSheet() const { return valueView; }
+    SheetView* reverseSheet() const { return reverseView; }
+    QWidget* chooser() const { return chooserArea; }
+
+private:
+    // One row of swatches; index is the ring's place in the bands (unused for tolerance).
+    void bandRow(const QString& label, const std::vector<fl::BandColour>& table, bool tolerance,
+                 int index, int current);
+    void restore();
+
+    MainWindow* window;
+    int ringCount = 4;
+    int toleranceRing = 6;
+    std::vector<int> bands;
+    QComboBox* ringChoice = nullptr;
+    QWidget* chooserArea = nullptr;
+    QVBoxLayout* chooserLayout = nullptr;
+    SheetView* valueView = nullptr;
+    ValueField* field = nullptr;
+    QComboBox* tolChoice = nullptr;
+    SheetView* reverseView = nullptr;
+};
+
+Page* makeFarvePage(MainWindow* window);
+
+} // namespace app

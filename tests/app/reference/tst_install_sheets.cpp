@@ -1,0 +1,241 @@
+#include <string>
+
+#include <QtTest>
+
+#include "core/palette.h"
+#include "core/settings.h"
+#include "core/sheet_blocks.h"
+#include "core/text_util.h"
+#include "inst_fixture.h"
+#include "reference/inst_tables.h"
+#include "reference/install_page.h"
+#include "reference/ip_code.h"
+#include "reference/network_figures.h"
+#include "reference/symbols.h"
+#include "sheet/sheet_view.h"
+
+namespace {
+
+std::string sheet(const std::string& id, const std::string& code = "IP44") {
+    return app::buildSheet([&] { return app::InstallPage::renderSection(id, code); }).html;
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return fl::contains(text, part);
+}
+
+const char* const kBadCode = "Skriv en IP-kode som IP44, IPX4, IP2X eller IP65 (første ciffer "
+                             "0–6, andet ciffer 0–9).";
+
+} // namespace
+
+class TestInstallSheets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        fl::settings() = fl::Settings();
+        fl::palette() = fl::Palette();
+    }
+
+    void everySectionEndsInItsDeckButton() {
+        struct Case {
+            const char* id;
+            const char* button;
+        };
+        const Case cases[] = {
+            {"farve", "Øv ledningsfarver med kort"}, {"ip", "Øv ip-koder med kort"},
+            {"sym", "Øv el-symboler med kort"},      {"plan", "Øv plantegning med kort"},
+            {"sikring", "Øv sikringer med kort"},    {"maal", "Øv måling med kort"},
+        };
+        for (const Case& c : cases) {
+            const std::string link = std::string("<p><a class=\"btn primary\" href=\"cards:") +
+                                     c.id + "\">" + c.button + "</a></p>";
+            QCOMPARE(app::InstallPage::cardsLink(c.id), link);
+            const std::string html = sheet(c.id);
+            QVERIFY2(html.ends_with(link + "</div>"), c.id);
+            QCOMPARE(insttest::count(html, "href=\"cards:"), 1);
+            // Every card closes.
+            QCOMPARE(insttest::count(html, "<div"), insttest::count(html, "</div>"));
+        }
+        // Any other id is the symbols sheet.
+        for (const char* other : {"", "zz", "SYM", "farve "})
+            QCOMPARE(sheet(other), sheet("sym"));
+    }
+
+    void digitRowsLinkTheCodeTheyWouldShow() {
+        const auto row = [](int table, int digit, const std::string& first,
+                            const std::string& second) {
+            const auto& rows = table == 1 ? fl::ipFirstDigits : fl::ipSecondDigits;
+            return app::InstallPage::ipTableRows(table, rows[std::size_t(digit)], first, second);
+        };
+        QCOMPARE(row(1, 4, "4", "4"),
+                 std::string("<tr class=\"calc\"><td><a href=\"ip:IP44\"><b>4</b></a></td><td "
+                             "style=\"text-align:left\"><a href=\"ip:IP44\">Faste genstande over "
+                             "1 mm</a> <span class=\"crumb\">– fx tynde ledninger, tråd og små "
+                             "skruer</span></td></tr>"));
+        QCOMPARE(row(1, 0, "X", "X"),
+                 std::string("<tr><td><a href=\"ip:IP0X\"><b>0</b></a></td><td "
+                             "style=\"text-align:left\"><a href=\"ip:IP0X\">Ingen "
+                             "beskyttelse</a></td></tr>"));
+        QVERIFY(row(1, 6, "4", "4").starts_with("<tr><td><a href=\"ip:IP64\">"));
+        QVERIFY(row(2, 5, "4", "4").starts_with("<tr><td><a href=\"ip:IP45\">"));
+        QVERIFY(row(1, 6, "X", "X").starts_with("<tr><td><a href=\"ip:IP6X\">"));
+        QVERIFY(row(2, 5, "X", "X").starts_with("<tr><td><a href=\"ip:IPX5\">"));
+    }
+
+    void codeTextOnTheIpSheet() {
+        struct Case {
+            const char* code;
+            const char* explained; // the code line of the explanation, or "" for none
+            bool bad;
+            const char* marked; // the marked rows' links, "" for none
+        };
+        const Case cases[] = {
+            {"IP44", "IP44", false, "ip:IP44 ip:IP44"},
+            {"ip 44", "IP44", false, "ip:IP44 ip:IP44"},
+            {"IPX5/IPX7", "IPX5", false, "ip:IPX5"},
+            // The reader gets IP44 but fails on IP7: the whole text is unreadable.
+            {"IP44/IP7", "", true, ""},
+            {"IP7X", "", true, ""},
+            {"", "", false, ""},
+            {"   ", "", false, ""},
+            {"<b>IP44</b>\"&", "", true, ""},
+        };
+        for (const Case& c : cases) {
+            const std::string html = sheet("ip", c.code);
+            QCOMPARE(has(html, kBadCode), c.bad);
+            QCOMPARE(has(html, "class=\"msg"), c.bad);
+            std::string marked;
+            for (std::size_t at = html.find("<tr class=\"calc\"><td><a href=\"");
+                 at != std::string::npos;
+                 at = html.find("<tr class=\"calc\"><td><a href=\"", at + 1)) {
+                const std::size_t from = at + 30;
+                marked +=
+                    (marked.empty() ? "" : " ") + html.substr(from, html.find('"', from) - from);
+            }
+            QCOMPARE(marked, std::string(c.marked));
+            if (*c.explained) {
+                std::vector<fl::IpCode> codes;
+                QVERIFY(fl::ipParse(c.code, codes));
+                QVERIFY(has(html, fl::ipExplain(codes)));
+                QCOMPARE(codes.front().code, std::string(c.explained));
+            } else {
+                // Unread: the lines change one digit of "XX".
+                QVERIFY2(has(html, "href=\"ip:IP6X\""), c.code);
+                QVERIFY(has(html, "href=\"ip:IPX5\""));
+            }
+        }
+        QCOMPARE(sheet("ip", "ip 44"), sheet("ip", "IP44"));
+        QCOMPARE(sheet("ip", "   "), sheet("ip", ""));
+        // Typed text never reaches the sheet.
+        QCOMPARE(sheet("ip", "<b>IP44</b>\"&"), sheet("ip", "zz"));
+        const std::string empty = sheet("ip", "");
+        QVERIFY(empty.starts_with("<div class=\"card\"><p class=\"crumb\">IP = \"International "
+                                  "Protection\"."));
+        // Read codes mark the other table from their own digits.
+        const std::string ip44 = sheet("ip", "IP44");
+        QVERIFY(has(ip44, "<tr><td><a href=\"ip:IP64\"><b>6</b>"));
+        QVERIFY(has(ip44, "<tr><td><a href=\"ip:IP45\"><b>5</b>"));
+    }
+
+    void symbolGrids() {
+        struct Case {
+            const char* id;
+            int cells;
+            int rowEnds;
+        };
+        // 24 symbols fill eight rows; 16 leave one cell in a sixth row with its own end.
+        for (const Case& c : {Case{"sym", 24, 8}, Case{"plan", 16, 6}}) {
+            for (bool dark : {false, true}) {
+                fl::palette() = dark ? fl::Palette::makeDark() : fl::Palette();
+                const app::SheetContent content =
+                    app::buildSheet([&] { return app::InstallPage::renderSection(c.id, ""); });
+                const std::string cell = "<td style=\"vertical-align:top;border:1px solid " +
+                                         fl::palette().line +
+                                         "\" width=\"33%\"><p class=\"center\">";
+                QCOMPARE(insttest::count(content.html, cell), c.cells);
+                QCOMPARE(insttest::count(content.html, "</tr>"), c.rowEnds);
+                QCOMPARE(insttest::count(content.html, "<tr>"), (c.cells + 2) / 3);
+                QCOMPARE(int(content.images.figures.size()), c.cells);
+                QVERIFY(has(content.html, "width=\"150\" height=\"75\""));
+            }
+        }
+        QCOMPARE(int(fl::circuitSymbols.size()), 24);
+        QCOMPARE(int(fl::planSymbols.size()), 16);
+    }
+
+    void coloursSection() {
+        const std::string html = sheet("farve");
+        QVERIFY(has(html, "<h3 class=\"sh\">Ledernes farver</h3>"));
+        QVERIFY(has(html, fl::colourSwatch("gy", 34) + fl::colourSwatch("blå", 14) + " "));
+        QVERIFY(has(html, "<p class=\"hint0\"><b>Enfaset:</b> fase (L) brun, nul (N) lyseblå og "
+                          "jord (PE) grøn-gul.</p>"));
+        // Pins 1 to 8 with both wirings and their pairs, in order.
+        const char* const pairs[] = {"2 (orange)", "2 (orange)", "3 (grøn)", "1 (blå)",
+                                     "1 (blå)",    "3 (grøn)",   "4 (brun)", "4 (brun)"};
+        std::size_t at = html.find("<th>Ben</th><th>T-568B</th><th>T-568A</th><th>Par</th>");
+        QVERIFY(at != std::string::npos);
+        for (int pin = 0; pin < 8; ++pin) {
+            at = html.find("<tr><td><b>" + std::to_string(pin + 1) + "</b></td>", at);
+            QVERIFY(at != std::string::npos);
+            const std::string row = html.substr(at, html.find("</tr>", at) - at);
+            QVERIFY(has(row, fl::wireColourName(fl::rj45T568B[std::size_t(pin)])));
+            QVERIFY(has(row, fl::wireColourName(fl::rj45T568A[std::size_t(pin)])));
+            QVERIFY2(
+                row.ends_with(std::string("<td style=\"text-align:left\">") + pairs[pin] + "</td>"),
+                row.c_str());
+        }
+        // The three figures: conductors, plug and PoE.
+        const app::SheetContent content =
+            app::buildSheet([] { return app::InstallPage::renderSection("farve", ""); });
+        QCOMPARE(int(content.images.figures.size()), 3);
+        QVERIFY(has(html, "<td><b>802.3bt</b> (2018)</td><td style=\"text-align:left\">PoE++, "
+                          "Type 4</td><td>90 W</td><td>71 W</td>"));
+    }
+
+    void fusesSection() {
+        const std::string comma = sheet("sikring");
+        QVERIFY(has(comma, "<tr><td><b>B</b></td><td>3–5 × I<sub>n</sub></td><td>5 × "
+                           "I<sub>n</sub></td><td style=\"text-align:left\">"));
+        QVERIFY(has(comma, "<tr><td><b>C</b></td><td>5–10 × I<sub>n</sub></td><td>10 × "
+                           "I<sub>n</sub></td>"));
+        QVERIFY(has(comma, "<tr><td><b>D</b></td><td>10–20 × I<sub>n</sub></td><td>20 × "
+                           "I<sub>n</sub></td>"));
+        // Z_s = 230 / (I_n · k), here for 16 A: 230/80, 230/160, 230/320.
+        QCOMPARE(230.0 / 80, 2.875);
+        QVERIFY(has(comma, "<tr><td><b>16 A</b></td><td>2,875 Ω</td><td>1,4375 Ω</td><td>0,71875 "
+                           "Ω</td></tr>"));
+        QVERIFY(has(comma, "<tr><td><b>6 A</b></td><td>7,6667 Ω</td>"));
+        QVERIFY(has(comma, "<tr><td><b>40 A</b></td><td>1,15 Ω</td><td>0,575 Ω</td><td>0,2875 "
+                           "Ω</td></tr>"));
+        QCOMPARE(insttest::count(comma, " A</b></td><td>"), 8);
+        fl::settings().decimalComma = false;
+        QVERIFY(has(sheet("sikring"), "<tr><td><b>16 A</b></td><td>2.875 Ω</td><td>1.4375 "
+                                      "Ω</td><td>0.71875 Ω</td></tr>"));
+        for (const char* chip : {"go:instZs", "go:instIa", "go:insttest"})
+            QVERIFY(has(comma, std::string("<a class=\"chip\" href=\"") + chip + "\">→ "));
+        QVERIFY(has(comma, "<tr><th>D-sikring</th><th>2 A</th><th>4 A</th>"));
+        QVERIFY(has(comma, "<th>63 A</th></tr><tr><td style=\"text-align:left\">Farve</td><td>"
+                           "rosa</td><td>brun</td>"));
+        QVERIFY(has(comma, "<td>kobber</td></tr></table></div></div>"));
+    }
+
+    // A 3½-digit display ends its 200 V range at 199,9 V; 229,8 V takes four thousand counts.
+    void measureSection() {
+        const std::string html = sheet("maal");
+        QVERIFY(has(html, "3¾ cifre (4000 tællinger) viser fx 229,8 V"));
+        QVERIFY(has(html, "3½ cifre tæller til 1999"));
+        QVERIFY(!has(html, "3½ cifre viser"));
+        QVERIFY(has(html, "<tr><td><b>A</b> strøm</td><td style=\"text-align:left\">i serie"));
+        // Every sign has a glyph in the program's fonts.
+        QVERIFY(has(html, "<b>V=</b> jævnspænding"));
+        QVERIFY(!has(html, "⎓"));
+        const app::SheetContent content =
+            app::buildSheet([] { return app::InstallPage::renderSection("maal", ""); });
+        QCOMPARE(int(content.images.figures.size()), 1);
+    }
+};
+
+QTEST_MAIN(TestInstallSheets)
+#include "tst_install_sheets.moc"

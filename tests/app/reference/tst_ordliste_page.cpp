@@ -1,0 +1,118 @@
+#include <QLineEdit>
+#include <QtTest>
+
+#include "core/settings.h"
+#include "reference/ordliste_page.h"
+#include "reference_fixture.h"
+#include "shell/main_window.h"
+#include "shell/stored_string.h"
+#include "shell_fixture.h"
+
+namespace {
+
+app::OrdlistePage* glossaryOf(const app::MainWindow& window) {
+    return qobject_cast<app::OrdlistePage*>(window.cachedPage(QStringLiteral("ordliste")));
+}
+
+QWidget* topicsOf(const app::MainWindow& window) {
+    return glossaryOf(window)->findChild<QWidget*>(QStringLiteral("ordlisteTopics"));
+}
+
+std::string sheetOf(const app::MainWindow& window) {
+    return glossaryOf(window)->sheetView()->html;
+}
+
+} // namespace
+
+class TestOrdlistePage : public QObject {
+    Q_OBJECT
+
+    shelltest::Shell shell;
+
+private slots:
+    void initTestCase() { shell.start(); }
+    void init() {
+        shell.reset();
+        fl::settings().lockedFeatures.clear();
+    }
+
+    void chipsCountTheOpenEntries() {
+        app::MainWindow window;
+        window.navigate(QStringLiteral("ordliste"));
+        const auto chips = reftest::chipsOf(topicsOf(window));
+        QCOMPARE(chips.size(), std::size_t(8));
+        QCOMPARE(chips.front().text, QStringLiteral("Alle emner  163"));
+        QVERIFY(chips.front().sel);
+        QCOMPARE(chips[1].text, QStringLiteral("Grundbegreber  17"));
+        QCOMPARE(chips[2].text, QStringLiteral("Jævnstrøm  20"));
+        QCOMPARE(chips.back().text, QStringLiteral("Matematik  14"));
+        for (std::size_t i = 1; i < chips.size(); ++i)
+            QVERIFY(!chips[i].sel);
+    }
+
+    void theTopicSurvivesANewWindow() {
+        {
+            app::MainWindow window;
+            window.navigate(QStringLiteral("ordliste"));
+            QTest::mouseClick(reftest::chipNamed(topicsOf(window), "Jævnstrøm  20"),
+                              Qt::LeftButton);
+            QCOMPARE(app::storedString("ordliste_sec", "?"), std::string("Jævnstrøm"));
+            // The chips are made anew, the chosen one marked.
+            QTRY_VERIFY(
+                reftest::chipNamed(topicsOf(window), "Jævnstrøm  20")->property("sel").toBool());
+            // Typing searches every topic; the chip stays chosen.
+            QTest::keyClicks(glossaryOf(window)->searchField(), QStringLiteral(" øjeblik "));
+            QVERIFY(sheetOf(window).find("<b style=\"font-size:12pt\">Øjebliksværdi</b>") !=
+                    std::string::npos);
+            QVERIFY(
+                reftest::chipNamed(topicsOf(window), "Jævnstrøm  20")->property("sel").toBool());
+            // "Alle emner" stores the empty topic.
+            QTest::mouseClick(reftest::chipNamed(topicsOf(window), "Alle emner  163"),
+                              Qt::LeftButton);
+            QCOMPARE(app::storedString("ordliste_sec", "?"), std::string());
+            QTest::mouseClick(reftest::chipNamed(topicsOf(window), "Jævnstrøm  20"),
+                              Qt::LeftButton);
+        }
+        app::MainWindow again;
+        again.navigate(QStringLiteral("ordliste"));
+        QVERIFY(reftest::chipNamed(topicsOf(again), "Jævnstrøm  20")->property("sel").toBool());
+        QVERIFY(!reftest::chipNamed(topicsOf(again), "Alle emner  163")->property("sel").toBool());
+        QVERIFY(glossaryOf(again)->searchField()->text().isEmpty());
+        QVERIFY(sheetOf(again).find("<h3 class=\"sh\">Grundbegreber</h3>") == std::string::npos);
+    }
+
+    void aHandedOverTermBecomesTheSearch() {
+        app::MainWindow window;
+        window.navigate(QStringLiteral("trafo"));
+        window.openLink(QStringLiteral("gl:Impedans"));
+        QCOMPARE(window.currentPageId(), QStringLiteral("ordliste"));
+        QCOMPARE(glossaryOf(window)->searchField()->text(), QStringLiteral("Impedans"));
+        QCOMPARE(app::storedString("ordliste_q", "?"), std::string());
+        QVERIFY(sheetOf(window).find("matcher \"impedans\".") != std::string::npos);
+    }
+
+    // Links clicked in a sheet reach the glossary whole, question mark and Greek letter included.
+    void glossaryLinksClickedInASheetArriveWhole() {
+        app::MainWindow window;
+        window.resize(1100, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.navigate(QStringLiteral("ordliste"));
+        app::SheetView* view = glossaryOf(window)->sheetView();
+        for (const QString& term :
+             {QStringLiteral("Effekt eller energi?"), QStringLiteral("Trekant (Δ)")}) {
+            const QString link = QStringLiteral("gl:") + term;
+            view->setContent({"<p><a href=\"" + app::toStd(link) + "\">se ordet</a></p>", {}});
+            QVERIFY(reftest::clickLink(view, link));
+            QTRY_COMPARE(glossaryOf(window)->searchField()->text(), term);
+            QCOMPARE(app::storedString("ordliste_q", "?"), std::string());
+            const std::string html = sheetOf(window);
+            QVERIFY2(html.find("<b style=\"font-size:12pt\">" + app::toStd(term) + "</b>") !=
+                         std::string::npos,
+                     qPrintable(term));
+        }
+    }
+};
+
+QTEST_MAIN(TestOrdlistePage)
+#include "tst_ordliste_page.moc"

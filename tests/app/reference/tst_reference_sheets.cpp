@@ -1,0 +1,212 @@
+// The sheets of the glossary, the finder and the own formula sheet, each produced inside the
+// sheet builder as the pages do.
+
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "catalogue/formula_catalogue.h"
+#include "catalogue/formula_groups.h"
+#include "core/case_fold.h"
+#include "core/clock.h"
+#include "core/settings.h"
+#include "core/sheet_blocks.h"
+#include "core/text_util.h"
+#include "reference/finder_page.h"
+#include "reference/glossary_search.h"
+#include "reference/minform_page.h"
+#include "reference/ordliste.h"
+#include "sheet/sheet_view.h"
+#include "shell_fixture.h"
+
+namespace {
+
+std::string glossary(const char* typed, const char* topic) {
+    const std::string query = fl::foldCase(fl::trim(typed));
+    return app::buildSheet([&] { return app::glossarySearch(query, topic); }).html;
+}
+
+std::string topicSheet(const std::string& path, bool calculators) {
+    return app::buildSheet([&] { return app::FinderPage::renderTopic(path, calculators); }).html;
+}
+
+std::string formulaSheet(const std::set<std::string>& chosen, bool forms, bool legend) {
+    return app::buildSheet([&] { return app::MinformPage::renderSheet(chosen, forms, legend); })
+        .html;
+}
+
+int count(const std::string& html, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = html.find(part); at != std::string::npos; at = html.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+QStringList captures(const std::string& html, const char* pattern) {
+    QStringList out;
+    const QRegularExpression re(QString::fromUtf8(pattern));
+    for (const QRegularExpressionMatch& m : re.globalMatch(QString::fromStdString(html)))
+        out << m.captured(1);
+    return out;
+}
+
+bool has(const std::string& html, const std::string& part) {
+    return html.find(part) != std::string::npos;
+}
+
+} // namespace
+
+class TestReferenceSheets : public QObject {
+    Q_OBJECT
+
+    shelltest::Shell shell;
+
+private slots:
+    void initTestCase() { shell.startInMemory(); }
+    void init() {
+        shell.reset();
+        fl::settings().lockedFeatures.clear();
+    }
+    void cleanup() { fl::settings().lockedFeatures.clear(); }
+
+    void glossarySearches() {
+        const std::string all = glossary("", "");
+        QCOMPARE(count(all, "<div class=\"card\">"), 163);
+        QCOMPARE(count(all, "<h3 class=\"sh\">"), 7);
+        QVERIFY(!has(all, "matcher"));
+        // Blanks count as no search: the chosen topic is shown.
+        const std::string dc = glossary("   ", "Jævnstrøm");
+        QCOMPARE(captures(dc, "<h3 class=\"sh\">([^<]*)</h3>"), QStringList{"Jævnstrøm"});
+        QCOMPARE(count(dc, "<div class=\"card\">"), 20);
+
+        // The search ignores the chosen topic and lists every topic's hits under its heading.
+        const std::string power = glossary("effekt", "Jævnstrøm");
+        QVERIFY(captures(power, "<h3 class=\"sh\">([^<]*)</h3>").size() > 1);
+        const int hits = count(power, "<div class=\"card\">");
+        QVERIFY(has(power, "<p class=\"hint0\">" + std::to_string(hits) +
+                               " ord i alle emner matcher \"effekt\".</p>"));
+
+        struct Case {
+            const char* typed;
+            const char* findsTerm; // a term among the hits
+        } cases[] = {
+            {"OHM", "Ohms lov"},
+            {"øjeblik", "Øjebliksværdi"},
+            {"ØJEBLIK", "Øjebliksværdi"},
+        };
+        for (const Case& c : cases) {
+            const std::string html = glossary(c.typed, "");
+            QVERIFY2(has(html, std::string("<b style=\"font-size:12pt\">") + c.findsTerm + "</b>"),
+                     c.typed);
+        }
+        // Markup is searched too; the search text is shown escaped.
+        const std::string sub = glossary("sub", "");
+        QVERIFY(count(sub, "<div class=\"card\">") > 0);
+        const std::string tag = glossary("<sub>", "");
+        QVERIFY(has(tag, "matcher \"&lt;sub>\".</p>"));
+        QVERIFY(count(tag, "<div class=\"card\">") > 0);
+        QVERIFY(count(tag, "<div class=\"card\">") <= count(sub, "<div class=\"card\">"));
+        QCOMPARE(glossary("xyzzy", ""), std::string("<p class=\"hint\">Ingen resultater.</p>"));
+    }
+
+    void glossaryCardByteForByte() {
+        const std::string html = glossary("", "");
+        QVERIFY(has(html, "<div class=\"card\"><p><b style=\"font-size:12pt\">Spænding</b> <span "
+                          "class=\"glsymb\">U <span class=\"crumb\">[V]</span></span></p>"));
+        QVERIFY(has(html, "<a class=\"chip\" href=\"go:ohm\">→ Ohms lov</a> &nbsp; "));
+    }
+
+    void finderLevels() {
+        for (bool calculators : {false, true}) {
+            QCOMPARE(topicSheet("zz", calculators), fl::msgBox("Emnet findes ikke.", true));
+            const std::string root = topicSheet("", calculators);
+            QVERIFY(has(root, "5 emner · 16 formler ›"));
+            QVERIFY(has(root, "8 emner · 49 formler ›"));
+            QVERIFY(has(root, ">7 formler ›"));
+            QCOMPARE(count(root, "class=\"tile\""), 6);
+            QVERIFY(!has(root, "<p class=\"hint\">"));
+
+            const std::string dc = topicSheet("dc", calculators);
+            QVERIFY(has(dc, "<p class=\"hint\">" + fl::findFormulaGroup("dc")->blurb + "</p>"));
+            QVERIFY(has(dc, "href=\"fm:dc/ohm\""));
+        }
+        const std::string ohm = topicSheet("dc/ohm", false);
+        QVERIFY(has(ohm, "<h3 class=\"sh\">Formler <span class=\"crumb\">("));
+        QVERIFY(has(ohm, "<a class=\"chip\" href=\"go:ohm\">→ Åbn udregneren</a>"));
+        QVERIFY(has(ohm, "<b>Det betyder bogstaverne:</b>"));
+        QVERIFY(has(ohm, "Omskrevet til hver størrelse:"));
+        const std::string ohmTiles = topicSheet("dc/ohm", true);
+        QVERIFY(has(ohmTiles, "<h3 class=\"sh\">Udregnere <span class=\"crumb\">("));
+        QVERIFY(has(ohmTiles, ") – klik på en, skriv det du kender, og lad det du søger stå "
+                              "tomt</span></h3>"));
+        QVERIFY(has(ohmTiles, "<a href=\"go:ohm\">"));
+        QVERIFY(has(ohmTiles, "Åbn udregneren ›"));
+        QVERIFY(!has(ohmTiles, "<div class=\"card\">"));
+        // One formula: the bare heading.
+        QVERIFY(has(topicSheet("dc/mod", false), "<h3 class=\"sh\">Formler</h3>"));
+    }
+
+    void finderUnderAPolicy() {
+        fl::settings().lockedFeatures = {"ac_trefase"};
+        for (bool calculators : {false, true}) {
+            const std::string root = topicSheet("", calculators);
+            QCOMPARE(count(root, "class=\"tile\""), 5);
+            QCOMPARE(count(root, "<td width=\"33%\"></td>"), 1);
+            const std::string yd = topicSheet("tf/yd", calculators);
+            QCOMPARE(yd, "<p class=\"hint\">" + fl::findFormulaGroup("tf/yd")->blurb + "</p>" +
+                             fl::msgBox("Din lærer har slået dette emne fra.", false));
+        }
+    }
+
+    void ownFormulaSheet() {
+        qputenv("TZ", "Europe/Copenhagen");
+        tzset();
+        // 9 December 2026, 10:00 local time.
+        fl::ClockOverride clock([] { return std::int64_t(1796806800000); });
+        const std::set<std::string> nine = {"Pac",   "XC",   "XL",  "ZRLC", "ohm",
+                                            "power", "tfID", "tfP", "tfUY"};
+        const std::string sheet = formulaSheet(nine, true, true);
+        QVERIFY(has(sheet, "<div class=\"crumb\">Min formelsamling · 9.12.2026 · 9 formler</div>"));
+        QVERIFY(has(sheet, "<p class=\"crumb\"><span class=\"v\">U</span> = spænding [V] · <span "
+                           "class=\"v\">I</span> = strøm [A] · <span class=\"v\">R</span> = "
+                           "modstand [Ω]</p>"));
+        // The "ohm" block, the first of the sheet.
+        QVERIFY(has(sheet,
+                    "</div><h3 class=\"sh\">El-lære – Jævnstrøm</h3><p class=\"mftitle\">Ohms lov "
+                    "<span class=\"crumb\">(formelsamlingen s. 3)</span></p><p class=\"eq\" "
+                    "style=\"font-size:14pt\"><span class=\"v\">U</span> = <span "
+                    "class=\"v\">I</span> · <span class=\"v\">R</span></p><p "
+                    "class=\"mfforms\"><span class=\"v\">I</span> = <img class=\"math\" "
+                    "src=\"m:1\"> &nbsp;&nbsp;·&nbsp;&nbsp; <span class=\"v\">R</span> = <img "
+                    "class=\"math\" src=\"m:3\"></p><p class=\"crumb\"><span class=\"v\">U</span> "
+                    "= spænding [V] · <span class=\"v\">I</span> = strøm [A] · <span "
+                    "class=\"v\">R</span> = modstand [Ω]</p><p class=\"mftitle\">"));
+        int manyForms = 0;
+        for (const std::string& id : nine)
+            manyForms += fl::findFormula(id)->solved.size() >= 2;
+        QCOMPARE(count(sheet, "<p class=\"mfforms\">"), manyForms);
+        QVERIFY(!has(formulaSheet(nine, false, true), "mfforms"));
+        QVERIFY(!has(formulaSheet(nine, true, false), "= spænding"));
+        // Unknown ids and closed formulas are not listed nor counted.
+        QCOMPARE(formulaSheet({"", "nope"}, true, true),
+                 std::string("<p class=\"hint\">Vælg mindst én formel.</p>"));
+        QCOMPARE(formulaSheet({}, true, true),
+                 std::string("<p class=\"hint\">Vælg mindst én formel.</p>"));
+        // A heading each time group and category change in catalogue order.
+        std::set<std::string> every;
+        int changes = 0;
+        std::string previous;
+        for (const fl::FormulaEntry& entry : fl::formulaCatalogue()) {
+            every.insert(entry.id);
+            const std::string heading =
+                entry.group + " – " + (entry.category.empty() ? "Andet" : entry.category);
+            changes += heading != previous;
+            previous = heading;
+        }
+        QCOMPARE(count(formulaSheet(every, false, false), "<h3 class=\"sh\">"), changes);
+        fl::settings().lockedFeatures = {"ac_trefase"};
+        QVERIFY(has(formulaSheet(nine, true, true), "· 6 formler</div>"));
+    }
+};
+
+QTEST_MAIN(TestReferenceSheets)
+#include "tst_reference_sheets.moc"

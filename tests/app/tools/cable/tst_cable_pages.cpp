@@ -1,0 +1,209 @@
+#include <cmath>
+
+#include <QtTest>
+
+#include "core/text_util.h"
+#include "tools/page_driver.h"
+
+using namespace pagedriver;
+
+namespace {
+
+bool near(double a, double b) {
+    return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b));
+}
+
+} // namespace
+
+class TestCablePages : public QObject {
+    Q_OBJECT
+
+    shelltest::Shell shell;
+
+private slots:
+    void initTestCase() { shell.start(); }
+    void init() { shell.reset(); }
+
+    void kabelSizesAndOffersTheCrossSection() {
+        app::MainWindow window;
+        app::ToolPage* page = open(window, "kabel");
+        QVERIFY(page);
+        QCOMPARE(current(page, "System"), QStringLiteral("1"));
+        QCOMPARE(current(page, "Leder"), QStringLiteral("0.0175"));
+        QCOMPARE(text(page, "U"), QStringLiteral("230"));
+        QCOMPARE(text(page, "cosphi"), QStringLiteral("1"));
+        QCOMPARE(text(page, "dUpmax"), QStringLiteral("4"));
+        QVERIFY(button(page, "Find kablet"));
+        QCOMPARE(button(page, "Ryd"), nullptr);
+        type(page, "I", "16");
+        type(page, "Lk", "25");
+        click(page, "Find kablet");
+        // The resistivity reaches the solver as a number also under the Danish locale.
+        QVERIFY(fl::contains(result(page), "Kabel: 2,5 mm² kobber"));
+        QVERIFY(fl::contains(result(page), "✓ 2,4348 % er under grænsen på 4 %"));
+        QCOMPARE(window.resultList().front().name, std::string("q"));
+        QCOMPARE(window.resultList().front().value, 2.5);
+        choose(page, "Leder", "Aluminium (ρ = 0,0287)");
+        QCOMPARE(stored("kabel_mat"), std::string("0.0287"));
+        click(page, "Find kablet");
+        QVERIFY(fl::contains(result(page), "aluminium"));
+    }
+
+    void kabelVoltageFollowsTheSystemUnlessTyped() {
+        app::MainWindow window;
+        app::ToolPage* page = open(window, "kabel");
+        choose(page, "System", "3-faset, symmetrisk belastning");
+        QCOMPARE(text(page, "U"), QStringLiteral("400"));
+        QCOMPARE(stored("kabel_sys"), std::string("3"));
+        choose(page, "System", "1-faset (frem og tilbage)");
+        QCOMPARE(text(page, "U"), QStringLiteral("230"));
+        field(page, "U")->edit->clear();
+        choose(page, "System", "3-faset, symmetrisk belastning");
+        QCOMPARE(text(page, "U"), QStringLiteral("400"));
+        type(page, "U", "690");
+        choose(page, "System", "1-faset (frem og tilbage)");
+        QCOMPARE(text(page, "U"), QStringLiteral("690"));
+    }
+
+    void kabelRemembersTheLimitOfTheLastCalculation() {
+        store("kabel_sys", "3");
+        {
+            app::MainWindow window;
+            app::ToolPage* page = open(window, "kabel");
+            QCOMPARE(text(page, "U"), QStringLiteral("400"));
+            type(page, "dUpmax", "3");
+            QCOMPARE(stored("kabel_dU"), std::string("<none>"));
+            type(page, "I", "32");
+            type(page, "Lk", "60");
+            click(page, "Find kablet");
+            QVERIFY(fl::contains(result(page), "Kabel: 6 mm² kobber"));
+            QCOMPARE(stored("kabel_dU"), std::string("3"));
+            // Typed but never calculated: not remembered.
+            type(page, "dUpmax", "5");
+        }
+        reloadStore();
+        app::MainWindow window;
+        app::ToolPage* page = open(window, "kabel");
+        QCOMPARE(text(page, "dUpmax"), QStringLiteral("3"));
+        QCOMPARE(current(page, "System"), QStringLiteral("3"));
+        QCOMPARE(text(page, "I"), QString());
+    }
+
+    void dropPagesDifferByPhase() {
+        app::MainWindow window;
+        app::ToolPage* one = open(window, "sf1");
+        QCOMPARE(text(one, "U_F"), QStringLiteral("230"));
+        QCOMPARE(field(one, "U_N"), nullptr);
+        QCOMPARE(text(one, "cosphi"), QStringLiteral("1"));
+        app::ToolPage* three = open(window, "sf3");
+        QCOMPARE(text(three, "U_N"), QStringLiteral("400"));
+        QCOMPARE(field(three, "U_F"), nullptr);
+        QCOMPARE(text(three, "cosphi"), QStringLiteral("0,9"));
+        QCOMPARE(current(three, "Kabel: kabeltype"), QStringLiteral("pvik5"));
+    }
+
+    void dropCalculatesFromTheChosenCable() {
+        app::MainWindow window;
+        app::ToolPage* page = open(window, "sf3");
+        type(page, "I_B", "16");
+        type(page, "l", "25");
+        type(page, "cosphi", "0,8");
+        choose(page, "Kabel: kabeltype", "PVIK / PVIKL / PVIKS / NOIK / NOIKL / NOBH – 3-leder");
+        click(page, "Beregn");
+        QVERIFY(fl::contains(result(page), "Spændingsfald 3-faset"));
+        // √3 · I · L · (R cos φ + X sin φ), worked here on its own.
+        const double dU = std::sqrt(3.0) * 16 * 0.025 * (12.1 * 0.8 + 0.108 * 0.6);
+        QCOMPARE(resultNames(window), (std::vector<std::string>{"dU_n", "dUp"}));
+        QVERIFY(near(window.resultList()[0].value, dU));
+        QVERIFY(near(window.resultList()[1].value, dU * 100 / 400));
+        // A missing reactance is the solver's message in the notes.
+        choose(page, "Kabel: tværsnit", "300 mm²");
+        click(page, "Beregn");
+        QCOMPARE(result(page), std::string());
+        QVERIFY(!notes(page)->isHidden());
+        QVERIFY(fl::contains(notes(page)->html, "Udfyld "));
+    }
+
+    void ikmaxOffersTheLargestCurrent() {
+        app::MainWindow window;
+        app::ToolPage* page = open(window, "ikmax");
+        QCOMPARE(text(page, "U_N"), QStringLiteral("400"));
+        QCOMPARE(text(page, "Ik_fr"), QStringLiteral("16k"));
+        QCOMPARE(text(page, "cosphi_k"), QStringLiteral("0,3"));
+        QCOMPARE(current(page, "Stikledning: tværsnit"), QStringLiteral("10"));
+        type(page, "l", "10");
+        click(page, "Beregn");
+        QCOMPARE(resultNames(window), (std::vector<std::string>{"Ik_max"}));
+        // U_N / (√3 · |Z_net + l · (R + jX)|), with Z_net from Ik_fr at cos φ_k.
+        const double zNet = 400 / (std::sqrt(3.0) * 16000);
+        const double r = zNet * 0.3 + 0.010 * 1.83;
+        const double x = zNet * std::sqrt(1 - 0.09) + 0.010 * 0.091;
+        QVERIFY(near(window.resultList()[0].value, 400 / (std::sqrt(3.0) * std::hypot(r, x))));
+        click(page, "Ryd");
+        QCOMPARE(text(page, "l"), QString());
+        QCOMPARE(text(page, "R_l"), QStringLiteral("1,83"));
+        QCOMPARE(text(page, "X_l"), QStringLiteral("0,091"));
+    }
+
+    void ikminUsesTheChosenCharacteristic() {
+        store("ikmin_stik_mat", "al");
+        store("ikmin_stik_q", "16");
+        store("ikmin_grp_q", "2.5");
+        app::MainWindow window;
+        app::ToolPage* page = open(window, "ikmin");
+        QCOMPARE(text(page, "U_F"), QStringLiteral("230"));
+        QCOMPARE(text(page, "k_fr"), QStringLiteral("5"));
+        QCOMPARE(text(page, "k_v"), QStringLiteral("1,5"));
+        QCOMPARE(current(page, "Karakteristik"), QStringLiteral("5"));
+        type(page, "I_Nks", "35");
+        type(page, "l_stik", "20");
+        type(page, "l_grp", "10");
+        click(page, "Beregn");
+        QVERIFY(!fl::contains(result(page), "Kontrol"));
+        QCOMPARE(resultNames(window), (std::vector<std::string>{"Ik_gt", "Ik_bg"}));
+        const double ikGt = 1 / (1 / 175.0 + 2 * 1.5 * 20 * 1.91 / (1000 * 230));
+        const double ikBg = 1 / (1 / ikGt + 2 * 1.5 * 10 * 7.41 / (1000 * 230));
+        QVERIFY(near(window.resultList()[0].value, ikGt));
+        QVERIFY(near(window.resultList()[1].value, ikBg));
+
+        type(page, "I_Ngrp", "16");
+        const struct {
+            const char* text;
+            const char* value;
+            const char* trip;
+        } cases[] = {{"C – slår fra ved 10 × mærkestrømmen", "10", "160 A"},
+                     {"D – slår fra ved 20 × mærkestrømmen", "20", "320 A"},
+                     {"B – slår fra ved 5 × mærkestrømmen", "5", "80 A"}};
+        for (const auto& c : cases) {
+            choose(page, "Karakteristik", c.text);
+            QCOMPARE(stored("ikmin_char"), std::string(c.value));
+            click(page, "Beregn");
+            const std::string html = result(page);
+            QVERIFY2(fl::contains(html, c.trip), c.value);
+            QCOMPARE(fl::contains(html, "✓ 139,29 A er større end 80 A – afbryderen slår fra"),
+                     std::string(c.value) == "5");
+            QCOMPARE(fl::contains(html, "afbryderen slår ikke sikkert fra"),
+                     std::string(c.value) != "5");
+        }
+    }
+
+    void ikminCharacteristicComesBack() {
+        store("ikmin_char", "10");
+        {
+            app::MainWindow window;
+            app::ToolPage* page = open(window, "ikmin");
+            QCOMPARE(current(page, "Karakteristik"), QStringLiteral("10"));
+            choose(page, "Karakteristik", "D – slår fra ved 20 × mærkestrømmen");
+        }
+        reloadStore();
+        app::MainWindow window;
+        app::ToolPage* page = open(window, "ikmin");
+        QCOMPARE(current(page, "Karakteristik"), QStringLiteral("20"));
+        store("ikmin_char", "7");
+        app::MainWindow other;
+        QCOMPARE(current(open(other, "ikmin"), "Karakteristik"), QStringLiteral("5"));
+    }
+};
+
+QTEST_MAIN(TestCablePages)
+#include "tst_cable_pages.moc"

@@ -1,0 +1,72 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QtTest>
+
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+#include "small_fixture.h"
+#include "tools/small/calc_page.h"
+#include "widgets/calc/calc_panel.h"
+
+class TestCalcPage : public QObject {
+    Q_OBJECT
+
+    shelltest::Shell shell;
+
+    static void evaluate(app::CalcPage* page, const QString& expression) {
+        QLineEdit* input = page->inputLine();
+        input->selectAll();
+        QTest::keyClick(input, Qt::Key_Delete);
+        QTest::keyClicks(input, expression);
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase() { shell.start(); }
+    void init() { shell.reset(); }
+
+    void everyShowingFocusesTheInput() {
+        app::MainWindow window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* page = smalltest::open<app::CalcPage>(window, "calc");
+        QVERIFY(page);
+        QCOMPARE(QApplication::focusWidget(), page->inputLine());
+        window.navigate(QStringLiteral("hjem"));
+        QVERIFY(!page->inputLine()->hasFocus());
+        smalltest::open<app::CalcPage>(window, "calc");
+        QCOMPARE(QApplication::focusWidget(), page->inputLine());
+    }
+
+    void resultsGoToTheResultsList() {
+        app::MainWindow window;
+        auto* page = smalltest::open<app::CalcPage>(window, "calc");
+        evaluate(page, QStringLiteral("2+3"));
+        QCOMPARE(window.resultList().size(), std::size_t(1));
+        QCOMPARE(window.resultList().front().name, std::string("ans"));
+        QCOMPARE(window.resultList().front().value, 5.0);
+        QCOMPARE(window.resultList().front().unit, std::string());
+
+        // The live line shows only while something is typed.
+        auto* live = page->findChild<app::SheetView*>(QStringLiteral("calcLive"));
+        QVERIFY(live->isHidden());
+        QTest::keyClicks(page->inputLine(), QStringLiteral("1+"));
+        QVERIFY(!live->isHidden());
+
+        // No real answer: nothing is added.
+        evaluate(page, QStringLiteral("sqrt(-1)"));
+        QCOMPARE(window.resultList().size(), std::size_t(1));
+
+        // Eleven results leave the newest ten.
+        for (int i = 1; i <= 11; ++i)
+            evaluate(page, QStringLiteral("%1*7").arg(i));
+        QCOMPARE(window.resultList().size(), std::size_t(10));
+        QCOMPARE(window.resultList().front().value, 77.0);
+        QCOMPARE(window.resultList().back().value, 14.0);
+    }
+};
+
+QTEST_MAIN(TestCalcPage)
+#include "tst_calc_page.moc"

@@ -1,0 +1,167 @@
+#include <cmath>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "core/text_util.h"
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+#include "small_fixture.h"
+#include "tools/small/enheder_page.h"
+#include "widgets/value_field.h"
+
+namespace {
+
+QStringList marked(app::EnhederPage* page) {
+    QStringList on;
+    for (QPushButton* b : page->findChildren<QPushButton*>())
+        if (b->property("class").toString() == QStringLiteral("tab") && b->property("on").toBool())
+            on << b->text();
+    return on;
+}
+
+app::ValueField* field(app::EnhederPage* page, const char* symbol) {
+    for (app::ValueField* f : page->converter()->findChildren<app::ValueField*>())
+        if (f->symbol == QLatin1String(symbol) && f->isVisibleTo(page->converter()))
+            return f;
+    return nullptr;
+}
+
+void type(app::EnhederPage* page, const char* symbol, const char* text) {
+    app::ValueField* f = field(page, symbol);
+    QVERIFY2(f, symbol);
+    QTest::keyClicks(f->edit, QString::fromUtf8(text));
+}
+
+std::string sheet(app::EnhederPage* page) {
+    return page->resultSheet()->html;
+}
+
+// Deferred deletions run, as the event loop would run them.
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestEnhederPage : public QObject {
+    Q_OBJECT
+
+    shelltest::Shell shell;
+
+private slots:
+    void initTestCase() { shell.start(); }
+    void init() { shell.reset(); }
+
+    void conversions() {
+        struct Case {
+            const char* tab;
+            const char* symbol;
+            const char* typed;
+            int from; // index in "Fra"
+            const char* want;
+            const char* want2;
+        };
+        const Case cases[] = {
+            {"Energi", "ev", "1", 4, "<td>J</td><td class=\"right\"><b>3600000</b>",
+             "<td>MJ</td><td class=\"right\"><b>3,6</b>"},
+            {"Temperatur", "ev", "0", 1, "<td>°C</td><td class=\"right\"><b>−273,15</b>",
+             "<td>°F</td><td class=\"right\"><b>−459,67</b>"},
+            {"Tværsnit og diameter", "ed", "2", 0, "<b>3,1416 mm²</b>", "<b>1 mm</b>"},
+            {"Tværsnit og diameter", "eq", "1,5", 0, "<b>1,382 mm</b>", ""},
+            {"Præfikser", "ev", "4,7k", 0,
+             "<td>k (kilo, 10³)</td><td class=\"right\"><b>4,7 kΩ</b>", "<b>4700 Ω</b>"},
+        };
+        // 1 kWh = 1000 W · 3600 s; a circle of 1,5 mm² has d = √(4q/π).
+        QCOMPARE(1000.0 * 3600, 3600000.0);
+        const double d = std::sqrt(4 * 1.5 / M_PI);
+        QCOMPARE(std::round(d * 1000) / 1000, 1.382);
+        QVERIFY(std::abs(M_PI * d * d / 4 - 1.5) < 1e-12);
+        for (const Case& c : cases) {
+            shell.reset();
+            app::MainWindow window;
+            auto* page = smalltest::open<app::EnhederPage>(window, "enheder");
+            smalltest::click(page, c.tab);
+            if (page->unitLine())
+                page->unitLine()->setText(QStringLiteral("Ω"));
+            if (page->unitChoiceBox())
+                page->unitChoiceBox()->setCurrentIndex(c.from);
+            QVERIFY(sheet(page).empty());
+            type(page, c.symbol, c.typed);
+            QVERIFY2(fl::contains(sheet(page), c.want), sheet(page).c_str());
+            QVERIFY2(fl::contains(sheet(page), c.want2), c.want2);
+        }
+    }
+
+    void prefixUnitIsRemembered() {
+        {
+            app::MainWindow window;
+            auto* page = smalltest::open<app::EnhederPage>(window, "enheder");
+            QCOMPARE(marked(page), QStringList{"Præfikser"});
+            QCOMPARE(page->unitLine()->text(), QStringLiteral("A"));
+            QVERIFY(sheet(page).empty());
+            type(page, "ev", "4,7k");
+            QVERIFY(fl::contains(sheet(page), "<b>4,7 kA</b>"));
+            page->unitLine()->selectAll();
+            QTest::keyClicks(page->unitLine(), QStringLiteral("V"));
+            QCOMPARE(smalltest::stored("enh_u"), std::string("\"V\""));
+            QVERIFY(fl::contains(sheet(page), "<b>4,7 kV</b>"));
+            QVERIFY(!fl::contains(sheet(page), "kA"));
+            window.setDecimalComma(false);
+            QVERIFY(fl::contains(sheet(page), "<b>4.7 kV</b>"));
+        }
+        app::MainWindow window;
+        auto* page = smalltest::open<app::EnhederPage>(window, "enheder");
+        QCOMPARE(page->unitLine()->text(), QStringLiteral("V"));
+    }
+
+    void tabsRebuildTheInputs() {
+        app::MainWindow window;
+        auto* page = smalltest::open<app::EnhederPage>(window, "enheder");
+        smalltest::click(page, "Energi");
+        QCOMPARE(marked(page), QStringList{"Energi"});
+        QCOMPARE(smalltest::stored("enh_cat"), std::string("\"Energi\""));
+        type(page, "ev", "1");
+        page->unitChoiceBox()->setCurrentIndex(4);
+        QVERIFY(fl::contains(sheet(page), "<b>3600000</b>"));
+        QCOMPARE(field(page, "ev")->text(), QStringLiteral("1"));
+        // The same tab again starts afresh.
+        smalltest::click(page, "Energi");
+        QCOMPARE(field(page, "ev")->text(), QString());
+        QCOMPARE(page->unitChoiceBox()->currentText(), QStringLiteral("J"));
+        QVERIFY(sheet(page).empty());
+
+        // Fifty switches leave only the current inputs: one value field and the "Fra" row.
+        const char* const names[] = {"Præfikser", "Effekt", "Tværsnit og diameter", "Tid"};
+        for (int i = 0; i < 50; ++i)
+            smalltest::click(page, names[i % 4]);
+        settle();
+        QCOMPARE(marked(page), QStringList{"Effekt"});
+        QCOMPARE(page->converter()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 2);
+        QCOMPARE(page->converter()->findChildren<QLineEdit*>().size(), 1);
+        QVERIFY(!page->unitLine());
+        // The prefix row went with its tab: typing in it no longer reaches the page.
+        smalltest::click(page, "Præfikser");
+        QLineEdit* unit = page->unitLine();
+        smalltest::click(page, "Tid");
+        settle();
+        QVERIFY(!page->converter()->findChildren<QLineEdit*>().contains(unit));
+    }
+
+    void unknownStoredCategory() {
+        smalltest::store("enh_cat", "\"Volumen\"");
+        app::MainWindow window;
+        auto* page = smalltest::open<app::EnhederPage>(window, "enheder");
+        QCOMPARE(marked(page), QStringList());
+        QVERIFY(field(page, "ev"));
+        QCOMPARE(page->unitChoiceBox()->count(), 0);
+        type(page, "ev", "5");
+        QVERIFY(sheet(page).empty());
+    }
+};
+
+QTEST_MAIN(TestEnhederPage)
+#include "tst_enheder_page.moc"

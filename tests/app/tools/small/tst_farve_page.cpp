@@ -1,0 +1,207 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "core/palette.h"
+#include "core/text_util.h"
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+#include "small_fixture.h"
+#include "tools/small/farve_page.h"
+#include "widgets/value_field.h"
+
+namespace {
+
+// The swatch rows as shown: label, then the names of the framed swatches.
+QStringList rows(app::FarvePage* page) {
+    QStringList out;
+    for (QLabel* label : page->chooser()->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(page->chooser()))
+            continue;
+        QString line = label->text();
+        for (QPushButton* b : label->parentWidget()->findChildren<QPushButton*>())
+            if (b->styleSheet().contains(QStringLiteral("border:3px")))
+                line += QStringLiteral(": ") + b->toolTip();
+        out << line;
+    }
+    return out;
+}
+
+QPushButton* swatch(app::FarvePage* page, const QString& row, const QString& colour) {
+    for (QLabel* label : page->chooser()->findChildren<QLabel*>())
+        if (label->isVisibleTo(page->chooser()) && label->text() == row)
+            for (QPushButton* b : label->parentWidget()->findChildren<QPushButton*>())
+                if (b->toolTip() == colour)
+                    return b;
+    return nullptr;
+}
+
+void pick(app::FarvePage* page, const char* row, const char* colour) {
+    QPushButton* b = swatch(page, QString::fromUtf8(row), QString::fromUtf8(colour));
+    QVERIFY2(b, colour);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+bool shows(app::SheetView* view, const char* text) {
+    return fl::contains(view->html, text);
+}
+
+void typeValue(app::FarvePage* page, const char* text) {
+    QLineEdit* edit = page->valueField()->edit;
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, QString::fromUtf8(text));
+}
+
+} // namespace
+
+class TestFarvePage : public QObject {
+    Q_OBJECT
+
+    shelltest::Shell shell;
+
+private slots:
+    void initTestCase() { shell.start(); }
+    void init() { shell.reset(); }
+
+    void firstStart() {
+        app::MainWindow window;
+        auto* page = smalltest::open<app::FarvePage>(window, "farve");
+        QVERIFY(page);
+        QCOMPARE(rows(page),
+                 (QStringList{"Ring 1 (1. ciffer): brun", "Ring 2 (2. ciffer): sort",
+                              "Ring 3 (multiplikator): rød", "Ring 4 (tolerance): guld"}));
+        QVERIFY(shows(page->valueSheet(), "1 kΩ ± 5 %"));
+        QVERIFY(shows(page->valueSheet(), "Kan ligge mellem 950 Ω og 1,05 kΩ"));
+        QCOMPARE(smalltest::stored("farve"), std::string(R"({"b":[1,0,2],"n":4,"t":6})"));
+        // The "ingen" swatch: a dash on no colour.
+        QPushButton* none = swatch(page, QStringLiteral("Ring 4 (tolerance)"), "ingen");
+        QCOMPARE(none->text(), QStringLiteral("–"));
+        QVERIFY(none->styleSheet().startsWith(QStringLiteral("background:transparent;")));
+        QCOMPARE(none->property("class").toString(), QStringLiteral("sw"));
+        QCOMPARE(page->toleranceChoice()->currentText(), QStringLiteral("± 5 % (guld)"));
+        QCOMPARE(page->toleranceChoice()->itemText(2), QStringLiteral("± 0,5 % (grøn)"));
+        QVERIFY(page->reverseSheet()->html.empty());
+    }
+
+    void swatchesSetTheRings() {
+        app::MainWindow window;
+        auto* page = smalltest::open<app::FarvePage>(window, "farve");
+        pick(page, "Ring 1 (1. ciffer)", "gul");
+        QCOMPARE(smalltest::stored("farve"), std::string(R"({"b":[4,0,2],"n":4,"t":6})"));
+        pick(page, "Ring 2 (2. ciffer)", "violet");
+        pick(page, "Ring 3 (multiplikator)", "rød");
+        QCOMPARE(47 * 100, 4700);
+        QVERIFY(shows(page->valueSheet(), "4,7 kΩ ± 5 %"));
+        QCOMPARE(rows(page).first(), QStringLiteral("Ring 1 (1. ciffer): gul"));
+        QCOMPARE(smalltest::stored("farve"), std::string(R"({"b":[4,7,2],"n":4,"t":6})"));
+
+        // Five rings: the multiplier becomes the third digit, the multiplier sort (× 1).
+        page->ringCountChoice()->setCurrentIndex(1);
+        QCOMPARE(rows(page), (QStringList{"Ring 1 (1. ciffer): gul", "Ring 2 (2. ciffer): violet",
+                                          "Ring 3 (3. ciffer): rød", "Ring 4 (multiplikator): sort",
+                                          "Ring 5 (tolerance): guld"}));
+        QVERIFY(shows(page->valueSheet(), "472 Ω"));
+        page->ringCountChoice()->setCurrentIndex(0);
+        QVERIFY(shows(page->valueSheet(), "4,7 kΩ"));
+
+        // A guld multiplier (47 × 0,1 = 4,7 Ω) has no digit colour: the third digit becomes sort.
+        pick(page, "Ring 3 (multiplikator)", "guld");
+        QVERIFY(shows(page->valueSheet(), "4,7 Ω ± 5 %"));
+        page->ringCountChoice()->setCurrentIndex(1);
+        QCOMPARE(rows(page).at(2), QStringLiteral("Ring 3 (3. ciffer): sort"));
+        QVERIFY2(shows(page->valueSheet(), "470 Ω"), page->valueSheet()->html.c_str());
+        QCOMPARE(smalltest::stored("farve"), std::string(R"({"b":[4,7,0,0],"n":5,"t":6})"));
+    }
+
+    void defaultsWithFiveRings() {
+        app::MainWindow window;
+        auto* page = smalltest::open<app::FarvePage>(window, "farve");
+        page->ringCountChoice()->setCurrentIndex(1);
+        QVERIFY(shows(page->valueSheet(), "102 Ω ± 5 %"));
+        // The stored default bands with five rings: 1, 0, 2 and × 10⁶.
+        shell.reset();
+        smalltest::store("farve", R"({"n":5})");
+        app::MainWindow again;
+        page = smalltest::open<app::FarvePage>(again, "farve");
+        QVERIFY(shows(page->valueSheet(), "102 MΩ ± 5 %"));
+    }
+
+    void valueToRings() {
+        struct Case {
+            const char* typed;
+            const char* want;
+            const char* want2;
+        };
+        const Case cases[] = {
+            {"4,7k", "gul – violet – rød – guld", "Nærmeste standardværdi i E12-rækken: 4,7 kΩ"},
+            {"4720", "4,72 kΩ kan ikke vises præcist – nærmeste er 4,7 kΩ", ""},
+            {"9100", "Nærmeste standardværdi i E12-rækken: 10 kΩ", ""},
+            {"abc", "Skriv en positiv værdi.", ""},
+            {"-5", "Skriv en positiv værdi.", ""},
+        };
+        app::MainWindow window;
+        auto* page = smalltest::open<app::FarvePage>(window, "farve");
+        for (const Case& c : cases) {
+            typeValue(page, c.typed);
+            QVERIFY2(shows(page->reverseSheet(), c.want), page->reverseSheet()->html.c_str());
+            QVERIFY(shows(page->reverseSheet(), c.want2));
+        }
+        typeValue(page, "");
+        QVERIFY(page->reverseSheet()->html.empty());
+        QVERIFY(page->reverseSheet()->isHidden());
+        // The tolerance choice redraws at once.
+        typeValue(page, "4,7k");
+        page->toleranceChoice()->setCurrentIndex(0);
+        QVERIFY(shows(page->reverseSheet(), "gul – violet – rød – brun"));
+    }
+
+    // Stored values the page never writes come back corrected, and are stored so.
+    void hostileStore() {
+        struct Case {
+            const char* json;
+            const char* corrected;
+        };
+        const Case cases[] = {
+            {R"({"n":1})", R"({"b":[1,0,2],"n":4,"t":6})"},
+            {R"({"n":-3,"t":-1})", R"({"b":[1,0,2],"n":4,"t":6})"},
+            {R"({"n":1e9,"t":1e300})", R"({"b":[1,0,2],"n":4,"t":6})"},
+            {R"({"n":"5","t":"2"})", R"({"b":[1,0,2],"n":4,"t":6})"},
+            {R"({"t":42})", R"({"b":[1,0,2],"n":4,"t":6})"},
+            {R"({"b":[1e300,-7,99]})", R"({"b":[0,0,0],"n":4,"t":6})"},
+            {R"({"n":5,"b":[-1,-2,-2,-2,5,5,5,5,5,5]})", R"({"b":[0,0,0,-2],"n":5,"t":6})"},
+            {R"({"n":4.9,"t":8.5,"b":[9.9,2,"x"]})", R"({"b":[9,2,0],"n":4,"t":8})"},
+            {R"({"b":{"0":1}})", R"({"b":[1,0,2],"n":4,"t":6})"},
+            {R"({"b":[]})", R"({"b":[0,0,0],"n":4,"t":6})"},
+            {"[4,6]", R"({"b":[1,0,2],"n":4,"t":6})"},
+        };
+        for (const Case& c : cases) {
+            shell.reset();
+            smalltest::store("farve", c.json);
+            app::MainWindow window;
+            auto* page = smalltest::open<app::FarvePage>(window, "farve");
+            QVERIFY(page);
+            QCOMPARE(smalltest::stored("farve"), std::string(c.corrected));
+            QVERIFY2(!shows(page->valueSheet(), "class=\"msg bad\""), c.json);
+        }
+    }
+
+    void themeChangesTheFrame() {
+        app::MainWindow window;
+        auto* page = smalltest::open<app::FarvePage>(window, "farve");
+        const std::string light = fl::palette().accent;
+        do
+            window.setTheme();
+        while (!fl::palette().dark);
+        QVERIFY(fl::palette().accent != light);
+        QPushButton* chosen = swatch(page, QStringLiteral("Ring 1 (1. ciffer)"), "brun");
+        QVERIFY(chosen->styleSheet().endsWith(
+            QString::fromStdString("border:3px solid " + fl::palette().accent)));
+    }
+};
+
+QTEST_MAIN(TestFarvePage)
+#include "tst_farve_page.moc"

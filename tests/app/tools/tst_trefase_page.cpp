@@ -1,0 +1,166 @@
+#include <QApplication>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QtTest>
+
+#include "core/palette.h"
+#include "core/quantity.h"
+#include "core/sheet_blocks.h"
+#include "core/text_util.h"
+#include "tools/page_driver.h"
+
+using namespace pagedriver;
+
+namespace {
+
+bool showsDelta(app::ToolPage* page) {
+    return fl::contains(figure(page)->html, "Trekant (Δ)");
+}
+
+bool showsStar(app::ToolPage* page) {
+    return fl::contains(figure(page)->html, "Stjerne (Y)");
+}
+
+} // namespace
+
+class TestTrefasePage : public QObject {
+    Q_OBJECT
+
+    shelltest::Shell shell;
+
+private slots:
+    void initTestCase() { shell.start(); }
+    void init() { shell.reset(); }
+
+    void newPageShowsDefaultsAndAStar() {
+        app::MainWindow window;
+        app::ToolPage* page = open(window, "trefase");
+        QVERIFY(page);
+        QCOMPARE(current(page, "Kobling"), QStringLiteral("Y"));
+        const char* const keys[] = {"U_N", "U_F", "I_N", "I_F", "R", "cosphi", "P", "S", "Q"};
+        QCOMPARE(form(page)->fields().size(), std::size(keys));
+        for (std::size_t i = 0; i < std::size(keys); ++i)
+            QCOMPARE(form(page)->fields()[i]->symbol, QString::fromLatin1(keys[i]));
+        QCOMPARE(text(page, "U_N"), QStringLiteral("400"));
+        QCOMPARE(text(page, "cosphi"), QStringLiteral("1"));
+        QCOMPARE(text(page, "R"), QString());
+        QVERIFY(showsStar(page));
+        QVERIFY(button(page, "Beregn"));
+        QCOMPARE(button(page, "Ryd"), nullptr);
+        // Fields are not remembered; building writes nothing.
+        QCOMPARE(stored("tf_conn"), std::string("<none>"));
+    }
+
+    // The figure stands between the choice and the fields, whole, without a scroll bar.
+    void figureSitsBetweenChoiceAndFieldsAndFits() {
+        app::MainWindow window;
+        window.resize(1280, 900);
+        window.show();
+        app::ToolPage* page = open(window, "trefase");
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        app::SheetView* view = figure(page);
+        QVERIFY(view);
+        QTRY_COMPARE(view->verticalScrollBar()->maximum(), 0);
+        const auto top = [page](QWidget* w) { return w->mapTo(form(page), QPoint()).y(); };
+        QVERIFY(top(choice(page, "Kobling")) < top(view));
+        QTRY_VERIFY2(top(view) + view->height() <= top(field(page, "U_N")),
+                     qPrintable(QStringLiteral("%1 %2 %3")
+                                    .arg(top(view))
+                                    .arg(view->height())
+                                    .arg(top(field(page, "U_N")))));
+    }
+
+    void typingRedrawsAtOnce() {
+        app::MainWindow window;
+        app::ToolPage* page = open(window, "trefase");
+        type(page, "I_F", "4");
+        QVERIFY(fl::contains(figureSvg(page), fl::svgEqLabel("I_F", 4, "A")));
+        QCOMPARE(result(page), std::string());
+    }
+
+    void calculatingShowsTheSheetAndOffersNothing() {
+        app::MainWindow window;
+        app::ToolPage* page = open(window, "trefase");
+        type(page, "R", "100");
+        click(page, "Beregn");
+        const std::string html = result(page);
+        QVERIFY(fl::contains(html, "Hvis de samme belastninger kobles i trekant"));
+        QVERIFY(fl::contains(html, "Fejl: en fase eller en komponent afbrudt (stjerne uden nul)"));
+        QVERIFY(fl::contains(html, "<span class=\"ok\">✓</span>"));
+        QVERIFY(notes(page)->isHidden());
+        QVERIFY(window.resultList().empty());
+    }
+
+    void failureShowsTheSolversMessage() {
+        app::MainWindow window;
+        app::ToolPage* page = open(window, "trefase");
+        type(page, "cosphi", "1,2");
+        type(page, "R", "100");
+        click(page, "Beregn");
+        QCOMPARE(result(page), std::string());
+        QVERIFY(!notes(page)->isHidden());
+        QVERIFY(fl::contains(notes(page)->html, "cos φ skal ligge mellem 0 og 1."));
+    }
+
+    void deltaRedrawsAtOnceAndSurvivesARestart() {
+        {
+            app::MainWindow window;
+            app::ToolPage* page = open(window, "trefase");
+            choose(page, "Kobling", "Trekant (Δ)");
+            QVERIFY(showsDelta(page));
+            QCOMPARE(stored("tf_conn"), std::string("D"));
+            choose(page, "Kobling", "Stjerne (Y)");
+            QCOMPARE(stored("tf_conn"), std::string("Y"));
+            choose(page, "Kobling", "Trekant (Δ)");
+        }
+        reloadStore();
+        app::MainWindow window;
+        app::ToolPage* page = open(window, "trefase");
+        QCOMPARE(current(page, "Kobling"), QStringLiteral("D"));
+        QVERIFY(showsDelta(page));
+        // The fields start from their defaults again.
+        QCOMPARE(text(page, "U_N"), QStringLiteral("400"));
+    }
+
+    void unknownStoredConnectionGivesStar() {
+        store("tf_conn", "X");
+        app::MainWindow window;
+        app::ToolPage* page = open(window, "trefase");
+        QCOMPARE(current(page, "Kobling"), QStringLiteral("Y"));
+        QVERIFY(showsStar(page));
+        type(page, "R", "100");
+        click(page, "Beregn");
+        QVERIFY(fl::contains(result(page), "Hvis de samme belastninger kobles i trekant"));
+    }
+
+    // A new connection leaves the shown result alone until "Beregn" or a theme change, which
+    // work it out again for the connection now chosen.
+    void connectionChangeKeepsTheResultUntilRecalculated() {
+        app::MainWindow window;
+        app::ToolPage* page = open(window, "trefase");
+        type(page, "R", "100");
+        click(page, "Beregn");
+        const std::string star = result(page);
+        choose(page, "Kobling", "Trekant (Δ)");
+        QCOMPARE(result(page), star);
+        window.setTheme();
+        QVERIFY(fl::contains(result(page), "Hvis de samme belastninger kobles i stjerne"));
+        choose(page, "Kobling", "Stjerne (Y)");
+        QVERIFY(fl::contains(result(page), "Hvis de samme belastninger kobles i stjerne"));
+        click(page, "Beregn");
+        QVERIFY(fl::contains(result(page), "Hvis de samme belastninger kobles i trekant"));
+    }
+
+    void themeChangeRestylesTheFrame() {
+        app::MainWindow window;
+        app::ToolPage* page = open(window, "trefase");
+        const std::string light = fl::palette().bg;
+        window.setTheme(); // automatic → light
+        window.setTheme(); // light → dark
+        QVERIFY(fl::palette().bg != light);
+        QVERIFY(figure(page)->styleSheet().contains(QString::fromStdString(fl::palette().bg)));
+    }
+};
+
+QTEST_MAIN(TestTrefasePage)
+#include "tst_trefase_page.moc"
