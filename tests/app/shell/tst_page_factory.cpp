@@ -5,8 +5,13 @@
 #include <QtTest>
 
 #include "catalogue/formula_catalogue.h"
+#include "circuit/kreds_page.h"
 #include "learn/eksamen_page.h"
+#include "learn/formelkort_page.h"
+#include "learn/opgaveark_page.h"
+#include "learn/opgaver_page.h"
 #include "learn/ovelser_page.h"
+#include "learn/statistik_page.h"
 #include "learn/tekst_page.h"
 #include "pages/formula_page.h"
 #include "pages/home_page.h"
@@ -116,8 +121,18 @@ private slots:
                 QVERIFY(qobject_cast<app::InstallPage*>(page.get()));
             else if (id == "insttest")
                 QVERIFY(qobject_cast<app::InstTestPage*>(page.get()));
+            else if (id.rfind("kreds", 0) == 0)
+                QVERIFY(qobject_cast<app::KredsPage*>(page.get()));
+            else if (id == "statistik")
+                QVERIFY(dynamic_cast<app::StatistikPage*>(page.get()));
+            else if (id == "formelkort")
+                QVERIFY(qobject_cast<app::FormelkortPage*>(page.get()));
+            else if (id == "opgaveark")
+                QVERIFY(qobject_cast<app::OpgavearkPage*>(page.get()));
+            else if (id == "opgaver")
+                QVERIFY(qobject_cast<app::OpgaverPage*>(page.get()));
             else
-                QCOMPARE(qobject_cast<app::PlaceholderPage*>(page.get())->pageId(), id);
+                QFAIL(id.c_str());
         }
     }
 
