@@ -30,6 +30,7 @@
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "widgets/card.h"
+#include "widgets/flow_layout.h"
 #include "widgets/page_dialogs.h"
 #include "widgets/widget_helpers.h"
 
@@ -110,23 +111,29 @@ FormelkortPage::FormelkortPage(MainWindow* window) : Page(nullptr), mainWindow(w
         "Lær formlerne udenad. Se på kortet, sig eller skriv svaret, og vend kortet (mellemrum). "
         "Svar ærligt: kort du ikke kan, kommer igen om lidt – kort du kan, kommer først igen om "
         "nogle dage. Tasterne 1, 2 og 3 virker også."));
-    auto* row = new QHBoxLayout();
-    row->setSpacing(8);
-    intro->vbox->addLayout(row);
-    row->addWidget(new QLabel(QStringLiteral("Kort"), intro));
-    deckBox = new QComboBox(intro);
+    // A flow, so the lists wrap under each other in a narrow window or with large text.
+    auto* bar = new QWidget(intro);
+    auto* row = new FlowLayout(bar, 8, 6);
+    row->setContentsMargins(0, 0, 0, 0);
+    intro->vbox->addWidget(bar);
+    auto* deckLabel = new QLabel(QStringLiteral("Kort"), bar);
+    row->addWidget(deckLabel);
+    deckBox = new QComboBox(bar);
     fillDecks(deckBox);
     deckBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     deckBox->setMinimumContentsLength(16);
     row->addWidget(deckBox);
-    row->addWidget(new QLabel(QStringLiteral("Retning"), intro));
-    dirBox = new QComboBox(intro);
+    auto* dirLabel = new QLabel(QStringLiteral("Retning"), bar);
+    row->addWidget(dirLabel);
+    dirBox = new QComboBox(bar);
     dirBox->addItem(QStringLiteral("Navn → formel"), QStringLiteral("nf"));
     dirBox->addItem(QStringLiteral("Formel → navn"), QStringLiteral("fn"));
     row->addWidget(dirBox);
-    QPushButton* resetButton = makeButton(QStringLiteral("Nulstil kortene"), intro);
+    // The flow aligns its items at the top; the labels centre on the lists' height.
+    deckLabel->setMinimumHeight(deckBox->sizeHint().height());
+    dirLabel->setMinimumHeight(dirBox->sizeHint().height());
+    QPushButton* resetButton = makeButton(QStringLiteral("Nulstil kortene"), bar);
     row->addWidget(resetButton);
-    row->addStretch();
     selectValue(deckBox, deck);
     selectValue(dirBox, mode);
 

@@ -137,6 +137,7 @@ OpgavearkPage::OpgavearkPage(MainWindow* window) : Page(nullptr), mainWindow(win
     resultArea = new ResultArea(window, QStringLiteral("Opgaveark"), inner);
     resultArea->alwaysPdf = true;
     column->insertWidget(column->count() - 1, resultArea, 1);
+    resultArea->hide(); // an empty sheet would still take room
 
     connect(makeSheetButton, &QPushButton::clicked, this, [this, makeSheetButton] {
         makeSheetButton->setEnabled(false);
@@ -201,6 +202,7 @@ void OpgavearkPage::make() {
     showFacit = false;
     facitButton->setText(QStringLiteral("Vis facit"));
     facitButton->setVisible(opts.facit != "ingen");
+    resultArea->show();
     if (exercises.empty()) {
         resultArea->setHtml(fl::msgBox(
             "Kunne ikke lave opgaver i det emne – prøv igen eller vælg et andet.", true));

@@ -160,7 +160,7 @@ private slots:
 
     void placeholdersSaySoInDanish() {
         app::MainWindow window;
-        std::unique_ptr<app::Page> page(app::makePage("statistik", &window));
+        std::unique_ptr<app::Page> page(new app::PlaceholderPage(&window, "statistik"));
         bool said = false;
         for (QLabel* label : page->findChildren<QLabel*>())
             said = said ||
