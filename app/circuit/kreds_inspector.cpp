@@ -102,6 +102,12 @@ void KredsPage::buildInspector() {
     if (found.parent && found.parent->id != "root")
         addEditButton(QStringLiteral("Vælg gruppen udenom"), "up", "", nullptr, {});
     addEditButton(QStringLiteral("Slet"), "del", "", "danger", {});
+    // Level with the buttons beside it.
+    chosen->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (QLayoutItem* first = toolRow->layout()->itemAt(1); first && first->widget()) {
+        first->widget()->ensurePolished();
+        chosen->setMinimumHeight(first->widget()->sizeHint().height());
+    }
 }
 
 void KredsPage::buildSourcePanel() {

@@ -34,6 +34,10 @@ KredsPage::KredsPage(MainWindow* window, bool guide, bool ac)
         mainWindow, guide ? QStringLiteral("Fremgangsmåde") : QStringLiteral("Kredsløb"), inner);
     column->insertWidget(column->count() - 1, resultArea, 1);
     connect(resultArea->view(), &SheetView::action, this, &KredsPage::handleFix);
+    // Shown only with a sheet: an empty view would leave a blank band under the card.
+    resultArea->hide();
+    connect(resultArea->view(), &SheetView::contentChanged, this,
+            [this] { resultArea->setVisible(!resultArea->view()->html.empty()); });
 
     refreshSavedList();
     render();
@@ -91,23 +95,35 @@ void KredsPage::buildEditor() {
 }
 
 void KredsPage::buildButtons() {
-    QHBoxLayout* row = card->addButtonRow();
-    primaryButton = card->addButton(
-        row, guide ? QStringLiteral("Vis fremgangsmåden") : QStringLiteral("Beregn"), "primary");
+    // A wrapping row: with large text the four buttons do not fit beside each other.
+    auto* row = new QWidget(card);
+    auto* flow = new FlowLayout(row, 8, 6);
+    auto add = [row, flow](const QString& text, const QString& tooltip) {
+        QPushButton* button = makeButton(text, row);
+        if (!tooltip.isEmpty())
+            button->setToolTip(tooltip);
+        flow->addWidget(button);
+        return button;
+    };
+    primaryButton =
+        add(guide ? QStringLiteral("Vis fremgangsmåden") : QStringLiteral("Beregn"), QString());
+    setClass(primaryButton, "primary");
     connect(primaryButton, &QPushButton::clicked, this, &KredsPage::runCompute);
-    QPushButton* task = card->addButton(row, QStringLiteral("Opgaveark"), nullptr);
-    task->setToolTip(QStringLiteral("Tegningen og de opgivne værdier som opgave uden udregning – "
-                                    "hent som PDF, og giv den til en kammerat"));
+    QPushButton* task = add(QStringLiteral("Opgaveark"),
+                            QStringLiteral("Tegningen og de opgivne værdier som opgave uden "
+                                           "udregning – hent som PDF, og giv den til en kammerat"));
     connect(task, &QPushButton::clicked, this, &KredsPage::showTaskSheet);
-    QPushButton* copy = card->addButton(row, QStringLiteral("Kopiér kredsløb"), nullptr);
-    copy->setToolTip(QStringLiteral(
-        "Kopierer kredsløbet som tekst – til lærersiden (Opgaver til klassen) eller til en "
-        "kammerat, der sætter det ind med \"Indsæt kredsløb\""));
+    QPushButton* copy =
+        add(QStringLiteral("Kopiér kredsløb"),
+            QStringLiteral("Kopierer kredsløbet som tekst – til lærersiden (Opgaver "
+                           "til klassen) eller til en kammerat, der sætter det ind "
+                           "med \"Indsæt kredsløb\""));
     connect(copy, &QPushButton::clicked, this, &KredsPage::copyCircuit);
-    QPushButton* paste = card->addButton(row, QStringLiteral("Indsæt kredsløb"), nullptr);
-    paste->setToolTip(QStringLiteral(
-        "Sætter et kredsløb ind, som er kopieret med \"Kopiér kredsløb\" – erstatter tegningen"));
+    QPushButton* paste = add(QStringLiteral("Indsæt kredsløb"),
+                             QStringLiteral("Sætter et kredsløb ind, som er kopieret med \"Kopiér "
+                                            "kredsløb\" – erstatter tegningen"));
     connect(paste, &QPushButton::clicked, this, &KredsPage::pasteCircuit);
+    card->vbox->addWidget(row);
 
     messagePanel = new SheetView(card);
     messagePanel->setObjectName(QStringLiteral("kredsMessages"));

@@ -144,7 +144,7 @@ void KredsPage::saveCircuit() {
     // Saving again under the chosen name updates it; any other saved circuit is asked for,
     // also one of the other kind that this list does not show.
     if (name != toStd(savedList->currentText()) && savedExists(name) &&
-        !askYesNo(this, QStringLiteral("Gem kredsløb"), replaceQuestion(name)))
+        !askYesNo(this, QStringLiteral("Gem kredsløb"), replaceQuestion(name), Qt::PlainText))
         return;
     const fl::JsonValue circuit = fl::circuitToJson(fl::currentCircuit());
     fl::KeyValueStore::instance().update(kSavedKey, fl::JsonValue(), [&](fl::JsonValue& all) {
@@ -190,7 +190,7 @@ void KredsPage::renameSaved() {
     if (!savedExists(chosen))
         return;
     if (savedExists(name) &&
-        !askYesNo(this, QStringLiteral("Omdøb kredsløb"), replaceQuestion(name)))
+        !askYesNo(this, QStringLiteral("Omdøb kredsløb"), replaceQuestion(name), Qt::PlainText))
         return;
     fl::KeyValueStore::instance().update(kSavedKey, fl::JsonValue(), [&](fl::JsonValue& all) {
         if (all.kind != fl::JsonValue::Object)
@@ -213,7 +213,7 @@ void KredsPage::deleteSaved() {
     if (name.empty())
         return;
     if (!askYesNo(this, QStringLiteral("Slet kredsløb"),
-                  toQ("Slet det gemte kredsløb \"" + name + "\"?")))
+                  toQ("Slet det gemte kredsløb \"" + name + "\"?"), Qt::PlainText))
         return;
     fl::KeyValueStore::instance().update(kSavedKey, fl::JsonValue(), [&](fl::JsonValue& all) {
         if (all.kind != fl::JsonValue::Object)

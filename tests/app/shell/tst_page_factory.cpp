@@ -81,6 +81,8 @@ private slots:
                 QVERIFY(qobject_cast<app::KompPage*>(page.get()));
             else if (id == "vec")
                 QVERIFY(qobject_cast<app::VecPage*>(page.get()));
+            else if (id.rfind("kreds", 0) == 0)
+                QVERIFY(qobject_cast<app::KredsPage*>(page.get()));
             else if (id == "trefase")
                 QVERIFY(qobject_cast<app::TrefasePage*>(page.get()));
             else if (id == "motor")

@@ -1,0 +1,101 @@
+// Time of one keystroke in a value cell of the circuit page's component table: the text change
+// stores the whole working circuit (the whole store document saved durably) and redraws the
+// circuit picture. The store holds about 1 MB besides. Runs offscreen unless told otherwise:
+//   taskset -c 3 build-bench/bench/bench_kreds_keystroke [keystrokes]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "circuit/kreds_page.h"
+#include "core/json.h"
+#include "core/store.h"
+#include "shell/main_window.h"
+#include "theme/theme.h"
+
+namespace {
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const int keystrokes = argc > 1 ? std::max(2, std::atoi(argv[1])) : 200;
+
+    QTemporaryDir folder;
+    fl::KeyValueStore& store = fl::KeyValueStore::instance();
+    store.path = (folder.path() + QStringLiteral("/data.json")).toStdString();
+    // About 1 MB of other data: 1000 entries of 1000 characters.
+    std::vector<std::pair<std::string, fl::JsonValue>> bulk;
+    for (int i = 0; i < 1000; ++i)
+        bulk.emplace_back("bulk_" + std::to_string(i), fl::JsonValue(std::string(1000, 'x')));
+    store.setTogether(bulk);
+
+    app::applyTheme();
+    app::MainWindow window;
+    window.resize(1280, 900);
+    window.navigate(QStringLiteral("kreds"));
+    auto* page = window.cachedPage(QStringLiteral("kreds"));
+    // A circuit of some size: ten resistors in series, the value cell of the first one.
+    for (int i = 0; i < 9; ++i) {
+        for (QPushButton* b : page->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Vælg hele kredsen"))
+                b->click();
+        for (QPushButton* b : page->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("+ Modstand i serie") && !b->isHidden()) {
+                b->click();
+                break;
+            }
+        QCoreApplication::processEvents();
+    }
+    auto* table = page->findChild<QTableWidget*>(QStringLiteral("components"));
+    auto* edit = qobject_cast<QLineEdit*>(table->cellWidget(0, 2));
+    if (!edit) {
+        std::fprintf(stderr, "no value cell\n");
+        return 1;
+    }
+
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (int i = 0; i < keystrokes; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
+        // Typing a digit and deleting it again, as a student corrects a value.
+        if (i % 2 == 0)
+            edit->insert(QStringLiteral("5"));
+        else
+            edit->backspace();
+        QCoreApplication::processEvents();
+        cpu.push_back(threadCpuMs() - cpuStart);
+        wall.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::printf("store document %zu bytes, %d table rows\n", store.exportDocument().size(),
+                table->rowCount());
+    std::printf("one keystroke over %d: median %.2f ms wall (%.2f ms thread CPU), worst %.2f ms "
+                "wall\n",
+                keystrokes, median(wall), median(cpu), *std::max_element(wall.begin(), wall.end()));
+    return 0;
+}
