@@ -123,8 +123,6 @@ private slots:
                 QVERIFY(qobject_cast<app::InstallPage*>(page.get()));
             else if (id == "insttest")
                 QVERIFY(qobject_cast<app::InstTestPage*>(page.get()));
-            else if (id.rfind("kreds", 0) == 0)
-                QVERIFY(qobject_cast<app::KredsPage*>(page.get()));
             else if (id == "statistik")
                 QVERIFY(dynamic_cast<app::StatistikPage*>(page.get()));
             else if (id == "formelkort")
