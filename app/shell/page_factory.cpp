@@ -7,12 +7,15 @@
 
 #include "circuit/kreds_page.h"
 #include "learn/eksamen_page.h"
+#include "learn/formelkort_page.h"
+#include "learn/opgaveark_page.h"
+#include "learn/opgaver_page.h"
 #include "learn/ovelser_page.h"
+#include "learn/statistik_page.h"
 #include "learn/tekst_page.h"
 #include "pages/formula_page.h"
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
-#include "pages/placeholder_page.h"
 #include "reference/data_page.h"
 #include "reference/finder_page.h"
 #include "reference/install_page.h"
@@ -39,10 +42,6 @@ namespace {
 
 using PageMaker = std::function<Page*(MainWindow*)>;
 
-PageMaker placeholder(const char* id) {
-    return [id](MainWindow* window) { return new PlaceholderPage(window, id); };
-}
-
 const std::map<std::string, PageMaker>& pageTable() {
     static const std::map<std::string, PageMaker> table = {
         {"hjem", [](MainWindow* window) { return new HomePage(window); }},
@@ -50,10 +49,10 @@ const std::map<std::string, PageMaker>& pageTable() {
         {"kredsguide", [](MainWindow* window) { return makeKredsPage("kredsguide", window); }},
         {"kredsac", [](MainWindow* window) { return makeKredsPage("kredsac", window); }},
         {"kredsguideac", [](MainWindow* window) { return makeKredsPage("kredsguideac", window); }},
-        {"opgaver", placeholder("opgaver")},
-        {"statistik", placeholder("statistik")},
-        {"opgaveark", placeholder("opgaveark")},
-        {"formelkort", placeholder("formelkort")},
+        {"opgaver", OpgaverPage::create},
+        {"statistik", StatistikPage::create},
+        {"opgaveark", OpgavearkPage::create},
+        {"formelkort", FormelkortPage::create},
         {"trafo", makeTrafoPage},
         {"trefase", makeTrefasePage},
         {"komp", makeKompPage},

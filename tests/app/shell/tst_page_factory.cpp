@@ -7,7 +7,11 @@
 #include "catalogue/formula_catalogue.h"
 #include "circuit/kreds_page.h"
 #include "learn/eksamen_page.h"
+#include "learn/formelkort_page.h"
+#include "learn/opgaveark_page.h"
+#include "learn/opgaver_page.h"
 #include "learn/ovelser_page.h"
+#include "learn/statistik_page.h"
 #include "learn/tekst_page.h"
 #include "pages/formula_page.h"
 #include "pages/home_page.h"
@@ -119,8 +123,16 @@ private slots:
                 QVERIFY(qobject_cast<app::InstallPage*>(page.get()));
             else if (id == "insttest")
                 QVERIFY(qobject_cast<app::InstTestPage*>(page.get()));
+            else if (id == "statistik")
+                QVERIFY(dynamic_cast<app::StatistikPage*>(page.get()));
+            else if (id == "formelkort")
+                QVERIFY(qobject_cast<app::FormelkortPage*>(page.get()));
+            else if (id == "opgaveark")
+                QVERIFY(qobject_cast<app::OpgavearkPage*>(page.get()));
+            else if (id == "opgaver")
+                QVERIFY(qobject_cast<app::OpgaverPage*>(page.get()));
             else
-                QCOMPARE(qobject_cast<app::PlaceholderPage*>(page.get())->pageId(), id);
+                QFAIL(id.c_str());
         }
     }
 
@@ -148,7 +160,7 @@ private slots:
 
     void placeholdersSaySoInDanish() {
         app::MainWindow window;
-        std::unique_ptr<app::Page> page(app::makePage("statistik", &window));
+        std::unique_ptr<app::Page> page(new app::PlaceholderPage(&window, "statistik"));
         bool said = false;
         for (QLabel* label : page->findChildren<QLabel*>())
             said = said ||

@@ -1,0 +1,412 @@
+#include "learn/formelkort_page.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "catalogue/feature_areas.h"
+#include "core/clock.h"
+#include "core/json.h"
+#include "core/palette.h"
+#include "core/store.h"
+#include "learn/progress/card_face.h"
+#include "learn/topics.h"
+#include "reference/inst_tables.h"
+#include "sheet/sheet_view.h"
+#include "shell/main_window.h"
+#include "widgets/card.h"
+#include "widgets/flow_layout.h"
+#include "widgets/page_dialogs.h"
+#include "widgets/widget_helpers.h"
+
+namespace app {
+
+namespace {
+
+const char* const kInstDecks[] = {"farve", "ip", "sym", "plan", "sikring", "maal", "test"};
+const char* const kBoxLabels[] = {"Nye", "Kasse 1", "Kasse 2", "Kasse 3", "Kasse 4", "Kasse 5"};
+
+QString u8(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// A member of "fc_opt" when it is a string, else def; the whole value may be anything.
+std::string option(const char* name, const std::string& def) {
+    const fl::JsonValue stored = fl::KeyValueStore::instance().get("fc_opt", fl::JsonValue());
+    const fl::JsonValue& value = stored.member(name);
+    return value.kind == fl::JsonValue::String ? value.stringValue : def;
+}
+
+void fillDecks(QComboBox* box) {
+    box->addItem(QStringLiteral("Alle formler"), QStringLiteral("alle"));
+    box->addItem(QStringLiteral("El-lære"), QStringLiteral("El-lære"));
+    if (fl::topicSetAvailable("tf"))
+        box->addItem(QStringLiteral("Trefaset"), QStringLiteral("Trefaset"));
+    box->addItem(QStringLiteral("Matematik"), QStringLiteral("Matematik"));
+    for (const std::string& key : fl::topicKeys())
+        if (key.rfind("sub:", 0) == 0)
+            box->addItem(QStringLiteral("   ") + u8(fl::topicLabel(key, true)), u8(key));
+    if (fl::pageUnlocked("ordliste"))
+        box->addItem(QStringLiteral("Ordlisten"), QStringLiteral("gl"));
+    if (fl::pageUnlocked("install")) {
+        box->addItem(QStringLiteral("Alt om installation"), QStringLiteral("inst"));
+        for (const char* id : kInstDecks) {
+            auto it = fl::instCardDeckTitles.find(id);
+            const std::string title = it == fl::instCardDeckTitles.end() ? id : it->second;
+            box->addItem(QStringLiteral("   ") + u8(title),
+                         QStringLiteral("inst:") + QString::fromLatin1(id));
+        }
+    }
+}
+
+void selectValue(QComboBox* box, const std::string& value) {
+    const int index = box->findData(u8(value));
+    if (index >= 0)
+        box->setCurrentIndex(index);
+}
+
+// Widgets that take typed text; the card keys must never be taken from them.
+bool editsText(const QWidget* w) {
+    if (!w)
+        return false;
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+        qobject_cast<const QAbstractSpinBox*>(w))
+        return true;
+    if (auto* edit = qobject_cast<const QTextEdit*>(w))
+        return !edit->isReadOnly();
+    if (auto* edit = qobject_cast<const QPlainTextEdit*>(w))
+        return !edit->isReadOnly();
+    return false;
+}
+
+} // namespace
+
+Page* FormelkortPage::create(MainWindow* window) {
+    return new FormelkortPage(window);
+}
+
+FormelkortPage::FormelkortPage(MainWindow* window) : Page(nullptr), mainWindow(window) {
+    deck = option("deck", "alle");
+    mode = option("mode", "nf");
+
+    Card* intro = addCard();
+    intro->addCrumb(QStringLiteral("Øv dig"));
+    intro->addHeading(QStringLiteral("Formelkort"));
+    intro->addHint(QStringLiteral(
+        "Lær formlerne udenad. Se på kortet, sig eller skriv svaret, og vend kortet (mellemrum). "
+        "Svar ærligt: kort du ikke kan, kommer igen om lidt – kort du kan, kommer først igen om "
+        "nogle dage. Tasterne 1, 2 og 3 virker også."));
+    // A flow, so the lists wrap under each other in a narrow window or with large text.
+    auto* bar = new QWidget(intro);
+    auto* row = new FlowLayout(bar, 8, 6);
+    row->setContentsMargins(0, 0, 0, 0);
+    intro->vbox->addWidget(bar);
+    auto* deckLabel = new QLabel(QStringLiteral("Kort"), bar);
+    row->addWidget(deckLabel);
+    deckBox = new QComboBox(bar);
+    fillDecks(deckBox);
+    deckBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    deckBox->setMinimumContentsLength(16);
+    row->addWidget(deckBox);
+    auto* dirLabel = new QLabel(QStringLiteral("Retning"), bar);
+    row->addWidget(dirLabel);
+    dirBox = new QComboBox(bar);
+    dirBox->addItem(QStringLiteral("Navn → formel"), QStringLiteral("nf"));
+    dirBox->addItem(QStringLiteral("Formel → navn"), QStringLiteral("fn"));
+    row->addWidget(dirBox);
+    // The flow aligns its items at the top; the labels centre on the lists' height.
+    deckLabel->setMinimumHeight(deckBox->sizeHint().height());
+    dirLabel->setMinimumHeight(dirBox->sizeHint().height());
+    QPushButton* resetButton = makeButton(QStringLiteral("Nulstil kortene"), bar);
+    row->addWidget(resetButton);
+    selectValue(deckBox, deck);
+    selectValue(dirBox, mode);
+
+    boxView = new SheetView(intro);
+    boxView->setObjectName(QStringLiteral("boxes"));
+    boxView->setMaximumHeight(110);
+    intro->vbox->addWidget(boxView);
+
+    faceCard = new Card(inner);
+    column->insertWidget(column->count() - 1, faceCard);
+    faceView = new SheetView(faceCard);
+    faceView->setObjectName(QStringLiteral("face"));
+    faceView->setMinimumHeight(220);
+    faceCard->vbox->addWidget(faceView);
+    buttonBar = new QWidget(faceCard);
+    buttonRow = new QHBoxLayout(buttonBar);
+    buttonRow->setContentsMargins(0, 6, 0, 0);
+    buttonRow->setSpacing(8);
+    buttonRow->setAlignment(Qt::AlignCenter);
+    faceCard->vbox->addWidget(buttonBar);
+
+    connect(deckBox, &QComboBox::currentIndexChanged, this, [this] {
+        deck = deckBox->currentData().toString().toStdString();
+        saveOptions();
+        pass.started = false;
+        draw();
+    });
+    connect(dirBox, &QComboBox::currentIndexChanged, this, [this] {
+        mode = dirBox->currentData().toString().toStdString();
+        saveOptions();
+        draw();
+    });
+    connect(resetButton, &QPushButton::clicked, this, [this] { resetDeck(); });
+    connect(faceView, &SheetView::action, this, [this](const QString& href) { handleLink(href); });
+
+    faceView->viewport()->installEventFilter(this);
+    qApp->installEventFilter(this);
+}
+
+bool FormelkortPage::cardShowing() const {
+    return pass.started && pass.pos < pass.cards.size();
+}
+
+bool FormelkortPage::passFinished() const {
+    return pass.started && pass.pos >= pass.cards.size();
+}
+
+int FormelkortPage::boxes() {
+    const std::vector<std::string> ids = fl::deckCards(deck);
+    const double now = static_cast<double>(fl::nowMs());
+    const std::map<std::string, fl::CardState>& progress = fl::cardProgress();
+    std::array<int, 6> counts{};
+    int ready = 0;
+    for (const std::string& id : ids) {
+        auto it = progress.find(id);
+        if (it == progress.end()) {
+            ++counts[0];
+            ++ready;
+            continue;
+        }
+        ++counts[static_cast<std::size_t>(std::clamp(it->second.box, 0, 5))];
+        if (now >= it->second.due)
+            ++ready;
+    }
+    const int total = static_cast<int>(ids.size());
+    boxView->setProvider([counts, total, ready] {
+        std::string html = "<table class=\"kvgrid\" width=\"100%\"><tr>";
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            html += "<td class=\"kv\" align=\"center\"><span class=\"val\">" +
+                    std::to_string(counts[i]) + "</span><br><span class=\"k\">" + kBoxLabels[i] +
+                    "</span></td>";
+        html += "</tr></table><p class=\"crumb\">" + std::to_string(total) + " kort i alt · " +
+                std::to_string(ready) +
+                " klar nu. Kasse 1 = kan ikke endnu … kasse 5 = sidder fast.</p>";
+        return html;
+    });
+    return ready;
+}
+
+void FormelkortPage::draw() {
+    const int ready = boxes();
+    while (QLayoutItem* item = buttonRow->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    if (pass.started && pass.deck != deck)
+        pass.started = false;
+
+    auto addButton = [this](QPushButton* b, auto slot) {
+        buttonRow->addWidget(b);
+        // The bar is on screen already: shown now, the button is there for the next key.
+        b->show();
+        connect(b, &QPushButton::clicked, this, slot);
+    };
+
+    if (cardShowing()) {
+        const std::string id = pass.cards[pass.pos];
+        const auto& progress = fl::cardProgress();
+        auto it = progress.find(id);
+        const std::string boxText =
+            it == progress.end() ? "nyt kort" : "kasse " + std::to_string(it->second.box);
+        const std::string dir = mode;
+        const bool back = pass.backShown;
+        const bool hint = pass.hintShown;
+        const std::size_t pos = pass.pos;
+        const std::size_t count = pass.cards.size();
+        faceView->setProvider([=] {
+            return "<p class=\"crumb\">Kort " + std::to_string(pos + 1) + " af " +
+                   std::to_string(count) + " &nbsp;·&nbsp; " + boxText + "</p>" +
+                   fl::cardFace(id, dir, back, hint);
+        });
+        if (back) {
+            QPushButton* no = makeButton(QStringLiteral("✗ Kunne ikke  [1]"), buttonBar);
+            const QString bad = u8(fl::palette().bad);
+            no->setStyleSheet(QStringLiteral("color:") + bad + QStringLiteral(";border-color:") +
+                              bad);
+            addButton(no, [this] { grade(0); });
+            QPushButton* almost = makeButton(QStringLiteral("~ Næsten  [2]"), buttonBar);
+            almost->setStyleSheet(QStringLiteral("color:#a86f00;border-color:#c98a00"));
+            addButton(almost, [this] { grade(1); });
+            addButton(makePrimaryButton(QStringLiteral("✓ Kunne den  [3]"), buttonBar),
+                      [this] { grade(2); });
+        } else {
+            addButton(makePrimaryButton(QStringLiteral("Vend kortet  [mellemrum]"), buttonBar),
+                      [this] { turn(); });
+            addButton(makeButton(QStringLiteral("Spring over"), buttonBar), [this] { skipCard(); });
+        }
+        return;
+    }
+    if (passFinished()) {
+        const int* t = pass.tally;
+        faceView->setContent(SheetContent{
+            "<h3 class=\"sh center\">Runden er færdig</h3><p class=\"center hint0\">✓ Kunne: <b>" +
+                std::to_string(t[2]) + "</b> &nbsp;·&nbsp; ~ Næsten: <b>" + std::to_string(t[1]) +
+                "</b> &nbsp;·&nbsp; ✗ Kunne ikke: <b>" + std::to_string(t[0]) + "</b></p>",
+            {}});
+        addButton(makePrimaryButton(ready > 0 ? QStringLiteral("Næste runde")
+                                              : QStringLiteral("Øv alligevel"),
+                                    buttonBar),
+                  [this, ready] { start(ready == 0); });
+        return;
+    }
+    const std::string text = ready > 0
+                                 ? std::to_string(std::min(ready, 20)) + " kort er klar."
+                                 : "Alle kort i bunken er lært for nu – kom tilbage i morgen.";
+    faceView->setContent(SheetContent{"<p class=\"center hint0\">" + text + "</p>", {}});
+    addButton(ready > 0 ? makePrimaryButton(QStringLiteral("Start"), buttonBar)
+                        : makeButton(QStringLiteral("Øv alligevel"), buttonBar),
+              [this, ready] { start(ready == 0); });
+}
+
+void FormelkortPage::start(bool all) {
+    pass.start(deck, all);
+    draw();
+}
+
+void FormelkortPage::turn() {
+    pass.backShown = true;
+    draw();
+}
+
+void FormelkortPage::grade(int g) {
+    pass.grade(g);
+    draw();
+}
+
+void FormelkortPage::saveOptions() {
+    fl::JsonValue value = fl::JsonValue::makeObject();
+    value["deck"] = deck;
+    value["mode"] = mode;
+    fl::KeyValueStore::instance().set("fc_opt", value);
+}
+
+void FormelkortPage::skipCard() {
+    if (!cardShowing())
+        return;
+    const std::string id = pass.cards[pass.pos];
+    pass.cards.erase(pass.cards.begin() + static_cast<std::ptrdiff_t>(pass.pos));
+    pass.cards.push_back(id);
+    pass.hintShown = false;
+    draw();
+}
+
+void FormelkortPage::resetDeck() {
+    // A policy change while the question is open must not leave this handler on a freed page.
+    QPointer<FormelkortPage> self(this);
+    const bool yes = askYesNo(this, QStringLiteral("Nulstil"),
+                              QStringLiteral("Vil du nulstille kortene i denne bunke? Så starter "
+                                             "de alle som nye."));
+    if (!self || !yes)
+        return;
+    auto& progress = fl::cardProgress();
+    for (const std::string& id : fl::deckCards(deck))
+        progress.erase(id);
+    fl::saveCardProgress();
+    pass.started = false;
+    draw();
+}
+
+void FormelkortPage::handleLink(const QString& href) {
+    if (href.startsWith(QStringLiteral("go:"))) {
+        mainWindow->navigate(href.mid(3));
+    } else if (href == QStringLiteral("fc:hint")) {
+        pass.hintShown = true;
+        draw();
+    }
+}
+
+bool FormelkortPage::keysAreOurs(QObject* watched) const {
+    // A dialog, a menu or a list that is open has the keys, and so has any field that takes
+    // typed text, wherever it lies.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    auto* receiver = qobject_cast<QWidget*>(watched);
+    if (!receiver || receiver->window() != mainWindow)
+        return false;
+    return !editsText(QApplication::focusWidget());
+}
+
+bool FormelkortPage::eventFilter(QObject* watched, QEvent* event) {
+    // The base class filters its own widgets from before this page's are built.
+    if (!faceView)
+        return Page::eventFilter(watched, event);
+    try {
+        if (watched == faceView->viewport() && event->type() == QEvent::MouseButtonRelease &&
+            cardShowing() && !pass.backShown) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!faceView->anchorAt(mouse->position().toPoint()).isEmpty())
+                return false;
+            turn();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && isVisible() && mainWindow &&
+            mainWindow->currentPageId() == QStringLiteral("formelkort") && cardShowing() &&
+            keysAreOurs(watched)) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (!pass.backShown && (key == Qt::Key_Space || key == Qt::Key_Return)) {
+                turn();
+                return true;
+            }
+            if (pass.backShown && key >= Qt::Key_1 && key <= Qt::Key_3) {
+                grade(key - Qt::Key_1);
+                return true;
+            }
+        }
+    } catch (const std::exception&) {
+        // A failed card draw must not escape into Qt's event dispatch.
+        return false;
+    }
+    return Page::eventFilter(watched, event);
+}
+
+void FormelkortPage::onShown() {
+    const std::string stored = option("deck", deck);
+    if (stored != deck) {
+        deck = stored;
+        deckBox->blockSignals(true);
+        selectValue(deckBox, deck);
+        deckBox->blockSignals(false);
+        pass.started = false;
+    }
+    draw();
+}
+
+void FormelkortPage::onSettingsChanged() {
+    draw();
+}
+
+void FormelkortPage::onThemeChanged() {
+    draw();
+}
+
+} // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include "widgets/page.h"
+
+namespace app {
+
+class MainWindow;
+class SheetView;
+
+// The page "statistik": the learning engine's statistics sheet, the class-statistics notice
+// and the sheet's practice, navigation and reset links.
+class StatistikPage : public Page {
+public:
+    static Page* create(MainWindow* window);
+    explicit StatistikPage(MainWindow* window);
+
+    void render();
+    void handleLink(const QString& href);
+
+    void onShown() override;
+    void onThemeChanged() override;
+
+private:
+    MainWindow* mainWindow;
+    SheetView* sheetView = nullptr;
+};
+
+} // namespace app

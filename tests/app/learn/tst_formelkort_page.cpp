@@ -1,0 +1,335 @@
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+#include "core/clock.h"
+#include "core/palette.h"
+#include "core/settings.h"
+#include "core/store.h"
+#include "learn/progress/card_progress.h"
+#include "learn_fixture.h"
+#include "modal_steps.h"
+#include "shell/dialogs/bug_report_dialog.h"
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+#include "widgets/page.h"
+
+using namespace learntest;
+
+namespace {
+
+constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
+
+struct Cards {
+    std::int64_t now = 1'700'000'000'000;
+    fl::ClockOverride fixedClock{[this] { return now; }};
+    app::MainWindow window;
+    app::Page* page = nullptr;
+
+    Cards() {
+        window.resize(1100, 800);
+        window.show();
+        window.navigate(QStringLiteral("formelkort"));
+        page = window.cachedPage(QStringLiteral("formelkort"));
+    }
+    QString face() const { return htmlOf(page, "face"); }
+    QString boxes() const { return htmlOf(page, "boxes"); }
+    // "Kort 3 af 20" from the face's crumb.
+    QString position() const {
+        static const QRegularExpression re(QStringLiteral("Kort \\d+ af \\d+"));
+        return re.match(face()).captured(0);
+    }
+    // The face without its crumb line, which names the card's box.
+    QString cardOnly() const { return face().section(QStringLiteral("</p>"), 1); }
+    void click(const QString& text) const {
+        QPushButton* b = button(page, text);
+        QVERIFY2(b, qPrintable(text));
+        b->click();
+    }
+    void key(Qt::Key k) const {
+        // Keys go where the student's typing goes: the focused widget of the main window.
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : page;
+        QTest::keyClick(target, k);
+    }
+    QComboBox* decks() const { return page->findChildren<QComboBox*>().at(0); }
+    QComboBox* directions() const { return page->findChildren<QComboBox*>().at(1); }
+    bool front() const { return button(page, QStringLiteral("Vend kortet  [mellemrum]")); }
+    bool back() const { return button(page, QStringLiteral("✓ Kunne den  [3]")); }
+    // Turns and grades the current card with key 1, 2 or 3.
+    void gradeWith(Qt::Key k) const {
+        key(Qt::Key_Space);
+        key(k);
+    }
+};
+
+std::string storedCards() {
+    return shelltest::stored("fc").dump();
+}
+
+} // namespace
+
+class TestFormelkortPage : public QObject {
+    Q_OBJECT
+
+    shelltest::Shell shell;
+
+private slots:
+    void initTestCase() {
+        qputenv("TZ", "Europe/Copenhagen");
+        shell.start();
+    }
+    void init() {
+        shell.reset();
+        fl::cardProgress().clear();
+    }
+
+    void firstStart() {
+        Cards c;
+        QCOMPARE(c.decks()->currentData().toString(), QStringLiteral("alle"));
+        QCOMPARE(c.directions()->currentData().toString(), QStringLiteral("nf"));
+        const int n = int(fl::deckCards("alle").size());
+        QVERIFY(n > 20);
+        QVERIFY(c.boxes().contains(QStringLiteral("<span class=\"val\">%1</span><br><span "
+                                                  "class=\"k\">Nye</span>")
+                                       .arg(n)));
+        QVERIFY(c.face().contains(QStringLiteral("20 kort er klar.")));
+        QVERIFY(button(c.page, QStringLiteral("Start")));
+        QVERIFY(shelltest::stored("fc_opt").kind == fl::JsonValue::Null);
+    }
+
+    void storedOptionsSelect() {
+        fl::JsonValue opt = fl::JsonValue::makeObject();
+        opt["deck"] = "Matematik";
+        opt["mode"] = "fn";
+        fl::KeyValueStore::instance().set("fc_opt", opt);
+        Cards c;
+        QCOMPARE(c.decks()->currentText(), QStringLiteral("Matematik"));
+        QCOMPARE(c.directions()->currentText(), QStringLiteral("Formel → navn"));
+    }
+
+    // State and input to result, through keys, buttons and clicks on the card.
+    void keysAndButtons() {
+        Cards c;
+        c.click(QStringLiteral("Start"));
+        QCOMPARE(c.position(), QStringLiteral("Kort 1 af 20"));
+        QVERIFY(c.face().contains(QStringLiteral("nyt kort")));
+        const QString first = c.cardOnly();
+
+        c.key(Qt::Key_2); // front + "2": nothing
+        QVERIFY(c.front());
+        QCOMPARE(storedCards(), std::string("null"));
+        c.key(Qt::Key_Space); // front + Space: back
+        QVERIFY(c.back());
+        c.key(Qt::Key_Space); // back + Space: nothing
+        QVERIFY(c.back());
+        QCOMPARE(c.position(), QStringLiteral("Kort 1 af 20"));
+
+        c.key(Qt::Key_1); // "Kunne ikke" comes again as card 5
+        QCOMPARE(c.position(), QStringLiteral("Kort 2 af 21"));
+        QVERIFY(c.front());
+        QVERIFY(storedCards() != "null");
+        for (int i = 0; i < 3; ++i)
+            c.gradeWith(Qt::Key_3);
+        QCOMPARE(c.position(), QStringLiteral("Kort 5 af 21"));
+        QCOMPARE(c.cardOnly(), first);
+        QVERIFY(c.face().contains(QStringLiteral("kasse 1")));
+    }
+
+    void almostTwiceAddsOneCopy() {
+        Cards c;
+        c.click(QStringLiteral("Start"));
+        const QString first = c.cardOnly();
+        c.gradeWith(Qt::Key_2);
+        QCOMPARE(c.position(), QStringLiteral("Kort 2 af 21"));
+        for (int i = 0; i < 5; ++i)
+            c.gradeWith(Qt::Key_3);
+        QCOMPARE(c.position(), QStringLiteral("Kort 7 af 21"));
+        QCOMPARE(c.cardOnly(), first);
+        c.gradeWith(Qt::Key_2);
+        QCOMPARE(c.position(), QStringLiteral("Kort 8 af 21"));
+    }
+
+    // A click on the front turns the card; a click on the back does nothing.
+    void clickTurns() {
+        Cards c;
+        c.click(QStringLiteral("Start"));
+        app::SheetView* face = view(c.page, "face");
+        QTest::mouseClick(face->viewport(), Qt::LeftButton, {}, QPoint(5, face->height() - 5));
+        QVERIFY(c.back());
+        QTest::mouseClick(face->viewport(), Qt::LeftButton, {}, QPoint(5, face->height() - 5));
+        QVERIFY(c.back());
+        c.click(QStringLiteral("✗ Kunne ikke  [1]"));
+        QCOMPARE(c.position(), QStringLiteral("Kort 2 af 21"));
+    }
+
+    void skipOnLastShowsItAgain() {
+        Cards c;
+        c.click(QStringLiteral("Start"));
+        for (int i = 0; i < 19; ++i)
+            c.gradeWith(Qt::Key_3);
+        QCOMPARE(c.position(), QStringLiteral("Kort 20 af 20"));
+        const QString last = c.cardOnly();
+        c.click(QStringLiteral("Spring over"));
+        QCOMPARE(c.position(), QStringLiteral("Kort 20 af 20"));
+        QCOMPARE(c.cardOnly(), last);
+        c.gradeWith(Qt::Key_3);
+        QVERIFY(c.face().contains(QStringLiteral("Runden er færdig")));
+        QVERIFY(c.face().contains(QStringLiteral("✓ Kunne: <b>20</b>")));
+    }
+
+    void directionKeepsPosition() {
+        Cards c;
+        c.click(QStringLiteral("Start"));
+        c.gradeWith(Qt::Key_3);
+        c.gradeWith(Qt::Key_3);
+        QCOMPARE(c.position(), QStringLiteral("Kort 3 af 20"));
+        c.directions()->setCurrentIndex(1);
+        QCOMPARE(c.position(), QStringLiteral("Kort 3 af 20"));
+        QCOMPARE(shelltest::stored("fc_opt").member("mode").str(), std::string("fn"));
+        QCOMPARE(shelltest::stored("fc_opt").member("deck").str(), std::string("alle"));
+    }
+
+    void allDueTomorrow() {
+        Cards c;
+        for (const std::string& id : fl::deckCards("Matematik")) {
+            fl::CardState st;
+            st.box = 3;
+            st.due = double(c.now + kDayMs);
+            fl::cardProgress()[id] = st;
+        }
+        c.decks()->setCurrentIndex(c.decks()->findData(QStringLiteral("Matematik")));
+        QVERIFY(c.face().contains(
+            QStringLiteral("Alle kort i bunken er lært for nu – kom tilbage i morgen.")));
+        c.click(QStringLiteral("Øv alligevel"));
+        QVERIFY(c.front());
+        const int n = std::min<int>(20, int(fl::deckCards("Matematik").size()));
+        QCOMPARE(c.position(), QStringLiteral("Kort 1 af %1").arg(n));
+    }
+
+    void deckWrittenElsewhereEndsThePass() {
+        Cards c;
+        c.click(QStringLiteral("Start"));
+        c.gradeWith(Qt::Key_3);
+        fl::JsonValue opt = fl::JsonValue::makeObject();
+        opt["deck"] = "inst:farve";
+        opt["mode"] = "nf";
+        fl::KeyValueStore::instance().set("fc_opt", opt);
+        c.window.navigate(QStringLiteral("hjem"));
+        c.window.navigate(QStringLiteral("formelkort"));
+        QCOMPARE(c.decks()->currentText(), QStringLiteral("   Ledningsfarver"));
+        QVERIFY(!c.front() && !c.back());
+        const auto n = fl::deckCards("inst:farve").size();
+        QVERIFY(n > 0);
+        QVERIFY(c.boxes().contains(QStringLiteral("%1 kort i alt").arg(n)));
+    }
+
+    void resetAnswered() {
+        Cards c;
+        c.decks()->setCurrentIndex(c.decks()->findData(QStringLiteral("Matematik")));
+        c.click(QStringLiteral("Start"));
+        c.gradeWith(Qt::Key_3);
+        c.gradeWith(Qt::Key_1);
+        const std::string graded = storedCards();
+        QString asked;
+        {
+            modaltest::OnModal no([&](QWidget* m) {
+                asked = modaltest::boxText(m);
+                modaltest::press(m, QStringLiteral("Nej"));
+            });
+            c.click(QStringLiteral("Nulstil kortene"));
+        }
+        QCOMPARE(asked, QStringLiteral("Vil du nulstille kortene i denne bunke? Så starter de alle "
+                                       "som nye."));
+        QCOMPARE(storedCards(), graded);
+        QVERIFY(c.front());
+        modaltest::OnModal yes([](QWidget* m) { modaltest::press(m, QStringLiteral("Ja")); });
+        c.click(QStringLiteral("Nulstil kortene"));
+        const auto n = fl::deckCards("Matematik").size();
+        QVERIFY(c.boxes().contains(QStringLiteral("<span class=\"val\">%1</span><br><span "
+                                                  "class=\"k\">Nye</span>")
+                                       .arg(n)));
+        QVERIFY(!c.front() && !c.back());
+    }
+
+    // Over the reset question Space presses its focused button instead of turning the card.
+    void spaceAnswersTheQuestion() {
+        Cards c;
+        c.click(QStringLiteral("Start"));
+        bool wasOpen = false;
+        modaltest::OnModal step([&](QWidget* m) {
+            wasOpen = true;
+            QWidget* focused = m->focusWidget();
+            QVERIFY(focused);
+            QCOMPARE(qobject_cast<QPushButton*>(focused)->text(), QStringLiteral("Nej"));
+            QTest::keyClick(focused, Qt::Key_Space);
+            // Should the key have been taken, the question is closed all the same.
+            QTimer::singleShot(500, m, [m] { modaltest::press(m, QStringLiteral("Ja")); });
+        });
+        c.click(QStringLiteral("Nulstil kortene"));
+        QVERIFY(wasOpen);
+        QVERIFY(c.front()); // "Nej" pressed: the pass goes on, still on its front
+        QCOMPARE(c.position(), QStringLiteral("Kort 1 af 20"));
+    }
+
+    // Typing into another window's text field reaches the field, never the cards.
+    void typingInADialogStaysThere() {
+        Cards c;
+        c.click(QStringLiteral("Start"));
+        c.key(Qt::Key_Space);
+        QVERIFY(c.back());
+        app::BugReportDialog dialog(QStringLiteral("formelkort"), &c.window);
+        dialog.setModal(true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* text = dialog.findChild<QPlainTextEdit*>();
+        QVERIFY(text);
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("1 2"));
+        QCOMPARE(text->toPlainText(), QStringLiteral("1 2"));
+        QVERIFY(c.back());
+        QCOMPARE(c.position(), QStringLiteral("Kort 1 af 20"));
+        QCOMPARE(storedCards(), std::string("null"));
+        dialog.close();
+        // Back in the main window the keys work again.
+        c.window.activateWindow();
+        c.key(Qt::Key_3);
+        QCOMPARE(c.position(), QStringLiteral("Kort 2 af 20"));
+    }
+
+    // A policy change while the reset question is open waits until it is answered.
+    void policyWaitsForTheQuestion() {
+        Cards c;
+        c.click(QStringLiteral("Start"));
+        c.gradeWith(Qt::Key_3);
+        QPointer<app::Page> page(c.page);
+        bool kept = false;
+        modaltest::OnModal step([&](QWidget* m) {
+            fl::settings().profile = "andet";
+            c.window.applyPolicy();
+            QTest::qWait(200);
+            kept = c.window.cachedPage(QStringLiteral("formelkort")) == page.data() && page;
+            modaltest::press(m, QStringLiteral("Ja"));
+        });
+        c.click(QStringLiteral("Nulstil kortene"));
+        QVERIFY(kept);
+        QCOMPARE(storedCards(), std::string("{}"));
+        QTRY_VERIFY(page.isNull());
+        fl::settings().profile.clear();
+    }
+
+    void badColourFollowsTheTheme() {
+        Cards c;
+        c.click(QStringLiteral("Start"));
+        c.key(Qt::Key_Space);
+        const QString light = button(c.page, QStringLiteral("✗ Kunne ikke  [1]"))->styleSheet();
+        app::setThemeMode(2);
+        emit c.window.themeChanged();
+        const QString dark = button(c.page, QStringLiteral("✗ Kunne ikke  [1]"))->styleSheet();
+        QVERIFY(light.startsWith(QStringLiteral("color:#")));
+        QCOMPARE(dark, QStringLiteral("color:%1;border-color:%1")
+                           .arg(QString::fromStdString(fl::palette().bad)));
+    }
+};
+
+QTEST_MAIN(TestFormelkortPage)
+#include "tst_formelkort_page.moc"

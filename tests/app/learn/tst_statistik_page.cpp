@@ -1,0 +1,223 @@
+#include <QComboBox>
+#include <QtTest>
+
+#include "core/settings.h"
+#include "core/store.h"
+#include "learn/practice_stats.h"
+#include "learn/topics.h"
+#include "learn_fixture.h"
+#include "modal_steps.h"
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+#include "widgets/page.h"
+
+using namespace learntest;
+
+namespace {
+
+struct Stats {
+    app::MainWindow window;
+    app::Page* page = nullptr;
+
+    Stats() {
+        window.resize(1100, 900);
+        window.show();
+        window.navigate(QStringLiteral("statistik"));
+        page = window.cachedPage(QStringLiteral("statistik"));
+    }
+    app::SheetView* sheet() const { return view(page, "stats"); }
+    QString html() const { return htmlOf(page, "stats"); }
+    QString text() const { return sheet()->toPlainText(); }
+    // Clicks a link where it stands; the sheet is scrolled into view first.
+    void click(const QString& href) const {
+        app::SheetView* v = sheet();
+        QVERIFY2(clickLink(v, href), qPrintable(href));
+    }
+};
+
+std::string firstKey(const char* prefix) {
+    for (const std::string& key : fl::topicKeys())
+        if (key.rfind(prefix, 0) == 0 && key.find('|') != std::string::npos)
+            return key;
+    return {};
+}
+
+const char* const kNotice = "Klassestatistik er slået til af din lærer.";
+
+} // namespace
+
+class TestStatistikPage : public QObject {
+    Q_OBJECT
+
+    shelltest::Shell shell;
+
+private slots:
+    void initTestCase() {
+        qputenv("TZ", "Europe/Copenhagen");
+        shell.startInMemory();
+    }
+    void init() {
+        shell.reset();
+        fl::resetStats();
+    }
+
+    void emptyStoreShowsOnlyTheStart() {
+        FixedTasks tasks({currentExercise()});
+        Stats s;
+        QVERIFY(s.text().contains(QStringLiteral("Du har ikke svaret på nogen opgaver endnu.")));
+        QVERIFY(!s.html().contains(QStringLiteral("act:streset")));
+        QVERIFY(!s.text().contains(QString::fromUtf8(kNotice)));
+        s.click(QStringLiteral("go:ovelser"));
+        QCOMPARE(s.window.currentPageId(), QStringLiteral("ovelser"));
+    }
+
+    void classNotice_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("true") << "true" << true;
+        QTest::newRow("false") << "false" << false;
+        QTest::newRow("absent") << "" << false;
+        QTest::newRow("number 1") << "1" << false;
+        QTest::newRow("string") << "\"true\"" << false;
+    }
+    void classNotice() {
+        QFETCH(QString, stored);
+        QFETCH(bool, shown);
+        if (!stored.isEmpty())
+            fl::KeyValueStore::instance().set("class_stats",
+                                              fl::parseJsonOrThrow(stored.toStdString()));
+        Stats s;
+        QCOMPARE(s.text().contains(QString::fromUtf8(kNotice)), shown);
+        // Above the sheet's first card.
+        if (shown)
+            QVERIFY(s.text().indexOf(QString::fromUtf8(kNotice)) <
+                    s.text().indexOf(QStringLiteral("Statistik")));
+    }
+
+    // The practice links keep their key whole, "|" and letters such as "æ" included.
+    void practiceLinks_data() {
+        QTest::addColumn<QString>("answered");
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("target");
+        const QString sub = QString::fromStdString(firstKey("sub:"));
+        const QString circ = QString::fromStdString(firstKey("circ:dc|"));
+        QTest::newRow("topic row") << sub << "ov:" + sub << "ov_cat=" + sub << "ovelser";
+        // An untried circuit topic is offered as a chip.
+        QTest::newRow("circuit chip") << sub << "ov:" + circ << "ov_cat=" + circ << "ovelser";
+        QTest::newRow("weak topics") << sub << "ov:svag"
+                                     << "ov_cat=svag"
+                                     << "ovelser";
+        QTest::newRow("text task") << "tekst:kedel"
+                                   << "ov:tekst:kedel"
+                                   << "tx_tpl=kedel"
+                                   << "tekstopgaver";
+    }
+    void practiceLinks() {
+        QFETCH(QString, answered);
+        QFETCH(QString, href);
+        QFETCH(QString, key);
+        QFETCH(QString, target);
+        QVERIFY(href.contains(QLatin1Char('|')) || !href.contains(QStringLiteral(":sub")));
+        FixedTasks tasks({currentExercise()});
+        fl::recordAnswer(answered.toStdString(), "", false);
+        Stats s;
+        s.click(href);
+        QCOMPARE(s.window.currentPageId(), target);
+        const QString storeKey = key.section(QLatin1Char('='), 0, 0);
+        const QString value = key.section(QLatin1Char('='), 1);
+        QCOMPARE(QString::fromStdString(shelltest::stored(storeKey.toStdString()).str()), value);
+        if (target == QStringLiteral("ovelser")) {
+            auto* box = s.window.cachedPage(target)->findChild<QComboBox*>();
+            QCOMPARE(box->currentData().toString(), value);
+            QCOMPARE(QString::fromStdString(tasks.exerciseKeys.back()), value);
+        }
+    }
+
+    void formulaLinkOpensTheFormula() {
+        fl::recordAnswer(firstKey("sub:"), "ohm", false);
+        Stats s;
+        s.click(QStringLiteral("go:ohm"));
+        QCOMPARE(s.window.currentPageId(), QStringLiteral("ohm"));
+    }
+
+    void otherLinksAreIgnored() {
+        fl::recordAnswer(firstKey("sub:"), "", true);
+        Stats s;
+        QSignalSpy navigated(&s.window, &app::MainWindow::navigated);
+        for (const char* href : {"gl:Spænding", "act:other", "OV:svag", "https://x"})
+            emit s.sheet()->action(QString::fromUtf8(href));
+        QCOMPARE(navigated.count(), 0);
+        QCOMPARE(s.window.currentPageId(), QStringLiteral("statistik"));
+    }
+
+    void reset() {
+        fl::recordAnswer(firstKey("sub:"), "", true);
+        Stats s;
+        const QString before = s.html();
+        const std::string stored = shelltest::stored("ov_stats").dump();
+        QString asked;
+        {
+            modaltest::OnModal no([&](QWidget* m) {
+                asked = modaltest::boxText(m);
+                modaltest::press(m, QStringLiteral("Nej"));
+            });
+            s.click(QStringLiteral("act:streset"));
+        }
+        QCOMPARE(asked, QStringLiteral("Vil du slette al din statistik? Det kan ikke fortrydes."));
+        QCOMPARE(s.html(), before);
+        QCOMPARE(shelltest::stored("ov_stats").dump(), stored);
+        modaltest::OnModal yes([](QWidget* m) { modaltest::press(m, QStringLiteral("Ja")); });
+        s.click(QStringLiteral("act:streset"));
+        QVERIFY(s.text().contains(QStringLiteral("Du har ikke svaret på nogen opgaver endnu.")));
+    }
+
+    // A policy change while the question is open drops the page only after the answer.
+    void policyWaitsForTheQuestion() {
+        fl::recordAnswer(firstKey("sub:"), "", true);
+        Stats s;
+        QPointer<app::Page> page(s.page);
+        bool kept = false;
+        modaltest::OnModal step([&](QWidget* m) {
+            fl::settings().profile = "andet";
+            s.window.applyPolicy();
+            QTest::qWait(200);
+            kept = page && s.window.cachedPage(QStringLiteral("statistik")) == page.data();
+            modaltest::press(m, QStringLiteral("Ja"));
+        });
+        s.click(QStringLiteral("act:streset"));
+        QVERIFY(kept);
+        QVERIFY(fl::practiceStats().t.empty());
+        QTRY_VERIFY(page.isNull());
+        fl::settings().profile.clear();
+    }
+
+    void storedExamTextsAreText() {
+        fl::recordAnswer(firstKey("sub:"), "", true);
+        fl::JsonValue entry = fl::JsonValue::makeObject();
+        entry["d"] = "<b>x";
+        entry["c"] = "Alt";
+        entry["s"] = 3;
+        entry["n"] = 4;
+        entry["t"] = "1:05";
+        fl::JsonValue list = fl::JsonValue::makeArray();
+        list.asArray().push_back(entry);
+        fl::KeyValueStore::instance().set("exam_hist", list);
+        Stats s;
+        QVERIFY2(s.text().contains(QStringLiteral("<b>x")), qPrintable(s.text()));
+        QVERIFY(s.text().contains(QStringLiteral("Dine seneste eksamener")));
+    }
+
+    void themeChangeRendersAgain() {
+        fl::recordAnswer(firstKey("sub:"), "", true);
+        Stats s;
+        fl::recordAnswer(firstKey("sub:"), "", true);
+        app::setThemeMode(2);
+        emit s.window.themeChanged();
+        QVERIFY(s.text().contains(QStringLiteral("Opgaver besvaret")));
+        QVERIFY(s.html().contains(QStringLiteral(">2<")));
+    }
+};
+
+QTEST_MAIN(TestStatistikPage)
+#include "tst_statistik_page.moc"
