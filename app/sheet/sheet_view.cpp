@@ -65,6 +65,9 @@ SheetView::SheetView(QWidget* parent) : QTextBrowser(parent) {
     viewport()->setCursor(Qt::ArrowCursor);
     setFrameShape(QFrame::NoFrame);
     document()->setDocumentMargin(12);
+    // Qt's default also breaks inside a word, and then squeezes a table column down to a few
+    // letters ("co|s") where the page is narrow; a word now keeps its width.
+    setWordWrapMode(QTextOption::WordWrap);
     sizeFormulasToText(document());
     // Off from the start, so the first layout already gets the full width.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
