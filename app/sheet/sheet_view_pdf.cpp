@@ -262,9 +262,6 @@ bool SheetView::exportPdf(const QString& path, const QString& title) {
 
     PrintDocument document(content.images, toColor(light.text));
     document.setDefaultStyleSheet(printCss());
-    QTextOption wrapping = document.defaultTextOption();
-    wrapping.setWrapMode(QTextOption::WordWrap); // as on screen: never inside a word
-    document.setDefaultTextOption(wrapping);
     std::string h = printHtml(content.html);
 
     QPdfWriter writer(path);
