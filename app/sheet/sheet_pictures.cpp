@@ -1,6 +1,7 @@
 #include "sheet/sheet_pictures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <list>
 #include <string>
@@ -171,6 +172,36 @@ QString foldTextShifts(const QString& svg) {
     return out;
 }
 
+// Qt's renderer also ignores "dy" on a <tspan>, so an index ("R" with index "A") shows only
+// by its size: the engine's 11 px index suits a 15 px label, but in a smaller text it is as
+// large as its letter and "RA" reads as one name. There it shrinks in proportion.
+QString scaleSmallIndices(const QString& svg) {
+    static const QRegularExpression textElement(QStringLiteral("<text\\b([^>]*)>(.*?)</text>"));
+    static const QRegularExpression sizeAttr(QStringLiteral("\\sfont-size=\"([0-9.]+)\""));
+    static const QString index = QStringLiteral("<tspan dy=\"4\" font-size=\"11\">");
+    if (!svg.contains(index))
+        return svg;
+    QString out;
+    out.reserve(svg.size());
+    qsizetype last = 0;
+    for (auto it = textElement.globalMatch(svg); it.hasNext();) {
+        const QRegularExpressionMatch text = it.next();
+        const QRegularExpressionMatch size = sizeAttr.match(text.captured(1));
+        bool ok = size.hasMatch();
+        const double points = ok ? size.captured(1).toDouble(&ok) : 0;
+        if (!ok || points >= 15 || points <= 0 || !text.captured(2).contains(index))
+            continue;
+        QString content = text.captured(2);
+        content.replace(index, QStringLiteral("<tspan dy=\"4\" font-size=\"%1\">")
+                                   .arg(std::round(points * 11 / 15 * 10) / 10));
+        out += QStringView(svg).mid(last, text.capturedStart(2) - last);
+        out += content;
+        last = text.capturedEnd(2);
+    }
+    out += QStringView(svg).mid(last);
+    return out;
+}
+
 } // namespace
 
 QByteArray svgForQt(const std::string& svg) {
@@ -190,7 +221,7 @@ QByteArray svgForQt(const std::string& svg) {
         last = m.capturedEnd();
     }
     out += QStringView(text).mid(last);
-    return foldTextShifts(out).toUtf8();
+    return scaleSmallIndices(foldTextShifts(out)).toUtf8();
 }
 
 namespace {

@@ -214,11 +214,20 @@ void SheetView::fitHeight() {
     fitting = true;
     // Setting the width lays the whole document out again, even an unchanged one.
     const int width = std::max(200, viewport()->width());
+    // Lines break between words, so no table column is squeezed to a few letters ("co|s").
+    // Only where whole words cannot fit the width does Qt's default return: it may break
+    // inside a word, where a word kept whole would run over its neighbour cell.
+    setWordWrapMode(QTextOption::WordWrap);
     if (document()->textWidth() != width)
         document()->setTextWidth(width);
+    const auto tooWide = [this] {
+        return int(std::ceil(document()->size().width())) > viewport()->width() + 1;
+    };
+    if (tooWide())
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // A row that cannot wrap (a long worked formula at a large text size) scrolls sideways
     // inside the sheet instead of being cut off at its right edge.
-    const bool wide = int(std::ceil(document()->size().width())) > viewport()->width() + 1;
+    const bool wide = tooWide();
     setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     const int bar = wide ? horizontalScrollBar()->sizeHint().height() : 0;
     // The style sheet's padding and border lie around the viewport and take height as well.

@@ -19,11 +19,13 @@ void addSample(std::vector<Pt>& samples, Pt p) {
         samples.push_back(p);
 }
 
-struct Box {
-    double left, top, right, bottom;
-};
+using Box = LabelBox;
 
-Box labelBox(const LabelCandidate& c, double w) {
+double labelWidth(const std::string& text) {
+    return 7.4 * visibleLength(text) + 4;
+}
+
+Box boxOfWidth(const LabelCandidate& c, double w) {
     const double left = c.anchor == "start" ? c.x : c.anchor == "end" ? c.x - w : c.x - w / 2;
     return {left, c.y - 9, left + w, c.y + 9};
 }
@@ -40,6 +42,10 @@ double clearanceOf(const Box& b, const std::vector<Pt>& samples) {
 }
 
 } // namespace
+
+LabelBox labelBox(const LabelCandidate& at, const std::string& text) {
+    return boxOfWidth(at, labelWidth(text));
+}
 
 int visibleLength(const std::string& text) {
     int n = 0;
@@ -78,8 +84,8 @@ void arcSamples(std::vector<Pt>& samples, Pt centre, double radius, double from,
 
 void placeLabel(Fig& fig, std::vector<Pt>& samples, const std::string& text,
                 const std::string& classes, const std::vector<LabelCandidate>& candidates,
-                double clearance) {
-    const double w = 7.4 * visibleLength(text) + 4;
+                double clearance, Pt canvas) {
+    const double w = labelWidth(text);
     const LabelCandidate* chosen = nullptr;
     double bestScore = -1e9;
     for (const LabelCandidate& c : candidates) {
@@ -87,10 +93,10 @@ void placeLabel(Fig& fig, std::vector<Pt>& samples, const std::string& text,
             continue;
         if (chosen == nullptr)
             chosen = &c;
-        const Box b = labelBox(c, w);
+        const Box b = boxOfWidth(c, w);
         double score = clearanceOf(b, samples);
-        // Off the 600 x 600 canvas of the phasor diagram, less a 4 px border.
-        if (b.left < 4 || b.right > 596 || b.top < 4 || b.bottom > 596)
+        // Off the canvas, less a 4 px border.
+        if (b.left < 4 || b.right > canvas.x - 4 || b.top < 4 || b.bottom > canvas.y - 4)
             score -= 1000;
         if (score >= clearance) {
             chosen = &c;
@@ -104,7 +110,7 @@ void placeLabel(Fig& fig, std::vector<Pt>& samples, const std::string& text,
     if (chosen == nullptr)
         return;
     fig.text(chosen->x, chosen->y, text, chosen->anchor, classes);
-    const Box b = labelBox(*chosen, w);
+    const Box b = boxOfWidth(*chosen, w);
     boxSamples(samples, b.left, b.top, b.right, b.bottom);
 }
 

@@ -14,12 +14,23 @@ struct LabelCandidate {
     std::string anchor;
 };
 
+// The box a label is reckoned to cover, in pixels: 7.4 px a visible character and 18 px high
+// around the candidate's y.
+struct LabelBox {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+};
+LabelBox labelBox(const LabelCandidate& at, const std::string& text);
+
 // Places the text at the first candidate whose box keeps clearance px from every sample
 // (pixel points already drawn), else at the best one, and adds the placed box to the
-// samples. Nothing is placed without a finite candidate.
+// samples. A box off the canvas (0 to canvas.x, 0 to canvas.y, less a 4 px border) counts as
+// a clash. Nothing is placed without a finite candidate.
 void placeLabel(Fig& fig, std::vector<Pt>& samples, const std::string& text,
                 const std::string& classes, const std::vector<LabelCandidate>& candidates,
-                double clearance);
+                double clearance, Pt canvas = {600, 600});
 
 // UTF-8 code points outside markup (tags and their brackets not counted).
 int visibleLength(const std::string& text);

@@ -309,6 +309,28 @@ private slots:
                  QByteArray("<svg><text>font</text></svg>"));
     }
 
+    // Qt draws an index on the baseline, so only its size marks it: in a text smaller than the
+    // 15 px labels it shrinks in proportion (the group name's R with index A, at 11.5 px).
+    void indicesOfSmallTextsShrink() {
+        const QByteArray sub =
+            "<tspan dy=\"4\" font-size=\"11\">A</tspan><tspan dy=\"-4\"></tspan>";
+        const auto text = [&](const char* size, const char* indexSize) {
+            return QByteArray("<svg><text x=\"1\" y=\"10\" font-size=\"") + size +
+                   "\">Serie A:  R" + QByteArray(sub).replace("\"11\"", indexSize) +
+                   " = 15 \u03a9</text></svg>";
+        };
+        QCOMPARE(app::svgForQt(text("11.5", "\"11\"").toStdString()), text("11.5", "\"8.4\""));
+        QCOMPARE(app::svgForQt(text("15", "\"11\"").toStdString()), text("15", "\"11\""));
+        QCOMPARE(app::svgForQt(text("30", "\"11\"").toStdString()), text("30", "\"11\""));
+        // Only a text's own index changes; a second text keeps its own.
+        const std::string two = "<svg><text font-size=\"11.5\">R" + sub.toStdString() +
+                                "</text><text font-size=\"15\">R" + sub.toStdString() +
+                                "</text></svg>";
+        const QByteArray shown = app::svgForQt(two);
+        QCOMPARE(shown.count("font-size=\"8.4\""), 1);
+        QCOMPARE(shown.count("font-size=\"11\""), 1);
+    }
+
     // Qt's renderer ignores a text's dy: the shift lands in y, in either order, and a text
     // drawn with it stands where the same text with the summed y stands.
     void textShiftsFoldIntoTheBaseline() {

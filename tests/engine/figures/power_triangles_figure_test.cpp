@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/sheet_images.h"
+#include "figures/label_placement.h"
 #include "figures/power_triangles_figure.h"
 #include "figures/svg_check.h"
 #include "figures/svg_query.h"
@@ -60,6 +64,42 @@ TEST(PowerTrianglesFigure, FullCompensation) {
     const auto p = figtest::textWith(doc, fl::svgEqLabel("P", 1000, "W"));
     EXPECT_LT(s2.y, 228.75);
     EXPECT_GT(p.y, 228.75);
+}
+
+// Narrow and wide triangles, little and full compensation: no two labels cover each other.
+TEST(PowerTrianglesFigure, LabelsNeverOverlap) {
+    const double toDegrees = 180 / std::numbers::pi;
+    for (const double p : {2880.0, 1000.0, 45000.0})
+        for (const double cos1 : {0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.95})
+            for (const double cos2 : {0.5, 0.7, 0.8, 0.9, 0.95, 0.99, 1.0}) {
+                if (cos2 <= cos1)
+                    continue;
+                const double phi1 = std::acos(cos1) * toDegrees, phi2 = std::acos(cos2) * toDegrees;
+                const double q1 = p * std::tan(std::acos(cos1)), q2 = p * std::tan(std::acos(cos2));
+                fl::resetSheetImages();
+                fl::powerTrianglesFigure({{"P", p},
+                                          {"Q1", q1},
+                                          {"Q2", q2},
+                                          {"QC", q1 - q2},
+                                          {"S1", p / cos1},
+                                          {"S2", p / cos2},
+                                          {"phi1", phi1},
+                                          {"phi2", phi2}});
+                const auto texts = figtest::textsOf(figtest::lastFigure());
+                ASSERT_GE(texts.size(), 5u); // no Q2 and φ₂ when fully compensated
+                std::vector<fl::LabelBox> boxes;
+                for (const auto& t : texts)
+                    boxes.push_back(fl::labelBox({t.x, t.y, t.anchor}, t.content));
+                for (std::size_t i = 0; i < boxes.size(); ++i)
+                    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                        const fl::LabelBox& u = boxes[i];
+                        const fl::LabelBox& v = boxes[j];
+                        const bool apart = u.right <= v.left + 0.5 || v.right <= u.left + 0.5 ||
+                                           u.bottom <= v.top + 0.5 || v.bottom <= u.top + 0.5;
+                        EXPECT_TRUE(apart) << "P " << p << ", cos φ " << cos1 << " → " << cos2
+                                           << ": " << texts[i].content << " / " << texts[j].content;
+                    }
+            }
 }
 
 TEST(PowerTrianglesFigure, MissingValues) {
