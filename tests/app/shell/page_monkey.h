@@ -297,6 +297,24 @@ private:
         }
     }
 
+    // The window's result chips put a value into the field used last, on this page or one
+    // before.
+    void clickResultChips() {
+        QWidget* panel = window.findChild<QWidget*>(QStringLiteral("results"));
+        if (!panel)
+            return;
+        QList<QPointer<QPushButton>> chips;
+        for (QPushButton* chip : panel->findChildren<QPushButton*>())
+            chips << chip;
+        for (const QPointer<QPushButton>& chip : chips) {
+            if (!usable(chip))
+                continue;
+            chip->click();
+            ++actions;
+            stayOnPage();
+        }
+    }
+
     // Follows links of the page's sheets, as a click on them does.
     void followLinks() {
         static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
@@ -331,6 +349,7 @@ private:
         workCheckBoxes();
         workTextAreas();
         clickButtons();
+        clickResultChips();
         followLinks();
     }
 };
@@ -365,7 +384,10 @@ public:
         if (memoryFolder.isValid())
             shelltest::useStoreIn(memoryFolder);
         exceptionWarnings.clear();
-        random.seed(20261212);
+        // MONKEY_SEED picks another seed for a longer hunt by hand.
+        bool given = false;
+        const uint seed = qEnvironmentVariable("MONKEY_SEED").toUInt(&given);
+        random.seed(given ? seed : 20261212u);
         fl::rng().seed(1234);
         fl::KeyValueStore::instance().set(canaryKey, canary);
     }
