@@ -294,18 +294,21 @@ private:
             button->click();
             ++actions;
             stayOnPage();
+            // A click may have rebuilt the inputs, the field used last among them.
+            clickResultChips(1);
         }
     }
 
     // The window's result chips put a value into the field used last, on this page or one
-    // before.
-    void clickResultChips() {
+    // before; limit chips at most.
+    void clickResultChips(int limit = 10) {
         QWidget* panel = window.findChild<QWidget*>(QStringLiteral("results"));
         if (!panel)
             return;
         QList<QPointer<QPushButton>> chips;
         for (QPushButton* chip : panel->findChildren<QPushButton*>())
-            chips << chip;
+            if (chips.size() < limit && usable(chip))
+                chips << chip;
         for (const QPointer<QPushButton>& chip : chips) {
             if (!usable(chip))
                 continue;
