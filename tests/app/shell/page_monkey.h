@@ -8,7 +8,6 @@
 // their first letter, to keep each run short under the sanitizers.
 
 #include <algorithm>
-#include <memory>
 #include <random>
 
 #include <QAbstractButton>
@@ -109,8 +108,9 @@ public:
     Monkey(app::MainWindow& w, std::mt19937& r) : window(w), random(r) {}
 
     // Navigates to id and works every input and button of the page shown; returns the number
-    // of actions done. A second round works the inputs that the first one brought up and
-    // clicks every button again, now that the page holds hostile values.
+    // of actions done. Further rounds work the inputs that the one before brought up (an
+    // exam's next question) and click every button again, now that the page holds hostile
+    // values.
     int run(const QString& id) {
         window.navigate(id);
         // Widgets put into a shown layout appear only once the events have run.
