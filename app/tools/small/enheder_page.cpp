@@ -116,7 +116,12 @@ void EnhederPage::build() {
         layout->addWidget(examples);
         layout->addStretch(1);
         converterLayout->addWidget(row);
-        connect(unitEdit, &QLineEdit::textChanged, this, &EnhederPage::unitEdited);
+        // A removed row's field lives on until its deletion and may still be written (the
+        // results list fills the field used last): only the shown one drives the page.
+        connect(unitEdit, &QLineEdit::textChanged, this, [this, edit = unitEdit] {
+            if (edit == unitEdit)
+                unitEdited();
+        });
     } else if (category == "Tværsnit og diameter") {
         diameterField = addValueField("ed", "Diameter", "mm");
         areaField = addValueField("eq", "…eller tværsnit", "mm²");

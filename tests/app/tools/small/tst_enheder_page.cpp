@@ -151,6 +151,32 @@ private slots:
         QVERIFY(!page->converter()->findChildren<QLineEdit*>().contains(unit));
     }
 
+    // The results list writes into the field used last, which may be the unit field of a
+    // prefix row that a tab switch has just removed.
+    void resultIntoRemovedUnitField() {
+        app::MainWindow window;
+        window.show();
+        auto* page = smalltest::open<app::EnhederPage>(window, "enheder");
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QLineEdit* unit = page->unitLine();
+        unit->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        QCOMPARE(window.lastUsedField(), unit);
+        smalltest::click(page, "Energi");
+        QVERIFY(!page->unitLine());
+        window.addResult("U", 5, "V");
+        QPushButton* chip = nullptr;
+        for (QPushButton* b :
+             window.findChild<QWidget*>(QStringLiteral("results"))->findChildren<QPushButton*>())
+            chip = b->isVisibleTo(&window) ? b : chip;
+        QVERIFY(chip);
+        chip->click();
+        // Nothing reached the page: the unit stays unstored and the new tab's sheet is empty.
+        QCOMPARE(smalltest::stored("enh_u"), fl::JsonValue().dump());
+        QVERIFY(sheet(page).empty());
+        settle();
+    }
+
     void unknownStoredCategory() {
         smalltest::store("enh_cat", "\"Volumen\"");
         app::MainWindow window;
