@@ -311,4 +311,13 @@ void storeSet(const std::string& name, const JsonValue& value) {
     KeyValueStore::instance().set(name, value);
 }
 
+void storeKeepFirstCopy(const std::string& badName, const JsonValue& value) {
+    KeyValueStore::instance().update(badName, JsonValue(), [&](JsonValue& slot) {
+        if (slot.kind != JsonValue::Null)
+            return false;
+        slot = value;
+        return true;
+    });
+}
+
 } // namespace fl

@@ -79,5 +79,8 @@ private:
 
 JsonValue storeGet(const std::string& name, const JsonValue& def);
 void storeSet(const std::string& name, const JsonValue& value);
+// Puts a wrong-shaped stored value aside under badName before anything is saved over it. The
+// first copy is kept: it holds the student's work, a later one adds nothing to it.
+void storeKeepFirstCopy(const std::string& badName, const JsonValue& value);
 
 } // namespace fl

@@ -100,17 +100,9 @@ PracticeStats practiceStatsSnapshot() {
 }
 
 void loadPracticeStats(PracticeStats& stats) {
-    KeyValueStore& store = KeyValueStore::instance();
-    const JsonValue v = store.get(kStoreKey, JsonValue());
-    if (wrongShaped(v)) {
-        // The first bad copy is kept: a later one holds no more of the student's progress.
-        store.update(kBadKey, JsonValue(), [&](JsonValue& slot) {
-            if (slot.kind != JsonValue::Null)
-                return false;
-            slot = v;
-            return true;
-        });
-    }
+    const JsonValue v = storeGet(kStoreKey, JsonValue());
+    if (wrongShaped(v))
+        storeKeepFirstCopy(kBadKey, v);
     PracticeStats loaded;
     const std::pair<const char*, std::map<std::string, StatCount>*> parts[] = {
         {"t", &loaded.t}, {"f", &loaded.f}, {"d", &loaded.d}};

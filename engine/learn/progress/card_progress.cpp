@@ -78,17 +78,9 @@ std::map<std::string, CardState>& cardProgress() {
 }
 
 std::map<std::string, CardState> loadCardProgress() {
-    KeyValueStore& store = KeyValueStore::instance();
-    const JsonValue v = store.get(kStoreKey, JsonValue());
-    if (wrongShaped(v)) {
-        // The first bad copy is kept: a later one holds no more of the student's progress.
-        store.update(kBadKey, JsonValue(), [&](JsonValue& slot) {
-            if (slot.kind != JsonValue::Null)
-                return false;
-            slot = v;
-            return true;
-        });
-    }
+    const JsonValue v = storeGet(kStoreKey, JsonValue());
+    if (wrongShaped(v))
+        storeKeepFirstCopy(kBadKey, v);
     std::map<std::string, CardState> progress;
     if (v.kind != JsonValue::Object)
         return progress;

@@ -21,17 +21,6 @@ bool wrongShaped(const JsonValue& v) {
     return v.kind != JsonValue::Null && v.kind != JsonValue::Array;
 }
 
-// Keeps the first wrong-shaped value, which holds the student's history; later ones add
-// nothing to it.
-void keepBadCopy(KeyValueStore& store, const JsonValue& v) {
-    store.update(kBadKey, JsonValue(), [&](JsonValue& slot) {
-        if (slot.kind != JsonValue::Null)
-            return false;
-        slot = v;
-        return true;
-    });
-}
-
 } // namespace
 
 std::vector<ExamEntry> loadExamHistory() {
@@ -63,7 +52,7 @@ void ExamEntry::save() const {
     KeyValueStore& store = KeyValueStore::instance();
     const JsonValue before = store.get(kStoreKey, JsonValue());
     if (wrongShaped(before))
-        keepBadCopy(store, before);
+        storeKeepFirstCopy(kBadKey, before);
     store.update(kStoreKey, JsonValue(), [&](JsonValue& stored) {
         JsonValue list = JsonValue::makeArray();
         list.arrayValue.push_back(entry);
