@@ -16,23 +16,13 @@
 
 #include "core/json.h"
 #include "core/store.h"
+#include "page_timing.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "theme/theme.h"
 #include "tools/small/acdemo_page.h"
 
 namespace {
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -48,13 +38,7 @@ int main(int argc, char** argv) {
     const int steps = argc > 1 ? std::max(2, std::atoi(argv[1])) : 200;
 
     QTemporaryDir folder;
-    fl::KeyValueStore& store = fl::KeyValueStore::instance();
-    store.path = (folder.path() + QStringLiteral("/data.json")).toStdString();
-    // About 1 MB of other data: 1000 entries of 1000 characters.
-    std::vector<std::pair<std::string, fl::JsonValue>> bulk;
-    for (int i = 0; i < 1000; ++i)
-        bulk.emplace_back("bulk_" + std::to_string(i), fl::JsonValue(std::string(1000, 'x')));
-    store.setTogether(bulk);
+    fl::KeyValueStore& store = benchpage::megabyteStoreIn(folder);
 
     app::applyTheme();
     app::MainWindow window;
@@ -68,11 +52,11 @@ int main(int argc, char** argv) {
     std::vector<double> cpu;
     for (int i = 0; i < steps; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = threadCpuMs();
+        const double cpuStart = benchpage::threadCpuMs();
         // A drag across resonance and back, one hertz a step.
         slider->setValue(40 + (i % 50 < 25 ? i % 25 : 25 - i % 25));
         QCoreApplication::processEvents();
-        cpu.push_back(threadCpuMs() - cpuStart);
+        cpu.push_back(benchpage::threadCpuMs() - cpuStart);
         wall.push_back(msSince(start));
     }
     // The parts alone: the store write, and both sheets made again.
@@ -88,10 +72,11 @@ int main(int argc, char** argv) {
         sheetsWall.push_back(msSince(start));
     }
     std::printf("store document %zu bytes\n", store.exportDocument().size());
-    std::printf("store save alone: median %.2f ms wall\n", median(saveWall));
-    std::printf("both sheets alone: median %.2f ms wall\n", median(sheetsWall));
+    std::printf("store save alone: median %.2f ms wall\n", benchpage::median(saveWall));
+    std::printf("both sheets alone: median %.2f ms wall\n", benchpage::median(sheetsWall));
     std::printf("one slider step over %d: median %.2f ms wall (%.2f ms thread CPU), worst %.2f ms "
                 "wall\n",
-                steps, median(wall), median(cpu), *std::max_element(wall.begin(), wall.end()));
+                steps, benchpage::median(wall), benchpage::median(cpu),
+                *std::max_element(wall.begin(), wall.end()));
     return 0;
 }

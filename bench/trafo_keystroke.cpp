@@ -16,26 +16,12 @@
 
 #include "core/json.h"
 #include "core/store.h"
+#include "page_timing.h"
 #include "shell/main_window.h"
 #include "theme/theme.h"
 #include "tools/trafo_page.h"
 #include "widgets/card.h"
 #include "widgets/value_field.h"
-
-namespace {
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -44,13 +30,7 @@ int main(int argc, char** argv) {
     const int keystrokes = argc > 1 ? std::max(2, std::atoi(argv[1])) : 200;
 
     QTemporaryDir folder;
-    fl::KeyValueStore& store = fl::KeyValueStore::instance();
-    store.path = (folder.path() + QStringLiteral("/data.json")).toStdString();
-    // About 1 MB of other data: 1000 entries of 1000 characters.
-    std::vector<std::pair<std::string, fl::JsonValue>> bulk;
-    for (int i = 0; i < 1000; ++i)
-        bulk.emplace_back("bulk_" + std::to_string(i), fl::JsonValue(std::string(1000, 'x')));
-    store.setTogether(bulk);
+    fl::KeyValueStore& store = benchpage::megabyteStoreIn(folder);
 
     app::applyTheme();
     app::MainWindow window;
@@ -63,14 +43,14 @@ int main(int argc, char** argv) {
     std::vector<double> cpu;
     for (int i = 0; i < keystrokes; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = threadCpuMs();
+        const double cpuStart = benchpage::threadCpuMs();
         // Typing a digit and deleting it again, as a student corrects a value.
         if (i % 2 == 0)
             edit->insert(QStringLiteral("5"));
         else
             edit->backspace();
         QCoreApplication::processEvents();
-        cpu.push_back(threadCpuMs() - cpuStart);
+        cpu.push_back(benchpage::threadCpuMs() - cpuStart);
         wall.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
@@ -85,9 +65,10 @@ int main(int argc, char** argv) {
                 .count());
     }
     std::printf("store document %zu bytes\n", store.exportDocument().size());
-    std::printf("store save alone: median %.2f ms wall\n", median(saveWall));
+    std::printf("store save alone: median %.2f ms wall\n", benchpage::median(saveWall));
     std::printf("one keystroke over %d: median %.2f ms wall (%.2f ms thread CPU), worst %.2f ms "
                 "wall\n",
-                keystrokes, median(wall), median(cpu), *std::max_element(wall.begin(), wall.end()));
+                keystrokes, benchpage::median(wall), benchpage::median(cpu),
+                *std::max_element(wall.begin(), wall.end()));
     return 0;
 }
