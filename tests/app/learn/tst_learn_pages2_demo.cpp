@@ -33,8 +33,10 @@ namespace {
 void shoot(QWidget* window, const QString& name) {
     QTest::qWait(80);
     const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
-    if (!dir.isEmpty())
+    if (!dir.isEmpty()) {
+        QTest::qWait(220); // past the page's fade-in
         QVERIFY(window->grab().save(QDir(dir).filePath(name + ".png")));
+    }
 }
 
 void scrollTo(app::Page* page, QWidget* w) {
