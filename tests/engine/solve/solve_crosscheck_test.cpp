@@ -9,8 +9,6 @@
 #include "solve_fixture.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <functional>
 
 using fl::CNodePtr;
@@ -408,31 +406,4 @@ TEST_F(SolveCrossCheck, EveryCurrentAndVoltageAgreesWithNodalAnalysis) {
                 << key << " = " << fl::valueOrNaN(s.values, key) << ", nodal " << want;
         });
     }
-}
-
-// Run by hand for the time of each solve (not part of the suite):
-//   engine_solve_tests --gtest_also_run_disabled_tests --gtest_filter='*TimeEachSolve*'
-TEST_F(SolveCrossCheck, DISABLED_TimeEachSolve) {
-    using Clock = std::chrono::steady_clock;
-    double slowest = 0;
-    std::string slowestName;
-    for (const CrossCase& cc : cases()) {
-        std::map<std::string, double> built;
-        draw(cc, built);
-        std::vector<double> ms;
-        for (int run = 0; run < 15; ++run) {
-            fl::resetSheetImages();
-            const auto t0 = Clock::now();
-            const fl::CircuitSolution s = fl::solveCurrentCircuit();
-            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-            ASSERT_EQ(s.message, "");
-        }
-        std::sort(ms.begin(), ms.end());
-        std::printf("%8.3f ms  %s\n", ms[ms.size() / 2], cc.name);
-        if (ms[ms.size() / 2] > slowest) {
-            slowest = ms[ms.size() / 2];
-            slowestName = cc.name;
-        }
-    }
-    std::printf("slowest (median of 15): %.3f ms, %s\n", slowest, slowestName.c_str());
 }
