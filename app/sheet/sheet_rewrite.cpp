@@ -1,5 +1,6 @@
 #include "sheet/sheet_rewrite.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -169,6 +170,67 @@ std::string boxToTable(std::string html, const std::string& word, const std::str
     return html;
 }
 
+namespace {
+
+// A header cell over a column whose body cells all read left is set left too: the sheet's style
+// sets header and body cells right, which suits number columns only.
+std::string alignHeadersToColumns(std::string table) {
+    struct Cell {
+        std::size_t tagEnd; // the ">" of the opening tag
+        bool header;
+        bool left; // a body cell set left; for a header, one with an alignment of its own
+        int column;
+        int span;
+    };
+    const auto attrAt = [&table](std::size_t at, std::string_view name) {
+        return table.compare(at, name.size(), name) == 0 && at + name.size() < table.size() &&
+               (table[at + name.size()] == '>' || table[at + name.size()] == ' ');
+    };
+    std::vector<Cell> cells;
+    int column = 0;
+    for (std::size_t at = table.find('<'); at != std::string::npos; at = table.find('<', at + 1)) {
+        if (attrAt(at, "<tr")) {
+            column = 0;
+            continue;
+        }
+        const bool td = attrAt(at, "<td");
+        if (!td && !attrAt(at, "<th"))
+            continue;
+        const std::size_t end = table.find('>', at);
+        if (end == std::string::npos)
+            break;
+        const std::string_view tag = std::string_view(table).substr(at, end - at);
+        int span = 1;
+        if (const std::size_t c = tag.find("colspan=\""); c != std::string_view::npos) {
+            std::from_chars(tag.data() + c + 9, tag.data() + tag.size(), span);
+            span = std::max(span, 1);
+        }
+        const bool left = tag.find("align=\"left\"") != std::string_view::npos ||
+                          tag.find("text-align:left") != std::string_view::npos ||
+                          tag.find("text-align: left") != std::string_view::npos;
+        const bool aligned = left || tag.find("align") != std::string_view::npos;
+        cells.push_back({end, !td, td ? left : aligned, column, span});
+        column += span;
+    }
+    std::vector<int> votes; // per column: 1 every body cell left, -1 one is not, 0 none seen
+    for (const Cell& c : cells) {
+        if (c.header || c.span != 1)
+            continue;
+        if (votes.size() <= std::size_t(c.column))
+            votes.resize(std::size_t(c.column) + 1, 0);
+        int& v = votes[std::size_t(c.column)];
+        v = c.left && v >= 0 ? 1 : -1;
+    }
+    for (auto c = cells.rbegin(); c != cells.rend(); ++c) {
+        if (c->header && !c->left && c->span == 1 && std::size_t(c->column) < votes.size() &&
+            votes[std::size_t(c->column)] == 1)
+            table.insert(c->tagEnd, " align=\"left\"");
+    }
+    return table;
+}
+
+} // namespace
+
 std::string rewriteDataTables(std::string html) {
     static constexpr std::string_view marker = "<div class=\"tbl\"><table";
     const std::string stripe = fl::palette().dark ? "#1f232a" : "#f4f6f9";
@@ -230,6 +292,7 @@ std::string rewriteDataTables(std::string html) {
             }
         }
         out.append(region.substr(c));
+        out = alignHeadersToColumns(std::move(out));
         html.replace(a, tableEnd - a, out);
         pos = a + out.size();
     }

@@ -1,8 +1,10 @@
+#include <QComboBox>
 #include <QLabel>
 
 #include "circuit/circuit_store.h"
 #include "core/palette.h"
 #include "core/store.h"
+#include "header_fit.h"
 #include "kreds_fixture.h"
 
 using namespace kredstest;
@@ -345,6 +347,45 @@ private slots:
         QCOMPARE(stored.member("root").member("ch").arrayValue[0].member("k").str(),
                  std::string("R"));
         QCOMPARE(table(page)->rowCount(), 1);
+    }
+
+    void headersAreNeverCut_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("textSize");
+        for (const QSize size : {QSize(1024, 700), QSize(1280, 860)})
+            for (int textSize : {0, 2})
+                QTest::addRow("%dx%d, text size %d", size.width(), size.height(), textSize)
+                    << size << textSize;
+    }
+
+    // Every column label of the component table shows whole, with a meter's extra column and
+    // on the alternating-current page, in the narrowest window and with the largest text.
+    void headersAreNeverCut() {
+        QFETCH(QSize, size);
+        QFETCH(int, textSize);
+        app::MainWindow window;
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QComboBox*>(QStringLiteral("textSize"))->setCurrentIndex(textSize);
+        for (const char* id : {"kreds", "kredsac"}) {
+            app::KredsPage* page = open(window, id);
+            clickNode(page, "R1");
+            click(page, QStringLiteral("+ Amperemeter i serie"));
+            for (int round = 0; round < 4; ++round)
+                QCoreApplication::processEvents();
+            QTableWidget* components = table(page);
+            const QStringList faults = shelltest::cutHeaderLabels(components->horizontalHeader());
+            const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+            if (!dir.isEmpty())
+                components->grab().save(QStringLiteral("%1/%2-table-%3x%4-%5.png")
+                                            .arg(dir, QString::fromLatin1(id))
+                                            .arg(size.width())
+                                            .arg(size.height())
+                                            .arg(textSize));
+            QVERIFY2(faults.isEmpty(), qPrintable(QString::fromLatin1(id) + QStringLiteral(": ") +
+                                                  faults.join(QStringLiteral("; "))));
+        }
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 
 #include "catalogue/formula_catalogue.h"
 #include "core/number_format.h"
+#include "header_fit.h"
 #include "pages/formula_page.h"
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
@@ -70,8 +72,8 @@ QString describe(const QWidget* w) {
 }
 
 // Everything on the page that reaches past the viewport's right edge, rows squeezed below
-// the height they need, labels and buttons too narrow for their text, and sheets laid out
-// wider or higher than their view.
+// the height they need, labels, buttons and table headers too narrow for their text, and sheets
+// laid out wider or higher than their view.
 QStringList clipped(app::Page* page) {
     QStringList faults;
     QWidget* viewport = page->viewport();
@@ -112,6 +114,10 @@ QStringList clipped(app::Page* page) {
                           .arg(describe(w))
                           .arg(w->width())
                           .arg(w->minimumSizeHint().width());
+        } else if (const auto* header = qobject_cast<const QHeaderView*>(w)) {
+            if (header->orientation() == Qt::Horizontal)
+                for (const QString& fault : shelltest::cutHeaderLabels(header))
+                    faults << QStringLiteral("%1: %2").arg(describe(w), fault);
         } else if (const auto* sheet = qobject_cast<const app::SheetView*>(w)) {
             const QSizeF laidOut = sheet->document()->size();
             // Wider than the view is fine only when the sheet scrolls sideways to all of it.

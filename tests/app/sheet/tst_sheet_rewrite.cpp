@@ -156,6 +156,35 @@ private slots:
                    "align=\"left\">2</td></tr></table></div>"));
     }
 
+    void headersFollowTheirColumns() {
+        // Columns: first (set left by the pass), text set left, numbers, mixed, a spanned row.
+        const std::string in =
+            "<div class=\"tbl\"><table><tr><th>Leder</th><th>Farve</th><th>A</th><th>B</th>"
+            "<th style=\"text-align:right\">C</th></tr>"
+            "<tr><td>L1</td><td style=\"text-align:left\">brun</td><td>16</td>"
+            "<td align=\"left\">x</td><td style=\"text-align: left\">y</td></tr>"
+            "<tr><td>L2</td><td style=\"text-align:left\">sort</td><td>20</td><td>3</td>"
+            "<td align=\"left\">z</td></tr>"
+            "<tr><td colspan=\"2\">sum</td><td>36</td></tr></table></div>";
+        const std::string out = app::rewriteDataTables(in);
+        const std::string head = out.substr(0, out.find("</tr>"));
+        QCOMPARE(b(head),
+                 b("<div class=\"tbl\"><table class=\"data\"><tr><th align=\"left\">Leder</th>"
+                   "<th align=\"left\">Farve</th><th>A</th><th>B</th>"
+                   "<th style=\"text-align:right\">C</th>"));
+        QVERIFY(out.find("<td>16</td><td align=\"left\">x</td>") != std::string::npos);
+        QVERIFY(out.find("<td align=\"left\" colspan=\"2\">sum</td>") != std::string::npos);
+
+        // A header row below the first and a header over an empty column.
+        const std::string later =
+            "<div class=\"tbl\"><table><tr><td>a</td><td style=\"text-align:left\">b</td></tr>"
+            "<tr><th>x</th><th>y</th><th>z</th></tr></table></div>";
+        QVERIFY(app::rewriteDataTables(later).find("<th align=\"left\">x</th>") !=
+                std::string::npos);
+        QVERIFY(app::rewriteDataTables(later).find("<th align=\"left\">y</th><th>z</th>") !=
+                std::string::npos);
+    }
+
     void figuresAreFittedToTheWidth() {
         struct Case {
             int w, h, max;
