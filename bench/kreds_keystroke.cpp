@@ -3,8 +3,6 @@
 // circuit picture. The store holds about 1 MB besides. Runs offscreen unless told otherwise:
 //   taskset -c 3 build-bench/bench/bench_kreds_keystroke [keystrokes]
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -56,27 +54,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    for (int i = 0; i < keystrokes; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = benchpage::threadCpuMs();
-        // Typing a digit and deleting it again, as a student corrects a value.
-        if (i % 2 == 0)
-            edit->insert(QStringLiteral("5"));
-        else
-            edit->backspace();
-        QCoreApplication::processEvents();
-        cpu.push_back(benchpage::threadCpuMs() - cpuStart);
-        wall.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
+    const benchpage::Times times = benchpage::typeAndDelete(edit, keystrokes);
     std::printf("store document %zu bytes, %d table rows\n", store.exportDocument().size(),
                 table->rowCount());
-    std::printf("one keystroke over %d: median %.2f ms wall (%.2f ms thread CPU), worst %.2f ms "
-                "wall\n",
-                keystrokes, benchpage::median(wall), benchpage::median(cpu),
-                *std::max_element(wall.begin(), wall.end()));
+    benchpage::printKeystrokes(times);
     return 0;
 }

@@ -5,11 +5,15 @@
 // document.
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include "core/json.h"
@@ -37,6 +41,37 @@ inline fl::KeyValueStore& megabyteStoreIn(const QTemporaryDir& folder) {
         bulk.emplace_back("bulk_" + std::to_string(i), fl::JsonValue(std::string(1000, 'x')));
     store.setTogether(bulk);
     return store;
+}
+
+struct Times {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+};
+
+// Types a digit and deletes it again, as a student corrects a value, keystrokes times.
+inline Times typeAndDelete(QLineEdit* edit, int keystrokes) {
+    Times times;
+    for (int i = 0; i < keystrokes; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
+        if (i % 2 == 0)
+            edit->insert(QStringLiteral("5"));
+        else
+            edit->backspace();
+        QCoreApplication::processEvents();
+        times.cpu.push_back(threadCpuMs() - cpuStart);
+        times.wall.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    return times;
+}
+
+inline void printKeystrokes(const Times& times) {
+    std::printf("one keystroke over %zu: median %.2f ms wall (%.2f ms thread CPU), worst %.2f ms "
+                "wall\n",
+                times.wall.size(), median(times.wall), median(times.cpu),
+                *std::max_element(times.wall.begin(), times.wall.end()));
 }
 
 } // namespace benchpage

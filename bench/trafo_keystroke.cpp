@@ -3,7 +3,6 @@
 // 1 MB besides. Runs offscreen unless told otherwise:
 //   taskset -c 3 build-bench/bench/bench_trafo_keystroke [keystrokes]
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -39,22 +38,7 @@ int main(int argc, char** argv) {
     auto* page = qobject_cast<app::TrafoPage*>(window.cachedPage(QStringLiteral("trafo")));
     QLineEdit* edit = page->findChild<app::Card*>()->field(QStringLiteral("U_P"))->edit;
 
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    for (int i = 0; i < keystrokes; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = benchpage::threadCpuMs();
-        // Typing a digit and deleting it again, as a student corrects a value.
-        if (i % 2 == 0)
-            edit->insert(QStringLiteral("5"));
-        else
-            edit->backspace();
-        QCoreApplication::processEvents();
-        cpu.push_back(benchpage::threadCpuMs() - cpuStart);
-        wall.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
+    const benchpage::Times times = benchpage::typeAndDelete(edit, keystrokes);
     // The store's part alone: one field text saved with the same document around it.
     std::vector<double> saveWall;
     for (int i = 0; i < keystrokes / 2; ++i) {
@@ -66,9 +50,6 @@ int main(int argc, char** argv) {
     }
     std::printf("store document %zu bytes\n", store.exportDocument().size());
     std::printf("store save alone: median %.2f ms wall\n", benchpage::median(saveWall));
-    std::printf("one keystroke over %d: median %.2f ms wall (%.2f ms thread CPU), worst %.2f ms "
-                "wall\n",
-                keystrokes, benchpage::median(wall), benchpage::median(cpu),
-                *std::max_element(wall.begin(), wall.end()));
+    benchpage::printKeystrokes(times);
     return 0;
 }

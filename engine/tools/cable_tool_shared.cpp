@@ -50,6 +50,13 @@ std::string fillInMessage(const std::vector<std::string>& keys) {
     return msgBox("Udfyld " + keyListHtml(keys) + ".", true);
 }
 
+std::string inputProblem(const KnownValues& kv, const std::vector<std::string>& required) {
+    if (!kv.bad.empty())
+        return unreadableMessage(kv.bad);
+    const std::vector<std::string> missing = missingKeys(kv.values, required);
+    return missing.empty() ? "" : fillInMessage(missing);
+}
+
 std::string workingErrorMessage(const std::exception& error) {
     return msgBox("Noget passer ikke – tjek værdierne. <span class=\"crumb\">" +
                       htmlEscape(error.what()) + "</span>",

@@ -24,6 +24,9 @@ std::function<std::string(const std::string&)> cableToolDescriber();
 std::string unreadableMessage(const std::vector<std::string>& keys);
 // Bad box: "Udfyld " + the keys as symbol spans + ".".
 std::string fillInMessage(const std::vector<std::string>& keys);
+// The message for the first problem of the typed fields: unreadable ones (all of them), else
+// the keys of those required that are missing, in the order given; "" when there is none.
+std::string inputProblem(const KnownValues& kv, const std::vector<std::string>& required);
 // Bad box for an error raised while working: the fixed text with the error as a crumb.
 std::string workingErrorMessage(const std::exception& error);
 

@@ -62,17 +62,9 @@ ToolOut dropSolve(const std::map<std::string, std::string>& fields, bool threePh
     const std::string uk = threePhase ? "U_N" : "U_F";
 
     const KnownValues kv = knownValues(fields);
-    if (!kv.bad.empty()) {
-        out.message = unreadableMessage(kv.bad);
+    out.message = inputProblem(kv, {uk, "I_B", "l", "R_l", "X_l"});
+    if (!out.message.empty())
         return out;
-    }
-    std::vector<std::string> missing = missingKeys(kv.values, {"I_B", "l", "R_l", "X_l"});
-    if (!missingKeys(kv.values, {uk}).empty())
-        missing.insert(missing.begin(), uk);
-    if (!missing.empty()) {
-        out.message = fillInMessage(missing);
-        return out;
-    }
     const auto cosIt = kv.values.find("cosphi");
     const double cosphi = cosIt != kv.values.end() ? cosIt->second : 1.0;
     const double sf = factorOrOne(kv.values, "sf");

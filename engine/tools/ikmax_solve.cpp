@@ -31,16 +31,10 @@ ToolOut ikmaxSolve(const std::map<std::string, std::string>& fields) {
     out.title = "Ik max";
 
     const KnownValues kv = knownValues(fields);
-    if (!kv.bad.empty()) {
-        out.message = unreadableMessage(kv.bad);
-        return out;
-    }
     const std::vector<std::string> keys = inputKeys(inputs);
-    const auto missing = missingKeys(kv.values, keys);
-    if (!missing.empty()) {
-        out.message = fillInMessage(missing);
+    out.message = inputProblem(kv, keys);
+    if (!out.message.empty())
         return out;
-    }
     const double cosphi = kv.values.at("cosphi_k");
     if (!(cosphi > 0 && cosphi <= 1)) {
         out.message = msgBox("cos φ skal ligge mellem 0 og 1.", true);

@@ -59,16 +59,10 @@ ToolOut ikminSolve(const std::map<std::string, std::string>& fields, double trip
     out.title = "Ik min";
 
     const KnownValues kv = knownValues(fields);
-    if (!kv.bad.empty()) {
-        out.message = unreadableMessage(kv.bad);
-        return out;
-    }
     const std::vector<std::string> keys = inputKeys(inputs);
-    const auto missing = missingKeys(kv.values, keys);
-    if (!missing.empty()) {
-        out.message = fillInMessage(missing);
+    out.message = inputProblem(kv, keys);
+    if (!out.message.empty())
         return out;
-    }
     out.message = rangeMessage(kv.values, keys);
     if (!out.message.empty())
         return out;
