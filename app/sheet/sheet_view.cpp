@@ -187,6 +187,7 @@ void SheetView::render() {
     if (css != document()->defaultStyleSheet())
         document()->setDefaultStyleSheet(css);
     setHtml(composed);
+    wrapCheckedWidth = -1;
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -217,14 +218,18 @@ void SheetView::fitHeight() {
     // Lines break between words, so no table column is squeezed to a few letters ("co|s").
     // Only where whole words cannot fit the width does Qt's default return: it may break
     // inside a word, where a word kept whole would run over its neighbour cell.
-    setWordWrapMode(QTextOption::WordWrap);
-    if (document()->textWidth() != width)
-        document()->setTextWidth(width);
+    // Each try lays the document out, so it is made once per content and width.
     const auto tooWide = [this] {
         return int(std::ceil(document()->size().width())) > viewport()->width() + 1;
     };
-    if (tooWide())
-        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    if (wrapCheckedWidth != width) {
+        setWordWrapMode(QTextOption::WordWrap);
+        if (document()->textWidth() != width)
+            document()->setTextWidth(width);
+        if (tooWide())
+            setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        wrapCheckedWidth = width;
+    }
     // A row that cannot wrap (a long worked formula at a large text size) scrolls sideways
     // inside the sheet instead of being cut off at its right edge.
     const bool wide = tooWide();

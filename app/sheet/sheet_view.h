@@ -65,6 +65,7 @@ public:
     int totalSteps = 0;
     bool fitting = false;
     int lastRenderWidth = -1000;
+    int wrapCheckedWidth = -1; // the width the word-wrap choice was made for; -1 after new content
 
 signals:
     void action(const QString& href);
