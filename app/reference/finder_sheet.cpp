@@ -70,12 +70,12 @@ std::string subTopicTiles(const fl::FormulaGroup& group, const std::string& path
             continue;
         std::set<std::string> ids;
         gatherFormulas(child, ids);
-        std::string count = std::to_string(ids.size()) + " formler";
+        std::string count = fl::countText(ids.size(), "formel", "formler");
         if (!child.children.empty()) {
             int open = 0;
             for (const fl::FormulaGroup& grandChild : child.children)
                 open += grandChild.isOpen();
-            count = std::to_string(open) + " emner · " + count;
+            count = fl::countText(open, "emne", "emner") + " · " + count;
         }
         const std::string childPath = path.empty() ? child.id : path + "/" + child.id;
         const std::string icon = fl::addSheetFigure(pageIconSvg(child.icon, 38));

@@ -57,7 +57,7 @@ InstTestPage::InstTestPage(MainWindow* mainWindow)
                                     "otte prøver – hvad de viser, hvilke grænser der gælder, og "
                                     "hvordan man gør. Bygger på ") +
                         kGuidePublisher +
-                        "'s vejledning til Metrel MI3152; fremgangsmåden er den samme på andre "
+                        "s vejledning til Metrel MI3152; fremgangsmåden er den samme på andre "
                         "testere."));
     auto* tabs = new QHBoxLayout;
     tabs->setSpacing(6);

@@ -91,7 +91,7 @@ std::string procedureTab() {
         "klar.</li></ul>"
         "<p class=\"hint0\">Knapnavnene i trinnene er fra Metrel MI3152 (" +
         std::string(kGuidePublisher) +
-        "'s vejledning). På andre testere hedder funktionerne næsten det samme: R LOW / "
+        "s vejledning). På andre testere hedder funktionerne næsten det samme: R LOW / "
         "kontinuitet, R ISO / isolation, U / spænding, RCD, Z LOOP / Zs, Jord / "
         "R<sub>E</sub>.</p></div>";
 

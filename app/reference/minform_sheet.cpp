@@ -27,8 +27,8 @@ std::string MinformPage::renderSheet(const std::set<std::string>& chosen, bool s
 
     std::string html = "<div class=\"card sheet\"><div class=\"sheet-head\"><div "
                        "class=\"crumb\">Min formelsamling · " +
-                       fl::todayText() + " · " + std::to_string(listed.size()) +
-                       " formler</div><h2>Min formelsamling</h2></div>";
+                       fl::todayText() + " · " + fl::countText(listed.size(), "formel", "formler") +
+                       "</div><h2>Min formelsamling</h2></div>";
     std::string previous;
     for (const fl::FormulaEntry* entry : listed) {
         const std::string heading =

@@ -95,6 +95,10 @@ bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
+std::string countText(std::size_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
 std::string htmlEscape(std::string_view text) {
     // Ampersands first, or the "&" of "&lt;" would be escaped again.
     return replaceAll(replaceAll(text, "&", "&amp;"), "<", "&lt;");

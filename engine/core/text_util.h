@@ -22,6 +22,8 @@ std::string lower(std::string_view text);
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 bool startsWith(std::string_view text, std::string_view prefix);
 bool contains(std::string_view text, std::string_view part);
+// "1 formel", "7 formler": the count with the noun in the form it takes.
+std::string countText(std::size_t n, std::string_view one, std::string_view many);
 
 // "&" and "<" only: fit for element content, not for attribute values.
 std::string htmlEscape(std::string_view text);

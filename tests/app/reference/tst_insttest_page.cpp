@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -127,7 +128,9 @@ private slots:
         QCOMPARE(insttest::count(html, "href=\"tab:beregn\""), 2);
         QVERIFY(has(html, "<tr><td>5 · IΔn</td><td>≤ 40 ms</td><td>50–150 ms</td></tr>"
                           "</table></div>"));
-        QVERIFY(has(html, std::string("(") + app::kGuidePublisher + "'s vejledning)"));
+        // Danish genitive: no apostrophe.
+        QVERIFY(has(html, "(Metrels vejledning)"));
+        QVERIFY(!has(html, "'s vejledning"));
         // Any other key shows the procedure.
         QCOMPARE(tabSheet("xyz"), html);
         QCOMPARE(tabSheet(""), html);
@@ -140,6 +143,10 @@ private slots:
         QVERIFY(page->calculatorCard()->isHidden());
         QVERIFY(page->resultArea()->isHidden());
         QCOMPARE(page->tabSheet()->html, tabSheet("hvad"));
+        bool credited = false;
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            credited |= label->text().contains(QStringLiteral("Bygger på Metrels vejledning til"));
+        QVERIFY(credited);
 
         click(page, "Sådan gør du");
         QCOMPARE(marked(page), QStringList{"hvordan"});

@@ -205,6 +205,7 @@ private slots:
         QCOMPARE(count(formulaSheet(every, false, false), "<h3 class=\"sh\">"), changes);
         fl::settings().lockedFeatures = {"ac_trefase"};
         QVERIFY(has(formulaSheet(nine, true, true), "· 6 formler</div>"));
+        QVERIFY(has(formulaSheet({"ohm"}, true, true), "· 1 formel</div>"));
     }
 };
 

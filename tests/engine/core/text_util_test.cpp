@@ -98,6 +98,12 @@ TEST(TextUtil, PrefixAndPart) {
     EXPECT_FALSE(fl::contains("modstand", "Stand"));
 }
 
+TEST(TextUtil, CountText) {
+    EXPECT_EQ(fl::countText(0, "formel", "formler"), "0 formler");
+    EXPECT_EQ(fl::countText(1, "formel", "formler"), "1 formel");
+    EXPECT_EQ(fl::countText(7, "emne", "emner"), "7 emner");
+}
+
 TEST(TextUtil, SnapZero) {
     EXPECT_EQ(fl::snapZero(-1e-13), 0.0);
     EXPECT_FALSE(std::signbit(fl::snapZero(-1e-13)));
