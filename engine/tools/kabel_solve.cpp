@@ -199,7 +199,8 @@ bool solve(ToolOut& out, const KnownValues& kv, bool threePhase, double rho) {
                              : "<p class=\"bad\">✗ Over grænsen</p>";
 
     card.crumb = std::string("Kabeldimensionering · ") + (threePhase ? "3-faset" : "1-faset");
-    card.title = "Kabel: " + fmtNum(q, 5) + " mm² " + materialName(rho);
+    card.title =
+        "Kabel: " + fmtNum(q, 5) + " mm² " + materialName(rho) + " – efter spændingsfaldet";
     card.facit = "<span class=\"big\">" + varSpan("q") + " = " + fmtValUnit(q, "mm²") +
                  "</span> <span class=\"crumb\">spændingsfald " + fmtValUnit(dUp, "%") +
                  " (grænse " + fmtValUnit(dUpmax, "%") + ")</span>";

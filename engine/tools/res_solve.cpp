@@ -60,11 +60,12 @@ std::vector<std::string> readTokens(const std::string& text) {
 std::string tokenProblem(const std::string& token, double value) {
     const std::string quoted = "„" + htmlEscape(token) + "“";
     if (numberTooLarge(token))
-        return quoted + " er et for stort tal til at regne med.";
+        return "Tallet " + quoted + " er for stort til at regne med.";
     if (!std::isfinite(value))
         return "Jeg kan ikke læse " + quoted + " som en modstandsværdi.";
     if (value <= 0)
-        return quoted + " er ikke en gyldig modstand – en modstand skal være større end 0 Ω.";
+        return "Værdien " + quoted +
+               " er ikke en gyldig modstand – en modstand skal være større end 0 Ω.";
     return "";
 }
 

@@ -191,6 +191,7 @@ TEST_F(KabelSolve, MotorPowerAndTheReminderBesideTheAnswer) {
     const auto out = fl::kabelSolve(motor, true, copper);
     ASSERT_TRUE(out.ok) << out.message;
     EXPECT_EQ(out.values[0].value, 1.5);
+    EXPECT_TRUE(has(out.html, "<h2>Kabel: 1,5 mm² kobber – efter spændingsfaldet</h2>"));
     const double i = 11000 / (std::sqrt(3.0) * 400 * 0.85);
     const double motorI = 11000 / 0.9 / (std::sqrt(3.0) * 400 * 0.85);
     EXPECT_NEAR(i, 18.679, 5e-4);
