@@ -47,14 +47,6 @@ std::string unreadableMessage(const std::vector<std::string>& keys) {
     return msgBox("Jeg kan ikke læse " + keyListHtml(keys), true);
 }
 
-std::string unreadableMessage(const KnownValues& kv) {
-    const std::vector<std::string> unreadable = unreadableKeys(kv);
-    std::string text = unreadable.empty() ? "" : "Jeg kan ikke læse " + keyListHtml(unreadable);
-    if (!kv.tooLarge.empty())
-        text += (text.empty() ? "" : ". ") + tooLargeText(kv.tooLarge);
-    return msgBox(text, true);
-}
-
 std::string fillInMessage(const std::vector<std::string>& keys) {
     return msgBox("Udfyld " + keyListHtml(keys) + ".", true);
 }

@@ -24,9 +24,6 @@ std::function<std::string(const std::string&)> cableToolDescriber();
 
 // Bad box: "Jeg kan ikke læse " + the keys as symbol spans.
 std::string unreadableMessage(const std::vector<std::string>& keys);
-// Bad box for the bad fields of kv: "Jeg kan ikke læse " + those that cannot be read, and
-// tooLargeText of those whose number is too large.
-std::string unreadableMessage(const KnownValues& kv);
 // Bad box: "Udfyld " + the keys as symbol spans + ".".
 std::string fillInMessage(const std::vector<std::string>& keys);
 // The message for the first problem of the typed fields: unreadable ones (all of them), else

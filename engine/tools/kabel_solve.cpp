@@ -15,6 +15,7 @@
 #include "tools/cable_tables.h"
 #include "tools/cable_tool_shared.h"
 #include "tools/dimension_tables.h"
+#include "tools/solver_format.h"
 #include "tools/step_helpers.h"
 
 namespace fl {
