@@ -20,6 +20,7 @@
 #include "core/expr.h"
 #include "core/form_reading.h"
 #include "core/number_format.h"
+#include "core/overflow.h"
 #include "core/palette.h"
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
@@ -174,7 +175,14 @@ void FormulaPage::solve() {
             for (const std::string& symbol : known.bad)
                 if (ValueField* field = card->field(toQ(symbol)))
                     field->setError(true);
-            showMessage("Jeg kan ikke læse værdien for " + symbolList(known.bad) + ".");
+            // The same words as the fields' own lines: a number too large is no typing error.
+            const std::vector<std::string> unreadable = fl::unreadableKeys(known);
+            std::string text = unreadable.empty() ? ""
+                                                  : "Jeg kan ikke læse værdien for " +
+                                                        symbolList(unreadable) + ".";
+            if (!known.tooLarge.empty())
+                text += (text.empty() ? "" : " ") + fl::tooLargeText(known.tooLarge);
+            showMessage(text);
             return;
         }
         if (known.empty.size() != 1) {
@@ -208,6 +216,9 @@ void FormulaPage::solve() {
                 outcome->value = solution.value;
                 outcome->failed = false;
                 return solution.html;
+            } catch (const fl::TooLargeError&) {
+                outcome->failed = true;
+                return fl::msgBox(fl::tooLargeAnswerText, true);
             } catch (...) {
                 outcome->failed = true;
                 return fl::msgBox(fl::noRealAnswerText, true);

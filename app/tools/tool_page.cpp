@@ -126,6 +126,8 @@ void ToolPage::addButtons(const QString& primary, bool withClear, const QString&
 void ToolPage::run() {
     if (notes)
         notes->hide();
+    for (ValueField* field : form->fields())
+        field->setError(false);
     auto record = std::make_shared<fl::ToolOut>();
     resultArea->show();
     resultArea->setProvider([this, record]() -> std::string {
@@ -148,6 +150,9 @@ void ToolPage::run() {
     }
     resultArea->clear();
     resultArea->hide();
+    for (const std::string& key : record->fields)
+        if (ValueField* field = form->field(QString::fromStdString(key)))
+            field->setError(true);
     if (!record->message.empty())
         showNotes(record->message);
 }

@@ -33,6 +33,9 @@ QString interpretation(const QString& typed) {
     // A point is read as a decimal mark even with the decimal comma on ("1.500" is 1,5, not
     // 1500), and a comma with the point on: a plain number that holds the other mark is shown.
     const char otherMark = fl::settings().decimalComma ? '.' : ',';
+    // Four hundred digits are a plain number too, but no value: say so before anything else.
+    if (!empty && !std::isfinite(x) && fl::numberTooLarge(s))
+        return badText("tallet er for stort");
     if (empty || (fl::isPlainNumber(s) && s.find(otherMark) == std::string::npos))
         return {};
     if (std::isfinite(x))

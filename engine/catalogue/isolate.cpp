@@ -8,6 +8,10 @@ const std::string noRealAnswerText =
     "Der findes intet reelt svar med disse tal. Tjek dem – fx skal hypotenusen være den "
     "længste side, og man kan ikke dividere med 0.";
 
+const std::string tooLargeAnswerText =
+    "Tallene er for store til at regne med – undervejs bliver et tal større, end programmet kan "
+    "rumme. Tjek præfikserne og tierpotenserne.";
+
 namespace {
 
 // An auxiliary quantity of the main form that is computed from the target (s of Heron's

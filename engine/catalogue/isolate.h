@@ -35,5 +35,7 @@ std::string figureClass(const std::string& target, const std::vector<std::string
 
 // Shown, marked bad, whenever working out a formula fails.
 extern const std::string noRealAnswerText;
+// Shown instead when the working fails because a number grows too large to hold.
+extern const std::string tooLargeAnswerText;
 
 } // namespace fl

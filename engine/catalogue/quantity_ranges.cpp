@@ -81,8 +81,14 @@ std::string boundText(double bound, const std::string& unit) {
     return bound == 0 ? "0" : fmtValUnit(bound, unit);
 }
 
-// "skal være større end 0", "kan aldrig være større end 1", with the range's reason.
-std::string breach(const QuantityRange& range, double value, const std::string& unit) {
+// "R (modstand)", the symbol first as a student reads it in the formula.
+std::string naming(const FormulaVar& var) {
+    return varSpan(var.symbol) + " (" + nameInSentence(var.name) + ")";
+}
+
+} // namespace
+
+std::string rangeBreach(const QuantityRange& range, double value, const std::string& unit) {
     std::string text;
     if (value < range.low || (range.lowOpen && value == range.low)) {
         if (range.low == 0 && !range.lowOpen)
@@ -96,13 +102,6 @@ std::string breach(const QuantityRange& range, double value, const std::string& 
     }
     return text + range.why;
 }
-
-// "R (modstand)", the symbol first as a student reads it in the formula.
-std::string naming(const FormulaVar& var) {
-    return varSpan(var.symbol) + " (" + nameInSentence(var.name) + ")";
-}
-
-} // namespace
 
 const QuantityRange* findQuantityRange(const std::string& formulaId, const std::string& symbol) {
     const RangeTable& table = rangeTable();
@@ -132,7 +131,7 @@ std::optional<RangeFault> givenOutOfRange(const FormulaEntry& entry,
         return RangeFault{var.symbol, "Du har skrevet " + varSpan(var.symbol) + " = " +
                                           fmtValUnit(value->second, var.unit) + ", men " +
                                           naming(var) + " " +
-                                          breach(*range, value->second, var.unit) +
+                                          rangeBreach(*range, value->second, var.unit) +
                                           ". Ret værdien, og prøv igen."};
     }
     return std::nullopt;
@@ -150,7 +149,7 @@ std::string answerOutOfRange(const FormulaEntry& entry, const std::string& symbo
     if (!tooLow && !tooHigh)
         return "";
     return "Med de givne tal bliver " + varSpan(symbol) + " = " + fmtValUnit(value, var->unit) +
-           ", men " + naming(*var) + " " + breach(*range, value, var->unit) +
+           ", men " + naming(*var) + " " + rangeBreach(*range, value, var->unit) +
            ". Tallene passer altså ikke sammen – tjek dem igen.";
 }
 

@@ -19,6 +19,10 @@ struct QuantityRange {
     const char* why; // a teacher's reason after the bound ("– et døgn har 24 timer"), or ""
 };
 
+// What is wrong with a value outside the range, to follow the quantity's name: "kan ikke være
+// negativ", "skal være større end 0", "kan aldrig være større end 1", with the range's reason.
+std::string rangeBreach(const QuantityRange& range, double value, const std::string& unit);
+
 // Null when the formula or the symbol is not in the catalogue.
 const QuantityRange* findQuantityRange(const std::string& formulaId, const std::string& symbol);
 

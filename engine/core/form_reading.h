@@ -14,8 +14,15 @@ struct KnownValues {
     std::map<std::string, std::string> texts; // the same keys: the text trimmed, as typed
     std::vector<std::string> empty;           // blank fields
     std::vector<std::string> bad;             // unreadable or not finite
+    std::vector<std::string> tooLarge;        // those of bad that read as a number too large
 };
 
 KnownValues knownValues(const std::map<std::string, std::string>& fields);
+
+// The keys of bad that are not too large: the texts that cannot be read at all.
+std::vector<std::string> unreadableKeys(const KnownValues& known);
+// "Tallet for U er for stort til at regne med." (plural for several keys, symbol spans);
+// "" for none.
+std::string tooLargeText(const std::vector<std::string>& keys);
 
 } // namespace fl

@@ -8,6 +8,7 @@
 #include "core/calc_input.h"
 #include "core/expr.h"
 #include "core/number_format.h"
+#include "core/overflow.h"
 #include "core/text_util.h"
 
 namespace fl {
@@ -91,6 +92,24 @@ bool isPlainNumber(const std::string& text) {
         end = skipDigits(s, end + 1);
     bool anyDigit = intEnd > i || end > intEnd + 1;
     return anyDigit && end == s.size();
+}
+
+bool numberTooLarge(const std::string& text) {
+    const std::string s = trim(text);
+    if (s.empty())
+        return false;
+    double value = 0;
+    std::string prefix;
+    if (scanNumber(s, value, prefix))
+        return std::isinf(prefix.empty() ? value : value * siPrefixFactor().at(prefix));
+    try {
+        if (std::isfinite(calcEval(s, nullptr)))
+            return false;
+        static const std::map<std::string, double> noValues;
+        return overflows(calcInputTree(s), noValues);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 double parseNumber(const std::string& text, bool* empty) {

@@ -10,6 +10,9 @@ namespace fl {
 // The value of a typed field, prefix applied; NaN when the text is blank, unreadable or
 // not finite. `empty` (when given) tells a blank field from an unreadable one.
 double parseNumber(const std::string& text, bool* empty = nullptr);
+// True when the text reads as a number or a calculation but its value is too large for the
+// program ("1e400", four hundred digits, "1e200*1e200"); parseNumber gives NaN for it.
+bool numberTooLarge(const std::string& text);
 // True when the whole text, blanks ignored, is a number with an optional SI prefix;
 // `value` gets the number without the prefix factor. Both outputs are left alone on false.
 bool scanNumber(const std::string& text, double& value, std::string& prefix);

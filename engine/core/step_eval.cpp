@@ -1,6 +1,7 @@
 #include "core/step_eval.h"
 
 #include "core/number_format.h"
+#include "core/overflow.h"
 #include "core/quantity.h"
 #include "core/simplify.h"
 #include "core/typeset.h"
@@ -44,8 +45,11 @@ StepResult stepEval(const std::string& name, const NodePtr& formula,
     double x = evaluate(formula, values);
     if (std::fabs(x) < 1e-12)
         x = 0;
-    if (!std::isfinite(x))
+    if (!std::isfinite(x)) {
+        if (overflows(formula, values))
+            throw TooLargeError();
         throw std::runtime_error("intet reelt svar");
+    }
 
     std::vector<StepRow> rows;
     rows.push_back({varSpan(name), mathImg(formula), "", false});

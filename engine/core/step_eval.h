@@ -46,8 +46,8 @@ private:
 };
 
 // Evaluates the formula, writes the working, stores the value under name (a magnitude below
-// 1e-12 as 0). Errors of evaluate pass on; a result that is not finite throws
-// "intet reelt svar". In both cases nothing is stored. degreeNames may be null.
+// 1e-12 as 0). Errors of evaluate pass on; a non-finite result throws TooLargeError (overflow.h)
+// when a number overflowed, else "intet reelt svar". Nothing is stored. degreeNames may be null.
 StepResult stepEval(const std::string& name, const NodePtr& formula,
                     std::map<std::string, double>& values, const std::string& unit,
                     const std::set<std::string>* degreeNames);

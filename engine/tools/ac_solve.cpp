@@ -211,7 +211,8 @@ void acSolve(ToolOut& out, const std::map<std::string, std::string>& fields) {
     const StepNoteScope describer(mapDescriber(descriptions()));
     const KnownValues kv = knownValues(fields);
     if (!kv.bad.empty()) {
-        out.message = msgBox("Jeg kan ikke læse " + keyListHtml(kv.bad), true);
+        out.message = unreadableMessage(kv);
+        out.fields = kv.bad;
         return;
     }
     if (!kv.values.count("U") || !kv.values.count("f")) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/quantity.h"
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
 #include "tools/solver_format.h"
@@ -52,9 +53,17 @@ std::string fillInMessage(const std::vector<std::string>& keys) {
 
 std::string inputProblem(const KnownValues& kv, const std::vector<std::string>& required) {
     if (!kv.bad.empty())
-        return unreadableMessage(kv.bad);
+        return unreadableMessage(kv);
     const std::vector<std::string> missing = missingKeys(kv.values, required);
     return missing.empty() ? "" : fillInMessage(missing);
+}
+
+bool refuseInput(ToolOut& out, const KnownValues& kv, const std::vector<std::string>& required) {
+    out.message = inputProblem(kv, required);
+    if (out.message.empty())
+        return false;
+    out.fields = kv.bad;
+    return true;
 }
 
 std::string workingErrorMessage(const std::exception& error) {
@@ -97,6 +106,44 @@ std::string negativeMessage(const std::vector<std::string>& keys) {
     return msgBox(keyListHtml(keys) +
                       (keys.size() == 1 ? " kan ikke være negativ." : " kan ikke være negative."),
                   true);
+}
+
+bool refuseNegative(ToolOut& out, const KnownValues& kv, const std::vector<std::string>& keys) {
+    const std::vector<std::string> negative = negativeKeys(kv.values, keys);
+    if (negative.empty())
+        return false;
+    out.message = negativeMessage(negative);
+    out.fields = negative;
+    return true;
+}
+
+FieldRange supplyVoltageRange(const std::string& key, const std::string& symbol,
+                              const std::string& name) {
+    // A typo of a prefix or a unit (0,4 for 0,4 kV) lands far outside; extra-low voltages of a
+    // few volts still count.
+    return {key,
+            symbol,
+            name,
+            "V",
+            {1, 1000, false, false, ""},
+            "skal være en forsyningsspænding mellem 1 V og 1000 V (lavspænding)",
+            "Skriv den i volt, fx 230 V eller 400 V."};
+}
+
+bool refuseOutOfRange(ToolOut& out, const KnownValues& kv, const std::vector<FieldRange>& ranges) {
+    for (const FieldRange& field : ranges) {
+        const auto it = kv.values.find(field.key);
+        if (it == kv.values.end() || inRange(field.range, it->second))
+            continue;
+        const std::string wrong =
+            field.wrong.empty() ? rangeBreach(field.range, it->second, field.unit) : field.wrong;
+        out.message = msgBox(varSpan(field.symbol) + " (" + field.name + ") " + wrong + "." +
+                                 (field.advice.empty() ? "" : " " + field.advice),
+                             true);
+        out.fields = {field.key};
+        return true;
+    }
+    return false;
 }
 
 std::vector<std::string> inputKeys(std::span<const CableToolInput> inputs) {

@@ -1,6 +1,7 @@
 #include "tools/drop_solve.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/form_reading.h"
@@ -28,9 +29,29 @@ const LimitRow limitRows[] = {
 
 const char* const rlcTerm = "(R<sub>l</sub> · cos φ + X<sub>l</sub> · sin φ)";
 
-double factorOrOne(const std::map<std::string, double>& values, const std::string& key) {
+double valueOrOne(const std::map<std::string, double>& values, const std::string& key) {
     const auto it = values.find(key);
-    return it != values.end() && std::isfinite(it->second) && it->second > 0 ? it->second : 1.0;
+    return it != values.end() ? it->second : 1.0;
+}
+
+// A factor left empty is 1; one typed outside its range is refused, never quietly made 1.
+std::vector<FieldRange> ranges(const std::string& uk, bool threePhase) {
+    return {supplyVoltageRange(uk, uk, threePhase ? "netspændingen" : "fasespændingen"),
+            {"sf",
+             "sf",
+             "samtidighedsfaktoren",
+             "",
+             {0, 1, true, false, ", for den er den del af belastningen, der er i brug på én gang"},
+             "",
+             "Skriv 1, hvis den ikke bruges."},
+            {"uf",
+             "uf",
+             "udvidelsesfaktoren",
+             "",
+             {1, std::numeric_limits<double>::infinity(), false, false,
+              ", for den lægger plads til, at belastningen kan vokse"},
+             "",
+             "Skriv 1, hvis den ikke bruges."}};
 }
 
 } // namespace
@@ -62,24 +83,22 @@ ToolOut dropSolve(const std::map<std::string, std::string>& fields, bool threePh
     const std::string uk = threePhase ? "U_N" : "U_F";
 
     const KnownValues kv = knownValues(fields);
-    out.message = inputProblem(kv, {uk, "I_B", "l", "R_l", "X_l"});
-    if (!out.message.empty())
+    if (refuseInput(out, kv, {uk, "I_B", "l", "R_l", "X_l"}))
         return out;
-    const auto cosIt = kv.values.find("cosphi");
-    const double cosphi = cosIt != kv.values.end() ? cosIt->second : 1.0;
-    const double sf = factorOrOne(kv.values, "sf");
-    const double uf = factorOrOne(kv.values, "uf");
+    const double cosphi = valueOrOne(kv.values, "cosphi");
+    const double sf = valueOrOne(kv.values, "sf");
+    const double uf = valueOrOne(kv.values, "uf");
     if (!(cosphi > 0 && cosphi <= 1)) {
         out.message = msgBox("cos φ skal ligge mellem 0 og 1.", true);
+        out.fields = {"cosphi"};
         return out;
     }
     // A negative length, current or cable value would give a negative drop that passes
     // every limit.
-    const auto negative = negativeKeys(kv.values, {uk, "I_B", "l", "R_l", "X_l"});
-    if (!negative.empty()) {
-        out.message = negativeMessage(negative);
+    if (refuseNegative(out, kv, {uk, "I_B", "l", "R_l", "X_l"}))
         return out;
-    }
+    if (refuseOutOfRange(out, kv, ranges(uk, threePhase)))
+        return out;
 
     std::map<std::string, double> values;
     for (const char* key : {"I_B", "l", "R_l", "X_l"})

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "catalogue/quantity_ranges.h"
 #include "core/form_reading.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
@@ -14,6 +15,7 @@
 #include "tools/cable_tables.h"
 #include "tools/cable_tool_shared.h"
 #include "tools/dimension_tables.h"
+#include "tools/solver_format.h"
 #include "tools/step_helpers.h"
 
 namespace fl {
@@ -52,11 +54,51 @@ std::string comparisonTable(std::size_t chosen, double rho, double l, double cur
     }
     return "<div class=\"tbl\"><table><tr><th>Tværsnit</th><th>" + varSpan("RL") + " pr. leder" +
            (threePhase ? "" : " (frem + tilbage)") + "</th><th>ΔU</th><th>ΔU%</th><th>Grænse " +
-           fmtValUnit(dUpmax, "%") + "</th></tr>" + rows +
-           "</table></div><div class=\"note\">Husk også at tjekke kablets <b>strømværdi "
-           "(belastningsevne)</b> og beskyttelsen i jeres tabeller for den aktuelle "
-           "installationsmetode – det er ikke med i denne beregning, som kun ser på "
-           "spændingsfaldet.</div>";
+           fmtValUnit(dUpmax, "%") + "</th></tr>" + rows + "</table></div>";
+}
+
+// Beside the answer, where it is read: the size comes from the drop alone.
+std::string capacityReminder(double current) {
+    return "<div class=\"note\">Tværsnittet er kun valgt efter spændingsfaldet. Tjek også "
+           "kablets <b>strømværdi (belastningsevne)</b> ved " +
+           varSpan("I") + " = " + fmtValUnit(current, "A") +
+           " og beskyttelsen i jeres tabeller for den aktuelle installationsmetode – det kan "
+           "kræve et større kabel.</div>";
+}
+
+// What the working leaves out, so that a student who compares with the voltage-drop pages
+// sees why the numbers differ.
+std::string modelLine(double rho, bool threePhase) {
+    return std::string("<p class=\"hint0\">Regnet som ΔU = ") + (threePhase ? "√3 · " : "") +
+           "I · R<sub>L</sub> med R<sub>L</sub> = ρ · l / q og ρ = " + fmtNum(rho, 5) +
+           " Ω·mm²/m; cos φ og kablets reaktans er ikke med. Siden „Spændingsfald " +
+           (threePhase ? "3-faset" : "1-faset") +
+           "“ regner med tabellens R og X og med cos φ og giver derfor et lidt andet tal.</p>";
+}
+
+// An inductive load given by its power is most often a motor, whose nameplate gives the
+// shaft power; the cable carries the larger input current.
+std::string shaftPowerHint(double current) {
+    return "<p class=\"hint0\">Er " + varSpan("P") +
+           " en motors mærkeeffekt, er det den afgivne effekt på akslen " + varSpan("P_2") +
+           ". Kablet skal føre strømmen til den optagne effekt " + varSpan("P_1") + " = " +
+           varSpan("P_2") + " / η – med fx η = " + fmtNum(0.9, 5) + " bliver strømmen " +
+           fmtValUnit(current / 0.9, "A") + " og ikke " + fmtValUnit(current, "A") + ". Skriv da " +
+           varSpan("P_1") + " i feltet P eller motorens mærkestrøm i feltet I.</p>";
+}
+
+// No load and no allowed drop leave nothing to size a cable by; a drop limit beyond 100 % is
+// no limit.
+std::vector<FieldRange> ranges(bool threePhase, bool fromPower) {
+    QuantityRange load = *findQuantityRange("power", fromPower ? "P" : "I");
+    load.lowOpen = true;
+    QuantityRange limit = *findQuantityRange("vd3", "dUp");
+    limit.lowOpen = true;
+    return {supplyVoltageRange("U", threePhase ? "U_N" : "U",
+                               threePhase ? "netspændingen" : "spændingen"),
+            fromPower ? FieldRange{"P", "P", "effekten", "W", load, "", ""}
+                      : FieldRange{"I", "I", "belastningsstrømmen", "A", load, "", ""},
+            {"dUpmax", "dUpmax", "det største tilladte spændingsfald", "%", limit, "", ""}};
 }
 
 // Everything after the checks; returns false with the message set when no standard size is
@@ -93,6 +135,8 @@ bool solve(ToolOut& out, const KnownValues& kv, bool threePhase, double rho) {
                                     values["cosphi"], "", "effektfaktor")});
         addSheetStep(values, steps, "Strømmen ud fra effekten", threePhase ? "YΔ-arket" : "13",
                      {{"I", threePhase ? "P/(U_N*sqrt(3)*cosphi)" : "P/(U*cosphi)", "A"}}, "");
+        if (values.at("cosphi") < 1)
+            steps.back().body += shaftPowerHint(values.at("I"));
     }
     addSheetStep(values, steps, "Største tilladte spændingsfald i volt", "6",
                  {{"dUmax", uk + "*dUpmax/100", "V"}}, "");
@@ -156,10 +200,13 @@ bool solve(ToolOut& out, const KnownValues& kv, bool threePhase, double rho) {
                              : "<p class=\"bad\">✗ Over grænsen</p>";
 
     card.crumb = std::string("Kabeldimensionering · ") + (threePhase ? "3-faset" : "1-faset");
-    card.title = "Kabel: " + fmtNum(q, 5) + " mm² " + materialName(rho);
+    card.title =
+        "Kabel: " + fmtNum(q, 5) + " mm² " + materialName(rho) + " – efter spændingsfaldet";
     card.facit = "<span class=\"big\">" + varSpan("q") + " = " + fmtValUnit(q, "mm²") +
                  "</span> <span class=\"crumb\">spændingsfald " + fmtValUnit(dUp, "%") +
                  " (grænse " + fmtValUnit(dUpmax, "%") + ")</span>";
+    card.spoiler = capacityReminder(values.at("I"));
+    card.intro = modelLine(rho, threePhase);
     card.results =
         comparisonTable(chosen, rho, values.at("l"), values.at("I"), voltage, dUpmax, threePhase);
     out.html = "<div class=\"result\">" + sheetCard("kbsheet", card) + "</div>";
@@ -182,7 +229,8 @@ ToolOut kabelSolve(const std::map<std::string, std::string>& fields, bool threeP
     out.title = "Kabeldimensionering";
     const KnownValues kv = knownValues(fields);
     if (!kv.bad.empty()) {
-        out.message = unreadableMessage(kv.bad);
+        out.message = unreadableMessage(kv);
+        out.fields = kv.bad;
         return out;
     }
     const auto& v = kv.values;
@@ -196,14 +244,14 @@ ToolOut kabelSolve(const std::map<std::string, std::string>& fields, bool threeP
     // Only the power path divides by cos φ: above 1 it would shrink the current and the cable.
     if (fromPower && present(v, "cosphi") && !(v.at("cosphi") > 0 && v.at("cosphi") <= 1)) {
         out.message = msgBox("cos φ skal ligge mellem 0 og 1.", true);
+        out.fields = {"cosphi"};
         return out;
     }
     // A negative current, length or limit would pick a cable from a negative cross-section.
-    const auto negative = negativeKeys(v, {"U", fromPower ? "P" : "I", "Lk", "dUpmax"});
-    if (!negative.empty()) {
-        out.message = negativeMessage(negative);
+    if (refuseNegative(out, kv, {"U", fromPower ? "P" : "I", "Lk", "dUpmax"}))
         return out;
-    }
+    if (refuseOutOfRange(out, kv, ranges(threePhase, fromPower)))
+        return out;
     try {
         if (!solve(out, kv, threePhase, rho))
             return out;

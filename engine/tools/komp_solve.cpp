@@ -173,7 +173,8 @@ ToolOut& kompSolve(ToolOut& out, const std::map<std::string, std::string>& field
     out.title = "Kompensering";
     const KnownValues kv = knownValues(fields);
     if (!kv.bad.empty()) {
-        out.message = msgBox("Jeg kan ikke læse " + keyListHtml(kv.bad), true);
+        out.message = unreadableMessage(kv);
+        out.fields = kv.bad;
         return out;
     }
     const bool threePhase = net != "1";

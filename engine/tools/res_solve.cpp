@@ -36,17 +36,37 @@ bool isSeparator(unsigned char c) {
     return c == ';' || c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-std::vector<double> readList(const std::string& text) {
-    std::vector<double> values;
+// The typed tokens of the list, in order.
+std::vector<std::string> readTokens(const std::string& text) {
+    std::vector<std::string> tokens;
     std::string token;
+    const auto flush = [&tokens](std::string& t) {
+        if (!trim(t).empty())
+            tokens.push_back(trim(t));
+        t.clear();
+    };
     for (const char ch : text) {
-        if (isSeparator(static_cast<unsigned char>(ch)))
-            flushValueToken(token, values);
-        else
+        if (!isSeparator(static_cast<unsigned char>(ch))) {
             token += ch;
+        } else {
+            flush(token);
+        }
     }
-    flushValueToken(token, values);
-    return values;
+    flush(token);
+    return tokens;
+}
+
+// Why a typed token is no resistance; "" when it is one.
+std::string tokenProblem(const std::string& token, double value) {
+    const std::string quoted = "„" + htmlEscape(token) + "“";
+    if (numberTooLarge(token))
+        return "Tallet " + quoted + " er for stort til at regne med.";
+    if (!std::isfinite(value))
+        return "Jeg kan ikke læse " + quoted + " som en modstandsværdi.";
+    if (value <= 0)
+        return "Værdien " + quoted +
+               " er ikke en gyldig modstand – en modstand skal være større end 0 Ω.";
+    return "";
 }
 
 std::string joined(const std::string& prefix, std::size_t n, const std::string& before,
@@ -151,13 +171,19 @@ ToolOut& resSolve(ToolOut& out, const std::string& values, const std::string& vo
                   std::map<std::string, double>* worked) {
     const StepNoteScope describer(mapDescriber(descriptions()));
     out = ToolOut();
-    const std::vector<double> rs = readList(values);
-    bool usable = !rs.empty();
-    for (const double r : rs)
-        usable = usable && std::isfinite(r) && r > 0;
-    if (!usable) {
+    const std::vector<std::string> tokens = readTokens(values);
+    if (tokens.empty()) {
         out.message = msgBox("Skriv mindst én gyldig modstandsværdi (større end 0).", true);
         return out;
+    }
+    std::vector<double> rs;
+    for (const std::string& token : tokens) {
+        rs.push_back(parseNumber(token));
+        // The first token that is no resistance is named, so the student knows what to mend.
+        if (const std::string problem = tokenProblem(token, rs.back()); !problem.empty()) {
+            out.message = msgBox(problem, true);
+            return out;
+        }
     }
     const double u = parseNumber(voltage);
     std::map<std::string, double> vals;

@@ -5,6 +5,7 @@
 
 #include "core/number_format.h"
 #include "core/quantity.h"
+#include "core/sheet_blocks.h"
 #include "core/text_util.h"
 
 namespace fl {
@@ -15,6 +16,14 @@ std::string keyListHtml(const std::vector<std::string>& keys) {
     for (const auto& k : keys)
         spans.push_back(varSpan(k));
     return join(spans, ", ");
+}
+
+std::string unreadableMessage(const KnownValues& kv) {
+    const std::vector<std::string> unreadable = unreadableKeys(kv);
+    std::string text = unreadable.empty() ? "" : "Jeg kan ikke læse " + keyListHtml(unreadable);
+    if (!kv.tooLarge.empty())
+        text += (text.empty() ? "" : ". ") + tooLargeText(kv.tooLarge);
+    return msgBox(text, true);
 }
 
 std::string ohmText(double ohms) {

@@ -4,12 +4,18 @@
 #include <utility>
 #include <vector>
 
+#include "core/form_reading.h"
+
 // Small text pieces that several calculator solvers and their figures share.
 
 namespace fl {
 
 // The keys as symbol spans in the given order, joined by ", " ("" for none).
 std::string keyListHtml(const std::vector<std::string>& keys);
+
+// Bad box for the bad fields of kv: "Jeg kan ikke læse " + those that cannot be read, and
+// tooLargeText of those whose number is too large, as the fields' own lines say it.
+std::string unreadableMessage(const KnownValues& kv);
 
 // A resistance with a k or M prefix chosen by its size: "4,7 kΩ", "220 Ω", "? Ω" for NaN.
 std::string ohmText(double ohms);

@@ -128,7 +128,8 @@ ToolOut& triSolve(ToolOut& out, const std::map<std::string, std::string>& fields
     out = ToolOut();
     const KnownValues kv = knownValues(fields);
     if (!kv.bad.empty()) {
-        out.message = msgBox("Jeg kan ikke læse " + keyListHtml(kv.bad), true);
+        out.message = unreadableMessage(kv);
+        out.fields = kv.bad;
         return out;
     }
     const auto& given = kv.values;

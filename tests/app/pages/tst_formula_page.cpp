@@ -266,6 +266,60 @@ private slots:
         }
     }
 
+    // A number too large to hold is said to be so, by the field's own line and by the message
+    // alike, and an answer that overflows is no "no real answer".
+    void tooLargeNumbersSaySo() {
+        struct Case {
+            const char* id;
+            std::map<std::string, QString> texts;
+            QString marked;
+            std::string message;
+        };
+        const QString digits = QStringLiteral("1") + QString(400, QLatin1Char('0'));
+        const Case cases[] = {
+            {"ohm",
+             {{"U", digits}, {"R", "10"}, {"I", ""}},
+             "U",
+             "Tallet for <span class=\"v\">U</span> er for stort til at regne med."},
+            {"ohm",
+             {{"U", "1e400"}, {"R", "abc"}, {"I", ""}},
+             "R U",
+             "Jeg kan ikke læse værdien for <span class=\"v\">R</span>. Tallet for <span "
+             "class=\"v\">U</span> er for stort til at regne med."},
+            {"powerU", {{"U", "1e308"}, {"R", "10"}, {"P", ""}}, "", fl::tooLargeAnswerText},
+            {"powerU", {{"U", "1e200"}, {"R", "1e-200"}, {"P", ""}}, "", fl::tooLargeAnswerText},
+        };
+        for (const Case& c : cases) {
+            app::MainWindow window;
+            app::FormulaPage* page = open(window, c.id);
+            fill(page, c.texts);
+            button(page, "solve")->click();
+            QCOMPARE(QString::fromStdString(sheet(page)), QString::fromStdString(bad(c.message)));
+            QVERIFY(window.resultList().empty());
+            if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
+                window.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&window));
+                QTest::qWait(300);
+                QVERIFY(page->grab().save(QDir(dir).filePath(
+                    QStringLiteral("formula-too-large-%1.png").arg(&c - cases))));
+            }
+            for (app::ValueField* field : page->findChild<app::Card*>()->fields()) {
+                const bool marked = c.marked.split(' ').contains(field->symbol);
+                QCOMPARE(field->edit->property("class").toString() == QStringLiteral("err"),
+                         marked);
+                const bool huge = c.texts.at(field->symbol.toStdString()) == digits ||
+                                  c.texts.at(field->symbol.toStdString()) == "1e400";
+                QCOMPARE(field->interpLabel->text().contains(QStringLiteral("tallet er for stort")),
+                         huge);
+            }
+        }
+        QVERIFY(fl::tooLargeAnswerText != fl::noRealAnswerText);
+        QCOMPARE(QString::fromStdString(fl::tooLargeAnswerText),
+                 QStringLiteral("Tallene er for store til at regne med – undervejs bliver et tal "
+                                "større, end programmet kan rumme. Tjek præfikserne og "
+                                "tierpotenserne."));
+    }
+
     // The transformer's primary voltage is U₁ in field, formula, answer, figure and results.
     void transformerPrimaryVoltageIsU1() {
         app::MainWindow window;

@@ -2,6 +2,7 @@
 #include <numbers>
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -173,16 +174,35 @@ private slots:
         QVERIFY(!fl::contains(result(page), "Serie: modstandene"));
     }
 
+    // The notes name the value that cannot be used, though the others are good.
     void badResistorListGoesToTheNotes() {
-        app::MainWindow window;
-        auto* page = open<app::ResPage>(window, "res");
-        type(page, "R", "100 -5");
-        press(page, "Beregn");
-        QCOMPARE(result(page), std::string());
-        QVERIFY(!notesView(page)->isHidden());
-        QVERIFY(fl::contains(notesView(page)->html,
-                             "Skriv mindst én gyldig modstandsværdi (større end 0)."));
-        QVERIFY(window.resultList().empty());
+        struct Case {
+            const char* list;
+            const char* want;
+        };
+        const Case cases[] = {
+            {"100 -47",
+             "Værdien „-47“ er ikke en gyldig modstand – en modstand skal være større end 0 Ω."},
+            {"100 abc 47", "Jeg kan ikke læse „abc“ som en modstandsværdi."},
+            {"", "Skriv mindst én gyldig modstandsværdi (større end 0)."},
+        };
+        for (const Case& c : cases) {
+            app::MainWindow window;
+            auto* page = open<app::ResPage>(window, "res");
+            type(page, "R", c.list);
+            press(page, "Beregn");
+            QCOMPARE(result(page), std::string());
+            QVERIFY(!notesView(page)->isHidden());
+            QVERIFY2(fl::contains(notesView(page)->html, c.want), c.list);
+            QVERIFY(window.resultList().empty());
+            if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
+                window.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&window));
+                QTest::qWait(300);
+                QVERIFY(page->grab().save(
+                    QDir(dir).filePath(QStringLiteral("res-bad-%1.png").arg(&c - cases))));
+            }
+        }
     }
 
     void compensationSizesTheCapacitor() {

@@ -25,6 +25,9 @@ private slots:
         };
         const QString bad = QStringLiteral("<span style=\"color:%1\">kan ikke læses</span>")
                                 .arg(QString::fromStdString(fl::palette().bad));
+        const QString tooLarge =
+            QStringLiteral("<span style=\"color:%1\">tallet er for stort</span>")
+                .arg(QString::fromStdString(fl::palette().bad));
         const Case cases[] = {
             {"230/47", QStringLiteral("= 4,8936")},
             {"2*3", QStringLiteral("= 6")},
@@ -42,6 +45,17 @@ private slots:
             {"   ", QString()},
             {"abc", bad},
             {"1/0", bad},
+            // Four hundred digits are a plain number, but too large to hold: said so, as the
+            // pages' messages say it.
+            {"4000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+             "0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+             "0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+             "0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+             "0000000000000000000000000000000000000000000000000000000000000000000000",
+             tooLarge},
+            {"1e400", tooLarge},
+            {"1e200*1e200", tooLarge},
+            {"1e308", QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(1e308, 5))},
         };
         app::Card card(nullptr);
         app::ValueField* f = card.addField("U", "Spænding", "V", "");

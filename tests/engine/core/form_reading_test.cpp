@@ -37,3 +37,25 @@ TEST(FormReading, ZeroAndTinyValuesAreReadable) {
     EXPECT_GT(known.values.at("b"), 0);
     EXPECT_EQ(known.bad, (std::vector<std::string>{"c"}));
 }
+
+TEST(FormReading, NumbersTooLargeAreToldApart) {
+    const fl::KnownValues known = fl::knownValues(
+        {{"U", "1e400"}, {"I", "abc"}, {"R", "1" + std::string(400, '0')}, {"P", "1/0"}});
+    EXPECT_EQ(known.bad, (std::vector<std::string>{"I", "P", "R", "U"}));
+    EXPECT_EQ(known.tooLarge, (std::vector<std::string>{"R", "U"}));
+    EXPECT_EQ(fl::unreadableKeys(known), (std::vector<std::string>{"I", "P"}));
+
+    struct Case {
+        std::vector<std::string> keys;
+        const char* want;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"U"}, "Tallet for <span class=\"v\">U</span> er for stort til at regne med."},
+        {{"R", "U"},
+         "Tallene for <span class=\"v\">R</span>, <span class=\"v\">U</span> er for store til "
+         "at regne med."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fl::tooLargeText(c.keys), c.want);
+}

@@ -135,3 +135,35 @@ TEST(NumberReading, IsPlainNumber) {
         EXPECT_EQ(fl::isPlainNumber(c.in), c.want);
     }
 }
+
+// A number too large to hold is told apart from text that cannot be read at all.
+TEST(NumberReading, NumberTooLarge) {
+    struct Case {
+        std::string in;
+        bool want;
+    };
+    const Case cases[] = {
+        {"1" + std::string(400, '0'), true},
+        {"-" + std::string(400, '9'), true},
+        {"1e400", true},
+        {"1,5e309", true},
+        {"1e308k", true},
+        {"1e200*1e200", true},
+        {"2 * 1e308", true},
+        {"1e308", false},
+        {"1" + std::string(300, '0'), false},
+        {"1e-400", false},
+        {"1/0", false},
+        {"abc", false},
+        {"", false},
+        {"   ", false},
+        {"230", false},
+        {"sqrt(-1)", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fl::numberTooLarge(c.in), c.want) << c.in;
+        if (c.want) {
+            EXPECT_TRUE(std::isnan(fl::parseNumber(c.in))) << c.in;
+        }
+    }
+}

@@ -2,6 +2,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -90,12 +91,12 @@ TEST_F(DropSolve, LimitCellTolerance) {
 
 TEST_F(DropSolve, DefaultsAndFactors) {
     auto fields = base(true);
-    fields["sf"] = "0";
-    fields["uf"] = "";
+    fields["sf"] = "";
+    fields["uf"] = " ";
     const auto plain = fl::dropSolve(base(true), true);
-    const auto withZero = fl::dropSolve(fields, true);
-    ASSERT_TRUE(withZero.ok);
-    EXPECT_EQ(withZero.values[0].value, plain.values[0].value);
+    const auto withBlank = fl::dropSolve(fields, true);
+    ASSERT_TRUE(withBlank.ok);
+    EXPECT_EQ(withBlank.values[0].value, plain.values[0].value);
     EXPECT_TRUE(has(plain.html, fl::knownRow("sf", "1", 1, "", "samtidighedsfaktor")));
     EXPECT_TRUE(has(plain.html, fl::knownRow("cosphi", "1", 1, "", "effektfaktor")));
 
@@ -131,13 +132,90 @@ TEST_F(DropSolve, MessagesInOrder) {
         EXPECT_TRUE(out.html.empty());
         EXPECT_TRUE(out.values.empty());
     }
+}
 
-    fields = base(true);
-    fields["U_N"] = "0";
-    const auto zero = fl::dropSolve(fields, true);
-    EXPECT_FALSE(zero.ok);
-    EXPECT_TRUE(has(zero.message, "Noget passer ikke – tjek værdierne."));
-    EXPECT_TRUE(has(zero.message, "intet reelt svar"));
+// Each impossible input is refused with its own message and its field marked; a factor is
+// never quietly taken as 1 and a voltage must be one a supply can have.
+TEST_F(DropSolve, ImpossibleInputsAreRefused) {
+    fl::settings().decimalComma = true;
+    const std::string sf = fl::varSpan("sf") + " (samtidighedsfaktoren) ";
+    const std::string sfWhy = ", for den er den del af belastningen, der er i brug på én gang. "
+                              "Skriv 1, hvis den ikke bruges.";
+    const std::string uf = fl::varSpan("uf") +
+                           " (udvidelsesfaktoren) kan ikke være mindre end 1, for den lægger "
+                           "plads til, at belastningen kan vokse. Skriv 1, hvis den ikke bruges.";
+    const std::string supply = " skal være en forsyningsspænding mellem 1 V og 1000 V "
+                               "(lavspænding). Skriv den i volt, fx 230 V eller 400 V.";
+    struct Case {
+        bool three;
+        const char* key;
+        std::string text;
+        std::string want;
+    };
+    const Case cases[] = {
+        {true, "sf", "0", sf + "skal være større end 0" + sfWhy},
+        {true, "sf", "-2", sf + "skal være større end 0" + sfWhy},
+        {false, "sf", "1,2", sf + "kan aldrig være større end 1" + sfWhy},
+        {true, "sf", "80", sf + "kan aldrig være større end 1" + sfWhy},
+        {true, "uf", "0", uf},
+        {false, "uf", "-2", uf},
+        {true, "uf", "0,8", uf},
+        {true, "U_N", "1e-300", fl::varSpan("U_N") + " (netspændingen)" + supply},
+        {true, "U_N", "0", fl::varSpan("U_N") + " (netspændingen)" + supply},
+        {true, "U_N", "0,4", fl::varSpan("U_N") + " (netspændingen)" + supply},
+        {true, "U_N", "400k", fl::varSpan("U_N") + " (netspændingen)" + supply},
+        {false, "U_F", "230000", fl::varSpan("U_F") + " (fasespændingen)" + supply},
+        {false, "U_F", "1e-300", fl::varSpan("U_F") + " (fasespændingen)" + supply},
+        {true, "U_N", "-400", fl::varSpan("U_N") + " kan ikke være negativ."},
+        {true, "cosphi", "1,2", "cos φ skal ligge mellem 0 og 1."},
+        {true, "U_N", "1e400",
+         "Tallet for " + fl::varSpan("U_N") + " er for stort til at regne med."},
+        {true, "I_B", "4" + std::string(400, '0'),
+         "Tallet for " + fl::varSpan("I_B") + " er for stort til at regne med."},
+        {true, "R_l", "abc", "Jeg kan ikke læse " + fl::varSpan("R_l")},
+    };
+    for (const Case& c : cases) {
+        auto fields = base(c.three);
+        fields[c.key] = c.text;
+        const auto out = fl::dropSolve(fields, c.three);
+        EXPECT_FALSE(out.ok) << c.key << " " << c.text;
+        EXPECT_EQ(out.message, fl::msgBox(c.want, true)) << c.key << " " << c.text;
+        EXPECT_EQ(out.fields, std::vector<std::string>{c.key}) << c.key << " " << c.text;
+        EXPECT_TRUE(out.html.empty());
+        EXPECT_TRUE(out.values.empty());
+    }
+    // Too large and unreadable at once: both said, in one box.
+    auto fields = base(true);
+    fields["U_N"] = "1e999";
+    fields["X_l"] = "?";
+    EXPECT_EQ(fl::dropSolve(fields, true).message,
+              fl::msgBox("Jeg kan ikke læse " + fl::varSpan("X_l") + ". Tallet for " +
+                             fl::varSpan("U_N") + " er for stort til at regne med.",
+                         true));
+}
+
+// Ordinary inputs at the edges of their ranges: none refused.
+TEST_F(DropSolve, OrdinaryFactorsAndVoltagesPass) {
+    struct Case {
+        bool three;
+        const char* voltage;
+        const char* sf;
+        const char* uf;
+    };
+    const Case cases[] = {
+        {true, "400", "1", "1"},       {true, "400", "0,01", "1,5"}, {false, "230", "0,5", "1,2"},
+        {false, "12", "", ""},         {false, "1", "1", "3"},       {true, "1000", "0,7", "1"},
+        {true, "0,4k", "0.8", "1.25"}, {false, "24", "1", "1"},      {true, "690", "0,9", "2"},
+    };
+    for (const Case& c : cases) {
+        auto fields = base(c.three);
+        fields[c.three ? "U_N" : "U_F"] = c.voltage;
+        fields["sf"] = c.sf;
+        fields["uf"] = c.uf;
+        const auto out = fl::dropSolve(fields, c.three);
+        EXPECT_TRUE(out.ok) << c.voltage << " " << c.sf << " " << c.uf << out.message;
+        EXPECT_TRUE(out.fields.empty());
+    }
 }
 
 TEST_F(DropSolve, NegativeInputsAreRefused) {

@@ -94,7 +94,8 @@ TEST(EnergiSolve, FailuresGiveOneBadBox) {
          "2",
          {{"Ovn", "1e300", "1e300", "1e300"}},
          noSaving,
-         "Noget passer ikke – tjek værdierne. <span class=\"crumb\">intet reelt svar</span>"},
+         "Noget passer ikke – tjek værdierne. <span class=\"crumb\">tallene er for store til at "
+         "regne med</span>"},
         {"total not finite",
          "1000",
          {{"A", "1e308", "1", "1"}, {"B", "1e308", "1", "1"}},

@@ -129,15 +129,154 @@ TEST_F(KabelSolve, TooLargeAndZeroCases) {
     ASSERT_TRUE(noLength.ok);
     EXPECT_EQ(noLength.values[0].value, 1.5);
     EXPECT_TRUE(has(noLength.html, "<p class=\"ok\">✓ 0 % er under grænsen på 4 %</p>"));
+}
 
-    for (const char* key : {"I", "U", "dUpmax"}) {
-        Fields fields = {{"U", "230"}, {"I", "16"}, {"Lk", "25"}, {"dUpmax", "4"}};
-        fields[key] = "0";
-        const auto out = fl::kabelSolve(fields, false, copper);
-        EXPECT_FALSE(out.ok) << key;
-        EXPECT_TRUE(has(out.message, "Noget passer ikke – tjek værdierne."));
-        EXPECT_TRUE(has(out.message, "intet reelt svar"));
+// Each impossible input is refused before any working, with a message that names the quantity
+// and the field to mark.
+TEST_F(KabelSolve, ImpossibleInputsAreRefused) {
+    const std::string supply = " skal være en forsyningsspænding mellem 1 V og 1000 V "
+                               "(lavspænding). Skriv den i volt, fx 230 V eller 400 V.";
+    const std::string limit = fl::varSpan("dUpmax") + " (det største tilladte spændingsfald) ";
+    struct Case {
+        bool three;
+        Fields change;
+        const char* field;
+        std::string want;
+    };
+    const Case cases[] = {
+        {false, {{"U", "1e-300"}}, "U", fl::varSpan("U") + " (spændingen)" + supply},
+        {true, {{"U", "0"}}, "U", fl::varSpan("U_N") + " (netspændingen)" + supply},
+        {true, {{"U", "0,4"}}, "U", fl::varSpan("U_N") + " (netspændingen)" + supply},
+        {false, {{"U", "1e6"}}, "U", fl::varSpan("U") + " (spændingen)" + supply},
+        {false,
+         {{"I", "0"}},
+         "I",
+         fl::varSpan("I") + " (belastningsstrømmen) skal være større end 0."},
+        {true,
+         {{"I", ""}, {"P", "0"}},
+         "P",
+         fl::varSpan("P") + " (effekten) skal være større end 0."},
+        {false, {{"dUpmax", "0"}}, "dUpmax", limit + "skal være større end 0."},
+        {true, {{"dUpmax", "150"}}, "dUpmax", limit + "kan aldrig være større end 100 %."},
+        {true,
+         {{"I", ""}, {"P", "11k"}, {"cosphi", "1,2"}},
+         "cosphi",
+         "cos φ skal ligge mellem 0 og 1."},
+        {false, {{"Lk", "-25"}}, "Lk", fl::varSpan("Lk") + " kan ikke være negativ."},
+        {false,
+         {{"Lk", "1e400"}},
+         "Lk",
+         "Tallet for " + fl::varSpan("Lk") + " er for stort til at regne med."},
+        {true, {{"U", "abc"}}, "U", "Jeg kan ikke læse " + fl::varSpan("U")},
+    };
+    for (const Case& c : cases) {
+        Fields fields = {
+            {"U", c.three ? "400" : "230"}, {"I", "16"}, {"Lk", "25"}, {"dUpmax", "4"}};
+        for (const auto& [key, text] : c.change)
+            fields[key] = text;
+        const auto out = fl::kabelSolve(fields, c.three, copper);
+        EXPECT_FALSE(out.ok) << c.want;
+        EXPECT_EQ(out.message, fl::msgBox(c.want, true));
+        EXPECT_EQ(out.fields, std::vector<std::string>{c.field}) << c.want;
+        EXPECT_TRUE(out.html.empty());
         EXPECT_TRUE(out.values.empty());
+    }
+}
+
+// A motor's 11 kW at 400 V and cos φ 0,85: the headline carries its reminder, the current
+// step says where the motor's larger current comes from, and the sheet states its model.
+TEST_F(KabelSolve, MotorPowerAndTheReminderBesideTheAnswer) {
+    const Fields motor = {
+        {"U", "400"}, {"P", "11k"}, {"cosphi", "0,85"}, {"Lk", "35"}, {"dUpmax", "4"}};
+    const auto out = fl::kabelSolve(motor, true, copper);
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_EQ(out.values[0].value, 1.5);
+    EXPECT_TRUE(has(out.html, "<h2>Kabel: 1,5 mm² kobber – efter spændingsfaldet</h2>"));
+    const double i = 11000 / (std::sqrt(3.0) * 400 * 0.85);
+    const double motorI = 11000 / 0.9 / (std::sqrt(3.0) * 400 * 0.85);
+    EXPECT_NEAR(i, 18.679, 5e-4);
+    EXPECT_NEAR(motorI, 20.754, 5e-4); // the motor page's I_N with η = 0,9
+    EXPECT_NEAR(dropPercent(true, 400, i, 35, 1.5, copper), 3.3027, 5e-5);
+
+    const std::string reminder =
+        "<div class=\"note\">Tværsnittet er kun valgt efter spændingsfaldet. Tjek også kablets "
+        "<b>strømværdi (belastningsevne)</b> ved " +
+        fl::varSpan("I") +
+        " = 18,679 A og beskyttelsen i jeres tabeller for den aktuelle installationsmetode – det "
+        "kan kræve et større kabel.</div>";
+    // Right after the answer, before the givens and the working; said once.
+    const auto facitEnd = out.html.find("(grænse 4 %)</span></div></div>");
+    ASSERT_NE(facitEnd, std::string::npos);
+    EXPECT_EQ(out.html.find(reminder), out.html.find("<div class=\"spoiler\">", facitEnd) +
+                                           std::string("<div class=\"spoiler\">").size());
+    EXPECT_EQ(count(out.html, "strømværdi"), 1u);
+    EXPECT_LT(out.html.find(reminder), out.html.find("Givet"));
+
+    EXPECT_TRUE(has(out.html,
+                    "<p class=\"hint0\">Regnet som ΔU = √3 · I · R<sub>L</sub> med R<sub>L</sub> = "
+                    "ρ · l / q og ρ = 0,0175 Ω·mm²/m; cos φ og kablets reaktans er ikke med. Siden "
+                    "„Spændingsfald 3-faset“ regner med tabellens R og X og med cos φ og giver "
+                    "derfor et lidt andet tal.</p>"));
+    EXPECT_TRUE(has(out.html, "<p class=\"hint0\">Er " + fl::varSpan("P") +
+                                  " en motors mærkeeffekt, er det den afgivne effekt på akslen " +
+                                  fl::varSpan("P_2") +
+                                  ". Kablet skal føre strømmen til den optagne effekt " +
+                                  fl::varSpan("P_1") + " = " + fl::varSpan("P_2") +
+                                  " / η – med fx η = 0,9 bliver strømmen 20,754 A og ikke "
+                                  "18,679 A. Skriv da " +
+                                  fl::varSpan("P_1") +
+                                  " i feltet P eller motorens mærkestrøm i feltet I.</p>"));
+
+    // The hint only where the power looks like a motor's: P with a cos φ below 1.
+    struct Case {
+        Fields fields;
+        bool three;
+        bool hint;
+    };
+    const Case cases[] = {
+        {motor, false, true},
+        {{{"U", "230"}, {"P", "2300"}, {"Lk", "25"}, {"dUpmax", "4"}}, false, false},
+        {{{"U", "230"}, {"P", "2300"}, {"cosphi", "1"}, {"Lk", "25"}, {"dUpmax", "4"}},
+         false,
+         false},
+        {{{"U", "400"}, {"I", "16"}, {"cosphi", "0,8"}, {"Lk", "25"}, {"dUpmax", "4"}},
+         true,
+         false},
+    };
+    for (const Case& c : cases) {
+        const auto each = fl::kabelSolve(c.fields, c.three, aluminium);
+        ASSERT_TRUE(each.ok) << each.message;
+        EXPECT_EQ(has(each.html, "mærkeeffekt"), c.hint);
+        EXPECT_TRUE(has(each.html, "ρ = 0,0287 Ω·mm²/m; cos φ og kablets reaktans er ikke med. "
+                                   "Siden „Spændingsfald " +
+                                       std::string(c.three ? "3" : "1") + "-faset“"));
+    }
+}
+
+// Ordinary loads given by power at the usual voltages: none refused, the cable keeps the limit.
+TEST_F(KabelSolve, OrdinaryPowerLoadsPass) {
+    std::mt19937 rng(1312);
+    std::uniform_real_distribution<double> power(100, 60000), cosphi(0.5, 1), length(1, 100),
+        coin(0, 1);
+    const double voltages[] = {230, 400, 690, 24};
+    for (int n = 0; n < 200; ++n) {
+        const bool three = coin(rng) < 0.5;
+        const double u = voltages[n % 4], p = power(rng) * (u < 100 ? 0.01 : 1), c = cosphi(rng),
+                     lk = length(rng);
+        const auto out = fl::kabelSolve({{"U", text(u)},
+                                         {"P", text(p)},
+                                         {"cosphi", text(c)},
+                                         {"Lk", text(lk)},
+                                         {"dUpmax", "5"}},
+                                        three, copper);
+        const double i = three ? p / (u * std::sqrt(3.0) * c) : p / (u * c);
+        if (!out.ok) {
+            ASSERT_TRUE(has(out.message, "Der skal bruges mindst")) << out.message;
+            ASSERT_GT(dropPercent(three, u, i, lk, 300, copper), 5);
+            continue;
+        }
+        ASSERT_LE(dropPercent(three, u, i, lk, out.values[0].value, copper), 5 + 1e-9);
+        ASSERT_TRUE(out.fields.empty());
     }
 }
 
@@ -202,6 +341,8 @@ TEST_F(KabelSolve, HookIsRestored) {
     fl::kabelSolve({{"U", "x"}}, false, copper);
     EXPECT_TRUE(cabletest::outerHookInForce());
     fl::kabelSolve({{"U", "230"}, {"I", "0"}, {"Lk", "25"}, {"dUpmax", "4"}}, false, copper);
+    EXPECT_TRUE(cabletest::outerHookInForce());
+    fl::kabelSolve({{"U", "230"}, {"I", "1e300"}, {"Lk", "1e300"}, {"dUpmax", "4"}}, false, copper);
     EXPECT_TRUE(cabletest::outerHookInForce());
     fl::kabelSolve({{"U", "230"}, {"I", "16"}, {"Lk", "25"}, {"dUpmax", "4"}}, false, copper);
     EXPECT_TRUE(cabletest::outerHookInForce());

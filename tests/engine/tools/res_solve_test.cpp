@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/sheet_blocks.h"
 #include "core/sheet_images.h"
 #include "figures/svg_check.h"
 #include "tool_test.h"
@@ -48,11 +49,20 @@ TEST_F(ResSolve, SeparatorsAndPrefixesGiveTheSameResistors) {
 TEST_F(ResSolve, NonAsciiBytesStayInsideTheirToken) {
     // A non-breaking space or an Ω is no separator: the token is unreadable, never split
     // by whatever the locale's isspace says about a lone byte.
-    for (const char* list : {"100\u00a0220", "100Ω 220", "\u00a0"}) {
+    struct Case {
+        const char* list;
+        const char* token;
+    };
+    const Case cases[] = {
+        {"100\u00a0220", "100\u00a0220"}, {"100Ω 220", "100Ω"}, {"\u00a0", "\u00a0"}};
+    for (const Case& c : cases) {
         fl::ToolOut out;
-        fl::resSolve(out, list, "", true);
-        EXPECT_FALSE(out.ok) << list;
-        EXPECT_TRUE(has(out.message, badMessage)) << list;
+        fl::resSolve(out, c.list, "", true);
+        EXPECT_FALSE(out.ok) << c.list;
+        EXPECT_EQ(out.message, fl::msgBox(std::string("Jeg kan ikke læse „") + c.token +
+                                              "“ som en modstandsværdi.",
+                                          true))
+            << c.list;
     }
     fl::ToolOut out;
     Values v;
@@ -141,15 +151,48 @@ TEST_F(ResSolve, NineResistorsGetNoFigure) {
     EXPECT_TRUE(fl::sheetImages().figures.empty());
 }
 
-TEST_F(ResSolve, BadListsGiveTheOneMessage) {
-    for (const char* list : {"", "   ", "0", "100 -5", "100 abc", "100;;x"}) {
+// The first token that is no resistance is named, however many good values stand beside it.
+TEST_F(ResSolve, BadListsNameTheTokenThatCannotBeUsed) {
+    struct Case {
+        const char* list;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"", badMessage},
+        {"   ", badMessage},
+        {" ;; ", badMessage},
+        {"0", "Værdien „0“ er ikke en gyldig modstand – en modstand skal være større end 0 Ω."},
+        {"100 -47",
+         "Værdien „-47“ er ikke en gyldig modstand – en modstand skal være større end 0 Ω."},
+        {"100 -47 47",
+         "Værdien „-47“ er ikke en gyldig modstand – en modstand skal være større end 0 Ω."},
+        {"100 - 47", "Jeg kan ikke læse „-“ som en modstandsværdi."},
+        {"100 abc 47", "Jeg kan ikke læse „abc“ som en modstandsværdi."},
+        {"100;;x", "Jeg kan ikke læse „x“ som en modstandsværdi."},
+        {"abc -5", "Jeg kan ikke læse „abc“ som en modstandsværdi."},
+        {"1k 0,0",
+         "Værdien „0,0“ er ikke en gyldig modstand – en modstand skal være større end 0 Ω."},
+        {"2*3-10",
+         "Værdien „2*3-10“ er ikke en gyldig modstand – en modstand skal være større end 0 Ω."},
+        {"100 1e400", "Tallet „1e400“ er for stort til at regne med."},
+        {"1e200*1e200", "Tallet „1e200*1e200“ er for stort til at regne med."},
+        {"1/0", "Jeg kan ikke læse „1/0“ som en modstandsværdi."},
+        {"<b>", "Jeg kan ikke læse „&lt;b>“ som en modstandsværdi."},
+    };
+    for (const Case& c : cases) {
         fl::ToolOut out;
         out.html = "old";
-        fl::resSolve(out, list, "12", true);
-        EXPECT_FALSE(out.ok) << list;
-        EXPECT_TRUE(has(out.message, badMessage)) << list;
+        fl::resSolve(out, c.list, "12", true);
+        EXPECT_FALSE(out.ok) << c.list;
+        EXPECT_EQ(out.message, fl::msgBox(c.want, true)) << c.list;
         EXPECT_TRUE(out.html.empty());
         EXPECT_TRUE(out.values.empty());
+    }
+    // Ordinary lists in every spelling: none refused.
+    for (const char* list : {"100 220", "4,7k; 2k2", "1e3 1.5 0,5", "10m 1M", "230/47 2*3", "1µ"}) {
+        fl::ToolOut out;
+        fl::resSolve(out, list, "12", false);
+        EXPECT_TRUE(out.ok) << list << out.message;
     }
 }
 
@@ -157,7 +200,10 @@ TEST_F(ResSolve, OverflowIsAMessageNotAThrow) {
     fl::ToolOut out;
     EXPECT_NO_THROW(fl::resSolve(out, "1e308 1e308", "", true));
     EXPECT_FALSE(out.ok);
-    EXPECT_TRUE(has(out.message, "Noget passer ikke – tjek værdierne. <span class=\"crumb\">"));
+    EXPECT_EQ(out.message, fl::msgBox("Noget passer ikke – tjek værdierne. <span "
+                                      "class=\"crumb\">tallene er for store til at regne "
+                                      "med</span>",
+                                      true));
     EXPECT_TRUE(out.html.empty());
     EXPECT_TRUE(out.values.empty());
 }

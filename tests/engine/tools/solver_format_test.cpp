@@ -1,13 +1,19 @@
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/quantity.h"
 #include "core/settings_guard.h"
+#include "core/sheet_blocks.h"
 #include "figures/figure_parts.h"
+#include "tools/ac_solve.h"
+#include "tools/komp_solve.h"
 #include "tools/solver_format.h"
 #include "tools/tool_out.h"
+#include "tools/tri_solve.h"
 
 namespace {
 
@@ -96,3 +102,42 @@ TEST(CheckLines, OneLinePerMismatchJoinedByBreaks) {
 }
 
 } // namespace
+
+// A number too large to hold is said to be so, as the field's own line says it; text that
+// cannot be read is still "Jeg kan ikke læse"; the solvers mark both fields.
+TEST(UnreadableMessage, TooLargeIsToldApart) {
+    const std::string huge = "1" + std::string(400, '0');
+    const std::string u = fl::varSpan("U");
+    struct Case {
+        std::map<std::string, std::string> fields;
+        std::string want;
+    };
+    const Case cases[] = {
+        {{{"U", huge}}, "Tallet for " + u + " er for stort til at regne med."},
+        {{{"U", "abc"}}, "Jeg kan ikke læse " + u},
+        {{{"U", "1e400"}, {"f", "x"}},
+         "Jeg kan ikke læse " + fl::varSpan("f") + ". Tallet for " + u +
+             " er for stort til at regne med."},
+        {{{"U", "1e400"}, {"P", "1e999"}},
+         "Tallene for " + fl::varSpan("P") + ", " + u + " er for store til at regne med."},
+    };
+    for (const Case& c : cases) {
+        const std::string want = fl::msgBox(c.want, true);
+        EXPECT_EQ(fl::unreadableMessage(fl::knownValues(c.fields)), want);
+        std::map<std::string, std::string> form = {
+            {"U", "230"}, {"f", "50"}, {"P", "1000"}, {"cosphi1", "0,8"}, {"cosphi2", "0,95"}};
+        for (const auto& [key, text] : c.fields)
+            form[key] = text;
+        fl::ToolOut komp;
+        fl::kompSolve(komp, form, "1");
+        EXPECT_EQ(komp.message, want);
+        fl::ToolOut ac;
+        fl::acSolve(ac, form);
+        EXPECT_EQ(ac.message, want);
+        fl::ToolOut tri;
+        fl::triSolve(tri, {{"a", c.fields.begin()->second}, {"b", "3"}});
+        EXPECT_FALSE(tri.ok);
+        EXPECT_EQ(tri.fields, std::vector<std::string>{"a"});
+        EXPECT_EQ(komp.fields.size(), c.fields.size());
+    }
+}

@@ -109,10 +109,11 @@ TEST_F(VecSolve, Messages) {
         {{{"3", "0"}, {"", "90"}}, both},
         {{{"tre", "0"}}, both},
         {{{"1e200", "0"}},
-         "Noget passer ikke – tjek værdierne. <span class=\"crumb\">intet "
-         "reelt svar</span>"},
+         "Noget passer ikke – tjek værdierne. <span class=\"crumb\">tallene er for store til at "
+         "regne med</span>"},
         {{{"1e200", "45"}, {"1e200", "10"}},
-         "Noget passer ikke – tjek værdierne. <span class=\"crumb\">intet reelt svar</span>"},
+         "Noget passer ikke – tjek værdierne. <span class=\"crumb\">tallene er for store til at "
+         "regne med</span>"},
     };
     for (const auto& c : cases) {
         fl::ToolOut out;

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include <QDir>
 #include <QtTest>
 
 #include "core/text_util.h"
@@ -11,6 +12,19 @@ namespace {
 
 bool near(double a, double b) {
     return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b));
+}
+
+// The window with the page scrolled to its result, for a look by eye when AMPELORA_SHOT_DIR
+// is set.
+void shoot(app::MainWindow& window, app::ToolPage* page, const char* name) {
+    const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    window.resize(1200, 2400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(400);
+    QVERIFY(page->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + ".png")));
 }
 
 } // namespace
@@ -122,6 +136,80 @@ private slots:
         QCOMPARE(result(page), std::string());
         QVERIFY(!notes(page)->isHidden());
         QVERIFY(fl::contains(notes(page)->html, "Udfyld "));
+    }
+
+    // An impossible factor or voltage goes to the notes by name and marks its field; the next
+    // good calculation takes the mark away.
+    void dropRefusesImpossibleInputsAndMarksTheField() {
+        struct Case {
+            const char* id;
+            const char* key;
+            const char* typed;
+            const char* fix;
+            const char* want;
+        };
+        const Case cases[] = {
+            {"sf3", "sf", "0", "1", "(samtidighedsfaktoren) skal være større end 0"},
+            {"sf1", "sf", "-2", "0,8", "(samtidighedsfaktoren) skal være større end 0"},
+            {"sf3", "uf", "0", "1,2", "(udvidelsesfaktoren) kan ikke være mindre end 1"},
+            {"sf3", "U_N", "1e-300", "400",
+             "(netspændingen) skal være en forsyningsspænding mellem 1 V og 1000 V"},
+            {"sf1", "U_F", "1e-300", "230",
+             "(fasespændingen) skal være en forsyningsspænding mellem 1 V og 1000 V"},
+            {"sf3", "l", "1e400", "25", "er for stort til at regne med."},
+        };
+        for (const Case& c : cases) {
+            app::MainWindow window;
+            app::ToolPage* page = open(window, c.id);
+            type(page, "I_B", "16");
+            type(page, "l", "25");
+            type(page, c.key, c.typed);
+            click(page, "Beregn");
+            QCOMPARE(result(page), std::string());
+            QVERIFY(!notes(page)->isHidden());
+            QVERIFY2(fl::contains(notes(page)->html, c.want), c.want);
+            for (app::ValueField* f : form(page)->findChildren<app::ValueField*>())
+                QCOMPARE(f->edit->property("class").toString() == QStringLiteral("err"),
+                         f->symbol == QString::fromLatin1(c.key));
+            QVERIFY(window.resultList().empty());
+            if (c.key == std::string("sf") && c.id == std::string("sf3"))
+                shoot(window, page, "drop-sf-zero");
+            // Typing takes the mark away at once; a run that succeeds leaves none either.
+            type(page, c.key, c.fix);
+            QCOMPARE(field(page, c.key)->edit->property("class").toString(), QString());
+            field(page, c.key)->setError(true);
+            click(page, "Beregn");
+            QVERIFY2(!result(page).empty(), c.key);
+            QCOMPARE(field(page, c.key)->edit->property("class").toString(), QString());
+        }
+    }
+
+    // 11 kW at 3 × 400 V: the reminder stands by the cross-section, and the sheet says where a
+    // motor's larger current comes from.
+    void kabelMotorSheetSaysWhatItLeavesOut() {
+        app::MainWindow window;
+        app::ToolPage* page = open(window, "kabel");
+        choose(page, "System", "3-faset, symmetrisk belastning");
+        type(page, "P", "11k");
+        type(page, "cosphi", "0,85");
+        type(page, "Lk", "35");
+        type(page, "dUpmax", "4");
+        click(page, "Find kablet");
+        const std::string sheet = result(page);
+        QVERIFY(fl::contains(sheet, "Kabel: 1,5 mm² kobber"));
+        const auto reminder = sheet.find("Tværsnittet er kun valgt efter spændingsfaldet.");
+        QVERIFY(reminder != std::string::npos);
+        QVERIFY(reminder < sheet.find("Givet"));
+        QVERIFY(fl::contains(sheet, "18,679 A og beskyttelsen"));
+        QVERIFY(fl::contains(sheet, "med fx η = 0,9 bliver strømmen 20,754 A og ikke 18,679 A"));
+        QVERIFY(fl::contains(sheet, "cos φ og kablets reaktans er ikke med"));
+        shoot(window, page, "kabel-motor");
+
+        type(page, "P", "0");
+        click(page, "Find kablet");
+        QCOMPARE(result(page), std::string());
+        QVERIFY(fl::contains(notes(page)->html, "(effekten) skal være større end 0."));
+        QCOMPARE(field(page, "P")->edit->property("class").toString(), QStringLiteral("err"));
     }
 
     void ikmaxOffersTheLargestCurrent() {
