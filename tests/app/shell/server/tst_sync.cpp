@@ -467,6 +467,33 @@ private slots:
         QVERIFY(!crashExists());
     }
 
+    void withoutAServerARunAsksNothing() {
+        app::MainWindow window;
+        auto* notice = window.findChild<QFrame*>(QStringLiteral("notice"));
+        fl::KeyValueStore& store = fl::KeyValueStore::instance();
+        store.set("telemetry", fl::JsonValue(true));
+        writeCrash("Ampelora 1.0.30 crash\n");
+        runSync(window, false);
+        // Silent, nothing stamped or made for a report that cannot go; the log waits for a
+        // server set up later.
+        QVERIFY(notice->isHidden());
+        QVERIFY(crashExists());
+        for (const char* key : {"telemetry_uid", "telemetry_last", "class_uid", "class_stats"})
+            QVERIFY2(stored(key).kind == fl::JsonValue::Null, key);
+        // Without consent the log goes all the same.
+        store.set("telemetry", fl::JsonValue(false));
+        runSync(window, false);
+        QVERIFY(!crashExists());
+
+        auto* button = window.findChild<QPushButton*>(QStringLiteral("refresh"));
+        window.refresh = [] {};
+        button->click();
+        runSync(window, true);
+        QVERIFY(button->isEnabled());
+        QCOMPARE(noticeText(window), QStringLiteral("Der er ikke sat nogen klasseserver op, så der "
+                                                    "er ingen lærerindstillinger at hente."));
+    }
+
     void manualRefreshTexts() {
         fl::settings().lockedFeaturesLocal.clear(); // the task line needs "opgaver" open
         fl::settings().lockedFeatures = {"calc", "smaa"};
