@@ -57,6 +57,7 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& page) : QDialog(parent)
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     auto* links = webLabel(linksText(configuredServer(toStd(dataFolder))), this);
     links->setObjectName(QStringLiteral("links"));
+    links->setWordWrap(true);
     column->addWidget(links);
 
     status = webLabel(QString(), this);

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <thread>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -13,11 +14,13 @@
 #include "core/json.h"
 #include "loopback_server.h"
 #include "shell/dialogs/about_dialog.h"
+#include "shell/dialogs/bug_report_dialog.h"
 #include "shell/dialogs/maker_info.h"
 #include "shell/main_window.h"
 #include "shell/server/https_post.h"
 #include "shell/web_link.h"
 #include "shell_fixture.h"
+#include "theme/theme.h"
 
 using shelltest::HttpAnswer;
 using shelltest::HttpRequest;
@@ -241,6 +244,50 @@ private slots:
         fl::JsonValue body;
         QVERIFY(fl::parseJson(server.requests().at(0).body, body));
         QCOMPARE(body.member("page").str(), std::string("calc"));
+    }
+
+    // Not a check: with AMPELORA_SHOT_DIR set, the About and bug-report dialogs without a
+    // server and while a slow server thinks, in both themes.
+    void screenshots() {
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("AMPELORA_SHOT_DIR not set");
+        const auto save = [&dir](QWidget& w, const QString& name) {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QVERIFY(w.grab().save(QDir(dir).filePath(name + QStringLiteral(".png"))));
+        };
+        for (int mode : {1, 2}) {
+            app::setThemeMode(mode);
+            const QString theme = mode == 1 ? QStringLiteral("-light") : QStringLiteral("-dark");
+            {
+                app::AboutDialog about(nullptr, QStringLiteral("hjem"));
+                about.findChild<QPushButton*>(QStringLiteral("update"))->click();
+                QTRY_VERIFY(statusOf(about).contains(QStringLiteral("klasseserver")));
+                save(about, QStringLiteral("about-no-server") + theme);
+                app::BugReportDialog report(QStringLiteral("hjem"), nullptr);
+                save(report, QStringLiteral("bug-no-server") + theme);
+            }
+            LoopbackServer server([](const HttpRequest&) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                return reply(200, "{}");
+            });
+            server.pointClients();
+            app::AboutDialog about(nullptr, QStringLiteral("hjem"));
+            about.findChild<QPushButton*>(QStringLiteral("update"))->click();
+            save(about, QStringLiteral("about-waiting") + theme);
+            app::BugReportDialog report(QStringLiteral("hjem"), nullptr);
+            report.findChild<QPlainTextEdit*>()->setPlainText(
+                QStringLiteral("Beregn svarer forkert"));
+            report.findChild<QPushButton*>(QStringLiteral("send"))->click();
+            save(report, QStringLiteral("bug-sending") + theme);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                report.findChild<QPushButton*>(QStringLiteral("send"))->text() ==
+                    QStringLiteral("Luk"),
+                10000);
+            save(report, QStringLiteral("bug-sent") + theme);
+        }
+        app::setThemeMode(0);
     }
 
     void onlyWebLinksLeave() {
