@@ -49,6 +49,7 @@ class TestAboutDialog : public QObject {
 private slots:
     void initTestCase() {
         shell.start();
+        shell.withoutServer();
         app::initNetwork();
     }
 

@@ -63,6 +63,7 @@ class TestBugReportDialog : public QObject {
 private slots:
     void initTestCase() {
         shell.start();
+        shell.withoutServer();
         app::initNetwork();
     }
 

@@ -103,6 +103,7 @@ class TestSync : public QObject {
 private slots:
     void initTestCase() {
         shell.start();
+        shell.withoutServer();
         dataFolder = shell.path().toStdString();
         app::initNetwork();
     }
