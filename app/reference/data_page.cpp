@@ -22,6 +22,7 @@
 #include "core/store.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
+#include "shell/startup.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/page_dialogs.h"
@@ -35,16 +36,11 @@ QString downloadsFolder() {
     return QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
-// The new run waits until this one has ended: it would otherwise find the data folder's lock
-// still held and stop at once. It gives up waiting after half a minute.
+// The new run is told this run's process id: it waits for this run to let go of the data
+// folder for as long as this run lives, however long its shutdown takes.
 bool startAfterThisRun() {
-    const QString script = QStringLiteral(
-        "i=0; while kill -0 \"$1\" 2>/dev/null && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); "
-        "done; exec \"$0\"");
-    return QProcess::startDetached(QStringLiteral("/bin/sh"),
-                                   {QStringLiteral("-c"), script,
-                                    QCoreApplication::applicationFilePath(),
-                                    QString::number(QCoreApplication::applicationPid())});
+    return QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                   afterThisRunArguments());
 }
 
 } // namespace
@@ -195,13 +191,15 @@ void DataPage::importData() {
     // The file now belongs to the next run: nothing this run still holds in memory (statistics,
     // cards, the circuit, a synchronisation) or its shutdown may write over it.
     store.stopSaving();
-    const bool started = startNewRun && startNewRun();
+    // First the box, then the new run: started earlier, it would have to outwait however long
+    // the box stays open.
     QMessageBox::information(
         owner, QStringLiteral("Hent data"),
-        started
-            ? QStringLiteral("Dine data er hentet. Programmet starter forfra, så alt bliver "
-                             "vist.")
-            : QStringLiteral("Dine data er hentet. Start programmet igen, så alt bliver vist."));
+        QStringLiteral("Dine data er hentet. Programmet starter forfra, så alt bliver vist."));
+    if (!startNewRun || !startNewRun())
+        QMessageBox::information(owner, QStringLiteral("Hent data"),
+                                 QStringLiteral("Programmet kunne ikke starte forfra af sig selv. "
+                                                "Start det igen, så alt bliver vist."));
     QCoreApplication::quit();
 }
 

@@ -1,5 +1,10 @@
 #include "shell/startup.h"
 
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <memory>
@@ -65,7 +70,24 @@ QString makeDataFolder() {
     return folder;
 }
 
+namespace {
+
+const QString afterRunFlag = QStringLiteral("--after-run");
+std::atomic<int> lockPollMs{100};
+
+bool processAlive(qint64 pid) {
+    if (pid <= 0 || pid == QCoreApplication::applicationPid())
+        return false;
+    return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
 bool lockDataFolder(const QString& folder) {
+    return lockDataFolderAfter(folder, 0);
+}
+
+bool lockDataFolderAfter(const QString& folder, qint64 earlierRun) {
     // Held until the process ends.
     static std::unique_ptr<QLockFile> held;
     const QString path = folder + QStringLiteral("/ampelora.lock");
@@ -75,16 +97,44 @@ bool lockDataFolder(const QString& folder) {
     // A running copy's lock never grows stale with age; one whose process is gone is
     // recognised by its process id and taken over.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        if (lock->error() == QLockFile::LockFailedError)
+    for (;;) {
+        // Asked before trying: a run that ends between the two still gets one more try.
+        const bool waiting = processAlive(earlierRun);
+        if (lock->tryLock(0))
+            break;
+        if (lock->error() != QLockFile::LockFailedError) {
+            // An unwritable folder: saving fails there anyway and says so; refusing to start
+            // would only hide the data.
+            qWarning("Could not create the lock file %s", qPrintable(path));
+            return true;
+        }
+        if (!waiting)
             return false;
-        // An unwritable folder: saving fails there anyway and says so; refusing to start
-        // would only hide the data.
-        qWarning("Could not create the lock file %s", qPrintable(path));
-        return true;
+        QThread::msleep(static_cast<unsigned long>(lockPollMs.load()));
     }
     held = std::move(lock);
     return true;
+}
+
+qint64 earlierRunId(const QStringList& arguments) {
+    const qsizetype at = arguments.indexOf(afterRunFlag, 1);
+    if (at < 1 || at + 1 >= arguments.size())
+        return 0;
+    const QString& id = arguments.at(at + 1);
+    bool ok = false;
+    const qint64 pid = id.toLongLong(&ok);
+    const bool digits = !id.isEmpty() && std::all_of(id.begin(), id.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    return ok && digits && pid > 0 ? pid : 0;
+}
+
+QStringList afterThisRunArguments() {
+    return {afterRunFlag, QString::number(QCoreApplication::applicationPid())};
+}
+
+void setLockPollInterval(int ms) {
+    lockPollMs = ms > 0 ? ms : 1;
 }
 
 void takeOverEarlierData(const QString& folder) {
@@ -143,7 +193,7 @@ StartupState runStartup(QApplication& application) {
     StartupState state;
     state.dataFolder = makeDataFolder();
     // Before anything reads or writes data.json: two copies would save over each other.
-    if (!lockDataFolder(state.dataFolder)) {
+    if (!lockDataFolderAfter(state.dataFolder, earlierRunId(application.arguments()))) {
         state.alreadyRunning = true;
         return state;
     }

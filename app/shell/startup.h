@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "core/store.h"
 
@@ -30,6 +31,21 @@ QString makeDataFolder();
 // folder already held answers true.
 bool lockDataFolder(const QString& folder);
 
+// As lockDataFolder, but while the earlier run (a process id; 0 for none) lives, its hold on
+// the lock is waited out however long it lasts: false only when the lock is still held once
+// that run has gone, that is by another copy.
+bool lockDataFolderAfter(const QString& folder, qint64 earlierRun);
+
+// A run started by a data import is told which run it replaces: "--after-run" and that run's
+// process id. The id among the arguments, or 0.
+qint64 earlierRunId(const QStringList& arguments);
+// The arguments that start a new run after this one.
+QStringList afterThisRunArguments();
+
+// How often a start that waits for an earlier run looks at the lock again (100 ms); tests
+// shorten it.
+void setLockPollInterval(int ms);
+
 // On a first start, when the folder holds no data.json, the earlier program's data.json from
 // the sibling folder "Kvantiro" is copied in.
 void takeOverEarlierData(const QString& folder);
@@ -56,7 +72,8 @@ struct StartupState {
     bool alreadyRunning = false;
 };
 
-// Everything between making the application object and building the window, in order.
+// Everything between making the application object and building the window, in order. A run
+// started after an import ("--after-run") first waits for the run it replaces to let go.
 StartupState runStartup(QApplication& application);
 
 // What a second copy says before it ends.

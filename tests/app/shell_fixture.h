@@ -67,6 +67,13 @@ public:
         inMemory = true;
     }
 
+    // From initTestCase of tests that count on no class server being set up: neither the
+    // variable nor a server.conf in the user's own data folder is read.
+    void withoutServer() {
+        qunsetenv("AMPELORA_SERVER");
+        qputenv("XDG_DATA_HOME", dataHome().toUtf8());
+    }
+
     QString dataHome() const { return folder.path() + QStringLiteral("/share"); }
 
     // The temporary folder that holds the store's file, for tests that put files of their

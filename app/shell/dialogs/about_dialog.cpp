@@ -1,6 +1,5 @@
 #include "shell/dialogs/about_dialog.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -11,7 +10,9 @@
 #include "shell/dialogs/bug_report_dialog.h"
 #include "shell/dialogs/maker_info.h"
 #include "shell/dialogs/welcome_dialog.h"
+#include "shell/server/background_request.h"
 #include "shell/server/program_version.h"
+#include "shell/server/server_address.h"
 #include "shell/server/server_client.h"
 #include "shell/web_link.h"
 #include "theme/theme.h"
@@ -53,15 +54,10 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& page) : QDialog(parent)
     top->addWidget(heading, 1);
     column->addLayout(top);
 
-    const QString site = toQ(maker::site);
-    const QString dot = QStringLiteral("&nbsp;·&nbsp;");
-    auto* links =
-        webLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(site, toQ(maker::siteText)) + dot +
-                     QStringLiteral("<a href=\"%1/status\">Serverstatus</a>").arg(site) + dot +
-                     QStringLiteral("<a href=\"%1/privatliv\">Privatliv</a>").arg(site) + dot +
-                     toQ(maker::email),
-                 this);
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    auto* links = webLabel(linksText(configuredServer(toStd(dataFolder))), this);
     links->setObjectName(QStringLiteral("links"));
+    links->setWordWrap(true);
     column->addWidget(links);
 
     status = webLabel(QString(), this);
@@ -96,6 +92,31 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& page) : QDialog(parent)
         dialog.exec();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    // A closed dialog waits for nothing.
+    connect(this, &QDialog::finished, this, [this] {
+        if (pending)
+            pending->abandon();
+    });
+}
+
+AboutDialog::~AboutDialog() = default;
+
+QString AboutDialog::linksText(const std::string& server) {
+    QStringList parts;
+    const QString site = toQ(maker::site);
+    if (maker::hasContact())
+        parts << QStringLiteral("<a href=\"%1\">%2</a>").arg(site, toQ(maker::siteText));
+    else
+        parts << QStringLiteral("Ingen hjemmeside eller e-mailadresse er sat op.");
+    const QString status = webLinkAttribute(server + "/status");
+    if (!server.empty() && !status.isEmpty())
+        parts << QStringLiteral("<a href=\"%1\">Serverstatus</a>").arg(status);
+    else
+        parts << QStringLiteral("Ingen klasseserver er sat op.");
+    if (maker::hasContact())
+        parts << QStringLiteral("<a href=\"%1/privatliv\">Privatliv</a>").arg(site)
+              << toQ(maker::email);
+    return parts.join(QStringLiteral("&nbsp;·&nbsp;"));
 }
 
 QString AboutDialog::updateStatus(bool ok, const std::string& version, const std::string& url,
@@ -120,17 +141,24 @@ QString AboutDialog::updateStatus(bool ok, const std::string& version, const std
 void AboutDialog::checkForUpdate() {
     updateButton->setEnabled(false);
     status->setText(QStringLiteral("Spørger serveren…"));
-    QCoreApplication::processEvents();
-    try {
-        ServerClient client(
-            toStd(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    const std::string folder =
+        toStd(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    pending = BackgroundRequest::start(this, [this, folder](const std::atomic<bool>& stop) {
         std::string version, url, error;
-        const bool ok = client.checkVersion(version, url, error);
-        status->setText(updateStatus(ok, version, url, error));
-    } catch (const std::exception& e) {
-        status->setText(updateStatus(false, {}, {}, e.what()));
-    }
-    updateButton->setEnabled(true);
+        bool ok = false;
+        try {
+            ServerClient client(folder);
+            client.setStopFlag(&stop);
+            ok = client.checkVersion(version, url, error);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        // Runs on the GUI thread, and only while the dialog is there.
+        return std::function<void()>([this, ok, version, url, error] {
+            status->setText(updateStatus(ok, version, url, error));
+            updateButton->setEnabled(true);
+        });
+    });
 }
 
 } // namespace app

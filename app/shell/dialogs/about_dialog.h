@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include <QDialog>
 #include <QString>
 
@@ -7,6 +10,8 @@ class QLabel;
 class QPushButton;
 
 namespace app {
+
+class BackgroundRequest;
 
 // Logo, name, version, the maker's links, and buttons for a bug report, a version check and
 // the introduction. The main window makes a new one for each click on "Om".
@@ -16,17 +21,25 @@ class AboutDialog : public QDialog {
 public:
     AboutDialog(QWidget* parent, const QString& pageId);
 
-    // Asks the server for the newest version, blocking, and writes the answer in the dialog.
+    ~AboutDialog() override;
+
+    // Asks the server for the newest version off the GUI thread and writes the answer in the
+    // dialog; closing the dialog gives the question up.
     void checkForUpdate();
 
     // The status line for a version check's outcome.
     static QString updateStatus(bool ok, const std::string& version, const std::string& url,
                                 const std::string& error);
 
+    // The links line: the maker's site, privacy page and e-mail when they are set up, and the
+    // class server's status page when a server is (server: its address, or empty).
+    static QString linksText(const std::string& server);
+
 private:
     QString pageId;
     QLabel* status = nullptr;
     QPushButton* updateButton = nullptr;
+    std::shared_ptr<BackgroundRequest> pending;
 };
 
 } // namespace app

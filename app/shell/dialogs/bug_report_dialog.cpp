@@ -1,7 +1,6 @@
 #include "shell/dialogs/bug_report_dialog.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/json.h"
+#include "shell/server/background_request.h"
 #include "shell/server/program_version.h"
 #include "shell/server/server_client.h"
 #include "theme/theme.h"
@@ -84,6 +84,11 @@ BugReportDialog::BugReportDialog(const QString& pageId, QWidget* parent)
     column->addLayout(buttons);
 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Closing gives a report on its way up; what was sent may still have arrived.
+    connect(this, &QDialog::finished, this, [this] {
+        if (pending)
+            pending->abandon();
+    });
     connect(sendButton, &QPushButton::clicked, this, [this] {
         if (reportSent)
             accept();
@@ -91,6 +96,13 @@ BugReportDialog::BugReportDialog(const QString& pageId, QWidget* parent)
             send();
     });
     description->setFocus();
+
+    ServerClient probe(toStd(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    if (!probe.isConfigured()) {
+        status->setText(QStringLiteral("Der er ikke sat nogen klasseserver op, så rapporten kan "
+                                       "ikke sendes herfra."));
+        sendButton->setEnabled(false);
+    }
 }
 
 void BugReportDialog::send() {
@@ -102,7 +114,6 @@ void BugReportDialog::send() {
     }
     sendButton->setEnabled(false);
     status->setText(QStringLiteral("Sender…"));
-    QCoreApplication::processEvents();
 
     fl::JsonValue body = fl::JsonValue::makeObject();
     body["text"] = toStd(cutUtf16(text, 4000));
@@ -113,15 +124,25 @@ void BugReportDialog::send() {
         body["os"] = toStd(QSysInfo::prettyProductName() + QStringLiteral(" (") +
                            QSysInfo::currentCpuArchitecture() + QStringLiteral(")"));
     }
-    std::string error;
-    bool sent = false;
-    try {
-        ServerClient client(
-            toStd(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
-        sent = client.sendBugReport(body.dump(0), error);
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
+    const std::string folder =
+        toStd(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    pending = BackgroundRequest::start(
+        this, [this, folder, json = body.dump(0)](const std::atomic<bool>& stop) {
+            std::string error;
+            bool sent = false;
+            try {
+                ServerClient client(folder);
+                client.setStopFlag(&stop);
+                sent = client.sendBugReport(json, error);
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+            // Runs on the GUI thread, and only while the dialog is open.
+            return std::function<void()>([this, sent, error] { showOutcome(sent, error); });
+        });
+}
+
+void BugReportDialog::showOutcome(bool sent, const std::string& error) {
     if (sent) {
         status->setText(
             QStringLiteral("<span style=\"color:#1a7f37\">✓ Tak – rapporten er sendt.</span>"));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include <QDialog>
 #include <QString>
 
@@ -11,8 +14,11 @@ class QPushButton;
 
 namespace app {
 
-// A short description of a fault, sent to the maker's server; the dialog keeps what was typed
-// and says in place whether it went.
+class BackgroundRequest;
+
+// A short description of a fault, sent to the class server off the GUI thread; the dialog
+// keeps what was typed and says in place whether it went. Without a server set up it says so
+// and offers no sending.
 class BugReportDialog : public QDialog {
     Q_OBJECT
 
@@ -21,6 +27,7 @@ public:
 
 private:
     void send();
+    void showOutcome(bool sent, const std::string& error);
 
     QString page;
     QPlainTextEdit* description = nullptr;
@@ -29,6 +36,7 @@ private:
     QLabel* status = nullptr;
     QPushButton* sendButton = nullptr;
     bool reportSent = false; // the button then reads "Luk" and closes
+    std::shared_ptr<BackgroundRequest> pending;
 };
 
 // The first units of text, one fewer when the cut would split a surrogate pair.

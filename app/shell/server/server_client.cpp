@@ -6,12 +6,11 @@
 
 #include "core/json.h"
 #include "shell/server/computer_id.h"
+#include "shell/server/server_address.h"
 #include "shell/server/server_seam.h"
 
 namespace app {
 namespace {
-
-constexpr const char* serverApiBase = "https://ampelora.example.dk/api";
 
 struct LoopbackTarget {
     std::string base;
@@ -36,13 +35,19 @@ const fl::JsonValue* replyError(const std::string& reply, fl::JsonValue& parsed)
 } // namespace
 
 ServerClient::ServerClient(std::string folder)
-    : dataFolder(std::move(folder)), computerId(app::computerId()), apiBase(serverApiBase) {
-    std::lock_guard lock(seamMutex);
-    if (seamTarget) {
-        apiBase = seamTarget->base;
-        limits = seamTarget->limits;
-        plainLoopback = true;
+    : dataFolder(std::move(folder)), computerId(app::computerId()) {
+    {
+        std::lock_guard lock(seamMutex);
+        if (seamTarget) {
+            apiBase = seamTarget->base;
+            limits = seamTarget->limits;
+            plainLoopback = true;
+            return;
+        }
     }
+    const std::string server = configuredServer(dataFolder);
+    if (!server.empty())
+        apiBase = server + "/api";
 }
 
 void ServerClientSeam::pointAtLoopback(std::uint16_t port, const HttpLimits& limits,
@@ -58,6 +63,10 @@ void ServerClientSeam::reset() {
 
 bool ServerClient::post(const std::string& path, const std::string& body, std::string& reply,
                         std::string& error) {
+    if (!isConfigured()) {
+        error = serverText::notConfigured;
+        return false;
+    }
     std::string base = apiBase;
     while (!base.empty() && base.back() == '/')
         base.pop_back();

@@ -9,12 +9,17 @@ namespace app {
 
 struct ServerClientSeam;
 
-// The program's only way to talk to the maker's server: one JSON POST per call, blocking the
+// The program's only way to talk to the class server: one JSON POST per call, blocking the
 // calling thread. Make a fresh client for each run or user action. Every operation returns
 // true on success and otherwise writes a Danish error text (left unchanged on success).
+// Without a server set up (see server_address.h) every operation fails at once with
+// serverText::notConfigured and nothing leaves the machine.
 class ServerClient {
 public:
     explicit ServerClient(std::string dataFolder);
+
+    // False while no class server is set up: nothing is ever sent then.
+    bool isConfigured() const { return !apiBase.empty(); }
 
     std::string dataFolder; // UTF-8
     std::string computerId; // 32 lower-case hex digits, or "unknown"
@@ -40,7 +45,7 @@ private:
     friend struct ServerClientSeam;
     bool sendWithMachine(const std::string& path, const std::string& json, std::string& error);
 
-    std::string apiBase;
+    std::string apiBase; // empty: no server set up
     HttpLimits limits;
     bool plainLoopback = false;
     const std::atomic<bool>* stop = nullptr;
@@ -56,6 +61,7 @@ inline constexpr const char* tooLarge = "Svaret fra serveren var for stort.";
 inline constexpr const char* stopped = "Afbrudt.";
 inline constexpr const char* unexpected = "Uventet svar fra serveren.";
 inline constexpr const char* badJson = "bad json";
+inline constexpr const char* notConfigured = "Der er ikke sat nogen klasseserver op.";
 } // namespace serverText
 
 } // namespace app

@@ -1,7 +1,7 @@
 #pragma once
 
 // Tests only: points every client made afterwards at a loopback server. The program itself
-// never includes this, so its address stays the constant of the client.
+// never includes this, so its address is the one set up (see server_address.h) or none.
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ struct ServerClientSeam {
     // Clients made from now on speak plain http to 127.0.0.1:port + basePath, with limits.
     static void pointAtLoopback(std::uint16_t port, const HttpLimits& limits,
                                 const std::string& basePath = "/api");
-    // Back to the program's own server.
+    // Back to the address set up, or none.
     static void reset();
 };
 

@@ -125,6 +125,11 @@ void sendUsage(ServerClient& client, const std::string& uid) {
     });
 }
 
+bool telemetryAgreed() {
+    const fl::JsonValue agreed = store().get("telemetry", fl::JsonValue());
+    return agreed.kind == fl::JsonValue::Bool && agreed.boolValue;
+}
+
 void handOver(const SyncResult& result) {
     if (!result.window)
         return;
@@ -212,8 +217,7 @@ std::vector<std::string> fetchNewTasks(ServerClient& client, double stamp) {
 
 void uploadTelemetry(ServerClient& client, const std::string& dataFolder) {
     const std::string crashPath = dataFile(dataFolder, "crash.txt");
-    if (store().get("telemetry", fl::JsonValue()).kind != fl::JsonValue::Bool ||
-        !store().get("telemetry", fl::JsonValue()).boolValue) {
+    if (!telemetryAgreed()) {
         // Without consent no crash log stays behind.
         std::remove(crashPath.c_str());
         return;
@@ -244,6 +248,15 @@ void runStartupSync(const std::string& dataFolder, MainWindow* window, bool manu
     try {
         ServerClient client(dataFolder);
         client.setStopFlag(&syncStopFlag());
+        if (!client.isConfigured()) {
+            // Nothing to ask and nowhere to send; a crash log without consent still goes.
+            result.noServer = true;
+            result.error = serverText::notConfigured;
+            if (!manual && !telemetryAgreed())
+                std::remove(dataFile(dataFolder, "crash.txt").c_str());
+            handOver(result);
+            return;
+        }
         const ClassSettings settings = fetchClassSettings(client);
         result.ok = settings.received;
         result.error = settings.error;

@@ -65,6 +65,9 @@ void showSyncResult(const SyncResult& r) {
                         " – <a href=\"go:opgaver\">Åbn</a>. ";
             if (!r.teacherMessage.empty())
                 text += teacherMessageNotice(r.teacherMessage);
+        } else if (r.noServer) {
+            text = "Der er ikke sat nogen klasseserver op, så der er ingen lærerindstillinger at "
+                   "hente.";
         } else {
             text = "<b>Kunne ikke hente lærerens indstillinger.</b> Tjek internettet, og prøv "
                    "igen. " +

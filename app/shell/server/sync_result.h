@@ -10,7 +10,8 @@ class MainWindow;
 // What one synchronisation run hands to the GUI thread.
 struct SyncResult {
     MainWindow* window = nullptr;
-    bool ok = false; // the class settings were received
+    bool ok = false;       // the class settings were received
+    bool noServer = false; // no class server is set up, so nothing was asked
     std::string error;
     std::string serverNotice; // HTML
     std::string serverNoticeId;

@@ -1,4 +1,7 @@
 #include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <QCheckBox>
@@ -9,6 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include "core/clock.h"
@@ -19,6 +25,7 @@
 #include "reference/data_page.h"
 #include "reference_fixture.h"
 #include "shell/main_window.h"
+#include "shell/startup.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -111,6 +118,77 @@ void answerInformation(QString* text) {
     });
 }
 
+// This test program started again as a run of the program that imports a file and then
+// ends as the program does, and as the run that an import starts in its place. The new run
+// writes what it found to the report file named by AMPELORA_TEST_REPORT and stays until a
+// file of the same name plus ".stop" appears.
+const char* const importChild = "--import-and-end";
+
+int runImportAndEnd(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const app::StartupState state = app::runStartup(application);
+    if (state.alreadyRunning || argc < 4)
+        return 3;
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const int holdMs = std::atoi(argv[3]);
+    app::MainWindow window;
+    window.navigate(QStringLiteral("minedata"));
+    // Each dialog answered as a user would; the information box left open for holdMs.
+    bool holding = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+            files->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+                ->button(QDialogButtonBox::Open)
+                ->click();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            for (QAbstractButton* button : box->buttons())
+                if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Ja"))
+                    button->click();
+            if (box->isVisible() && !holding) {
+                holding = true;
+                QTimer::singleShot(holdMs, box, [box] {
+                    std::cout << "box closed" << std::endl;
+                    box->button(QMessageBox::Ok)->click();
+                });
+            }
+        }
+    });
+    user.start(20);
+    QTimer::singleShot(0, &window, [&window] {
+        dataOf(window)->findChild<QPushButton*>(QStringLiteral("dataImport"))->click();
+    });
+    const int code = QApplication::exec();
+    // As the program ends: the import has stopped all saving, so nothing is written.
+    fl::KeyValueStore::instance().save();
+    return code;
+}
+
+int runAfterImport(int argc, char** argv) {
+    // A tenth of the program's pause: 300 looks, the old fixed limit, take 3 s.
+    app::setLockPollInterval(10);
+    QApplication application(argc, argv);
+    const app::StartupState state = app::runStartup(application);
+    const QString report = qEnvironmentVariable("AMPELORA_TEST_REPORT");
+    QFile out(report);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
+        return 4;
+    if (state.alreadyRunning) {
+        out.write("already running\n");
+        return 3;
+    }
+    out.write(QByteArray::number(QCoreApplication::applicationPid()) + " running " +
+              QByteArray::fromStdString(
+                  fl::KeyValueStore::instance().get("minform", fl::JsonValue()).str()) +
+              "\n");
+    out.close();
+    for (int i = 0; i < 1200 && !QFile::exists(report + QStringLiteral(".stop")); ++i)
+        QThread::msleep(50);
+    return 0;
+}
+
 } // namespace
 
 class TestDataPage : public QObject {
@@ -119,6 +197,7 @@ class TestDataPage : public QObject {
     shelltest::Shell shell;
     int restarts = 0;
     bool restartWorks = true;
+    bool modalAtRestart = false;
 
     QString dataFile() const { return shell.path() + QStringLiteral("/data.json"); }
     QString file(const char* name) const { return shell.path() + QLatin1Char('/') + name; }
@@ -143,6 +222,8 @@ private slots:
         tzset();
         app::DataPage::startNewRun = [this] {
             ++restarts;
+            // The information box has been answered before the new run starts.
+            modalAtRestart = QApplication::activeModalWidget() != nullptr;
             return restartWorks;
         };
     }
@@ -154,6 +235,7 @@ private slots:
         fl::KeyValueStore::instance().set("komma", fl::JsonValue(true));
         restarts = 0;
         restartWorks = true;
+        modalAtRestart = true;
         fl::settings().lockedFeatures.clear();
     }
 
@@ -192,6 +274,7 @@ private slots:
         QCOMPARE(info, QStringLiteral("Dine data er hentet. Programmet starter forfra, så alt "
                                       "bliver vist."));
         QCOMPARE(restarts, 1);
+        QVERIFY(!modalAtRestart);
         const QByteArray imported = readAll(dataFile());
         QCOMPARE(
             fl::parseJsonOrThrow(imported.toStdString()).member("data").member("fs_minform").str(),
@@ -207,11 +290,23 @@ private slots:
         restartWorks = false;
         app::MainWindow window;
         window.navigate(QStringLiteral("minedata"));
-        QString info;
-        importFile(window, file("in.json"), "Ja", &info);
-        QCOMPARE(info,
-                 QStringLiteral("Dine data er hentet. Start programmet igen, så alt bliver vist."));
+        QString info, failure;
+        // The second box is answered once the first has been.
+        importFile(window, file("in.json"), "Ja", nullptr, [&info, &failure] {
+            reftest::whenModal([&info, &failure](QWidget* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                QVERIFY(box);
+                info = box->text();
+                answerInformation(&failure);
+                box->button(QMessageBox::Ok)->click();
+            });
+        });
+        QCOMPARE(info, QStringLiteral("Dine data er hentet. Programmet starter forfra, så alt "
+                                      "bliver vist."));
+        QCOMPARE(failure, QStringLiteral("Programmet kunne ikke starte forfra af sig selv. Start "
+                                         "det igen, så alt bliver vist."));
         QCOMPARE(restarts, 1);
+        QVERIFY(!modalAtRestart);
     }
 
     void failedExportsAreSaid_data() {
@@ -382,6 +477,51 @@ private slots:
         fl::settings().lockedFeatures.clear();
     }
 
+    // The information box is held open past the old helper's 300 looks at the lock: the new
+    // run starts only when it is closed and then waits for this run to let go, so one run is
+    // left, on the imported data.
+    void anImportEndsWithOneRunOnTheImportedData() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString report = home.path() + QStringLiteral("/report.txt");
+        const QString in = home.path() + QStringLiteral("/in.json");
+        writeAll(in, "{\"app\":\"Kvantiro\",\"data\":{\"fs_minform\":\"\\\"importeret\\\"\"}}");
+        QProcess earlier;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/share"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("AMPELORA_TEST_REPORT"), report);
+        earlier.setProcessEnvironment(env);
+        earlier.start(QCoreApplication::applicationFilePath(),
+                      {QString::fromLatin1(importChild), in, QStringLiteral("4000")});
+        QVERIFY(earlier.waitForStarted(30000));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(earlier.waitForFinished(90000));
+        QCOMPARE(earlier.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(earlier.exitCode(), 0);
+        QVERIFY(clock.elapsed() >= 4000);
+        QVERIFY(earlier.readAllStandardOutput().contains("box closed"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(report).endsWith('\n'), 30000);
+        const QList<QByteArray> lines = readAll(report).trimmed().split('\n');
+        QCOMPARE(lines.size(), qsizetype(1));
+        const QList<QByteArray> words = lines.front().split(' ');
+        QCOMPARE(words.size(), qsizetype(3));
+        QCOMPARE(words[1], QByteArray("running"));
+        QCOMPARE(words[2], QByteArray("importeret"));
+        const qint64 next = words[0].toLongLong();
+        QVERIFY(next > 0 && next != earlier.processId());
+        // It holds the data folder.
+        const QByteArray lock =
+            readAll(home.path() + QStringLiteral("/share/Ampelora/ampelora.lock"));
+        QCOMPARE(lock.split('\n').value(0), words[0]);
+
+        writeAll(report + QStringLiteral(".stop"), "");
+        QTRY_VERIFY_WITH_TIMEOUT(kill(static_cast<pid_t>(next), 0) != 0, 30000);
+    }
+
     void summaryAndConsent() {
         fl::KeyValueStore& store = fl::KeyValueStore::instance();
         fl::JsonValue exams = fl::JsonValue::makeArray();
@@ -438,6 +578,9 @@ private slots:
         QCOMPARE(shelltest::stored("telemetry").dump(), std::string("false"));
     }
 };
+
+[[maybe_unused]] static const bool importRun = apptest::registerChild(importChild, runImportAndEnd);
+[[maybe_unused]] static const bool afterRun = apptest::registerChild("--after-run", runAfterImport);
 
 QTEST_MAIN(TestDataPage)
 #include "tst_data_page.moc"

@@ -51,6 +51,8 @@ QByteArray readFile(const QString& path) {
 const char* const childFlag = "--run-as-program";
 
 int runAsProgram(int argc, char** argv) {
+    // A tenth of the program's own pause: 300 looks, the old fixed limit, take 3 s.
+    app::setLockPollInterval(10);
     QApplication application(argc, argv);
     const app::StartupState state = app::runStartup(application);
     if (state.alreadyRunning) {
@@ -63,13 +65,17 @@ int runAsProgram(int argc, char** argv) {
     return 0;
 }
 
-// A copy of the program on the data folder under dataHome; true once it has started.
-bool startCopy(QProcess& copy, const QString& dataHome) {
+// A copy of the program on the data folder under dataHome; true once it has started. A copy
+// after an earlier run is started as an import starts it.
+bool startCopy(QProcess& copy, const QString& dataHome, qint64 earlierRun = 0) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     copy.setProcessEnvironment(env);
-    copy.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(childFlag)});
+    QStringList args{QString::fromLatin1(childFlag)};
+    if (earlierRun)
+        args << QStringLiteral("--after-run") << QString::number(earlierRun);
+    copy.start(QCoreApplication::applicationFilePath(), args);
     return copy.waitForStarted(30000);
 }
 
@@ -295,6 +301,77 @@ private slots:
         QVERIFY(third.waitForFinished(30000));
         QCOMPARE(third.exitCode(), 0);
         QVERIFY(!QFile::exists(lock));
+    }
+
+    void earlierRunFromTheArguments() {
+        struct Case {
+            QStringList args;
+            qint64 want;
+        };
+        const Case cases[] = {
+            {{"ampelora"}, 0},
+            {{"ampelora", "--after-run", "4711"}, 4711},
+            {{"ampelora", "--run-as-program", "--after-run", "77"}, 77},
+            {{"ampelora", "--after-run"}, 0},
+            {{"ampelora", "--after-run", "0"}, 0},
+            {{"ampelora", "--after-run", "-5"}, 0},
+            {{"ampelora", "--after-run", "+5"}, 0},
+            {{"ampelora", "--after-run", "12x"}, 0},
+            {{"ampelora", "--after-run", " 12"}, 0},
+            {{"ampelora", "--after-run", "99999999999999999999999"}, 0},
+            {{"--after-run", "12"}, 0}, // the program's own name is never an option
+            {{"ampelora", "4711"}, 0},
+        };
+        for (const Case& c : cases)
+            QVERIFY2(app::earlierRunId(c.args) == c.want, qPrintable(c.args.join(' ')));
+        const QStringList own = app::afterThisRunArguments();
+        QCOMPARE(app::earlierRunId(QStringList{"ampelora"} + own),
+                 QCoreApplication::applicationPid());
+    }
+
+    void aRunAfterAnImportWaitsAsLongAsTheEarlierOneLives() {
+        QTemporaryDir copiesHome;
+        QVERIFY(copiesHome.isValid());
+        const QString data = copiesHome.path() + QStringLiteral("/Ampelora/data.json");
+
+        QProcess earlier;
+        QVERIFY(startCopy(earlier, copiesHome.path()));
+        QCOMPARE(firstLine(earlier), QByteArray("running"));
+        QProcess next;
+        QVERIFY(startCopy(next, copiesHome.path(), earlier.processId()));
+        // Held past 300 looks (the old fixed limit of the helper that started the new run),
+        // the new run still waits and has touched nothing.
+        QElapsedTimer held;
+        held.start();
+        while (held.elapsed() < 4000) {
+            QVERIFY(!next.waitForReadyRead(200));
+            QCOMPARE(next.state(), QProcess::Running);
+        }
+        QVERIFY(readFile(data).contains("\"fs_usage_starts\": \"1\""));
+        // The earlier run ends in order, and the new one takes over at once.
+        earlier.closeWriteChannel();
+        QVERIFY(earlier.waitForFinished(30000));
+        QCOMPARE(firstLine(next), QByteArray("running"));
+        QVERIFY(readFile(data).contains("\"fs_usage_starts\": \"2\""));
+
+        // The earlier run gone but the folder held by another copy: that copy is left alone.
+        QProcess gone;
+        QVERIFY(startCopy(gone, copiesHome.path()));
+        const qint64 goneId = gone.processId();
+        QCOMPARE(firstLine(gone), QByteArray("already running"));
+        QVERIFY(gone.waitForFinished(30000));
+        QProcess late;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(startCopy(late, copiesHome.path(), goneId));
+        QCOMPARE(firstLine(late), QByteArray("already running"));
+        QVERIFY(late.waitForFinished(30000));
+        QCOMPARE(late.exitCode(), 3);
+        QVERIFY(readFile(data).contains("\"fs_usage_starts\": \"2\""));
+
+        next.closeWriteChannel();
+        QVERIFY(next.waitForFinished(30000));
+        QCOMPARE(next.exitCode(), 0);
     }
 
     void aSecondCopySaysSo() {

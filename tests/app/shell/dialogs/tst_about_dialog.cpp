@@ -1,16 +1,26 @@
+#include <chrono>
+#include <thread>
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
 
 #include "core/json.h"
 #include "loopback_server.h"
 #include "shell/dialogs/about_dialog.h"
+#include "shell/dialogs/bug_report_dialog.h"
+#include "shell/dialogs/maker_info.h"
 #include "shell/main_window.h"
 #include "shell/server/https_post.h"
 #include "shell/web_link.h"
 #include "shell_fixture.h"
+#include "theme/theme.h"
 
 using shelltest::HttpAnswer;
 using shelltest::HttpRequest;
@@ -39,6 +49,7 @@ class TestAboutDialog : public QObject {
 private slots:
     void initTestCase() {
         shell.start();
+        shell.withoutServer();
         app::initNetwork();
     }
 
@@ -48,9 +59,13 @@ private slots:
         app::AboutDialog dialog(nullptr, QStringLiteral("hjem"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Om Ampelora"));
         QCOMPARE(dialog.minimumWidth(), 520);
-        const QString links = dialog.findChild<QLabel*>(QStringLiteral("links"))->text();
-        QVERIFY(links.contains(QStringLiteral("/status\">Serverstatus</a>&nbsp;·&nbsp;<a href=")));
-        QVERIFY(links.contains(QStringLiteral("/privatliv\">Privatliv</a>&nbsp;·&nbsp;")));
+        // No maker's address and no class server is set up: neither is offered.
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("links"))->text(),
+                 QStringLiteral("Ingen hjemmeside eller e-mailadresse er sat op.&nbsp;·&nbsp;"
+                                "Ingen klasseserver er sat op."));
+        QVERIFY(!app::maker::hasContact());
+        for (const char* address : {app::maker::site, app::maker::email})
+            QVERIFY2(QString::fromLatin1(address).endsWith(QStringLiteral(".invalid")), address);
         QVERIFY(statusOf(dialog).isEmpty());
         QStringList texts;
         for (QPushButton* b : dialog.findChildren<QPushButton*>())
@@ -92,6 +107,86 @@ private slots:
                      QString::fromUtf8(c.want));
     }
 
+    void serverStatusLinkOnlyWithAServer() {
+        QCOMPARE(app::AboutDialog::linksText("https://klasse.skolen.dk"),
+                 QStringLiteral("Ingen hjemmeside eller e-mailadresse er sat op.&nbsp;·&nbsp;<a "
+                                "href=\"https://klasse.skolen.dk/status\">Serverstatus</a>"));
+        QCOMPARE(app::AboutDialog::linksText("https://a.dk/s&t"),
+                 QStringLiteral("Ingen hjemmeside eller e-mailadresse er sat op.&nbsp;·&nbsp;<a "
+                                "href=\"https://a.dk/s&amp;t/status\">Serverstatus</a>"));
+        QCOMPARE(app::AboutDialog::linksText("https://a.dk/\"<"),
+                 QStringLiteral("Ingen hjemmeside eller e-mailadresse er sat op.&nbsp;·&nbsp;"
+                                "Ingen klasseserver er sat op."));
+        QCOMPARE(app::AboutDialog::linksText("file:///etc"),
+                 QStringLiteral("Ingen hjemmeside eller e-mailadresse er sat op.&nbsp;·&nbsp;"
+                                "Ingen klasseserver er sat op."));
+    }
+
+    void withoutAServerTheCheckSaysSo() {
+        app::AboutDialog dialog(nullptr, QStringLiteral("hjem"));
+        auto* update = dialog.findChild<QPushButton*>(QStringLiteral("update"));
+        update->click();
+        QTRY_COMPARE(statusOf(dialog),
+                     QStringLiteral("<span style=\"color:#c62828\">Kunne ikke spørge serveren: "
+                                    "Der er ikke sat nogen klasseserver op.</span>"));
+        QVERIFY(update->isEnabled());
+    }
+
+    void theWindowStaysAliveWhileTheServerThinks() {
+        LoopbackServer server([](const HttpRequest&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            return reply(200, R"({"version":"1.0.30"})");
+        });
+        server.pointClients();
+        app::AboutDialog dialog(nullptr, QStringLiteral("hjem"));
+        dialog.show();
+        auto* update = dialog.findChild<QPushButton*>(QStringLiteral("update"));
+        QElapsedTimer clock;
+        clock.start();
+        update->click();
+        QVERIFY(clock.elapsed() < 500); // the click returns at once
+        QCOMPARE(statusOf(dialog), QStringLiteral("Spørger serveren…"));
+        QVERIFY(!update->isEnabled());
+        // Events keep flowing meanwhile: a timer fires and the dialog paints.
+        bool fired = false;
+        QTimer::singleShot(50, [&fired] { fired = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(fired, 1000);
+        QVERIFY(!dialog.grab().isNull());
+        QVERIFY(!update->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(dialog),
+                                  QStringLiteral("✓ Du har den nyeste version (1.0.30)."), 10000);
+        QVERIFY(update->isEnabled());
+    }
+
+    void closingGivesTheCheckUp() {
+        LoopbackServer server([](const HttpRequest&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            return reply(200, R"({"version":"9.9"})");
+        });
+        server.pointClients();
+        // Closed, and then gone, while the server still thinks: nothing may reach the dialog.
+        for (bool destroy : {false, true}) {
+            auto* dialog = new app::AboutDialog(nullptr, QStringLiteral("hjem"));
+            QPointer<QLabel> status = dialog->findChild<QLabel*>(QStringLiteral("status"));
+            dialog->show();
+            dialog->findChild<QPushButton*>(QStringLiteral("update"))->click();
+            QTRY_COMPARE(server.requests().size(), std::size_t(destroy ? 2 : 1));
+            if (destroy) {
+                delete dialog;
+            } else {
+                dialog->reject();
+                QVERIFY(!dialog->isVisible());
+            }
+            QTest::qWait(2500);
+            if (!destroy) {
+                QCOMPARE(status->text(), QStringLiteral("Spørger serveren…"));
+                delete dialog;
+            }
+            QVERIFY(status.isNull());
+        }
+        QThreadPool::globalInstance()->waitForDone(10000);
+    }
+
     void checkAsksTheServer() {
         struct Case {
             int status;
@@ -115,7 +210,7 @@ private slots:
             app::AboutDialog dialog(nullptr, QStringLiteral("hjem"));
             auto* update = dialog.findChild<QPushButton*>(QStringLiteral("update"));
             update->click();
-            QCOMPARE(statusOf(dialog), QString::fromUtf8(c.want));
+            QTRY_COMPARE(statusOf(dialog), QString::fromUtf8(c.want));
             QVERIFY(update->isEnabled());
             QCOMPARE(server.requests().at(0).path, std::string("/api/version"));
         }
@@ -136,7 +231,9 @@ private slots:
                 QVERIFY(report && report != about);
                 report->findChild<QPlainTextEdit*>()->setPlainText(
                     QStringLiteral("Lommeregneren regner forkert"));
-                report->findChild<QPushButton*>(QStringLiteral("send"))->click();
+                auto* send = report->findChild<QPushButton*>(QStringLiteral("send"));
+                send->click();
+                QTRY_COMPARE(send->text(), QStringLiteral("Luk"));
                 sent = true;
                 qobject_cast<QDialog*>(report)->accept();
                 about->accept();
@@ -148,6 +245,50 @@ private slots:
         fl::JsonValue body;
         QVERIFY(fl::parseJson(server.requests().at(0).body, body));
         QCOMPARE(body.member("page").str(), std::string("calc"));
+    }
+
+    // Not a check: with AMPELORA_SHOT_DIR set, the About and bug-report dialogs without a
+    // server and while a slow server thinks, in both themes.
+    void screenshots() {
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("AMPELORA_SHOT_DIR not set");
+        const auto save = [&dir](QWidget& w, const QString& name) {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QVERIFY(w.grab().save(QDir(dir).filePath(name + QStringLiteral(".png"))));
+        };
+        for (int mode : {1, 2}) {
+            app::setThemeMode(mode);
+            const QString theme = mode == 1 ? QStringLiteral("-light") : QStringLiteral("-dark");
+            {
+                app::AboutDialog about(nullptr, QStringLiteral("hjem"));
+                about.findChild<QPushButton*>(QStringLiteral("update"))->click();
+                QTRY_VERIFY(statusOf(about).contains(QStringLiteral("klasseserver")));
+                save(about, QStringLiteral("about-no-server") + theme);
+                app::BugReportDialog report(QStringLiteral("hjem"), nullptr);
+                save(report, QStringLiteral("bug-no-server") + theme);
+            }
+            LoopbackServer server([](const HttpRequest&) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                return reply(200, "{}");
+            });
+            server.pointClients();
+            app::AboutDialog about(nullptr, QStringLiteral("hjem"));
+            about.findChild<QPushButton*>(QStringLiteral("update"))->click();
+            save(about, QStringLiteral("about-waiting") + theme);
+            app::BugReportDialog report(QStringLiteral("hjem"), nullptr);
+            report.findChild<QPlainTextEdit*>()->setPlainText(
+                QStringLiteral("Beregn svarer forkert"));
+            report.findChild<QPushButton*>(QStringLiteral("send"))->click();
+            save(report, QStringLiteral("bug-sending") + theme);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                report.findChild<QPushButton*>(QStringLiteral("send"))->text() ==
+                    QStringLiteral("Luk"),
+                10000);
+            save(report, QStringLiteral("bug-sent") + theme);
+        }
+        app::setThemeMode(0);
     }
 
     void onlyWebLinksLeave() {

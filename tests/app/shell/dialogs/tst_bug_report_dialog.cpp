@@ -1,9 +1,15 @@
+#include <chrono>
+#include <thread>
+
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSysInfo>
+#include <QThreadPool>
 #include <QtTest>
 
 #include "core/json.h"
@@ -29,6 +35,12 @@ struct Form {
     app::BugReportDialog dialog{QStringLiteral("ohm"), nullptr};
     QPushButton* send() { return dialog.findChild<QPushButton*>(QStringLiteral("send")); }
     QString status() { return dialog.findChild<QLabel*>(QStringLiteral("status"))->text(); }
+    // Sends and waits until the answer is shown (the request runs off the GUI thread).
+    void sendAndWait() {
+        send()->click();
+        QVERIFY(!send()->isEnabled());
+        QTRY_VERIFY(send()->isEnabled());
+    }
     void fill(const QString& text, const QString& contact = QString()) {
         dialog.findChild<QPlainTextEdit*>()->setPlainText(text);
         dialog.findChild<QLineEdit*>()->setText(contact);
@@ -51,12 +63,15 @@ class TestBugReportDialog : public QObject {
 private slots:
     void initTestCase() {
         shell.start();
+        shell.withoutServer();
         app::initNetwork();
     }
 
     void init() { shell.reset(); }
 
     void layoutTexts() {
+        LoopbackServer server([](const HttpRequest&) { return reply(200, "{}"); });
+        server.pointClients();
         Form f;
         QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Rapportér en fejl"));
         QCOMPARE(f.dialog.minimumWidth(), 520);
@@ -67,6 +82,7 @@ private slots:
         QVERIFY(f.dialog.findChild<QCheckBox*>()->isChecked());
         QCOMPARE(f.send()->text(), QStringLiteral("Send rapporten"));
         QVERIFY(f.send()->isDefault());
+        QVERIFY(f.send()->isEnabled());
         QVERIFY(f.status().isEmpty());
     }
 
@@ -80,7 +96,7 @@ private slots:
                                             "fejlen, så vi kan finde den.</span>"));
         QVERIFY(server.requests().empty());
         f.fill(QStringLiteral(" 1234567890 "));
-        f.send()->click();
+        f.sendAndWait();
         QCOMPARE(server.requests().size(), std::size_t(1));
         QCOMPARE(body(server).member("text").str(), std::string("1234567890"));
     }
@@ -90,7 +106,7 @@ private slots:
         server.pointClients();
         Form f;
         f.fill(QString(5000, QLatin1Char('a')), QString(200, QLatin1Char('k')));
-        f.send()->click();
+        f.sendAndWait();
         fl::JsonValue b = body(server);
         QCOMPARE(b.member("text").str().size(), std::size_t(4000));
         QCOMPARE(b.member("contact").str().size(), std::size_t(120));
@@ -104,7 +120,7 @@ private slots:
         Form bare;
         bare.dialog.findChild<QCheckBox*>()->setChecked(false);
         bare.fill(QStringLiteral("Programmet lukker ned"));
-        bare.send()->click();
+        bare.sendAndWait();
         b = body(server, 1);
         QCOMPARE(b.objectValue.size(), std::size_t(4)); // text, contact, version, machine
         QCOMPARE(b.member("contact").kind, fl::JsonValue::String);
@@ -123,7 +139,7 @@ private slots:
         server.pointClients();
         Form f;
         f.fill(QString(3999, QLatin1Char('a')) + smile + QStringLiteral("b"));
-        f.send()->click();
+        f.sendAndWait();
         QCOMPARE(body(server).member("text").str(), std::string(3999, 'a'));
     }
 
@@ -132,7 +148,7 @@ private slots:
         server.pointClients();
         Form f;
         f.fill(QStringLiteral("Beregn giver forkert svar"));
-        f.send()->click();
+        f.sendAndWait();
         QCOMPARE(
             f.status(),
             QStringLiteral("<span style=\"color:#1a7f37\">✓ Tak – rapporten er sendt.</span>"));
@@ -161,15 +177,64 @@ private slots:
             server.pointClients();
             Form f;
             f.fill(QStringLiteral("Beregn giver forkert svar"), QStringLiteral("ida@skole.dk"));
-            f.send()->click();
+            f.sendAndWait();
             QCOMPARE(f.status(), QStringLiteral("<span style=\"color:#c62828\">") +
                                      QString::fromUtf8(c.shown) + QStringLiteral("</span>"));
             QCOMPARE(f.send()->text(), QStringLiteral("Send rapporten"));
             QVERIFY(f.send()->isEnabled());
             QCOMPARE(f.dialog.findChild<QLineEdit*>()->text(), QStringLiteral("ida@skole.dk"));
-            f.send()->click(); // still sends
+            f.sendAndWait(); // still sends
             QCOMPARE(server.requests().size(), std::size_t(2));
         }
+    }
+
+    void withoutAServerNothingCanBeSent() {
+        Form f;
+        QCOMPARE(f.status(), QStringLiteral("Der er ikke sat nogen klasseserver op, så rapporten "
+                                            "kan ikke sendes herfra."));
+        QVERIFY(!f.send()->isEnabled());
+        // Typing still works, and cancelling still closes.
+        f.fill(QStringLiteral("Beregn giver forkert svar"));
+        QCOMPARE(f.dialog.findChild<QPlainTextEdit*>()->toPlainText(),
+                 QStringLiteral("Beregn giver forkert svar"));
+        f.dialog.findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+        QCOMPARE(f.dialog.result(), int(QDialog::Rejected));
+    }
+
+    void cancellingGivesTheSendingUp() {
+        LoopbackServer server([](const HttpRequest&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            return reply(200, "{}");
+        });
+        server.pointClients();
+        // Cancelled, and then gone, while the server still thinks: nothing may reach the
+        // dialog, and the window answers meanwhile.
+        for (bool destroy : {false, true}) {
+            auto* f = new Form;
+            f->dialog.show();
+            f->fill(QStringLiteral("Beregn giver forkert svar"), QStringLiteral("ida@skole.dk"));
+            QElapsedTimer clock;
+            clock.start();
+            f->send()->click();
+            QVERIFY(clock.elapsed() < 500);
+            QCOMPARE(f->status(), QStringLiteral("Sender…"));
+            QPointer<QLabel> status = f->dialog.findChild<QLabel*>(QStringLiteral("status"));
+            QTRY_COMPARE(server.requests().size(), std::size_t(destroy ? 2 : 1));
+            if (destroy) {
+                delete f;
+            } else {
+                f->dialog.findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+                QCOMPARE(f->dialog.result(), int(QDialog::Rejected));
+            }
+            QTest::qWait(2500);
+            if (!destroy) {
+                QCOMPARE(f->status(), QStringLiteral("Sender…"));
+                QVERIFY(!f->send()->isEnabled());
+                delete f;
+            }
+            QVERIFY(status.isNull());
+        }
+        QThreadPool::globalInstance()->waitForDone(10000);
     }
 
     void cancelRejects() {

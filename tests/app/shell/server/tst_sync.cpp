@@ -103,6 +103,7 @@ class TestSync : public QObject {
 private slots:
     void initTestCase() {
         shell.start();
+        shell.withoutServer();
         dataFolder = shell.path().toStdString();
         app::initNetwork();
     }
@@ -465,6 +466,33 @@ private slots:
         QVERIFY(text.startsWith(QStringLiteral("bad \uFFFD\uFFFD bytes\n")));
         QVERIFY(body.member("text").str().size() <= 64 * 1024 + 8);
         QVERIFY(!crashExists());
+    }
+
+    void withoutAServerARunAsksNothing() {
+        app::MainWindow window;
+        auto* notice = window.findChild<QFrame*>(QStringLiteral("notice"));
+        fl::KeyValueStore& store = fl::KeyValueStore::instance();
+        store.set("telemetry", fl::JsonValue(true));
+        writeCrash("Ampelora 1.0.30 crash\n");
+        runSync(window, false);
+        // Silent, nothing stamped or made for a report that cannot go; the log waits for a
+        // server set up later.
+        QVERIFY(notice->isHidden());
+        QVERIFY(crashExists());
+        for (const char* key : {"telemetry_uid", "telemetry_last", "class_uid", "class_stats"})
+            QVERIFY2(stored(key).kind == fl::JsonValue::Null, key);
+        // Without consent the log goes all the same.
+        store.set("telemetry", fl::JsonValue(false));
+        runSync(window, false);
+        QVERIFY(!crashExists());
+
+        auto* button = window.findChild<QPushButton*>(QStringLiteral("refresh"));
+        window.refresh = [] {};
+        button->click();
+        runSync(window, true);
+        QVERIFY(button->isEnabled());
+        QCOMPARE(noticeText(window), QStringLiteral("Der er ikke sat nogen klasseserver op, så der "
+                                                    "er ingen lærerindstillinger at hente."));
     }
 
     void manualRefreshTexts() {
