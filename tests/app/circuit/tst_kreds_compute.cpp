@@ -133,6 +133,10 @@ private slots:
                      std::string::npos,
                  messages(page)->html.c_str());
         QVERIFY(resultHtml(page).empty());
+        if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
+            QTest::qWait(200);
+            QVERIFY(page->widget()->grab().save(dir + "/kreds_negative_full.png"));
+        }
         // The field stays red after the page is drawn again, until the value is one a resistor
         // can have.
         QCOMPARE(cell(page, "R3", "Værdi")->styleSheet(), bad);
