@@ -52,8 +52,14 @@ bool readable(const std::string& key, const std::string& text) {
 }
 
 // Readable, and a number its quantity can have: the solve refuses a resistance of 0 or below.
+// "=R1" stands only for a component's value or a coil's own resistance.
 bool acceptable(const fl::CNodePtr& node, const std::string& key) {
-    return readable(key, *valueText(*node, key)) &&
+    const std::string& text = *valueText(*node, key);
+    const bool component = !node->isGroup && node->kind != "A" && node->kind != "V";
+    if (!fl::parseSameAsRef(text).empty() && !(component && key == "v") &&
+        !(node->kind == "L" && key == "r"))
+        return false;
+    return readable(key, text) &&
            fl::typedRangeProblem(node, key, fl::currentCircuit().mode == "ac").empty();
 }
 

@@ -214,6 +214,8 @@ private slots:
             {"L1", "Egen R", "?", false},
             {"L1", "Egen R", "abc", true},
             {"R1", "Værdi", "4,7k", false},
+            // A reference stands for a value, not for a known voltage.
+            {"R1", "Kendt U", "=R1", true},
             {"R1", "Kendt U", "1/0", true},
             // Numbers the quantity cannot have.
             {"R1", "Værdi", "-220", true},
