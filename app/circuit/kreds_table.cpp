@@ -13,6 +13,7 @@
 #include <QTableWidget>
 
 #include "circuit/circuit_editor.h"
+#include "circuit/circuit_givens.h"
 #include "circuit/circuit_keys.h"
 #include "circuit/circuit_model.h"
 #include "circuit/circuit_store.h"
@@ -48,6 +49,18 @@ bool readable(const std::string& key, const std::string& text) {
     if (t.empty() || (key == "r" && t == "?") || !fl::parseSameAsRef(t).empty())
         return true;
     return std::isfinite(fl::parseNumber(t));
+}
+
+// Readable, and a number its quantity can have: the solve refuses a resistance of 0 or below.
+// "=R1" stands only for a component's value or a coil's own resistance.
+bool acceptable(const fl::CNodePtr& node, const std::string& key) {
+    const std::string& text = *valueText(*node, key);
+    const bool component = !node->isGroup && node->kind != "A" && node->kind != "V";
+    if (!fl::parseSameAsRef(text).empty() && !(component && key == "v") &&
+        !(node->kind == "L" && key == "r"))
+        return false;
+    return readable(key, text) &&
+           fl::typedRangeProblem(node, key, fl::currentCircuit().mode == "ac").empty();
 }
 
 QTableWidgetItem* fixedItem(const QString& text, bool centred) {
@@ -318,10 +331,11 @@ void KredsPage::addCellEditor(int row, int column, const std::string& nodeId,
     editor->setFrame(false);
     editor->setPlaceholderText(placeholder);
     fl::NodeAndParent found;
-    if (fl::findNode(nodeId, found))
+    if (fl::findNode(nodeId, found)) {
         editor->setText(toQ(*valueText(*found.node, key)));
-    if (!readable(key, toStd(editor->text())))
-        editor->setStyleSheet(toQ("border:1px solid " + fl::palette().bad));
+        if (!acceptable(found.node, key))
+            editor->setStyleSheet(toQ("border:1px solid " + fl::palette().bad));
+    }
     connect(editor, &QLineEdit::textChanged, this,
             [this, editor, nodeId, key](const QString& t) { cellEdited(editor, nodeId, key, t); });
     connect(editor, &QLineEdit::returnPressed, this, &KredsPage::runCompute);
@@ -336,8 +350,8 @@ void KredsPage::cellEdited(QWidget* editor, const std::string& nodeId, const std
         return;
     const std::string typed = toStd(text);
     *valueText(*found.node, key) = typed;
-    editor->setStyleSheet(readable(key, typed) ? QString()
-                                               : toQ("border:1px solid " + fl::palette().bad));
+    editor->setStyleSheet(
+        acceptable(found.node, key) ? QString() : toQ("border:1px solid " + fl::palette().bad));
     fl::saveCurrentCircuit();
     if (key == "v" || key == "r")
         circuitView->refresh();

@@ -21,6 +21,51 @@ std::string nodeName(const CNodePtr& node) {
     return lower(kindNames().at(node->kind)) + " " + node->label;
 }
 
+// A meter that meter preparation turned into a resistor, by its own kind.
+std::string meterName(const CNodePtr& node) {
+    return lower(kindNames().at(node->origKind.empty() ? node->kind : node->origKind)) + " " +
+           node->label;
+}
+
+bool isConvertedMeter(const CNodePtr& node) {
+    return node->origKind == "A" || node->origKind == "V";
+}
+
+// addGivenRow with the row written under its own symbol and unit, and the text named apart
+// when it cannot be read.
+void addRow(GivenContext& ctx, const std::string& key, const std::string& symbol,
+            const std::string& unit, const std::string& text, const std::string& description,
+            const std::string& unreadableName) {
+    bool empty = false;
+    const double x = parseNumber(text, &empty);
+    if (empty)
+        return;
+    if (!std::isfinite(x)) {
+        ctx.unreadable.push_back(unreadableName);
+        return;
+    }
+    ctx.values[key] = x;
+    ctx.givenKeys.insert(key);
+    ctx.rows.push_back("<div>" + eqHtml(symbol, text, x, unit) + " <span class=\"crumb\">– " +
+                       description + "</span></div>");
+}
+
+std::string valueWord(const std::string& kind) {
+    return kind == "R" ? "modstand" : kind == "L" ? "induktans" : "kapacitet";
+}
+
+// The typed text as a number, NaN when it is empty, unreadable or a reference.
+double typedNumber(const std::string& text) {
+    if (!parseSameAsRef(text).empty())
+        return std::nan("");
+    return parseNumber(text);
+}
+
+std::string rangeMessage(const std::string& key, double x, const std::string& unit,
+                         const std::string& rule) {
+    return "<b>" + varSpan(key) + " = " + fmtPrefixed(x, unit) + "</b> kan ikke bruges – " + rule;
+}
+
 // Follows the recorded references from start; true when they lead back to key.
 bool leadsTo(const SameValuePairs& pairs, std::string start, const std::string& key) {
     for (std::size_t hops = 0; hops <= pairs.size(); ++hops) {
@@ -48,18 +93,7 @@ bool hasFinite(const ValuesMap& values, const std::string& key) {
 
 void addGivenRow(GivenContext& ctx, const std::string& key, const std::string& text,
                  const std::string& description) {
-    bool empty = false;
-    const double x = parseNumber(text, &empty);
-    if (empty)
-        return;
-    if (!std::isfinite(x)) {
-        ctx.unreadable.push_back(description);
-        return;
-    }
-    ctx.values[key] = x;
-    ctx.givenKeys.insert(key);
-    ctx.rows.push_back("<div>" + eqHtml(key, text, x, unitForSymbol(key)) +
-                       " <span class=\"crumb\">– " + description + "</span></div>");
+    addRow(ctx, key, key, unitForSymbol(key), text, description, description);
 }
 
 void addSameValueRow(GivenContext& ctx, const std::string& key, const std::string& reference,
@@ -88,19 +122,26 @@ void readNodeGivens(const CNodePtr& node, bool ac, const std::string& shape,
             addGivenRow(ctx, resistanceKey(node), node->givenR, "samlet modstand i " + name);
     } else {
         const std::string ref = parseSameAsRef(node->value);
-        if (!ref.empty())
+        if (isConvertedMeter(node)) {
+            // Its value is the meter's internal resistance, computed under the meter's label.
+            const std::string description = "indre modstand i " + meterName(node);
+            addRow(ctx, node->label, "R_" + node->label, "\u03a9", node->value, description,
+                   description);
+        } else if (!ref.empty()) {
             addSameValueRow(ctx, node->label, ref, false, node);
-        else
-            addGivenRow(ctx, node->label, node->value,
-                        node->kind == "R"   ? "modstand"
-                        : node->kind == "L" ? "induktans"
-                                            : "kapacitet");
+        } else {
+            const std::string word = valueWord(node->kind);
+            addRow(ctx, node->label, node->label, unitForSymbol(node->label), node->value, word,
+                   word + " " + node->label);
+        }
         if (ac && node->kind == "L") {
             const std::string ownRef = parseSameAsRef(node->ownR);
+            const std::string key = "R_" + node->label;
             if (!ownRef.empty())
-                addSameValueRow(ctx, "R_" + node->label, ownRef, true, node);
+                addSameValueRow(ctx, key, ownRef, true, node);
             else if (ownResistance(node) == 2)
-                addGivenRow(ctx, "R_" + node->label, node->ownR, "spolens egen (ohmske) modstand");
+                addRow(ctx, key, key, unitForSymbol(key), node->ownR,
+                       "spolens egen (ohmske) modstand", "egen modstand i " + nodeName(node));
         }
     }
 
@@ -130,6 +171,67 @@ void readNodeGivens(const CNodePtr& node, bool ac, const std::string& shape,
         if (shape == "dc")
             addGivenRow(ctx, powerKey(node), node->givenP, "effekt i " + name);
     }
+}
+
+void readMeterResistance(const CNodePtr& node, std::vector<std::string>& unreadable) {
+    if (node->isGroup || !isMeter(node))
+        return;
+    const std::string t = trim(node->ownR);
+    if (!t.empty() && t != "?" && !std::isfinite(parseNumber(t)))
+        unreadable.push_back("indre modstand i " + meterName(node));
+}
+
+std::string typedRangeProblem(const CNodePtr& node, const std::string& field, bool ac) {
+    if (node->id == "root")
+        return "";
+    const std::string ohm = "\u03a9";
+    if (node->isGroup) {
+        const double x = typedNumber(node->givenR);
+        if (field != "R" || ac || !std::isfinite(x) || x > 0)
+            return "";
+        return rangeMessage(resistanceKey(node), x, ohm,
+                            "en samlet modstand skal være større end 0 " + ohm + ".");
+    }
+    const std::string& kind = isConvertedMeter(node) ? node->origKind : node->kind;
+    if (kind == "A" || kind == "V") {
+        const double x = typedNumber(node->ownR);
+        if (field != "r" || !std::isfinite(x) || x > 0)
+            return "";
+        const bool ammeter = kind == "A";
+        return rangeMessage("R_" + node->label, x, ohm,
+                            std::string(ammeter ? "amperemeterets" : "voltmeterets") +
+                                " indre modstand skal være større end 0 " + ohm +
+                                ". Lad feltet stå tomt for et ideelt " +
+                                (ammeter ? "amperemeter." : "voltmeter."));
+    }
+    if (field == "v") {
+        const double x = typedNumber(node->value);
+        if (!std::isfinite(x) || x > 0)
+            return "";
+        const auto unit = kindUnits().find(kind);
+        const std::string u = unit == kindUnits().end() ? "" : unit->second;
+        return rangeMessage(node->label, x, u,
+                            "en " + valueWord(kind) + " skal være større end 0 " + u + ".");
+    }
+    if (field == "r" && ac && kind == "L") {
+        const double x = typedNumber(node->ownR);
+        if (!std::isfinite(x) || x >= 0)
+            return "";
+        return rangeMessage("R_" + node->label, x, ohm,
+                            "spolens egen modstand kan ikke være negativ. Lad feltet stå tomt "
+                            "for en ideel spole.");
+    }
+    return "";
+}
+
+std::vector<std::string> typedRangeProblems(const CNodePtr& root, bool ac) {
+    std::vector<std::string> problems;
+    forEachNode(root, [&](const CNodePtr& n) {
+        for (const char* field : {"v", "r", "R"})
+            if (std::string p = typedRangeProblem(n, field, ac); !p.empty())
+                problems.push_back(std::move(p));
+    });
+    return problems;
 }
 
 void indexComponents(const CNodePtr& node, std::map<std::string, CNodePtr>& index) {

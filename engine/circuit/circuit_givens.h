@@ -46,6 +46,18 @@ void addSameValueRow(GivenContext& ctx, const std::string& key, const std::strin
 void readNodeGivens(const CNodePtr& node, bool ac, const std::string& shape,
                     const CNodePtr& topGroup, GivenContext& ctx);
 
+// A meter's internal-resistance text that is neither empty, "?" nor a number: its
+// description joins `unreadable` (meter preparation took such a meter for an ideal one).
+void readMeterResistance(const CNodePtr& node, std::vector<std::string>& unreadable);
+
+// A typed component value ("v"), a coil's own or a meter's internal resistance ("r") or, in
+// direct current, a group's total resistance ("R") that reads as a number its quantity
+// cannot have (a value or internal resistance of 0 or below, a negative own resistance): the
+// Danish message naming the node; "" for any other text and for fields the node lacks.
+std::string typedRangeProblem(const CNodePtr& node, const std::string& field, bool ac);
+// typedRangeProblem of each field of every node below root, in walk order.
+std::vector<std::string> typedRangeProblems(const CNodePtr& root, bool ac);
+
 // Per-node steps for forEachNode.
 void indexComponents(const CNodePtr& node, std::map<std::string, CNodePtr>& index);
 // Only ever sets the flags: a coil or capacitor, a group below the root.

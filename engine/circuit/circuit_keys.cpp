@@ -176,7 +176,7 @@ double optValueOrNaN(const ValuesMap* values, const std::string& key) {
 }
 
 std::string fmtValueOrUnknown(double x, const std::string& unit) {
-    return std::isfinite(x) ? fmtValUnit(x, unit) : "?";
+    return std::isfinite(x) ? fmtPrefixed(x, unit) : "?";
 }
 
 std::string unitOfKey(const std::string& key) {

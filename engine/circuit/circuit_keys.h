@@ -41,7 +41,7 @@ std::string parseSameAsRef(const std::string& text);
 
 double valueOrNaN(const ValuesMap& values, const std::string& key);
 double optValueOrNaN(const ValuesMap* values, const std::string& key);
-// "?" for NaN or infinity, else fmtValUnit.
+// "?" for NaN or infinity, else the value with an SI prefix where one reads better (fmtPrefixed).
 std::string fmtValueOrUnknown(double x, const std::string& unit);
 // "V" for "U", "Ω" for "R_…", else the unit of the kind letter the key begins with, or "".
 std::string unitOfKey(const std::string& key);

@@ -115,7 +115,7 @@ void Drawing::group(const CNodePtr& node, double x, double y) {
         const std::string rKey = "R_" + node->label;
         const double r = optValueOrNaN(values, rKey);
         if (values && std::isfinite(r))
-            name += ":  " + keySvg(rKey) + " = " + fmtValUnit(r, "\u03a9");
+            name += ":  " + keySvg(rKey) + " = " + fmtPrefixed(r, "\u03a9");
         appendSvgText(parts, x + 10, y + 11, name, selected ? "glab hl" : "glab", "start");
         appendSvgLine(parts, x, y + box.wireY, x + 8, y + box.wireY, "wire");
         appendSvgLine(parts, x + 8 + inner.width, y + box.wireY, x + box.width, y + box.wireY,
@@ -196,12 +196,12 @@ void Drawing::leaf(const CNodePtr& node, double x, double y) {
             values && finite && !isGiven(givenKeys, key) ? "hl" : "mut";
         appendSvgText(
             parts, c, b + 30,
-            fitted(finite ? "viser " + fmtValUnit(v, node->kind) : "viser ?", readingClass),
+            fitted(finite ? "viser " + fmtPrefixed(v, node->kind) : "viser ?", readingClass),
             readingClass, "middle");
         const double r = parseNumber(node->ownR);
         appendSvgText(
             parts, c, b + 49,
-            fitted(std::isfinite(r) ? "indre R = " + fmtValUnit(r, "\u03a9") : "ideel", "mut"),
+            fitted(std::isfinite(r) ? "indre R = " + fmtPrefixed(r, "\u03a9") : "ideel", "mut"),
             "mut", "middle");
         return;
     }
@@ -233,7 +233,7 @@ std::string Drawing::valueText(const CNodePtr& node) const {
         const std::string ownRef = parseSameAsRef(node->ownR);
         text += " \u00b7 ";
         if (std::isfinite(own))
-            text += fmtValUnit(own, "\u03a9");
+            text += fmtPrefixed(own, "\u03a9");
         else if (values || ownRef.empty())
             text += "? \u03a9";
         else
@@ -248,7 +248,7 @@ void Drawing::resultLines(const CNodePtr& node, double c, double b) {
         const double v = optValueOrNaN(values, key);
         if (!std::isfinite(v))
             return;
-        appendSvgText(parts, c, lineY, keySvg(key) + " = " + fmtValUnit(v, unit), "res", "middle");
+        appendSvgText(parts, c, lineY, keySvg(key) + " = " + fmtPrefixed(v, unit), "res", "middle");
         lineY += 21;
     };
     if (ac && node->kind != "R")
@@ -339,7 +339,7 @@ std::string circuitSvg(const ValuesMap* values, const std::set<std::string>* giv
     if (std::isfinite(i)) {
         const double xa = std::min(xm + 120, xe - 20);
         parts.push_back(svgArrow(xa, yb, xa - 40, yb, "cur", 9, 4.5));
-        appendSvgText(parts, xa - 20, yb + 16, "I = " + fmtValUnit(i, "A"),
+        appendSvgText(parts, xa - 20, yb + 16, "I = " + fmtPrefixed(i, "A"),
                       values && !isGiven(givenKeys, "I") ? "hl" : "", "middle");
     }
 

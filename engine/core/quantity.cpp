@@ -138,20 +138,38 @@ std::string svgEqLabel(const std::string& key, double value, const std::string& 
     return label;
 }
 
-std::string siCrumb(double value, const std::string& unit) {
+namespace {
+
+// The value with the SI prefix that leaves 1 to 999 in front; "" when it needs none.
+std::string withPrefix(double value, const std::string& unit) {
     const auto& units = prefixableUnits();
-    if (std::find(units.begin(), units.end(), unit) == units.end())
-        return "";
     const double a = std::fabs(value);
-    if (a == 0 || !std::isfinite(a) || (a >= 0.1 && a < 10000))
+    if (std::find(units.begin(), units.end(), unit) == units.end() || a == 0 || !std::isfinite(a) ||
+        (a >= 0.1 && a < 10000))
         return "";
-    const int p = std::clamp(3 * static_cast<int>(std::floor(std::log10(a) / 3)), -12, 9);
-    const auto& prefixes = siPrefixForExponent();
-    auto prefix = prefixes.find(p);
-    if (prefix == prefixes.end())
+    int p = std::clamp(3 * static_cast<int>(std::floor(std::log10(a) / 3)), -12, 9);
+    // 999.996 µF rounds to 1000 at five digits: show it as 1 mF.
+    if (p < 9 && a / std::pow(10.0, p) >= 999.995)
+        p += 3;
+    const auto prefix = siPrefixForExponent().find(p);
+    if (prefix == siPrefixForExponent().end())
         return "";
-    return " <span class=\"crumb\">(= " + fmtNum(value / std::pow(10.0, p), 5) + " " +
-           prefix->second + unit + ")</span>";
+    return fmtNum(value / std::pow(10.0, p), 5) + " " + prefix->second + unit;
+}
+
+} // namespace
+
+std::string fmtPrefixed(double value, const std::string& unit) {
+    // Below 1e-12 fmtNum writes 0: a rounding remainder, not a value in pico units.
+    const std::string shown = std::fabs(value) < 1e-12 ? "" : withPrefix(value, unit);
+    return shown.empty() ? fmtValUnit(value, unit) : shown;
+}
+
+std::string siCrumb(double value, const std::string& unit) {
+    const std::string shown = withPrefix(value, unit);
+    if (shown.empty())
+        return "";
+    return " <span class=\"crumb\">(= " + shown + ")</span>";
 }
 
 } // namespace fl

@@ -234,7 +234,7 @@ std::string circuitWorksheet(ValuesMap& values, const std::set<std::string>& giv
                        true);
     if (!missing.empty())
         html += msgBox("Disse kunne ikke findes ud fra de givne værdier: " + joinKeys(missing) +
-                           ". " + missingInputHint(missing),
+                           ". " + missingInputHint(missing, givenKeys, stopped),
                        false);
     html += "<h3 class=\"sh\">Givet</h3><div class=\"known\">";
     for (const auto& l : givenLines)
@@ -243,7 +243,8 @@ std::string circuitWorksheet(ValuesMap& values, const std::set<std::string>& giv
     html += "<div class=\"spoiler\"><h3 class=\"sh\">Resultater</h3>";
     const CellContext ctx{values, givenKeys, info.capacitiveBranches};
     html += ac ? totalsGrid(ctx) + acTable(ctx) + powerTable(ctx) : dcResults(ctx);
-    const std::string control = controlSection({ac, values, mismatches, roundingDiffs, info});
+    const std::string control =
+        controlSection({ac, values, mismatches, roundingDiffs, info, givenKeys});
     html += "<h3 class=\"sh\">Kontrol</h3>" +
             (control.empty() ? "<p class=\"hint0\">Ingen kontrol mulig med de fundne værdier.</p>"
                              : control);
@@ -259,15 +260,20 @@ long long worksheetPictureHeight(long long width, double w, double h) {
     return std::llround(double(width) * h / w);
 }
 
-std::string missingInputHint(const std::vector<std::string>& keys) {
+std::string missingInputHint(const std::vector<std::string>& keys,
+                             const std::set<std::string>& givenKeys, bool stopped) {
+    if (stopped)
+        return "De kom ikke med, fordi udregningen stoppede – ret de indtastede tal, så de "
+               "giver et reelt svar.";
     std::set<std::string> labels;
     forEachNode(currentCircuit().root, [&](const CNodePtr& n) {
         if (!n->isGroup)
             labels.insert(n->label);
     });
     std::vector<std::string> sentences;
-    if (std::find(keys.begin(), keys.end(), "U") != keys.end() ||
-        std::find(keys.begin(), keys.end(), "I") != keys.end())
+    const bool sourceGiven = givenKeys.count("U") || givenKeys.count("I");
+    if (!sourceGiven && (std::find(keys.begin(), keys.end(), "U") != keys.end() ||
+                         std::find(keys.begin(), keys.end(), "I") != keys.end()))
         sentences.push_back("Skriv kildespændingen " + varSpan("U") + " eller den samlede strøm " +
                             varSpan("I") + ", så kommer strømme og spændinger med.");
     std::vector<std::string> values;

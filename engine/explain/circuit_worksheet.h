@@ -32,7 +32,10 @@ std::string circuitWorksheet(ValuesMap& values, const std::set<std::string>& giv
 // or broken picture must not divide by zero).
 long long worksheetPictureHeight(long long width, double w, double h);
 
-// What the user should type so that the missing keys can be found.
-std::string missingInputHint(const std::vector<std::string>& keys);
+// What the user should do so that the missing keys can be found: after a stopped solve, fix
+// the typed numbers; otherwise type what is not given yet (a source voltage or current only
+// when neither is given).
+std::string missingInputHint(const std::vector<std::string>& keys,
+                             const std::set<std::string>& givenKeys, bool stopped);
 
 } // namespace fl

@@ -28,14 +28,15 @@ std::string joinPlus(const std::vector<std::string>& parts) {
     return out;
 }
 
-std::string roundingBlock(const std::vector<StepMismatch>& diffs) {
+std::string roundingBlock(const std::vector<StepMismatch>& diffs,
+                          const std::set<std::string>& givenKeys) {
     std::string html = "<p class=\"hint0\">Nogle af de opgivne tal passer ikke helt præcist med "
                        "hinanden, men forskellen er under 1 % – det skyldes afrunding i "
                        "opgaven:</p><div class=\"known\">";
     for (const auto& d : diffs)
-        html += "<div>" + d.step.explanation + ": " + varSpan(d.step.key) + " opgivet " +
-                fmtNum(d.held, 5) + ", udregnet " + fmtNum(d.computed, 5) +
-                " <span class=\"ok\">≈ ✓</span></div>";
+        html += "<div>" + d.step.explanation + ": " + varSpan(d.step.key) +
+                (givenKeys.count(d.step.key) ? " opgivet " : " fundet ") + fmtNum(d.held, 5) +
+                ", udregnet " + fmtNum(d.computed, 5) + " <span class=\"ok\">≈ ✓</span></div>";
     return html + "</div>";
 }
 
@@ -176,7 +177,7 @@ std::string activePowerCheck(const ValuesMap& values) {
 std::string controlSection(const ControlInput& in) {
     std::string html;
     if (!in.roundingDiffs.empty())
-        html += roundingBlock(in.roundingDiffs);
+        html += roundingBlock(in.roundingDiffs, in.givenKeys);
     if (!in.mismatches.empty())
         return html + mismatchBox(in.mismatches);
     if (in.ac)

@@ -29,6 +29,8 @@ struct ControlInput {
     const std::vector<StepMismatch>& mismatches;
     const std::vector<StepMismatch>& roundingDiffs;
     const ExplainInfo& info;
+    // Keys the task gave: a rounding difference calls their values "opgivet", others "fundet".
+    const std::set<std::string>& givenKeys;
 };
 
 // The HTML after the "Kontrol" heading for the working circuit; empty when nothing could be

@@ -96,10 +96,8 @@ Exercise attempt(const std::string& kind, const CircuitExerciseKind& row) {
                 ". Komponenternes værdier står på tegningen.";
     if (!row.note.empty())
         question += " " + row.note;
-    question += "</p><p class=\"hint0\">Find <b>" + wording + "</b>";
-    if (contains(key, "_") || key.size() < 4)
-        question += " (" + varSpan(key) + ")";
-    question += ".</p>";
+    // The wording names the quantity in words; its symbol follows once.
+    question += "</p><p class=\"hint0\">Find <b>" + wording + "</b> (" + varSpan(key) + ").</p>";
     ex.questionHtml = std::move(question);
 
     ex.answer = answer;

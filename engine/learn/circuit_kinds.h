@@ -17,7 +17,8 @@ namespace fl {
 struct CircuitExerciseKind {
     std::string title; // also the third piece of the topic key
     std::function<Circuit()> make;
-    std::vector<std::pair<std::string, std::string>> asks; // value key, Danish wording
+    // Value key and its Danish wording without the symbol, which the question adds.
+    std::vector<std::pair<std::string, std::string>> asks;
     std::string note; // extra sentence for the givens line; empty but for one kind
 };
 

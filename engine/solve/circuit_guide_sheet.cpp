@@ -61,7 +61,8 @@ std::string circuitGuideSheet() {
         html += "<h3 class=\"sh\">Det du kender</h3><div class=\"known\">" +
                 joinParts(solution.givens) + "</div>";
     if (!solution.missing.empty())
-        html += "<p class=\"hint0\">" + missingInputHint(solution.missing) + "</p>";
+        html += "<p class=\"hint0\">" +
+                missingInputHint(solution.missing, solution.givenKeys, solution.stopped) + "</p>";
     if (solution.steps.empty())
         return html +
                msgBox("Programmet kunne ikke finde en fremgangsmåde ud fra de opgivne værdier – "

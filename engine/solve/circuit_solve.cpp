@@ -217,6 +217,10 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
             addGivenRow(ctx, f.key, circuit.src[f.field], f.description);
     const double givenZ = isAC ? valueOrNaN(values, "Z") : NAN;
     forEachNode(root, [&](const CNodePtr& n) { readNodeGivens(n, isAC, shape, topGroup, ctx); });
+    // Meters are read on the full tree: the simplified one holds only those with a readable
+    // internal resistance.
+    const CNodePtr fullRoot = meters ? meters->root : root;
+    forEachNode(fullRoot, [&](const CNodePtr& n) { readMeterResistance(n, unreadable); });
     if (meters)
         for (const MeterGiven& g : meters->givens)
             addGivenRow(ctx, g.key, g.text, g.source);
@@ -226,6 +230,9 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
     // Stage 3: input errors, the first that applies.
     if (!unreadable.empty())
         return stopWith("Jeg kan ikke læse: " + join(unreadable, ", ") + ".");
+    // A negative resistance would be worked through to currents against the voltage.
+    if (const auto problems = typedRangeProblems(fullRoot, isAC); !problems.empty())
+        return stopWith(join(problems, "<br>"));
     if (!badReferences.empty())
         return stopWith("\"=\" skal pege på en anden komponent af samme slags (fx =R1 for en "
                         "modstand, eller =L1 i spolens R-felt): " +

@@ -1,6 +1,7 @@
 #include <QScrollBar>
 
 #include "catalogue/feature_areas.h"
+#include "core/palette.h"
 #include "core/settings.h"
 #include "core/store.h"
 #include "kreds_fixture.h"
@@ -112,6 +113,38 @@ private slots:
         click(guide, QStringLiteral("Vis fremgangsmåden"));
         QVERIFY(messages(guide)->isHidden());
         QVERIFY(!resultHtml(guide).empty());
+    }
+
+    void aNegativeResistanceIsRefusedByName() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        drawSeriesParallel(page);
+        typeValues(page);
+        const QString bad = QStringLiteral("border:1px solid ") + app::toQ(fl::palette().bad);
+        typeInto(cell(page, "R3", "Værdi"), QStringLiteral("-220"));
+        QCOMPARE(cell(page, "R3", "Værdi")->styleSheet(), bad);
+        QCOMPARE(cell(page, "R2", "Værdi")->styleSheet(), QString());
+        click(page, QStringLiteral("Beregn"));
+        QVERIFY(!messages(page)->isHidden());
+        QVERIFY2(messages(page)->html.find(
+                     "<div class=\"msg bad\"><b><span class=\"v\">R<sub>3</sub></span> = −220 "
+                     "Ω</b> kan ikke bruges – en modstand skal være større end 0 Ω.</div>") !=
+                     std::string::npos,
+                 messages(page)->html.c_str());
+        QVERIFY(resultHtml(page).empty());
+        if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
+            QTest::qWait(200);
+            QVERIFY(page->widget()->grab().save(dir + "/kreds_negative_full.png"));
+        }
+        // The field stays red after the page is drawn again, until the value is one a resistor
+        // can have.
+        QCOMPARE(cell(page, "R3", "Værdi")->styleSheet(), bad);
+        typeInto(cell(page, "R3", "Værdi"), QStringLiteral("6"));
+        QCOMPARE(cell(page, "R3", "Værdi")->styleSheet(), QString());
+        click(page, QStringLiteral("Beregn"));
+        QVERIFY(messages(page)->isHidden());
+        QVERIFY(resultHtml(page).find("3 A") != std::string::npos);
     }
 
     void aThrowShowsTheStuckMessageAndRestoresTheButton() {

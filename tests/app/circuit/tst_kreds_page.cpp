@@ -207,10 +207,23 @@ private slots:
             const char* text;
             bool red;
         } cases[] = {
-            {"R1", "Værdi", "470", false},  {"R1", "Værdi", "=R1", false},
-            {"R1", "Værdi", "", false},     {"R1", "Værdi", "?", true},
-            {"L1", "Egen R", "?", false},   {"L1", "Egen R", "abc", true},
-            {"R1", "Værdi", "4,7k", false}, {"R1", "Kendt U", "1/0", true},
+            {"R1", "Værdi", "470", false},
+            {"R1", "Værdi", "=R1", false},
+            {"R1", "Værdi", "", false},
+            {"R1", "Værdi", "?", true},
+            {"L1", "Egen R", "?", false},
+            {"L1", "Egen R", "abc", true},
+            {"R1", "Værdi", "4,7k", false},
+            // A reference stands for a value, not for a known voltage.
+            {"R1", "Kendt U", "=R1", true},
+            {"R1", "Kendt U", "1/0", true},
+            // Numbers the quantity cannot have.
+            {"R1", "Værdi", "-220", true},
+            {"R1", "Værdi", "0", true},
+            {"L1", "Værdi", "0", true},
+            {"L1", "Egen R", "-5", true},
+            {"L1", "Egen R", "0", false},
+            {"R1", "Værdi", "220", false},
         };
         for (const Case& c : cases) {
             QLineEdit* edit = cell(page, c.label, c.column);

@@ -198,7 +198,7 @@ TEST_F(GivensTest, ModesDecideWhichTextsAreRead) {
     node("n3")->ownR = "abc";
     Givens bad;
     bad.read(true, "mixed");
-    EXPECT_EQ(bad.unreadable, (std::vector<std::string>{"spolens egen (ohmske) modstand"}));
+    EXPECT_EQ(bad.unreadable, (std::vector<std::string>{"egen modstand i spole L1"}));
     // The root's own texts are never read.
     fl::currentCircuit().root->givenU = "1";
     Givens r;

@@ -351,6 +351,39 @@ TEST_F(CircuitPicture, ReferencesAndOwnResistance) {
     EXPECT_TRUE(figtest::hasText(svg, "0,2 H · ? Ω"));
 }
 
+TEST_F(CircuitPicture, ValuesCarryAnSiPrefixAsTheSheetWritesThem) {
+    // What the editor and exercise figures show from the typed texts.
+    auto c1 = leaf("C", "n1");
+    c1->value = "20u";
+    auto c2 = leaf("C", "n2");
+    c2->value = "3.3e-05";
+    auto l1 = leaf("L", "n3");
+    l1->value = "0.05";
+    auto r1 = leaf("R", "n4");
+    r1->value = "22k";
+    auto r2 = leaf("R", "n5");
+    r2->value = "470";
+    auto a1 = leaf("A", "n6");
+    a1->value = "0.002";
+    a1->ownR = "0.05";
+    fl::setCurrentCircuit(circuitOf({c1, c2, l1, r1, r2, a1}, "ac"));
+    std::string svg = draw();
+    for (const char* shown :
+         {"20 µF", "33 µF", "50 mH", "22 kΩ", "470 Ω", "viser 2 mA", "indre R = 50 mΩ"})
+        EXPECT_TRUE(figtest::hasText(svg, shown)) << shown;
+    EXPECT_EQ(svg.find("10⁻"), std::string::npos);
+
+    // The worksheet's picture, from the values map.
+    const fl::ValuesMap values = {
+        {"C1", 20e-6}, {"X_C1", 159.15}, {"U_C1", 0.0042}, {"I_C1", 2.6e-5}, {"I", 0.0013}};
+    svg = draw(&values);
+    for (std::string shown : {std::string("20 µF"), fl::svgSymbol("X_C1") + " = 159,15 Ω",
+                              fl::svgSymbol("U_C1") + " = 4,2 mV",
+                              fl::svgSymbol("I_C1") + " = 26 µA", std::string("I = 1,3 mA")})
+        EXPECT_TRUE(figtest::hasText(svg, shown)) << shown;
+    EXPECT_EQ(svg.find("10⁻"), std::string::npos);
+}
+
 TEST_F(CircuitPicture, GroupNameCarriesItsResistance) {
     fl::setCurrentCircuit(
         circuitOf({group("S", "n2", {leaf("R", "n3"), leaf("L", "n4")}), leaf("C", "n5")}));

@@ -204,6 +204,39 @@ TEST(QuantityNotation, PrefixCrumb) {
     EXPECT_EQ(fl::siCrumb(0.0047, "F"), R"( <span class="crumb">(= 4.7 mF)</span>)");
 }
 
+TEST(QuantityNotation, PrefixedValue) {
+    SettingsGuard guard;
+    fl::settings() = fl::Settings{};
+    struct Case {
+        double x;
+        const char* unit;
+        const char* want;
+    };
+    const Case cases[] = {
+        // Far from 1: the prefix that leaves 1 to 999 in front.
+        {20e-6, "F", "20 µF"},
+        {33e-6, "F", "33 µF"},
+        {-20e-6, "F", "−20 µF"},
+        {0.05, "H", "50 mH"},
+        {22000, "Ω", "22 kΩ"},
+        {4.7e-9, "F", "4,7 nF"},
+        {999.996e-6, "F", "1 mF"},
+        // Near 1, other units and unknowns: as fmtValUnit writes them.
+        {0.5, "Ω", "0,5 Ω"},
+        {4700, "Ω", "4700 Ω"},
+        {230, "V", "230 V"},
+        {0, "F", "0 F"},
+        {3.6e-15, "Ω", "0 Ω"},
+        {1e-12, "F", "1 pF"},
+        {0.0047, "kg", "0,0047 kg"},
+        {kNaN, "F", "? F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.unit);
+        EXPECT_EQ(fl::fmtPrefixed(c.x, c.unit), c.want);
+    }
+}
+
 TEST(QuantityNotation, PrefixableUnits) {
     const std::vector<std::string> want{"V", "A", "Ω", "W", "F", "H", "VA", "VAr", "Hz"};
     EXPECT_EQ(fl::prefixableUnits(), want);

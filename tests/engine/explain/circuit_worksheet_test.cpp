@@ -66,20 +66,30 @@ TEST_F(ExplainTest, MissingInputHint) {
                                " – eller opgiv en anden kendt størrelse, fx " + fl::varSpan("I") +
                                ", " + fl::varSpan("P") + " eller en kendt strøm ved en komponent.";
     const std::string none = "Udfyld flere kendte værdier, hvis du skal bruge dem.";
+    const std::string stopped = "De kom ikke med, fordi udregningen stoppede – ret de "
+                                "indtastede tal, så de giver et reelt svar.";
     struct Case {
         std::vector<std::string> keys;
+        std::set<std::string> given;
+        bool stopped;
         std::string want;
     };
     const Case cases[] = {
-        {{}, none},
-        {{"U"}, source},
-        {{"R1", "R_L1"}, values},
-        {{"I", "R1", "X_L1", "R_L1"}, source + " " + values},
-        {{"X_L1", "phi", "R7"}, none},
+        {{}, {}, false, none},
+        {{"U"}, {}, false, source},
+        {{"R1", "R_L1"}, {"U"}, false, values},
+        {{"I", "R1", "X_L1", "R_L1"}, {"f"}, false, source + " " + values},
+        {{"X_L1", "phi", "R7"}, {}, false, none},
+        // A given voltage or current is not asked for again.
+        {{"I"}, {"U"}, false, none},
+        {{"U", "R1", "R_L1"}, {"I"}, false, values},
+        // A solve that stopped lacks no input: its typed numbers give no real answer.
+        {{"I", "U_R2", "R2"}, {"U", "R1"}, true, stopped},
+        {{"I"}, {}, true, stopped},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys.size());
-        EXPECT_EQ(fl::missingInputHint(c.keys), c.want);
+        SCOPED_TRACE(testing::Message() << c.keys.size() << " keys, stopped " << c.stopped);
+        EXPECT_EQ(fl::missingInputHint(c.keys, c.given, c.stopped), c.want);
     }
 }
 

@@ -13,6 +13,7 @@ using fl::ValuesMap;
 namespace {
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
+const std::set<std::string> noneGiven;
 
 bool has(const std::string& html, const std::string& part) {
     return html.find(part) != std::string::npos;
@@ -109,14 +110,14 @@ TEST_F(ExplainTest, ControlSectionDcSeries) {
     ValuesMap values{{"U", 10}, {"U_R1", 4}, {"U_R2", 6}};
     std::vector<fl::StepMismatch> none;
     fl::ExplainInfo info;
-    std::string html = fl::controlSection({false, values, none, none, info});
+    std::string html = fl::controlSection({false, values, none, none, info, noneGiven});
     EXPECT_TRUE(has(html, "U_R1+U_R2") || has(html, "U<sub>R1</sub>")) << html;
     const std::string ok = "<p class=\"ok\">✓ Passer</p>";
     EXPECT_EQ(html.substr(html.size() - ok.size()), ok);
 
     // Nothing known: nothing to check.
     ValuesMap empty;
-    EXPECT_EQ(fl::controlSection({false, empty, none, none, info}), "");
+    EXPECT_EQ(fl::controlSection({false, empty, none, none, info, noneGiven}), "");
 }
 
 TEST_F(ExplainTest, ControlSectionMismatchStopsTheChecks) {
@@ -124,11 +125,14 @@ TEST_F(ExplainTest, ControlSectionMismatchStopsTheChecks) {
     ValuesMap values{{"U", 10},   {"U_R1", 4}, {"U_R2", 6}, {"I", 1},      {"P", 10},   {"I_R1", 1},
                      {"I_R2", 1}, {"R1", 4},   {"R2", 6},   {"R_tot", 10}, {"X_tot", 0}};
     std::vector<fl::StepMismatch> bad{mismatch("R1", 4, 4.2), mismatch("R2", 6, 6.5)};
-    std::vector<fl::StepMismatch> rounding{mismatch("U_R1", 4, 4.01)};
+    // U_R1 was typed, P_R2 found by an earlier step: only a typed value is "opgivet".
+    std::vector<fl::StepMismatch> rounding{mismatch("U_R1", 4, 4.01),
+                                           mismatch("P_R2", 10.05, 10.1)};
+    const std::set<std::string> given{"U", "U_R1"};
     fl::ExplainInfo info;
     for (bool ac : {false, true}) {
         SCOPED_TRACE(ac);
-        std::string html = fl::controlSection({ac, values, bad, rounding, info});
+        std::string html = fl::controlSection({ac, values, bad, rounding, info, given});
         const std::string box =
             "<div class=\"msg bad\">Nogle af de givne værdier passer ikke "
             "sammen:<br>Ohms lov: " +
@@ -140,7 +144,9 @@ TEST_F(ExplainTest, ControlSectionMismatchStopsTheChecks) {
             "men forskellen er under 1 % – det skyldes afrunding i opgaven:</p><div "
             "class=\"known\"><div>Ohms lov: " +
             fl::varSpan("U_R1") +
-            " opgivet 4, udregnet 4,01 <span class=\"ok\">≈ ✓</span></div></div>";
+            " opgivet 4, udregnet 4,01 <span class=\"ok\">≈ ✓</span></div><div>Ohms lov: " +
+            fl::varSpan("P_R2") +
+            " fundet 10,05, udregnet 10,1 <span class=\"ok\">≈ ✓</span></div></div>";
         EXPECT_EQ(html, roundingHtml + box);
     }
 }
@@ -154,7 +160,7 @@ TEST_F(ExplainTest, ControlSectionAcSeries) {
                      {"I_R1", 2}, {"I_L1", 2},   {"R1", 60},    {"R_L1", 20}};
     std::vector<fl::StepMismatch> none;
     fl::ExplainInfo info;
-    std::string html = fl::controlSection({true, values, none, none, info});
+    std::string html = fl::controlSection({true, values, none, none, info, noneGiven});
     EXPECT_TRUE(has(html, "Spændingstrekanten")) << html;
     EXPECT_TRUE(has(html, "Summen af I² · R skal give P")) << html;
     EXPECT_LT(html.find("Spændingstrekanten"), html.find("Summen af I²"));
@@ -163,7 +169,7 @@ TEST_F(ExplainTest, ControlSectionAcSeries) {
 
     // The coil's current unknown: no power check; the triangle stays.
     values.erase("I_L1");
-    html = fl::controlSection({true, values, none, none, info});
+    html = fl::controlSection({true, values, none, none, info, noneGiven});
     EXPECT_FALSE(has(html, "Summen af I²"));
     EXPECT_TRUE(has(html, "Spændingstrekanten"));
     EXPECT_EQ(fl::activePowerCheck(values), "");
@@ -181,12 +187,12 @@ TEST_F(ExplainTest, ControlSectionAcOtherMethods) {
     fl::ExplainInfo info;
     info.altMethod = true;
     info.topParallel = true;
-    std::string html = fl::controlSection({true, values, none, none, info});
+    std::string html = fl::controlSection({true, values, none, none, info, noneGiven});
     EXPECT_EQ(html, "<p class=\"ok\">✓ Alle formlerne passer med de fundne værdier (Kirchhoffs 1. "
                     "lov er opfyldt som vektorer).</p>");
 
     info.topParallel = false;
-    html = fl::controlSection({true, values, none, none, info});
+    html = fl::controlSection({true, values, none, none, info, noneGiven});
     EXPECT_EQ(html, "<p class=\"hint0\">Sammenligning med de værdier, opgaven gav:</p><div "
                     "class=\"known\"><div>" +
                         fl::varSpan("U_R1") +
@@ -197,7 +203,7 @@ TEST_F(ExplainTest, ControlSectionAcOtherMethods) {
     values["I"] = 1.00004;
     values["Z"] = 1.005;
     values["P"] = 1.02;
-    html = fl::controlSection({true, values, none, none, info});
+    html = fl::controlSection({true, values, none, none, info, noneGiven});
     EXPECT_TRUE(
         has(html, fl::varSpan("I") + ": opgivet 1 A, udregnet 1 A <span class=\"ok\">✓</span>"))
         << html;

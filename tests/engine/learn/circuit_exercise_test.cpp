@@ -202,11 +202,18 @@ TEST_F(CircuitExerciseTest, ExercisesOfEveryKind) {
                 EXPECT_EQ(ex.scale, key == "C1" ? 1e-6 : 1.0);
                 EXPECT_EQ(ex.unit, key == "C1" ? "µF" : key == "cosphi" ? "" : ex.unit);
                 EXPECT_FALSE(ex.unit.empty() && key != "cosphi") << key;
-                // The symbol follows the wording unless the key is a long plain name.
-                const bool symbol = fl::contains(key, "_") || key.size() < 4;
-                EXPECT_EQ(fl::contains(ex.questionHtml, "</b> (" + fl::varSpan(key) + ").</p>"),
-                          symbol)
+                // The symbol follows the wording once, and the wording does not hold it again.
+                const std::string wording = ex.questionHtml.substr(
+                    ex.questionHtml.rfind("Find <b>") + 8,
+                    ex.questionHtml.rfind("</b>") - ex.questionHtml.rfind("Find <b>") - 8);
+                EXPECT_TRUE(fl::contains(ex.questionHtml, "</b> (" + fl::varSpan(key) + ").</p>"))
                     << key;
+                static const std::map<std::string, std::string> plain{
+                    {"I", " I"},       {"P", " P"},  {"P_tot", " P"}, {"Z", " Z"},
+                    {"cosphi", "cos"}, {"C1", "C₁"}, {"R2", "R₂"}};
+                if (const auto it = plain.find(key); it != plain.end()) {
+                    EXPECT_FALSE(fl::contains(wording, it->second)) << wording;
+                }
 
                 // The givens: U, then f for AC, then I only for the unknown resistor.
                 std::vector<std::string> symbols;
@@ -248,7 +255,7 @@ TEST_F(CircuitExerciseTest, QuestionTexts) {
                                  fl::varSpan("f") +
                                  " = 50 Hz. Komponenternes værdier står på tegningen. Ønsket "
                                  "effektfaktor: cos φ = 0,9.</p><p class=\"hint0\">Find "
-                                 "<b>kondensatoren C₁, så cos φ bliver 0,9</b> (" +
+                                 "<b>kondensatorens kapacitet</b> (" +
                                  fl::varSpan("C1") + ").</p>"))
         << ex.questionHtml;
     // The picture is shown at most 500 wide; the solution's images stay registered.
@@ -259,8 +266,9 @@ TEST_F(CircuitExerciseTest, QuestionTexts) {
 
     for (int i = 0; i < 30; ++i) {
         const fl::Exercise pf = fl::makeCircuitExercise("ac", "R, L og C i parallel");
-        if (fl::contains(pf.questionHtml, "effektfaktoren cos φ")) {
-            EXPECT_TRUE(fl::contains(pf.questionHtml, "Find <b>effektfaktoren cos φ</b>.</p>"));
+        if (fl::contains(pf.questionHtml, "effektfaktoren")) {
+            EXPECT_TRUE(fl::contains(pf.questionHtml, "Find <b>effektfaktoren</b> (" +
+                                                          fl::varSpan("cosphi") + ").</p>"));
             EXPECT_LE(pf.answer, 1.0);
             EXPECT_EQ(pf.unit, "");
             return;

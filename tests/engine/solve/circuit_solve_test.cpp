@@ -9,6 +9,7 @@
 #include "solve/circuit_solve.h"
 #include "solve_fixture.h"
 
+#include <functional>
 #include <stdexcept>
 
 using fl::CNodePtr;
@@ -215,4 +216,39 @@ TEST_F(CircuitSolve, ASecondSolutionIsNamed) {
                                  "lige så godt med de opgivne tal: " +
                                      v("C1") + " = "))
         << s.worksheet;
+}
+
+TEST_F(CircuitSolve, AStoppedSolveAsksForBetterNumbersNotForGivenOnes) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+    };
+    const Case cases[] = {
+        // 230 V over R1 = 10 Ω alone draws 23 A, more than the 10 A given for the whole
+        // parallel circuit: no real current is left for the coil.
+        {"U and I given",
+         [] {
+             use({P({R("10"), L("0.1")})}, "ac", {{"U", "230"}, {"f", "50"}, {"I", "10"}});
+         }},
+        // A negative power in R1 gives no real current; typing U or I would not help.
+        {"a negative power",
+         [] {
+             use({R("10"), R("20")}, "dc", {});
+             byLabel("R1")->givenP = "-5";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        const fl::CircuitSolution s = fl::solveCurrentCircuit();
+        ASSERT_EQ(s.message, "");
+        ASSERT_TRUE(s.stopped);
+        ASSERT_FALSE(s.missing.empty());
+        EXPECT_TRUE(has(s.worksheet, "Udregningen stoppede, fordi tallene ikke giver et reelt "
+                                     "svar."));
+        EXPECT_TRUE(has(s.worksheet, "De kom ikke med, fordi udregningen stoppede – ret de "
+                                     "indtastede tal, så de giver et reelt svar."));
+        EXPECT_FALSE(has(s.worksheet, "Skriv kildespændingen"));
+        EXPECT_FALSE(has(s.worksheet, "Udfyld flere kendte værdier"));
+    }
 }

@@ -3,6 +3,7 @@
 // readings afterwards.
 
 #include "core/quantity.h"
+#include "core/text_util.h"
 #include "solve/circuit_solve.h"
 #include "solve/meters.h"
 #include "solve_fixture.h"
@@ -252,8 +253,8 @@ TEST_F(Meters, FollowReplacementsStopsAtItselfAndUnknownIds) {
 }
 
 TEST_F(Meters, ReadingsAreExplainedAfterTheSolve) {
-    // 10 V over R1 = 2 Ω and R2 = 3 Ω: 2 A, 6 V across R2; the lossy ammeter adds 0 Ω here.
-    use({A(), node("R", "2"), P({node("R", "3"), V()}), A("", "0")}, "dc", {{"U", "10"}});
+    // 11 V over R1 = 2 Ω, R2 = 3 Ω and the lossy ammeter's 0,5 Ω: 2 A, 6 V across R2.
+    use({A(), node("R", "2"), P({node("R", "3"), V()}), A("", "0.5")}, "dc", {{"U", "11"}});
     const CNodePtr full = root();
     const fl::CircuitSolution s = fl::solveCurrentCircuit();
     ASSERT_EQ(s.message, "");
@@ -261,6 +262,12 @@ TEST_F(Meters, ReadingsAreExplainedAfterTheSolve) {
     EXPECT_DOUBLE_EQ(s.values.at("I_A1"), 2);
     EXPECT_DOUBLE_EQ(s.values.at("U_V1"), 6);
     EXPECT_DOUBLE_EQ(s.values.at("I_A2"), 2);
+    // The internal resistance is given as a resistance, with its unit.
+    const std::string internal = "<div>" + v("R_A2") +
+                                 " = 0,5 Ω <span class=\"crumb\">– indre modstand i amperemeter "
+                                 "A2</span></div>";
+    EXPECT_NE(std::find(s.givens.begin(), s.givens.end(), internal), s.givens.end())
+        << fl::join(s.givens, "\n");
     std::vector<std::string> titles;
     for (const auto& st : s.steps)
         titles.push_back(st.title);

@@ -90,7 +90,7 @@ TEST_F(SolveMessages, EachInputProblemStopsWithItsMessage) {
          [] {
              ac({R("x"), L("0.1")}, {{"U", "230"}, {"f", "50"}, {"Z", "?"}});
          },
-         "Jeg kan ikke læse: samlet impedans, modstand."},
+         "Jeg kan ikke læse: samlet impedans, modstand R1."},
         {"reference to no component",
          [] {
              dc({R("10"), R("=R9")}, {{"U", "10"}});

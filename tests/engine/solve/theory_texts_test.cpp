@@ -1,5 +1,7 @@
 #include "solve/theory_texts.h"
 
+#include <cmath>
+#include <complex>
 #include <set>
 
 using fl::containsIgnoreCase;
@@ -172,6 +174,49 @@ TEST(TheoryText, OrderAlternativesAndRequiredPairs) {
     EXPECT_TRUE(has(resistorPower, "cos φ = 1"));
     EXPECT_NE(theoryText("Vinkel med cos φ = 1", true), resistorPower);
     EXPECT_NE(theoryText("Effekt i R1", true), resistorPower);
+}
+
+TEST(TheoryText, ParallelStepsAreNotExplainedByTheSeriesRules) {
+    // Headings as the parallel workings write them, with what their text must and must not say.
+    struct Case {
+        const char* heading;
+        const char* must;
+        const char* mustNot;
+    };
+    const Case cases[] = {
+        {"Reaktanserne: X<sub>L</sub> = 2 · π · f · L og X<sub>C</sub> = 1 / (2 · π · f · C)",
+         "grenen med den mindste reaktans får den største strøm", "X<sub>L</sub> − X<sub>C</sub>"},
+        {"Parallel (parallelgruppe A): samme spænding over alle grene, og I = U / Z i hver gren",
+         "I = U / Z for hver parallel gren", nullptr},
+        {"Effektfaktor: cos φ = I<sub>R</sub> / I", "i en parallelkreds cos φ = I<sub>R</sub>/I",
+         "cos φ = P/S eller cos φ = R/Z"},
+        {"Aktiv effekt", "I² · R for hver ohmsk modstand med strømmen gennem netop den modstand",
+         "P = I² · R med den ohmske modstand"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = theoryText(c.heading, true);
+        EXPECT_TRUE(has(text, c.must)) << c.heading << "\n" << text;
+        if (c.mustNot) {
+            EXPECT_FALSE(has(text, c.mustNot)) << c.heading;
+        }
+    }
+    const std::string reactances = theoryText("Reaktanserne", true);
+    EXPECT_TRUE(has(reactances, "X<sub>L</sub> = 2 · π · f · L"));
+    EXPECT_TRUE(has(reactances, "X<sub>C</sub> = 1 / (2 · π · f · C)"));
+
+    // R ∥ L ∥ C at 50 Hz with X_L = 62,8 Ω and X_C = 159 Ω: the coil's branch, of the smaller
+    // reactance, carries the larger current, and the circuit is inductive (the admittance's
+    // imaginary part is negative), as the text says; X_L − X_C of a series circuit would have
+    // called it capacitive.
+    const double f = 50, l = 0.2, c = 20e-6, r = 100, u = 230;
+    const double xl = 2 * M_PI * f * l, xc = 1 / (2 * M_PI * f * c);
+    EXPECT_NEAR(xl, 62.83, 0.01);
+    EXPECT_NEAR(xc, 159.15, 0.01);
+    const std::complex<double> y =
+        1.0 / r + 1.0 / std::complex<double>(0, xl) + std::complex<double>(0, 2 * M_PI * f * c);
+    EXPECT_GT(u / xl, u / xc);
+    EXPECT_LT(y.imag(), 0);
+    EXPECT_LT(xl - xc, 0);
 }
 
 TEST(TheoryText, FallbacksByCircuitKind) {
