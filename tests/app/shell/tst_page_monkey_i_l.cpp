@@ -18,7 +18,10 @@ private slots:
     void cleanupTestCase() { session.finish(); }
     void init() { session.reset(); }
 
-    void pagesItoL() { session.runPages('i', 'l'); }
+    // The circuit pages take most of the time: a function of their own.
+    void pagesIandJ() { session.runPages('i', 'j'); }
+    void pagesK() { session.runPages('k', 'k'); }
+    void pagesL() { session.runPages('l', 'l'); }
 };
 
 QTEST_MAIN(TestPageMonkeyIToL)
