@@ -32,6 +32,18 @@ bool holdsFormulaSign(std::string_view inside) {
     return false;
 }
 
+// The ")" that closes the "(" at `open`, counting nested pairs; npos when it is never closed.
+std::size_t matchingBracket(const std::string& text, std::size_t open) {
+    int depth = 0;
+    for (std::size_t j = open; j < text.size(); ++j) {
+        if (text[j] == '(')
+            ++depth;
+        else if (text[j] == ')' && --depth == 0)
+            return j;
+    }
+    return std::string::npos;
+}
+
 double pick(std::initializer_list<double> values) {
     return randomPick(std::vector<double>(values));
 }
@@ -40,17 +52,18 @@ double pick(std::initializer_list<double> values) {
 
 std::string stripFormulaBrackets(const std::string& text) {
     // Searched by whole byte sequences: "−" and "√" share their first two bytes, so a
-    // byte-wise character class would take one for the other.
+    // byte-wise character class would take one for the other. A bracket is taken out whole,
+    // with the brackets inside it, so "Slip (s = (n_s − n) / n_s)" keeps no half of it.
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
         if (text[i] == '(') {
-            std::size_t j = text.find_first_of("()", i + 1);
-            if (j != std::string::npos && text[j] == ')' &&
-                holdsFormulaSign(std::string_view(text).substr(i + 1, j - i - 1))) {
+            const std::size_t close = matchingBracket(text, i);
+            if (close != std::string::npos &&
+                holdsFormulaSign(std::string_view(text).substr(i + 1, close - i - 1))) {
                 while (!out.empty() && isBlank(out.back()))
                     out.pop_back();
-                i = j + 1;
+                i = close + 1;
                 continue;
             }
         }
