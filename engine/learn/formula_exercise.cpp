@@ -20,6 +20,7 @@ namespace fl {
 namespace {
 
 constexpr int kAttempts = 80;
+constexpr double kMaxVoltage = 1000; // the low-voltage limit
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -117,6 +118,11 @@ double drawVariableValue(const std::string& symbol, const std::string& unit,
         return std::floor(uniform(3, 9));
     if (symbol == "N1" || symbol == "N2")
         return std::round(uniform(20, 800));
+    // Three-phase nets are 3 × 230, 400 or 690 V; a phase sees 230 or 400 V.
+    if (symbol == "U_N")
+        return pick({230, 400, 690});
+    if (symbol == "U_F")
+        return pick({230, 400});
     if (unit == "V")
         return pick({6, 12, 24, 48, 110, 230, 400});
     if (unit == "A")
@@ -162,6 +168,20 @@ std::map<std::string, double> drawFormulaValues(const FormulaEntry& entry) {
 
 namespace {
 
+// Values a student meets in an installation: low voltage (at most 1000 V) and a transformer
+// that does change the voltage.
+bool realistic(const FormulaEntry& entry, const std::map<std::string, double>& values) {
+    for (const FormulaVar& var : entry.vars) {
+        const auto it = values.find(var.symbol);
+        if (var.unit == "V" && it != values.end() && it->second > kMaxVoltage)
+            return false;
+    }
+    const auto u1 = values.find("U1");
+    const auto u2 = values.find("U2");
+    return u1 == values.end() || u2 == values.end() ||
+           std::abs(u1->second - u2->second) > 1e-9 * u1->second;
+}
+
 // One attempt; false when the draw is unusable.
 bool attempt(const FormulaEntry& entry, Exercise& ex) {
     const auto& [mainVar, mainExpr] = entry.solved.front();
@@ -176,6 +196,8 @@ bool attempt(const FormulaEntry& entry, Exercise& ex) {
     if ((mainVar == "cosphi" || mainVar == "eta") && v >= 1)
         return false;
     values[mainVar] = round3(v);
+    if (!realistic(entry, values))
+        return false;
 
     const auto& solved = entry.solved;
     std::uniform_int_distribution<std::size_t> which(0, solved.size() - 1);
