@@ -63,9 +63,10 @@ void fillDecks(QComboBox* box) {
             continue;
         box->addItem(u8(group), u8(group));
         const std::string prefix = std::string("sub:") + group + "|";
+        // Only formula decks are listed, so the category name alone says it all.
         for (const std::string& key : keys)
             if (fl::startsWith(key, prefix))
-                box->addItem(QStringLiteral("   ") + u8(fl::topicLabel(key, true)), u8(key));
+                box->addItem(QStringLiteral("   ") + u8(key.substr(prefix.size())), u8(key));
     }
     if (fl::pageUnlocked("ordliste"))
         box->addItem(QStringLiteral("Ordlisten"), QStringLiteral("gl"));
