@@ -27,14 +27,13 @@ std::size_t indexCharBytes(const std::string& text, std::size_t i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (isAsciiLetter(text[i]) || isAsciiDigit(text[i]))
         return 1;
-    if (i + 1 >= text.size())
+    // Both scripts are two-byte sequences: a lead byte 110xxxxx and a continuation 10xxxxxx.
+    if ((c & 0xE0) != 0xC0 || i + 1 >= text.size())
         return 0;
     const auto d = static_cast<unsigned char>(text[i + 1]);
     if ((d & 0xC0) != 0x80)
         return 0;
     const unsigned cp = ((c & 0x1Fu) << 6) | (d & 0x3Fu);
-    if ((c & 0xE0) != 0xC0)
-        return 0;
     const bool latin1Letter = cp >= 0xC0 && cp <= 0xFF && cp != 0xD7 && cp != 0xF7;
     const bool greekLetter = cp >= 0x391 && cp <= 0x3C9 && cp != 0x3A2;
     return latin1Letter || greekLetter ? 2 : 0;
