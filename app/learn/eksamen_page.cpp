@@ -1,5 +1,6 @@
 #include "learn/eksamen_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -381,7 +382,11 @@ void EksamenPage::handIn(bool forced) {
             return;
     }
     handedIn = true;
+    // The clock stops at the limit: the time-out message, or a question left open, may keep
+    // the exam from being taken in until later.
     endMs = fl::nowMs();
+    if (timeLimit > 0)
+        endMs = std::min(endMs, startMs + std::int64_t{timeLimit} * 1000);
     timer->stop();
 
     results.clear();

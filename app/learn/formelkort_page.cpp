@@ -20,10 +20,12 @@
 #include <QVBoxLayout>
 
 #include "catalogue/feature_areas.h"
+#include "catalogue/formula_names.h"
 #include "core/clock.h"
 #include "core/json.h"
 #include "core/palette.h"
 #include "core/store.h"
+#include "core/text_util.h"
 #include "learn/progress/card_face.h"
 #include "learn/topics.h"
 #include "reference/inst_tables.h"
@@ -54,13 +56,18 @@ std::string option(const char* name, const std::string& def) {
 
 void fillDecks(QComboBox* box) {
     box->addItem(QStringLiteral("Alle formler"), QStringLiteral("alle"));
-    box->addItem(QStringLiteral("El-lære"), QStringLiteral("El-lære"));
-    if (fl::topicSetAvailable("tf"))
-        box->addItem(QStringLiteral("Trefaset"), QStringLiteral("Trefaset"));
-    box->addItem(QStringLiteral("Matematik"), QStringLiteral("Matematik"));
-    for (const std::string& key : fl::topicKeys())
-        if (key.rfind("sub:", 0) == 0)
-            box->addItem(QStringLiteral("   ") + u8(fl::topicLabel(key, true)), u8(key));
+    // Each group is followed by its own categories, indented under it.
+    const std::vector<std::string> keys = fl::topicKeys();
+    for (const char* group : {fl::groupElLaere, fl::groupTrefaset, fl::groupMatematik}) {
+        if (group == fl::groupTrefaset && !fl::topicSetAvailable("tf"))
+            continue;
+        box->addItem(u8(group), u8(group));
+        const std::string prefix = std::string("sub:") + group + "|";
+        // Only formula decks are listed, so the category name alone says it all.
+        for (const std::string& key : keys)
+            if (fl::startsWith(key, prefix))
+                box->addItem(QStringLiteral("   ") + u8(key.substr(prefix.size())), u8(key));
+    }
     if (fl::pageUnlocked("ordliste"))
         box->addItem(QStringLiteral("Ordlisten"), QStringLiteral("gl"));
     if (fl::pageUnlocked("install")) {
@@ -279,9 +286,13 @@ void FormelkortPage::draw() {
                   [this, ready] { start(ready == 0); });
         return;
     }
-    const std::string text = ready > 0
-                                 ? std::to_string(std::min(ready, 20)) + " kort er klar."
-                                 : "Alle kort i bunken er lært for nu – kom tilbage i morgen.";
+    // The count matches the "klar nu" above; a run's own limit is said in words beside it.
+    std::string text = "Alle kort i bunken er lært for nu – kom tilbage i morgen.";
+    const auto runSize = static_cast<int>(fl::cardRunSize);
+    if (ready > 0)
+        text = std::to_string(ready) + " kort er klar." +
+               (ready > runSize ? " En runde tager " + std::to_string(runSize) + " ad gangen."
+                                : std::string());
     faceView->setContent(SheetContent{"<p class=\"center hint0\">" + text + "</p>", {}});
     addButton(ready > 0 ? makePrimaryButton(QStringLiteral("Start"), buttonBar)
                         : makeButton(QStringLiteral("Øv alligevel"), buttonBar),

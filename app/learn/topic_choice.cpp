@@ -29,13 +29,20 @@ void fillTopicChoice(QComboBox* box, const std::string& currentKey) {
     box->clear();
     box->addItem(QStringLiteral("Alt blandet"), QStringLiteral("alle"));
     box->addItem(QStringLiteral("Mine svage emner"), QStringLiteral("svag"));
-    for (const char* set : {"el", "tf", "ma", "dc", "ac"})
-        if (fl::topicSetAvailable(set))
-            box->addItem(plainLabel(fl::topicSetLabel(set)), QString::fromLatin1(set));
-    for (const char* group : {fl::groupElLaere, fl::groupTrefaset, fl::groupMatematik})
-        addTopicItems(box, std::string("sub:") + group + "|");
-    addTopicItems(box, "circ:dc|");
-    addTopicItems(box, "circ:ac|");
+    // Each set is followed by its own single topics, indented under it.
+    const std::pair<const char*, std::string> sets[] = {
+        {"el", std::string("sub:") + fl::groupElLaere + "|"},
+        {"tf", std::string("sub:") + fl::groupTrefaset + "|"},
+        {"ma", std::string("sub:") + fl::groupMatematik + "|"},
+        {"dc", "circ:dc|"},
+        {"ac", "circ:ac|"},
+    };
+    for (const auto& [set, prefix] : sets) {
+        if (!fl::topicSetAvailable(set))
+            continue;
+        box->addItem(plainLabel(fl::topicSetLabel(set)), QString::fromLatin1(set));
+        addTopicItems(box, prefix);
+    }
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(16);
     const int index = box->findData(toQ(currentKey), Qt::UserRole, Qt::MatchExactly);

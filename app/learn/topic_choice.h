@@ -13,8 +13,8 @@ class QComboBox;
 
 namespace app {
 
-// Fills box with "Alt blandet", "Mine svage emner", the open topic sets and then the open single
-// topics, indented; selects currentKey, or "Alt blandet" when no item holds it.
+// Fills box with "Alt blandet", "Mine svage emner" and the open topic sets, each set followed by
+// its open single topics, indented; selects currentKey, or "Alt blandet" when no item holds it.
 void fillTopicChoice(QComboBox* box, const std::string& currentKey);
 // Appends the open topic keys that start with prefix, each as three blanks and its short label.
 void addTopicItems(QComboBox* box, const std::string& prefix);

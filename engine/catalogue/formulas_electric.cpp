@@ -321,7 +321,7 @@ void addElectricFormulas(std::vector<FormulaEntry>& out) {
                      "");
     // 39
     out.emplace_back(
-        "SPQ", kElLaere, "Effekttrekant S² = P² + Q²", "20",
+        "SPQ", kElLaere, "Effekttrekant: S² = P² + Q²", "20",
         "effekttrekant tilsyneladende aktiv reaktiv effekt", "SPQ",
         Vars{{"S", "Tilsyneladende effekt", "VA"},
              {"P", "Aktiv effekt", "W"},

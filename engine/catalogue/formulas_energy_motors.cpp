@@ -246,7 +246,7 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
     out.back().defaults = {{"f", "50"}};
     // 116
     out.emplace_back(
-        "instRe", kElLaere, "Overgangsmodstand til jord (R_e = U_L / IΔn)", standardFormulaPage,
+        "instRe", kElLaere, "Overgangsmodstand til jord (R_e = U_L / I_Δn)", standardFormulaPage,
         "jord overgangsmodstand jordmodstand berøringsspænding rcd fejlstrømsafbryder "
         "mærkeudløserstrøm tt-system installationstest verifikation",
         "",

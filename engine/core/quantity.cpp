@@ -19,6 +19,26 @@ bool isAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Bytes of the character at i when it may stand in an index after "_": an ASCII letter or
+// digit, a Latin-1 letter (æ, ø, å) or a Greek letter (Δ, φ); else 0.
+std::size_t indexCharBytes(const std::string& text, std::size_t i) {
+    if (i >= text.size())
+        return 0;
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (isAsciiLetter(text[i]) || isAsciiDigit(text[i]))
+        return 1;
+    // Both scripts are two-byte sequences: a lead byte 110xxxxx and a continuation 10xxxxxx.
+    if ((c & 0xE0) != 0xC0 || i + 1 >= text.size())
+        return 0;
+    const auto d = static_cast<unsigned char>(text[i + 1]);
+    if ((d & 0xC0) != 0x80)
+        return 0;
+    const unsigned cp = ((c & 0x1Fu) << 6) | (d & 0x3Fu);
+    const bool latin1Letter = cp >= 0xC0 && cp <= 0xFF && cp != 0xD7 && cp != 0xF7;
+    const bool greekLetter = cp >= 0x391 && cp <= 0x3C9 && cp != 0x3A2;
+    return latin1Letter || greekLetter ? 2 : 0;
+}
+
 std::string sub(const std::string& base, const std::string& index) {
     return base + "<sub>" + index + "</sub>";
 }
@@ -87,19 +107,27 @@ std::string symHtml(const std::string& key) {
 }
 
 std::string subscripts(const std::string& text) {
-    // As the pattern "_([A-Za-z]+)" replaced by "<sub>$1</sub>", scanned without a regex
-    // engine, whose recursion overflows the stack on long texts.
+    // Scanned without a regex engine, whose recursion overflows the stack on long texts.
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t end = i + 1;
-        if (text[i] == '_')
-            while (end < text.size() && isAsciiLetter(text[end]))
-                ++end;
-        if (text[i] == '_' && end > i + 1) {
-            out += sub("", text.substr(i + 1, end - i - 1));
-        } else {
-            out += text[i];
+        if (text[i] == '_') {
+            while (std::size_t n = indexCharBytes(text, end))
+                end += n;
+            // "I_start,Y": a comma straight before another index character joins the index.
+            while (end > i + 1 && end < text.size() && text[end] == ',')
+                if (std::size_t n = indexCharBytes(text, end + 1)) {
+                    end += 1 + n;
+                    while (std::size_t more = indexCharBytes(text, end))
+                        end += more;
+                } else {
+                    break;
+                }
         }
+        if (end > i + 1)
+            out += sub("", text.substr(i + 1, end - i - 1));
+        else
+            out += text[i];
         i = end;
     }
     return out;

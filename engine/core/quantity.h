@@ -17,7 +17,8 @@ const std::vector<std::string>& prefixableUnits();
 // HTML notation of a key: the table, else Greek and subscript rules ("R_tot" gives
 // "R<sub>tot</sub>", "R12" gives "R<sub>12</sub>"), else the key itself.
 std::string symHtml(const std::string& key);
-// Every "_" followed by letters becomes a subscript: "I_k" gives "I<sub>k</sub>".
+// Every "_" followed by letters or digits (Greek and Danish letters too) becomes a subscript:
+// "I_k" gives "I<sub>k</sub>", "P_Δ" "P<sub>Δ</sub>", "I_start,Y" "I<sub>start,Y</sub>".
 std::string subscripts(const std::string& text);
 // <sub> and <sup> of HTML notation as SVG tspans that shift the baseline and back.
 std::string svgSubSup(const std::string& html);

@@ -23,21 +23,15 @@ struct KeyedTriangle {
     const char* opposite;
     const char* hypotenuse;
     const char* units[3];
-    bool capacitive; // the opposite side is drawn downwards
+    bool capacitive; // the opposite side is a capacitor's, handed on with its sign inverted
     const char* caption;
 };
 
 constexpr KeyedTriangle keyedTriangles[] = {
     {"ZRL", "R", "XL", "Z", {"Ω", "Ω", "Ω"}, false, "Modstandstrekant (i målestok)"},
-    {"ZRC", "R", "XC", "Z", {"Ω", "Ω", "Ω"}, true, "Modstandstrekant – kondensatoren tegnes nedad"},
+    {"ZRC", "R", "XC", "Z", {"Ω", "Ω", "Ω"}, true, "Modstandstrekant for R og C (i målestok)"},
     {"URL", "UR", "UL", "U", {"V", "V", "V"}, false, "Spændingstrekant (i målestok)"},
-    {"URC",
-     "UR",
-     "UC",
-     "U",
-     {"V", "V", "V"},
-     true,
-     "Spændingstrekant – kondensatoren tegnes nedad"},
+    {"URC", "UR", "UC", "U", {"V", "V", "V"}, true, "Spændingstrekant for R og C (i målestok)"},
     {"SPQ", "P", "Q", "S", {"W", "VAr", "VA"}, false, "Effekttrekant (i målestok)"},
 };
 
@@ -152,7 +146,7 @@ std::string formulaTriangleFigure(const std::string& key, const Values& values,
         const double s = std::sqrt(1 - c * c);
         return triangleFigure({"cos φ = " + fmtNum(c, 5), c, highlight("cosphi")},
                               derived("sin φ = " + fmtNum(s, 5), s), derived("1", 1.0),
-                              "Trekant med hypotenuse 1: den vandrette side er cos φ",
+                              "Trekant med hypotenuse 1: den lodrette side er cos φ",
                               angleClass(highlight, "phi"));
     }
     return "";

@@ -75,6 +75,12 @@ Exercise attempt(const std::string& kind, const CircuitExerciseKind& row) {
     const double answer = found == solution.values.end() ? NAN : found->second;
     if (!solution.message.empty() || !std::isfinite(answer) || answer <= 0)
         return {};
+    // Near resonance a coil or capacitor can carry many times the supply voltage; a task
+    // keeps to circuits where no part sees more than the source gives.
+    const double supply = sourceValue(c, "U");
+    for (const auto& [k, v] : solution.values)
+        if (unitForSymbol(k) == "V" && std::isfinite(v) && v > supply * (1 + 1e-9))
+            return {};
 
     const bool ac = c.mode == "ac";
     Exercise ex;

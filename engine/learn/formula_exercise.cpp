@@ -20,6 +20,7 @@ namespace fl {
 namespace {
 
 constexpr int kAttempts = 80;
+constexpr double kMaxVoltage = 1000; // the low-voltage limit
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -32,6 +33,18 @@ bool holdsFormulaSign(std::string_view inside) {
     return false;
 }
 
+// The ")" that closes the "(" at `open`, counting nested pairs; npos when it is never closed.
+std::size_t matchingBracket(const std::string& text, std::size_t open) {
+    int depth = 0;
+    for (std::size_t j = open; j < text.size(); ++j) {
+        if (text[j] == '(')
+            ++depth;
+        else if (text[j] == ')' && --depth == 0)
+            return j;
+    }
+    return std::string::npos;
+}
+
 double pick(std::initializer_list<double> values) {
     return randomPick(std::vector<double>(values));
 }
@@ -40,17 +53,18 @@ double pick(std::initializer_list<double> values) {
 
 std::string stripFormulaBrackets(const std::string& text) {
     // Searched by whole byte sequences: "−" and "√" share their first two bytes, so a
-    // byte-wise character class would take one for the other.
+    // byte-wise character class would take one for the other. A bracket is taken out whole,
+    // with the brackets inside it, so "Slip (s = (n_s − n) / n_s)" keeps no half of it.
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
         if (text[i] == '(') {
-            std::size_t j = text.find_first_of("()", i + 1);
-            if (j != std::string::npos && text[j] == ')' &&
-                holdsFormulaSign(std::string_view(text).substr(i + 1, j - i - 1))) {
+            const std::size_t close = matchingBracket(text, i);
+            if (close != std::string::npos &&
+                holdsFormulaSign(std::string_view(text).substr(i + 1, close - i - 1))) {
                 while (!out.empty() && isBlank(out.back()))
                     out.pop_back();
-                i = j + 1;
+                i = close + 1;
                 continue;
             }
         }
@@ -104,6 +118,11 @@ double drawVariableValue(const std::string& symbol, const std::string& unit,
         return std::floor(uniform(3, 9));
     if (symbol == "N1" || symbol == "N2")
         return std::round(uniform(20, 800));
+    // Three-phase nets are 3 × 230, 400 or 690 V; a phase sees 230 or 400 V.
+    if (symbol == "U_N")
+        return pick({230, 400, 690});
+    if (symbol == "U_F")
+        return pick({230, 400});
     if (unit == "V")
         return pick({6, 12, 24, 48, 110, 230, 400});
     if (unit == "A")
@@ -149,6 +168,20 @@ std::map<std::string, double> drawFormulaValues(const FormulaEntry& entry) {
 
 namespace {
 
+// Values a student meets in an installation: low voltage (at most 1000 V) and a transformer
+// that does change the voltage.
+bool realistic(const FormulaEntry& entry, const std::map<std::string, double>& values) {
+    for (const FormulaVar& var : entry.vars) {
+        const auto it = values.find(var.symbol);
+        if (var.unit == "V" && it != values.end() && it->second > kMaxVoltage)
+            return false;
+    }
+    const auto u1 = values.find("U1");
+    const auto u2 = values.find("U2");
+    return u1 == values.end() || u2 == values.end() ||
+           std::abs(u1->second - u2->second) > 1e-9 * u1->second;
+}
+
 // One attempt; false when the draw is unusable.
 bool attempt(const FormulaEntry& entry, Exercise& ex) {
     const auto& [mainVar, mainExpr] = entry.solved.front();
@@ -163,6 +196,8 @@ bool attempt(const FormulaEntry& entry, Exercise& ex) {
     if ((mainVar == "cosphi" || mainVar == "eta") && v >= 1)
         return false;
     values[mainVar] = round3(v);
+    if (!realistic(entry, values))
+        return false;
 
     const auto& solved = entry.solved;
     std::uniform_int_distribution<std::size_t> which(0, solved.size() - 1);

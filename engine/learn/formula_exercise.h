@@ -23,8 +23,8 @@ double drawVariableValue(const std::string& symbol, const std::string& unit,
 // The title without its formula brackets, or the category (group) when it is a formula itself.
 std::string exerciseTitle(const FormulaEntry& entry);
 
-// Removes bracketed parts that hold "=", "·", "/", "²", "√" or "^", with the blanks before
-// them, then trims.
+// Removes bracketed parts (nested brackets included) that hold "=", "·", "/", "²", "√" or
+// "^", with the blanks before them, then trims.
 std::string stripFormulaBrackets(const std::string& text);
 
 } // namespace fl

@@ -40,6 +40,22 @@ const std::vector<std::string>& allTopicKeys() {
     return keys;
 }
 
+// The name after "|" of a "sub:" or "circ:" key.
+std::string topicName(const std::string& key) {
+    const std::size_t bar = key.find('|');
+    return bar == std::string::npos ? std::string() : key.substr(bar + 1);
+}
+
+// True when a topic of another prefix carries the same name ("sub:El-lære|Kompensering" and
+// "circ:ac|Kompensering"), so the bare name alone would not tell them apart.
+bool nameShared(const std::string& key) {
+    const std::string name = topicName(key);
+    const std::string prefix = key.substr(0, key.find(':'));
+    return std::any_of(allTopicKeys().begin(), allTopicKeys().end(), [&](const std::string& k) {
+        return topicName(k) == name && k.substr(0, k.find(':')) != prefix;
+    });
+}
+
 } // namespace
 
 std::vector<std::string> topicKeys() {
@@ -88,7 +104,7 @@ std::string topicLabel(const std::string& key, bool plain) {
 
     if (prefix == "sub") {
         if (plain)
-            return second;
+            return nameShared(key) ? second + " (formler)" : second;
         const char* word = first == groupElLaere    ? "el-lære"
                            : first == groupTrefaset ? "trefaset"
                                                     : "matematik";
@@ -102,7 +118,7 @@ std::string topicLabel(const std::string& key, bool plain) {
         return plain ? name : "Tekstopgave: " + name;
     }
     if (plain)
-        return second;
+        return nameShared(key) ? second + " (kredsløb)" : second;
     return std::string("Kredsløb ") + (first == "dc" ? "(jævnstrøm)" : "(vekselstrøm)") + ": " +
            second;
 }

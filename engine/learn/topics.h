@@ -23,8 +23,9 @@ bool topicSetAvailable(const std::string& key);
 // The menu label of a set key, the plain label of a topic key, else the key (escaped).
 std::string topicSetLabel(const std::string& key);
 
-// The label of a topic key; plain gives the bare name. The pieces taken from the key are
-// HTML-escaped, since keys come back from stored and imported statistics.
+// The label of a topic key; plain gives the bare name, followed by "(formler)" or
+// "(kredsløb)" when a formula category and a circuit exercise share it. The pieces taken
+// from the key are HTML-escaped, since keys come back from stored and imported statistics.
 std::string topicLabel(const std::string& key, bool plain);
 
 } // namespace fl

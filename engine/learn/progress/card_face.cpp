@@ -169,9 +169,16 @@ std::string cardFace(const std::string& cardId, const std::string& direction, bo
 std::string formulaQuestion(const FormulaEntry& f) {
     const std::string t = stripFormulaBrackets(f.title);
     const std::size_t eq = t.find('=');
-    if (eq != std::string::npos)
-        return "Hvad er " + subscripts(trim(t.substr(0, eq))) + " lig med?";
-    return subscripts(t);
+    if (eq == std::string::npos)
+        return subscripts(t);
+    // "Stjerne: U_F = U_N / √3" names its topic before the colon; the question asks for the
+    // quantity after it, with the topic in front.
+    const std::string head = t.substr(0, eq);
+    const std::size_t colon = head.rfind(':');
+    if (colon == std::string::npos)
+        return "Hvad er " + subscripts(trim(head)) + " lig med?";
+    return subscripts(trim(head.substr(0, colon))) + ": Hvad er " +
+           subscripts(trim(head.substr(colon + 1))) + " lig med?";
 }
 
 } // namespace fl

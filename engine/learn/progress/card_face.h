@@ -14,8 +14,9 @@ struct FormulaEntry;
 // a named one; direction and hint matter only for formula cards.
 std::string cardFace(const std::string& cardId, const std::string& direction, bool back, bool hint);
 
-// "Hvad er … lig med?" for a title that is an equation, else the title without its formula
-// brackets; "_X" subscripts as HTML.
+// "Hvad er … lig med?" for a title that is an equation ("Stjerne: Hvad er U<sub>F</sub> lig
+// med?" when a topic stands before a colon), else the title without its formula brackets;
+// "_X" subscripts as HTML.
 std::string formulaQuestion(const FormulaEntry& f);
 
 } // namespace fl

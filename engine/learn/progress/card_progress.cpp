@@ -23,7 +23,6 @@ namespace {
 
 const char* const kStoreKey = "fc";
 const char* const kBadKey = "fc_bad";
-constexpr std::size_t kRunSize = 20;
 constexpr double kDayMs = 86400000.0;
 
 bool wrongShaped(const JsonValue& v) {
@@ -163,8 +162,8 @@ void CardSession::start(const std::string& deckKey, bool all) {
             return cardBefore(stateOf(progress, a), stateOf(progress, b));
         });
     }
-    if (run.size() > kRunSize)
-        run.resize(kRunSize);
+    if (run.size() > cardRunSize)
+        run.resize(cardRunSize);
 
     *this = CardSession{};
     deck = deckKey;

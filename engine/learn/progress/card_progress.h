@@ -36,6 +36,9 @@ void saveCardProgress();
 // formula deck without cards give the "alle" deck.
 std::vector<std::string> deckCards(const std::string& deck);
 
+// The most cards one run takes.
+inline constexpr std::size_t cardRunSize = 20;
+
 // One practice run; the page owns one.
 struct CardSession {
     std::string deck;
@@ -47,7 +50,7 @@ struct CardSession {
     std::set<std::string> requeued;
     bool started = false;
 
-    // Due cards by box and due time, then new cards shuffled, at most 20. With all, a run
+    // Due cards by box and due time, then new cards shuffled, at most cardRunSize. With all, a run
     // with nothing due holds the lowest boxes first.
     void start(const std::string& deck, bool all);
     // 0 "Kunne ikke", 1 "Næsten", 2 "Kunne"; grades the current card, saves, moves on.

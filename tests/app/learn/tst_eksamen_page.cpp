@@ -242,13 +242,16 @@ private slots:
         exam.after(540.4, QStringLiteral("⏱ 1:00 tilbage"));
         QCOMPARE(exam.clock()->styleSheet(),
                  QStringLiteral("color:") + QString::fromStdString(fl::palette().bad));
-        DialogScript script(
-            {{QStringLiteral("Tiden er gået – eksamen afleveres."), QStringLiteral("OK"), {}}});
+        // The student takes 56 s to close the message: the time used is still the limit.
+        DialogScript script({{QStringLiteral("Tiden er gået – eksamen afleveres."),
+                              QStringLiteral("OK"), [&] { exam.now += 56'000; }}});
         exam.now += 59600;
         QTRY_VERIFY_WITH_TIMEOUT(script.done(), 3000);
         // Taken in without the question about unanswered tasks, every typed answer marked.
         QTRY_COMPARE(exam.label(QStringLiteral("Resultat")),
                      QStringLiteral("Resultat: 2 af 5 rigtige (40 %)"));
+        QCOMPARE(exam.label(QStringLiteral("Eksamen · ")),
+                 QStringLiteral("Eksamen · Alt blandet · tid brugt 10:00"));
         QCOMPARE(script.seen.size(), 1);
         const QStringList marked = exam.marked();
         QCOMPARE(marked.size(), 5);
@@ -449,10 +452,12 @@ private slots:
         exam.window.navigate(QStringLiteral("hjem"));
         DialogScript script(
             {{QStringLiteral("Tiden er gået – eksamen afleveres."), QStringLiteral("OK"), {}}});
-        exam.now += 600'000;
+        // The machine slept past the limit: the first tick after it still records the limit.
+        exam.now += 725'000;
         QTRY_VERIFY_WITH_TIMEOUT(script.done(), 3000);
         QCOMPARE(historySize(), 1);
         QCOMPARE(fl::loadExamHistory().front().right, 2);
+        QCOMPARE(fl::loadExamHistory().front().time, std::string("10:00"));
         QCOMPARE(exam.window.currentPageId(), QStringLiteral("hjem"));
     }
 

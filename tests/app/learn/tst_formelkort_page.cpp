@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/store.h"
 #include "learn/progress/card_progress.h"
+#include "learn/topics.h"
 #include "learn_fixture.h"
 #include "modal_steps.h"
 #include "shell/dialogs/bug_report_dialog.h"
@@ -92,9 +93,54 @@ private slots:
         QVERIFY(c.boxes().contains(QStringLiteral("<span class=\"val\">%1</span><br><span "
                                                   "class=\"k\">Nye</span>")
                                        .arg(n)));
-        QVERIFY(c.face().contains(QStringLiteral("20 kort er klar.")));
+        // One ready count on the page, the run's size said in words.
+        QVERIFY(c.boxes().contains(QStringLiteral("%1 kort i alt · %1 klar nu.").arg(n)));
+        QVERIFY(c.face().contains(
+            QStringLiteral("%1 kort er klar. En runde tager 20 ad gangen.").arg(n)));
         QVERIFY(button(c.page, QStringLiteral("Start")));
         QVERIFY(shelltest::stored("fc_opt").kind == fl::JsonValue::Null);
+    }
+
+    // A deck smaller than a run: one count, the same as the box table's.
+    void smallDeckSaysOneCount() {
+        Cards c;
+        c.decks()->setCurrentIndex(c.decks()->findData(QStringLiteral("sub:El-lære|Kompensering")));
+        const int n = int(fl::deckCards("sub:El-lære|Kompensering").size());
+        QVERIFY(n > 0 && n < 20);
+        QVERIFY(c.boxes().contains(QStringLiteral("%1 kort i alt · %1 klar nu.").arg(n)));
+        QVERIFY(c.face().contains(
+            QStringLiteral("<p class=\"center hint0\">%1 kort er klar.</p>").arg(n)));
+    }
+
+    // An indented deck belongs to the line above it: a formula category to its group, an
+    // installation deck to "Alt om installation".
+    void deckListIndentsUnderItsGroup() {
+        Cards c;
+        QComboBox* box = c.decks();
+        QCOMPARE(box->itemData(0).toString(), QStringLiteral("alle"));
+        QString group;
+        int indented = 0;
+        for (int i = 1; i < box->count(); ++i) {
+            const QString key = box->itemData(i).toString();
+            if (!box->itemText(i).startsWith(QStringLiteral("   "))) {
+                group = key;
+                continue;
+            }
+            ++indented;
+            const QString prefix =
+                group == QStringLiteral("inst") ? QStringLiteral("inst:") : "sub:" + group + "|";
+            QVERIFY2(key.startsWith(prefix), qPrintable(key + " under " + group));
+        }
+        // Every formula category and the seven installation decks, nothing of the circuits.
+        const auto keys = fl::topicKeys();
+        QCOMPARE(indented,
+                 int(std::count_if(keys.begin(), keys.end(),
+                                   [](const std::string& k) { return k.rfind("sub:", 0) == 0; })) +
+                     7);
+        const int math = box->findData(QStringLiteral("Matematik"));
+        QCOMPARE(box->itemText(math + 1), QStringLiteral("   Trekanter og trigonometri"));
+        QCOMPARE(box->itemText(box->findData(QStringLiteral("El-lære")) + 1),
+                 QStringLiteral("   Jævnstrøm"));
     }
 
     void storedOptionsSelect() {

@@ -26,34 +26,58 @@ private slots:
     void initTestCase() { shell.startInMemory(); }
     void init() { shell.reset(); }
 
-    void listsFixedItemsSetsThenTopicsByGroup() {
+    // Each set is followed by its own topics, indented: an indented item always belongs to the
+    // set above it.
+    void listsEachSetWithItsTopicsBelowIt() {
         QComboBox box;
         app::fillTopicChoice(&box, "alle");
-        QStringList want = {"alle", "svag", "el", "tf", "ma", "dc", "ac"};
-        QStringList texts = {"Alt blandet",           "Mine svage emner",    "Formler – el-lære",
-                             "Formler – trefaset",    "Formler – matematik", "Kredsløb – jævnstrøm",
-                             "Kredsløb – vekselstrøm"};
-        // Sets whose kind has nothing open yet are not offered.
-        for (int i = int(want.size()) - 1; i >= 2; --i)
-            if (!fl::topicSetAvailable(app::toStd(want[i]))) {
-                want.removeAt(i);
-                texts.removeAt(i);
-            }
-        const std::size_t sets = std::size_t(want.size());
-        for (const char* prefix :
-             {"sub:El-lære|", "sub:Trefaset|", "sub:Matematik|", "circ:dc|", "circ:ac|"})
+        struct Set {
+            const char* key;
+            const char* text;
+            const char* prefix;
+        };
+        const Set sets[] = {{"el", "Formler – el-lære", "sub:El-lære|"},
+                            {"tf", "Formler – trefaset", "sub:Trefaset|"},
+                            {"ma", "Formler – matematik", "sub:Matematik|"},
+                            {"dc", "Kredsløb – jævnstrøm", "circ:dc|"},
+                            {"ac", "Kredsløb – vekselstrøm", "circ:ac|"}};
+        QStringList want = {"alle", "svag"};
+        QStringList texts = {"Alt blandet", "Mine svage emner"};
+        for (const Set& set : sets) {
+            // Sets whose kind has nothing open are not offered.
+            if (!fl::topicSetAvailable(set.key))
+                continue;
+            want << QString::fromUtf8(set.key);
+            texts << QString::fromUtf8(set.text);
             for (const std::string& key : fl::topicKeys())
-                if (key.rfind(prefix, 0) == 0) {
+                if (key.rfind(set.prefix, 0) == 0) {
                     want << QString::fromStdString(key);
                     texts << QStringLiteral("   ") +
                                  QString::fromStdString(fl::topicLabel(key, true));
                 }
+        }
         QCOMPARE(keysOf(box), want);
-        QVERIFY(std::size_t(box.count()) > sets + 10);
         for (int i = 0; i < box.count(); ++i)
             QCOMPARE(box.itemText(i), texts[i]);
-        // Every open topic is offered once.
-        QCOMPARE(std::size_t(box.count()), sets + fl::topicKeys().size());
+        // Every open topic is offered once, and the two "Kompensering" are told apart.
+        QCOMPARE(std::size_t(box.count()),
+                 std::size_t(texts.filter(QRegularExpression("^\\S")).size()) +
+                     fl::topicKeys().size());
+        QVERIFY(texts.contains(QStringLiteral("   Kompensering (formler)")));
+        QVERIFY(texts.contains(QStringLiteral("   Kompensering (kredsløb)")));
+        QString set;
+        for (int i = 2; i < box.count(); ++i) {
+            const QString key = box.itemData(i).toString();
+            if (!box.itemText(i).startsWith(QStringLiteral("   "))) {
+                set = key;
+                continue;
+            }
+            const QString prefix = set == QStringLiteral("el")   ? QStringLiteral("sub:El-lære|")
+                                   : set == QStringLiteral("tf") ? QStringLiteral("sub:Trefaset|")
+                                   : set == QStringLiteral("ma") ? QStringLiteral("sub:Matematik|")
+                                                                 : "circ:" + set + "|";
+            QVERIFY2(key.startsWith(prefix), qPrintable(key + " under " + set));
+        }
         QCOMPARE(box.currentIndex(), 0);
     }
 

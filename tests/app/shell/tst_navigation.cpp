@@ -281,11 +281,12 @@ private slots:
     }
 
     void titlesArePlainText() {
-        // Indices become <sub> markup, which the plain title drops with the underscore.
-        static const QRegularExpression markup(QStringLiteral("<|_[A-Za-z]"));
+        // Indices, Greek ones too, become <sub> markup, which the plain title drops with the
+        // underscore.
+        static const QRegularExpression markup(QStringLiteral("<|_"));
         for (const fl::FormulaEntry& entry : fl::formulaCatalogue())
             QVERIFY2(!app::plainPageTitle(entry.id).contains(markup), entry.id.c_str());
-        QCOMPARE(app::plainPageTitle("tfPDY"), QStringLiteral("Stjerne ↔ trekant: P_Δ = 3·PY"));
+        QCOMPARE(app::plainPageTitle("tfPDY"), QStringLiteral("Stjerne ↔ trekant: PΔ = 3·PY"));
         QCOMPARE(app::plainPageTitle("hjem"), QStringLiteral("Forside"));
         QCOMPARE(app::plainPageTitle("nothing"), QString());
     }

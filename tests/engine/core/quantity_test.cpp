@@ -84,14 +84,34 @@ TEST(QuantityNotation, SymbolTable) {
 TEST(QuantityNotation, Subscripts) {
     const TextCase cases[] = {
         {"R_tot", "R<sub>tot</sub>"},
-        {"R_1", "R_1"},
         {"I_k_max", "I<sub>k</sub><sub>max</sub>"},
         {"U = R_tot · I_a", "U = R<sub>tot</sub> · I<sub>a</sub>"},
         {"_", "_"},
         {"", ""},
-        {"x_æ", "x_æ"},
         {"a__b_", "a_<sub>b</sub>_"},
-        {"_ab1_c", "<sub>ab</sub>1<sub>c</sub>"},
+        // Digits, Greek and Danish letters are index characters too.
+        {"R_1", "R<sub>1</sub>"},
+        {"_ab1_c", "<sub>ab1</sub><sub>c</sub>"},
+        {"P_Δ = 3·P_Y", "P<sub>Δ</sub> = 3·P<sub>Y</sub>"},
+        {"I_NΔ = 3·I_NY", "I<sub>NΔ</sub> = 3·I<sub>NY</sub>"},
+        {"cos φ_1", "cos φ<sub>1</sub>"},
+        {"R_e = U_L / I_Δn", "R<sub>e</sub> = U<sub>L</sub> / I<sub>Δn</sub>"},
+        {"P_før", "P<sub>før</sub>"},
+        {"x_æ", "x<sub>æ</sub>"},
+        {"φ_ω", "φ<sub>ω</sub>"},
+        // Signs are not index characters, nor is the end of a Greek letter's bytes alone.
+        {"U_N²", "U<sub>N</sub>²"},
+        {"U_N·I_N", "U<sub>N</sub>·I<sub>N</sub>"},
+        {"a_×b", "a_×b"},
+        {"a_µ", "a_µ"},
+        {"a_−1", "a_−1"},
+        {"a_\xCE", "a_\xCE"},
+        {"a_\xCE\x94", "a<sub>Δ</sub>"},
+        // A comma joins two index parts only when an index character follows at once.
+        {"I_start,Y = I_start,Δ / 3", "I<sub>start,Y</sub> = I<sub>start,Δ</sub> / 3"},
+        {"U_L, I og R", "U<sub>L</sub>, I og R"},
+        {"U_L,", "U<sub>L</sub>,"},
+        {"_,x", "_,x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

@@ -201,7 +201,7 @@ TEST(FormulaFigureDispatch, ComputedTriangles) {
     EXPECT_NE(
         phi.svg.find("φ = " + fl::fmtValUnit(std::atan2(0.6, 0.8) * 180 / std::numbers::pi, "°")),
         std::string::npos);
-    EXPECT_NE(phi.html.find("Trekant med hypotenuse 1: den vandrette side er cos φ"),
+    EXPECT_NE(phi.html.find("Trekant med hypotenuse 1: den lodrette side er cos φ"),
               std::string::npos);
 
     // Captions carry the given cosine.
@@ -233,13 +233,13 @@ TEST(FormulaFigureDispatch, KeyedTriangles) {
          {{"R", 40}, {"XC", 30}, {"Z", 50}},
          "XC",
          "Ω",
-         "Modstandstrekant – kondensatoren tegnes nedad"},
+         "Modstandstrekant for R og C (i målestok)"},
         {"URL", {{"UR", 40}, {"UL", 30}, {"U", 50}}, "UR", "V", "Spændingstrekant (i målestok)"},
         {"URC",
          {{"UR", 40}, {"UC", 30}, {"U", 50}},
          "U",
          "V",
-         "Spændingstrekant – kondensatoren tegnes nedad"},
+         "Spændingstrekant for R og C (i målestok)"},
         {"SPQ", {{"P", 800}, {"Q", 600}, {"S", 1000}}, "S", "VA", "Effekttrekant (i målestok)"},
     };
     for (const Case& c : cases) {

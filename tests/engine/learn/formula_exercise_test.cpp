@@ -46,7 +46,11 @@ TEST(StripFormulaBrackets, WholeCharactersDecide) {
         {"Strøm fra batteri (EMK)", "Strøm fra batteri (EMK)"},
         // "−" begins with the same two bytes as "√"
         {"Kompensering: Q_C = P·(tan φ₁ − tan φ₂)", "Kompensering: Q_C = P·(tan φ₁ − tan φ₂)"},
-        {"Slip (s = (n_s − n) / n_s · 100 %)", "Slip (s = (n_s − n) / n_s · 100 %)"},
+        // A bracket goes whole, with the brackets inside it; one without a sign stays.
+        {"Slip (s = (n_s − n) / n_s · 100 %)", "Slip"},
+        {"Fejl (a (b) c) og (d = (e))", "Fejl (a (b) c) og"},
+        {"Ydre (indre (x = y) rest)", "Ydre"},
+        {"Åben (x = (y)", "Åben (x = (y)"},
         {"Areal (a²) og omkreds (2·r)", "Areal og omkreds"},
         {"Rod (√x)", "Rod"},
         {"Potens (x^2)  ", "Potens"},

@@ -1,3 +1,4 @@
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,10 @@ TEST(TopicLabels, RealLabelsByteForByteKeyPiecesEscaped) {
         {"sub:Matematik|Cirkler", false, "Cirkler <span class=\"crumb\">(matematik)</span>"},
         {"sub:Trefaset|Fejl", false, "Fejl <span class=\"crumb\">(trefaset)</span>"},
         {"circ:ac|Kompensering", false, "Kredsløb (vekselstrøm): Kompensering"},
-        {"circ:ac|Kompensering", true, "Kompensering"},
+        // A name that a formula category and a circuit exercise share carries its kind.
+        {"circ:ac|Kompensering", true, "Kompensering (kredsløb)"},
+        {"sub:El-lære|Kompensering", true, "Kompensering (formler)"},
+        {"sub:El-lære|Kompensering", false, "Kompensering <span class=\"crumb\">(el-lære)</span>"},
         {"circ:dc|Serieforbindelse", false, "Kredsløb (jævnstrøm): Serieforbindelse"},
         {"circ:ac|R, L og C i serie", true, "R, L og C i serie"},
         {"tekst:findesikke", false, "Tekstopgave: findesikke"},
@@ -105,6 +109,13 @@ TEST(TopicLabels, RealLabelsByteForByteKeyPiecesEscaped) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(fl::topicLabel(c.key, c.plain), c.label) << c.key;
+}
+
+TEST(TopicLabels, EveryOpenTopicHasABareNameOfItsOwn) {
+    std::set<std::string> seen;
+    for (const std::string& key : fl::topicKeys())
+        EXPECT_TRUE(seen.insert(fl::topicLabel(key, true)).second) << key;
+    EXPECT_EQ(seen.size(), fl::topicKeys().size());
 }
 
 TEST(TopicLabels, TextTaskTitlesFromTheRegistry) {

@@ -4,6 +4,7 @@
 #include "catalogue/formula_catalogue.h"
 #include "catalogue/search_index.h"
 #include "core/case_fold.h"
+#include "core/text_util.h"
 
 #include <gtest/gtest.h>
 
@@ -525,12 +526,13 @@ TEST(Ordliste, FourTellingRows) {
     const auto* trekant = by.at("Effekttrekant");
     EXPECT_EQ(trekant->formula,
               "S² = P² + Q² &nbsp;·&nbsp; cos φ = P / S &nbsp;·&nbsp; tan φ = Q / P");
-    EXPECT_EQ(trekant->explanation,
-              "Effekttrekanten samler de tre effekter: P vandret, Q lodret og S som hypotenuse, og "
-              "vinklen mellem P og S er faseforskydningen φ. Den er modstandstrekanten ganget med "
-              "I². Trekanten gør det let at se, hvad kompensering gør: kondensatorens "
-              "Q<sub>C</sub> trækkes fra den lodrette side, så S bliver kortere og vinklen mindre, "
-              "mens P er uændret.");
+    EXPECT_EQ(
+        trekant->explanation,
+        "Effekttrekanten samler de tre effekter: P lodret, Q vandret og S som hypotenuse, og "
+        "vinklen mellem P og S er faseforskydningen φ. Den er modstandstrekanten ganget med "
+        "I². Trekanten gør det let at se, hvad kompensering gør: kondensatorens "
+        "Q<sub>C</sub> trækkes fra den vandrette side, så S bliver kortere og vinklen mindre, "
+        "mens P er uændret.");
     const auto* iso = by.at("Isolationsmodstand");
     EXPECT_EQ(iso->formula, "R<sub>iso</sub> ≥ 1 MΩ (500 V) · ≥ 0,5 MΩ (250 V)");
     EXPECT_EQ(iso->explanation,
@@ -541,6 +543,32 @@ TEST(Ordliste, FourTellingRows) {
               "isolationsmodstand skyldes fugt, beskadigede kabler eller gamle ledninger, og den "
               "giver lækstrøm, som kan udløse fejlstrømsafbryderen og i værste fald give stød "
               "eller brand.");
+}
+
+// The program's triangles draw the side in phase with the reference upwards and the reactive
+// side across (P and Q, R and X, U_R and U_X, I_R and I_X); the texts say the same.
+TEST(Ordliste, TrianglesDescribedAsTheyAreDrawn) {
+    struct Case {
+        const char* term;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"Effekttrekant", "P lodret, Q vandret og S som hypotenuse"},
+        {"Effekttrekant", "Q<sub>C</sub> trækkes fra den vandrette side"},
+        {"Spændingstrekant", "U<sub>R</sub> lodret, den reaktive spænding vandret"},
+        {"Strømtrekant", "strømmen i modstanden lodret, den reaktive strøm vandret"},
+    };
+    std::map<std::string, const fl::OrdlisteEntry*> by;
+    for (const fl::OrdlisteEntry& e : fl::ordlisteCatalogue())
+        by[e.term] = &e;
+    for (const Case& c : cases)
+        EXPECT_TRUE(fl::contains(by.at(c.term)->explanation, c.says)) << c.term;
+    for (const fl::OrdlisteEntry& e : fl::ordlisteCatalogue())
+        for (const char* wrong :
+             {"P vandret", "Q lodret", "R vandret", "X lodret", "U<sub>R</sub> vandret",
+              "modstanden vandret", "reaktive spænding lodret", "reaktive strøm lodret",
+              "fra den lodrette side"})
+            EXPECT_FALSE(fl::contains(e.explanation, wrong)) << e.term << ": " << wrong;
 }
 
 TEST(Ordliste, Counts) {

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <regex>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "catalogue/formula_catalogue.h"
 #include "core/sheet_images.h"
 #include "core/text_util.h"
+#include "learn/formula_exercise.h"
 #include "learn/progress/card_face.h"
 #include "reference/inst_cards.h"
 #include "reference/inst_tables.h"
@@ -94,13 +96,95 @@ TEST(CardFace, FormulaQuestions) {
     const Case cases[] = {
         {"power", "Effektloven"},
         {"cosP", "Hvad er cos φ lig med?"},
-        {"tfUY", "Hvad er Stjerne: U<sub>F</sub> lig med?"},
         {"ohm", "Ohms lov"},
+        {"battE", "Hvad er EMK lig med?"},
+        // A topic before a colon stands in front of the question.
+        {"tfUY", "Stjerne: Hvad er U<sub>F</sub> lig med?"},
+        {"tfPDY", "Stjerne ↔ trekant: Hvad er P<sub>Δ</sub> lig med?"},
+        {"tfIDY", "Stjerne ↔ trekant: Hvad er I<sub>NΔ</sub> lig med?"},
+        {"SPQ", "Effekttrekant: Hvad er S² lig med?"},
+        {"kompC", "Kondensator til kompensering: Hvad er C lig med?"},
+        {"tfFY", "Fejl i stjerne (en fase eller komponent væk): Hvad er P<sub>fejl</sub> lig med?"},
+        // A bracket that holds a formula goes whole, nested brackets and all.
+        {"motSlip", "Slip"},
+        {"instRe", "Overgangsmodstand til jord"},
     };
     for (const Case& c : cases) {
         const fl::FormulaEntry* f = fl::findFormula(c.id);
         ASSERT_NE(f, nullptr) << c.id;
         EXPECT_EQ(fl::formulaQuestion(*f), c.want) << c.id;
+    }
+}
+
+// Visible characters of a piece of question HTML: tags left out, UTF-8 counted by characters.
+std::size_t visibleLength(const std::string& html) {
+    std::size_t n = 0;
+    bool inTag = false;
+    for (const char ch : html) {
+        if (ch == '<')
+            inTag = true;
+        else if (ch == '>')
+            inTag = false;
+        else if (!inTag && (static_cast<unsigned char>(ch) & 0xC0) != 0x80)
+            ++n;
+    }
+    return n;
+}
+
+// What a card question or an exercise title must never show: formula syntax left over,
+// brackets or subscripts out of balance, an index letter left behind a subscript.
+void expectCleanText(const std::string& text) {
+    EXPECT_FALSE(text.empty());
+    EXPECT_FALSE(fl::contains(text, "_"));
+    EXPECT_FALSE(fl::contains(text, "="));
+    EXPECT_FALSE(fl::contains(text, "  "));
+    EXPECT_EQ(text, fl::trim(text));
+    int depth = 0;
+    for (const char ch : text) {
+        depth += ch == '(' ? 1 : ch == ')' ? -1 : 0;
+        EXPECT_GE(depth, 0);
+    }
+    EXPECT_EQ(depth, 0);
+    const std::regex subs("<sub>([^<]+)</sub>");
+    const std::string bare = std::regex_replace(text, subs, "$1");
+    EXPECT_FALSE(fl::contains(bare, "<sub>") || fl::contains(bare, "</sub>"));
+    // After a subscript: no ASCII letter or digit, no Greek (lead bytes 0xCE, 0xCF) and no
+    // Danish letter (0xC3) that should have been part of it.
+    for (std::size_t at = text.find("</sub>"); at != std::string::npos;
+         at = text.find("</sub>", at + 1)) {
+        const std::size_t next = at + 6;
+        if (next >= text.size())
+            continue;
+        const auto c = static_cast<unsigned char>(text[next]);
+        EXPECT_FALSE(std::isalnum(c) || c == 0xCE || c == 0xCF || c == 0xC3)
+            << "after </sub>: " << text.substr(next);
+    }
+    for (const char* end : {"/", "·", "−", "+", "(", ":"})
+        EXPECT_FALSE(text.ends_with(end)) << end;
+}
+
+TEST(CardFace, EveryFormulaQuestionReadsCleanly) {
+    ASSERT_EQ(fl::formulaCatalogue().size(), 118u);
+    const std::string ask = "Hvad er ";
+    const std::string tail = " lig med?";
+    for (const fl::FormulaEntry& f : fl::formulaCatalogue()) {
+        const std::string q = fl::formulaQuestion(f);
+        SCOPED_TRACE(f.id + ": " + q);
+        expectCleanText(q);
+        expectCleanText(fl::exerciseTitle(f));
+        const std::size_t at = q.find(ask);
+        if (at == std::string::npos) {
+            EXPECT_FALSE(fl::contains(q, "?"));
+            continue;
+        }
+        // One question, asking for a symbol, with at most a topic and a colon in front of it.
+        EXPECT_TRUE(q.ends_with(tail));
+        EXPECT_EQ(count(q, "?"), 1);
+        EXPECT_TRUE(at == 0 || q.substr(0, at).ends_with(": "));
+        const std::string asked =
+            q.substr(at + ask.size(), q.size() - at - ask.size() - tail.size());
+        EXPECT_LE(visibleLength(asked), 6u) << asked;
+        EXPECT_FALSE(fl::contains(asked, ":"));
     }
 }
 

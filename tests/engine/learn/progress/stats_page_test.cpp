@@ -13,11 +13,13 @@
 #include <gtest/gtest.h>
 
 #include "../../catalogue/areas_lock_scope.h"
+#include "catalogue/random_values.h"
 #include "core/clock.h"
 #include "core/palette.h"
 #include "core/sheet_blocks.h"
 #include "core/sheet_images.h"
 #include "figures/svg_style.h"
+#include "learn/exercise_making.h"
 #include "learn/practice_stats.h"
 #include "learn/progress/exam_history.h"
 #include "learn/progress/stats_page.h"
@@ -288,6 +290,54 @@ TEST_F(StatsPageTest, UntriedChipsAndRecentExams) {
                                    "eksamener</h3>" +
                                        fl::examHistoryTable(fl::loadExamHistory()) + "</div>"));
     EXPECT_TRUE(fl::contains(html, "3 af 5 (60 %)"));
+}
+
+// The chip texts of the untried card, or none when the card is left out.
+std::vector<std::string> untriedChips(const std::string& html) {
+    const std::size_t at = html.find("Emner du ikke har prøvet endnu");
+    if (at == std::string::npos)
+        return {};
+    const std::string card = html.substr(at, html.find("</div>", at) - at);
+    const std::regex chip("<a class=\"chip big\" href=\"ov:[^\"]*\">([^<]*)</a>");
+    std::vector<std::string> out;
+    for (auto it = std::sregex_iterator(card.begin(), card.end(), chip);
+         it != std::sregex_iterator(); ++it)
+        out.push_back((*it)[1]);
+    return out;
+}
+
+// One answer to an exercise made for each topic in turn, recorded as the pages record it: the
+// topic leaves the untried card, and no chip left there reads like a topic already practised.
+TEST_F(StatsPageTest, PractisedTopicsNeverShowAsUntried) {
+    seed("{}");
+    fl::rng().seed(7);
+    std::set<std::string> practised;
+    const std::vector<std::string> keys = fl::topicKeys();
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        const fl::Exercise ex = fl::makeExerciseForTopic(key);
+        ASSERT_TRUE(ex.valid);
+        fl::recordAnswer(ex.topicKey, ex.formulaId, true);
+        EXPECT_EQ(ex.topicKey, key);
+        practised.insert(fl::topicLabel(key, true));
+        const std::vector<std::string> chips = untriedChips(page());
+        EXPECT_EQ(chips.size(), keys.size() - practised.size());
+        for (const std::string& label : chips)
+            EXPECT_FALSE(practised.contains(label)) << label;
+        EXPECT_EQ(std::set<std::string>(chips.begin(), chips.end()).size(), chips.size());
+    }
+    EXPECT_TRUE(untriedChips(page()).empty());
+}
+
+TEST_F(StatsPageTest, CompensationAsACircuitLeavesTheFormulaTopicNamedApart) {
+    seed("{}");
+    fl::recordAnswer("circ:ac|Kompensering", "", true);
+    const std::string html = page();
+    const std::vector<std::string> chips = untriedChips(html);
+    EXPECT_NE(std::find(chips.begin(), chips.end(), "Kompensering (formler)"), chips.end());
+    EXPECT_EQ(std::find(chips.begin(), chips.end(), "Kompensering"), chips.end());
+    EXPECT_EQ(std::find(chips.begin(), chips.end(), "Kompensering (kredsløb)"), chips.end());
+    EXPECT_TRUE(fl::contains(html, "<tr><td>Kredsløb (vekselstrøm): Kompensering</td>"));
 }
 
 TEST_F(StatsPageTest, HugeCountsSumWithoutOverflow) {

@@ -1,0 +1,171 @@
+// Generated tasks stay with values a student meets in an installation, drawn many times.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "catalogue/areas_lock_scope.h"
+#include "catalogue/formula_catalogue.h"
+#include "catalogue/random_values.h"
+#include "catalogue/units.h"
+#include "circuit/circuit_fixture.h"
+#include "circuit/circuit_keys.h"
+#include "circuit/circuit_model.h"
+#include "core/expr.h"
+#include "core/number_reading.h"
+#include "core/sheet_images.h"
+#include "core/text_util.h"
+#include "learn/circuit_exercise.h"
+#include "learn/circuit_kinds.h"
+#include "learn/formula_exercise.h"
+#include "learn/tekst_making.h"
+#include "learn/tekst_task.h"
+#include "learn/topics.h"
+#include "solve/circuit_solve.h"
+
+namespace {
+
+constexpr double kLowVoltage = 1000;
+const std::set<double> kNetVoltages = {230, 400, 690};
+
+class ExerciseBoundsTest : public CircuitTest {
+protected:
+    void SetUp() override {
+        CircuitTest::SetUp();
+        fl::resetSheetImages();
+    }
+    void TearDown() override {
+        fl::setCircuitExerciseProbe({});
+        fl::resetSheetImages();
+        CircuitTest::TearDown();
+    }
+};
+
+// Every formula category drawn 200 times: low voltage only, net voltages from the usual set,
+// a transformer that changes the voltage, and the answer exact against the main form.
+TEST_F(ExerciseBoundsTest, FormulaExercises) {
+    AreasLockScope open({});
+    fl::rng().seed(11);
+    std::set<std::string> formulasSeen;
+    for (const std::string& key : fl::topicKeys()) {
+        if (!fl::startsWith(key, "sub:"))
+            continue;
+        const std::string rest = key.substr(4);
+        const std::string group = rest.substr(0, rest.find('|'));
+        const std::string category = rest.substr(rest.find('|') + 1);
+        for (int draw = 0; draw < 200; ++draw) {
+            const fl::Exercise ex = fl::makeFormulaExercise(group, category);
+            ASSERT_TRUE(ex.valid) << key;
+            const fl::FormulaEntry* f = fl::findFormula(ex.formulaId);
+            ASSERT_NE(f, nullptr);
+            formulasSeen.insert(f->id);
+            SCOPED_TRACE(f->id);
+            std::map<std::string, double> values;
+            for (const fl::TekstGiven& g : ex.givens) {
+                values[g.symbol] = g.value;
+                if (g.unit == "V") {
+                    EXPECT_GT(g.value, 0);
+                    EXPECT_LE(g.value, kLowVoltage) << g.symbol;
+                }
+                if (g.symbol == "U_N") {
+                    EXPECT_TRUE(kNetVoltages.contains(g.value)) << g.value;
+                }
+            }
+            std::string unknown;
+            for (const fl::FormulaVar& v : f->vars)
+                if (!values.contains(v.symbol))
+                    unknown = v.symbol;
+            ASSERT_FALSE(unknown.empty());
+            const double answer = ex.answer;
+            values[unknown] = answer;
+            if (ex.unit == "V") {
+                EXPECT_LE(answer, kLowVoltage * (1 + 1e-9));
+            }
+            // Found back from a rounded result, a net voltage lands close to its value.
+            if (unknown == "U_N") {
+                const bool near =
+                    std::any_of(kNetVoltages.begin(), kNetVoltages.end(),
+                                [&](double u) { return std::abs(answer - u) < 5e-3 * u; });
+                EXPECT_TRUE(near) << answer;
+            }
+            if (values.contains("U1") && values.contains("U2")) {
+                EXPECT_GT(std::abs(values["U1"] - values["U2"]), 1e-6 * values["U1"]);
+            }
+            if (f->id == "trR") {
+                EXPECT_GT(std::abs(values["u"] - 1), 1e-6);
+            }
+            // Exact: the principal form holds for the givens and the answer together.
+            const auto& [mainVar, mainExpr] = f->solved.front();
+            if (f->aux.empty() && !f->altSolved.contains(unknown)) {
+                const double lhs = values.at(mainVar);
+                const double rhs = fl::evaluate(fl::parse(mainExpr), values);
+                EXPECT_NEAR(lhs, rhs, 1e-6 * std::abs(lhs) + 1e-12) << mainVar;
+            }
+        }
+    }
+    EXPECT_EQ(formulasSeen.size(), fl::formulaCatalogue().size());
+}
+
+// Every circuit kind drawn 20 times: no part of the circuit sees more than the supply.
+TEST_F(ExerciseBoundsTest, CircuitExercises) {
+    AreasLockScope open({});
+    fl::rng().seed(12);
+    fl::Circuit drawn;
+    fl::setCircuitExerciseProbe([&](fl::Circuit& c) { drawn = fl::cloneCircuit(c); });
+    for (const char* kind : {"dc", "ac"}) {
+        for (const fl::CircuitExerciseKind& row : fl::circuitExerciseKinds(kind)) {
+            SCOPED_TRACE(row.title);
+            for (int draw = 0; draw < 20; ++draw) {
+                const fl::Exercise ex = fl::makeCircuitExercise(kind, row.title);
+                ASSERT_TRUE(ex.valid);
+                const double supply = ex.givens.at(0).value;
+                EXPECT_EQ(ex.givens.at(0).symbol, "U");
+                EXPECT_GT(supply, 0);
+                EXPECT_LE(supply, kLowVoltage);
+                if (ex.unit == "V") {
+                    EXPECT_LE(ex.answer, supply * (1 + 1e-9));
+                }
+                // The whole solved circuit, not only the asked value.
+                const fl::Circuit kept = fl::cloneCircuit(fl::currentCircuit());
+                fl::setCurrentCircuit(drawn);
+                fl::currentCircuit().src["f"] = "50";
+                fl::renumberCircuit();
+                const fl::CircuitSolution solution = fl::solveCurrentCircuit();
+                fl::setCurrentCircuit(kept);
+                for (const auto& [k, v] : solution.values)
+                    if (fl::unitForSymbol(k) == "V" && std::isfinite(v)) {
+                        EXPECT_LE(v, supply * (1 + 1e-9)) << k;
+                    }
+            }
+        }
+    }
+}
+
+// Every text task drawn 300 times: its given voltages are low voltage, and no answer in volts
+// is larger than the largest voltage given.
+TEST_F(ExerciseBoundsTest, TextTasks) {
+    fl::rng().seed(13);
+    for (const fl::TekstEntry& entry : fl::tekstRegistry()) {
+        SCOPED_TRACE(entry.id);
+        for (int draw = 0; draw < 300; ++draw) {
+            const fl::TekstTask task = fl::makeTekstTask(entry.id);
+            ASSERT_TRUE(task.ok);
+            double largest = 0;
+            for (const fl::TekstGiven& g : task.givens)
+                if (g.unit == "V") {
+                    EXPECT_GT(g.value, 0);
+                    EXPECT_LE(g.value, kLowVoltage);
+                    largest = std::max(largest, g.value);
+                }
+            for (const fl::TekstStep& step : task.steps)
+                if (step.unit == "V") {
+                    EXPECT_LE(step.value, largest * (1 + 1e-9)) << step.key;
+                }
+        }
+    }
+}
+
+} // namespace
