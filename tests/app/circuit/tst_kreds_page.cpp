@@ -47,6 +47,30 @@ void pasteCircuit(app::KredsPage* page, const std::string& json) {
     click(page, QStringLiteral("Indsæt kredsløb"));
 }
 
+// Lets posted layout requests run, as the event loop does before the window is painted.
+void settle() {
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Column labels of the component table that are cut, and columns that reach past the table's
+// view or the table past the page's right edge.
+QStringList tableFaults(app::KredsPage* page) {
+    QTableWidget* components = table(page);
+    QStringList faults = shelltest::cutHeaderLabels(components->horizontalHeader());
+    const int columns = components->horizontalHeader()->length();
+    if (columns > components->viewport()->width())
+        faults << QStringLiteral("columns %1 wide in a view of %2")
+                      .arg(columns)
+                      .arg(components->viewport()->width());
+    const int edge = components->mapTo(page->viewport(), QPoint(components->width(), 0)).x();
+    if (edge > page->viewport()->width())
+        faults << QStringLiteral("table ends at %1 of %2").arg(edge).arg(page->viewport()->width());
+    return faults;
+}
+
 } // namespace
 
 class TestKredsPage : public QObject {
@@ -349,18 +373,19 @@ private slots:
         QCOMPARE(table(page)->rowCount(), 1);
     }
 
-    void headersAreNeverCut_data() {
+    void tableFitsItsPage_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("textSize");
         for (const QSize size : {QSize(1024, 700), QSize(1280, 860)})
-            for (int textSize : {0, 2})
+            for (int textSize : {0, 1, 2})
                 QTest::addRow("%dx%d, text size %d", size.width(), size.height(), textSize)
                     << size << textSize;
     }
 
-    // Every column label of the component table shows whole, with a meter's extra column and
-    // on the alternating-current page, in the narrowest window and with the largest text.
-    void headersAreNeverCut() {
+    // The component table on its page's first showing and after a meter adds a column: every
+    // column label shows whole and the columns stay inside the page, in the narrowest window
+    // and with the largest text.
+    void tableFitsItsPage() {
         QFETCH(QSize, size);
         QFETCH(int, textSize);
         app::MainWindow window;
@@ -368,23 +393,28 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.findChild<QComboBox*>(QStringLiteral("textSize"))->setCurrentIndex(textSize);
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
         for (const char* id : {"kreds", "kredsac"}) {
             app::KredsPage* page = open(window, id);
-            clickNode(page, "R1");
-            click(page, QStringLiteral("+ Amperemeter i serie"));
-            for (int round = 0; round < 4; ++round)
-                QCoreApplication::processEvents();
-            QTableWidget* components = table(page);
-            const QStringList faults = shelltest::cutHeaderLabels(components->horizontalHeader());
-            const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
-            if (!dir.isEmpty())
-                components->grab().save(QStringLiteral("%1/%2-table-%3x%4-%5.png")
-                                            .arg(dir, QString::fromLatin1(id))
-                                            .arg(size.width())
-                                            .arg(size.height())
-                                            .arg(textSize));
-            QVERIFY2(faults.isEmpty(), qPrintable(QString::fromLatin1(id) + QStringLiteral(": ") +
-                                                  faults.join(QStringLiteral("; "))));
+            for (const char* when : {"first", "meter"}) {
+                if (std::string(when) == "meter") {
+                    clickNode(page, "R1");
+                    click(page, QStringLiteral("+ Amperemeter i serie"));
+                }
+                settle();
+                const QStringList faults = tableFaults(page);
+                if (!dir.isEmpty())
+                    table(page)->grab().save(
+                        QStringLiteral("%1/%2-%3-%4x%5-%6.png")
+                            .arg(dir, QString::fromLatin1(id), QString::fromLatin1(when))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(textSize));
+                QVERIFY2(faults.isEmpty(),
+                         qPrintable(QStringLiteral("%1, %2: %3")
+                                        .arg(QString::fromLatin1(id), QString::fromLatin1(when),
+                                             faults.join(QStringLiteral("; ")))));
+            }
         }
     }
 };
