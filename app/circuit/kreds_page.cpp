@@ -85,6 +85,12 @@ void KredsPage::buildEditor() {
     auto* tools = new FlowLayout(toolRow, 6, 6);
     tools->setContentsMargins(0, 4, 0, 4);
     card->vbox->addWidget(toolRow);
+    editNotice = new QLabel(card);
+    editNotice->setObjectName(QStringLiteral("editNotice"));
+    editNotice->setWordWrap(true);
+    editNotice->setTextFormat(Qt::PlainText);
+    editNotice->hide();
+    card->vbox->addWidget(editNotice);
 
     card->addSection(QStringLiteral("Kilden og hele kredsen"));
     sourcePanel = new QWidget(card);
@@ -140,6 +146,7 @@ void KredsPage::render() {
     const bool empty = !circuit.root || circuit.root->children.empty();
     circuitView->setVisible(!empty);
     emptyHint->setVisible(empty);
+    editNotice->hide();
     buildInspector();
     buildSourcePanel();
     rebuildTable();
@@ -160,9 +167,12 @@ void KredsPage::select(const std::string& id) {
     render();
 }
 
+bool KredsPage::askToStartOver(const QString& title) {
+    return askYesNo(this, title, QStringLiteral("Vil du slette tegningen og starte forfra?"));
+}
+
 void KredsPage::startAfresh() {
-    if (!askYesNo(this, QStringLiteral("Start forfra"),
-                  QStringLiteral("Vil du slette tegningen og starte forfra?")))
+    if (!askToStartOver(QStringLiteral("Start forfra")))
         return;
     fl::Circuit fresh = fl::newCircuit();
     fresh.mode = ac ? "ac" : "dc";

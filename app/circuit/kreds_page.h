@@ -57,6 +57,7 @@ private:
     void rebuildTable();
     void addEditButton(const QString& label, const std::string& command, const std::string& kind,
                        const char* cls, const QString& tooltip);
+    void showEditRefusal(const std::string& reason);
     void addCellEditor(int row, int column, const std::string& nodeId, const std::string& key,
                        const QString& placeholder);
     void cellEdited(QWidget* editor, const std::string& nodeId, const std::string& key,
@@ -64,6 +65,8 @@ private:
     void sourceEdited(const std::string& key, const QString& text);
     void select(const std::string& id);
     void startAfresh();
+    // The one question before the whole drawing goes, whichever button takes it.
+    bool askToStartOver(const QString& title);
     static void clearLayout(QLayout* layout);
 
     // Computing, fix links and the other variant.
@@ -100,6 +103,7 @@ private:
     CircuitEditor* circuitView = nullptr;
     QLabel* emptyHint = nullptr;
     QWidget* toolRow = nullptr;
+    QLabel* editNotice = nullptr; // why the last edit button changed nothing
     QWidget* sourcePanel = nullptr;
     QTableWidget* table = nullptr;
     QLabel* tableHint = nullptr;

@@ -162,6 +162,7 @@ private slots:
         QCOMPARE(selectedLabel(page), QStringLiteral("Valgt: <b>hele kredsen</b>"));
         // The root emptied: only the series additions and "Slet" are left, and the picture
         // gives way to the empty hint.
+        answer(QStringLiteral("Ja"));
         clickTool(page, QStringLiteral("Slet"));
         click(page, QStringLiteral("Vælg hele kredsen"));
         QCOMPARE(editButtons(page),
@@ -174,6 +175,7 @@ private slots:
 
         app::KredsPage* acPage = open(window, "kredsac");
         click(acPage, QStringLiteral("Vælg hele kredsen"));
+        answer(QStringLiteral("Ja"));
         clickTool(acPage, QStringLiteral("Slet"));
         click(acPage, QStringLiteral("Vælg hele kredsen"));
         QCOMPARE(editButtons(acPage),
@@ -350,27 +352,89 @@ private slots:
         QCOMPARE(cell(page, "R2", "Værdi")->text(), QStringLiteral("33"));
     }
 
-    void startAfreshAsksFirst() {
+    // "Start forfra" and "Slet" with the whole circuit selected both ask the one question
+    // first: "Nej" leaves drawing, store and worksheet alone, "Ja" takes the drawing (a fresh
+    // resistor, or nothing at all) and the worksheet with it. One component goes at a click.
+    void wholeDrawingGoesOnlyAfterTheQuestion() {
+        struct Case {
+            const char* button;
+            const char* title;
+            std::size_t membersAfter;
+        } cases[] = {
+            {"Start forfra", "Start forfra", 1},
+            {"Slet", "Slet", 0},
+        };
         app::MainWindow window;
         showWindow(window);
         app::KredsPage* page = open(window, "kredsguideac");
-        clickNode(page, "R1");
-        click(page, QStringLiteral("+ Kondensator i serie"));
-        const std::string before = storedCircuit("kreds_ac");
-        QString question;
-        answer(QStringLiteral("Nej"), &question);
-        click(page, QStringLiteral("Start forfra"));
-        QCOMPARE(question, QStringLiteral("Vil du slette tegningen og starte forfra?"));
-        QCOMPARE(storedCircuit("kreds_ac"), before);
-        QCOMPARE(rowOf(page, "C1") >= 0, true);
+        for (const Case& c : cases) {
+            answer(QStringLiteral("Ja"));
+            click(page, QStringLiteral("Start forfra"));
+            clickNode(page, "R1");
+            click(page, QStringLiteral("+ Kondensator i serie"));
+            click(page, QStringLiteral("Vis fremgangsmåden"));
+            QVERIFY(!result(page)->view()->html.empty());
+            auto press = [&] {
+                if (std::string(c.button) == "Slet") {
+                    click(page, QStringLiteral("Vælg hele kredsen"));
+                    clickTool(page, QStringLiteral("Slet"));
+                } else {
+                    click(page, QStringLiteral("Start forfra"));
+                }
+            };
+            const std::string before = storedCircuit("kreds_ac");
+            QString question;
+            answer(QStringLiteral("Nej"), &question);
+            press();
+            QCOMPARE(question, QStringLiteral("Vil du slette tegningen og starte forfra?"));
+            QCOMPARE(storedCircuit("kreds_ac"), before);
+            QCOMPARE(rowOf(page, "C1") >= 0, true);
+            QVERIFY(!result(page)->view()->html.empty());
+
+            QString title;
+            whenModal(
+                [&title](QWidget* dialog) {
+                    title = dialog->windowTitle();
+                    for (QAbstractButton* b : qobject_cast<QMessageBox*>(dialog)->buttons())
+                        if (b->text() == QStringLiteral("Ja"))
+                            b->click();
+                },
+                isMessageBox);
+            press();
+            QCOMPARE(title, QString::fromUtf8(c.title));
+            const fl::JsonValue stored = shelltest::stored("kreds_ac");
+            QCOMPARE(stored.member("mode").str(), std::string("ac"));
+            const auto& members = stored.member("root").member("ch").arrayValue;
+            QCOMPARE(members.size(), c.membersAfter);
+            if (!members.empty())
+                QCOMPARE(members[0].member("k").str(), std::string("R"));
+            QCOMPARE(std::size_t(table(page)->rowCount()), c.membersAfter);
+            QVERIFY(result(page)->view()->html.empty());
+        }
+
+        // One component: no question.
         answer(QStringLiteral("Ja"));
         click(page, QStringLiteral("Start forfra"));
-        const fl::JsonValue stored = shelltest::stored("kreds_ac");
-        QCOMPARE(stored.member("mode").str(), std::string("ac"));
-        QCOMPARE(stored.member("root").member("ch").arrayValue.size(), std::size_t(1));
-        QCOMPARE(stored.member("root").member("ch").arrayValue[0].member("k").str(),
-                 std::string("R"));
-        QCOMPARE(table(page)->rowCount(), 1);
+        clickNode(page, "R1");
+        click(page, QStringLiteral("+ Modstand i serie"));
+        QPushButton* remove = nullptr;
+        QCoreApplication::processEvents();
+        for (QPushButton* b : toolRowOf(page)->findChildren<QPushButton*>())
+            if (!b->isHidden() && b->text() == QStringLiteral("Slet"))
+                remove = b;
+        QVERIFY(remove);
+        bool asked = false;
+        QTimer::singleShot(0, [&asked] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                asked = true;
+                modal->close();
+            }
+        });
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!asked);
+        QCOMPARE(rowOf(page, "R2"), -1);
+        QCOMPARE(rowOf(page, "R1") >= 0, true);
     }
 
     void tableFitsItsPage_data() {
