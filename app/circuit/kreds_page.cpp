@@ -9,6 +9,8 @@
 #include "circuit/circuit_model.h"
 #include "circuit/circuit_store.h"
 #include "circuit/working_circuit.h"
+#include "core/sheet_blocks.h"
+#include "core/text_util.h"
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
@@ -41,6 +43,7 @@ KredsPage::KredsPage(MainWindow* window, bool guide, bool ac)
 
     refreshSavedList();
     render();
+    tellKeptAside();
 }
 
 void KredsPage::buildHeader() {
@@ -182,6 +185,28 @@ void KredsPage::startAfresh() {
     resultArea->clear();
 }
 
+void KredsPage::noteKeptAside(const std::string& what, const std::string& storeName) {
+    keptAside.push_back(fl::msgBox(what +
+                                       " Den gamle er ikke slettet, men lagt til side i dine "
+                                       "data under navnet \"" +
+                                       fl::htmlEscape(storeName) + "\".",
+                                   true));
+}
+
+void KredsPage::tellKeptAside() {
+    // The drawing first: it is what the page shows.
+    std::vector<std::string> boxes;
+    boxes.swap(keptAside);
+    for (const std::string& name : fl::takeSetAsideCircuits())
+        noteKeptAside("Den gemte tegning kunne ikke læses, så der er startet en ny.", name);
+    keptAside.insert(keptAside.end(), boxes.begin(), boxes.end());
+    if (keptAside.empty())
+        return;
+    fillMessage(fl::join(keptAside, ""));
+    keptAside.clear();
+    showMessage();
+}
+
 bool KredsPage::isCurrentPage() const {
     return mainWindow->cachedPage(mainWindow->currentPageId()) == this;
 }
@@ -190,6 +215,7 @@ void KredsPage::onShown() {
     fl::setCircuitMode(ac ? "ac" : "dc");
     refreshSavedList();
     render();
+    tellKeptAside();
     if (stale) {
         stale = false;
         resultArea->view()->refresh();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QString>
 
@@ -78,12 +79,17 @@ private:
     void showMessage();
     void fillMessage(const std::string& html);
     bool isCurrentPage() const;
+    // Stored texts that could not be read and were put aside: noted as they are found, then
+    // told once in the message panel.
+    void noteKeptAside(const std::string& what, const std::string& storeName);
+    void tellKeptAside();
     // Asks before a drawing worth keeping is replaced by another one.
     bool mayReplace(const fl::Circuit& drawing, const fl::Circuit& incoming, const QString& title);
     // Makes a circuit of this page's kind the drawing: stored, drawn, result and panel cleared.
     void takeCircuit(const fl::Circuit& circuit);
 
     // Saved circuits.
+    void keepUnreadableSavedList();
     void refreshSavedList();
     void drawSavedPreview();
     void saveCircuit();
@@ -98,7 +104,8 @@ private:
     MainWindow* mainWindow;
     bool guide;
     bool ac;
-    bool stale = false; // settings or theme changed while hidden
+    bool stale = false;                 // settings or theme changed while hidden
+    std::vector<std::string> keptAside; // message boxes not yet shown
     Card* card = nullptr;
     CircuitEditor* circuitView = nullptr;
     QLabel* emptyHint = nullptr;

@@ -100,7 +100,17 @@ void KredsPage::buildSavedRow() {
     connect(remove, &QPushButton::clicked, this, &KredsPage::deleteSaved);
 }
 
+void KredsPage::keepUnreadableSavedList() {
+    if (savedCircuits().kind == fl::JsonValue::Object)
+        return;
+    // Nothing here may replace what could be the student's saved circuits in a form not read.
+    const std::string aside = fl::KeyValueStore::instance().putAside(kSavedKey);
+    if (!aside.empty())
+        noteKeptAside("De gemte kredsløb kunne ikke læses, så listen er startet forfra.", aside);
+}
+
 void KredsPage::refreshSavedList() {
+    keepUnreadableSavedList();
     {
         // One preview for the refill, not one per item.
         const QSignalBlocker blocker(savedList);
@@ -146,6 +156,7 @@ void KredsPage::saveCircuit() {
     if (name != toStd(savedList->currentText()) && savedExists(name) &&
         !askYesNo(this, QStringLiteral("Gem kredsløb"), replaceQuestion(name), Qt::PlainText))
         return;
+    keepUnreadableSavedList();
     const fl::JsonValue circuit = fl::circuitToJson(fl::currentCircuit());
     fl::KeyValueStore::instance().update(kSavedKey, fl::JsonValue(), [&](fl::JsonValue& all) {
         if (all.kind != fl::JsonValue::Object)
@@ -156,6 +167,7 @@ void KredsPage::saveCircuit() {
     refreshSavedList();
     savedList->setCurrentIndex(
         savedList->findText(toQ(name), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    tellKeptAside();
 }
 
 void KredsPage::openSaved() {
@@ -206,6 +218,7 @@ void KredsPage::renameSaved() {
     refreshSavedList();
     savedList->setCurrentIndex(
         savedList->findText(toQ(name), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    tellKeptAside();
 }
 
 void KredsPage::deleteSaved() {
@@ -222,6 +235,7 @@ void KredsPage::deleteSaved() {
         return true;
     });
     refreshSavedList();
+    tellKeptAside();
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include "circuit/circuit_edit.h"
 #include "circuit/circuit_store.h"
 #include "core/palette.h"
 #include "core/store.h"
@@ -350,6 +351,110 @@ private slots:
         app::MainWindow window;
         app::KredsPage* page = open(window, "kreds");
         QCOMPARE(cell(page, "R2", "Værdi")->text(), QStringLiteral("33"));
+    }
+
+    // Built past both limits, most of it through the edit commands and the last step through
+    // the page's button: what the editor let through comes back whole after a restart, and
+    // the step it refused says why and changes nothing.
+    void drawingPastTheLimitsComesBackWhole() {
+        std::string built;
+        {
+            app::MainWindow window;
+            showWindow(window);
+            app::KredsPage* page = open(window, "kreds");
+            clickNode(page, "R1");
+            int refused = 0;
+            for (int i = 0; i < 80; ++i) // each a group deeper, beside the newest
+                refused += !fl::applyEdit(i % 2 ? "ser" : "par", "R").empty();
+            QVERIFY(refused > 0);
+            fl::currentCircuit().sel = "root";
+            refused = 0;
+            for (int i = 0; i < 520; ++i)
+                refused += !fl::applyEdit("ser", "R").empty();
+            QVERIFY(refused > 0);
+            const fl::CircuitSize size = fl::measureCircuit(fl::currentCircuit().root);
+            QCOMPARE(size.nodes, fl::maxCircuitNodes);
+            QCOMPARE(size.groupDepth, fl::maxCircuitGroupDepth);
+            fl::saveCurrentCircuit();
+            open(window, "hjem");
+            page = open(window, "kreds");
+            built = working();
+            QCOMPARE(storedCircuit("kreds"), built);
+
+            clickTool(page, QStringLiteral("+ Modstand i serie"));
+            auto* notice = page->findChild<QLabel*>(QStringLiteral("editNotice"));
+            QVERIFY(notice && notice->isVisible());
+            QCOMPARE(notice->text(), QStringLiteral("Kredsløbet kan højst have 500 komponenter, "
+                                                    "målere og grupper. Slet noget, før du "
+                                                    "tilføjer mere."));
+            QCOMPARE(working(), built);
+            QCOMPARE(storedCircuit("kreds"), built);
+            // Any other step takes the notice away.
+            click(page, QStringLiteral("Vælg hele kredsen"));
+            QVERIFY(notice->isHidden());
+        }
+        QVERIFY(fl::KeyValueStore::instance().load());
+        freshCircuitState();
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        QCOMPARE(working(), built);
+        QCOMPARE(table(page)->rowCount(), 500);
+        QVERIFY(messages(page)->isHidden());
+    }
+
+    // A stored drawing and a saved list the reader refuses are put aside whole, the page says
+    // so once, and a new drawing is started.
+    void refusedStoredTextsAreKeptAsideAndToldOnce() {
+        fl::KeyValueStore& store = fl::KeyValueStore::instance();
+        fl::JsonValue tooBig;
+        QVERIFY(fl::parseJson(resistorsInSeries(501), tooBig));
+        store.set("kreds", tooBig);
+        store.set("kreds_saved", fl::JsonValue("ikke en liste"));
+        auto asideOf = [&store](const std::string& key) {
+            for (const std::string& name : store.keys())
+                if (name.rfind(key + "_bad-", 0) == 0)
+                    return name;
+            return std::string();
+        };
+        {
+            app::MainWindow window;
+            showWindow(window);
+            app::KredsPage* page = open(window, "kreds");
+            const std::string drawing = asideOf("kreds");
+            const std::string saved = asideOf("kreds_saved");
+            QVERIFY(!drawing.empty() && !saved.empty());
+            QCOMPARE(shelltest::stored(drawing).dump(0), tooBig.dump(0));
+            QCOMPARE(shelltest::stored(saved).str(), std::string("ikke en liste"));
+            QVERIFY(messages(page)->isVisible());
+            const QString told = messages(page)->document()->toPlainText();
+            for (const QString& sentence :
+                 {QStringLiteral("Den gemte tegning kunne ikke læses, så der er startet en ny. Den "
+                                 "gamle er ikke slettet, men lagt til side i dine data under "
+                                 "navnet \"%1\".")
+                      .arg(QString::fromStdString(drawing)),
+                  QStringLiteral("De gemte kredsløb kunne ikke læses, så listen er startet forfra. "
+                                 "Den gamle er ikke slettet, men lagt til side i dine data under "
+                                 "navnet \"%1\".")
+                      .arg(QString::fromStdString(saved))})
+                QVERIFY2(told.contains(sentence), qPrintable(told));
+            QVERIFY(told.indexOf(QStringLiteral("tegning")) <
+                    told.indexOf(QStringLiteral("listen")));
+            QCOMPARE(table(page)->rowCount(), 1);
+
+            // Once: showing the page again says nothing more.
+            messages(page)->hide();
+            open(window, "kredsac");
+            page = open(window, "kreds");
+            QVERIFY(messages(page)->isHidden());
+        }
+        QVERIFY(store.load());
+        freshCircuitState();
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        QVERIFY(messages(page)->isHidden());
+        QVERIFY(!asideOf("kreds").empty());
     }
 
     // "Start forfra" and "Slet" with the whole circuit selected both ask the one question
