@@ -281,7 +281,10 @@ void drawNode(const CNodePtr& node, double x, double y, std::vector<std::string>
               const ValuesMap* values, const std::set<std::string>* givenKeys,
               std::vector<HitRegion>* hits) {
     const Circuit& c = currentCircuit();
-    Drawing d{values, givenKeys, hits, parts, c.sel, c.mode == "ac", componentHeight()};
+    // Only the editor asks for hit regions, and only the editor shows what it has selected.
+    static const std::string noSelection;
+    const std::string& sel = hits ? c.sel : noSelection;
+    Drawing d{values, givenKeys, hits, parts, sel, c.mode == "ac", componentHeight()};
     d.node(node, x, y);
 }
 

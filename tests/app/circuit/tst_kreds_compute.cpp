@@ -3,6 +3,7 @@
 #include "catalogue/feature_areas.h"
 #include "core/settings.h"
 #include "core/store.h"
+#include "figures/svg_style.h"
 #include "kreds_fixture.h"
 #include "solve/circuit_solve.h"
 #include "theme/theme.h"
@@ -92,6 +93,30 @@ private slots:
         QCOMPARE(stored.member("src").member("U").str(), std::string("24"));
         // Scrolled to the result.
         QTRY_VERIFY(page->verticalScrollBar()->value() > 0);
+    }
+
+    // The worksheet and the task sheet (and so their PDFs) draw the circuit without the
+    // editor's selection: the same figures as with nothing selected.
+    void sheetsDrawNoSelection() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        drawSeriesParallel(page);
+        typeValues(page);
+        for (const char* sheet : {"Beregn", "Opgaveark"}) {
+            clickNode(page, "R2");
+            QVERIFY(!fl::currentCircuit().sel.empty());
+            click(page, QString::fromUtf8(sheet));
+            const std::vector<std::string> figures = result(page)->view()->images.figures;
+            QVERIFY2(!figures.empty(), sheet);
+            for (const std::string& svg : figures)
+                for (const char* highlight : {"hit hsel", "comp hlc"})
+                    QVERIFY2(svg.find(fl::svgStyleAttrs(highlight)) == std::string::npos,
+                             highlight);
+            fl::currentCircuit().sel.clear();
+            click(page, QString::fromUtf8(sheet));
+            QVERIFY2(result(page)->view()->images.figures == figures, sheet);
+        }
     }
 
     void unsolvableCircuitGoesToTheMessagePanel() {

@@ -226,11 +226,17 @@ TEST_F(CircuitPicture, JunctionDots) {
     }
 }
 
+// In the editor's picture, the one drawn with hit regions.
 TEST_F(CircuitPicture, SelectionIsHighlighted) {
     fl::Circuit c =
         circuitOf({leaf("R", "n1"), group("P", "n2", {leaf("L", "n3"), leaf("C", "n4")})});
     c.sel = "n1";
     fl::setCurrentCircuit(c);
+    std::vector<fl::HitRegion> hits;
+    auto draw = [&hits] {
+        hits.clear();
+        return ::draw(nullptr, nullptr, &hits);
+    };
     std::string svg = draw();
     EXPECT_EQ(styled(svg, "rect", "hit hsel").size(), 1u);
     EXPECT_EQ(styled(svg, "rect", "hit").size(), 2u);
@@ -252,6 +258,26 @@ TEST_F(CircuitPicture, SelectionIsHighlighted) {
     fl::currentCircuit().sel = "n4";
     svg = draw();
     EXPECT_EQ(styled(svg, "line", "plate hlc").size(), 2u);
+}
+
+// Sheets, previews and PDFs draw the circuit as it is, whatever the editor has selected: the
+// same picture as with nothing selected, with or without values.
+TEST_F(CircuitPicture, PicturesWithoutHitRegionsShowNoSelection) {
+    const fl::ValuesMap values = {{"U", 12}, {"I", 0.1}, {"R1", 40}, {"U_R1", 4}};
+    for (const fl::ValuesMap* shown : {static_cast<const fl::ValuesMap*>(nullptr), &values}) {
+        fl::setCurrentCircuit(
+            circuitOf({leaf("R", "n1"), group("P", "n2", {leaf("L", "n3"), leaf("C", "n4")})}));
+        const std::string plain = draw(shown);
+        for (const char* sel : {"n1", "n2", "n3", "n4", "root"}) {
+            SCOPED_TRACE(sel);
+            fl::currentCircuit().sel = sel;
+            const std::string svg = draw(shown);
+            EXPECT_EQ(svg, plain);
+            EXPECT_TRUE(styled(svg, "rect", "hit hsel").empty());
+            EXPECT_TRUE(styled(svg, "rect", "gbox gsel").empty());
+            EXPECT_TRUE(styled(svg, "rect", "comp hlc").empty());
+        }
+    }
 }
 
 TEST_F(CircuitPicture, FoundValuesStandOutFromGivenOnes) {
