@@ -288,6 +288,24 @@ void drawNode(const CNodePtr& node, double x, double y, std::vector<std::string>
     d.node(node, x, y);
 }
 
+bool pictureReadsOnSheet(double width, double height) {
+    if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0)
+        return false;
+    const double scale = std::min(1.0, sheetPictureWidth / width);
+    return scale >= 0.25 && height * scale <= maxSheetPictureHeight;
+}
+
+std::string pictureLeftOutHtml() {
+    int parts = 0;
+    forEachNode(currentCircuit().root, [&parts](const CNodePtr& n) {
+        if (!n->isGroup)
+            ++parts;
+    });
+    return "<p class=\"hint0\">Tegningen er udeladt: med " + std::to_string(parts) +
+           (parts == 1 ? " komponent" : " komponenter") +
+           " bliver den for stor til at kunne læses på arket.</p>";
+}
+
 std::string circuitSvg(const ValuesMap* values, const std::set<std::string>* givenKeys,
                        std::vector<HitRegion>* hits, double* width, double* height) {
     renumberCircuit();

@@ -119,6 +119,35 @@ private slots:
         }
     }
 
+    // Four hundred resistors in parallel compute, but their picture would be a blurred strip
+    // many screens tall: the worksheet and the task sheet say in one line why it is left out.
+    void pictureTooLargeToReadIsLeftOut() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        QGuiApplication::clipboard()->setText(QString::fromStdString(resistorsInParallel(400)));
+        click(page, QStringLiteral("Indsæt kredsløb"));
+        QTest::keyClicks(source(page, "U")->edit, QStringLiteral("10"));
+        const std::string line = "Tegningen er udeladt: med 400 komponenter bliver den for stor "
+                                 "til at kunne læses på arket.";
+        for (const char* sheet : {"Beregn", "Opgaveark"}) {
+            click(page, QString::fromUtf8(sheet));
+            QVERIFY2(messages(page)->isHidden(), sheet);
+            const std::string html = resultHtml(page);
+            // The worksheet itself is whole: the table of results follows.
+            if (std::string(sheet) == "Beregn")
+                QVERIFY(html.find("<td>Hele kredsen</td>") != std::string::npos);
+            QVERIFY2(html.find(line) != std::string::npos, sheet);
+            // Nothing on the sheet is drawn taller than it may be.
+            for (QTextBlock block = result(page)->view()->document()->begin(); block.isValid();
+                 block = block.next())
+                for (auto it = block.begin(); !it.atEnd(); ++it)
+                    if (it.fragment().charFormat().isImageFormat())
+                        QVERIFY2(it.fragment().charFormat().toImageFormat().height() <= 2400,
+                                 sheet);
+        }
+    }
+
     void unsolvableCircuitGoesToTheMessagePanel() {
         app::MainWindow window;
         showWindow(window);

@@ -10,6 +10,7 @@
 #include "figures/svg_query.h"
 #include "figures/svg_style.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,53 @@ TEST_F(CircuitPicture, PicturesWithoutHitRegionsShowNoSelection) {
             EXPECT_TRUE(styled(svg, "rect", "hit hsel").empty());
             EXPECT_TRUE(styled(svg, "rect", "gbox gsel").empty());
             EXPECT_TRUE(styled(svg, "rect", "comp hlc").empty());
+        }
+    }
+}
+
+// Shown at most 720 wide, a picture reads when it is no taller than 2400 and drawn at no less
+// than a quarter of its size.
+TEST_F(CircuitPicture, WhichPicturesReadOnASheet) {
+    struct Size {
+        double width;
+        double height;
+        bool reads;
+    };
+    const Size sizes[] = {
+        {400, 300, true},    {720, 2400, true},          {720, 2401, false},     {1440, 4800, true},
+        {1440, 4802, false}, {2880, 100, true},          {2881, 100, false},     {0, 100, false},
+        {100, 0, false},     {std::nan(""), 100, false}, {100, INFINITY, false},
+    };
+    for (const Size& s : sizes)
+        EXPECT_EQ(fl::pictureReadsOnSheet(s.width, s.height), s.reads)
+            << s.width << " x " << s.height;
+
+    // Drawn circuits: a dozen branches read, four hundred do not; ten in series read.
+    struct Case {
+        const char* kind;
+        int count;
+        bool reads;
+        const char* leftOut;
+    };
+    const Case cases[] = {
+        {"P", 12, true, ""},
+        {"P", 400, false,
+         "<p class=\"hint0\">Tegningen er udeladt: med 400 komponenter bliver den for stor til at "
+         "kunne læses på arket.</p>"},
+        {"S", 10, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + std::to_string(c.count));
+        std::vector<fl::CNodePtr> members;
+        for (int i = 1; i <= c.count; ++i)
+            members.push_back(leaf("R", "n" + std::to_string(i)));
+        fl::setCurrentCircuit(c.kind[0] == 'P' ? circuitOf({group("P", "n9999", members)})
+                                               : circuitOf(members));
+        double w = 0, h = 0;
+        fl::circuitSvg(nullptr, nullptr, nullptr, &w, &h);
+        EXPECT_EQ(fl::pictureReadsOnSheet(w, h), c.reads) << w << " x " << h;
+        if (!c.reads) {
+            EXPECT_EQ(fl::pictureLeftOutHtml(), c.leftOut);
         }
     }
 }
