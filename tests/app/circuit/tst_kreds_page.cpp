@@ -389,6 +389,11 @@ private slots:
                                                     "tilføjer mere."));
             QCOMPARE(working(), built);
             QCOMPARE(storedCircuit("kreds"), built);
+            if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
+                page->ensureWidgetVisible(notice);
+                QTest::qWait(100);
+                window.grab().save(dir + QStringLiteral("/kreds-edit-refused.png"));
+            }
             // Any other step takes the notice away.
             click(page, QStringLiteral("Vælg hele kredsen"));
             QVERIFY(notice->isHidden());
@@ -441,6 +446,10 @@ private slots:
             QVERIFY(told.indexOf(QStringLiteral("tegning")) <
                     told.indexOf(QStringLiteral("listen")));
             QCOMPARE(table(page)->rowCount(), 1);
+            if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
+                QTest::qWait(100);
+                window.grab().save(dir + QStringLiteral("/kreds-kept-aside.png"));
+            }
 
             // Once: showing the page again says nothing more.
             messages(page)->hide();
