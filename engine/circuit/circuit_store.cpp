@@ -26,12 +26,16 @@ std::vector<std::string>& setAside() {
 // The drawing stored under key. A stored text the reader refuses is moved aside under
 // key + "_bad-" + date and time before a new drawing can be saved over it: it may hold work
 // of an older version or a damaged file, which is not ours to throw away.
-bool readStored(const std::string& key, Circuit& c) {
-    if (circuitFromJson(stored(key), c))
-        return true;
+void keepAside(const std::string& key) {
     std::string aside = KeyValueStore::instance().putAside(key);
     if (!aside.empty())
         setAside().push_back(std::move(aside));
+}
+
+bool readStored(const std::string& key, Circuit& c) {
+    if (circuitFromJson(stored(key), c))
+        return true;
+    keepAside(key);
     return false;
 }
 
@@ -65,8 +69,10 @@ Circuit loadCircuitForMode() {
     if (mode == "dc" && ok && c.mode == "ac") {
         // The direct-current page does not open an alternating-current circuit; it hands it
         // to the alternating-current page unless that already has its own.
-        if (stored("kreds_ac").kind != JsonValue::Object)
+        if (stored("kreds_ac").kind != JsonValue::Object) {
+            keepAside("kreds_ac");
             KeyValueStore::instance().set("kreds_ac", stored("kreds"));
+        }
         ok = false;
     }
     if (mode == "ac" && !ok) {

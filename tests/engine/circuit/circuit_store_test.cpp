@@ -235,3 +235,17 @@ TEST_F(CircuitTest, RefusedStoredDrawingIsKeptAside) {
         EXPECT_EQ(saved.member("data").member("fs_" + aside[0]).str(), c.text);
     }
 }
+
+// Handing an alternating-current drawing to its page never overwrites what that page had
+// stored, readable or not.
+TEST_F(CircuitTest, HandingOverKeepsTheAcPagesUnreadableText) {
+    fl::Circuit ac = circuitOf({leaf("C", "n1")}, "ac");
+    store().set("kreds", jsonOf(ac));
+    store().set("kreds_ac", fl::JsonValue(3));
+    fl::setCircuitMode("dc");
+    const std::vector<std::string> aside = fl::takeSetAsideCircuits();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].rfind("kreds_ac_bad-", 0), 0u);
+    EXPECT_EQ(storedText(aside[0]), "3");
+    EXPECT_EQ(storedText("kreds_ac"), jsonOf(ac).dump(0));
+}
