@@ -138,6 +138,10 @@ private slots:
             if (std::string(sheet) == "Beregn")
                 QVERIFY(html.find("<td>Hele kredsen</td>") != std::string::npos);
             QVERIFY2(html.find(line) != std::string::npos, sheet);
+            if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty())
+                result(page)
+                    ->grab(QRect(0, 0, result(page)->width(), 800))
+                    .save(QStringLiteral("%1/kreds-400-%2.png").arg(dir, QString::fromUtf8(sheet)));
             // Nothing on the sheet is drawn taller than it may be.
             for (QTextBlock block = result(page)->view()->document()->begin(); block.isValid();
                  block = block.next())
