@@ -10,8 +10,10 @@
 #include "circuit/circuit_store.h"
 #include "circuit/kreds_page.h"
 #include "circuit/working_circuit.h"
+#include "core/palette.h"
 #include "core/quantity.h"
 #include "core/text_util.h"
+#include "pages/result_area.h"
 #include "theme/theme.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
@@ -64,10 +66,34 @@ void KredsPage::addEditButton(const QString& label, const std::string& command,
         button->setToolTip(tooltip);
     toolRow->layout()->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, command, kind] {
-        fl::applyEdit(command, kind);
+        // Deleting the whole drawing is starting over, and asks as "Start forfra" does.
+        const fl::Circuit& circuit = fl::currentCircuit();
+        const bool wholeDrawing = command == "del" && circuit.sel == "root" && circuit.root &&
+                                  !circuit.root->children.empty();
+        if (wholeDrawing && !askToStartOver(QStringLiteral("Slet")))
+            return;
+        std::string refused;
+        try {
+            refused = fl::applyEdit(command, kind);
+        } catch (...) {
+            refused = "Ændringen kunne ikke laves.";
+        }
+        if (!refused.empty()) {
+            showEditRefusal(refused);
+            return;
+        }
         fl::saveCurrentCircuit();
         render();
+        if (wholeDrawing)
+            resultArea->clear(); // its sheet belonged to the drawing that is gone
     });
+}
+
+void KredsPage::showEditRefusal(const std::string& reason) {
+    // Beside the buttons, where the student is looking; the next render takes it away.
+    editNotice->setStyleSheet(toQ("color:" + fl::palette().bad));
+    editNotice->setText(toQ(reason));
+    editNotice->show();
 }
 
 void KredsPage::buildInspector() {

@@ -9,6 +9,8 @@
 #include "circuit/circuit_model.h"
 #include "circuit/circuit_store.h"
 #include "circuit/working_circuit.h"
+#include "core/sheet_blocks.h"
+#include "core/text_util.h"
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
@@ -41,6 +43,7 @@ KredsPage::KredsPage(MainWindow* window, bool guide, bool ac)
 
     refreshSavedList();
     render();
+    tellKeptAside();
 }
 
 void KredsPage::buildHeader() {
@@ -85,6 +88,12 @@ void KredsPage::buildEditor() {
     auto* tools = new FlowLayout(toolRow, 6, 6);
     tools->setContentsMargins(0, 4, 0, 4);
     card->vbox->addWidget(toolRow);
+    editNotice = new QLabel(card);
+    editNotice->setObjectName(QStringLiteral("editNotice"));
+    editNotice->setWordWrap(true);
+    editNotice->setTextFormat(Qt::PlainText);
+    editNotice->hide();
+    card->vbox->addWidget(editNotice);
 
     card->addSection(QStringLiteral("Kilden og hele kredsen"));
     sourcePanel = new QWidget(card);
@@ -140,6 +149,7 @@ void KredsPage::render() {
     const bool empty = !circuit.root || circuit.root->children.empty();
     circuitView->setVisible(!empty);
     emptyHint->setVisible(empty);
+    editNotice->hide();
     buildInspector();
     buildSourcePanel();
     rebuildTable();
@@ -160,9 +170,12 @@ void KredsPage::select(const std::string& id) {
     render();
 }
 
+bool KredsPage::askToStartOver(const QString& title) {
+    return askYesNo(this, title, QStringLiteral("Vil du slette tegningen og starte forfra?"));
+}
+
 void KredsPage::startAfresh() {
-    if (!askYesNo(this, QStringLiteral("Start forfra"),
-                  QStringLiteral("Vil du slette tegningen og starte forfra?")))
+    if (!askToStartOver(QStringLiteral("Start forfra")))
         return;
     fl::Circuit fresh = fl::newCircuit();
     fresh.mode = ac ? "ac" : "dc";
@@ -170,6 +183,28 @@ void KredsPage::startAfresh() {
     fl::saveCurrentCircuit();
     render();
     resultArea->clear();
+}
+
+void KredsPage::noteKeptAside(const std::string& what, const std::string& storeName) {
+    keptAside.push_back(fl::msgBox(what +
+                                       " Den gamle er ikke slettet, men lagt til side i dine "
+                                       "data under navnet \"" +
+                                       fl::htmlEscape(storeName) + "\".",
+                                   true));
+}
+
+void KredsPage::tellKeptAside() {
+    // The drawing first: it is what the page shows.
+    std::vector<std::string> boxes;
+    boxes.swap(keptAside);
+    for (const std::string& name : fl::takeSetAsideCircuits())
+        noteKeptAside("Den gemte tegning kunne ikke læses, så der er startet en ny.", name);
+    keptAside.insert(keptAside.end(), boxes.begin(), boxes.end());
+    if (keptAside.empty())
+        return;
+    fillMessage(fl::join(keptAside, ""));
+    keptAside.clear();
+    showMessage();
 }
 
 bool KredsPage::isCurrentPage() const {
@@ -180,6 +215,7 @@ void KredsPage::onShown() {
     fl::setCircuitMode(ac ? "ac" : "dc");
     refreshSavedList();
     render();
+    tellKeptAside();
     if (stale) {
         stale = false;
         resultArea->view()->refresh();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QString>
 
@@ -57,6 +58,7 @@ private:
     void rebuildTable();
     void addEditButton(const QString& label, const std::string& command, const std::string& kind,
                        const char* cls, const QString& tooltip);
+    void showEditRefusal(const std::string& reason);
     void addCellEditor(int row, int column, const std::string& nodeId, const std::string& key,
                        const QString& placeholder);
     void cellEdited(QWidget* editor, const std::string& nodeId, const std::string& key,
@@ -64,6 +66,8 @@ private:
     void sourceEdited(const std::string& key, const QString& text);
     void select(const std::string& id);
     void startAfresh();
+    // The one question before the whole drawing goes, whichever button takes it.
+    bool askToStartOver(const QString& title);
     static void clearLayout(QLayout* layout);
 
     // Computing, fix links and the other variant.
@@ -75,12 +79,17 @@ private:
     void showMessage();
     void fillMessage(const std::string& html);
     bool isCurrentPage() const;
+    // Stored texts that could not be read and were put aside: noted as they are found, then
+    // told once in the message panel.
+    void noteKeptAside(const std::string& what, const std::string& storeName);
+    void tellKeptAside();
     // Asks before a drawing worth keeping is replaced by another one.
     bool mayReplace(const fl::Circuit& drawing, const fl::Circuit& incoming, const QString& title);
     // Makes a circuit of this page's kind the drawing: stored, drawn, result and panel cleared.
     void takeCircuit(const fl::Circuit& circuit);
 
     // Saved circuits.
+    void keepUnreadableSavedList();
     void refreshSavedList();
     void drawSavedPreview();
     void saveCircuit();
@@ -95,11 +104,13 @@ private:
     MainWindow* mainWindow;
     bool guide;
     bool ac;
-    bool stale = false; // settings or theme changed while hidden
+    bool stale = false;                 // settings or theme changed while hidden
+    std::vector<std::string> keptAside; // message boxes not yet shown
     Card* card = nullptr;
     CircuitEditor* circuitView = nullptr;
     QLabel* emptyHint = nullptr;
     QWidget* toolRow = nullptr;
+    QLabel* editNotice = nullptr; // why the last edit button changed nothing
     QWidget* sourcePanel = nullptr;
     QTableWidget* table = nullptr;
     QLabel* tableHint = nullptr;

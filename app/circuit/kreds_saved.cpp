@@ -1,6 +1,9 @@
 // Saved circuits: the named drawings under "kreds_saved", listed by kind, with a preview.
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -54,6 +57,25 @@ bool savedExists(const std::string& name) {
     return all.kind == fl::JsonValue::Object && all.objectValue.count(name) > 0;
 }
 
+// Keeps a widget no wider than the one it watches: in a wrapping row the widget that starts a
+// line is placed at its full size, however wide that is.
+class WidthCap : public QObject {
+public:
+    WidthCap(QWidget* watched, QWidget* capped) : QObject(watched), capped(capped) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            capped->setMaximumWidth(std::max(1, static_cast<QWidget*>(watched)->width()));
+        return false;
+    }
+
+private:
+    QWidget* capped;
+};
+
 QString replaceQuestion(const std::string& name) {
     return toQ("Der er allerede et gemt kredsløb med navnet \"" + name +
                "\". Vil du erstatte det?");
@@ -72,11 +94,14 @@ void KredsPage::buildSavedRow() {
     savedList = new QComboBox(listBox);
     savedList->setObjectName(QStringLiteral("savedCircuits"));
     savedList->setEditable(false);
-    savedList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // As wide as the longest name, so a name shows whole at any text size; a name longer than
+    // the row is cut off at the row's edge.
+    savedList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     savedList->setMinimumContentsLength(14);
     savedList->setMinimumWidth(240);
     listRow->addWidget(savedList);
     flow->addWidget(listBox);
+    new WidthCap(row, listBox);
 
     QPushButton* open = makeButton(QStringLiteral("Åbn"), row);
     QPushButton* save = makeButton(QStringLiteral("Gem som…"), row);
@@ -100,7 +125,17 @@ void KredsPage::buildSavedRow() {
     connect(remove, &QPushButton::clicked, this, &KredsPage::deleteSaved);
 }
 
+void KredsPage::keepUnreadableSavedList() {
+    if (savedCircuits().kind == fl::JsonValue::Object)
+        return;
+    // Nothing here may replace what could be the student's saved circuits in a form not read.
+    const std::string aside = fl::KeyValueStore::instance().putAside(kSavedKey);
+    if (!aside.empty())
+        noteKeptAside("De gemte kredsløb kunne ikke læses, så listen er startet forfra.", aside);
+}
+
 void KredsPage::refreshSavedList() {
+    keepUnreadableSavedList();
     {
         // One preview for the refill, not one per item.
         const QSignalBlocker blocker(savedList);
@@ -146,6 +181,7 @@ void KredsPage::saveCircuit() {
     if (name != toStd(savedList->currentText()) && savedExists(name) &&
         !askYesNo(this, QStringLiteral("Gem kredsløb"), replaceQuestion(name), Qt::PlainText))
         return;
+    keepUnreadableSavedList();
     const fl::JsonValue circuit = fl::circuitToJson(fl::currentCircuit());
     fl::KeyValueStore::instance().update(kSavedKey, fl::JsonValue(), [&](fl::JsonValue& all) {
         if (all.kind != fl::JsonValue::Object)
@@ -156,6 +192,7 @@ void KredsPage::saveCircuit() {
     refreshSavedList();
     savedList->setCurrentIndex(
         savedList->findText(toQ(name), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    tellKeptAside();
 }
 
 void KredsPage::openSaved() {
@@ -206,6 +243,7 @@ void KredsPage::renameSaved() {
     refreshSavedList();
     savedList->setCurrentIndex(
         savedList->findText(toQ(name), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    tellKeptAside();
 }
 
 void KredsPage::deleteSaved() {
@@ -222,6 +260,7 @@ void KredsPage::deleteSaved() {
         return true;
     });
     refreshSavedList();
+    tellKeptAside();
 }
 
 } // namespace app

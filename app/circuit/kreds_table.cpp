@@ -83,19 +83,24 @@ public:
     explicit WrappingHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
         setDefaultAlignment(Qt::AlignCenter | Qt::Alignment(Qt::TextWordWrap));
         setTextElideMode(Qt::ElideNone);
+        // Every width is set here, from the real width: a section that sized itself would do
+        // so after the others had shared out the room, and the table would run out of its view.
         setSectionResizeMode(QHeaderView::Fixed);
-        // Name and kind size themselves later; the rest follow.
-        connect(this, &QHeaderView::sectionResized, this, [this](int logical) {
-            if (logical < kFitted)
-                fit();
-        });
     }
 
     // Name and kind fit their contents; the columns after them share what is left.
     static constexpr int kFitted = 2;
 
+    // Run when the width or the rows change.
     void fit() {
         const int n = count();
+        auto* table = qobject_cast<QAbstractItemView*>(parentWidget());
+        for (int i = 0; i < std::min(n, kFitted); ++i) {
+            int wanted = std::max(minimumSectionSize(), sectionSizeHint(i));
+            if (table)
+                wanted = std::max(wanted, table->sizeHintForColumn(i));
+            resizeSection(i, wanted);
+        }
         if (n <= kFitted)
             return;
         int rest = viewport()->width();
@@ -247,11 +252,6 @@ void KredsPage::rebuildTable() {
     table->clear();
     table->setColumnCount(static_cast<int>(headers.size()));
     table->setHorizontalHeaderLabels(headers);
-    // Name and kind take what they need, so the columns to type in get the room for their
-    // headers and placeholders.
-    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    static_cast<WrappingHeader*>(table->horizontalHeader())->fit();
     table->setRowCount(static_cast<int>(nodes.size()));
 
     const fl::Palette& palette = fl::palette();
@@ -308,6 +308,9 @@ void KredsPage::rebuildTable() {
                 dashCell(col);
         }
     }
+    // Name and kind take what they need, so the columns to type in get the room for their
+    // headers and placeholders.
+    static_cast<WrappingHeader*>(table->horizontalHeader())->fit();
     table->resizeRowsToContents();
     table->setMinimumHeight(std::min(static_cast<int>(nodes.size()) * 38 + 40, 600));
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "circuit/circuit_json.h"
 #include "circuit/circuit_store.h"
 #include "core/text_util.h"
 
@@ -38,19 +39,34 @@ void addNode(Circuit& c, const NodeAndParent& at, const std::string& command,
     c.sel = added->id;
 }
 
+// Why the tree may not grow this way; "" when it is within the limits.
+std::string beyondLimits(const CNodePtr& root) {
+    const CircuitSize size = measureCircuit(root);
+    if (size.nodes > maxCircuitNodes)
+        return "Kredsløbet kan højst have " + std::to_string(maxCircuitNodes) +
+               " komponenter, målere og grupper. Slet noget, før du tilføjer mere.";
+    if (size.groupDepth > maxCircuitGroupDepth)
+        return "Der kan højst ligge " + std::to_string(maxCircuitGroupDepth) +
+               " grupper inde i hinanden. Vælg en gruppe længere ude, og tilføj dér.";
+    return {};
+}
+
 } // namespace
 
-void applyEdit(const std::string& command, const std::string& kind) {
+std::string applyEdit(const std::string& command, const std::string& kind) {
     Circuit& c = currentCircuit();
     NodeAndParent at;
     if (c.sel.empty() || !findNode(c.sel, at))
-        return;
+        return {};
 
     if (command == "up") {
         if (at.parent)
             c.sel = at.parent->id;
-        return;
+        return {};
     }
+    // Tidying may undo what an addition nests, so the result is measured, not the step.
+    CNodePtr before;
+    const std::string selBefore = c.sel;
     if (command == "del") {
         if (at.parent) {
             auto& siblings = at.parent->children;
@@ -61,14 +77,24 @@ void applyEdit(const std::string& command, const std::string& kind) {
             c.sel.clear();
         }
     } else {
+        before = cloneNode(c.root);
         addNode(c, at, command, kind);
     }
 
     c.root = normalizeTree(c.root);
     c.root->id = "root";
+    if (before) {
+        std::string refused = beyondLimits(c.root);
+        if (!refused.empty()) {
+            c.root = before;
+            c.sel = selBefore;
+            return refused;
+        }
+    }
     NodeAndParent still;
     if (!c.sel.empty() && !findNode(c.sel, still))
         c.sel.clear(); // the selected group was merged away or collapsed
+    return {};
 }
 
 CNodePtr normalizeTree(const CNodePtr& node) {

@@ -11,8 +11,10 @@ namespace fl {
 
 // "up" selects the parent group, "del" deletes the selection, "ser" adds a node of the kind
 // in series with it, anything else adds in parallel; the tree is tidied afterwards. Nothing
-// happens without a selection that names a node. Does not store.
-void applyEdit(const std::string& command, const std::string& kind);
+// happens without a selection that names a node. Does not store. Returns "" or, for an
+// addition that would take the circuit past the limits of the circuit JSON, the Danish reason
+// it was refused; the circuit is then as before.
+std::string applyEdit(const std::string& command, const std::string& kind);
 
 // Merges groups into a parent of their own kind and lets a non-root group with one child
 // give way to that child; returns the node that takes the subtree's place.

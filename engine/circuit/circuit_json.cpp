@@ -26,14 +26,15 @@ bool isLeafKind(const std::string& k) {
     return k == "R" || k == "L" || k == "C" || k == "A" || k == "V";
 }
 
-// Checks a document's tree before anything of it is read.
+// Checks a document's tree before anything of it is read; counts as measureCircuit does.
 struct TreeCheck {
     int nodes = 0;
     long long highestId = 0;
     std::set<std::string> ids;
 
-    bool node(const JsonValue& v, int groupDepth, bool isRoot) {
-        if (v.kind != JsonValue::Object || ++nodes > maxCircuitNodes)
+    // groupsAbove: the groups below the root that hold this node.
+    bool node(const JsonValue& v, int groupsAbove, bool isRoot) {
+        if (v.kind != JsonValue::Object || (!isRoot && ++nodes > maxCircuitNodes))
             return false;
         const std::string& kind = v.member("k").str();
         const JsonValue& ch = v.member("ch");
@@ -52,14 +53,33 @@ struct TreeCheck {
         }
         if (!group)
             return true;
-        if (groupDepth + 1 > maxCircuitGroupDepth)
+        const int level = isRoot ? groupsAbove : groupsAbove + 1;
+        if (level > maxCircuitGroupDepth)
             return false;
         for (const auto& child : ch.arrayValue)
-            if (!node(child, groupDepth + 1, false))
+            if (!node(child, level, false))
                 return false;
         return true;
     }
 };
+
+// A parallel root holding more than one member is read as a series root around one parallel
+// group, which adds a node and a level.
+bool wrapsRoot(const JsonValue& root) {
+    return root.member("k").str() == "P" && root.member("ch").arrayValue.size() > 1;
+}
+
+void measure(const CNodePtr& node, int groupsAbove, CircuitSize& size) {
+    for (const auto& child : node->children) {
+        if (!child)
+            continue;
+        ++size.nodes;
+        if (child->isGroup) {
+            size.groupDepth = std::max(size.groupDepth, groupsAbove + 1);
+            measure(child, groupsAbove + 1, size);
+        }
+    }
+}
 
 } // namespace
 
@@ -126,6 +146,13 @@ CNodePtr nodeFromJson(const JsonValue& v) {
     return n;
 }
 
+CircuitSize measureCircuit(const CNodePtr& root) {
+    CircuitSize size;
+    if (root)
+        measure(root, 0, size);
+    return size;
+}
+
 bool circuitFromJson(const JsonValue& v, Circuit& out) {
     if (v.kind != JsonValue::Object)
         return false;
@@ -135,7 +162,9 @@ bool circuitFromJson(const JsonValue& v, Circuit& out) {
         srcJson.kind != JsonValue::Object)
         return false;
     TreeCheck check;
-    if (!check.node(rootJson, 0, true))
+    const bool wrapped = wrapsRoot(rootJson);
+    check.nodes = wrapped ? 1 : 0;
+    if (!check.node(rootJson, wrapped ? 1 : 0, true))
         return false;
 
     Circuit c;
@@ -148,7 +177,7 @@ bool circuitFromJson(const JsonValue& v, Circuit& out) {
     c.root->isGroup = true;
     raiseNodeIdCounter(check.highestId + 1);
     // The root is a series group: a parallel root becomes the one branch set inside it.
-    if (c.root->kind == "P" && c.root->children.size() > 1)
+    if (wrapped)
         c.root->children = {makeGroup("P", std::move(c.root->children))};
     c.root->kind = "S";
     c.sel = v.member("sel").str();

@@ -8,10 +8,20 @@
 
 namespace fl {
 
-// Limits on what a circuit document may hold; it comes from untrusted places.
-inline constexpr int maxCircuitGroupDepth = 64; // nested groups, the root counted
-inline constexpr int maxCircuitNodes = 500;     // nodes, the root counted
+// Limits on what a circuit document may hold, as it comes from untrusted places. The edit
+// commands keep to the same limits, so whatever a student draws reads back. Neither counts the
+// root: the student sees components, meters and groups.
+inline constexpr int maxCircuitGroupDepth = 64; // groups nested in one another below the root
+inline constexpr int maxCircuitNodes = 500;     // components, meters and groups
 inline constexpr long long maxNodeIdNumber = 999999999;
+
+// A tree measured as the limits count: nodes below the root, and the most groups on one path
+// from the root down (0 when the root holds only components).
+struct CircuitSize {
+    int nodes = 0;
+    int groupDepth = 0;
+};
+CircuitSize measureCircuit(const CNodePtr& root);
 
 // {"k", "id", then "ch", "U", "I", "P", "R" for a group or "v", "U", "I", "P", "r" for a leaf}.
 JsonValue nodeToJson(const CNodePtr& node);

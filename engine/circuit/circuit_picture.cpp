@@ -281,8 +281,29 @@ void drawNode(const CNodePtr& node, double x, double y, std::vector<std::string>
               const ValuesMap* values, const std::set<std::string>* givenKeys,
               std::vector<HitRegion>* hits) {
     const Circuit& c = currentCircuit();
-    Drawing d{values, givenKeys, hits, parts, c.sel, c.mode == "ac", componentHeight()};
+    // Only the editor asks for hit regions, and only the editor shows what it has selected.
+    static const std::string noSelection;
+    const std::string& sel = hits ? c.sel : noSelection;
+    Drawing d{values, givenKeys, hits, parts, sel, c.mode == "ac", componentHeight()};
     d.node(node, x, y);
+}
+
+bool pictureReadsOnSheet(double width, double height) {
+    if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0)
+        return false;
+    const double scale = std::min(1.0, sheetPictureWidth / width);
+    return scale >= 0.25 && height * scale <= maxSheetPictureHeight;
+}
+
+std::string pictureLeftOutHtml() {
+    int parts = 0;
+    forEachNode(currentCircuit().root, [&parts](const CNodePtr& n) {
+        if (!n->isGroup)
+            ++parts;
+    });
+    return "<p class=\"hint0\">Tegningen er udeladt: med " + std::to_string(parts) +
+           (parts == 1 ? " komponent" : " komponenter") +
+           " bliver den for stor til at kunne læses på arket.</p>";
 }
 
 std::string circuitSvg(const ValuesMap* values, const std::set<std::string>* givenKeys,

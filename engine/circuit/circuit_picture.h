@@ -25,8 +25,19 @@ struct HitRegion {
 // The SVG document of the working circuit, labelled first. With values the picture shows
 // solved values, those not under a given key highlighted as found; without, what is typed.
 // Regions are appended in walk order when hits is given; width and height go out when given.
+// The selection is drawn only with hits, in the editor's picture: sheets, previews and PDFs
+// show the circuit as it is.
 std::string circuitSvg(const ValuesMap* values, const std::set<std::string>* givenKeys,
                        std::vector<HitRegion>* hits, double* width, double* height);
+
+// Sheets draw the circuit at most this wide. A picture that would be taller there than
+// maxSheetPictureHeight, or drawn at less than a quarter of its size, cannot be read: a sheet
+// shows a line saying so instead (pictures this large are also drawn blurred).
+inline constexpr double sheetPictureWidth = 720;
+inline constexpr double maxSheetPictureHeight = 2400;
+bool pictureReadsOnSheet(double width, double height);
+// The line in place of the working circuit's picture.
+std::string pictureLeftOutHtml();
 
 // Appends the elements of the node and its subtree with its box at (x, y); needs the boxes
 // of a preceding layoutNode.

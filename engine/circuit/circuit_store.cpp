@@ -1,5 +1,7 @@
 #include "circuit/circuit_store.h"
 
+#include <utility>
+
 #include "circuit/circuit_json.h"
 #include "core/store.h"
 
@@ -14,6 +16,27 @@ std::string& pageMode() {
 
 JsonValue stored(const std::string& key) {
     return KeyValueStore::instance().get(key, JsonValue());
+}
+
+std::vector<std::string>& setAside() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+// The drawing stored under key. A stored text the reader refuses is moved aside under
+// key + "_bad-" + date and time before a new drawing can be saved over it: it may hold work
+// of an older version or a damaged file, which is not ours to throw away.
+void keepAside(const std::string& key) {
+    std::string aside = KeyValueStore::instance().putAside(key);
+    if (!aside.empty())
+        setAside().push_back(std::move(aside));
+}
+
+bool readStored(const std::string& key, Circuit& c) {
+    if (circuitFromJson(stored(key), c))
+        return true;
+    keepAside(key);
+    return false;
 }
 
 } // namespace
@@ -40,14 +63,16 @@ Circuit loadCircuitForMode() {
     const std::string& mode = pageMode();
     Circuit c;
     if (mode.empty())
-        return circuitFromJson(stored("kreds"), c) ? c : newCircuit();
+        return readStored("kreds", c) ? c : newCircuit();
 
-    bool ok = circuitFromJson(stored(circuitStoreKey()), c);
+    bool ok = readStored(circuitStoreKey(), c);
     if (mode == "dc" && ok && c.mode == "ac") {
         // The direct-current page does not open an alternating-current circuit; it hands it
         // to the alternating-current page unless that already has its own.
-        if (stored("kreds_ac").kind != JsonValue::Object)
+        if (stored("kreds_ac").kind != JsonValue::Object) {
+            keepAside("kreds_ac");
             KeyValueStore::instance().set("kreds_ac", stored("kreds"));
+        }
         ok = false;
     }
     if (mode == "ac" && !ok) {
@@ -82,8 +107,13 @@ void saveCurrentCircuit() {
         KeyValueStore::instance().set(circuitStoreKey(), circuitToJson(c));
 }
 
+std::vector<std::string> takeSetAsideCircuits() {
+    return std::exchange(setAside(), {});
+}
+
 void resetCircuitMode() {
     pageMode().clear();
+    setAside().clear();
 }
 
 } // namespace fl

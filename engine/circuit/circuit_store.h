@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "circuit/circuit_model.h"
 
@@ -21,6 +22,9 @@ Circuit loadCircuitForMode();
 void setCircuitMode(const std::string& mode);
 // Stores the working circuit under its mode's key; nothing while the root is replaced.
 void saveCurrentCircuit();
+// Store names under which stored drawings that could not be read were put aside, since the
+// last call; the circuit page tells the student once.
+std::vector<std::string> takeSetAsideCircuits();
 // Forgets the page mode (tests only, through resetCircuitState).
 void resetCircuitMode();
 

@@ -170,6 +170,22 @@ void KeyValueStore::remove(const std::string& name) {
     saveLocked();
 }
 
+std::string KeyValueStore::putAside(const std::string& name) {
+    std::lock_guard lock(mutex);
+    const auto it = values.find(prefix + name);
+    if (it == values.end())
+        return {};
+    const std::string base = name + "_bad-" + localFileStamp();
+    std::string target = base;
+    for (int n = 2; values.count(prefix + target); ++n)
+        target = base + "-" + std::to_string(n);
+    std::string text = std::move(it->second);
+    values.erase(it);
+    values[prefix + target] = std::move(text);
+    saveLocked();
+    return target;
+}
+
 std::vector<std::string> KeyValueStore::keys() const {
     std::lock_guard lock(mutex);
     std::vector<std::string> out;

@@ -45,6 +45,10 @@ public:
     // Runs fn while holding the store's lock, so no write happens meanwhile; fn must not call
     // the store.
     void runLocked(const std::function<void()>& fn);
+    // Moves the text stored under name, exactly as it stands (also when it is no valid JSON),
+    // to name + "_bad-YYYYMMDD-HHMMSS" in local time ("-2", "-3"… when that is taken), under
+    // one lock hold, and returns the new name; "" when nothing is stored under name.
+    std::string putAside(const std::string& name);
     std::vector<std::string> keys() const;
     std::size_t count() const;
 

@@ -98,6 +98,8 @@ std::string pictures(const ValuesMap& values, const std::set<std::string>& given
     double w = 0, h = 0, w2 = 0, h2 = 0;
     const std::string withValues = circuitSvg(&values, &givenKeys, nullptr, &w, &h);
     const std::string bare = circuitSvg(nullptr, nullptr, nullptr, &w2, &h2);
+    if (!pictureReadsOnSheet(w, h) || !pictureReadsOnSheet(w2, h2))
+        return pictureLeftOutHtml();
     const long long width =
         std::isfinite(w) && w > 0 ? std::min<long long>(static_cast<long long>(w), 720) : 0;
     // Registered in this order: the picture with values is the first figure.

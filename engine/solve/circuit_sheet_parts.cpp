@@ -47,6 +47,8 @@ std::string circuitPictureHtml() {
     double width = 0;
     double height = 0;
     const std::string svg = circuitSvg(nullptr, nullptr, nullptr, &width, &height);
+    if (!pictureReadsOnSheet(width, height))
+        return pictureLeftOutHtml();
     return figImg(svg, width, height, 720);
 }
 

@@ -246,13 +246,14 @@ inline const char* const kGroupCircuit =
     "\"n2\",\"ch\":[{\"k\":\"R\",\"id\":\"n3\",\"v\":\"\"},{\"k\":\"R\",\"id\":\"n4\","
     "\"v\":\"\"}]}]}}";
 
-// A direct-current circuit of count resistors of 1 Ω in series.
-inline std::string resistorsInSeries(int count) {
+// A direct-current circuit of count resistors of 1 Ω in series, or in parallel (a parallel
+// root, read as one parallel group).
+inline std::string resistorsInSeries(int count, bool parallel = false) {
     fl::JsonValue c = fl::JsonValue::makeObject();
     c["mode"] = "dc";
     c["src"] = fl::JsonValue::makeObject();
     fl::JsonValue& root = c["root"];
-    root["k"] = "S";
+    root["k"] = parallel ? "P" : "S";
     root["id"] = "root";
     fl::JsonValue& ch = root["ch"];
     ch = fl::JsonValue::makeArray();
@@ -264,6 +265,10 @@ inline std::string resistorsInSeries(int count) {
         ch.arrayValue.push_back(r);
     }
     return c.dump(0);
+}
+
+inline std::string resistorsInParallel(int count) {
+    return resistorsInSeries(count, true);
 }
 
 } // namespace kredstest

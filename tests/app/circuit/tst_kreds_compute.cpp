@@ -4,6 +4,7 @@
 #include "core/palette.h"
 #include "core/settings.h"
 #include "core/store.h"
+#include "figures/svg_style.h"
 #include "kreds_fixture.h"
 #include "solve/circuit_solve.h"
 #include "theme/theme.h"
@@ -93,6 +94,63 @@ private slots:
         QCOMPARE(stored.member("src").member("U").str(), std::string("24"));
         // Scrolled to the result.
         QTRY_VERIFY(page->verticalScrollBar()->value() > 0);
+    }
+
+    // The worksheet and the task sheet (and so their PDFs) draw the circuit without the
+    // editor's selection: the same figures as with nothing selected.
+    void sheetsDrawNoSelection() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        drawSeriesParallel(page);
+        typeValues(page);
+        for (const char* sheet : {"Beregn", "Opgaveark"}) {
+            clickNode(page, "R2");
+            QVERIFY(!fl::currentCircuit().sel.empty());
+            click(page, QString::fromUtf8(sheet));
+            const std::vector<std::string> figures = result(page)->view()->images.figures;
+            QVERIFY2(!figures.empty(), sheet);
+            for (const std::string& svg : figures)
+                for (const char* highlight : {"hit hsel", "comp hlc"})
+                    QVERIFY2(svg.find(fl::svgStyleAttrs(highlight)) == std::string::npos,
+                             highlight);
+            fl::currentCircuit().sel.clear();
+            click(page, QString::fromUtf8(sheet));
+            QVERIFY2(result(page)->view()->images.figures == figures, sheet);
+        }
+    }
+
+    // Four hundred resistors in parallel compute, but their picture would be a blurred strip
+    // many screens tall: the worksheet and the task sheet say in one line why it is left out.
+    void pictureTooLargeToReadIsLeftOut() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        QGuiApplication::clipboard()->setText(QString::fromStdString(resistorsInParallel(400)));
+        click(page, QStringLiteral("Indsæt kredsløb"));
+        QTest::keyClicks(source(page, "U")->edit, QStringLiteral("10"));
+        const std::string line = "Tegningen er udeladt: med 400 komponenter bliver den for stor "
+                                 "til at kunne læses på arket.";
+        for (const char* sheet : {"Beregn", "Opgaveark"}) {
+            click(page, QString::fromUtf8(sheet));
+            QVERIFY2(messages(page)->isHidden(), sheet);
+            const std::string html = resultHtml(page);
+            // The worksheet itself is whole: the table of results follows.
+            if (std::string(sheet) == "Beregn")
+                QVERIFY(html.find("<td>Hele kredsen</td>") != std::string::npos);
+            QVERIFY2(html.find(line) != std::string::npos, sheet);
+            if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty())
+                result(page)
+                    ->grab(QRect(0, 0, result(page)->width(), 800))
+                    .save(QStringLiteral("%1/kreds-400-%2.png").arg(dir, QString::fromUtf8(sheet)));
+            // Nothing on the sheet is drawn taller than it may be.
+            for (QTextBlock block = result(page)->view()->document()->begin(); block.isValid();
+                 block = block.next())
+                for (auto it = block.begin(); !it.atEnd(); ++it)
+                    if (it.fragment().charFormat().isImageFormat())
+                        QVERIFY2(it.fragment().charFormat().toImageFormat().height() <= 2400,
+                                 sheet);
+        }
     }
 
     void unsolvableCircuitGoesToTheMessagePanel() {

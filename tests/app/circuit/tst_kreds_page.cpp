@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include "circuit/circuit_edit.h"
 #include "circuit/circuit_store.h"
 #include "core/palette.h"
 #include "core/store.h"
@@ -45,6 +46,30 @@ QString selectedLabel(app::KredsPage* page) {
 void pasteCircuit(app::KredsPage* page, const std::string& json) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(json));
     click(page, QStringLiteral("Indsæt kredsløb"));
+}
+
+// Lets posted layout requests run, as the event loop does before the window is painted.
+void settle() {
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Column labels of the component table that are cut, and columns that reach past the table's
+// view or the table past the page's right edge.
+QStringList tableFaults(app::KredsPage* page) {
+    QTableWidget* components = table(page);
+    QStringList faults = shelltest::cutHeaderLabels(components->horizontalHeader());
+    const int columns = components->horizontalHeader()->length();
+    if (columns > components->viewport()->width())
+        faults << QStringLiteral("columns %1 wide in a view of %2")
+                      .arg(columns)
+                      .arg(components->viewport()->width());
+    const int edge = components->mapTo(page->viewport(), QPoint(components->width(), 0)).x();
+    if (edge > page->viewport()->width())
+        faults << QStringLiteral("table ends at %1 of %2").arg(edge).arg(page->viewport()->width());
+    return faults;
 }
 
 } // namespace
@@ -138,6 +163,7 @@ private slots:
         QCOMPARE(selectedLabel(page), QStringLiteral("Valgt: <b>hele kredsen</b>"));
         // The root emptied: only the series additions and "Slet" are left, and the picture
         // gives way to the empty hint.
+        answer(QStringLiteral("Ja"));
         clickTool(page, QStringLiteral("Slet"));
         click(page, QStringLiteral("Vælg hele kredsen"));
         QCOMPARE(editButtons(page),
@@ -150,6 +176,7 @@ private slots:
 
         app::KredsPage* acPage = open(window, "kredsac");
         click(acPage, QStringLiteral("Vælg hele kredsen"));
+        answer(QStringLiteral("Ja"));
         clickTool(acPage, QStringLiteral("Slet"));
         click(acPage, QStringLiteral("Vælg hele kredsen"));
         QCOMPARE(editButtons(acPage),
@@ -339,41 +366,217 @@ private slots:
         QCOMPARE(cell(page, "R2", "Værdi")->text(), QStringLiteral("33"));
     }
 
-    void startAfreshAsksFirst() {
+    // Built past both limits, most of it through the edit commands and the last step through
+    // the page's button: what the editor let through comes back whole after a restart, and
+    // the step it refused says why and changes nothing.
+    void drawingPastTheLimitsComesBackWhole() {
+        std::string built;
+        {
+            app::MainWindow window;
+            showWindow(window);
+            app::KredsPage* page = open(window, "kreds");
+            clickNode(page, "R1");
+            int refused = 0;
+            for (int i = 0; i < 80; ++i) // each a group deeper, beside the newest
+                refused += !fl::applyEdit(i % 2 ? "ser" : "par", "R").empty();
+            QVERIFY(refused > 0);
+            fl::currentCircuit().sel = "root";
+            refused = 0;
+            for (int i = 0; i < 520; ++i)
+                refused += !fl::applyEdit("ser", "R").empty();
+            QVERIFY(refused > 0);
+            const fl::CircuitSize size = fl::measureCircuit(fl::currentCircuit().root);
+            QCOMPARE(size.nodes, fl::maxCircuitNodes);
+            QCOMPARE(size.groupDepth, fl::maxCircuitGroupDepth);
+            fl::saveCurrentCircuit();
+            open(window, "hjem");
+            page = open(window, "kreds");
+            built = working();
+            QCOMPARE(storedCircuit("kreds"), built);
+
+            clickTool(page, QStringLiteral("+ Modstand i serie"));
+            auto* notice = page->findChild<QLabel*>(QStringLiteral("editNotice"));
+            QVERIFY(notice && notice->isVisible());
+            QCOMPARE(notice->text(), QStringLiteral("Kredsløbet kan højst have 500 komponenter, "
+                                                    "målere og grupper. Slet noget, før du "
+                                                    "tilføjer mere."));
+            QCOMPARE(working(), built);
+            QCOMPARE(storedCircuit("kreds"), built);
+            if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
+                page->ensureWidgetVisible(notice);
+                QTest::qWait(100);
+                window.grab().save(dir + QStringLiteral("/kreds-edit-refused.png"));
+            }
+            // Any other step takes the notice away.
+            click(page, QStringLiteral("Vælg hele kredsen"));
+            QVERIFY(notice->isHidden());
+        }
+        QVERIFY(fl::KeyValueStore::instance().load());
+        freshCircuitState();
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        QCOMPARE(working(), built);
+        QCOMPARE(table(page)->rowCount(), 500);
+        QVERIFY(messages(page)->isHidden());
+    }
+
+    // A stored drawing and a saved list the reader refuses are put aside whole, the page says
+    // so once, and a new drawing is started.
+    void refusedStoredTextsAreKeptAsideAndToldOnce() {
+        fl::KeyValueStore& store = fl::KeyValueStore::instance();
+        fl::JsonValue tooBig;
+        QVERIFY(fl::parseJson(resistorsInSeries(501), tooBig));
+        store.set("kreds", tooBig);
+        store.set("kreds_saved", fl::JsonValue("ikke en liste"));
+        auto asideOf = [&store](const std::string& key) {
+            for (const std::string& name : store.keys())
+                if (name.rfind(key + "_bad-", 0) == 0)
+                    return name;
+            return std::string();
+        };
+        {
+            app::MainWindow window;
+            showWindow(window);
+            app::KredsPage* page = open(window, "kreds");
+            const std::string drawing = asideOf("kreds");
+            const std::string saved = asideOf("kreds_saved");
+            QVERIFY(!drawing.empty() && !saved.empty());
+            QCOMPARE(shelltest::stored(drawing).dump(0), tooBig.dump(0));
+            QCOMPARE(shelltest::stored(saved).str(), std::string("ikke en liste"));
+            QVERIFY(messages(page)->isVisible());
+            const QString told = messages(page)->document()->toPlainText();
+            for (const QString& sentence :
+                 {QStringLiteral("Den gemte tegning kunne ikke læses, så der er startet en ny. Den "
+                                 "gamle er ikke slettet, men lagt til side i dine data under "
+                                 "navnet \"%1\".")
+                      .arg(QString::fromStdString(drawing)),
+                  QStringLiteral("De gemte kredsløb kunne ikke læses, så listen er startet forfra. "
+                                 "Den gamle er ikke slettet, men lagt til side i dine data under "
+                                 "navnet \"%1\".")
+                      .arg(QString::fromStdString(saved))})
+                QVERIFY2(told.contains(sentence), qPrintable(told));
+            QVERIFY(told.indexOf(QStringLiteral("tegning")) <
+                    told.indexOf(QStringLiteral("listen")));
+            QCOMPARE(table(page)->rowCount(), 1);
+            if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
+                QTest::qWait(100);
+                window.grab().save(dir + QStringLiteral("/kreds-kept-aside.png"));
+            }
+
+            // Once: showing the page again says nothing more.
+            messages(page)->hide();
+            open(window, "kredsac");
+            page = open(window, "kreds");
+            QVERIFY(messages(page)->isHidden());
+        }
+        QVERIFY(store.load());
+        freshCircuitState();
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        QVERIFY(messages(page)->isHidden());
+        QVERIFY(!asideOf("kreds").empty());
+    }
+
+    // "Start forfra" and "Slet" with the whole circuit selected both ask the one question
+    // first: "Nej" leaves drawing, store and worksheet alone, "Ja" takes the drawing (a fresh
+    // resistor, or nothing at all) and the worksheet with it. One component goes at a click.
+    void wholeDrawingGoesOnlyAfterTheQuestion() {
+        struct Case {
+            const char* button;
+            const char* title;
+            std::size_t membersAfter;
+        } cases[] = {
+            {"Start forfra", "Start forfra", 1},
+            {"Slet", "Slet", 0},
+        };
         app::MainWindow window;
         showWindow(window);
         app::KredsPage* page = open(window, "kredsguideac");
-        clickNode(page, "R1");
-        click(page, QStringLiteral("+ Kondensator i serie"));
-        const std::string before = storedCircuit("kreds_ac");
-        QString question;
-        answer(QStringLiteral("Nej"), &question);
-        click(page, QStringLiteral("Start forfra"));
-        QCOMPARE(question, QStringLiteral("Vil du slette tegningen og starte forfra?"));
-        QCOMPARE(storedCircuit("kreds_ac"), before);
-        QCOMPARE(rowOf(page, "C1") >= 0, true);
+        for (const Case& c : cases) {
+            answer(QStringLiteral("Ja"));
+            click(page, QStringLiteral("Start forfra"));
+            clickNode(page, "R1");
+            click(page, QStringLiteral("+ Kondensator i serie"));
+            click(page, QStringLiteral("Vis fremgangsmåden"));
+            QVERIFY(!result(page)->view()->html.empty());
+            auto press = [&] {
+                if (std::string(c.button) == "Slet") {
+                    click(page, QStringLiteral("Vælg hele kredsen"));
+                    clickTool(page, QStringLiteral("Slet"));
+                } else {
+                    click(page, QStringLiteral("Start forfra"));
+                }
+            };
+            const std::string before = storedCircuit("kreds_ac");
+            QString question;
+            answer(QStringLiteral("Nej"), &question);
+            press();
+            QCOMPARE(question, QStringLiteral("Vil du slette tegningen og starte forfra?"));
+            QCOMPARE(storedCircuit("kreds_ac"), before);
+            QCOMPARE(rowOf(page, "C1") >= 0, true);
+            QVERIFY(!result(page)->view()->html.empty());
+
+            QString title;
+            whenModal(
+                [&title](QWidget* dialog) {
+                    title = dialog->windowTitle();
+                    for (QAbstractButton* b : qobject_cast<QMessageBox*>(dialog)->buttons())
+                        if (b->text() == QStringLiteral("Ja"))
+                            b->click();
+                },
+                isMessageBox);
+            press();
+            QCOMPARE(title, QString::fromUtf8(c.title));
+            const fl::JsonValue stored = shelltest::stored("kreds_ac");
+            QCOMPARE(stored.member("mode").str(), std::string("ac"));
+            const auto& members = stored.member("root").member("ch").arrayValue;
+            QCOMPARE(members.size(), c.membersAfter);
+            if (!members.empty())
+                QCOMPARE(members[0].member("k").str(), std::string("R"));
+            QCOMPARE(std::size_t(table(page)->rowCount()), c.membersAfter);
+            QVERIFY(result(page)->view()->html.empty());
+        }
+
+        // One component: no question.
         answer(QStringLiteral("Ja"));
         click(page, QStringLiteral("Start forfra"));
-        const fl::JsonValue stored = shelltest::stored("kreds_ac");
-        QCOMPARE(stored.member("mode").str(), std::string("ac"));
-        QCOMPARE(stored.member("root").member("ch").arrayValue.size(), std::size_t(1));
-        QCOMPARE(stored.member("root").member("ch").arrayValue[0].member("k").str(),
-                 std::string("R"));
-        QCOMPARE(table(page)->rowCount(), 1);
+        clickNode(page, "R1");
+        click(page, QStringLiteral("+ Modstand i serie"));
+        QPushButton* remove = nullptr;
+        QCoreApplication::processEvents();
+        for (QPushButton* b : toolRowOf(page)->findChildren<QPushButton*>())
+            if (!b->isHidden() && b->text() == QStringLiteral("Slet"))
+                remove = b;
+        QVERIFY(remove);
+        bool asked = false;
+        QTimer::singleShot(0, [&asked] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                asked = true;
+                modal->close();
+            }
+        });
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!asked);
+        QCOMPARE(rowOf(page, "R2"), -1);
+        QCOMPARE(rowOf(page, "R1") >= 0, true);
     }
 
-    void headersAreNeverCut_data() {
+    void tableFitsItsPage_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("textSize");
         for (const QSize size : {QSize(1024, 700), QSize(1280, 860)})
-            for (int textSize : {0, 2})
+            for (int textSize : {0, 1, 2})
                 QTest::addRow("%dx%d, text size %d", size.width(), size.height(), textSize)
                     << size << textSize;
     }
 
-    // Every column label of the component table shows whole, with a meter's extra column and
-    // on the alternating-current page, in the narrowest window and with the largest text.
-    void headersAreNeverCut() {
+    // The component table on its page's first showing and after a meter adds a column: every
+    // column label shows whole and the columns stay inside the page, in the narrowest window
+    // and with the largest text.
+    void tableFitsItsPage() {
         QFETCH(QSize, size);
         QFETCH(int, textSize);
         app::MainWindow window;
@@ -381,23 +584,28 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.findChild<QComboBox*>(QStringLiteral("textSize"))->setCurrentIndex(textSize);
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
         for (const char* id : {"kreds", "kredsac"}) {
             app::KredsPage* page = open(window, id);
-            clickNode(page, "R1");
-            click(page, QStringLiteral("+ Amperemeter i serie"));
-            for (int round = 0; round < 4; ++round)
-                QCoreApplication::processEvents();
-            QTableWidget* components = table(page);
-            const QStringList faults = shelltest::cutHeaderLabels(components->horizontalHeader());
-            const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
-            if (!dir.isEmpty())
-                components->grab().save(QStringLiteral("%1/%2-table-%3x%4-%5.png")
-                                            .arg(dir, QString::fromLatin1(id))
-                                            .arg(size.width())
-                                            .arg(size.height())
-                                            .arg(textSize));
-            QVERIFY2(faults.isEmpty(), qPrintable(QString::fromLatin1(id) + QStringLiteral(": ") +
-                                                  faults.join(QStringLiteral("; "))));
+            for (const char* when : {"first", "meter"}) {
+                if (std::string(when) == "meter") {
+                    clickNode(page, "R1");
+                    click(page, QStringLiteral("+ Amperemeter i serie"));
+                }
+                settle();
+                const QStringList faults = tableFaults(page);
+                if (!dir.isEmpty())
+                    table(page)->grab().save(
+                        QStringLiteral("%1/%2-%3-%4x%5-%6.png")
+                            .arg(dir, QString::fromLatin1(id), QString::fromLatin1(when))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(textSize));
+                QVERIFY2(faults.isEmpty(),
+                         qPrintable(QStringLiteral("%1, %2: %3")
+                                        .arg(QString::fromLatin1(id), QString::fromLatin1(when),
+                                             faults.join(QStringLiteral("; ")))));
+            }
         }
     }
 };

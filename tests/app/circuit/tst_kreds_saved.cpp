@@ -1,8 +1,11 @@
 #include <QComboBox>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "core/store.h"
 #include "kreds_fixture.h"
+#include "shell/startup.h"
 
 using namespace kredstest;
 
@@ -60,6 +63,16 @@ std::vector<std::string> storedNames() {
 
 void choose(QWidget* page, const QString& name) {
     list(page)->setCurrentIndex(list(page)->findText(name));
+}
+
+// The width the combo box gives its text, and the width the chosen name needs.
+int textRoom(QComboBox* box) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    return box->style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+        .width();
 }
 
 std::string previewHtml(QWidget* page) {
@@ -284,6 +297,60 @@ private slots:
         // Another saved name picked and opened, then typed into: stored too.
         typeInto(cell(page, "R1", "Værdi"), QStringLiteral("5"));
         QVERIFY(storedCircuit("kreds").find("\"v\":\"5\"") != std::string::npos);
+    }
+
+    void savedListShowsTheChosenNameWhole_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("textSize");
+        for (const QSize size : {QSize(1024, 700), QSize(1280, 860)})
+            for (int textSize : {0, 1, 2})
+                QTest::addRow("%dx%d, text size %d", size.width(), size.height(), textSize)
+                    << size << textSize;
+    }
+
+    // The name the save dialog gives as its example and a longer one show whole; one too long
+    // for any row shows as much as the row holds, never past the page's edge.
+    void savedListShowsTheChosenNameWhole() {
+        QFETCH(QSize, size);
+        QFETCH(int, textSize);
+        // The program's style and font, which decide the widths; the last test of the class.
+        app::configureApplication(*qApp);
+        const QString shortName = QStringLiteral("Opgave 3 side 12");
+        const QString longerName = QStringLiteral("Opgave 3 side 12, parallel og serie");
+        const QString longName =
+            QStringLiteral("Opgave 3 side 12 ") + QString(80, QLatin1Char('x'));
+        setSaved({{shortName.toStdString(), circuitJson("dc", "R")},
+                  {longerName.toStdString(), circuitJson("dc", "RA")},
+                  {longName.toStdString(), circuitJson("dc", "RR")}});
+        app::MainWindow window;
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The text size changed with the page open, as a student does it.
+        app::KredsPage* page = open(window, "kreds");
+        window.findChild<QComboBox*>(QStringLiteral("textSize"))->setCurrentIndex(textSize);
+        QComboBox* box = list(page);
+        for (const QString& name : {shortName, longerName, longName}) {
+            choose(page, name);
+            for (int round = 0; round < 4; ++round)
+                QCoreApplication::processEvents();
+            const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+            if (!dir.isEmpty())
+                box->parentWidget()->parentWidget()->grab().save(
+                    QStringLiteral("%1/saved-%2x%3-%4-%5.png")
+                        .arg(dir)
+                        .arg(size.width())
+                        .arg(size.height())
+                        .arg(textSize)
+                        .arg(name.size()));
+            const int edge = box->mapTo(page->viewport(), QPoint(box->width(), 0)).x();
+            QVERIFY2(edge <= page->viewport()->width(), qPrintable(name));
+            if (name != longName)
+                QVERIFY2(textRoom(box) >= box->fontMetrics().horizontalAdvance(name),
+                         qPrintable(QStringLiteral("%1 < %2")
+                                        .arg(textRoom(box))
+                                        .arg(box->fontMetrics().horizontalAdvance(name))));
+        }
     }
 };
 

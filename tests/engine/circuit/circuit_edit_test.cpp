@@ -1,5 +1,6 @@
 #include "circuit/circuit_edit.h"
 
+#include "circuit/circuit_json.h"
 #include "circuit/circuit_keys.h"
 #include "circuit/circuit_store.h"
 #include "circuit_fixture.h"
@@ -148,6 +149,85 @@ TEST_F(CircuitTest, EditAddsTheGivenKindWithAFreshId) {
     EXPECT_EQ(at.node->id, "n" + std::to_string(counter));
     EXPECT_EQ(at.parent->id, "n" + std::to_string(counter + 1));
     EXPECT_EQ(fl::currentCircuit().root->id, "root");
+}
+
+// Built command by command past the limits of the circuit JSON: the edit that would pass one
+// is refused with its reason and changes nothing, and what was built reads back whole; one
+// node or level more, written by hand, the reader refuses.
+TEST_F(CircuitTest, EditsKeepWithinWhatReadsBack) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> commands; // taken in turn, always beside the newest node
+        int steps;
+        int doneSteps;
+        const char* refusal;
+        fl::CircuitSize size;
+    };
+    const Case cases[] = {
+        {"520 in series",
+         {"ser"},
+         520,
+         499,
+         "Kredsløbet kan højst have 500 komponenter, målere og grupper. Slet noget, før du "
+         "tilføjer mere.",
+         {500, 0}},
+        {"80 alternately in parallel and in series",
+         {"par", "ser"},
+         80,
+         64,
+         "Der kan højst ligge 64 grupper inde i hinanden. Vælg en gruppe længere ude, og "
+         "tilføj dér.",
+         {129, 64}},
+        // Each round a branch of two in series: three nodes, one of them a group.
+        {"branches of two added to a parallel group",
+         {"par", "ser", "up", "up"},
+         700,
+         664,
+         "Kredsløbet kan højst have 500 komponenter, målere og grupper. Slet noget, før du "
+         "tilføjer mere.",
+         {500, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fl::setCurrentCircuit(parseTree("S{*R1}"));
+        int done = 0;
+        std::string refusal;
+        for (int i = 0; i < c.steps && refusal.empty(); ++i) {
+            const std::string before = fl::circuitToJson(fl::currentCircuit()).dump(0);
+            refusal = fl::applyEdit(c.commands[std::size_t(i) % c.commands.size()], "R");
+            if (refusal.empty())
+                ++done;
+            else
+                EXPECT_EQ(fl::circuitToJson(fl::currentCircuit()).dump(0), before);
+        }
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(done, c.doneSteps);
+        const fl::CircuitSize size = fl::measureCircuit(fl::currentCircuit().root);
+        EXPECT_EQ(size.nodes, c.size.nodes);
+        EXPECT_EQ(size.groupDepth, c.size.groupDepth);
+
+        const fl::JsonValue written = fl::circuitToJson(fl::currentCircuit());
+        fl::Circuit back;
+        ASSERT_TRUE(fl::circuitFromJson(written, back));
+        EXPECT_EQ(fl::circuitToJson(back).dump(0), written.dump(0));
+
+        // At a limit, one more of what it counts is too many for the reader as well.
+        fl::JsonValue more = written;
+        auto& rootChildren = more["root"]["ch"].arrayValue;
+        if (std::string(c.refusal).find("grupper inde i") != std::string::npos) {
+            fl::JsonValue wrapper = fl::JsonValue::makeObject();
+            wrapper["k"] = "S";
+            wrapper["id"] = "n999999";
+            wrapper["ch"] = more["root"]["ch"];
+            rootChildren = {wrapper};
+        } else {
+            fl::JsonValue extra = fl::JsonValue::makeObject();
+            extra["k"] = "R";
+            extra["id"] = "n999999";
+            rootChildren.push_back(extra);
+        }
+        EXPECT_FALSE(fl::circuitFromJson(more, back));
+    }
 }
 
 TEST(CircuitNormalize, TidiesWithoutTouchingLeavesOrTheRoot) {

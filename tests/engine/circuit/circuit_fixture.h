@@ -23,14 +23,12 @@ protected:
         dir_ = tmpl;
         savedPath_ = store().path;
         store().path = (dir_ / "data.json").string();
-        for (const char* key : {"kreds", "kreds_ac"})
-            store().remove(key);
+        removeCircuits();
         fl::resetCircuitState();
     }
 
     void TearDown() override {
-        for (const char* key : {"kreds", "kreds_ac"})
-            store().remove(key);
+        removeCircuits();
         store().path = savedPath_;
         fl::resetCircuitState();
         std::error_code ec;
@@ -38,6 +36,13 @@ protected:
     }
 
     static fl::KeyValueStore& store() { return fl::KeyValueStore::instance(); }
+
+    // The drawings of both pages and any put aside.
+    static void removeCircuits() {
+        for (const std::string& key : store().keys())
+            if (key.starts_with("kreds"))
+                store().remove(key);
+    }
 
     // A node with a given id, for trees written out by hand.
     static fl::CNodePtr leaf(const std::string& kind, const std::string& id) {

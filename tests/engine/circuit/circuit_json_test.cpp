@@ -24,12 +24,24 @@ std::string leafJson(const std::string& kind, const std::string& id) {
     return R"({"k":")" + kind + R"(","id":")" + id + R"("})";
 }
 
-// Groups nested depth deep (the root counted), a resistor in the innermost.
-std::string nestedDoc(int depth) {
+// Groups nested depth deep below the root, a resistor in the innermost.
+std::string nestedGroups(int depth) {
     std::string inner = leafJson("R", "n1");
-    for (int d = depth - 1; d >= 1; --d)
+    for (int d = depth; d >= 1; --d)
         inner = R"({"k":"S","id":"n)" + std::to_string(100 + d) + R"(","ch":[)" + inner + "]}";
-    return docWith(inner);
+    return inner;
+}
+
+std::string nestedDoc(int depth) {
+    return docWith(nestedGroups(depth));
+}
+
+// count resistors, n1 to n + count.
+std::string leaves(int count) {
+    std::string ch;
+    for (int i = 1; i <= count; ++i)
+        ch += (i > 1 ? "," : "") + leafJson("R", "n" + std::to_string(i));
+    return ch;
 }
 
 } // namespace
@@ -204,18 +216,44 @@ TEST_F(CircuitTest, RefusedDocumentsLeaveTheCircuitAlone) {
     EXPECT_TRUE(fl::circuitFromJson(parsed(nestedDoc(64)), out));
 }
 
-TEST_F(CircuitTest, NodeCountIsBounded) {
-    auto docOf = [](int leaves) {
-        std::string ch;
-        for (int i = 1; i <= leaves; ++i)
-            ch += (i > 1 ? "," : "") + leafJson("R", "n" + std::to_string(i));
-        return docWith(ch);
+// The limits count what the student sees, the root not included, and a parallel root counts
+// as the series root and parallel group it is read as.
+TEST_F(CircuitTest, ReaderLimitsCountAsTheTreeIsMeasured) {
+    const std::string parallelRoot = R"({"src":{},"root":{"k":"P","id":"root","ch":[)";
+    struct Case {
+        const char* name;
+        std::string doc;
+        bool read;
+        int nodes;
+        int depth;
     };
-    fl::Circuit out;
-    EXPECT_TRUE(fl::circuitFromJson(parsed(docOf(499)), out)); // 500 with the root
-    EXPECT_EQ(out.root->children.size(), 499u);
-    EXPECT_FALSE(fl::circuitFromJson(parsed(docOf(500)), out));
-    EXPECT_EQ(out.root->children.size(), 499u);
+    const Case cases[] = {
+        {"500 resistors", docWith(leaves(500)), true, 500, 0},
+        {"501 resistors", docWith(leaves(501)), false, 0, 0},
+        {"499 resistors in a parallel root", parallelRoot + leaves(499) + "]}}", true, 500, 1},
+        {"500 resistors in a parallel root", parallelRoot + leaves(500) + "]}}", false, 0, 0},
+        {"64 nested groups", nestedDoc(64), true, 65, 64},
+        {"65 nested groups", nestedDoc(65), false, 0, 0},
+        {"63 nested groups beside a resistor in a parallel root",
+         parallelRoot + leafJson("R", "n2") + "," + nestedGroups(63) + "]}}", true, 66, 64},
+        {"64 nested groups beside a resistor in a parallel root",
+         parallelRoot + leafJson("R", "n2") + "," + nestedGroups(64) + "]}}", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fl::Circuit out;
+        ASSERT_EQ(fl::circuitFromJson(parsed(c.doc), out), c.read);
+        if (!c.read)
+            continue;
+        const fl::CircuitSize size = fl::measureCircuit(out.root);
+        EXPECT_EQ(size.nodes, c.nodes);
+        EXPECT_EQ(size.groupDepth, c.depth);
+        // What was read is written and read again the same.
+        const std::string text = fl::circuitToJson(out).dump(0);
+        fl::Circuit again;
+        ASSERT_TRUE(fl::circuitFromJson(parsed(text), again));
+        EXPECT_EQ(fl::circuitToJson(again).dump(0), text);
+    }
 }
 
 TEST_F(CircuitTest, DeepJsonIsRefusedWithoutCrashing) {

@@ -10,6 +10,7 @@
 #include "figures/svg_query.h"
 #include "figures/svg_style.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -226,11 +227,17 @@ TEST_F(CircuitPicture, JunctionDots) {
     }
 }
 
+// In the editor's picture, the one drawn with hit regions.
 TEST_F(CircuitPicture, SelectionIsHighlighted) {
     fl::Circuit c =
         circuitOf({leaf("R", "n1"), group("P", "n2", {leaf("L", "n3"), leaf("C", "n4")})});
     c.sel = "n1";
     fl::setCurrentCircuit(c);
+    std::vector<fl::HitRegion> hits;
+    auto draw = [&hits] {
+        hits.clear();
+        return ::draw(nullptr, nullptr, &hits);
+    };
     std::string svg = draw();
     EXPECT_EQ(styled(svg, "rect", "hit hsel").size(), 1u);
     EXPECT_EQ(styled(svg, "rect", "hit").size(), 2u);
@@ -252,6 +259,73 @@ TEST_F(CircuitPicture, SelectionIsHighlighted) {
     fl::currentCircuit().sel = "n4";
     svg = draw();
     EXPECT_EQ(styled(svg, "line", "plate hlc").size(), 2u);
+}
+
+// Sheets, previews and PDFs draw the circuit as it is, whatever the editor has selected: the
+// same picture as with nothing selected, with or without values.
+TEST_F(CircuitPicture, PicturesWithoutHitRegionsShowNoSelection) {
+    const fl::ValuesMap values = {{"U", 12}, {"I", 0.1}, {"R1", 40}, {"U_R1", 4}};
+    for (const fl::ValuesMap* shown : {static_cast<const fl::ValuesMap*>(nullptr), &values}) {
+        fl::setCurrentCircuit(
+            circuitOf({leaf("R", "n1"), group("P", "n2", {leaf("L", "n3"), leaf("C", "n4")})}));
+        const std::string plain = draw(shown);
+        for (const char* sel : {"n1", "n2", "n3", "n4", "root"}) {
+            SCOPED_TRACE(sel);
+            fl::currentCircuit().sel = sel;
+            const std::string svg = draw(shown);
+            EXPECT_EQ(svg, plain);
+            EXPECT_TRUE(styled(svg, "rect", "hit hsel").empty());
+            EXPECT_TRUE(styled(svg, "rect", "gbox gsel").empty());
+            EXPECT_TRUE(styled(svg, "rect", "comp hlc").empty());
+        }
+    }
+}
+
+// Shown at most 720 wide, a picture reads when it is no taller than 2400 and drawn at no less
+// than a quarter of its size.
+TEST_F(CircuitPicture, WhichPicturesReadOnASheet) {
+    struct Size {
+        double width;
+        double height;
+        bool reads;
+    };
+    const Size sizes[] = {
+        {400, 300, true},    {720, 2400, true},          {720, 2401, false},     {1440, 4800, true},
+        {1440, 4802, false}, {2880, 100, true},          {2881, 100, false},     {0, 100, false},
+        {100, 0, false},     {std::nan(""), 100, false}, {100, INFINITY, false},
+    };
+    for (const Size& s : sizes)
+        EXPECT_EQ(fl::pictureReadsOnSheet(s.width, s.height), s.reads)
+            << s.width << " x " << s.height;
+
+    // Drawn circuits: a dozen branches read, four hundred do not; ten in series read.
+    struct Case {
+        const char* kind;
+        int count;
+        bool reads;
+        const char* leftOut;
+    };
+    const Case cases[] = {
+        {"P", 12, true, ""},
+        {"P", 400, false,
+         "<p class=\"hint0\">Tegningen er udeladt: med 400 komponenter bliver den for stor til at "
+         "kunne læses på arket.</p>"},
+        {"S", 10, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + std::to_string(c.count));
+        std::vector<fl::CNodePtr> members;
+        for (int i = 1; i <= c.count; ++i)
+            members.push_back(leaf("R", "n" + std::to_string(i)));
+        fl::setCurrentCircuit(c.kind[0] == 'P' ? circuitOf({group("P", "n9999", members)})
+                                               : circuitOf(members));
+        double w = 0, h = 0;
+        fl::circuitSvg(nullptr, nullptr, nullptr, &w, &h);
+        EXPECT_EQ(fl::pictureReadsOnSheet(w, h), c.reads) << w << " x " << h;
+        if (!c.reads) {
+            EXPECT_EQ(fl::pictureLeftOutHtml(), c.leftOut);
+        }
+    }
 }
 
 TEST_F(CircuitPicture, FoundValuesStandOutFromGivenOnes) {

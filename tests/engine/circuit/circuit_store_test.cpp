@@ -171,3 +171,81 @@ TEST_F(CircuitTest, UnreadableStoredCircuitGivesANewOne) {
     EXPECT_EQ(fl::currentCircuit().root->children.size(), 1u);
     EXPECT_EQ(fl::currentCircuit().mode, "ac");
 }
+
+// A stored drawing the reader refuses is moved aside under a dated name before anything can
+// be saved over it, and named once for the page to tell; a readable one, or one that belongs
+// to the other page, stays where it is.
+TEST_F(CircuitTest, RefusedStoredDrawingIsKeptAside) {
+    std::string tooMany = R"({"mode":"dc","src":{},"root":{"k":"S","id":"root","ch":[)";
+    for (int i = 1; i <= 501; ++i)
+        tooMany +=
+            (i > 1 ? "," : "") + std::string(R"({"k":"R","id":"n)") + std::to_string(i) + R"("})";
+    tooMany += "]}}";
+    const std::string readable = jsonOf(fl::newCircuit()).dump(0);
+    struct Case {
+        const char* name;
+        const char* key;       // stored under
+        std::string text;      // as it stands in data.json
+        const char* mode;      // the page's, "" for a first use before any page
+        const char* asideFrom; // the key moved aside, "" for none
+    };
+    const Case cases[] = {
+        {"object without a root", "kreds", "{}", "dc", "kreds"},
+        {"no JSON at all", "kreds", "{broken", "dc", "kreds"},
+        {"a number on the ac page", "kreds_ac", "3", "ac", "kreds_ac"},
+        {"501 nodes at first use", "kreds", tooMany, "", "kreds"},
+        {"the dc page's drawing, seen from the ac page", "kreds", "{}", "ac", ""},
+        {"readable", "kreds", readable, "dc", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeCircuits();
+        fl::resetCircuitState();
+        fl::JsonValue data = fl::JsonValue::makeObject();
+        data[std::string("fs_") + c.key] = c.text;
+        fl::JsonValue doc = fl::JsonValue::makeObject();
+        doc["data"] = data;
+        std::ofstream(dir_ / "data.json") << doc.dump(0);
+        ASSERT_TRUE(store().load());
+
+        if (std::string(c.mode).empty())
+            fl::currentCircuit();
+        else
+            fl::setCircuitMode(c.mode);
+        ASSERT_TRUE(fl::currentCircuit().root);
+        const std::vector<std::string> aside = fl::takeSetAsideCircuits();
+        EXPECT_TRUE(fl::takeSetAsideCircuits().empty()); // told once
+        if (std::string(c.asideFrom).empty()) {
+            EXPECT_TRUE(aside.empty());
+            EXPECT_EQ(store().keys(), std::vector<std::string>{c.key});
+            continue;
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        const std::string prefix = std::string(c.asideFrom) + "_bad-";
+        EXPECT_EQ(aside[0].substr(0, prefix.size()), prefix);
+        EXPECT_EQ(aside[0].size(), prefix.size() + 15);            // YYYYMMDD-HHMMSS
+        EXPECT_EQ(fl::currentCircuit().root->children.size(), 1u); // a new drawing
+        // Saving the new drawing leaves the old text alone.
+        fl::saveCurrentCircuit();
+        std::ifstream in(dir_ / "data.json");
+        std::stringstream file;
+        file << in.rdbuf();
+        fl::JsonValue saved;
+        ASSERT_TRUE(fl::parseJson(file.str(), saved));
+        EXPECT_EQ(saved.member("data").member("fs_" + aside[0]).str(), c.text);
+    }
+}
+
+// Handing an alternating-current drawing to its page never overwrites what that page had
+// stored, readable or not.
+TEST_F(CircuitTest, HandingOverKeepsTheAcPagesUnreadableText) {
+    fl::Circuit ac = circuitOf({leaf("C", "n1")}, "ac");
+    store().set("kreds", jsonOf(ac));
+    store().set("kreds_ac", fl::JsonValue(3));
+    fl::setCircuitMode("dc");
+    const std::vector<std::string> aside = fl::takeSetAsideCircuits();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].rfind("kreds_ac_bad-", 0), 0u);
+    EXPECT_EQ(storedText(aside[0]), "3");
+    EXPECT_EQ(storedText("kreds_ac"), jsonOf(ac).dump(0));
+}

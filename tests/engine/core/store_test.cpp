@@ -169,6 +169,29 @@ TEST_F(StoreFile, GetGivesTheDefaultWhenAbsentOrUnreadable) {
     EXPECT_EQ(store.get("fs_ok", 5).dump(), "5"); // the prefix is never the caller's
 }
 
+// The text goes aside exactly as it stands, also when it is no JSON, under a dated name no
+// other entry has; the file holds the moved text at once.
+TEST_F(StoreFile, PutAsideKeepsTheTextUnderADatedName) {
+    const std::time_t at = 1741180020;
+    std::tm tm{};
+    localtime_r(&at, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const std::string taken = std::string("kreds_bad-") + stamp;
+    writeRaw("{\"data\":{\"fs_kreds\":\"{broken\",\"fs_" + taken + "\":\"1\"}}");
+    KeyValueStore store;
+    store.path = file;
+    ASSERT_TRUE(store.load());
+    const fl::ClockOverride fixed([] { return std::int64_t(1741180020) * 1000; });
+    EXPECT_EQ(store.putAside("absent"), "");
+    EXPECT_EQ(store.putAside("kreds"), taken + "-2");
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{taken, taken + "-2"}));
+    EXPECT_EQ(store.putAside("kreds"), ""); // gone from its old name
+    EXPECT_EQ(store.get(taken, 5).dump(), "1");
+    // In the file at once, and still the text that is no JSON.
+    EXPECT_NE(readFile(file).find("\"fs_" + taken + "-2\": \"{broken\""), std::string::npos);
+}
+
 TEST_F(StoreFile, LoadAdoptsOnlyPrefixedStringEntries) {
     struct Case {
         const char* doc;
