@@ -3,7 +3,10 @@
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,6 +71,7 @@ ValueField* Card::addField(const QString& symbol, const std::string& description
     auto* f = new ValueField(symbol, description, unit, example, gridHost);
     grid->addWidget(f, grid->rowCount(), 0);
     fieldList.push_back(f);
+    alignColumns();
     return f;
 }
 
@@ -98,7 +102,47 @@ QComboBox* Card::addChoice(const QString& label,
     layout->addWidget(combo, 0);
     layout->addStretch(1);
     grid->addWidget(row, grid->rowCount(), 0);
+    choiceLabels.push_back(text);
+    alignColumns();
     return combo;
+}
+
+bool Card::event(QEvent* event) {
+    // A new text size or style changes the symbols' widths; the layout is asked again then.
+    if (event->type() == QEvent::LayoutRequest)
+        alignColumns();
+    return QFrame::event(event);
+}
+
+void Card::alignColumns() {
+    constexpr int least = 80;
+    // Per grid: the widest symbol, and the longest word of any description, which each
+    // description is given, so that every row keeps the same room for its edit and unit.
+    struct Column {
+        int symbol = least;
+        int words = 0;
+    };
+    std::map<const QWidget*, Column> columns;
+    for (const ValueField* f : fieldList) {
+        Column& c = columns[f->parentWidget()];
+        c.symbol = std::max(c.symbol, f->symbolLabel->sizeHint().width());
+        c.words = std::max(c.words, f->descLabel->minimumSizeHint().width());
+    }
+    const auto setMinimum = [](QWidget* w, int width) {
+        if (w->minimumWidth() != width)
+            w->setMinimumWidth(width);
+    };
+    for (ValueField* f : fieldList) {
+        const Column& c = columns[f->parentWidget()];
+        setMinimum(f->symbolLabel, c.symbol);
+        setMinimum(f->descLabel, c.words);
+    }
+    // A label a page let go of its width (minimum 0) keeps its own.
+    for (QLabel* label : choiceLabels)
+        if (label->minimumWidth() > 0) {
+            const auto it = columns.find(label->parentWidget()->parentWidget());
+            setMinimum(label, it == columns.end() ? least : it->second.symbol);
+        }
 }
 
 QHBoxLayout* Card::addButtonRow() {

@@ -45,13 +45,13 @@ QString interpretation(const QString& typed) {
 ValueField::ValueField(const QString& symbol, const std::string& description,
                        const std::string& unit, const QString& example, QWidget* parent)
     : QWidget(parent), symbol(symbol), example(example), edit(new QLineEdit(example, this)),
+      symbolLabel(new QLabel(QString::fromStdString(fl::symHtml(symbol.toStdString())), this)),
       interpLabel(new QLabel(this)), description(QString::fromStdString(description)) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(1);
 
-    auto* symbolLabel = new QLabel(QString::fromStdString(fl::symHtml(symbol.toStdString())), this);
     setClass(symbolLabel, "sym");
     symbolLabel->setTextFormat(Qt::RichText);
     symbolLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -119,9 +119,16 @@ void ValueField::showFailure(const std::string& message) {
 
 void ValueField::setInterpretation(const QString& text) {
     interpLabel->setText(text);
-    // A dash keeps the line ("kan ikke læses") and the name ("Modstand") apart.
-    descLabel->setText(
-        text.isEmpty() || description.isEmpty() ? description : QStringLiteral("– ") + description);
+    QString lead = text.isEmpty() && edit->text().isEmpty() && !request.isEmpty()
+                       ? badText(fl::htmlEscape(request.toStdString()))
+                       : QString();
+    // A dash keeps the line ("kan ikke læses") or the request and the name ("Modstand") apart.
+    if (!lead.isEmpty() && !description.isEmpty())
+        lead += QStringLiteral(" – ") + description;
+    else if (lead.isEmpty())
+        lead = text.isEmpty() || description.isEmpty() ? description
+                                                       : QStringLiteral("– ") + description;
+    descLabel->setText(lead);
 }
 
 void ValueField::setError(bool on) {
@@ -140,6 +147,11 @@ void ValueField::setText(const QString& text) {
 
 void ValueField::setPlaceholder(const QString& text) {
     edit->setPlaceholderText(text);
+}
+
+void ValueField::setRequest(const QString& text) {
+    request = text;
+    interpret();
 }
 
 } // namespace app
