@@ -46,7 +46,8 @@ ValueField::ValueField(const QString& symbol, const std::string& description,
                        const std::string& unit, const QString& example, QWidget* parent)
     : QWidget(parent), symbol(symbol), example(example), edit(new QLineEdit(example, this)),
       symbolLabel(new QLabel(QString::fromStdString(fl::symHtml(symbol.toStdString())), this)),
-      interpLabel(new QLabel(this)), description(QString::fromStdString(description)) {
+      unitLabel(new QLabel(QString::fromStdString(unit), this)), interpLabel(new QLabel(this)),
+      description(QString::fromStdString(description)) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(10);
@@ -58,10 +59,11 @@ ValueField::ValueField(const QString& symbol, const std::string& description,
     symbolLabel->setMinimumWidth(80);
 
     edit->setClearButtonEnabled(false);
-    edit->setMinimumWidth(180);
+    // Room to give way to a form whose descriptions hold long words: every row of a form
+    // gives way alike (its card aligns them), and 150 px still shows a long number whole.
+    edit->setMinimumWidth(150);
     edit->setMaximumWidth(260);
 
-    auto* unitLabel = new QLabel(QString::fromStdString(unit), this);
     setClass(unitLabel, "unit");
     unitLabel->setMinimumWidth(48);
 

@@ -33,6 +33,7 @@ public:
     QString example; // the initial text
     QLineEdit* edit;
     QLabel* symbolLabel; // its card widens it to the column's widest symbol
+    QLabel* unitLabel;
     QLabel* interpLabel;
     QLabel* descLabel = nullptr; // wraps; its card gives it the column's longest word's width
     bool noInterp = false;       // for fields that take several values; the line stays empty

@@ -72,9 +72,12 @@ CablePick::CablePick(Card* card, std::string prefix, const QString& label, bool 
                               stored(this->prefix + "_q", defaultSize));
     if (withType) {
         Choices types;
+        // The names without blanks around their slashes: the longest type still fits the form
+        // whole in the narrowest window at the largest text.
         for (const fl::CableType& type : fl::cableTypes())
-            types.emplace_back(QString::fromStdString(type.id),
-                               QString::fromStdString(type.description));
+            types.emplace_back(
+                QString::fromStdString(type.id),
+                QString::fromStdString(type.description).replace(QStringLiteral(" / "), "/"));
         typeBox = card->addChoice(label + QStringLiteral(": kabeltype"), types,
                                   stored(this->prefix + "_type", defaultType));
     }

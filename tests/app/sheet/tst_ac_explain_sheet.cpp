@@ -20,6 +20,7 @@
 #include "explain/component_powers.h"
 #include "explain/explain_keys.h"
 #include "sheet/sheet_view.h"
+#include "theme/theme.h"
 
 namespace {
 
@@ -144,7 +145,21 @@ private slots:
 
     // The rows of one working block put their "=" below one another, whatever the left side
     // holds: "cos φ" with a fraction after it, a subscript or nothing.
+    void equalsSignsOfABlockLineUp_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("theme");
+        QTest::newRow("normal, light") << 1.0 << 1;
+        QTest::newRow("130 %, dark") << 1.3 << 2;
+    }
     void equalsSignsOfABlockLineUp() {
+        QFETCH(double, scale);
+        QFETCH(int, theme);
+        app::setTextScale(scale);
+        app::setThemeMode(theme);
+        const auto reset = qScopeGuard([] {
+            app::setTextScale(1.0);
+            app::setThemeMode(0);
+        });
         for (auto* provider : {parallelWithCapacitiveBranch, resistorBeforeParallel}) {
             app::SheetView view;
             show(view, provider);
