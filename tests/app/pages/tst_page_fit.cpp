@@ -338,7 +338,12 @@ private slots:
                 faults << name + QStringLiteral(" (alle trin): ") + fault;
         }
         // Results as a calculation offers them, the newest first in the strip.
-        window.addResult("R_tot", 1000, "Ω");
+        // The strip scrolled to its end first, as a student leaves it after using an old one.
+        for (int i = 1; i <= 8; ++i)
+            window.addResult("R_" + std::to_string(i), 1000 + i, "Ω");
+        settle();
+        auto* strip = window.findChild<QScrollArea*>(QStringLiteral("results"));
+        strip->horizontalScrollBar()->setValue(strip->horizontalScrollBar()->maximum());
         window.addResult("U_net", 11.723, "V");
         settle();
         faults << cutResults(window);
