@@ -177,10 +177,11 @@ private slots:
                          R"(<span class="crumb">El-lære · s. 3 · Jævnstrøm</span></a></td>)") !=
                 std::string::npos);
         QCOMPARE(fl::sheetImages().figures.at(0), app::pageIconSvg("formel", 34));
-        // A page without a description has an empty crumb.
+        // A small tool has its description line too.
         QVERIFY(ohm.find(R"(<b style="color:#1b1f24;font-size:11pt">Lommeregner</b><br>)"
-                         R"(<span class="crumb"></span></a></td><td></td></tr></table>)") !=
-                std::string::npos);
+                         R"(<span class="crumb">)" +
+                         app::pageDescriptions().at("calc") +
+                         R"(</span></a></td><td></td></tr></table>)") != std::string::npos);
     }
 
     void tilesThreeARow_data() {
