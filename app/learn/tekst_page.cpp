@@ -306,9 +306,10 @@ void TekstPage::onSettingsChanged() {
 }
 
 void TekstPage::alignUnits() {
+    // A little air after the widest unit, so it never touches "Tjek".
     int width = 52;
     for (const QLabel* unit : unitLabels)
-        width = std::max(width, unit->sizeHint().width());
+        width = std::max(width, unit->sizeHint().width() + 8);
     for (QLabel* unit : unitLabels)
         unit->setFixedWidth(width);
 }
