@@ -36,11 +36,18 @@
 
 namespace {
 
+// A letter and a number ("R12"), built without the string concatenation GCC 12 warns about.
+std::string numbered(char letter, int number) {
+    std::string text(1, letter);
+    text += std::to_string(number);
+    return text;
+}
+
 fl::CNodePtr node(const std::string& kind, std::vector<fl::CNodePtr> children = {}) {
     static int next = 1;
     auto n = std::make_shared<fl::CNode>();
     n->kind = kind;
-    n->id = "n" + std::to_string(next++);
+    n->id = numbered('n', next++);
     n->isGroup = kind == "S" || kind == "P";
     n->children = std::move(children);
     return n;
@@ -103,7 +110,7 @@ Circuit mixedDc20() {
         branches.push_back(node("S", {node("R"), node("R")}));
     c.row.push_back(node("P", branches));
     for (int i = 1; i <= 20; ++i)
-        c.given["R" + std::to_string(i)] = 10.0 * i;
+        c.given[numbered('R', i)] = 10.0 * i;
     return c;
 }
 
@@ -112,7 +119,7 @@ Circuit parallel400() {
     std::vector<fl::CNodePtr> resistors;
     for (int i = 1; i <= 400; ++i) {
         resistors.push_back(node("R"));
-        c.given["R" + std::to_string(i)] = 1000.0 + i;
+        c.given[numbered('R', i)] = 1000.0 + i;
     }
     c.row.push_back(node("P", resistors));
     return c;
