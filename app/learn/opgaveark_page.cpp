@@ -117,8 +117,8 @@ OpgavearkPage::OpgavearkPage(MainWindow* window) : Page(nullptr), mainWindow(win
     facitBox->addItem(QStringLiteral("Facit og hele løsningen"), QStringLiteral("losning"));
     facitBox->addItem(QStringLiteral("Uden facit"), QStringLiteral("ingen"));
     facitBox->setCurrentIndex(std::max(0, facitBox->findData(u8(opts.facit))));
-    facitBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    facitBox->setMinimumContentsLength(12);
+    // Wide enough for its longest choice: the flow layout wraps the row rather than cut it.
+    facitBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     flow->addWidget(labelledRow(QStringLiteral("Facit"), facitBox, bar));
     spaceCheck = new QCheckBox(QStringLiteral("Plads til udregning"), bar);
     spaceCheck->setChecked(opts.space);

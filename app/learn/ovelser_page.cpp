@@ -74,8 +74,6 @@ OvelserPage::OvelserPage(MainWindow* window) : Page(nullptr), mainWindow(window)
     flow->addWidget(topicLabel);
     topicBox = new QComboBox(bar);
     fillTopicChoice(topicBox, topicKey);
-    // The flow layout aligns its items at the top; the label centres on the box's height.
-    topicLabel->setMinimumHeight(topicBox->sizeHint().height());
     flow->addWidget(topicBox);
     QPushButton* newTop = makePrimaryButton(QStringLiteral("Ny opgave"), bar);
     flow->addWidget(newTop);

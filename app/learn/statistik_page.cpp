@@ -3,6 +3,8 @@
 #include <exception>
 
 #include <QPointer>
+#include <QPushButton>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 #include "core/json.h"
@@ -12,7 +14,10 @@
 #include "learn/progress/stats_page.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
+#include "widgets/card.h"
+#include "widgets/flow_layout.h"
 #include "widgets/page_dialogs.h"
+#include "widgets/widget_helpers.h"
 
 namespace app {
 
@@ -25,6 +30,42 @@ StatistikPage::StatistikPage(MainWindow* window) : Page(nullptr), mainWindow(win
     sheetView->setObjectName(QStringLiteral("stats"));
     column->insertWidget(column->count() - 1, sheetView, 1);
     connect(sheetView, &SheetView::action, this, [this](const QString& href) { handleLink(href); });
+    untriedCard = addCard();
+    untriedCard->addLabel(QStringLiteral("Emner du ikke har prøvet endnu"), "sh");
+    untriedCard->hide();
+}
+
+void StatistikPage::fillUntried() {
+    if (untriedChips) {
+        // The chip being clicked may be the one that led here.
+        untriedChips->hide();
+        untriedChips->deleteLater();
+    }
+    untriedChips = new QWidget(untriedCard);
+    auto* flow = new FlowLayout(untriedChips, 8, 8);
+    std::vector<std::pair<std::string, std::string>> topics;
+    try {
+        topics = fl::untriedTopics();
+    } catch (const std::exception&) {
+        // Without the statistics there is nothing to offer; the sheet says what went wrong.
+    }
+    for (const auto& [key, label] : topics) {
+        QPushButton* chip =
+            makeChip(QTextDocumentFragment::fromHtml(QString::fromStdString(label)).toPlainText(),
+                     untriedChips, true);
+        const QString href = QStringLiteral("ov:") + QString::fromStdString(key);
+        chip->setProperty("href", href);
+        connect(chip, &QPushButton::clicked, this, [this, href] {
+            try {
+                handleLink(href);
+            } catch (const std::exception&) {
+                // The choice is not stored; the exercise page opens with the last one.
+            }
+        });
+        flow->addWidget(chip);
+    }
+    untriedCard->vbox->addWidget(untriedChips);
+    untriedCard->setVisible(!topics.empty());
 }
 
 void StatistikPage::render() {
@@ -39,6 +80,7 @@ void StatistikPage::render() {
                 false);
         return notice + fl::statsPageHtml();
     });
+    fillUntried();
 }
 
 void StatistikPage::handleLink(const QString& href) {

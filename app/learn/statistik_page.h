@@ -6,6 +6,7 @@
 
 namespace app {
 
+class Card;
 class MainWindow;
 class SheetView;
 
@@ -23,8 +24,13 @@ public:
     void onThemeChanged() override;
 
 private:
+    // The topics not tried yet, one chip each, in a flow that wraps between chips.
+    void fillUntried();
+
     MainWindow* mainWindow;
     SheetView* sheetView = nullptr;
+    Card* untriedCard = nullptr;
+    QWidget* untriedChips = nullptr;
 };
 
 } // namespace app

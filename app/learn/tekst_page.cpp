@@ -1,5 +1,6 @@
 #include "learn/tekst_page.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <QComboBox>
@@ -154,6 +155,7 @@ void TekstPage::next() {
     }
     answerEdits.clear();
     feedbackViews.clear();
+    unitLabels.clear();
 
     calcPanel->clear();
     calcPanel->setGivens(task.ok ? calcGivens(task.givens) : std::vector<CalcGiven>(), 1.0);
@@ -170,8 +172,8 @@ void TekstPage::next() {
             edit->setPlaceholderText(QStringLiteral("Dit svar"));
             answerRow->addWidget(edit, 1);
             auto* unit = new QLabel(toQ(step.displayUnit), row);
-            unit->setMinimumWidth(52);
             answerRow->addWidget(unit);
+            unitLabels.push_back(unit);
             QPushButton* checkButton = makePrimaryButton(QStringLiteral("Tjek"), row);
             answerRow->addWidget(checkButton);
             QPushButton* hintButton = makeButton(QStringLiteral("Hint"), row);
@@ -194,6 +196,7 @@ void TekstPage::next() {
             connect(hintButton, &QPushButton::clicked, this, [this, i] { showHint(i); });
             edit->installEventFilter(this);
         }
+    alignUnits();
     updateStatus();
 }
 
@@ -302,8 +305,19 @@ void TekstPage::onSettingsChanged() {
     resultArea->view()->refresh();
 }
 
+void TekstPage::alignUnits() {
+    // A little air after the widest unit, so it never touches "Tjek".
+    int width = 52;
+    for (const QLabel* unit : unitLabels)
+        width = std::max(width, unit->sizeHint().width() + 8);
+    for (QLabel* unit : unitLabels)
+        unit->setFixedWidth(width);
+}
+
 void TekstPage::onThemeChanged() {
     resultArea->view()->refresh();
+    // The text size may have changed with the theme.
+    alignUnits();
 }
 
 } // namespace app

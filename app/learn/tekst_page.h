@@ -44,11 +44,14 @@ protected:
 
 private:
     void showStepFeedback(std::size_t step, const std::string& html);
+    // Every unit as wide as the widest, so the answer fields end at one x ("vindinger" too).
+    void alignUnits();
 
     MainWindow* mainWindow;
     fl::TekstTask task;
     std::vector<QLineEdit*> answerEdits;
     std::vector<SheetView*> feedbackViews;
+    std::vector<QLabel*> unitLabels;
     std::size_t currentRow = 0;
 
     QComboBox* templateBox = nullptr;

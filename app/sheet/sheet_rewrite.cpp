@@ -376,7 +376,7 @@ std::string alignFormulas(std::string html) {
     return html;
 }
 
-std::string scaleFigures(const std::string& html, int maxWidth) {
+std::string scaleFigures(const std::string& html, int maxWidth, int maxHeight) {
     // Matches exactly <img src="(f:[0-9]+)" width="([0-9]+)" height="([0-9]+)">; a plain scan
     // does that without a regular expression engine.
     static constexpr std::string_view open = "<img src=\"f:";
@@ -407,13 +407,22 @@ std::string scaleFigures(const std::string& html, int maxWidth) {
         if (!digits("", "\"", index) || !digits(" width=\"", "\"", w) ||
             !digits(" height=\"", "\">", h))
             continue;
-        if (maxWidth <= 0 || w <= maxWidth)
+        if (w <= 0)
             continue;
-        const long scaled = std::lround(double(maxWidth) * double(h) / double(w));
+        // The narrower of the two limits wins; a figure is never enlarged.
+        double width = double(w);
+        if (maxWidth > 0 && width > maxWidth)
+            width = maxWidth;
+        if (maxHeight > 0 && h > 0 && width * double(h) / double(w) > maxHeight)
+            width = std::floor(double(maxHeight) * double(w) / double(h));
+        if (width >= double(w))
+            continue;
+        const long newWidth = std::max(1L, long(width));
+        const long scaled = std::lround(double(newWidth) * double(h) / double(w));
         out.append(html, copied, at - copied);
         out += "<img src=\"";
         out.append(html, at + open.size() - 2, sourceEnd - (at + open.size() - 2));
-        out += "\" width=\"" + std::to_string(maxWidth) + "\" height=\"" + std::to_string(scaled) +
+        out += "\" width=\"" + std::to_string(newWidth) + "\" height=\"" + std::to_string(scaled) +
                "\">";
         copied = pos;
     }

@@ -59,7 +59,8 @@ std::string alignFormulas(std::string html);
 // inline text, and a black conductor on the dark sheet or a white one on paper would vanish.
 std::string outlineSwatches(std::string html);
 
-// Figure tags wider than maxWidth scaled down to it, keeping the aspect ratio.
-std::string scaleFigures(const std::string& html, int maxWidth);
+// Figure tags wider than maxWidth (or, when maxHeight > 0, higher than maxHeight) scaled down
+// to fit, keeping the aspect ratio.
+std::string scaleFigures(const std::string& html, int maxWidth, int maxHeight = 0);
 
 } // namespace app

@@ -33,6 +33,7 @@ namespace {
 constexpr int kHeaderSpace = 22;
 constexpr int kFooterSpace = 20;
 constexpr double kPrintRatio = 3.0;
+constexpr double kFigureShare = 0.42; // of a page body
 
 // Puts the screen palette back however the export ends, a throwing producer included.
 class PaletteGuard {
@@ -158,7 +159,24 @@ private:
         return best;
     }
 
-    // The block's lines, each a span; a heading is kept with the first line after it.
+    // A paragraph that holds a figure and nothing else; the engine writes its caption as the
+    // paragraph after it.
+    static bool isFigure(const QTextBlock& block) {
+        bool figure = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat() &&
+                format.toImageFormat().name().startsWith(QLatin1String("f:")))
+                figure = true;
+            else if (!fragment.text().trimmed().isEmpty())
+                return false;
+        }
+        return figure;
+    }
+
+    // The block's lines, each a span; a heading is kept with the first line after it, a figure
+    // with its caption, so that the caption never heads the next page under another figure.
     void addBlock(const QTextBlock& block) {
         const QTextLayout* text = block.layout();
         if (!text || text->lineCount() == 0)
@@ -172,19 +190,27 @@ private:
         if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             breaks.push_back(y + text->lineAt(0).y());
         if (block.blockFormat().headingLevel() > 0)
-            keepWithNext(block, lines.back().top);
+            keepWithNext(block, lines.back().top, 1);
+        else if (isFigure(block))
+            keepWithNext(block, y + text->lineAt(0).y(), kCaptionLines);
     }
 
-    void keepWithNext(const QTextBlock& block, qreal top) {
+    // The span from top to the end of the next block's first lines (up to `count`).
+    void keepWithNext(const QTextBlock& block, qreal top, int count) {
         for (QTextBlock next = block.next(); next.isValid(); next = next.next()) {
             const QTextLayout* text = next.layout();
             if (text && text->lineCount() > 0) {
-                const qreal y = layout->blockBoundingRect(next).top() + text->lineAt(0).y();
-                units.push_back({top, y + text->lineAt(0).height()});
+                if (count > 1 && isFigure(next))
+                    return; // a figure without a caption
+                const QTextLine last = text->lineAt(std::min(count, text->lineCount()) - 1);
+                const qreal y = layout->blockBoundingRect(next).top();
+                units.push_back({top, y + last.y() + last.height()});
                 return;
             }
         }
     }
+
+    static constexpr int kCaptionLines = 4; // a longer paragraph is text, not a caption
 
     // Each row of a table without tables inside it stays whole, and a step's rule stays with
     // the step's title and first line.
@@ -276,7 +302,8 @@ bool SheetView::exportPdf(const QString& path, const QString& title) {
     const int height = paint.height();
     const int bodyHeight = height - kHeaderSpace - kFooterSpace;
     document.setTextWidth(width); // one long page, cut below
-    document.setHtml(toQ(scaleFigures(h, width - 70)));
+    // At most about half a page high, so that two figures with their captions share a page.
+    document.setHtml(toQ(scaleFigures(h, width - 70, kFigureShare * bodyHeight)));
     const qreal total = document.documentLayout()->documentSize().height();
     const PageCuts cuts(document);
     std::vector<qreal> tops{0}; // where each page begins

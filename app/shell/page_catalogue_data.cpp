@@ -113,6 +113,15 @@ const std::map<std::string, std::string>& pageDescriptions() {
         {"opgaveark", "Print opgaver at regne på papir – med facit bagerst"},
         {"formelkort", "Lær formlerne udenad med kort, der kommer igen"},
         {"tekstopgaver", "Opgaver som til prøven – find tallene i teksten og regn flere trin"},
+        {"install", "Ledningsfarver, IP-koder og el-symboler – slå op, når du tegner og monterer"},
+        {"calc", "Regn med brøker, potenser og præfikser – og se udregningen igen"},
+        {"enheder", "Omregn præfikser, kWh og joule, mm² og diameter, grader og radianer"},
+        {"farve", "Læs modstandens værdi ud fra farveringene"},
+        {"ordliste", "Fagordene forklaret kort – slå op, når et ord driller"},
+        {"minform", "Vælg dine egne formler og hent dem som PDF"},
+        {"minedata", "Gem din statistik og dine kort i en fil – og hent dem igen"},
+        {"tri", "Find sider og vinkler i en retvinklet trekant"},
+        {"vec", "Læg vektorer sammen og se summen tegnet"},
     };
     return descriptions;
 }

@@ -150,6 +150,8 @@ void MainWindow::drawResults() {
     strip->setFixedHeight(margins.top() + chipHeight + margins.bottom() +
                           strip->horizontalScrollBar()->sizeHint().height());
     resultsPanel->show();
+    // The newest result is the first chip: in view whole, wherever the strip was scrolled to.
+    strip->horizontalScrollBar()->setValue(0);
 }
 
 void MainWindow::insertResult(double value) {

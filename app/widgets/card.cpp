@@ -1,9 +1,13 @@
 #include "widgets/card.h"
 
+#include "widgets/flow_layout.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,6 +72,7 @@ ValueField* Card::addField(const QString& symbol, const std::string& description
     auto* f = new ValueField(symbol, description, unit, example, gridHost);
     grid->addWidget(f, grid->rowCount(), 0);
     fieldList.push_back(f);
+    alignColumns();
     return f;
 }
 
@@ -76,9 +81,8 @@ QComboBox* Card::addChoice(const QString& label,
                            const QString& current) {
     ensureGrid();
     auto* row = new QWidget(gridHost);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    // A list too long for the rest of the line moves under its label rather than being cut.
+    auto* layout = new FlowLayout(row, 10, 4);
 
     auto* text = new QLabel(label, row);
     text->setMinimumWidth(80);
@@ -94,11 +98,53 @@ QComboBox* Card::addChoice(const QString& label,
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     combo->setMinimumWidth(180);
 
-    layout->addWidget(text, 0);
-    layout->addWidget(combo, 0);
-    layout->addStretch(1);
+    layout->addWidget(text);
+    layout->addWidget(combo);
     grid->addWidget(row, grid->rowCount(), 0);
+    choiceLabels.push_back(text);
+    alignColumns();
     return combo;
+}
+
+bool Card::event(QEvent* event) {
+    // A new text size or style changes the symbols' widths; the layout is asked again then.
+    if (event->type() == QEvent::LayoutRequest)
+        alignColumns();
+    return QFrame::event(event);
+}
+
+void Card::alignColumns() {
+    constexpr int least = 80;
+    // Per grid: the widest symbol and unit, and the longest word of any description, which each
+    // description is given, so that every row keeps the same room for its edit and unit.
+    struct Column {
+        int symbol = least;
+        int unit = 48;
+        int words = 0;
+    };
+    std::map<const QWidget*, Column> columns;
+    for (const ValueField* f : fieldList) {
+        Column& c = columns[f->parentWidget()];
+        c.symbol = std::max(c.symbol, f->symbolLabel->sizeHint().width());
+        c.unit = std::max(c.unit, f->unitLabel->sizeHint().width());
+        c.words = std::max(c.words, f->descLabel->minimumSizeHint().width());
+    }
+    const auto setMinimum = [](QWidget* w, int width) {
+        if (w->minimumWidth() != width)
+            w->setMinimumWidth(width);
+    };
+    for (ValueField* f : fieldList) {
+        const Column& c = columns[f->parentWidget()];
+        setMinimum(f->symbolLabel, c.symbol);
+        setMinimum(f->unitLabel, c.unit);
+        setMinimum(f->descLabel, c.words);
+    }
+    // A label a page let go of its width (minimum 0) keeps its own.
+    for (QLabel* label : choiceLabels)
+        if (label->minimumWidth() > 0) {
+            const auto it = columns.find(label->parentWidget()->parentWidget());
+            setMinimum(label, it == columns.end() ? least : it->second.symbol);
+        }
 }
 
 QHBoxLayout* Card::addButtonRow() {

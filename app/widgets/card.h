@@ -61,12 +61,19 @@ public:
 
     QVBoxLayout* vbox; // rows; pages may add their own widgets and layouts here
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void ensureGrid();
+    // Gives the symbols and choice labels of each grid the width of its widest symbol, so that
+    // the edits and lists below one another start at one x whatever the text size.
+    void alignColumns();
 
     QWidget* gridHost = nullptr;
     QGridLayout* grid = nullptr;
     std::vector<ValueField*> fieldList;
+    std::vector<QLabel*> choiceLabels;
 };
 
 } // namespace app

@@ -3,6 +3,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -74,21 +76,33 @@ int FlowLayout::doLayout(const QRect& r, bool place) const {
     int x = e.x();
     int y = e.y();
     int lineHeight = 0;
+    // The row being filled: each item with its x. Items are centred on the row's height, so a
+    // label sits level with the buttons and boxes beside it.
+    std::vector<std::pair<QLayoutItem*, int>> row;
+    const auto placeRow = [&] {
+        if (place)
+            for (const auto& [item, left] : row) {
+                const QSize s = item->sizeHint();
+                item->setGeometry(QRect(QPoint(left, y + (lineHeight - s.height()) / 2), s));
+            }
+        row.clear();
+    };
     for (QLayoutItem* item : items) {
         const QSize s = item->sizeHint();
         int nextX = x + s.width() + hSpacing;
         // The first item of a row never wraps, however wide it is.
         if (nextX - hSpacing > e.right() + 1 && lineHeight > 0) {
+            placeRow();
             x = e.x();
             y = y + lineHeight + vSpacing;
             nextX = x + s.width() + hSpacing;
             lineHeight = 0;
         }
-        if (place)
-            item->setGeometry(QRect(QPoint(x, y), s));
+        row.emplace_back(item, x);
         x = nextX;
         lineHeight = std::max(lineHeight, s.height());
     }
+    placeRow();
     return y + lineHeight - r.y() + m.bottom();
 }
 

@@ -48,23 +48,25 @@ QString interpretation(const QString& typed) {
 ValueField::ValueField(const QString& symbol, const std::string& description,
                        const std::string& unit, const QString& example, QWidget* parent)
     : QWidget(parent), symbol(symbol), example(example), edit(new QLineEdit(example, this)),
-      interpLabel(new QLabel(this)), description(QString::fromStdString(description)) {
+      symbolLabel(new QLabel(QString::fromStdString(fl::symHtml(symbol.toStdString())), this)),
+      unitLabel(new QLabel(QString::fromStdString(unit), this)), interpLabel(new QLabel(this)),
+      description(QString::fromStdString(description)) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(1);
 
-    auto* symbolLabel = new QLabel(QString::fromStdString(fl::symHtml(symbol.toStdString())), this);
     setClass(symbolLabel, "sym");
     symbolLabel->setTextFormat(Qt::RichText);
     symbolLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     symbolLabel->setMinimumWidth(80);
 
     edit->setClearButtonEnabled(false);
-    edit->setMinimumWidth(180);
+    // Room to give way to a form whose descriptions hold long words: every row of a form
+    // gives way alike (its card aligns them), and 150 px still shows a long number whole.
+    edit->setMinimumWidth(150);
     edit->setMaximumWidth(260);
 
-    auto* unitLabel = new QLabel(QString::fromStdString(unit), this);
     setClass(unitLabel, "unit");
     unitLabel->setMinimumWidth(48);
 
@@ -122,9 +124,16 @@ void ValueField::showFailure(const std::string& message) {
 
 void ValueField::setInterpretation(const QString& text) {
     interpLabel->setText(text);
-    // A dash keeps the line ("kan ikke læses") and the name ("Modstand") apart.
-    descLabel->setText(
-        text.isEmpty() || description.isEmpty() ? description : QStringLiteral("– ") + description);
+    QString lead = text.isEmpty() && edit->text().isEmpty() && !request.isEmpty()
+                       ? badText(fl::htmlEscape(request.toStdString()))
+                       : QString();
+    // A dash keeps the line ("kan ikke læses") or the request and the name ("Modstand") apart.
+    if (!lead.isEmpty() && !description.isEmpty())
+        lead += QStringLiteral(" – ") + description;
+    else if (lead.isEmpty())
+        lead = text.isEmpty() || description.isEmpty() ? description
+                                                       : QStringLiteral("– ") + description;
+    descLabel->setText(lead);
 }
 
 void ValueField::setError(bool on) {
@@ -143,6 +152,11 @@ void ValueField::setText(const QString& text) {
 
 void ValueField::setPlaceholder(const QString& text) {
     edit->setPlaceholderText(text);
+}
+
+void ValueField::setRequest(const QString& text) {
+    request = text;
+    interpret();
 }
 
 } // namespace app

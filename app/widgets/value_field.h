@@ -26,12 +26,17 @@ public:
     QString text() const;
     void setText(const QString& text);
     void setPlaceholder(const QString& text);
+    // A request shown whole before the description while the field is empty ("" for none).
+    void setRequest(const QString& text);
 
     QString symbol;  // value key, e.g. "U", "R_tot", "cosphi"
     QString example; // the initial text
     QLineEdit* edit;
+    QLabel* symbolLabel; // its card widens it to the column's widest symbol
+    QLabel* unitLabel;
     QLabel* interpLabel;
-    bool noInterp = false; // for fields that take several values; the line stays empty
+    QLabel* descLabel = nullptr; // wraps; its card gives it the column's longest word's width
+    bool noInterp = false;       // for fields that take several values; the line stays empty
 
 signals:
     void enterPressed();
@@ -44,7 +49,7 @@ private:
     void setInterpretation(const QString& text);
 
     QString description; // rich text
-    QLabel* descLabel = nullptr;
+    QString request;
 };
 
 } // namespace app

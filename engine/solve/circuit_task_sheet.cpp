@@ -37,8 +37,10 @@ std::string circuitTaskSheet() {
     html += ac ? " og effekttrekanten (S² = P² + Q²)." : ".";
     html += "</p>";
 
+    // Column widths as attributes: a style attribute on a cell would take the place of the
+    // sheet's border and leave that header cell without its frame.
     html += "<h3 class=\"sh\">Din udregning</h3><table class=\"dataTable\" width=\"100%\"><tr><th "
-            "style=\"width:22%\">Størrelse</th><th style=\"width:38%\">Formel</th><th>Tal ind og "
+            "width=\"22%\">Størrelse</th><th width=\"38%\">Formel</th><th>Tal ind og "
             "resultat</th></tr>";
     for (int i = 0; i < 10; ++i)
         html += "<tr><td>&nbsp;<br>&nbsp;</td><td></td><td></td></tr>";

@@ -23,10 +23,6 @@ namespace {
 
 using Choices = std::vector<std::pair<QString, QString>>;
 
-// The value field's own edit widths, put back when a table value is found again.
-constexpr int kEditWidth = 180;
-constexpr int kEditMaxWidth = 260;
-
 QString stored(const std::string& key, const std::string& def) {
     return QString::fromStdString(storedString(key, def));
 }
@@ -36,8 +32,9 @@ void storeChoice(const std::string& key, const QComboBox* box) {
                                       fl::JsonValue(box->currentData().toString().toStdString()));
 }
 
-// The table value, or an empty field with a placeholder that asks for it. The edit widens
-// while the placeholder shows, so the request is read in full rather than cut off.
+// The table value, or an empty field with a placeholder that asks for it. The request is also
+// written whole before the field's description: the edit keeps the form column's width, where
+// the placeholder may not fit.
 void fill(ValueField* field, double value, const char* missing) {
     const QString ask = QString::fromUtf8(missing);
     const bool found = std::isfinite(value);
@@ -46,9 +43,7 @@ void fill(ValueField* field, double value, const char* missing) {
     field->setText(found ? QString::fromStdString(fl::fmtNum(value, 6)) : QString());
     field->setPlaceholder(found ? QString() : ask);
     field->edit->setToolTip(found ? QString() : ask);
-    const int wide = field->edit->fontMetrics().horizontalAdvance(ask) + 24;
-    field->edit->setMinimumWidth(found ? kEditWidth : wide);
-    field->edit->setMaximumWidth(found ? kEditMaxWidth : std::max(wide, kEditMaxWidth));
+    field->setRequest(found ? QString() : ask);
 }
 
 // The chooser's labels are longer than the card's usual ones: in a narrow window the list
@@ -77,9 +72,12 @@ CablePick::CablePick(Card* card, std::string prefix, const QString& label, bool 
                               stored(this->prefix + "_q", defaultSize));
     if (withType) {
         Choices types;
+        // The names without blanks around their slashes: the longest type still fits the form
+        // whole in the narrowest window at the largest text.
         for (const fl::CableType& type : fl::cableTypes())
-            types.emplace_back(QString::fromStdString(type.id),
-                               QString::fromStdString(type.description));
+            types.emplace_back(
+                QString::fromStdString(type.id),
+                QString::fromStdString(type.description).replace(QStringLiteral(" / "), "/"));
         typeBox = card->addChoice(label + QStringLiteral(": kabeltype"), types,
                                   stored(this->prefix + "_type", defaultType));
     }

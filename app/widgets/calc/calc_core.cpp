@@ -145,7 +145,8 @@ std::string calcHistoryHtml(const std::vector<CalcEntry>& history, bool links) {
         }
         std::string link;
         if (links)
-            link = " &nbsp;<a class=\"chip\" href=\"use:" + std::to_string(i) + "\">→ svar</a>";
+            link =
+                " &nbsp;<a class=\"chip\" href=\"use:" + std::to_string(i) + "\">→&nbsp;svar</a>";
         out += "<tr><td style=\"text-align:left\"><span class=\"eq\" style=\"font-size:12pt\">" +
                expr + "</span></td><td class=\"hl\">= " + fl::fmtNum(entry.value, 8) + link +
                "</td></tr>";

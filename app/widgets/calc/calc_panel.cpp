@@ -31,7 +31,7 @@ const char* const kFullHint =
     "Division vises som en brøk lige under feltet.";
 const char* const kKeysCrumb = "Brøk-knappen laver en tæller og en nævner – <b>Tab</b> hopper "
                                "ned i nævneren. Pil op henter den sidste udregning.";
-const char* const kAnswerCrumb = "Tryk <b>→ svar</b> for at bruge et resultat som dit svar. ";
+const char* const kAnswerCrumb = "Tryk <b>→&nbsp;svar</b> for at bruge et resultat som dit svar. ";
 
 QString colored(const std::string& colour, const std::string& html) {
     return toQ("<span style=\"color:" + colour + "\">" + html + "</span>");

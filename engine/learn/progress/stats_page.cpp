@@ -126,19 +126,6 @@ std::string formulaTable(const PracticeStats& stats) {
     return out + "</table></div></div>";
 }
 
-std::string untriedChips(const PracticeStats& stats) {
-    std::string chips;
-    for (const std::string& key : topicKeys())
-        if (!stats.t.contains(key))
-            chips += "<a class=\"chip big\" href=\"ov:" + htmlAttrEscape(key) + "\">" +
-                     topicLabel(key, true) + "</a> ";
-    if (chips.empty())
-        return {};
-    return "<div class=\"card\"><h3 class=\"sh\">Emner du ikke har prøvet endnu</h3>"
-           "<p class=\"chips\">" +
-           chips + "</p></div>";
-}
-
 } // namespace
 
 std::string statsPageHtml() {
@@ -176,12 +163,24 @@ std::string statsPageHtml() {
         "<div class=\"card\"><h3 class=\"sh\">De sidste 14 dage</h3>" + chartHtml(stats) + "</div>";
     out += topicTable(stats);
     out += formulaTable(stats);
-    out += untriedChips(stats);
     const std::vector<ExamEntry> exams = loadExamHistory();
     if (!exams.empty())
         out += "<div class=\"card\"><h3 class=\"sh\">Dine seneste eksamener</h3>" +
                examHistoryTable(exams) + "</div>";
     return out;
+}
+
+std::vector<std::pair<std::string, std::string>> untriedTopics() {
+    const PracticeStats stats = practiceStatsSnapshot();
+    std::vector<std::pair<std::string, std::string>> topics;
+    const bool answered = std::any_of(stats.t.begin(), stats.t.end(),
+                                      [](const auto& entry) { return entry.second.n > 0; });
+    if (!answered)
+        return topics;
+    for (const std::string& key : topicKeys())
+        if (!stats.t.contains(key))
+            topics.emplace_back(key, topicLabel(key, true));
+    return topics;
 }
 
 std::string classStatsPayload() {

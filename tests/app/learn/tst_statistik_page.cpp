@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QPushButton>
 #include <QtTest>
 
 #include "core/settings.h"
@@ -28,10 +29,16 @@ struct Stats {
     app::SheetView* sheet() const { return view(page, "stats"); }
     QString html() const { return htmlOf(page, "stats"); }
     QString text() const { return sheet()->toPlainText(); }
-    // Clicks a link where it stands; the sheet is scrolled into view first.
+    // Clicks a link where it stands, or the chip of an untried topic that leads there.
     void click(const QString& href) const {
-        app::SheetView* v = sheet();
-        QVERIFY2(clickLink(v, href), qPrintable(href));
+        if (clickLink(sheet(), href))
+            return;
+        for (QPushButton* chip : page->findChildren<QPushButton*>())
+            if (chip->isVisibleTo(page) && chip->property("href").toString() == href) {
+                chip->click();
+                return;
+            }
+        QFAIL(qPrintable(href));
     }
 };
 

@@ -125,12 +125,14 @@ private slots:
                              R"(<path d="M12 9h29a3 3 0 0 1 3 3v19M11 25h16"/>)"));
         QCOMPARE(app::pageIcons().at("sf3"), app::pageIcons().at("kabel"));
 
-        QCOMPARE(app::pageDescriptions().size(), std::size_t(27));
         QCOMPARE(app::pageDescriptions().at("res"),
                  std::string("Hurtig udregning af R<sub>total</sub>"));
-        for (const char* id : {"hjem", "laast", "ordliste", "install", "minform", "minedata",
-                               "calc", "enheder", "farve", "tri", "vec"})
-            QVERIFY2(!app::pageDescriptions().contains(id), id);
+        // Every page that can stand as a tile ("Senest brugt" takes any) has its line.
+        for (const fl::SearchEntry& entry : fl::searchIndex()) {
+            const bool tile = entry.pageId != "hjem" && entry.pageId != "laast";
+            QVERIFY2(app::pageDescriptions().contains(entry.pageId) == tile, entry.pageId.c_str());
+        }
+        QCOMPARE(app::pageDescriptions().size(), fl::searchIndex().size() - 2);
     }
 
     void iconsAreWrappedInTheAccentColour() {
@@ -175,10 +177,11 @@ private slots:
                          R"(<span class="crumb">El-lære · s. 3 · Jævnstrøm</span></a></td>)") !=
                 std::string::npos);
         QCOMPARE(fl::sheetImages().figures.at(0), app::pageIconSvg("formel", 34));
-        // A page without a description has an empty crumb.
+        // A small tool has its description line too.
         QVERIFY(ohm.find(R"(<b style="color:#1b1f24;font-size:11pt">Lommeregner</b><br>)"
-                         R"(<span class="crumb"></span></a></td><td></td></tr></table>)") !=
-                std::string::npos);
+                         R"(<span class="crumb">)" +
+                         app::pageDescriptions().at("calc") +
+                         R"(</span></a></td><td></td></tr></table>)") != std::string::npos);
     }
 
     void tilesThreeARow_data() {

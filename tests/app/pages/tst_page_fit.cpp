@@ -8,14 +8,23 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedLayout>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextDocument>
 #include <QtTest>
 
 #include "catalogue/formula_catalogue.h"
+#include "core/json.h"
 #include "core/number_format.h"
+#include "core/store.h"
 #include "header_fit.h"
+#include "learn/practice_stats.h"
+#include "learn/topics.h"
 #include "pages/formula_page.h"
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
@@ -71,6 +80,68 @@ QString describe(const QWidget* w) {
         .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text);
 }
 
+// A combo box whose chosen text is wider than the room its frame leaves for it.
+QString cutChoice(const QComboBox* box) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.currentText = box->currentText();
+    const QRect room = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, box);
+    const int needed = box->fontMetrics().horizontalAdvance(box->currentText());
+    if (needed <= room.width())
+        return {};
+    return QStringLiteral("choice \"%1\" needs %2 in %3")
+        .arg(box->currentText())
+        .arg(needed)
+        .arg(room.width());
+}
+
+// Widgets of one layout that lie on one another: a field under its neighbour, chips run together.
+QStringList overlaps(const QWidget* root) {
+    QStringList faults;
+    for (const QLayout* layout : root->findChildren<QLayout*>()) {
+        if (qobject_cast<const QStackedLayout*>(layout) || !layout->parentWidget() ||
+            !layout->parentWidget()->isVisibleTo(root))
+            continue;
+        std::vector<const QWidget*> shown;
+        for (int i = 0; i < layout->count(); ++i)
+            if (const QWidget* w = layout->itemAt(i)->widget();
+                w && w->isVisibleTo(root) && !w->size().isEmpty())
+                shown.push_back(w);
+        for (std::size_t a = 0; a < shown.size(); ++a)
+            for (std::size_t b = a + 1; b < shown.size(); ++b)
+                if (shown[a]->geometry().intersects(shown[b]->geometry()))
+                    faults << QStringLiteral("%1 lies on %2")
+                                  .arg(describe(shown[a]), describe(shown[b]));
+    }
+    return faults;
+}
+
+// The edits and units of one card's form grid each start at one x.
+QStringList unevenColumns(const QWidget* root) {
+    QStringList faults;
+    for (const app::Card* card : root->findChildren<app::Card*>()) {
+        std::map<const QWidget*, std::pair<int, int>> first; // per grid: edit and unit x
+        for (const app::ValueField* f : card->fields()) {
+            if (!f->isVisibleTo(root))
+                continue;
+            // The unit stands right after the edit's end.
+            const int editX = f->edit->mapTo(card, QPoint()).x();
+            const int unitX = editX + f->edit->width();
+            const auto [it, fresh] = first.try_emplace(f->parentWidget(), editX, unitX);
+            if (!fresh && (it->second.first != editX || it->second.second != unitX))
+                faults << QStringLiteral("%1: edit %2..%3, the form's first %4..%5")
+                              .arg(f->symbol)
+                              .arg(editX)
+                              .arg(unitX)
+                              .arg(it->second.first)
+                              .arg(it->second.second);
+        }
+    }
+    return faults;
+}
+
 // Everything on the page that reaches past the viewport's right edge, rows squeezed below
 // the height they need, labels, buttons and table headers too narrow for their text, and sheets
 // laid out wider or higher than their view.
@@ -108,6 +179,9 @@ QStringList clipped(app::Page* page) {
                               .arg(label->width())
                               .arg(label->sizeHint().width());
             }
+        } else if (const auto* box = qobject_cast<const QComboBox*>(w)) {
+            if (const QString fault = cutChoice(box); !fault.isEmpty())
+                faults << QStringLiteral("%1: %2").arg(describe(w), fault);
         } else if (qobject_cast<const QPushButton*>(w) &&
                    w->width() < w->minimumSizeHint().width()) {
             faults << QStringLiteral("%1 is %2 wide, needs %3")
@@ -139,6 +213,30 @@ QStringList clipped(app::Page* page) {
                               .arg(sheet->viewport()->height());
         }
     }
+    faults << overlaps(page->widget()) << unevenColumns(page->widget());
+    return faults;
+}
+
+// The results strip above the pages: every chip as wide as its text needs, and the newest, the
+// first, whole in view.
+QStringList cutResults(const app::MainWindow& window) {
+    QStringList faults;
+    const auto* strip = window.findChild<QScrollArea*>(QStringLiteral("results"));
+    if (!strip || !strip->isVisibleTo(&window))
+        return {QStringLiteral("no results strip")};
+    bool first = true;
+    for (const QPushButton* chip : strip->widget()->findChildren<QPushButton*>()) {
+        if (!chip->isVisibleTo(strip))
+            continue;
+        if (chip->width() < chip->sizeHint().width())
+            faults << QStringLiteral("%1 is %2 wide, needs %3")
+                          .arg(describe(chip))
+                          .arg(chip->width())
+                          .arg(chip->sizeHint().width());
+        if (first && chip->mapTo(strip->viewport(), QPoint()).x() < 0)
+            faults << QStringLiteral("%1 starts left of the strip").arg(describe(chip));
+        first = false;
+    }
     return faults;
 }
 
@@ -159,16 +257,24 @@ private slots:
 
     void init() { shell.reset(); }
 
-    void cleanup() { shelltest::resetDisplayState(); }
+    void cleanup() {
+        shelltest::resetDisplayState();
+        fl::resetStats();
+    }
 
     void nothingReachesPastTheRightEdge_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("textSize");
-        // The narrowest window at every text size; the usual one at the largest, where the
-        // step bar's text first ran out of it.
-        for (int textSize = 0; textSize < 3; ++textSize)
-            QTest::addRow("1024x700, text size %d", textSize) << QSize(1024, 700) << textSize;
-        QTest::addRow("1280x860, text size 2") << QSize(1280, 860) << 2;
+        QTest::addColumn<bool>("formulas");
+        // Both windows at every text size. The formula pages, which differ only in their
+        // sheets, in the narrowest window at every size and in the usual one at the largest,
+        // where the step bar's text first ran out of it.
+        for (int textSize = 0; textSize < 3; ++textSize) {
+            QTest::addRow("1024x700, text size %d", textSize)
+                << QSize(1024, 700) << textSize << true;
+            QTest::addRow("1280x860, text size %d", textSize)
+                << QSize(1280, 860) << textSize << (textSize == 2);
+        }
     }
 
     // Every page at every text size, formula pages with a solved sheet in step mode: the
@@ -176,6 +282,16 @@ private slots:
     void nothingReachesPastTheRightEdge() {
         QFETCH(QSize, size);
         QFETCH(int, textSize);
+        QFETCH(bool, formulas);
+        // Aluminium is not made in 1,5 mm²: the voltage-drop pages ask for the missing values.
+        for (const char* key : {"sf1_mat", "sf3_mat"})
+            fl::KeyValueStore::instance().set(key, fl::JsonValue(std::string("al")));
+        // The worksheet's longest answer choice and untried topics on the statistics page.
+        fl::JsonValue options = fl::JsonValue::makeObject();
+        options["facit"] = std::string("losning");
+        fl::KeyValueStore::instance().set("ws_opt", options);
+        fl::resetStats();
+        fl::recordAnswer(fl::topicKeys().front(), "", true);
         app::MainWindow window;
         window.resize(size);
         window.show();
@@ -190,8 +306,9 @@ private slots:
         const bool leastRoom = size.width() == 1024 && textSize == 2;
 
         std::vector<std::string> ids = app::pageIds();
-        for (const fl::FormulaEntry& entry : fl::formulaCatalogue())
-            ids.push_back(entry.id);
+        if (formulas)
+            for (const fl::FormulaEntry& entry : fl::formulaCatalogue())
+                ids.push_back(entry.id);
         QStringList faults;
         for (const std::string& id : ids) {
             std::unique_ptr<app::Page> page(app::makePage(id, &window));
@@ -220,6 +337,16 @@ private slots:
             for (const QString& fault : clipped(page.get()))
                 faults << name + QStringLiteral(" (alle trin): ") + fault;
         }
+        // Results as a calculation offers them, the newest first in the strip.
+        // The strip scrolled to its end first, as a student leaves it after using an old one.
+        for (int i = 1; i <= 8; ++i)
+            window.addResult("R_" + std::to_string(i), 1000 + i, "Ω");
+        settle();
+        auto* strip = window.findChild<QScrollArea*>(QStringLiteral("results"));
+        strip->horizontalScrollBar()->setValue(strip->horizontalScrollBar()->maximum());
+        window.addResult("U_net", 11.723, "V");
+        settle();
+        faults << cutResults(window);
         // Qt Test cuts long messages: every fault as a line of its own, then the count.
         for (const QString& fault : faults)
             qWarning("%s", qPrintable(fault));

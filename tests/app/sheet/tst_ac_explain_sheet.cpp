@@ -2,7 +2,13 @@
 // branch worked branch by branch, and a resistor before a coil parallel to a capacitor worked
 // with complex numbers. Saves PNGs in $AMPELORA_SHOT_DIR, when set, for a look by eye.
 
+#include <algorithm>
+
 #include <QDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QtTest>
 
 #include "circuit/circuit_keys.h"
@@ -14,6 +20,7 @@
 #include "explain/component_powers.h"
 #include "explain/explain_keys.h"
 #include "sheet/sheet_view.h"
+#include "theme/theme.h"
 
 namespace {
 
@@ -76,6 +83,33 @@ void save(app::SheetView& view, const QString& name) {
                     .save(QDir(dir).filePath(QString("%1-%2.png").arg(name).arg(k))));
 }
 
+// The x of each row's "=" in every formula table of the view, table by table.
+QList<QList<int>> equalsColumns(app::SheetView& view) {
+    QList<QList<int>> tables;
+    QList<QTextFrame*> frames{view.document()->rootFrame()};
+    while (!frames.isEmpty()) {
+        QTextFrame* frame = frames.takeFirst();
+        frames += frame->childFrames();
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table || table->columns() != 4)
+            continue;
+        QList<int> xs;
+        for (int r = 0; r < table->rows(); ++r) {
+            const QTextTableCell cell = table->cellAt(r, 1);
+            QTextCursor at = cell.firstCursorPosition();
+            const int end = cell.lastCursorPosition().position();
+            for (; at.position() < end; at.movePosition(QTextCursor::NextCharacter))
+                if (view.document()->characterAt(at.position()) == QLatin1Char('='))
+                    break;
+            if (at.position() < end)
+                xs << view.cursorRect(at).x();
+        }
+        if (xs.size() > 1)
+            tables << xs;
+    }
+    return tables;
+}
+
 } // namespace
 
 class TestAcExplainSheet : public QObject {
@@ -107,6 +141,40 @@ private slots:
         QVERIFY(text.contains("kondensator: vinkel −90°"));
         QVERIFY(!text.contains("reelt svar"));
         save(view, "ac-mixed");
+    }
+
+    // The rows of one working block put their "=" below one another, whatever the left side
+    // holds: "cos φ" with a fraction after it, a subscript or nothing.
+    void equalsSignsOfABlockLineUp_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("theme");
+        QTest::newRow("normal, light") << 1.0 << 1;
+        QTest::newRow("130 %, dark") << 1.3 << 2;
+    }
+    void equalsSignsOfABlockLineUp() {
+        QFETCH(double, scale);
+        QFETCH(int, theme);
+        app::setTextScale(scale);
+        app::setThemeMode(theme);
+        const auto reset = qScopeGuard([] {
+            app::setTextScale(1.0);
+            app::setThemeMode(0);
+        });
+        for (auto* provider : {parallelWithCapacitiveBranch, resistorBeforeParallel}) {
+            app::SheetView view;
+            show(view, provider);
+            const QList<QList<int>> tables = equalsColumns(view);
+            QVERIFY(tables.size() > 5);
+            for (const QList<int>& xs : tables) {
+                const auto [least, most] = std::minmax_element(xs.begin(), xs.end());
+                QVERIFY2(*most - *least <= 1, qPrintable(QStringLiteral("= at %1").arg([&xs] {
+                    QStringList all;
+                    for (int x : xs)
+                        all << QString::number(x);
+                    return all.join(QLatin1Char(' '));
+                }())));
+            }
+        }
     }
 };
 

@@ -3,6 +3,8 @@
 // dark theme. Saves PNGs in $AMPELORA_SHOT_DIR, when set, for a look by eye.
 
 #include <QDir>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QtTest>
 
 #include "circuit/circuit_model.h"
@@ -117,6 +119,25 @@ private slots:
                      qPrintable(id));
         }
         QCOMPARE(formulas > 0, guide);
+        // Every cell of the task sheet's working table, its header row too, has its frame.
+        if (!guide) {
+            const QTextTable* table = nullptr;
+            QList<QTextFrame*> frames{view.document()->rootFrame()};
+            while (!frames.isEmpty() && !table) {
+                QTextFrame* frame = frames.takeFirst();
+                frames += frame->childFrames();
+                if (auto* t = qobject_cast<QTextTable*>(frame); t && t->columns() == 3)
+                    table = t;
+            }
+            QVERIFY(table);
+            for (int r = 0; r < table->rows(); ++r)
+                for (int c = 0; c < table->columns(); ++c) {
+                    const QTextTableCellFormat cell =
+                        table->cellAt(r, c).format().toTableCellFormat();
+                    QVERIFY2(cell.leftBorder() > 0 && cell.topBorder() > 0,
+                             qPrintable(QStringLiteral("row %1, column %2").arg(r).arg(c)));
+                }
+        }
         QCOMPARE(fl::currentCircuit().root->children.size(), std::size_t(3));
 
         const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");

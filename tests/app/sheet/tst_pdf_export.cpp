@@ -271,6 +271,67 @@ private slots:
         }
     }
 
+    // Figures with their captions below them, as the engine writes them, moved down the pages
+    // by a spacer of growing height: a caption is always printed on its figure's page, and tall
+    // figures are shrunk so that two of them share a page instead of one leaving half of it
+    // empty.
+    void figuresKeepTheirCaptionsAndShareAPage() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+            QSKIP("pdfimages not installed");
+        constexpr int figures = 6;
+        for (int spacer = 0; spacer < 600; spacer += 50) {
+            app::SheetView view(nullptr);
+            view.setProvider([spacer] {
+                std::string html = "<p><img src=\"" +
+                                   fl::addSheetFigure("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                                      "width=\"10\" height=\"10\"/>") +
+                                   "\" width=\"100\" height=\"" + std::to_string(spacer + 1) +
+                                   "\"></p>";
+                for (int i = 1; i <= figures; ++i)
+                    html += "<p>Tekst før figur " + std::to_string(i) +
+                            "</p><p class=\"fig\"><img src=\"" +
+                            fl::addSheetFigure("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                               "width=\"700\" height=\"560\"><rect width=\"700\" "
+                                               "height=\"560\" fill=\"#88aadd\"/></svg>") +
+                            "\" width=\"700\" height=\"560\"></p><p class=\"figcap\">Billedtekst " +
+                            std::to_string(i) + "</p>";
+                return html;
+            });
+            const QString path = dir.filePath(QStringLiteral("figurer.pdf"));
+            QVERIFY(view.exportPdf(path, QString()));
+            // The page of each image in order; the first is the spacer.
+            QList<int> imagePages;
+            const QStringList list =
+                run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString& line : list.mid(2))
+                imagePages << line.simplified().section(QLatin1Char(' '), 0, 0).toInt();
+            QCOMPARE(imagePages.size(), figures + 1);
+            const int pages = infoField(pdfInfo(path), QStringLiteral("Pages")).toInt();
+            QMap<int, int> perPage;
+            for (int i = 1; i <= figures; ++i) {
+                const int page = imagePages[i];
+                ++perPage[page];
+                const QString text =
+                    run(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                         QString::number(page), path, QStringLiteral("-")});
+                QVERIFY2(text.contains(QStringLiteral("Billedtekst %1").arg(i)),
+                         qPrintable(QStringLiteral("spacer %1, figure %2 on page %3")
+                                        .arg(spacer)
+                                        .arg(i)
+                                        .arg(page)));
+            }
+            // Every page between the first and the last holds two figures.
+            for (int page = 2; page < pages; ++page)
+                QVERIFY2(perPage.value(page) >= 2,
+                         qPrintable(QStringLiteral("spacer %1, page %2: %3 figures")
+                                        .arg(spacer)
+                                        .arg(page)
+                                        .arg(perPage.value(page))));
+        }
+    }
+
     void emptySheetWithoutTitle() {
         app::SheetView view(nullptr);
         const QString path = dir.filePath(QStringLiteral("tom.pdf"));

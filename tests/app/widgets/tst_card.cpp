@@ -158,7 +158,7 @@ private slots:
         app::Card card(nullptr);
         app::ValueField* f = card.addField("R_tot", "Samlet modstand", "Ω", "10");
         QCOMPARE(f->interpLabel->property("class").toString(), QStringLiteral("interp"));
-        QCOMPARE(f->edit->minimumWidth(), 180);
+        QCOMPARE(f->edit->minimumWidth(), 150);
         QCOMPARE(f->edit->maximumWidth(), 260);
         QStringList classes;
         QString symbolText;

@@ -70,6 +70,25 @@ private slots:
         QCOMPARE(small->geometry(), QRect(5, 41, 10, 10));
     }
 
+    // Items of one row share its middle: a label stands level with the taller buttons beside
+    // it, on the first row and on a wrapped one.
+    void itemsAreCentredInTheirRow() {
+        QWidget host;
+        auto* flow = new app::FlowLayout(&host, 6, 4);
+        auto* button = new Block({80, 30}, &host);
+        auto* label = new Block({40, 16}, &host);
+        auto* next = new Block({80, 20}, &host);
+        auto* tall = new Block({30, 40}, &host);
+        for (Block* b : {button, label, next, tall})
+            flow->addWidget(b);
+        flow->setGeometry(QRect(0, 0, 140, 100));
+        QCOMPARE(button->geometry(), QRect(0, 0, 80, 30));
+        QCOMPARE(label->geometry(), QRect(86, 7, 40, 16));
+        QCOMPARE(next->geometry(), QRect(0, 34 + 10, 80, 20));
+        QCOMPARE(tall->geometry(), QRect(86, 34, 30, 40));
+        QCOMPARE(flow->heightForWidth(140), 30 + 4 + 40);
+    }
+
     void marginsCount() {
         QWidget host;
         auto* flow = new app::FlowLayout(&host, 6, 6);

@@ -122,7 +122,7 @@ private slots:
         type(page, "I_B", "16");
         type(page, "l", "25");
         type(page, "cosphi", "0,8");
-        choose(page, "Kabel: kabeltype", "PVIK / PVIKL / PVIKS / NOIK / NOIKL / NOBH – 3-leder");
+        choose(page, "Kabel: kabeltype", "PVIK/PVIKL/PVIKS/NOIK/NOIKL/NOBH – 3-leder");
         click(page, "Beregn");
         QVERIFY(fl::contains(result(page), "Spændingsfald 3-faset"));
         // √3 · I · L · (R cos φ + X sin φ), worked here on its own.

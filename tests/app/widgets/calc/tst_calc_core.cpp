@@ -179,8 +179,8 @@ private slots:
                  q("<table width=\"100%\">" + row0 + "</td></tr>" + row1 + "</td></tr></table>"));
         QCOMPARE(q(app::calcHistoryHtml(history, true)),
                  q("<table width=\"100%\">" + row0 +
-                   " &nbsp;<a class=\"chip\" href=\"use:0\">→ svar</a></td></tr>" + row1 +
-                   " &nbsp;<a class=\"chip\" href=\"use:1\">→ svar</a></td></tr></table>"));
+                   " &nbsp;<a class=\"chip\" href=\"use:0\">→&nbsp;svar</a></td></tr>" + row1 +
+                   " &nbsp;<a class=\"chip\" href=\"use:1\">→&nbsp;svar</a></td></tr></table>"));
     }
 
     void answerTextFollowsTheAnswersUnit() {

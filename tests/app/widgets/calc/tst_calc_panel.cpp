@@ -136,7 +136,7 @@ private slots:
         for (auto* label : compact.findChildren<QLabel*>()) {
             compactTitle |= label->text().startsWith(QStringLiteral("<b>Lommeregner</b> <span "
                                                                     "style=\"color:#"));
-            answerCrumb |= label->text().startsWith(QStringLiteral("Tryk <b>→ svar</b>"));
+            answerCrumb |= label->text().startsWith(QStringLiteral("Tryk <b>→&nbsp;svar</b>"));
         }
         QVERIFY(compactTitle);
         QVERIFY(answerCrumb);
@@ -309,7 +309,7 @@ private slots:
         enter(panel, QStringLiteral("2,5"));
         enter(panel, QStringLiteral("4"));
         const std::string& hist = viewOf(panel, "calcHistory")->html;
-        QVERIFY(hist.find("<a class=\"chip\" href=\"use:1\">→ svar</a>") != std::string::npos);
+        QVERIFY(hist.find("<a class=\"chip\" href=\"use:1\">→&nbsp;svar</a>") != std::string::npos);
 
         emit viewOf(panel, "calcHistory")->action(QStringLiteral("use:1"));
         QCOMPARE(answer.text(), QStringLiteral("2,5"));

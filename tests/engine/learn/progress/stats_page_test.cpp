@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -270,18 +271,20 @@ TEST_F(StatsPageTest, FormulaTableMostWrongFirstAtMostEight) {
     EXPECT_EQ(page().find("Formler du oftest regner forkert"), std::string::npos);
 }
 
-TEST_F(StatsPageTest, UntriedChipsAndRecentExams) {
+TEST_F(StatsPageTest, UntriedTopicsAndRecentExams) {
+    // Nothing answered yet: the start shows no topics to try.
+    seed(R"({"t":{},"f":{},"d":{}})");
+    EXPECT_TRUE(fl::untriedTopics().empty());
+
     seed(R"({"t":{"sub:El-lære|Jævnstrøm":{"r":1,"n":2,"last":1}},"f":{},"d":{}})");
     std::string html = page();
-    std::string chips;
+    std::vector<std::pair<std::string, std::string>> want;
     for (const std::string& k : fl::topicKeys())
         if (k != "sub:El-lære|Jævnstrøm")
-            chips += "<a class=\"chip big\" href=\"ov:" + fl::htmlAttrEscape(k) + "\">" +
-                     fl::topicLabel(k, true) + "</a> ";
-    EXPECT_NE(html.find("<div class=\"card\"><h3 class=\"sh\">Emner du ikke har prøvet endnu</h3>"
-                        "<p class=\"chips\">" +
-                        chips + "</p></div>"),
-              std::string::npos);
+            want.emplace_back(k, fl::topicLabel(k, true));
+    EXPECT_EQ(fl::untriedTopics(), want);
+    // The page shows them as chips of their own, not in the sheet.
+    EXPECT_EQ(html.find("Emner du ikke har prøvet endnu"), std::string::npos);
     EXPECT_EQ(html.find("Dine seneste eksamener"), std::string::npos);
 
     fl::ExamEntry{"1.5.2024", "Alt blandet", 3, 5, "2:00"}.save();

@@ -1,0 +1,199 @@
+// Time from a circuit worksheet's producer to the laid-out sheet in a SheetView, offscreen, for
+// the largest worksheets a student makes: R ∥ L ∥ C with every figure, a mixed direct-current
+// circuit of 20 resistors, and a pasted parallel circuit of 400 resistors.
+//   taskset -c 3 build-bench/bench/bench_circuit_sheet_show --benchmark_repetitions=15
+// Each repetition is one showing: the figure drawings kept between showings are forgotten
+// first, as a new circuit has new ones. Thread CPU time ("CPU") is what counts on a shared
+// machine; the medians and maxima are the aggregates printed.
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include "circuit/circuit_keys.h"
+#include "circuit/circuit_model.h"
+#include "circuit/circuit_walks.h"
+#include "core/sheet_blocks.h"
+#include "explain/branch_angle_rows.h"
+#include "explain/circuit_steps.h"
+#include "explain/circuit_worksheet.h"
+#include "explain/component_powers.h"
+#include "explain/explain_keys.h"
+#include "sheet/sheet_pictures.h"
+#include "sheet/sheet_view.h"
+#include "shell/startup.h"
+#include "theme/theme.h"
+
+namespace {
+
+// A letter and a number ("R12"), built without the string concatenation GCC 12 warns about.
+std::string numbered(char letter, int number) {
+    std::string text(1, letter);
+    text += std::to_string(number);
+    return text;
+}
+
+fl::CNodePtr node(const std::string& kind, std::vector<fl::CNodePtr> children = {}) {
+    static int next = 1;
+    auto n = std::make_shared<fl::CNode>();
+    n->kind = kind;
+    n->id = numbered('n', next++);
+    n->isGroup = kind == "S" || kind == "P";
+    n->children = std::move(children);
+    return n;
+}
+
+// The circuit made current, solved and written as the circuit page's worksheet does.
+struct Circuit {
+    std::string mode;
+    std::vector<fl::CNodePtr> row;
+    fl::ValuesMap given;
+};
+
+std::string worksheet(const Circuit& circuit) {
+    fl::Circuit c;
+    c.mode = circuit.mode;
+    c.root = node("S", circuit.row);
+    c.root->id = "root";
+    fl::setCurrentCircuit(c);
+    fl::renumberCircuit();
+    const bool ac = circuit.mode == "ac";
+    std::set<std::string> degrees{"phi"};
+    fl::forEachNode(fl::currentCircuit().root,
+                    [&](const fl::CNodePtr& n) { fl::collectAngleKeys(n, degrees); });
+    const fl::CNodePtr top = ac ? fl::topParallelGroup() : nullptr;
+    fl::CircuitSteps out = fl::buildCircuitSteps(!ac   ? "dc"
+                                                 : top ? "par"
+                                                       : "mixed",
+                                                 top, circuit.given, degrees, {});
+    std::vector<fl::SheetStep> steps = out.solved;
+    if (ac) {
+        if (!out.info.auxVoltage)
+            for (auto& s : fl::acBranchAngleRows(out.values, degrees, out.info.capacitiveBranches))
+                steps.push_back(std::move(s));
+        for (auto& s : fl::acPowerRows(out.values, degrees))
+            steps.push_back(std::move(s));
+    }
+    std::set<std::string> givenKeys;
+    std::vector<std::string> lines;
+    for (const auto& [key, value] : circuit.given) {
+        givenKeys.insert(key);
+        lines.push_back(fl::knownRow(key, "", value, key == "f" ? "Hz" : fl::unitOfKey(key), ""));
+    }
+    return fl::circuitWorksheet(out.values, givenKeys, lines, steps, out.notFound, {}, out.stopped,
+                                out.info, {}, {});
+}
+
+Circuit rlcParallel() {
+    return {"ac",
+            {node("P", {node("R"), node("L"), node("C")})},
+            {{"U", 230}, {"f", 50}, {"R1", 150}, {"L1", 0.2}, {"C1", 30e-6}}};
+}
+
+// Eight resistors in series with six parallel branches of two each.
+Circuit mixedDc20() {
+    Circuit c{"dc", {}, {{"U", 230}}};
+    for (int i = 0; i < 8; ++i)
+        c.row.push_back(node("R"));
+    std::vector<fl::CNodePtr> branches;
+    for (int i = 0; i < 6; ++i)
+        branches.push_back(node("S", {node("R"), node("R")}));
+    c.row.push_back(node("P", branches));
+    for (int i = 1; i <= 20; ++i)
+        c.given[numbered('R', i)] = 10.0 * i;
+    return c;
+}
+
+Circuit parallel400() {
+    Circuit c{"dc", {}, {{"U", 230}}};
+    std::vector<fl::CNodePtr> resistors;
+    for (int i = 1; i <= 400; ++i) {
+        resistors.push_back(node("R"));
+        c.given[numbered('R', i)] = 1000.0 + i;
+    }
+    c.row.push_back(node("P", resistors));
+    return c;
+}
+
+double threadCpuMs();
+
+void showWorksheet(benchmark::State& state, Circuit (*make)(), int theme) {
+    const Circuit circuit = make();
+    app::setThemeMode(theme);
+    app::SheetView view;
+    view.resize(760, 400);
+    view.show();
+    QCoreApplication::processEvents();
+    const std::function<std::string()> producer = [&circuit] { return worksheet(circuit); };
+    std::size_t bytes = 0;
+    double producing = 0; // the engine's share: solving and writing the HTML
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double start = threadCpuMs();
+        (void)app::buildSheet(producer);
+        producing += threadCpuMs() - start;
+        app::clearFigureImages();
+        view.clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        view.setProvider(producer);
+        // The view's deferred work (height fits, a re-render for the width) counts; painting not.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        bytes = view.html.size();
+    }
+    state.counters["producer_ms"] =
+        benchmark::Counter(producing, benchmark::Counter::kAvgIterations);
+    state.counters["html_kB"] = double(bytes) / 1024;
+    state.counters["height_px"] = view.height();
+}
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double maxOf(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform complains on every shown view; the table is easier read without.
+    static const QtMessageHandler standard = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (!message.contains(QLatin1String("propagateSizeHints")))
+                standard(type, context, message);
+        });
+    QApplication application(argc, argv);
+    app::configureApplication(application);
+    for (const auto& [name, make] :
+         {std::pair{"rlc_parallel_all_figures", &rlcParallel}, std::pair{"mixed_dc_20", &mixedDc20},
+          std::pair{"parallel_400_pasted", &parallel400}})
+        for (const auto& [themeName, theme] : {std::pair{"light", 1}, std::pair{"dark", 2}})
+            benchmark::RegisterBenchmark((std::string(name) + "/" + themeName).c_str(),
+                                         showWorksheet, make, theme)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->Repetitions(15)
+                ->ComputeStatistics("max", maxOf)
+                ->ReportAggregatesOnly(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
