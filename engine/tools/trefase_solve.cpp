@@ -2,17 +2,20 @@
 
 #include <cmath>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "catalogue/units.h"
 #include "core/form_reading.h"
 #include "core/number_format.h"
+#include "core/quantity.h"
 #include "core/sheet_blocks.h"
 #include "core/step_eval.h"
 #include "core/text_util.h"
 #include "figures/trefase_figure.h"
 #include "figures/triangles.h"
 #include "tools/dimension_tables.h"
+#include "tools/field_checks.h"
 #include "tools/solver_format.h"
 #include "tools/step_helpers.h"
 
@@ -85,6 +88,55 @@ std::vector<FormulaStep> stepList(bool star, const std::string& impKey) {
                      kSheet, nullptr});
     steps.push_back({"cosphi", "P/S", "Effektfaktor (cos φ = P / S)", "13", nullptr});
     return steps;
+}
+
+// The typed fields, under their field keys; only the reactive power may take a sign.
+std::span<const FieldRange> typedRanges() {
+    static const FieldRange ranges[] = {
+        {"U_N", "V", catalogueRange("tfUY", "U_N")}, {"U_F", "V", catalogueRange("tfUY", "U_F")},
+        {"I_N", "A", catalogueRange("tfID", "I_N")}, {"I_F", "A", catalogueRange("tfID", "I_F")},
+        {"R", "Ω", catalogueRange("tfR", "R")},      {"P", "W", catalogueRange("tfP", "P")},
+        {"S", "VA", catalogueRange("tfS", "S")},     {"Q", "VAr", catalogueRange("tfQ", "Q")},
+    };
+    return ranges;
+}
+
+// What the solve may find, in the order of the results; the impedance shares the range of R.
+std::vector<FieldRange> foundRanges(const std::string& impKey) {
+    std::vector<FieldRange> ranges;
+    for (const FieldRange& range : typedRanges())
+        if (std::string(range.key) != "Q")
+            ranges.push_back(range);
+    for (FieldRange& range : ranges)
+        if (std::string(range.key) == "R")
+            range.key = impKey == "R" ? "R" : "Z_F";
+    ranges.push_back({"cosphi", "", catalogueRange("tfP", "cosphi")});
+    return ranges;
+}
+
+// A found value outside its range, or a power factor P / S that is no number because S is 0.
+FieldFault foundProblem(const std::map<std::string, double>& values,
+                        const std::set<std::string>& given, const std::string& impKey,
+                        const std::set<std::string>& typedKeys) {
+    const auto describe = mapDescriber(labels());
+    for (const FieldRange& range : foundRanges(impKey)) {
+        if (given.count(range.key) || !finiteIn(values, range.key))
+            continue;
+        FieldFault fault =
+            foundOutOfRange(range.key, values.at(range.key), range, describe(range.key), typedKeys);
+        if (!fault.empty())
+            return fault;
+    }
+    if (!given.count("cosphi") && !finiteIn(values, "cosphi") && finiteIn(values, "P") &&
+        finiteIn(values, "S") && values.at("S") == 0 && values.at("P") > 0)
+        return {msgBox("Med de givne tal bliver " + varSpan("S") + " = 0 VA, men " + varSpan("P") +
+                           " = " + fmtValUnit(values.at("P"), "W") +
+                           ". Den aktive effekt kan aldrig være større end den tilsyneladende, så "
+                           "cos φ = P / S kan ikke findes. De givne værdier passer altså ikke "
+                           "sammen – tjek dem igen.",
+                       true),
+                std::vector<std::string>(typedKeys.begin(), typedKeys.end())};
+    return {};
 }
 
 // The label as a source text: without its closing parenthesised remark.
@@ -203,6 +255,12 @@ ToolOut& trefaseSolve(ToolOut& out, const std::map<std::string, std::string>& fi
     }
     if (finiteIn(values, "cosphi") && (values.at("cosphi") <= 0 || values.at("cosphi") > 1)) {
         out.message = msgBox("cos φ skal ligge mellem 0 og 1.", true);
+        out.badFields = {"cosphi"};
+        return out;
+    }
+    if (const FieldFault fault = typedOutOfRange(kv.values, typedRanges()); !fault.empty()) {
+        out.message = fault.message;
+        out.badFields = fault.keys;
         return out;
     }
 
@@ -222,6 +280,15 @@ ToolOut& trefaseSolve(ToolOut& out, const std::map<std::string, std::string>& fi
                          "og enten modstanden pr. fase, strømmen eller effekten.",
                          true)
                 : msgBox("De givne værdier passer ikke sammen:<br>" + checkLines(findings), true);
+        return out;
+    }
+
+    std::set<std::string> typedKeys;
+    for (const auto& [key, value] : kv.values)
+        typedKeys.insert(key);
+    if (const FieldFault fault = foundProblem(values, given, impKey, typedKeys); !fault.empty()) {
+        out.message = fault.message;
+        out.badFields = fault.keys;
         return out;
     }
 
