@@ -4,10 +4,12 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
+#include "core/text_util.h"
 #include "tools/cable_tool_shared.h"
 #include "tools/solver_format.h"
 
@@ -94,7 +96,7 @@ FieldFault typedOutOfRange(const std::map<std::string, double>& typed,
 }
 
 FieldFault foundOutOfRange(const std::string& key, double value, const FieldRange& range,
-                           const std::string& name, const std::set<std::string>& typedKeys) {
+                           const std::string& name, std::vector<std::string> marked) {
     // Rounding in the working may land a hair past a closed bound that the exact answer meets.
     const double slack = 1e-9 * std::max(1.0, std::abs(value));
     const QuantityRange& r = range.range;
@@ -108,7 +110,30 @@ FieldFault foundOutOfRange(const std::string& key, double value, const FieldRang
                        breach(range, value) +
                        ". De givne værdier passer altså ikke sammen – tjek dem igen.",
                    true),
-            std::vector<std::string>(typedKeys.begin(), typedKeys.end())};
+            std::move(marked)};
+}
+
+std::vector<std::string> sourcesOf(const std::string& key, const std::vector<SheetStep>& solved,
+                                   const std::set<std::string>& given) {
+    std::set<std::string> sources;
+    std::set<std::string> seen;
+    std::vector<std::string> todo = {key};
+    while (!todo.empty()) {
+        const std::string k = todo.back();
+        todo.pop_back();
+        if (!seen.insert(k).second)
+            continue;
+        if (given.count(k)) {
+            sources.insert(k);
+            continue;
+        }
+        for (const SheetStep& step : solved)
+            if (step.solvedKey == k)
+                for (const std::string& input : split(step.quantities, ','))
+                    if (!input.empty())
+                        todo.push_back(input);
+    }
+    return {sources.begin(), sources.end()};
 }
 
 } // namespace fl

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/quantity_ranges.h"
+#include "core/sheet_blocks.h"
 
 // Physical ranges of the typed and the found values of the form calculators (motor,
 // transformer, three-phase): a value outside its range is a Danish message naming the
@@ -42,10 +43,15 @@ FieldFault typedOutOfRange(const std::map<std::string, double>& typed,
                            std::span<const FieldRange> ranges);
 
 // A value the calculation found outside its range: "Med de givne tal bliver … De givne
-// værdier passer altså ikke sammen – tjek dem igen.", marking the typed fields. name is the
+// værdier passer altså ikke sammen – tjek dem igen.", marking the given fields. name is the
 // quantity in a sentence ("effektfaktor"); empty when the range holds the value or the value
 // is not a finite number.
 FieldFault foundOutOfRange(const std::string& key, double value, const FieldRange& range,
-                           const std::string& name, const std::set<std::string>& typedKeys);
+                           const std::string& name, std::vector<std::string> marked);
+
+// The given keys a found value was worked out from, followed back through the solved steps
+// (their solvedKey and quantities); sorted. A given key is its own source.
+std::vector<std::string> sourcesOf(const std::string& key, const std::vector<SheetStep>& solved,
+                                   const std::set<std::string>& given);
 
 } // namespace fl

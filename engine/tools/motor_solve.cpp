@@ -306,7 +306,8 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
         if (given.count(range.key) || !finiteIn(values, range.key))
             continue;
         const FieldFault fault = foundOutOfRange(range.key, values.at(range.key), range,
-                                                 plainDescription(labelOf(range.key)), given);
+                                                 plainDescription(labelOf(range.key)),
+                                                 sourcesOf(range.key, solution.solved, given));
         if (!fault.empty()) {
             out.message = fault.message;
             out.badFields = fault.keys;

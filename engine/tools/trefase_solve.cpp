@@ -1,5 +1,6 @@
 #include "tools/trefase_solve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <span>
@@ -115,27 +116,42 @@ std::vector<FieldRange> foundRanges(const std::string& impKey) {
 }
 
 // A found value outside its range, or a power factor P / S that is no number because S is 0.
+// The fields marked are those the value was worked out from.
 FieldFault foundProblem(const std::map<std::string, double>& values,
                         const std::set<std::string>& given, const std::string& impKey,
-                        const std::set<std::string>& typedKeys) {
+                        const std::vector<SheetStep>& solved) {
+    // The impedance is typed in the field "R".
+    const auto fieldsOf = [&](std::vector<std::string> keys) {
+        for (std::string& key : keys)
+            if (key == impKey)
+                key = "R";
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
     const auto describe = mapDescriber(labels());
     for (const FieldRange& range : foundRanges(impKey)) {
         if (given.count(range.key) || !finiteIn(values, range.key))
             continue;
         FieldFault fault =
-            foundOutOfRange(range.key, values.at(range.key), range, describe(range.key), typedKeys);
+            foundOutOfRange(range.key, values.at(range.key), range, describe(range.key),
+                            fieldsOf(sourcesOf(range.key, solved, given)));
         if (!fault.empty())
             return fault;
     }
     if (!given.count("cosphi") && !finiteIn(values, "cosphi") && finiteIn(values, "P") &&
-        finiteIn(values, "S") && values.at("S") == 0 && values.at("P") > 0)
+        finiteIn(values, "S") && values.at("S") == 0 && values.at("P") > 0) {
+        std::vector<std::string> marked = sourcesOf("P", solved, given);
+        for (const std::string& key : sourcesOf("S", solved, given))
+            if (std::find(marked.begin(), marked.end(), key) == marked.end())
+                marked.push_back(key);
         return {msgBox("Med de givne tal bliver " + varSpan("S") + " = 0 VA, men " + varSpan("P") +
                            " = " + fmtValUnit(values.at("P"), "W") +
                            ". Den aktive effekt kan aldrig være større end den tilsyneladende, så "
                            "cos φ = P / S kan ikke findes. De givne værdier passer altså ikke "
                            "sammen – tjek dem igen.",
                        true),
-                std::vector<std::string>(typedKeys.begin(), typedKeys.end())};
+                fieldsOf(marked)};
+    }
     return {};
 }
 
@@ -283,10 +299,8 @@ ToolOut& trefaseSolve(ToolOut& out, const std::map<std::string, std::string>& fi
         return out;
     }
 
-    std::set<std::string> typedKeys;
-    for (const auto& [key, value] : kv.values)
-        typedKeys.insert(key);
-    if (const FieldFault fault = foundProblem(values, given, impKey, typedKeys); !fault.empty()) {
+    if (const FieldFault fault = foundProblem(values, given, impKey, solution.solved);
+        !fault.empty()) {
         out.message = fault.message;
         out.badFields = fault.keys;
         return out;

@@ -222,7 +222,7 @@ private slots:
         click(page, "Beregn");
         QVERIFY(fl::contains(notes(page)->html, "De givne værdier passer altså ikke sammen"));
         QCOMPARE(markedOf(page, {"U_N", "f", "P_2", "I_N", "cosphi", "eta", "nr", "p", "k_st"}),
-                 (std::vector<std::string>{"U_N", "f", "P_2", "I_N", "cosphi", "nr"}));
+                 (std::vector<std::string>{"U_N", "P_2", "I_N", "cosphi"}));
 
         type(page, "P_2", "5,5k");
         click(page, "Beregn");

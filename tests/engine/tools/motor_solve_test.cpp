@@ -272,7 +272,6 @@ TEST_F(MotorSolve, ImpossibleValuesAreRefused) {
         std::string message;
         std::vector<std::string> marked;
     };
-    const std::vector<std::string> typedByEta = {"I_N", "P_2", "U_N", "eta", "f", "k_st", "nr"};
     const Case cases[] = {
         {"negative shaft power",
          {{"P_2", "-5k"}},
@@ -310,13 +309,13 @@ TEST_F(MotorSolve, ImpossibleValuesAreRefused) {
          "Med de givne tal bliver " + fl::varSpan("eta") + " = " + fl::fmtNum(8000 / p1) +
              ", men " + fl::varSpan("eta") + " (virkningsgrad) kan aldrig være større end 1" +
              misfit,
-         {"I_N", "P_2", "U_N", "cosphi", "f", "k_st", "nr"}},
+         {"I_N", "P_2", "U_N", "cosphi"}},
         {"power factor found above 1",
          {{"I_N", "5"}, {"cosphi", ""}, {"eta", "0,9"}},
          "Med de givne tal bliver " + fl::varSpan("cosphi") + " = " + fl::fmtNum(cosphi) +
              ", men " + fl::varSpan("cosphi") + " (effektfaktor) kan aldrig være større end 1" +
              misfit,
-         typedByEta},
+         {"I_N", "P_2", "U_N", "eta"}},
         {"efficiency typed as 150 %",
          {{"eta", "150"}},
          "Virkningsgraden η skal være mellem 0 og 1 (fx 0,87).",

@@ -237,7 +237,7 @@ TEST_F(TrefaseSolve, ImpossibleValuesAreRefused) {
              " = 8000 W. Den aktive effekt kan aldrig være større end den tilsyneladende, så "
              "cos φ = P / S kan ikke findes" +
              misfit,
-         {"P", "S", "U_N"}},
+         {"P", "S"}},
         {"negative resistance",
          {{"U_N", "400"}, {"R", "-100"}, {"cosphi", "1"}},
          "Y",
@@ -273,7 +273,7 @@ TEST_F(TrefaseSolve, ImpossibleValuesAreRefused) {
          "Y",
          "Med de givne tal bliver " + fl::varSpan("R") + " = 0 Ω, men " + fl::varSpan("R") +
              " (modstanden pr. fase) skal være større end 0 Ω" + misfit,
-         {"I_N", "U_N", "cosphi"}},
+         {"I_N", "U_N"}},
         // Q keeps its sign, but a negative one gives this load a negative current.
         {"capacitive reactive power",
          {{"U_N", "400"}, {"Q", "-4156,9"}, {"cosphi", "0,8"}},
