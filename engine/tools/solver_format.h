@@ -11,10 +11,6 @@ namespace fl {
 // The keys as symbol spans in the given order, joined by ", " ("" for none).
 std::string keyListHtml(const std::vector<std::string>& keys);
 
-// fmtNum, except that a value below 1e-12 that is not 0 keeps its power of ten
-// ("47·10⁻¹⁵") instead of reading as 0.
-std::string fmtMagnitude(double x, int sig);
-
 // A resistance with a k or M prefix chosen by its size: "4,7 kΩ", "220 Ω", "? Ω" for NaN.
 std::string ohmText(double ohms);
 
