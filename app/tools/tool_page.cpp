@@ -126,9 +126,7 @@ void ToolPage::addButtons(const QString& primary, bool withClear, const QString&
 void ToolPage::run() {
     if (notes)
         notes->hide();
-    // The page's own fields, on the form or in a panel of their own (the motor's).
-    const auto fields = findChildren<ValueField*>();
-    for (ValueField* field : fields)
+    for (ValueField* field : form->fields())
         field->setError(false);
     auto record = std::make_shared<fl::ToolOut>();
     resultArea->show();
@@ -152,10 +150,9 @@ void ToolPage::run() {
     }
     resultArea->clear();
     resultArea->hide();
-    for (const std::string& key : record->badFields)
-        for (ValueField* field : fields)
-            if (field->symbol == QString::fromStdString(key))
-                field->setError(true);
+    for (const std::string& key : record->fields)
+        if (ValueField* field = form->field(QString::fromStdString(key)))
+            field->setError(true);
     if (!record->message.empty())
         showNotes(record->message);
 }

@@ -78,7 +78,7 @@ bool solve(ToolOut& out, double price, const std::vector<ApplianceRow>& rows,
             out.message = msgBox(badRowText(name, i + 1), true);
             for (const auto& [column, value] : {std::pair{"P", watts}, {"h", hours}, {"d", days}})
                 if (value < 0)
-                    out.badFields.push_back(cellKey(column, i));
+                    out.fields.push_back(cellKey(column, i));
             return false;
         }
         if (!inRange(catalogueRange("enAar", "h"), hours)) {
@@ -86,7 +86,7 @@ bool solve(ToolOut& out, double price, const std::vector<ApplianceRow>& rows,
                                  "24 timer. Ret tallet for " +
                                      rowName(name, i + 1) + ".",
                                  true);
-            out.badFields = {cellKey("h", i)};
+            out.fields = {cellKey("h", i)};
             return false;
         }
         std::map<std::string, double> values = {

@@ -222,12 +222,12 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
     };
     if (outside("eta")) {
         out.message = msgBox("Virkningsgraden η skal være mellem 0 og 1 (fx 0,87).", true);
-        out.badFields = {"eta"};
+        out.fields = {"eta"};
         return out;
     }
     if (outside("cosphi")) {
         out.message = msgBox("cos φ skal være mellem 0 og 1 (fx 0,83).", true);
-        out.badFields = {"cosphi"};
+        out.fields = {"cosphi"};
         return out;
     }
     // The whole-number test stays in double: an int cast of a huge p is undefined.
@@ -236,17 +236,17 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
         out.message = msgBox("Antal polpar p skal være et helt tal (1, 2, 3 …). En 4-polet motor "
                              "har 2 polpar.",
                              true);
-        out.badFields = {"p"};
+        out.fields = {"p"};
         return out;
     }
     if (const FieldFault fault = typedOutOfRange(known, typedRanges()); !fault.empty()) {
         out.message = fault.message;
-        out.badFields = fault.keys;
+        out.fields = fault.keys;
         return out;
     }
     if (const std::string speed = speedProblem(known); !speed.empty()) {
         out.message = msgBox(speed, true);
-        out.badFields = {"nr"};
+        out.fields = {"nr"};
         return out;
     }
     const std::set<std::string> given = [&known] {
@@ -310,7 +310,7 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
                                                  sourcesOf(range.key, solution.solved, given));
         if (!fault.empty()) {
             out.message = fault.message;
-            out.badFields = fault.keys;
+            out.fields = fault.keys;
             return out;
         }
     }

@@ -25,8 +25,8 @@ struct ToolOut {
     std::string message;
     std::string html;
     std::vector<ToolValue> values;
-    std::string title;                  // short name of the calculation; shown nowhere
-    std::vector<std::string> badFields; // on failure: keys of the fields the message is about
+    std::string title;               // short name of the calculation; shown nowhere
+    std::vector<std::string> fields; // on failure: keys of the typed fields to mark wrong
 };
 
 // Quantity key to the description shown beside each worked result: the table's text through

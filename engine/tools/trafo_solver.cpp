@@ -131,7 +131,7 @@ ToolOut& trafoSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
     }
     if (const FieldFault fault = typedOutOfRange(kv.values, typedRanges()); !fault.empty()) {
         out.message = fault.message;
-        out.badFields = fault.keys;
+        out.fields = fault.keys;
         return out;
     }
 

@@ -271,12 +271,12 @@ ToolOut& trefaseSolve(ToolOut& out, const std::map<std::string, std::string>& fi
     }
     if (finiteIn(values, "cosphi") && (values.at("cosphi") <= 0 || values.at("cosphi") > 1)) {
         out.message = msgBox("cos φ skal ligge mellem 0 og 1.", true);
-        out.badFields = {"cosphi"};
+        out.fields = {"cosphi"};
         return out;
     }
     if (const FieldFault fault = typedOutOfRange(kv.values, typedRanges()); !fault.empty()) {
         out.message = fault.message;
-        out.badFields = fault.keys;
+        out.fields = fault.keys;
         return out;
     }
 
@@ -302,7 +302,7 @@ ToolOut& trefaseSolve(ToolOut& out, const std::map<std::string, std::string>& fi
     if (const FieldFault fault = foundProblem(values, given, impKey, solution.solved);
         !fault.empty()) {
         out.message = fault.message;
-        out.badFields = fault.keys;
+        out.fields = fault.keys;
         return out;
     }
 

@@ -200,7 +200,7 @@ void EnergiPage::run() {
     }
     result->clear();
     result->hide();
-    markCells(outcome->badFields);
+    markCells(outcome->fields);
     notesView->setContent(buildSheet([message = outcome->message] { return message; }));
     notesView->show();
 }

@@ -281,7 +281,7 @@ TEST(EnergiSolve, HoursPerDayOutsideTheDayAreRefused) {
         const auto out = solve("2", c.rows);
         EXPECT_FALSE(out.ok);
         EXPECT_EQ(out.message, fl::msgBox(c.message, true));
-        EXPECT_EQ(out.badFields, c.marked);
+        EXPECT_EQ(out.fields, c.marked);
     }
     // The whole day is a day of use.
     const auto fridge = solve("2", {{"Køleskab", "100", "24", "365"}});
@@ -304,7 +304,7 @@ TEST(EnergiSolve, OrdinaryAppliancesAreNeverRefused) {
         }
         const auto out = solve("2,5", rows);
         ASSERT_TRUE(out.ok) << out.message;
-        EXPECT_TRUE(out.badFields.empty());
+        EXPECT_TRUE(out.fields.empty());
         EXPECT_TRUE(has(out.html, "i alt for " + fl::fmtValUnit(total, "kWh")));
     }
 }

@@ -337,7 +337,7 @@ TEST_F(MotorSolve, ImpossibleValuesAreRefused) {
         const fl::ToolOut out = solve(fields, true, false);
         EXPECT_FALSE(out.ok);
         EXPECT_EQ(out.message, fl::msgBox(c.message, true));
-        EXPECT_EQ(out.badFields, c.marked);
+        EXPECT_EQ(out.fields, c.marked);
     }
 }
 
@@ -372,7 +372,7 @@ TEST_F(MotorSolve, OrdinaryNameplatesAreNeverRefused) {
         SCOPED_TRACE(::testing::PrintToString(fields));
         const fl::ToolOut out = solve(fields, three, three && i % 5 == 0);
         ASSERT_TRUE(out.ok) << out.message;
-        EXPECT_TRUE(out.badFields.empty());
+        EXPECT_TRUE(out.fields.empty());
         const auto v = offered(out);
         ASSERT_TRUE(v.count("s"));
         EXPECT_GT(v.at("s"), 0);

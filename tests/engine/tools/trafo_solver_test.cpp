@@ -412,7 +412,7 @@ TEST_F(TrafoSolve, NegativeAndZeroValuesAreRefused) {
         const fl::ToolOut out = solve(c.fields);
         EXPECT_FALSE(out.ok);
         EXPECT_EQ(out.message, fl::msgBox(c.message, true));
-        EXPECT_EQ(out.badFields, c.marked);
+        EXPECT_EQ(out.fields, c.marked);
         EXPECT_EQ(out.html, "");
         EXPECT_TRUE(out.values.empty());
     }

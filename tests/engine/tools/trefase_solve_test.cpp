@@ -288,7 +288,7 @@ TEST_F(TrefaseSolve, ImpossibleValuesAreRefused) {
         const fl::ToolOut out = solve(c.fields, c.connection);
         EXPECT_FALSE(out.ok);
         EXPECT_EQ(out.message, fl::msgBox(c.message, true));
-        EXPECT_EQ(out.badFields, c.marked);
+        EXPECT_EQ(out.fields, c.marked);
         EXPECT_FALSE(has(out.html, "kvgrid"));
     }
 }
@@ -313,7 +313,7 @@ TEST_F(TrefaseSolve, OrdinaryLoadsAreNeverRefused) {
             SCOPED_TRACE(::testing::PrintToString(fields) + " " + connection);
             const fl::ToolOut out = solve(fields, connection);
             ASSERT_TRUE(out.ok) << out.message;
-            EXPECT_TRUE(out.badFields.empty());
+            EXPECT_TRUE(out.fields.empty());
             const double found = gridtest::value(out.html, "cosphi");
             EXPECT_NEAR(found, cosphi, 1e-4); // five digits shown
         }
