@@ -30,7 +30,7 @@ std::string withUnit(const std::string& number, const char* unit) {
 }
 
 // "skal være større end 0 V", "kan aldrig være større end 1", with the range's reason.
-std::string breach(const FieldRange& field, double value) {
+std::string breach(const ToolRange& field, double value) {
     const QuantityRange& range = field.range;
     std::string text;
     if (belowLow(range, value)) {
@@ -60,12 +60,12 @@ QuantityRange positiveRange() {
 }
 
 FieldFault typedOutOfRange(const std::map<std::string, double>& typed,
-                           std::span<const FieldRange> ranges) {
+                           std::span<const ToolRange> ranges) {
     std::vector<std::string> negative;
     std::vector<std::string> zero;
-    const FieldRange* firstZero = nullptr;
-    const FieldRange* tooHigh = nullptr;
-    for (const FieldRange& field : ranges) {
+    const ToolRange* firstZero = nullptr;
+    const ToolRange* tooHigh = nullptr;
+    for (const ToolRange& field : ranges) {
         const auto it = typed.find(field.key);
         if (it == typed.end() || !std::isfinite(it->second))
             continue;
@@ -95,7 +95,7 @@ FieldFault typedOutOfRange(const std::map<std::string, double>& typed,
     return {};
 }
 
-FieldFault foundOutOfRange(const std::string& key, double value, const FieldRange& range,
+FieldFault foundOutOfRange(const std::string& key, double value, const ToolRange& range,
                            const std::string& name, std::vector<std::string> marked) {
     // Rounding in the working may land a hair past a closed bound that the exact answer meets.
     const double slack = 1e-9 * std::max(1.0, std::abs(value));

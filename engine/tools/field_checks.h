@@ -16,7 +16,7 @@
 namespace fl {
 
 // One quantity of a calculator and the range it can physically take.
-struct FieldRange {
+struct ToolRange {
     const char* key;
     const char* unit; // as in the message: "0 V"
     QuantityRange range;
@@ -40,13 +40,13 @@ struct FieldFault {
 // ("P₂ kan ikke være negativ."), else every zero that must be above 0 ("U_P skal være større
 // end 0 V."), else the first one above its upper bound. Keys not typed are skipped.
 FieldFault typedOutOfRange(const std::map<std::string, double>& typed,
-                           std::span<const FieldRange> ranges);
+                           std::span<const ToolRange> ranges);
 
 // A value the calculation found outside its range: "Med de givne tal bliver … De givne
 // værdier passer altså ikke sammen – tjek dem igen.", marking the given fields. name is the
 // quantity in a sentence ("effektfaktor"); empty when the range holds the value or the value
 // is not a finite number.
-FieldFault foundOutOfRange(const std::string& key, double value, const FieldRange& range,
+FieldFault foundOutOfRange(const std::string& key, double value, const ToolRange& range,
                            const std::string& name, std::vector<std::string> marked);
 
 // The given keys a found value was worked out from, followed back through the solved steps

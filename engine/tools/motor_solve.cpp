@@ -110,8 +110,8 @@ std::string checkHints(const std::map<std::string, double>& values) {
 }
 
 // Nameplate values are ratings: every one of them is above 0. The speed has its own check.
-std::span<const FieldRange> typedRanges() {
-    static const FieldRange ranges[] = {
+std::span<const ToolRange> typedRanges() {
+    static const ToolRange ranges[] = {
         {"U_N", "V", positiveRange()},
         {"f", "Hz", catalogueRange("motNs", "f")},
         {"P_2", "W", positiveRange()},
@@ -122,8 +122,8 @@ std::span<const FieldRange> typedRanges() {
 }
 
 // What the solve may find, in the order of the results.
-std::span<const FieldRange> foundRanges() {
-    static const FieldRange ranges[] = {
+std::span<const ToolRange> foundRanges() {
+    static const ToolRange ranges[] = {
         {"eta", "", catalogueRange("motEta", "eta")},
         {"P_tab", "W", catalogueRange("motTab", "P_tab")},
         {"cosphi", "", catalogueRange("Pac", "cosphi")},
@@ -208,6 +208,7 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
     const KnownValues kv = knownValues(fields);
     if (!kv.bad.empty()) {
         out.message = msgBox("Jeg kan ikke læse " + keyListHtml(kv.bad), true);
+        out.fields = kv.bad;
         return out;
     }
     std::map<std::string, double> known = kv.values;
@@ -302,7 +303,7 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
         return out;
     }
     steps.insert(steps.end(), solution.solved.begin(), solution.solved.end());
-    for (const FieldRange& range : foundRanges()) {
+    for (const ToolRange& range : foundRanges()) {
         if (given.count(range.key) || !finiteIn(values, range.key))
             continue;
         const FieldFault fault = foundOutOfRange(range.key, values.at(range.key), range,

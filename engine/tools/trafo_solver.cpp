@@ -48,8 +48,8 @@ std::map<std::string, std::string> labels() {
 // Every quantity of the transformer is a rating, a count of turns or a load resistance, so
 // each is above 0: n = U_P / U_S needs both voltages, and a current of 0 leaves n = I_S / I_P
 // without meaning.
-std::span<const FieldRange> typedRanges() {
-    static const FieldRange ranges[] = {
+std::span<const ToolRange> typedRanges() {
+    static const ToolRange ranges[] = {
         {"U_P", "V", positiveRange()},
         {"I_P", "A", positiveRange()},
         {"N_P", "", catalogueRange("trU", "N1")},
@@ -119,6 +119,7 @@ ToolOut& trafoSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
     const KnownValues kv = knownValues(fields);
     if (!kv.bad.empty()) {
         out.message = msgBox("Jeg kan ikke læse " + keyListHtml(kv.bad), true);
+        out.fields = kv.bad;
         return out;
     }
     std::set<std::string> given;

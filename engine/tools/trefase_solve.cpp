@@ -92,8 +92,8 @@ std::vector<FormulaStep> stepList(bool star, const std::string& impKey) {
 }
 
 // The typed fields, under their field keys; only the reactive power may take a sign.
-std::span<const FieldRange> typedRanges() {
-    static const FieldRange ranges[] = {
+std::span<const ToolRange> typedRanges() {
+    static const ToolRange ranges[] = {
         {"U_N", "V", catalogueRange("tfUY", "U_N")}, {"U_F", "V", catalogueRange("tfUY", "U_F")},
         {"I_N", "A", catalogueRange("tfID", "I_N")}, {"I_F", "A", catalogueRange("tfID", "I_F")},
         {"R", "Ω", catalogueRange("tfR", "R")},      {"P", "W", catalogueRange("tfP", "P")},
@@ -103,12 +103,12 @@ std::span<const FieldRange> typedRanges() {
 }
 
 // What the solve may find, in the order of the results; the impedance shares the range of R.
-std::vector<FieldRange> foundRanges(const std::string& impKey) {
-    std::vector<FieldRange> ranges;
-    for (const FieldRange& range : typedRanges())
+std::vector<ToolRange> foundRanges(const std::string& impKey) {
+    std::vector<ToolRange> ranges;
+    for (const ToolRange& range : typedRanges())
         if (std::string(range.key) != "Q")
             ranges.push_back(range);
-    for (FieldRange& range : ranges)
+    for (ToolRange& range : ranges)
         if (std::string(range.key) == "R")
             range.key = impKey == "R" ? "R" : "Z_F";
     ranges.push_back({"cosphi", "", catalogueRange("tfP", "cosphi")});
@@ -129,7 +129,7 @@ FieldFault foundProblem(const std::map<std::string, double>& values,
         return keys;
     };
     const auto describe = mapDescriber(labels());
-    for (const FieldRange& range : foundRanges(impKey)) {
+    for (const ToolRange& range : foundRanges(impKey)) {
         if (given.count(range.key) || !finiteIn(values, range.key))
             continue;
         FieldFault fault =
@@ -249,6 +249,7 @@ ToolOut& trefaseSolve(ToolOut& out, const std::map<std::string, std::string>& fi
     const KnownValues kv = knownValues(fields);
     if (!kv.bad.empty()) {
         out.message = msgBox("Jeg kan ikke læse " + keyListHtml(kv.bad), true);
+        out.fields = kv.bad;
         return out;
     }
     const bool star = connection == "Y";

@@ -22,7 +22,7 @@ const fl::QuantityRange kSigned{-std::numeric_limits<double>::infinity(),
 // The first problem wins: every negative value, else every zero, else the first value above
 // its upper bound; a signed quantity and an untyped one are never named.
 TEST_F(FieldChecks, TypedValuesOutsideTheirRanges) {
-    const fl::FieldRange ranges[] = {
+    const fl::ToolRange ranges[] = {
         {"U", "V", fl::catalogueRange("ohm", "U")},
         {"R", "Ω", fl::catalogueRange("ohm", "R")},
         {"h", "h", fl::catalogueRange("enAar", "h")},
@@ -63,8 +63,8 @@ TEST_F(FieldChecks, TypedValuesOutsideTheirRanges) {
 
 // A found value a hair past a closed bound is rounding, not a fault; NaN is left to the caller.
 TEST_F(FieldChecks, FoundValuesOutsideTheirRanges) {
-    const fl::FieldRange factor{"cosphi", "", kFactor};
-    const fl::FieldRange resistance{"R", "Ω", fl::catalogueRange("ohm", "R")};
+    const fl::ToolRange factor{"cosphi", "", kFactor};
+    const fl::ToolRange resistance{"R", "Ω", fl::catalogueRange("ohm", "R")};
     EXPECT_TRUE(fl::foundOutOfRange("cosphi", 1 + 1e-12, factor, "effektfaktor", {}).empty());
     EXPECT_TRUE(fl::foundOutOfRange("cosphi", NAN, factor, "effektfaktor", {}).empty());
     EXPECT_TRUE(fl::foundOutOfRange("R", 1e-300, resistance, "", {}).empty());

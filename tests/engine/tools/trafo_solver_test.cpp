@@ -419,6 +419,7 @@ TEST_F(TrafoSolve, NegativeAndZeroValuesAreRefused) {
     // Unreadable texts still come first.
     const fl::ToolOut out = solve({{"U_P", "-230"}, {"U_S", "abc"}, {"S", "1000"}});
     EXPECT_EQ(out.message, fl::msgBox("Jeg kan ikke læse " + fl::varSpan("U_S"), true));
+    EXPECT_EQ(out.fields, std::vector<std::string>{"U_S"});
 }
 
 } // namespace
