@@ -1,5 +1,7 @@
 #include "tools/motor_page.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -168,6 +170,10 @@ void MotorPage::applyPhaseRule() {
 fl::ToolOut MotorPage::calculate() {
     fl::ToolOut out;
     fl::motorSolve(out, texts(), threePhase(), starDelta());
+    // The fields live in the page's own panel, not on the form, so the page marks them itself.
+    for (ValueField* field : inputFields)
+        field->setError(std::find(out.fields.begin(), out.fields.end(),
+                                  field->symbol.toStdString()) != out.fields.end());
     return out;
 }
 

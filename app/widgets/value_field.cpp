@@ -39,7 +39,8 @@ QString interpretation(const QString& typed) {
     if (empty || (fl::isPlainNumber(s) && s.find(otherMark) == std::string::npos))
         return {};
     if (std::isfinite(x))
-        return QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(x, 5));
+        // A tiny typed value is not 0: it keeps its power of ten.
+        return QStringLiteral("= ") + QString::fromStdString(fl::fmtMagnitude(x, 5));
     return badText("kan ikke læses");
 }
 

@@ -176,6 +176,21 @@ std::string fmtValUnit(double x, const std::string& unit) {
     return text + " " + unit;
 }
 
+std::string fmtMagnitude(double x, int sig) {
+    const double a = std::fabs(x);
+    if (!std::isfinite(x) || a == 0 || a >= 1e-12)
+        return fmtNum(x, sig);
+    int p = 3 * static_cast<int>(std::floor(std::log10(a) / 3));
+    // 10^p itself underflows near the smallest doubles; scale in two steps there.
+    double m = p < -290 ? x * 1e300 / std::pow(10.0, p + 300) : x / std::pow(10.0, p);
+    const double keep = std::pow(10.0, sig - 3);
+    if (std::round(std::fabs(m) * keep) >= 1000 * keep) {
+        m /= 1000;
+        p += 3;
+    }
+    return fmtNum(m, sig) + "\u00b710" + superscript(intText(p));
+}
+
 std::string pageRef(const std::string& page, const std::string& book) {
     if (!page.empty() && page.front() >= '0' && page.front() <= '9')
         return book + " s. " + page;

@@ -21,6 +21,10 @@ std::string fmtNum(double x, int sig = 5);
 // nothing. Not escaped for HTML.
 std::string fmtValUnit(double x, const std::string& unit);
 
+// fmtNum, except that a value below 1e-12 that is not 0 keeps its power of ten
+// ("47·10⁻¹⁵") instead of reading as 0: for a value shown on its own, not a difference.
+std::string fmtMagnitude(double x, int sig = 5);
+
 // Plain formatters for finite values: point, hyphen minus, never an exponent.
 std::string fmtSig(double x, int digits);        // at most `digits` significant digits
 std::string fmtShortest(double x);               // shortest text that reads back as x

@@ -136,8 +136,10 @@ std::string e12Nearest(double ohms, int toleranceIndex) {
     // One statement each, so the drawings are registered in the order they are shown.
     std::string html = ringTable(ohms, 2, toleranceIndex);
     html += ringTable(ohms, 3, toleranceIndex);
-    return html + "<p class=\"crumb\">Nærmeste standardværdi i E12-rækken: " + ohmText(best) +
-           "</p>";
+    // Near the smallest doubles the power of ten itself is 0; that is no standard value.
+    const std::string nearest =
+        best > 0 && std::isfinite(best) ? ohmText(best) : "for lille til at regne med";
+    return html + "<p class=\"crumb\">Nærmeste standardværdi i E12-rækken: " + nearest + "</p>";
 }
 
 } // namespace fl

@@ -12,6 +12,7 @@
 #include "core/step_eval.h"
 #include "core/text_util.h"
 #include "figures/share_bar.h"
+#include "tools/field_checks.h"
 
 namespace fl {
 
@@ -44,10 +45,18 @@ std::string barLabel(const std::string& name) {
     return trim(label).empty() ? "–" : label;
 }
 
+// "„Køleskab“", or "apparat nr. 2" for a row without a name.
+std::string rowName(const std::string& name, std::size_t position) {
+    return name.empty() ? "apparat nr. " + std::to_string(position) : "„" + htmlEscape(name) + "“";
+}
+
 std::string badRowText(const std::string& name, std::size_t position) {
-    const std::string who =
-        name.empty() ? "apparat nr. " + std::to_string(position) : "„" + htmlEscape(name) + "“";
-    return "Effekt, timer pr. dag og dage kan ikke være negative. Ret tallene for " + who + ".";
+    return "Effekt, timer pr. dag og dage kan ikke være negative. Ret tallene for " +
+           rowName(name, position) + ".";
+}
+
+std::string cellKey(const char* column, std::size_t row) {
+    return std::string(column) + ":" + std::to_string(row);
 }
 
 // Everything after the price: appliances, totals, comparison and the sheet. Returns false
@@ -67,6 +76,17 @@ bool solve(ToolOut& out, double price, const std::vector<ApplianceRow>& rows,
             continue;
         if (watts < 0 || hours < 0 || days < 0) {
             out.message = msgBox(badRowText(name, i + 1), true);
+            for (const auto& [column, value] : {std::pair{"P", watts}, {"h", hours}, {"d", days}})
+                if (value < 0)
+                    out.fields.push_back(cellKey(column, i));
+            return false;
+        }
+        if (!inRange(catalogueRange("enAar", "h"), hours)) {
+            out.message = msgBox("Timer pr. dag skal være mere end 0 og højst 24, for et døgn har "
+                                 "24 timer. Ret tallet for " +
+                                     rowName(name, i + 1) + ".",
+                                 true);
+            out.fields = {cellKey("h", i)};
             return false;
         }
         std::map<std::string, double> values = {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <span>
 
 #include "catalogue/units.h"
 #include "core/expr.h"
@@ -14,6 +15,7 @@
 #include "core/sheet_images.h"
 #include "core/step_eval.h"
 #include "core/text_util.h"
+#include "tools/field_checks.h"
 #include "tools/motor_figure.h"
 #include "tools/solver_format.h"
 #include "tools/step_helpers.h"
@@ -107,6 +109,50 @@ std::string checkHints(const std::map<std::string, double>& values) {
     return html;
 }
 
+// Nameplate values are ratings: every one of them is above 0. The speed has its own check.
+std::span<const ToolRange> typedRanges() {
+    static const ToolRange ranges[] = {
+        {"U_N", "V", positiveRange()},
+        {"f", "Hz", catalogueRange("motNs", "f")},
+        {"P_2", "W", positiveRange()},
+        {"I_N", "A", positiveRange()},
+        {"k_st", "", catalogueRange("motStart", "k_st")},
+    };
+    return ranges;
+}
+
+// What the solve may find, in the order of the results.
+std::span<const ToolRange> foundRanges() {
+    static const ToolRange ranges[] = {
+        {"eta", "", catalogueRange("motEta", "eta")},
+        {"P_tab", "W", catalogueRange("motTab", "P_tab")},
+        {"cosphi", "", catalogueRange("Pac", "cosphi")},
+        {"s", "%", catalogueRange("motSlip", "s")},
+    };
+    return ranges;
+}
+
+// A rotor turns a little slower than the field: 0 < n < n_s. Without p the highest
+// synchronous speed, one pole pair's, is the bound. "" when the speed fits or is not typed.
+std::string speedProblem(const std::map<std::string, double>& known) {
+    if (!finiteIn(known, "nr"))
+        return "";
+    const double nr = known.at("nr");
+    const bool hasF = finiteIn(known, "f");
+    const bool hasP = finiteIn(known, "p");
+    const double ns = hasF ? 60 * known.at("f") / (hasP ? known.at("p") : 1.0) : NAN;
+    if (nr > 0 && !(nr >= ns))
+        return "";
+    std::string bound;
+    if (hasF && hasP)
+        bound = " " + varSpan("n_s") + " = 60 · f / p = " + fmtValUnit(ns, "o/min");
+    else if (hasF)
+        bound = " – ved " + fmtValUnit(known.at("f"), "Hz") + " højst " + fmtValUnit(ns, "o/min") +
+                " (ét polpar)";
+    return "Omdrejningstallet n skal ligge over 0 og under det synkrone omdrejningstal" + bound +
+           ". Rotoren drejer altid lidt langsommere end drejefeltet.";
+}
+
 } // namespace
 
 std::vector<FieldGroup> motorFields(bool threePhase) {
@@ -162,6 +208,7 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
     const KnownValues kv = knownValues(fields);
     if (!kv.bad.empty()) {
         out.message = msgBox("Jeg kan ikke læse " + keyListHtml(kv.bad), true);
+        out.fields = kv.bad;
         return out;
     }
     std::map<std::string, double> known = kv.values;
@@ -176,10 +223,12 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
     };
     if (outside("eta")) {
         out.message = msgBox("Virkningsgraden η skal være mellem 0 og 1 (fx 0,87).", true);
+        out.fields = {"eta"};
         return out;
     }
     if (outside("cosphi")) {
         out.message = msgBox("cos φ skal være mellem 0 og 1 (fx 0,83).", true);
+        out.fields = {"cosphi"};
         return out;
     }
     // The whole-number test stays in double: an int cast of a huge p is undefined.
@@ -188,6 +237,17 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
         out.message = msgBox("Antal polpar p skal være et helt tal (1, 2, 3 …). En 4-polet motor "
                              "har 2 polpar.",
                              true);
+        out.fields = {"p"};
+        return out;
+    }
+    if (const FieldFault fault = typedOutOfRange(known, typedRanges()); !fault.empty()) {
+        out.message = fault.message;
+        out.fields = fault.keys;
+        return out;
+    }
+    if (const std::string speed = speedProblem(known); !speed.empty()) {
+        out.message = msgBox(speed, true);
+        out.fields = {"nr"};
         return out;
     }
     const std::set<std::string> given = [&known] {
@@ -243,6 +303,18 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
         return out;
     }
     steps.insert(steps.end(), solution.solved.begin(), solution.solved.end());
+    for (const ToolRange& range : foundRanges()) {
+        if (given.count(range.key) || !finiteIn(values, range.key))
+            continue;
+        const FieldFault fault = foundOutOfRange(range.key, values.at(range.key), range,
+                                                 plainDescription(labelOf(range.key)),
+                                                 sourcesOf(range.key, solution.solved, given));
+        if (!fault.empty()) {
+            out.message = fault.message;
+            out.fields = fault.keys;
+            return out;
+        }
+    }
 
     const std::vector<Finding> found = findings(solution.steps, values);
     const std::string nearLines = findingLines(found, false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "catalogue/units.h"
@@ -14,6 +15,7 @@
 #include "core/text_util.h"
 #include "figures/trafo_figure.h"
 #include "tools/dimension_tables.h"
+#include "tools/field_checks.h"
 #include "tools/solver_format.h"
 #include "tools/step_helpers.h"
 
@@ -43,6 +45,25 @@ std::map<std::string, std::string> labels() {
     return table;
 }
 
+// Every quantity of the transformer is a rating, a count of turns or a load resistance, so
+// each is above 0: n = U_P / U_S needs both voltages, and a current of 0 leaves n = I_S / I_P
+// without meaning.
+std::span<const ToolRange> typedRanges() {
+    static const ToolRange ranges[] = {
+        {"U_P", "V", positiveRange()},
+        {"I_P", "A", positiveRange()},
+        {"N_P", "", catalogueRange("trU", "N1")},
+        {"n", "", catalogueRange("trR", "u")},
+        {"S", "VA", positiveRange()},
+        {"NV", "vind./V", positiveRange()},
+        {"U_S", "V", positiveRange()},
+        {"I_S", "A", positiveRange()},
+        {"N_S", "", catalogueRange("trU", "N2")},
+        {"R_B", "Ω", catalogueRange("ohm", "R")},
+    };
+    return ranges;
+}
+
 bool finiteIn(const std::map<std::string, double>& values, const std::string& key) {
     const auto it = values.find(key);
     return it != values.end() && std::isfinite(it->second);
@@ -55,19 +76,19 @@ std::string checkPart(const std::map<std::string, double>& values) {
     try {
         auto work = values;
         static const char* const ratios[] = {"U_P/U_S", "N_P/N_S", "I_S/I_P"};
-        bool headed = false;
         for (const char* formula : ratios) {
             bool complete = true;
             for (const std::string& var : variablesOf(parse(formula)))
                 complete = complete && finiteIn(values, var);
             if (!complete)
                 continue;
-            if (!headed)
+            auto copy = work;
+            const std::string ratio = stepEvalText("n", formula, copy, "", nullptr).html;
+            // The heading comes with its first worked ratio, never alone.
+            if (html.empty())
                 html += "<p class=\"hint0\">Omsætningsforholdet skal være det samme, uanset om "
                         "det regnes med spændinger, vindinger eller strømme:</p>";
-            headed = true;
-            auto copy = work;
-            html += stepEvalText("n", formula, copy, "", nullptr).html;
+            html += ratio;
         }
         if (finiteIn(values, "U_P") && finiteIn(values, "I_P") && finiteIn(values, "U_S") &&
             finiteIn(values, "I_S")) {
@@ -98,6 +119,7 @@ ToolOut& trafoSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
     const KnownValues kv = knownValues(fields);
     if (!kv.bad.empty()) {
         out.message = msgBox("Jeg kan ikke læse " + keyListHtml(kv.bad), true);
+        out.fields = kv.bad;
         return out;
     }
     std::set<std::string> given;
@@ -106,6 +128,11 @@ ToolOut& trafoSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
     if (given.size() < 3) {
         out.message =
             msgBox("Udfyld mindst tre af værdierne (fx U<sub>P</sub>, U<sub>S</sub> og S).", true);
+        return out;
+    }
+    if (const FieldFault fault = typedOutOfRange(kv.values, typedRanges()); !fault.empty()) {
+        out.message = fault.message;
+        out.fields = fault.keys;
         return out;
     }
 

@@ -1,18 +1,22 @@
 #include "tools/trefase_solve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "catalogue/units.h"
 #include "core/form_reading.h"
 #include "core/number_format.h"
+#include "core/quantity.h"
 #include "core/sheet_blocks.h"
 #include "core/step_eval.h"
 #include "core/text_util.h"
 #include "figures/trefase_figure.h"
 #include "figures/triangles.h"
 #include "tools/dimension_tables.h"
+#include "tools/field_checks.h"
 #include "tools/solver_format.h"
 #include "tools/step_helpers.h"
 
@@ -85,6 +89,70 @@ std::vector<FormulaStep> stepList(bool star, const std::string& impKey) {
                      kSheet, nullptr});
     steps.push_back({"cosphi", "P/S", "Effektfaktor (cos φ = P / S)", "13", nullptr});
     return steps;
+}
+
+// The typed fields, under their field keys; only the reactive power may take a sign.
+std::span<const ToolRange> typedRanges() {
+    static const ToolRange ranges[] = {
+        {"U_N", "V", catalogueRange("tfUY", "U_N")}, {"U_F", "V", catalogueRange("tfUY", "U_F")},
+        {"I_N", "A", catalogueRange("tfID", "I_N")}, {"I_F", "A", catalogueRange("tfID", "I_F")},
+        {"R", "Ω", catalogueRange("tfR", "R")},      {"P", "W", catalogueRange("tfP", "P")},
+        {"S", "VA", catalogueRange("tfS", "S")},     {"Q", "VAr", catalogueRange("tfQ", "Q")},
+    };
+    return ranges;
+}
+
+// What the solve may find, in the order of the results; the impedance shares the range of R.
+std::vector<ToolRange> foundRanges(const std::string& impKey) {
+    std::vector<ToolRange> ranges;
+    for (const ToolRange& range : typedRanges())
+        if (std::string(range.key) != "Q")
+            ranges.push_back(range);
+    for (ToolRange& range : ranges)
+        if (std::string(range.key) == "R")
+            range.key = impKey == "R" ? "R" : "Z_F";
+    ranges.push_back({"cosphi", "", catalogueRange("tfP", "cosphi")});
+    return ranges;
+}
+
+// A found value outside its range, or a power factor P / S that is no number because S is 0.
+// The fields marked are those the value was worked out from.
+FieldFault foundProblem(const std::map<std::string, double>& values,
+                        const std::set<std::string>& given, const std::string& impKey,
+                        const std::vector<SheetStep>& solved) {
+    // The impedance is typed in the field "R".
+    const auto fieldsOf = [&](std::vector<std::string> keys) {
+        for (std::string& key : keys)
+            if (key == impKey)
+                key = "R";
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    const auto describe = mapDescriber(labels());
+    for (const ToolRange& range : foundRanges(impKey)) {
+        if (given.count(range.key) || !finiteIn(values, range.key))
+            continue;
+        FieldFault fault =
+            foundOutOfRange(range.key, values.at(range.key), range, describe(range.key),
+                            fieldsOf(sourcesOf(range.key, solved, given)));
+        if (!fault.empty())
+            return fault;
+    }
+    if (!given.count("cosphi") && !finiteIn(values, "cosphi") && finiteIn(values, "P") &&
+        finiteIn(values, "S") && values.at("S") == 0 && values.at("P") > 0) {
+        std::vector<std::string> marked = sourcesOf("P", solved, given);
+        for (const std::string& key : sourcesOf("S", solved, given))
+            if (std::find(marked.begin(), marked.end(), key) == marked.end())
+                marked.push_back(key);
+        return {msgBox("Med de givne tal bliver " + varSpan("S") + " = 0 VA, men " + varSpan("P") +
+                           " = " + fmtValUnit(values.at("P"), "W") +
+                           ". Den aktive effekt kan aldrig være større end den tilsyneladende, så "
+                           "cos φ = P / S kan ikke findes. De givne værdier passer altså ikke "
+                           "sammen – tjek dem igen.",
+                       true),
+                fieldsOf(marked)};
+    }
+    return {};
 }
 
 // The label as a source text: without its closing parenthesised remark.
@@ -181,6 +249,7 @@ ToolOut& trefaseSolve(ToolOut& out, const std::map<std::string, std::string>& fi
     const KnownValues kv = knownValues(fields);
     if (!kv.bad.empty()) {
         out.message = msgBox("Jeg kan ikke læse " + keyListHtml(kv.bad), true);
+        out.fields = kv.bad;
         return out;
     }
     const bool star = connection == "Y";
@@ -203,6 +272,12 @@ ToolOut& trefaseSolve(ToolOut& out, const std::map<std::string, std::string>& fi
     }
     if (finiteIn(values, "cosphi") && (values.at("cosphi") <= 0 || values.at("cosphi") > 1)) {
         out.message = msgBox("cos φ skal ligge mellem 0 og 1.", true);
+        out.fields = {"cosphi"};
+        return out;
+    }
+    if (const FieldFault fault = typedOutOfRange(kv.values, typedRanges()); !fault.empty()) {
+        out.message = fault.message;
+        out.fields = fault.keys;
         return out;
     }
 
@@ -222,6 +297,13 @@ ToolOut& trefaseSolve(ToolOut& out, const std::map<std::string, std::string>& fi
                          "og enten modstanden pr. fase, strømmen eller effekten.",
                          true)
                 : msgBox("De givne værdier passer ikke sammen:<br>" + checkLines(findings), true);
+        return out;
+    }
+
+    if (const FieldFault fault = foundProblem(values, given, impKey, solution.solved);
+        !fault.empty()) {
+        out.message = fault.message;
+        out.fields = fault.keys;
         return out;
     }
 

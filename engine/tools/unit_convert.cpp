@@ -17,18 +17,28 @@ namespace {
 
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
+// A converted value as shown, followed by suffix: a tiny one keeps its power of ten, and one
+// that left what a number can hold says so rather than reading 0 or "?".
+std::string shown(double converted, double typed, int sig, const std::string& suffix) {
+    if (std::isinf(converted))
+        return "for stort til at regne med";
+    if (converted == 0 && typed != 0)
+        return "for lille til at regne med";
+    return fmtMagnitude(converted, sig) + suffix;
+}
+
 std::string circle(double d, double q) {
     if (std::isfinite(d)) {
         // A negative diameter has no circle: "?" rather than a positive area.
         const double dd = d < 0 ? NAN : d;
         return resultTable(
-            {{"Tværsnit q = π/4 · d²", fmtValUnit(dd * 0.7853981633974483 * dd, "mm²")},
-             {"Radius", fmtValUnit(dd * 0.5, "mm")}});
+            {{"Tværsnit q = π/4 · d²", shown(dd * 0.7853981633974483 * dd, d, 5, " mm²")},
+             {"Radius", shown(dd * 0.5, d, 5, " mm")}});
     }
     if (std::isfinite(q)) {
         const double dq = std::sqrt(q * 4 / 3.141592653589793);
-        return resultTable({{"Diameter d = √(4 · q / π)", fmtValUnit(dq, "mm")},
-                            {"Radius", fmtValUnit(dq * 0.5, "mm")}});
+        return resultTable({{"Diameter d = √(4 · q / π)", shown(dq, q, 5, " mm")},
+                            {"Radius", shown(dq * 0.5, q, 5, " mm")}});
     }
     return "";
 }
@@ -39,7 +49,7 @@ std::string prefixes(double value, const std::string& unitText) {
     for (const UnitDef& row : prefixRows()) {
         const std::string prefix =
             startsWith(row.name, "(") ? "" : row.name.substr(0, row.name.find(' '));
-        rows.push_back({row.name, fmtNum(value / row.factor, 6) + " " + prefix + unit});
+        rows.push_back({row.name, shown(value / row.factor, value, 6, " " + prefix + unit)});
     }
     return resultTable(rows);
 }
@@ -75,7 +85,7 @@ std::string enhederConvert(const std::string& category, double value, const std:
         const double u = cat.units[static_cast<std::size_t>(unitIndex)].factor;
         Rows rows;
         for (const UnitDef& unit : cat.units)
-            rows.push_back({unit.name, fmtNum(value * u / unit.factor, 6)});
+            rows.push_back({unit.name, shown(value * u / unit.factor, value, 6, "")});
         return resultTable(rows);
     }
     return "";

@@ -133,6 +133,11 @@ void EnergiPage::addRow(const std::vector<std::string>& texts) {
         if (std::size_t(col) < texts.size())
             edit->setText(toQ(texts[std::size_t(col)]));
         connect(edit, &QLineEdit::returnPressed, this, &EnergiPage::run);
+        // Typing removes a shown error at once, as in the value fields.
+        connect(edit, &QLineEdit::textChanged, edit, [edit] {
+            setClass(edit, "");
+            repolish(edit);
+        });
         table->setCellWidget(row, col, edit);
     }
     QPushButton* remove = makeButton(QStringLiteral("×"), table);
@@ -154,6 +159,7 @@ void EnergiPage::removeRow(QPushButton* button) {
 
 void EnergiPage::run() {
     notesView->hide();
+    markCells({});
     std::vector<fl::ApplianceRow> rows;
     fl::JsonValue rowArray = fl::JsonValue::makeArray();
     for (int row = 0; row < table->rowCount(); ++row) {
@@ -194,8 +200,25 @@ void EnergiPage::run() {
     }
     result->clear();
     result->hide();
+    markCells(outcome->fields);
     notesView->setContent(buildSheet([message = outcome->message] { return message; }));
     notesView->show();
+}
+
+void EnergiPage::markCells(const std::vector<std::string>& keys) {
+    for (int row = 0; row < table->rowCount(); ++row) {
+        for (int col = 1; col < 4; ++col) {
+            auto* edit = qobject_cast<QLineEdit*>(table->cellWidget(row, col));
+            if (!edit)
+                continue;
+            // The solver names a cell "h:2": the column's key and the row from 0.
+            static const char* const columnKeys[] = {"", "P", "h", "d"};
+            const std::string key = std::string(columnKeys[col]) + ":" + std::to_string(row);
+            const bool bad = std::find(keys.begin(), keys.end(), key) != keys.end();
+            setClass(edit, bad ? "err" : "");
+            repolish(edit);
+        }
+    }
 }
 
 void EnergiPage::onSettingsChanged() {

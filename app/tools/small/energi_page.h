@@ -39,6 +39,8 @@ public:
 
 private:
     void removeRow(QPushButton* button);
+    // The error look on the appliance cells the solver named ("h:2"), off on all others.
+    void markCells(const std::vector<std::string>& keys);
 
     MainWindow* window;
     ValueField* price = nullptr;

@@ -41,6 +41,22 @@ inline app::ValueField* field(app::ToolPage* page, const char* key) {
     return nullptr;
 }
 
+// The field shows the error look ("err") that a refused value gets.
+inline bool marked(app::ToolPage* page, const char* key) {
+    app::ValueField* f = field(page, key);
+    return f && f->edit->property("class").toString() == QStringLiteral("err");
+}
+
+// The keys, among those given, whose fields show the error look, in the order given.
+inline std::vector<std::string> markedOf(app::ToolPage* page,
+                                         std::initializer_list<const char*> keys) {
+    std::vector<std::string> out;
+    for (const char* key : keys)
+        if (marked(page, key))
+            out.emplace_back(key);
+    return out;
+}
+
 inline QString text(app::ToolPage* page, const char* key) {
     app::ValueField* f = field(page, key);
     return f ? f->text() : QStringLiteral("<no field>");

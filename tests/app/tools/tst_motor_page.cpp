@@ -187,6 +187,51 @@ private slots:
         QCOMPARE(button(page, "Regner…"), nullptr);
     }
 
+    // An impossible nameplate: the message in the notes, the field marked, nothing offered;
+    // typing removes the mark, and a good run clears every mark.
+    void impossibleValueMarksItsFieldAndOffersNothing() {
+        app::MainWindow window;
+        app::ToolPage* page = open(window, "motor");
+        type(page, "I_N", "11");
+        type(page, "cosphi", "0,83");
+        type(page, "P_2", "-5k");
+        type(page, "nr", "1445");
+        click(page, "Beregn");
+        QCOMPARE(result(page), std::string());
+        QVERIFY(window.resultList().empty());
+        QVERIFY(!notes(page)->isHidden());
+        QVERIFY2(fl::contains(notes(page)->html, fl::varSpan("P_2") + " kan ikke være negativ."),
+                 notes(page)->html.c_str());
+        QCOMPARE(markedOf(page, {"U_N", "f", "P_2", "I_N", "cosphi", "eta", "nr", "p", "k_st"}),
+                 std::vector<std::string>{"P_2"});
+        type(page, "P_2", "5,5k");
+        QVERIFY(!marked(page, "P_2"));
+
+        type(page, "nr", "3100");
+        type(page, "p", "1");
+        click(page, "Beregn");
+        QVERIFY(fl::contains(notes(page)->html,
+                             "Omdrejningstallet n skal ligge over 0 og under det "
+                             "synkrone omdrejningstal"));
+        QVERIFY(marked(page, "nr"));
+        QVERIFY(window.resultList().empty());
+
+        type(page, "p", "");
+        type(page, "nr", "1445");
+        type(page, "P_2", "8000");
+        click(page, "Beregn");
+        QVERIFY(fl::contains(notes(page)->html, "De givne værdier passer altså ikke sammen"));
+        QCOMPARE(markedOf(page, {"U_N", "f", "P_2", "I_N", "cosphi", "eta", "nr", "p", "k_st"}),
+                 (std::vector<std::string>{"U_N", "P_2", "I_N", "cosphi"}));
+
+        type(page, "P_2", "5,5k");
+        click(page, "Beregn");
+        QVERIFY(notes(page)->isHidden());
+        QVERIFY(fl::contains(result(page), "msheet"));
+        QVERIFY(markedOf(page, {"U_N", "f", "P_2", "I_N", "cosphi", "nr"}).empty());
+        QVERIFY(!window.resultList().empty());
+    }
+
     void failureShowsTheSolversMessage() {
         app::MainWindow window;
         app::ToolPage* page = open(window, "motor");

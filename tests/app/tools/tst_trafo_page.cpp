@@ -214,6 +214,53 @@ private slots:
         QCOMPARE(window.resultList().size(), std::size_t(3));
     }
 
+    // Zero or negative ratings: the message names them, their fields are marked, nothing is
+    // offered; typing removes a mark.
+    void impossibleValuesMarkTheirFields() {
+        app::MainWindow window;
+        app::TrafoPage* page = open(window);
+        const auto markedKeys = [page] {
+            std::vector<std::string> keys;
+            for (const char* key : kKeys)
+                if (field(page, key)->edit->property("class").toString() == QStringLiteral("err"))
+                    keys.emplace_back(key);
+            return keys;
+        };
+        type(page, "U_P", "0");
+        type(page, "U_S", "0");
+        type(page, "S", "0");
+        QTest::mouseClick(button(page, "Beregn"), Qt::LeftButton);
+        QCOMPARE(result(page), std::string());
+        QVERIFY(!notesView(page)->isHidden());
+        QCOMPARE(notesView(page)->html,
+                 fl::msgBox(fl::varSpan("U_P") + ", " + fl::varSpan("S") + ", " +
+                                fl::varSpan("U_S") + " skal være større end 0.",
+                            true));
+        QCOMPARE(markedKeys(), (std::vector<std::string>{"U_P", "S", "U_S"}));
+        QVERIFY(window.resultList().empty());
+
+        field(page, "U_P")->edit->clear();
+        type(page, "U_P", "-230");
+        QCOMPARE(markedKeys(), (std::vector<std::string>{"S", "U_S"}));
+        field(page, "U_S")->edit->clear();
+        type(page, "U_S", "23");
+        field(page, "S")->edit->clear();
+        type(page, "S", "1000");
+        QTest::mouseClick(button(page, "Beregn"), Qt::LeftButton);
+        QCOMPARE(notesView(page)->html,
+                 fl::msgBox(fl::varSpan("U_P") + " kan ikke være negativ.", true));
+        QCOMPARE(markedKeys(), std::vector<std::string>{"U_P"});
+        QVERIFY(window.resultList().empty());
+
+        field(page, "U_P")->edit->clear();
+        type(page, "U_P", "230");
+        QTest::mouseClick(button(page, "Beregn"), Qt::LeftButton);
+        QVERIFY(notesView(page)->isHidden());
+        QVERIFY(!result(page).empty());
+        QVERIFY(markedKeys().empty());
+        QCOMPARE(window.resultList().size(), std::size_t(3));
+    }
+
     void decimalCommaChangeRecomputesFromEditedFields() {
         app::MainWindow window;
         window.setDecimalComma(false);

@@ -151,6 +151,40 @@ private slots:
         QVERIFY(fl::contains(result(page), "Hvis de samme belastninger kobles i trekant"));
     }
 
+    // A power factor found above 1 is a message with every given field marked and no result
+    // table; a negative resistance marks its own field.
+    void impossibleAnswersAreRefusedWithTheirFieldsMarked() {
+        app::MainWindow window;
+        app::ToolPage* page = open(window, "trefase");
+        const auto all = {"U_N", "U_F", "I_N", "I_F", "R", "cosphi", "P", "S", "Q"};
+        type(page, "I_N", "10");
+        type(page, "P", "8000");
+        type(page, "cosphi", "");
+        click(page, "Beregn");
+        QCOMPARE(result(page), std::string());
+        QVERIFY(!notes(page)->isHidden());
+        QVERIFY2(fl::contains(notes(page)->html,
+                              "Med de givne tal bliver " + fl::varSpan("cosphi") + " = 1,1547"),
+                 notes(page)->html.c_str());
+        QVERIFY(fl::contains(notes(page)->html, "De givne værdier passer altså ikke sammen"));
+        QCOMPARE(markedOf(page, all), (std::vector<std::string>{"U_N", "I_N", "P"}));
+
+        type(page, "P", "");
+        type(page, "I_N", "");
+        type(page, "R", "-100");
+        type(page, "cosphi", "1");
+        click(page, "Beregn");
+        QCOMPARE(notes(page)->html, fl::msgBox(fl::varSpan("R") + " kan ikke være negativ.", true));
+        QCOMPARE(markedOf(page, all), std::vector<std::string>{"R"});
+        QCOMPARE(result(page), std::string());
+
+        type(page, "R", "100");
+        click(page, "Beregn");
+        QVERIFY(notes(page)->isHidden());
+        QVERIFY(fl::contains(result(page), "tfsheet"));
+        QVERIFY(markedOf(page, all).empty());
+    }
+
     void themeChangeRestylesTheFrame() {
         app::MainWindow window;
         app::ToolPage* page = open(window, "trefase");

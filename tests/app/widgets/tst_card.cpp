@@ -35,6 +35,9 @@ private slots:
             {"1,5k", QStringLiteral("= 1500")},
             {"4,7 n", QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(4.7e-9, 5))},
             {"1e3", QStringLiteral("= 1000")},
+            // A tiny value is not 0: it keeps its power of ten.
+            {"1e-300", QStringLiteral("= 1·10⁻³⁰⁰")},
+            {"47e-15", QStringLiteral("= 47·10⁻¹⁵")},
             {"12", QString()},
             {"12,5", QString()},
             // A point is a decimal mark too: the reading shows before the solve.

@@ -245,6 +245,34 @@ TEST(NumberFormat, DanishRunReallyHasADanishLocale) {
     EXPECT_EQ(fl::fmtSig(-1.25, 3), "-1.25");
 }
 
+TEST(NumberFormat, MagnitudeKeepsTheTinyPowerOfTen) {
+    SettingsGuard guard;
+    fl::settings().decimalComma = true;
+    struct Case {
+        double in;
+        int sig;
+        const char* want;
+    };
+    static const Case cases[] = {
+        // From 1e-12 up, exactly fmtNum's text.
+        {4.7e-5, 5, "47·10⁻⁶"},
+        {1e-12, 5, "1·10⁻¹²"},
+        {0.5, 6, "0,5"},
+        {0, 5, "0"},
+        {INFINITY, 5, "?"},
+        {4.7e-14, 6, "47·10⁻¹⁵"},
+        {-3.3e-20, 5, "−33·10⁻²¹"},
+        // Rounding up to the next power of ten moves the exponent.
+        {9.999996e-13, 5, "1·10⁻¹²"},
+        {999.9999e-18, 5, "1·10⁻¹⁵"},
+        // The smallest doubles, where 10^p itself is no longer a number.
+        {4.9406564584124654e-324, 5, "4,9407·10⁻³²⁴"},
+        {2.5e-310, 3, "250·10⁻³¹²"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fl::fmtMagnitude(c.in, c.sig), c.want) << c.in;
+}
+
 TEST(NumberFormat, Superscript) {
     EXPECT_EQ(fl::superscript("-0123456789"), "⁻⁰¹²³⁴⁵⁶⁷⁸⁹");
     EXPECT_EQ(fl::superscript("x+2Ω"), "x+²Ω");

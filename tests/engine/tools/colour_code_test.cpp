@@ -282,6 +282,26 @@ std::string noteValue(const std::string& html, int rings) {
     return html.substr(note + mark.size(), html.find("</div>", note) - note - mark.size());
 }
 
+// A value below what the rings can show still gets its E12 neighbour in powers of ten, never
+// "0 Ω"; where even the power of ten is no number, the row says so.
+TEST(E12Nearest, TinyValuesAreNeverShownAsZero) {
+    struct Case {
+        double ohms;
+        const char* want;
+    };
+    const Case cases[] = {
+        {1e-300, "Nærmeste standardværdi i E12-rækken: 1·10⁻³⁰⁰ Ω</p>"},
+        {4.6e-14, "Nærmeste standardværdi i E12-rækken: 47·10⁻¹⁵ Ω</p>"},
+        {5e-324, "Nærmeste standardværdi i E12-rækken: for lille til at regne med</p>"},
+    };
+    for (const Case& c : cases) {
+        const std::string html = fl::e12Nearest(c.ohms, 6);
+        EXPECT_TRUE(has(html, c.want)) << c.ohms << "\n" << html;
+        EXPECT_FALSE(has(html, ": 0 Ω")) << c.ohms;
+        EXPECT_TRUE(has(html, "Kan ikke vises med 4 ringe.")) << c.ohms;
+    }
+}
+
 TEST(E12Nearest, RingsDecodeToTheShownValue) {
     std::mt19937 gen(29);
     std::uniform_real_distribution<double> exponent(-2.5, 10.5);

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "core/number_format.h"
 #include "core/settings_guard.h"
+#include "core/sheet_blocks.h"
 #include "core/sheet_images.h"
 #include "core/step_eval.h"
 #include "tools/energi_solve.h"
@@ -92,7 +94,7 @@ TEST(EnergiSolve, FailuresGiveOneBadBox) {
         {"negative power before", "2", {good}, {"-60", "8", "1000", ""}, "sammenligningen"},
         {"product not finite",
          "2",
-         {{"Ovn", "1e300", "1e300", "1e300"}},
+         {{"Ovn", "1e300", "24", "1e300"}},
          noSaving,
          "Noget passer ikke – tjek værdierne. <span class=\"crumb\">tallene er for store til at "
          "regne med</span>"},
@@ -244,6 +246,67 @@ TEST(EnergiSolve, DescriberRestoredOnEveryWayOut) {
         const auto step = fl::stepEvalText("E", "1+1", v, "kWh", nullptr);
         EXPECT_TRUE(has(step.html, "ydre note"));
         EXPECT_FALSE(has(step.html, "energiforbruget"));
+    }
+}
+
+// A day has 24 hours: hours per day must lie in (0; 24]. The refused cell is named so the page
+// can mark it, and so are the negative cells.
+TEST(EnergiSolve, HoursPerDayOutsideTheDayAreRefused) {
+    const ApplianceRow good = {"Lampe", "60", "5", "30"};
+    const std::string hours = "Timer pr. dag skal være mere end 0 og højst 24, for et døgn har "
+                              "24 timer. Ret tallet for ";
+    struct Case {
+        const char* name;
+        std::vector<ApplianceRow> rows;
+        std::string message;
+        std::vector<std::string> marked;
+    };
+    const Case cases[] = {
+        {"30 hours", {{"Lampe", "60", "30", "30"}}, hours + "„Lampe“.", {"h:0"}},
+        {"0 hours", {{"Lampe", "60", "0", "30"}}, hours + "„Lampe“.", {"h:0"}},
+        {"a hair past the day",
+         {good, {"", "60", "24,001", "30"}},
+         hours + "apparat nr. 2.",
+         {"h:1"}},
+        {"negative cells",
+         {good, {"Varmepumpe", "-100", "-2", "3"}},
+         "Effekt, timer pr. dag og dage kan ikke være negative. Ret tallene for „Varmepumpe“.",
+         {"P:1", "h:1"}},
+        {"negative days",
+         {good, good, {"R&D", "100", "2", "-3"}},
+         "Effekt, timer pr. dag og dage kan ikke være negative. Ret tallene for „R&amp;D“.",
+         {"d:2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto out = solve("2", c.rows);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.message, fl::msgBox(c.message, true));
+        EXPECT_EQ(out.fields, c.marked);
+    }
+    // The whole day is a day of use.
+    const auto fridge = solve("2", {{"Køleskab", "100", "24", "365"}});
+    ASSERT_TRUE(fridge.ok) << fridge.message;
+    EXPECT_TRUE(has(fridge.html, fl::fmtValUnit(0.1 * 24 * 365, "kWh")));
+}
+
+// Realistic appliances drawn at random are never refused, and the total is their sum.
+TEST(EnergiSolve, OrdinaryAppliancesAreNeverRefused) {
+    std::mt19937 rng(20261213);
+    std::uniform_real_distribution<double> watts(1, 5000), hours(0.01, 24), days(1, 365);
+    for (int draw = 0; draw < 30; ++draw) {
+        std::vector<ApplianceRow> rows;
+        double total = 0;
+        for (int i = 0; i < 1 + draw % 4; ++i) {
+            const double w = watts(rng), h = hours(rng), d = std::round(days(rng));
+            rows.push_back(
+                {"A" + std::to_string(i), fl::fmtSig(w, 17), fl::fmtSig(h, 17), fl::fmtSig(d, 17)});
+            total += w / 1000 * h * d;
+        }
+        const auto out = solve("2,5", rows);
+        ASSERT_TRUE(out.ok) << out.message;
+        EXPECT_TRUE(out.fields.empty());
+        EXPECT_TRUE(has(out.html, "i alt for " + fl::fmtValUnit(total, "kWh")));
     }
 }
 

@@ -2,11 +2,14 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/number_format.h"
+#include "core/quantity.h"
 #include "core/settings_guard.h"
+#include "core/sheet_blocks.h"
 #include "core/sheet_images.h"
 #include "figures/svg_check.h"
 #include "tools/motor_solve.h"
@@ -205,23 +208,6 @@ TEST_F(MotorSolve, MissingResultsWithHints) {
     EXPECT_NEAR(offered(out)["n_s"], 1500, 1e-9);
     EXPECT_FALSE(offered(out).count("s") || offered(out).count("M"));
     EXPECT_TRUE(has(out.html, "Skriv omdrejningstallet n for at få slip og moment."));
-
-    // A speed at or above 60 · f gives no pole pairs.
-    Fields tooFast = threePhaseExample();
-    tooFast["nr"] = "3000";
-    out = solve(tooFast, true, false);
-    ASSERT_TRUE(out.ok);
-    EXPECT_FALSE(offered(out).count("n_s") || offered(out).count("s"));
-    EXPECT_FALSE(has(out.html, "Antal polpar ud fra omdrejningstallet"));
-}
-
-TEST_F(MotorSolve, FormulaWithoutFiniteValueIsAFarFinding) {
-    const fl::ToolOut out =
-        solve({{"U_N", "400"}, {"I_N", "0"}, {"cosphi", "0,83"}, {"P_2", "5,5k"}, {"eta", "0,87"}},
-              true, false);
-    ASSERT_TRUE(out.ok) << out.message;
-    EXPECT_TRUE(has(out.html, kFar));
-    EXPECT_TRUE(has(out.html, ", formlen giver " + fl::fmtNum(INFINITY)));
 }
 
 TEST_F(MotorSolve, HugeFrequencyEndsWithAMessage) {
@@ -232,6 +218,7 @@ TEST_F(MotorSolve, HugeFrequencyEndsWithAMessage) {
     // A huge whole p is read as whole without an int cast.
     Fields fields = threePhaseExample();
     fields["p"] = "1e20";
+    fields["nr"] = "";
     EXPECT_NO_THROW(out = solve(fields, true, false));
     EXPECT_TRUE(out.ok) << out.message;
 }
@@ -265,6 +252,136 @@ TEST_F(MotorSolve, AgreesWithIndependentWorking) {
         EXPECT_NEAR(v["M"], p2 * 60 / (2 * M_PI * nr), 1e-9 * v["M"]) << i;
         EXPECT_NEAR(v["Q"], p1 * std::tan(std::acos(cosphi)), 1e-9 * p1) << i;
         EXPECT_NEAR(v["s"], (ns - nr) / ns * 100, 1e-9) << i;
+    }
+}
+
+// Impossible nameplates are refused before any working, with the quantity named and its field
+// marked; so is a found efficiency or power factor above 1.
+TEST_F(MotorSolve, ImpossibleValuesAreRefused) {
+    const std::string speed = "Omdrejningstallet n skal ligge over 0 og under det synkrone "
+                              "omdrejningstal";
+    const std::string slower = ". Rotoren drejer altid lidt langsommere end drejefeltet.";
+    const std::string highest = speed + " – ved 50 Hz højst 3000 o/min (ét polpar)" + slower;
+    const std::string misfit = ". De givne værdier passer altså ikke sammen – tjek dem igen.";
+    // Hand working: P₁ = √3 · 400 V · 11 A · 0,83 and P₁ = 5,5 kW / 0,9.
+    const double p1 = std::sqrt(3.0) * 400 * 11 * 0.83;
+    const double cosphi = 5500 / 0.9 / (std::sqrt(3.0) * 400 * 5);
+    struct Case {
+        const char* name;
+        Fields changes;
+        std::string message;
+        std::vector<std::string> marked;
+    };
+    const Case cases[] = {
+        {"negative shaft power",
+         {{"P_2", "-5k"}},
+         fl::varSpan("P_2") + " kan ikke være negativ.",
+         {"P_2"}},
+        {"two negatives",
+         {{"U_N", "-400"}, {"I_N", "-11"}},
+         fl::varSpan("U_N") + ", " + fl::varSpan("I_N") + " kan ikke være negative.",
+         {"U_N", "I_N"}},
+        {"no current", {{"I_N", "0"}}, fl::varSpan("I_N") + " skal være større end 0 A.", {"I_N"}},
+        {"no voltage", {{"U_N", "0"}}, fl::varSpan("U_N") + " skal være større end 0 V.", {"U_N"}},
+        {"no frequency", {{"f", "0"}}, fl::varSpan("f") + " skal være større end 0 Hz.", {"f"}},
+        {"no shaft power",
+         {{"P_2", "0"}},
+         fl::varSpan("P_2") + " skal være større end 0 W.",
+         {"P_2"}},
+        {"no starting factor",
+         {{"k_st", "0"}},
+         fl::varSpan("k_st") + " skal være større end 0.",
+         {"k_st"}},
+        {"faster than the field",
+         {{"nr", "3100"}, {"p", "1"}},
+         speed + " " + fl::varSpan("n_s") + " = 60 · f / p = 3000 o/min" + slower,
+         {"nr"}},
+        {"exactly synchronous",
+         {{"nr", "1500"}, {"p", "2"}},
+         speed + " " + fl::varSpan("n_s") + " = 60 · f / p = 1500 o/min" + slower,
+         {"nr"}},
+        {"standing still", {{"nr", "0"}}, highest, {"nr"}},
+        {"running backwards", {{"nr", "-1445"}}, highest, {"nr"}},
+        {"above every synchronous speed", {{"nr", "3000"}}, highest, {"nr"}},
+        {"no frequency to compare with", {{"nr", "0"}, {"f", ""}}, speed + slower, {"nr"}},
+        {"efficiency found above 1",
+         {{"P_2", "8000"}},
+         "Med de givne tal bliver " + fl::varSpan("eta") + " = " + fl::fmtNum(8000 / p1) +
+             ", men " + fl::varSpan("eta") + " (virkningsgrad) kan aldrig være større end 1" +
+             misfit,
+         {"I_N", "P_2", "U_N", "cosphi"}},
+        {"power factor found above 1",
+         {{"I_N", "5"}, {"cosphi", ""}, {"eta", "0,9"}},
+         "Med de givne tal bliver " + fl::varSpan("cosphi") + " = " + fl::fmtNum(cosphi) +
+             ", men " + fl::varSpan("cosphi") + " (effektfaktor) kan aldrig være større end 1" +
+             misfit,
+         {"I_N", "P_2", "U_N", "eta"}},
+        {"efficiency typed as 150 %",
+         {{"eta", "150"}},
+         "Virkningsgraden η skal være mellem 0 og 1 (fx 0,87).",
+         {"eta"}},
+        {"power factor 0",
+         {{"cosphi", "0"}},
+         "cos φ skal være mellem 0 og 1 (fx 0,83).",
+         {"cosphi"}},
+        {"unreadable before anything else",
+         {{"P_2", "-5k"}, {"nr", "x"}, {"f", "y"}},
+         "Jeg kan ikke læse " + fl::varSpan("f") + ", " + fl::varSpan("nr"),
+         {"f", "nr"}},
+        {"half a pole pair",
+         {{"p", "1,5"}},
+         "Antal polpar p skal være et helt tal (1, 2, 3 …). En 4-polet motor har 2 polpar.",
+         {"p"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fields fields = threePhaseExample();
+        for (const auto& [key, text] : c.changes)
+            fields[key] = text;
+        const fl::ToolOut out = solve(fields, true, false);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.message, fl::msgBox(c.message, true));
+        EXPECT_EQ(out.fields, c.marked);
+    }
+}
+
+// Nameplates drawn at random, with the efficiency or the power factor given: none is refused,
+// and the slip lies between 0 and 100 %.
+TEST_F(MotorSolve, OrdinaryNameplatesAreNeverRefused) {
+    std::mt19937 rng(20261213);
+    std::uniform_real_distribution<double> pick(0, 1);
+    for (int i = 0; i < 60; ++i) {
+        const double f = pick(rng) < 0.5 ? 50 : 60;
+        const int pairs = 1 + int(pick(rng) * 4);
+        const double ns = 60 * f / pairs;
+        const double nr = ns * (0.9 + 0.099 * pick(rng));
+        const double cosphi = 0.6 + 0.4 * pick(rng), eta = 0.6 + 0.4 * pick(rng);
+        const double u = 100 + 600 * pick(rng), in = 0.5 + 100 * pick(rng);
+        const bool three = i % 2 == 0;
+        const double p2 = (three ? std::sqrt(3.0) : 1.0) * u * in * cosphi * eta;
+        Fields fields = {{"U_N", fl::fmtSig(u, 17)},
+                         {"f", fl::fmtSig(f, 17)},
+                         {"I_N", fl::fmtSig(in, 17)},
+                         {"nr", fl::fmtSig(nr, 17)},
+                         {"k_st", fl::fmtSig(4 + 4 * pick(rng), 17)}};
+        // Three ways a plate gets filled: P₂ and cos φ, η and cos φ, P₂ and η.
+        if (i % 3 != 1)
+            fields["P_2"] = fl::fmtSig(p2, 17);
+        if (i % 3 != 2)
+            fields["cosphi"] = fl::fmtSig(cosphi, 17);
+        if (i % 3 != 0)
+            fields["eta"] = fl::fmtSig(eta, 17);
+        if (i % 4 == 0)
+            fields["p"] = std::to_string(pairs);
+        SCOPED_TRACE(::testing::PrintToString(fields));
+        const fl::ToolOut out = solve(fields, three, three && i % 5 == 0);
+        ASSERT_TRUE(out.ok) << out.message;
+        EXPECT_TRUE(out.fields.empty());
+        const auto v = offered(out);
+        ASSERT_TRUE(v.count("s"));
+        EXPECT_GT(v.at("s"), 0);
+        EXPECT_LT(v.at("s"), 100);
+        EXPECT_NEAR(v.at("n_s"), ns, 1e-9 * ns);
     }
 }
 

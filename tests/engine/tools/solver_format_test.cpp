@@ -25,8 +25,19 @@ TEST(OhmText, PrefixByMagnitudeWithDecimalComma) {
         const char* want;
     };
     static const Case cases[] = {
-        {4700, "4,7 kΩ"},      {220, "220 Ω"},     {1000, "1 kΩ"},       {1e6, "1 MΩ"},
-        {-1500000, "−1,5 MΩ"}, {-2200, "−2,2 kΩ"}, {999.99, "999,99 Ω"}, {NAN, "? Ω"},
+        {4700, "4,7 kΩ"},
+        {220, "220 Ω"},
+        {1000, "1 kΩ"},
+        {1e6, "1 MΩ"},
+        {-1500000, "−1,5 MΩ"},
+        {-2200, "−2,2 kΩ"},
+        {999.99, "999,99 Ω"},
+        {NAN, "? Ω"},
+        // Below 1e-12 a resistance keeps its power of ten; only 0 reads 0.
+        {4.7e-14, "47·10⁻¹⁵ Ω"},
+        {1e-300, "1·10⁻³⁰⁰ Ω"},
+        {-2.2e-13, "−220·10⁻¹⁵ Ω"},
+        {0, "0 Ω"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fl::ohmText(c.in), c.want) << c.in;

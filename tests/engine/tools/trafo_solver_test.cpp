@@ -264,8 +264,12 @@ TEST_F(TrafoSolve, StopsInOrder) {
 }
 
 TEST_F(TrafoSolve, NoRealAnswerIsShownInItsSection) {
-    const fl::ToolOut out = solve({{"U_P", "230"}, {"U_S", "0"}, {"S", "1000"}});
+    // n = U_P / U_S leaves the range of a double.
+    const fl::ToolOut out = solve({{"U_P", "1e300"}, {"U_S", "1e-300"}, {"S", "1000"}});
     ASSERT_TRUE(out.ok);
+    // The ratio check cannot be worked either: no "Kontrol" heading over nothing.
+    EXPECT_FALSE(has(out.html, "Kontrol"));
+    EXPECT_FALSE(has(out.html, "Omsætningsforholdet skal være det samme"));
     EXPECT_TRUE(
         has(out.html, "Her giver tallene ikke et reelt svar – tjek de indtastede værdier."));
     EXPECT_FALSE(has(fl::lower(out.html), ">nan") || has(fl::lower(out.html), ">inf"));
@@ -341,14 +345,81 @@ TEST_F(TrafoSolve, FigureKeepsItsElementsWhateverTheValues) {
     fl::resetSheetImages();
     fl::ToolOut out;
     fl::trafoSolve(out, {{"U_P", "230"}, {"U_S", "23"}, {"S", "1000"}});
-    fl::trafoSolve(out, {{"U_P", "123456"}, {"U_S", "-1e-9"}, {"S", "0"}, {"R_B", "7"}});
-    fl::trafoSolve(out, {{"U_P", "230"}, {"U_S", "0"}, {"S", "1000"}});
+    fl::trafoSolve(out, {{"U_P", "123456"}, {"U_S", "1e-9"}, {"S", "1e-3"}, {"R_B", "7"}});
+    fl::trafoSolve(out, {{"U_P", "1e300"}, {"U_S", "1e-300"}, {"S", "1000"}});
     const auto& figures = fl::sheetImages().figures;
     ASSERT_GE(figures.size(), 6u);
     for (const std::string& svg : figures) {
         figtest::expectGoodSvg(svg);
         EXPECT_EQ(elementSequence(svg), elementSequence(figures.front()));
     }
+}
+
+// Every quantity of the transformer is above 0: a negative or zero one is refused before any
+// working, the quantities named and their fields marked.
+TEST_F(TrafoSolve, NegativeAndZeroValuesAreRefused) {
+    struct Case {
+        const char* name;
+        Fields fields;
+        std::string message;
+        std::vector<std::string> marked;
+    };
+    const Case cases[] = {
+        {"negative primary voltage",
+         {{"U_P", "-230"}, {"U_S", "23"}, {"S", "1000"}},
+         fl::varSpan("U_P") + " kan ikke være negativ.",
+         {"U_P"}},
+        {"negative current and load",
+         {{"U_P", "230"}, {"I_S", "-10"}, {"R_B", "-2"}},
+         fl::varSpan("I_S") + ", " + fl::varSpan("R_B") + " kan ikke være negative.",
+         {"I_S", "R_B"}},
+        {"all zero",
+         {{"U_P", "0"}, {"U_S", "0"}, {"S", "0"}},
+         fl::varSpan("U_P") + ", " + fl::varSpan("S") + ", " + fl::varSpan("U_S") +
+             " skal være større end 0.",
+         {"U_P", "S", "U_S"}},
+        {"negative before zero",
+         {{"U_P", "0"}, {"U_S", "-23"}, {"S", "1000"}},
+         fl::varSpan("U_S") + " kan ikke være negativ.",
+         {"U_S"}},
+        {"no secondary voltage",
+         {{"U_P", "230"}, {"U_S", "0"}, {"S", "1000"}},
+         fl::varSpan("U_S") + " skal være større end 0 V.",
+         {"U_S"}},
+        {"no primary current",
+         {{"U_P", "230"}, {"U_S", "23"}, {"I_P", "0"}},
+         fl::varSpan("I_P") + " skal være større end 0 A.",
+         {"I_P"}},
+        {"ratio 0",
+         {{"U_P", "230"}, {"n", "0"}, {"S", "1000"}},
+         fl::varSpan("n") + " skal være større end 0.",
+         {"n"}},
+        {"no turns",
+         {{"U_P", "230"}, {"N_P", "0"}, {"S", "1000"}},
+         fl::varSpan("N_P") + " skal være større end 0.",
+         {"N_P"}},
+        {"no turns per volt",
+         {{"U_P", "230"}, {"NV", "0"}, {"S", "1000"}},
+         fl::varSpan("NV") + " skal være større end 0 vind./V.",
+         {"NV"}},
+        {"short-circuited load",
+         {{"U_S", "23"}, {"R_B", "0"}, {"S", "1000"}},
+         fl::varSpan("R_B") + " skal være større end 0 Ω.",
+         {"R_B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fl::ToolOut out = solve(c.fields);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.message, fl::msgBox(c.message, true));
+        EXPECT_EQ(out.fields, c.marked);
+        EXPECT_EQ(out.html, "");
+        EXPECT_TRUE(out.values.empty());
+    }
+    // Unreadable texts still come first.
+    const fl::ToolOut out = solve({{"U_P", "-230"}, {"U_S", "abc"}, {"S", "1000"}});
+    EXPECT_EQ(out.message, fl::msgBox("Jeg kan ikke læse " + fl::varSpan("U_S"), true));
+    EXPECT_EQ(out.fields, std::vector<std::string>{"U_S"});
 }
 
 } // namespace

@@ -209,4 +209,120 @@ TEST_F(TrefaseSolve, FaultPowersAgreeWithNetworks) {
     }
 }
 
+// Values no load can have are refused before any working, and so is a found value outside its
+// range: the quantity is named and the fields it comes from are marked.
+TEST_F(TrefaseSolve, ImpossibleValuesAreRefused) {
+    const std::string misfit = ". De givne værdier passer altså ikke sammen – tjek dem igen.";
+    // Hand working: cos φ = P / (√3 · U_N · I_N).
+    const double cosphi = 8000 / (std::sqrt(3.0) * 400 * 10);
+    struct Case {
+        const char* name;
+        Fields fields;
+        std::string connection;
+        std::string message;
+        std::vector<std::string> marked;
+    };
+    const Case cases[] = {
+        {"power factor found above 1",
+         {{"U_N", "400"}, {"I_N", "10"}, {"P", "8000"}},
+         "Y",
+         "Med de givne tal bliver " + fl::varSpan("cosphi") + " = " + fl::fmtNum(cosphi) +
+             ", men " + fl::varSpan("cosphi") + " (effektfaktor) kan aldrig være større end 1" +
+             misfit,
+         {"I_N", "P", "U_N"}},
+        {"active power with no apparent power",
+         {{"U_N", "400"}, {"S", "0"}, {"P", "8000"}},
+         "Y",
+         "Med de givne tal bliver " + fl::varSpan("S") + " = 0 VA, men " + fl::varSpan("P") +
+             " = 8000 W. Den aktive effekt kan aldrig være større end den tilsyneladende, så "
+             "cos φ = P / S kan ikke findes" +
+             misfit,
+         {"P", "S"}},
+        {"negative resistance",
+         {{"U_N", "400"}, {"R", "-100"}, {"cosphi", "1"}},
+         "Y",
+         fl::varSpan("R") + " kan ikke være negativ.",
+         {"R"}},
+        {"negative impedance",
+         {{"U_N", "400"}, {"R", "-100"}, {"cosphi", "0,8"}},
+         "D",
+         fl::varSpan("R") + " kan ikke være negativ.",
+         {"R"}},
+        {"no resistance",
+         {{"U_N", "400"}, {"R", "0"}, {"cosphi", "1"}},
+         "Y",
+         fl::varSpan("R") + " skal være større end 0 Ω.",
+         {"R"}},
+        {"negative voltage and power",
+         {{"U_N", "-400"}, {"P", "-1600"}},
+         "D",
+         fl::varSpan("U_N") + ", " + fl::varSpan("P") + " kan ikke være negative.",
+         {"U_N", "P"}},
+        {"negative currents",
+         {{"U_N", "400"}, {"I_N", "-10"}, {"I_F", "-10"}},
+         "Y",
+         fl::varSpan("I_N") + ", " + fl::varSpan("I_F") + " kan ikke være negative.",
+         {"I_N", "I_F"}},
+        {"unreadable before the range",
+         {{"U_N", "-400"}, {"R", "1O0"}},
+         "Y",
+         "Jeg kan ikke læse " + fl::varSpan("R"),
+         {"R"}},
+        {"negative apparent power",
+         {{"U_N", "400"}, {"S", "-1"}},
+         "Y",
+         fl::varSpan("S") + " kan ikke være negativ.",
+         {"S"}},
+        {"no voltage makes no resistance",
+         {{"U_N", "0"}, {"I_N", "10"}, {"cosphi", "1"}},
+         "Y",
+         "Med de givne tal bliver " + fl::varSpan("R") + " = 0 Ω, men " + fl::varSpan("R") +
+             " (modstanden pr. fase) skal være større end 0 Ω" + misfit,
+         {"I_N", "U_N"}},
+        // Q keeps its sign, but a negative one gives this load a negative current.
+        {"capacitive reactive power",
+         {{"U_N", "400"}, {"Q", "-4156,9"}, {"cosphi", "0,8"}},
+         "Y",
+         "Med de givne tal bliver " + fl::varSpan("I_N") + " = " +
+             fl::fmtValUnit(-4156.9 / (std::sqrt(3.0) * 400 * 0.6), "A") + ", men " +
+             fl::varSpan("I_N") + " (netstrøm) kan ikke være negativ" + misfit,
+         {"Q", "U_N", "cosphi"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fl::ToolOut out = solve(c.fields, c.connection);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.message, fl::msgBox(c.message, true));
+        EXPECT_EQ(out.fields, c.marked);
+        EXPECT_FALSE(has(out.html, "kvgrid"));
+    }
+}
+
+// Realistic loads drawn at random and given in the ways a student does: none is refused, and
+// a found power factor lies in (0; 1].
+TEST_F(TrefaseSolve, OrdinaryLoadsAreNeverRefused) {
+    std::mt19937 rng(20261213);
+    std::uniform_real_distribution<double> volts(100, 1000), amps(0.1, 200), pf(0.2, 1.0);
+    for (int i = 0; i < 40; ++i) {
+        const double un = volts(rng), in = amps(rng), cosphi = i % 5 == 0 ? 1.0 : pf(rng);
+        const double s = std::sqrt(3.0) * un * in, p = s * cosphi;
+        const std::string connection = i % 2 == 0 ? "Y" : "D";
+        const Fields ways[] = {
+            {{"U_N", fl::fmtSig(un, 17)}, {"I_N", fl::fmtSig(in, 17)}, {"P", fl::fmtSig(p, 17)}},
+            {{"U_N", fl::fmtSig(un, 17)}, {"S", fl::fmtSig(s, 17)}, {"P", fl::fmtSig(p, 17)}},
+            {{"U_N", fl::fmtSig(un, 17)},
+             {"I_N", fl::fmtSig(in, 17)},
+             {"cosphi", fl::fmtSig(cosphi, 17)}},
+        };
+        for (const Fields& fields : ways) {
+            SCOPED_TRACE(::testing::PrintToString(fields) + " " + connection);
+            const fl::ToolOut out = solve(fields, connection);
+            ASSERT_TRUE(out.ok) << out.message;
+            EXPECT_TRUE(out.fields.empty());
+            const double found = gridtest::value(out.html, "cosphi");
+            EXPECT_NEAR(found, cosphi, 1e-4); // five digits shown
+        }
+    }
+}
+
 } // namespace

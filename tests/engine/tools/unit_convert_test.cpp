@@ -187,11 +187,7 @@ TEST(EnhederConvert, RowsRoundTripThroughTheChosenUnit) {
                 ASSERT_EQ(rows.size(), cat.units.size()) << cat.name;
                 for (std::size_t j = 0; j < rows.size(); ++j) {
                     EXPECT_EQ(rows[j].first, cat.units[j].name);
-                    // fmtNum shows magnitudes below 1e-12 as 0.
-                    if (std::fabs(v * cat.units[i].factor / cat.units[j].factor) < 1e-12) {
-                        EXPECT_EQ(rows[j].second, "0");
-                        continue;
-                    }
+                    // Tiny magnitudes keep their power of ten and read back like the rest.
                     const double back =
                         readShown(rows[j].second) * cat.units[j].factor / cat.units[i].factor;
                     EXPECT_NEAR(back, v, std::fabs(v) * 5e-6)
@@ -200,6 +196,40 @@ TEST(EnhederConvert, RowsRoundTripThroughTheChosenUnit) {
                 }
             }
         }
+    }
+}
+
+// A converted value too small for plain digits keeps its power of ten; one past what a number
+// can hold, or one that vanishes in the division, says so in its row.
+TEST(EnhederConvert, ValuesBeyondPlainDigitsAreNeverZero) {
+    SettingsGuard guard;
+    fl::settings().decimalComma = true;
+    struct Case {
+        const char* name;
+        std::string category;
+        double value;
+        std::string unit;
+        int index;
+        std::size_t row;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"47 µF in giga", "Præfikser", 47e-6, "F", 0, 7, "47·10⁻¹⁵ GF"},
+        {"47 µF in micro", "Præfikser", 47e-6, "F", 0, 2, "47 µF"},
+        {"huge in pico", "Præfikser", 1e300, "F", 0, 0, "for stort til at regne med"},
+        {"tiniest in giga", "Præfikser", 5e-324, "F", 0, 7, "for lille til at regne med"},
+        {"a millijoule in MWh", "Energi", 1e-3, "", 0, 5, "277,778·10⁻¹⁵"},
+        {"a second in years", "Tid", 1e-6, "", 0, 5, "31,7098·10⁻¹⁵"},
+        {"huge years in seconds", "Tid", 1e301, "", 5, 0, "for stort til at regne med"},
+        {"thin wire", "Tværsnit og diameter", NAN, "", 0, 0, "7,854·10⁻¹⁵ mm²"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double d = c.category == "Tværsnit og diameter" ? 1e-7 : NAN;
+        const auto rows =
+            readTable(fl::enhederConvert(c.category, c.value, c.unit, c.index, d, NAN));
+        ASSERT_GT(rows.size(), c.row);
+        EXPECT_EQ(rows[c.row].second, c.want);
     }
 }
 

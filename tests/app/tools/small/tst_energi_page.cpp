@@ -105,6 +105,46 @@ private slots:
                  page->notes()->html.c_str());
     }
 
+    // 30 hours a day: the message names the appliance and its hours cell is marked; typing in
+    // the cell removes the mark, and a good run leaves none.
+    void hoursBeyondTheDayMarkTheirCell() {
+        app::MainWindow window;
+        auto* page = smalltest::open<app::EnergiPage>(window, "energi");
+        const auto markedCells = [page] {
+            QStringList out;
+            for (int row = 0; row < page->applianceTable()->rowCount(); ++row)
+                for (int col = 0; col < 4; ++col)
+                    if (cell(page, row, col)->property("class").toString() == QStringLiteral("err"))
+                        out << QStringLiteral("%1,%2").arg(row).arg(col);
+            return out;
+        };
+        cell(page, 1, 2)->setText(QStringLiteral("30"));
+        smalltest::click(page, "Beregn");
+        QVERIFY(result(page).empty());
+        QVERIFY(!page->notes()->isHidden());
+        QVERIFY2(fl::contains(page->notes()->html,
+                              "Timer pr. dag skal være mere end 0 og højst 24, for et døgn har 24 "
+                              "timer. Ret tallet for „LED-pære“."),
+                 page->notes()->html.c_str());
+        QCOMPARE(markedCells(), QStringList{QStringLiteral("1,2")});
+        // The input is kept as typed, refused or not.
+        QVERIFY(fl::contains(smalltest::stored("energi"), R"(["LED-pære","8","30","365"])"));
+
+        QTest::keyClick(cell(page, 1, 2), Qt::Key_Backspace);
+        QVERIFY(markedCells().isEmpty());
+        cell(page, 2, 1)->setText(QStringLiteral("-1000"));
+        cell(page, 2, 3)->setText(QStringLiteral("-120"));
+        smalltest::click(page, "Beregn");
+        QCOMPARE(markedCells(), (QStringList{QStringLiteral("2,1"), QStringLiteral("2,3")}));
+
+        cell(page, 2, 1)->setText(QStringLiteral("1000"));
+        cell(page, 2, 3)->setText(QStringLiteral("120"));
+        smalltest::click(page, "Beregn");
+        QVERIFY(page->notes()->isHidden());
+        QVERIFY(!result(page).empty());
+        QVERIFY(markedCells().isEmpty());
+    }
+
     void rowsComeAndGo() {
         {
             app::MainWindow window;
