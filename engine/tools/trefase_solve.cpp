@@ -248,7 +248,7 @@ ToolOut& trefaseSolve(ToolOut& out, const std::map<std::string, std::string>& fi
 
     const KnownValues kv = knownValues(fields);
     if (!kv.bad.empty()) {
-        out.message = msgBox("Jeg kan ikke læse " + keyListHtml(kv.bad), true);
+        out.message = unreadableMessage(kv);
         out.fields = kv.bad;
         return out;
     }

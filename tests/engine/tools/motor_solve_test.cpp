@@ -178,6 +178,7 @@ TEST_F(MotorSolve, Refusals) {
         {{{"p", "0"}}, pText},
         {{{"U_N", "400"}, {"f", "50"}}, nothing},
         {{{"U_N", "4o0"}}, "Jeg kan ikke læse "},
+        {{{"U_N", std::string(400, '9')}}, "Tallet for " + fl::varSpan("U_N") + " er for stort"},
     };
     for (const auto& [fields, message] : cases) {
         const fl::ToolOut out = solve(fields, true, false);

@@ -237,6 +237,11 @@ TEST_F(TrafoSolve, StopsInOrder) {
         {"unreadable alone",
          {{"U_P", "abc"}},
          fl::msgBox("Jeg kan ikke læse " + fl::varSpan("U_P"), true)},
+        {"too large beside unreadable",
+         {{"U_P", std::string(400, '9')}, {"U_S", "x"}},
+         fl::msgBox("Jeg kan ikke læse " + fl::varSpan("U_S") + ". Tallet for " +
+                        fl::varSpan("U_P") + " er for stort til at regne med.",
+                    true)},
         {"nothing at all", {}, fewer},
         {"empty texts", {{"U_P", " "}, {"U_S", ""}}, fewer},
         {"U_P alone", {{"U_P", "230"}}, fewer},

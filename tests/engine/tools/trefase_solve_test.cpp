@@ -126,6 +126,9 @@ TEST_F(TrefaseSolve, Stops) {
          "Y",
          "De givne værdier passer ikke sammen:<br>"},
         {{{"U_N", "4x0"}}, "Y", "Jeg kan ikke læse "},
+        {{{"U_N", std::string(400, '9')}},
+         "Y",
+         "Tallet for " + fl::varSpan("U_N") + " er for stort"},
     };
     for (const Case& c : cases) {
         const fl::ToolOut out = solve(c.fields, c.connection);
