@@ -264,6 +264,9 @@ void FormelkortPage::draw() {
                       [this] { turn(); });
             addButton(makeButton(QStringLiteral("Spring over"), buttonBar), [this] { skipCard(); });
         }
+        // The card has the keys: Space turns it, 1–3 grade it, and a used button that went
+        // with the redraw does not hand the next Space to the window.
+        passFocusTo(faceView);
         return;
     }
     if (passFinished()) {
@@ -277,6 +280,7 @@ void FormelkortPage::draw() {
                                               : QStringLiteral("Øv alligevel"),
                                     buttonBar),
                   [this, ready] { start(ready == 0); });
+        passFocusTo(buttonRow->itemAt(0)->widget());
         return;
     }
     const std::string text = ready > 0
@@ -286,6 +290,7 @@ void FormelkortPage::draw() {
     addButton(ready > 0 ? makePrimaryButton(QStringLiteral("Start"), buttonBar)
                         : makeButton(QStringLiteral("Øv alligevel"), buttonBar),
               [this, ready] { start(ready == 0); });
+    passFocusTo(buttonRow->itemAt(0)->widget());
 }
 
 void FormelkortPage::start(bool all) {
