@@ -122,8 +122,15 @@ Page* Page::of(QWidget* w) {
 }
 
 void Page::passFocusTo(QWidget* w) {
-    if (!w || QApplication::focusWidget() != this)
+    if (!w || !isVisible())
         return;
+    // Also when a dialog had the keys meanwhile: the window would give them back to the
+    // control that went, and so to nothing.
+    const QWidget* held = window()->focusWidget();
+    if (held && held != this && (held->isVisible() && held->isEnabled()))
+        return;
+    if (focusOwner)
+        focusOwner->removeEventFilter(this);
     focusOwner = nullptr;
     w->setFocus(Qt::OtherFocusReason);
 }

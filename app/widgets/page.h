@@ -39,7 +39,8 @@ public:
     // the page's own theme hook, so nothing the page kept is lost.
     void followTheme();
     // Gives w the keyboard focus when the page holds it for a control that was hidden or
-    // disabled while focused (see focusNextPrevChild); otherwise nothing changes.
+    // disabled while focused (see focusNextPrevChild), or when the window's focus is on no
+    // usable control at all; otherwise nothing changes.
     void passFocusTo(QWidget* w);
     // The page that shows w, or null.
     static Page* of(QWidget* w);

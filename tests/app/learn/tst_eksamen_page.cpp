@@ -524,7 +524,8 @@ private slots:
     // calculator's history stay, and the figure takes the new colours.
     void themeSwitchKeepsTheTask() {
         FixedTasks tasks({});
-        fl::exerciseSource() = [](const std::string&) { return figureExercise(1); };
+        int made = 0;
+        fl::exerciseSource() = [&made](const std::string&) { return figureExercise(++made); };
         app::setThemeMode(1);
         Exam exam;
         exam.start("", "5", "0");
@@ -555,7 +556,10 @@ private slots:
         Exam exam;
         QVERIFY(shelltest::showActive(exam.window));
         exam.start("", "5", "0");
+        // Widgets made in a window on screen show from the event loop.
+        QTRY_VERIFY(!answerFields(exam.page).empty());
         exam.answer(QStringLiteral("3"));
+        QTRY_VERIFY(button(exam.page, QStringLiteral("Aflever nu")));
         exam.page->verticalScrollBar()->setValue(exam.page->verticalScrollBar()->maximum());
         answerDialog(QStringLiteral("Ja"));
         shelltest::pressSpace(button(exam.page, QStringLiteral("Aflever nu")));
@@ -565,7 +569,10 @@ private slots:
             if (l->text().startsWith(QStringLiteral("Resultat")))
                 result = l;
         QTRY_VERIFY(shelltest::wholeInView(exam.page, result));
-        QCOMPARE(QApplication::focusWidget(), button(exam.page, QStringLiteral("Ny eksamen")));
+        // The question box had the keys; the window manager gives the window back its focus.
+        QApplication::setActiveWindow(&exam.window);
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     button(exam.page, QStringLiteral("Ny eksamen")));
         QVERIFY(QApplication::focusWidget() != shelltest::gearButton(exam.window));
     }
 };

@@ -307,8 +307,9 @@ private slots:
         for (const char* typed : {"2", "abc", ""}) {
             drill.page->verticalScrollBar()->setValue(0);
             drill.answer(QString::fromUtf8(typed));
-            QTRY_VERIFY2(inView(view(drill.page, "feedback")), typed);
-            QVERIFY(inView(button(drill.page, QStringLiteral("Vis løsning"))));
+            QTRY_VERIFY2(inView(view(drill.page, "feedback")) &&
+                             inView(button(drill.page, QStringLiteral("Vis løsning"))),
+                         typed);
         }
         button(drill.page, QStringLiteral("Vis løsning"))->click();
         for (int shownSteps = 0; shownSteps < 7; ++shownSteps) {
