@@ -105,7 +105,8 @@ void Page::settleThen(const std::function<void()>& step) {
 
 void Page::followTheme() {
     for (SheetView* view : inner->findChildren<SheetView*>()) {
-        if (!view->outdated())
+        // An empty view has nothing to draw again.
+        if (!view->outdated() || (view->html.empty() && !view->provider))
             continue;
         if (view->provider)
             view->refresh();
@@ -132,6 +133,10 @@ void Page::passFocusTo(QWidget* w) {
     if (focusOwner)
         focusOwner->removeEventFilter(this);
     focusOwner = nullptr;
+    // Made just now in a shown parent, w shows from the event loop: at once, to take the keys.
+    if (!w->isVisible() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->parentWidget() &&
+        w->parentWidget()->isVisible())
+        w->show();
     w->setFocus(Qt::OtherFocusReason);
 }
 

@@ -54,8 +54,10 @@ inline bool showActive(QWidget& window, QSize size = QSize(1024, 700)) {
     return QTest::qWaitForWindowActive(&window);
 }
 
-// Presses the button with Space, as a student at the keyboard does.
+// Presses the button with Space, as a student at the keyboard does: in the active window,
+// which menus and dialogs of earlier steps may have left inactive.
 inline void pressSpace(QAbstractButton* button) {
+    QApplication::setActiveWindow(button->window());
     button->setFocus(Qt::TabFocusReason);
     QTest::keyClick(button, Qt::Key_Space);
 }
