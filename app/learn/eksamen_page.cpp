@@ -80,11 +80,6 @@ void EksamenPage::onShown() {
         drawResults();
 }
 
-void EksamenPage::onSettingsChanged() {
-    styleStrip();
-    styleMarks();
-}
-
 void EksamenPage::onThemeChanged() {
     // Restyled in place: the answer being typed, the calculator's history and the open
     // solutions stay; the sheets follow by themselves.

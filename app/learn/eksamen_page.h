@@ -34,8 +34,7 @@ public:
     void onShown() override;
     // Tasks made and not yet handed in: the shell keeps the page through a policy change.
     bool examRunning() const override { return !tasks.empty() && !handedIn; }
-    // The task or the results drawn again in the new look, answers and place kept.
-    void onSettingsChanged() override;
+    // The task or the results restyled in the new look, answers and place kept.
     void onThemeChanged() override;
 
 private:

@@ -77,6 +77,7 @@ private slots:
         QVERIFY(shelltest::showActive(window));
         window.navigate(QStringLiteral("eksamen"));
         app::Page* page = window.cachedPage(QStringLiteral("eksamen"));
+        QTRY_VERIFY(button(page, QStringLiteral("Start eksamen")));
         button(page, QStringLiteral("Start eksamen"))->click();
         QTRY_VERIFY(!answerFields(page).empty());
         calculate(page, QStringLiteral("12/4"));
