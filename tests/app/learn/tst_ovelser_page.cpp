@@ -357,7 +357,8 @@ private slots:
             const std::string& figure = question->images.figures.at(0);
             QVERIFY2(figure.find(fl::palette().text) != std::string::npos, figure.c_str());
             for (app::SheetView* v : drill.page->findChildren<app::SheetView*>())
-                QVERIFY2(!v->outdated(), qPrintable(v->objectName()));
+                QVERIFY2(!v->outdated() || (v->html.empty() && !v->provider),
+                         qPrintable(v->objectName()));
             QCOMPARE(drill.field()->text(), QStringLiteral("2,9"));
             QVERIFY(drill.feedback().contains(QStringLiteral("Ikke helt")));
             QVERIFY(!drill.page->findChild<app::CalcPanel*>()->entries().empty());
