@@ -81,6 +81,14 @@ void EksamenPage::onShown() {
         drawResults();
 }
 
+void EksamenPage::onThemeChanged() {
+    // Restyled in place: the answer being typed, the calculator's history and the open
+    // solutions stay; the sheets follow by themselves.
+    styleStrip();
+    styleMarks();
+    tick();
+}
+
 void EksamenPage::clearContent() {
     while (QLayoutItem* item = content->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -92,6 +100,29 @@ void EksamenPage::clearContent() {
     timeLabel = nullptr;
     answerEdit = nullptr;
     calcPanel = nullptr;
+    stripButtons.clear();
+    markedCards.clear();
+}
+
+void EksamenPage::styleStrip() {
+    const fl::Palette& pal = fl::palette();
+    for (std::size_t j = 0; j < stripButtons.size() && j < answers.size(); ++j) {
+        const QString fill =
+            answers[j].empty() ? QString() : QStringLiteral("background:%1;").arg(toQ(pal.chip));
+        const QString mark = j == current
+                                 ? QStringLiteral("border:1px solid %1;color:%1;font-weight:bold;")
+                                       .arg(toQ(pal.accent))
+                                 : QString();
+        stripButtons[j]->setStyleSheet(
+            QStringLiteral("border-radius:16px;padding:0;%1%2").arg(fill, mark));
+    }
+}
+
+void EksamenPage::styleMarks() {
+    const fl::Palette& pal = fl::palette();
+    for (const auto& [card, right] : markedCards)
+        card->setStyleSheet(QStringLiteral("QFrame#card{border-left:4px solid %1;}")
+                                .arg(toQ(right ? pal.ok : pal.bad)));
 }
 
 void EksamenPage::drawSetup() {
@@ -216,7 +247,6 @@ void EksamenPage::drawQuestion() {
     const std::size_t n = tasks.size();
     const std::size_t i = current;
     const fl::Exercise& task = tasks[i];
-    const fl::Palette& pal = fl::palette();
 
     auto* header = new Card(contentHost);
     content->addWidget(header);
@@ -246,13 +276,7 @@ void EksamenPage::drawQuestion() {
     for (std::size_t j = 0; j < n; ++j) {
         auto* b = new QPushButton(QString::number(j + 1), header);
         b->setFixedSize(32, 32);
-        const QString fill =
-            answers[j].empty() ? QString() : QStringLiteral("background:%1;").arg(toQ(pal.chip));
-        const QString mark = j == i
-                                 ? QStringLiteral("border:1px solid %1;color:%1;font-weight:bold;")
-                                       .arg(toQ(pal.accent))
-                                 : QString();
-        b->setStyleSheet(QStringLiteral("border-radius:16px;padding:0;%1%2").arg(fill, mark));
+        stripButtons.push_back(b);
         strip->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, j] {
             keepAnswer();
@@ -262,6 +286,7 @@ void EksamenPage::drawQuestion() {
     }
     strip->addStretch();
     header->vbox->addLayout(strip);
+    styleStrip();
 
     auto* split = new SideSplit(contentHost, 700);
     content->addWidget(split, 1);
@@ -417,11 +442,13 @@ void EksamenPage::handIn(bool forced) {
         // The results still show; only the history line is missing.
     }
     drawResults();
+    // The result line first, where the student reads on.
+    if (QLayoutItem* first = content->itemAt(0))
+        revealLater(first->widget());
 }
 
 void EksamenPage::drawResults() {
     clearContent();
-    const fl::Palette& pal = fl::palette();
     const int n = int(tasks.size());
     int right = 0;
     for (const fl::AnswerCheck& r : results)
@@ -461,13 +488,14 @@ void EksamenPage::drawResults() {
         handedIn = false;
         drawSetup();
     });
+    // "Aflever" went with the task: the focus goes on from here, never to the window's buttons.
+    passFocusTo(again);
 
     for (std::size_t i = 0; i < tasks.size() && i < results.size(); ++i) {
         const fl::Exercise& task = tasks[i];
         const fl::AnswerCheck& r = results[i];
         auto* card = new Card(contentHost);
-        card->setStyleSheet(QStringLiteral("QFrame#card{border-left:4px solid %1;}")
-                                .arg(toQ(r.right ? pal.ok : pal.bad)));
+        markedCards.emplace_back(card, r.right);
         const std::string shown = r.empty ? std::string("– (ikke besvaret)")
                                           : fl::htmlEscape(answers[i]) + " " + task.unit;
         const SheetContent& sheet = questionSheets[i];
@@ -513,6 +541,7 @@ void EksamenPage::drawResults() {
                 });
         content->addWidget(card);
     }
+    styleMarks();
     content->addStretch(1);
 }
 

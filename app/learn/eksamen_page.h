@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "learn/answer_check.h"
@@ -33,6 +34,8 @@ public:
     void onShown() override;
     // Tasks made and not yet handed in: the shell keeps the page through a policy change.
     bool examRunning() const override { return !tasks.empty() && !handedIn; }
+    // The task or the results restyled in the new look, answers and place kept.
+    void onThemeChanged() override;
 
 private:
     void drawSetup();
@@ -45,6 +48,9 @@ private:
     void tick();
     void keepAnswer();
     void clearContent();
+    // The colours set on the task strip and the marked cards, from the current palette.
+    void styleStrip();
+    void styleMarks();
 
     MainWindow* mainWindow;
     QWidget* contentHost;
@@ -65,6 +71,8 @@ private:
     QLineEdit* answerEdit = nullptr;
     CalcPanel* calcPanel = nullptr;
     std::vector<SheetContent> questionSheets;
+    std::vector<QPushButton*> stripButtons;             // one per task, while a task shows
+    std::vector<std::pair<QWidget*, bool>> markedCards; // card and whether it was right
 };
 
 } // namespace app

@@ -271,6 +271,9 @@ void FormelkortPage::draw() {
                       [this] { turn(); });
             addButton(makeButton(QStringLiteral("Spring over"), buttonBar), [this] { skipCard(); });
         }
+        // The card has the keys: Space turns it, 1–3 grade it, and a used button that went
+        // with the redraw does not hand the next Space to the window.
+        passFocusTo(faceView);
         return;
     }
     if (passFinished()) {
@@ -284,6 +287,7 @@ void FormelkortPage::draw() {
                                               : QStringLiteral("Øv alligevel"),
                                     buttonBar),
                   [this, ready] { start(ready == 0); });
+        passFocusTo(buttonRow->itemAt(0)->widget());
         return;
     }
     // The count matches the "klar nu" above; a run's own limit is said in words beside it.
@@ -297,6 +301,7 @@ void FormelkortPage::draw() {
     addButton(ready > 0 ? makePrimaryButton(QStringLiteral("Start"), buttonBar)
                         : makeButton(QStringLiteral("Øv alligevel"), buttonBar),
               [this, ready] { start(ready == 0); });
+    passFocusTo(buttonRow->itemAt(0)->widget());
 }
 
 void FormelkortPage::start(bool all) {

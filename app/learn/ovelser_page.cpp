@@ -118,6 +118,7 @@ OvelserPage::OvelserPage(MainWindow* window) : Page(nullptr), mainWindow(window)
     auto* buttonRow = new QHBoxLayout();
     formulaButton = makeButton(QStringLiteral("Vis formlen"), task);
     QPushButton* solution = makeButton(QStringLiteral("Vis løsning"), task);
+    solutionButton = solution;
     QPushButton* newBottom = makeButton(QStringLiteral("Ny opgave"), task);
     buttonRow->addWidget(formulaButton);
     buttonRow->addWidget(solution);
@@ -195,8 +196,11 @@ void OvelserPage::check() {
     if (!exercise.valid)
         return;
     const std::string text = fl::trim(toStd(answerEdit->text()));
-    if (text.empty())
+    if (text.empty()) {
+        // Not counted, but the button answers, so it never looks dead.
+        showFeedback(SheetContent{fl::msgBox(fl::kNoAnswerText, false), {}});
         return;
+    }
     try {
         const fl::AnswerCheck r = fl::checkAnswer(text, exercise.answer, exercise.scale);
         if (!r.unreadable && !exercise.counted) {
@@ -228,6 +232,8 @@ void OvelserPage::check() {
 void OvelserPage::showFeedback(const SheetContent& content) {
     feedbackView->setContent(content);
     feedbackView->show();
+    // The verdict in view, with the buttons that go on from it.
+    revealLater(feedbackView, solutionButton);
 }
 
 std::string OvelserPage::feedbackHtml(const fl::AnswerCheck& r, const fl::Exercise& ex) {
@@ -300,14 +306,6 @@ void OvelserPage::onShown() {
     } else {
         next();
     }
-}
-
-void OvelserPage::onSettingsChanged() {
-    showExercise();
-}
-
-void OvelserPage::onThemeChanged() {
-    showExercise();
 }
 
 } // namespace app

@@ -41,8 +41,6 @@ public:
     static std::string formulaHtml(const fl::Exercise& ex);
 
     void onShown() override;
-    void onSettingsChanged() override;
-    void onThemeChanged() override;
 
 private:
     void showFormula();
@@ -63,6 +61,7 @@ private:
     QLineEdit* answerEdit = nullptr;
     QLabel* unitLabel = nullptr;
     QPushButton* formulaButton = nullptr;
+    QPushButton* solutionButton = nullptr;
     ResultArea* resultArea = nullptr;
     CalcPanel* calcPanel = nullptr;
 };

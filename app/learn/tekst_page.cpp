@@ -207,8 +207,11 @@ void TekstPage::check(std::size_t i) {
     try {
         const fl::AnswerCheck r =
             fl::checkAnswer(toStd(answerEdits[i]->text()), step.value, step.scale);
-        if (r.empty)
+        if (r.empty) {
+            // Not counted, but the button answers, so it never looks dead.
+            showStepFeedback(i, fl::msgBox(fl::kNoAnswerText, false));
             return;
+        }
         std::string html;
         if (r.unreadable) {
             html = fl::msgBox(std::string("Jeg kan ikke læse dit svar. Skriv et tal, fx 2,38") +

@@ -100,6 +100,10 @@ void OrdlistePage::selectTopic(const std::string& newTopic) {
     fl::KeyValueStore::instance().set("ordliste_sec", fl::JsonValue(topic));
     buildTopics();
     draw();
+    // The used chip went with the rebuild: its successor keeps the keyboard's place.
+    for (int i = 0; i < chips->count(); ++i)
+        if (QWidget* chip = chips->itemAt(i)->widget(); chip && chip->property("sel").toBool())
+            passFocusTo(chip);
 }
 
 void OrdlistePage::draw() {

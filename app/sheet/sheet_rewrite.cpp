@@ -488,7 +488,9 @@ std::string outlineSwatches(std::string html) {
     std::size_t pos = html.find(kSwatchOpen);
     if (pos == std::string::npos)
         return html;
-    const std::string line = fl::palette().line;
+    // Muted, not the faint line colour: a black swatch must stand out from a dark page and a
+    // white one from a light page.
+    const std::string line = fl::palette().muted;
     std::string out;
     out.reserve(html.size() + 512);
     std::size_t copied = 0;

@@ -169,11 +169,18 @@ void SheetView::clear() {
 }
 
 void SheetView::render() {
+    // Kept content from before a theme switch: its figures and formulas in the new colours.
+    if (images.palette != fl::palette()) {
+        fl::followPalette(images);
+        imageCache.clear();
+    }
     if (!hoverRect.isNull()) {
         hoverRect = QRectF();
         viewport()->update();
     }
     lastRenderWidth = viewport()->width();
+    renderedPalette = fl::palette();
+    renderedScale = textScale();
     QString composed = composeHtml();
     // Styles written into the tags spare Qt matching every rule against every element; HTML
     // the pass does not model keeps the rules it can use as the document's style sheet.
@@ -207,6 +214,10 @@ QString SheetView::composeHtml() const {
         reveal = shownSteps >= totalSteps;
     }
     return resolveSpoilers(h, reveal);
+}
+
+bool SheetView::outdated() const {
+    return renderedPalette != fl::palette() || renderedScale != textScale();
 }
 
 void SheetView::fitHeight() {

@@ -45,11 +45,14 @@ public:
     void setContent(const SheetContent& content);
     // Empties the view and drops the producer.
     void clear();
-    // Lays the current content out again with the current steps, width and theme.
+    // Lays the current content out again with the current steps, width and theme; kept figures
+    // take the current palette's colours.
     void render();
     // The HTML that is actually laid out.
     QString composeHtml() const;
     void fitHeight();
+    // Laid out in another palette or text size than the current one (a theme switch since).
+    bool outdated() const;
     // Switches step-by-step display and shows the current sheet again from its start.
     void setStepMode(bool on);
     bool exportPdf(const QString& path, const QString& title); // A4 print; false on failure
@@ -66,6 +69,8 @@ public:
     bool fitting = false;
     int lastRenderWidth = -1000;
     int wrapCheckedWidth = -1; // the width the word-wrap choice was made for; -1 after new content
+    fl::Palette renderedPalette; // what the last layout was made with
+    double renderedScale = 1.0;
 
 signals:
     void action(const QString& href);

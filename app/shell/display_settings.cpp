@@ -45,8 +45,8 @@ QString themeTip(int mode) {
     }
 }
 
-int nextThemeMode(int mode) {
-    return mode == 0 ? 1 : mode == 1 ? 2 : 0;
+int switchedThemeMode(bool darkShown) {
+    return darkShown ? 1 : 2;
 }
 
 const char* themeModeName(int mode) {
@@ -112,6 +112,12 @@ void MainWindow::buildPopover() {
     themeButton = new QPushButton(QStringLiteral("◐  Skift lyst / mørkt tema"), popover);
     themeButton->setObjectName(QStringLiteral("theme"));
     rows->addWidget(themeButton);
+    autoThemeBox = new QCheckBox(QStringLiteral("Følg systemets tema"), popover);
+    autoThemeBox->setObjectName(QStringLiteral("themeAuto"));
+    autoThemeBox->setToolTip(
+        QStringLiteral("Lyst eller mørkt efter computerens indstilling, også når den skifter"));
+    autoThemeBox->setChecked(themeMode() == 0);
+    rows->addWidget(autoThemeBox);
     popover->hide();
 }
 
@@ -162,11 +168,24 @@ void MainWindow::setTextSize(int) {
 }
 
 void MainWindow::setTheme() {
-    const int mode = nextThemeMode(themeMode());
+    const int mode = switchedThemeMode(fl::palette().dark);
     fl::KeyValueStore::instance().set("theme", fl::JsonValue(themeModeName(mode)));
     setThemeMode(mode);
     updateThemeTip();
     emit themeChanged();
+}
+
+void MainWindow::setAutoTheme(bool on) {
+    // Leaving the automatic mode keeps what is shown; only the system no longer decides.
+    const int mode = on ? 0 : fl::palette().dark ? 2 : 1;
+    if (mode == themeMode())
+        return;
+    const bool wasDark = fl::palette().dark;
+    fl::KeyValueStore::instance().set("theme", fl::JsonValue(themeModeName(mode)));
+    setThemeMode(mode);
+    updateThemeTip();
+    if (fl::palette().dark != wasDark)
+        emit themeChanged();
 }
 
 void MainWindow::followSystemScheme() {
@@ -178,6 +197,8 @@ void MainWindow::followSystemScheme() {
 
 void MainWindow::updateThemeTip() {
     themeButton->setToolTip(themeTip(themeMode()));
+    const QSignalBlocker quiet(autoThemeBox);
+    autoThemeBox->setChecked(themeMode() == 0);
 }
 
 void MainWindow::updateSubtitle() {

@@ -46,6 +46,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connect(decimalCommaBox, &QCheckBox::toggled, this, &MainWindow::setDecimalComma);
     connect(textSizeBox, &QComboBox::currentIndexChanged, this, &MainWindow::setTextSize);
     connect(themeButton, &QPushButton::clicked, this, &MainWindow::setTheme);
+    connect(autoThemeBox, &QCheckBox::toggled, this, &MainWindow::setAutoTheme);
     connect(new SystemSchemeWatcher(this), &SystemSchemeWatcher::systemSchemeChanged, this,
             &MainWindow::followSystemScheme);
     updateThemeTip();

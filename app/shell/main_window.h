@@ -53,8 +53,10 @@ public:
     void setRounding(int index);
     void setDecimalComma(bool on);
     void setTextSize(int index);
-    // One step along automatic → light → dark → automatic.
+    // Switches to the theme not shown now, light or dark, so every click changes the screen.
     void setTheme();
+    // On: the theme follows the system; off: the theme now shown stays.
+    void setAutoTheme(bool on);
     // The system switched between light and dark: followed only in the automatic mode.
     void followSystemScheme();
     void updateThemeTip();
@@ -146,6 +148,7 @@ private:
     QComboBox* textSizeBox = nullptr;
     QWidget* navColumn = nullptr;
     QPushButton* themeButton = nullptr;
+    QCheckBox* autoThemeBox = nullptr;
     QPushButton* gearButton = nullptr;
     QPushButton* aboutButton = nullptr;
     QPushButton* refreshButton = nullptr;

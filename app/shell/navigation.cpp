@@ -78,7 +78,11 @@ void MainWindow::navigate(const QString& requested) {
             pageCache[id] = page;
             pageStack->addWidget(page);
             connect(this, &MainWindow::settingsChanged, page, &Page::onSettingsChanged);
-            connect(this, &MainWindow::themeChanged, page, [page] { page->onThemeChanged(); });
+            connect(this, &MainWindow::themeChanged, page, [page] {
+                page->onThemeChanged();
+                // Whatever the page kept rather than made anew follows the theme as well.
+                page->followTheme();
+            });
         }
     }
 

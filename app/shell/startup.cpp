@@ -26,6 +26,7 @@
 #include "shell/return_key.h"
 #include "shell/server/class_settings.h"
 #include "theme/theme.h"
+#include "theme/theme_style.h"
 
 namespace app {
 
@@ -40,7 +41,7 @@ void configureApplication(QApplication& application) {
     std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setApplicationName(QStringLiteral("Ampelora"));
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
-        application.setStyle(style);
+        application.setStyle(makeThemedStyle(style));
     QApplication::setFont(uiFont(10.5));
     if (!loadQtTranslations(application))
         qWarning("Qt's Danish translations are missing; its dialogs stay in English");

@@ -1,7 +1,9 @@
 #include "widgets/page.h"
 
+#include "sheet/sheet_view.h"
 #include "widgets/card.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
@@ -54,13 +56,119 @@ void Page::scrollTo(int y) {
 }
 
 void Page::scrollToLater(QWidget* w) {
-    // The widget may be deleted before the call runs; the page is the timer's context.
-    QTimer::singleShot(0, this, [this, target = QPointer<QWidget>(w)] {
+    settleThen([this, target = QPointer<QWidget>(w)] {
         if (!target)
             return;
         const QPoint p = target->mapTo(inner, QPoint(0, 0));
         scrollTo(p.y() - 12);
     });
+}
+
+void Page::revealLater(QWidget* w, QWidget* andThen) {
+    settleThen([this, target = QPointer<QWidget>(w), next = QPointer<QWidget>(andThen)] {
+        if (!target || !target->isVisible())
+            return;
+        if (scrollAnim)
+            scrollAnim->stop();
+        wheelTarget = -1;
+        const int margin = 12;
+        QRect area(target->mapTo(inner, QPoint(0, 0)), target->size());
+        const bool withNext = next && next->isVisible();
+        if (withNext)
+            area |= QRect(next->mapTo(inner, QPoint(0, 0)), next->size());
+        QScrollBar* bar = verticalScrollBar();
+        const int viewHeight = viewport()->height();
+        int value = bar->value();
+        if (area.height() + 2 * margin > viewHeight)
+            // Too tall for the view: the end with the control that continues, else the start.
+            value = withNext ? area.bottom() + 1 + margin - viewHeight : area.top() - margin;
+        else if (area.top() - margin < value)
+            value = area.top() - margin;
+        else if (area.bottom() + margin > value + viewHeight)
+            value = area.bottom() + 1 + margin - viewHeight;
+        bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+    });
+}
+
+void Page::settleThen(const std::function<void()>& step) {
+    // Layouts settle through posted events and sheet views fit their height one turn later:
+    // the step runs after the first and again after the second, on the rectangles on screen.
+    const auto settled = [step] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        step();
+    };
+    QTimer::singleShot(0, this, [this, settled] {
+        settled();
+        QTimer::singleShot(0, this, settled);
+    });
+}
+
+void Page::followTheme() {
+    for (SheetView* view : inner->findChildren<SheetView*>()) {
+        // An empty view has nothing to draw again.
+        if (!view->outdated() || (view->html.empty() && !view->provider))
+            continue;
+        if (view->provider)
+            view->refresh();
+        else
+            view->render();
+    }
+}
+
+Page* Page::of(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (auto* page = qobject_cast<Page*>(p))
+            return page;
+    return nullptr;
+}
+
+void Page::passFocusTo(QWidget* w) {
+    if (!w || !isVisible())
+        return;
+    // Also when a dialog had the keys meanwhile: the window would give them back to the
+    // control that went, and so to nothing.
+    const QWidget* held = window()->focusWidget();
+    if (held && held != this && (held->isVisible() && held->isEnabled()))
+        return;
+    if (focusOwner)
+        focusOwner->removeEventFilter(this);
+    focusOwner = nullptr;
+    // Made just now in a shown parent, w shows from the event loop: at once, to take the keys.
+    if (!w->isVisible() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->parentWidget() &&
+        w->parentWidget()->isVisible())
+        w->show();
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+bool Page::focusNextPrevChild(bool next) {
+    QWidget* focused = QApplication::focusWidget();
+    // Only the hand-on from a control that became unusable; Tab and Backtab go on as usual.
+    if (focused && focused != this && isVisible() && isAncestorOf(focused) &&
+        (!focused->isVisible() || !focused->isEnabled())) {
+        if (focusOwner)
+            focusOwner->removeEventFilter(this);
+        focusOwner = focused;
+        focused->installEventFilter(this);
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QScrollArea::focusNextPrevChild(next);
+}
+
+bool Page::eventFilter(QObject* watched, QEvent* event) {
+    if (focusOwner && watched == focusOwner &&
+        (event->type() == QEvent::EnabledChange || event->type() == QEvent::Show)) {
+        QWidget* owner = focusOwner;
+        if (QApplication::focusWidget() != this) {
+            owner->removeEventFilter(this);
+            focusOwner = nullptr;
+        } else if (owner->isEnabled() && owner->isVisible()) {
+            owner->removeEventFilter(this);
+            focusOwner = nullptr;
+            owner->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void Page::wheelEvent(QWheelEvent* event) {

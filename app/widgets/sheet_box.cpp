@@ -1,6 +1,7 @@
 #include "widgets/sheet_box.h"
 
 #include "sheet/sheet_view.h"
+#include "widgets/page.h"
 #include "widgets/widget_helpers.h"
 
 #include <QHBoxLayout>
@@ -49,6 +50,9 @@ void SheetBox::reveal(bool all) {
         view->shownSteps = all ? view->totalSteps : view->shownSteps + 1;
         view->render();
         updateStepBar();
+        // The new step in view with the button for the next one, or the end with the facit.
+        if (Page* page = Page::of(this))
+            page->revealLater(view, stepBar->isVisible() ? stepBar : view);
     } catch (const std::exception& e) {
         // Shown where the student looks, instead of unwinding through the button's slot.
         stepLabel->setText(QString::fromUtf8(e.what()));

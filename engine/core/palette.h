@@ -29,6 +29,15 @@ struct Palette {
     bool operator==(const Palette&) const = default;
 };
 
+// The WCAG 2 contrast ratio of two "#rrggbb" colours, from 1 (alike) to 21 (black on white);
+// 1 when either is not of that form.
+double contrastRatio(const std::string& a, const std::string& b);
+
+// The SVG with every colour of a field of `from` ("#rrggbb") swapped for that field's colour in
+// `to`, so a figure drawn in one theme reads in the other. Colours of no field (the colours of
+// real things, such as a conductor's) stay.
+std::string recolourSvg(const std::string& svg, const Palette& from, const Palette& to);
+
 // The current palette, light until the theme code assigns another (GUI thread only).
 Palette& palette();
 

@@ -15,6 +15,16 @@ void resetSheetImages() {
     SheetImages& images = sheetImages();
     std::vector<std::string>().swap(images.figures);
     std::vector<NodePtr>().swap(images.formulas);
+    images.palette = palette();
+}
+
+void followPalette(SheetImages& images) {
+    const Palette& current = palette();
+    if (images.palette == current)
+        return;
+    for (std::string& svg : images.figures)
+        svg = recolourSvg(svg, images.palette, current);
+    images.palette = current;
 }
 
 std::string addSheetFigure(const std::string& svg) {
@@ -92,8 +102,11 @@ std::string embedSheet(const std::string& html, const SheetImages& kept) {
     std::vector<std::string> newFormulas;
     const std::size_t figureCount = kept.figures.size();
     const std::size_t formulaCount = kept.formulas.size();
+    // Copied first: kept may be the registry, and its palette the current one already.
+    const Palette keptPalette = kept.palette;
     for (std::size_t i = 0; i < figureCount; ++i)
-        newFigures.push_back(addSheetFigure(std::string(kept.figures[i])));
+        newFigures.push_back(
+            addSheetFigure(recolourSvg(std::string(kept.figures[i]), keptPalette, palette())));
     for (std::size_t i = 0; i < formulaCount; ++i)
         newFormulas.push_back(addSheetFormula(NodePtr(kept.formulas[i])));
 

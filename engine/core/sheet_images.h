@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/palette.h"
+
 namespace fl {
 
 struct Node;
@@ -13,11 +15,15 @@ using NodePtr = std::shared_ptr<const Node>;
 struct SheetImages {
     std::vector<std::string> figures;
     std::vector<NodePtr> formulas;
+    Palette palette; // the one the figures are drawn in
 };
 
 // The one process-wide instance; GUI thread only.
 SheetImages& sheetImages();
+// Empties the registry for a sheet drawn in the current palette.
 void resetSheetImages();
+// The figures drawn again in the current palette's colours (recolourSvg).
+void followPalette(SheetImages& images);
 
 // Register and return the image source ("f:N" / "m:N").
 std::string addSheetFigure(const std::string& svg);
@@ -32,8 +38,9 @@ std::string figureHtml(const std::string& body, int width, int height, const std
 // wide; "" for a size that is not positive and finite.
 std::string figImg(const std::string& svg, double width, double height, int maxWidth);
 
-// Registers the figures and formulas of an earlier sheet again and returns its HTML with every
-// image source renumbered to the new positions, in one pass.
+// Registers the figures and formulas of an earlier sheet again, its figures in the current
+// palette's colours, and returns its HTML with every image source renumbered to the new
+// positions, in one pass.
 std::string embedSheet(const std::string& html, const SheetImages& kept);
 
 } // namespace fl

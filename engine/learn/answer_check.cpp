@@ -10,6 +10,8 @@
 
 namespace fl {
 
+const char* const kNoAnswerText = "Skriv et svar først – der er ikke noget at tjekke.";
+
 AnswerCheck checkAnswer(const std::string& answerText, double facit, double displayScale) {
     AnswerCheck check;
     const std::string text = trim(answerText);

@@ -19,6 +19,9 @@ struct AnswerCheck {
 // (multiplied by displayScale), one with a prefix in SI units.
 AnswerCheck checkAnswer(const std::string& answerText, double facit, double displayScale);
 
+// The line "Tjek svar" gives for an empty answer, which is not marked or counted.
+extern const char* const kNoAnswerText;
+
 // The likely calculation error behind a readable wrong answer, or "" when none fits.
 std::string wrongAnswerHint(double answerValue, double facit, const Exercise& exercise);
 

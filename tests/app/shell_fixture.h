@@ -8,8 +8,11 @@
 //     void initTestCase() { shell.start(); }
 //     void init() { shell.reset(); }
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,6 +43,36 @@ inline void resetDisplayState() {
 
 inline fl::JsonValue stored(const std::string& key) {
     return fl::KeyValueStore::instance().get(key, fl::JsonValue());
+}
+
+// Shows the window at a small laptop's size as the active window, so keyboard focus moves as
+// it does for a student.
+inline bool showActive(QWidget& window, QSize size = QSize(1024, 700)) {
+    window.resize(size);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// Presses the button with Space, as a student at the keyboard does: in the active window,
+// which menus and dialogs of earlier steps may have left inactive.
+inline void pressSpace(QAbstractButton* button) {
+    QApplication::setActiveWindow(button->window());
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+}
+
+// Whether w lies whole inside what the scroll area shows.
+inline bool wholeInView(QScrollArea* area, QWidget* w) {
+    if (!w || !w->isVisible())
+        return false;
+    const QRect r(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+    return area->viewport()->rect().contains(r);
+}
+
+// The window's settings button, where a lost focus used to land.
+inline QWidget* gearButton(QWidget& window) {
+    return window.findChild<QWidget*>(QStringLiteral("gear"));
 }
 
 class Shell {

@@ -348,6 +348,19 @@ private slots:
             save(guide, QStringLiteral("kredsguide"));
         }
     }
+
+    // "Beregn" keeps the keyboard's focus, so the next Space computes again.
+    void computeKeepsTheFocusOnTheButton() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window));
+        app::KredsPage* page = open(window, "kreds");
+        drawSeriesParallel(page);
+        typeValues(page);
+        QPushButton* compute = button(page, QStringLiteral("Beregn"));
+        shelltest::pressSpace(compute);
+        QVERIFY(pdfBarShown(page));
+        QCOMPARE(QApplication::focusWidget(), compute);
+    }
 };
 
 QTEST_MAIN(TestKredsCompute)

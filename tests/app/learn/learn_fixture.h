@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "core/palette.h"
+#include "core/sheet_images.h"
 #include "learn/exercise_making.h"
 #include "learn/tekst_making.h"
 #include "sheet/sheet_view.h"
@@ -38,6 +40,18 @@ inline fl::Exercise currentExercise(int variant = 0) {
     ex.topicKey = "sub:El-lære|Jævnstrøm";
     ex.formulaId = "ohm";
     ex.givens = {{"V", 12, "U"}, {"Ω", 4, "R"}};
+    return ex;
+}
+
+// currentExercise with a line figure over the question, drawn in the palette of the moment as
+// the makers draw; call it inside a sheet's making.
+inline fl::Exercise figureExercise(int variant = 0) {
+    fl::Exercise ex = currentExercise(variant);
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
+                            "<line stroke=\"" +
+                            fl::palette().text +
+                            "\" x1=\"0\" y1=\"10\" x2=\"40\" y2=\"10\"/></svg>";
+    ex.questionHtml = fl::figImg(svg, 40, 20, 40) + ex.questionHtml;
     return ex;
 }
 

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "learn_fixture.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
+#include "widgets/calc/calc_panel.h"
 #include "widgets/confetti.h"
 #include "widgets/page.h"
 #include "widgets/sound.h"
@@ -522,6 +524,61 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("<b>Alt</b>")));
         QVERIFY(text.contains(QStringLiteral("7 af 10 (70 %)")));
         QVERIFY(text.contains(QStringLiteral("Dine seneste eksamener")));
+    }
+    // A theme switch restyles the running exam in place: the task, the typed answer and the
+    // calculator's history stay, and the figure takes the new colours.
+    void themeSwitchKeepsTheTask() {
+        FixedTasks tasks({});
+        int made = 0;
+        fl::exerciseSource() = [&made](const std::string&) { return figureExercise(++made); };
+        app::setThemeMode(1);
+        Exam exam;
+        exam.start("", "5", "0");
+        QTest::keyClicks(exam.field(), QStringLiteral("2,9"));
+        calculate(exam.page, QStringLiteral("12/4"));
+        for (int switches = 1; switches <= 2; ++switches) {
+            exam.window.setTheme();
+            QCOMPARE(fl::palette().dark, switches == 1);
+            QCOMPARE(exam.heading(), QStringLiteral("Opgave 1 af 5"));
+            QCOMPARE(exam.field()->text(), QStringLiteral("2,9"));
+            QVERIFY(!exam.page->findChild<app::CalcPanel*>()->entries().empty());
+            int figures = 0;
+            for (app::SheetView* v : shown<app::SheetView>(exam.page)) {
+                QVERIFY(!v->outdated());
+                for (const std::string& figure : v->images.figures) {
+                    QVERIFY2(figure.find(fl::palette().text) != std::string::npos, figure.c_str());
+                    ++figures;
+                }
+            }
+            QCOMPARE(figures, 1);
+        }
+    }
+
+    // After "Aflever nu" the result line is in view at a laptop's size, and the keyboard's
+    // focus is on "Ny eksamen", not on the window's settings button.
+    void handInShowsTheResultWithTheFocusOnThePage() {
+        FixedTasks tasks(distinctTasks(5));
+        Exam exam;
+        QVERIFY(shelltest::showActive(exam.window));
+        exam.start("", "5", "0");
+        // Widgets made in a window on screen show from the event loop.
+        QTRY_VERIFY(!answerFields(exam.page).empty());
+        exam.answer(QStringLiteral("3"));
+        QTRY_VERIFY(button(exam.page, QStringLiteral("Aflever nu")));
+        exam.page->verticalScrollBar()->setValue(exam.page->verticalScrollBar()->maximum());
+        answerDialog(QStringLiteral("Ja"));
+        shelltest::pressSpace(button(exam.page, QStringLiteral("Aflever nu")));
+        QTRY_VERIFY(!exam.label(QStringLiteral("Resultat")).isEmpty());
+        QLabel* result = nullptr;
+        for (QLabel* l : shown<QLabel>(exam.page))
+            if (l->text().startsWith(QStringLiteral("Resultat")))
+                result = l;
+        QTRY_VERIFY(shelltest::wholeInView(exam.page, result));
+        // The question box had the keys; the window manager gives the window back its focus.
+        QApplication::setActiveWindow(&exam.window);
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     button(exam.page, QStringLiteral("Ny eksamen")));
+        QVERIFY(QApplication::focusWidget() != shelltest::gearButton(exam.window));
     }
 };
 

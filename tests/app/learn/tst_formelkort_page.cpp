@@ -153,6 +153,31 @@ private slots:
         QCOMPARE(c.directions()->currentText(), QStringLiteral("Formel → navn"));
     }
 
+    // Start, turn and grade with the keyboard alone: the focus stays on the card (or the
+    // button that goes on), never on the window's settings button, so Space never opens the
+    // settings.
+    void keyboardFocusStaysWithTheCards() {
+        Cards c;
+        QVERIFY(shelltest::showActive(c.window));
+        QWidget* gear = shelltest::gearButton(c.window);
+        QWidget* face = c.page->findChild<QWidget*>(QStringLiteral("face"));
+        shelltest::pressSpace(button(c.page, QStringLiteral("Start")));
+        QCOMPARE(c.position(), QStringLiteral("Kort 1 af 20"));
+        QCOMPARE(QApplication::focusWidget(), face);
+        c.key(Qt::Key_Space); // the hint's way to turn the card
+        QVERIFY(c.back());
+        QCOMPARE(QApplication::focusWidget(), face);
+        c.key(Qt::Key_Space); // on the back Space does nothing, and opens nothing
+        QVERIFY(c.back());
+        QVERIFY(!c.window.findChild<QWidget*>(QStringLiteral("popover"))->isVisible());
+        shelltest::pressSpace(button(c.page, QStringLiteral("✓ Kunne den  [3]")));
+        QCOMPARE(c.position(), QStringLiteral("Kort 2 af 20"));
+        QCOMPARE(QApplication::focusWidget(), face);
+        shelltest::pressSpace(button(c.page, QStringLiteral("Spring over")));
+        QCOMPARE(QApplication::focusWidget(), face);
+        QVERIFY(QApplication::focusWidget() != gear);
+    }
+
     // State and input to result, through keys, buttons and clicks on the card.
     void keysAndButtons() {
         Cards c;

@@ -75,6 +75,18 @@ private slots:
     }
     void init() { shell.reset(); }
 
+    // The button keeps the keyboard's focus through making the sheet.
+    void makingKeepsTheFocusOnTheButton() {
+        FixedTasks tasks(distinct(12));
+        Sheet s;
+        QVERIFY(shelltest::showActive(s.window));
+        QPushButton* make = button(s.page, QStringLiteral("Lav nyt opgaveark"));
+        shelltest::pressSpace(make);
+        QVERIFY(!tasks.exerciseKeys.empty());
+        QCOMPARE(QApplication::focusWidget(), make);
+        QVERIFY(QApplication::focusWidget() != shelltest::gearButton(s.window));
+    }
+
     void firstStartWritesNothing() {
         Sheet s;
         QCOMPARE(s.topics()->currentData().toString(), QStringLiteral("alle"));

@@ -1,13 +1,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollBar>
 #include <QtTest>
 
+#include "core/settings.h"
+#include "core/sheet_blocks.h"
 #include "core/store.h"
 #include "learn/practice_stats.h"
 #include "learn_fixture.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
+#include "widgets/calc/calc_panel.h"
 #include "widgets/confetti.h"
 #include "widgets/page.h"
 #include "widgets/sound.h"
@@ -67,7 +71,12 @@ private slots:
         QTest::newRow("unreadable") << QStringList{"abc"} << "Rigtige: <b>0</b> af 0" << 0
                                     << "Jeg kan ikke læse dit svar. Skriv et tal, fx 2,38 eller "
                                        "70u.";
-        QTest::newRow("blanks") << QStringList{"   "} << "Rigtige: <b>0</b> af 0" << 0 << "";
+        QTest::newRow("blanks") << QStringList{"   "} << "Rigtige: <b>0</b> af 0" << 0
+                                << "Skriv et svar først – der er ikke noget at tjekke.";
+        QTest::newRow("nothing") << QStringList{""} << "Rigtige: <b>0</b> af 0" << 0
+                                 << "Skriv et svar først – der er ikke noget at tjekke.";
+        QTest::newRow("nothing then right")
+            << QStringList{"", "3"} << "Rigtige: <b>1</b> af 1 (100 %)" << 1 << "Rigtigt!";
         QTest::newRow("right then wrong")
             << QStringList{"3", "5"} << "Rigtige: <b>1</b> af 1 (100 %)" << 1 << "Ikke helt";
     }
@@ -268,15 +277,94 @@ private slots:
         QCOMPARE(drill.score(), QStringLiteral("Rigtige: <b>1</b> af 1 (100 %)"));
     }
 
-    void settingsKeepTheQuestion() {
-        FixedTasks tasks({currentExercise(1), currentExercise(2)});
+    // "Tjek svar" on an empty field answers in one line and counts nothing.
+    void checkButtonWithoutAnAnswer() {
+        FixedTasks tasks({currentExercise()});
+        Drill drill;
+        button(drill.page, QStringLiteral("Tjek svar"))->click();
+        QVERIFY2(drill.feedback().contains(
+                     QStringLiteral("Skriv et svar først – der er ikke noget at tjekke.")),
+                 qPrintable(drill.feedback()));
+        QCOMPARE(drill.score(), QStringLiteral("Rigtige: <b>0</b> af 0"));
+        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 0);
+        QCOMPARE(shelltest::stored("ov_total").intOr(-1), 0);
+    }
+
+    // At a laptop's size, what Enter and the step buttons add is scrolled into view together
+    // with the button that goes on.
+    void answersAndStepsComeIntoView() {
+        fl::Exercise ex = currentExercise();
+        std::vector<std::pair<std::string, std::string>> steps;
+        for (int i = 1; i <= 8; ++i)
+            steps.emplace_back("Trin " + std::to_string(i),
+                               "<p>Første linje.</p><p>Anden linje.</p><p>Tredje linje.</p>");
+        ex.solutionHtml = fl::stepsHtml(steps);
+        FixedTasks tasks({ex});
+        fl::settings().stepMode = true;
+        Drill drill;
+        QVERIFY(shelltest::showActive(drill.window));
+        const auto inView = [&](QWidget* w) { return shelltest::wholeInView(drill.page, w); };
+        for (const char* typed : {"2", "abc", ""}) {
+            drill.page->verticalScrollBar()->setValue(0);
+            drill.answer(QString::fromUtf8(typed));
+            QTRY_VERIFY2(inView(view(drill.page, "feedback")) &&
+                             inView(button(drill.page, QStringLiteral("Vis løsning"))),
+                         typed);
+        }
+        button(drill.page, QStringLiteral("Vis løsning"))->click();
+        for (int shownSteps = 0; shownSteps < 7; ++shownSteps) {
+            QPushButton* next = button(drill.page, QStringLiteral("Vis næste trin"));
+            QVERIFY(next);
+            shelltest::pressSpace(next);
+            QTRY_VERIFY(inView(next));
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    // Theme, text size and number settings redraw the exercise from what the page kept: the
+    // figure takes the new colours, and the typed answer, the verdict and the calculator's
+    // history stay.
+    void settingsKeepTheStudentsPlace() {
+        FixedTasks tasks({});
+        int made = 0;
+        fl::exerciseSource() = [&made](const std::string&) {
+            ++made;
+            return figureExercise(1);
+        };
+        app::setThemeMode(1);
         Drill drill;
         drill.answer(QStringLiteral("2"));
-        drill.window.setDecimalComma(false);
-        QVERIFY(drill.field()->text().isEmpty());
-        QVERIFY(!view(drill.page, "feedback"));
-        QVERIFY(htmlOf(drill.page, "question").contains(QStringLiteral("nr. 1")));
-        QCOMPARE(tasks.exerciseKeys.size(), std::size_t(1));
+        calculate(drill.page, QStringLiteral("12/4"));
+        drill.field()->setText(QStringLiteral("2,9"));
+        const auto change = [&](int step) {
+            switch (step) {
+            case 0:
+                return drill.window.setTheme();
+            case 1:
+                return drill.window.findChild<QComboBox*>(QStringLiteral("textSize"))
+                    ->setCurrentIndex(2);
+            case 2:
+                return drill.window.setTheme();
+            default:
+                return drill.window.setDecimalComma(false);
+            }
+        };
+        for (int step = 0; step < 4; ++step) {
+            change(step);
+            app::SheetView* question = view(drill.page, "question");
+            QVERIFY(question);
+            QVERIFY(QString::fromStdString(question->html).contains(QStringLiteral("nr. 1")));
+            const std::string& figure = question->images.figures.at(0);
+            QVERIFY2(figure.find(fl::palette().text) != std::string::npos, figure.c_str());
+            for (app::SheetView* v : drill.page->findChildren<app::SheetView*>())
+                QVERIFY2(!v->outdated() || (v->html.empty() && !v->provider),
+                         qPrintable(v->objectName()));
+            QCOMPARE(drill.field()->text(), QStringLiteral("2,9"));
+            QVERIFY(drill.feedback().contains(QStringLiteral("Ikke helt")));
+            QVERIFY(!drill.page->findChild<app::CalcPanel*>()->entries().empty());
+        }
+        QVERIFY(fl::palette().dark == false);
+        QCOMPARE(made, 1);
     }
 };
 

@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "core/settings.h"
@@ -222,6 +223,27 @@ private slots:
             QCOMPARE(shelltest::stored("tx_tpl").str(), std::string("alle"));
             QCOMPARE(tasks.tekstKeys.back(), std::string("alle"));
         }
+    }
+
+    // The first "Vis hele løsningen" already scrolls to the solution, at a laptop's size.
+    void solutionComesIntoView() {
+        FixedTasks tasks({});
+        Tasks t;
+        QVERIFY(shelltest::showActive(t.window));
+        t.page->verticalScrollBar()->setValue(0);
+        button(t.page, QStringLiteral("Vis hele løsningen"))->click();
+        app::SheetView* solution = nullptr;
+        for (app::SheetView* v : t.page->findChildren<app::SheetView*>())
+            if (v->html.find("Løsning – Varmelegeme") != std::string::npos)
+                solution = v;
+        QVERIFY(solution);
+        // The result area's top 12 pixels under the view's top, or as near as the page goes.
+        QWidget* area = solution->parentWidget()->parentWidget();
+        QScrollBar* bar = t.page->verticalScrollBar();
+        QTRY_VERIFY(bar->value() > 0);
+        QTRY_VERIFY(area->mapTo(t.page->viewport(), QPoint()).y() == 12 ||
+                    (bar->value() == bar->maximum() &&
+                     area->mapTo(t.page->viewport(), QPoint()).y() < t.page->viewport()->height()));
     }
 
     void solutionFollowsTheTheme() {

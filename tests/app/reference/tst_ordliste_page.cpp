@@ -112,6 +112,18 @@ private slots:
                      qPrintable(term));
         }
     }
+
+    // The chips are made anew on a choice; the keyboard's focus moves to the new chosen one.
+    void chosenChipKeepsTheFocus() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window));
+        window.navigate(QStringLiteral("ordliste"));
+        shelltest::pressSpace(reftest::chipNamed(topicsOf(window), "Jævnstrøm  20"));
+        QPushButton* chosen = reftest::chipNamed(topicsOf(window), "Jævnstrøm  20");
+        QVERIFY(chosen->property("sel").toBool());
+        QCOMPARE(QApplication::focusWidget(), chosen);
+        QVERIFY(QApplication::focusWidget() != shelltest::gearButton(window));
+    }
 };
 
 QTEST_MAIN(TestOrdlistePage)

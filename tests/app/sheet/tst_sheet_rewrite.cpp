@@ -284,7 +284,7 @@ private slots:
         };
         for (const Case c : {Case{"light", false}, Case{"dark", true}}) {
             fl::palette() = c.dark ? fl::Palette::makeDark() : fl::Palette();
-            const QColor line = app::toColor(fl::palette().line);
+            const QColor line = app::toColor(fl::palette().muted);
             // A green-yellow run, a blank, a light-blue run: two pictures, the text between kept.
             const std::string in = "<p>" + cell("#2e9d3a") + cell("#f2d21b") + cell("#2e9d3a") +
                                    " " + cell("#4fa3e0") + " jord</p>";
@@ -302,7 +302,7 @@ private slots:
             QCOMPARE(QString(out).replace(picture, "#"), QString("<p># # jord</p>"));
             for (const QImage& image : images)
                 QVERIFY2(!image.isNull(), c.name);
-            // Framed in the line colour, each cell in its own colour inside.
+            // Framed in the muted colour, each cell in its own colour inside.
             QCOMPARE(QColor(images[0].pixel(0, 0)), line);
             QCOMPARE(QColor(images[0].pixel(14, 13)), line);
             QCOMPARE(QColor(images[0].pixel(2, 7)), QColor("#2e9d3a"));
@@ -310,6 +310,12 @@ private slots:
             QCOMPARE(QColor(images[0].pixel(12, 7)), QColor("#2e9d3a"));
             QCOMPARE(QColor(images[1].pixel(2, 7)), QColor("#4fa3e0"));
             QCOMPARE(QColor(images[1].pixel(4, 0)), line);
+            // The frame stands out from the page, and from the black conductor's swatch on a
+            // dark page and the white one's on a light page.
+            for (const std::string& against : {fl::palette().bg, fl::palette().panel,
+                                               std::string(c.dark ? "#1d1d1d" : "#f3f3f3")})
+                QVERIFY2(fl::contrastRatio(fl::palette().muted, against) >= 3.0,
+                         qPrintable(QString::fromStdString(against) + " " + c.name));
         }
         // Anything else with a background stays text: other styles, names, odd values.
         for (const std::string& other :

@@ -113,28 +113,49 @@ private slots:
         QCOMPARE(fl::settings().rounding, std::string("unknown"));
     }
 
-    void themeButtonCycles() {
-        app::MainWindow window;
-        QSignalSpy theme(&window, &app::MainWindow::themeChanged);
-        QSignalSpy settings(&window, &app::MainWindow::settingsChanged);
-        auto* button = child<QPushButton>(window, "theme");
-        const struct {
-            const char* stored;
-            int mode;
-            const char* tip;
-        } steps[] = {{"light", 1, "Tema: lyst"},
-                     {"dark", 2, "Tema: mørkt"},
-                     {"auto", 0, "Tema: automatisk"}};
-        int clicks = 0;
-        for (const auto& step : steps) {
-            button->click();
-            ++clicks;
-            QCOMPARE(shelltest::stored("theme").str(), std::string(step.stored));
-            QCOMPARE(app::themeMode(), step.mode);
-            QCOMPARE(button->toolTip(), QString::fromUtf8(step.tip));
-            QCOMPARE(theme.count(), clicks);
+    // Every click shows the other theme, whatever the desktop is; the automatic mode is the
+    // box under the button.
+    void themeButtonShowsTheOtherTheme() {
+        for (const bool desktopDark : {false, true}) {
+            shell.reset();
+            app::setSystemDarkProbe([desktopDark] { return desktopDark; });
+            app::setThemeMode(0);
+            app::MainWindow window;
+            QSignalSpy theme(&window, &app::MainWindow::themeChanged);
+            QSignalSpy settings(&window, &app::MainWindow::settingsChanged);
+            auto* button = child<QPushButton>(window, "theme");
+            auto* automatic = child<QCheckBox>(window, "themeAuto");
+            QVERIFY(automatic->isChecked());
+            QCOMPARE(fl::palette().dark, desktopDark);
+            for (int click = 1; click <= 3; ++click) {
+                const bool wasDark = fl::palette().dark;
+                button->click();
+                QVERIFY(fl::palette().dark != wasDark);
+                const int mode = wasDark ? 1 : 2;
+                QCOMPARE(app::themeMode(), mode);
+                QCOMPARE(shelltest::stored("theme").str(),
+                         std::string(mode == 1 ? "light" : "dark"));
+                QCOMPARE(button->toolTip(),
+                         mode == 1 ? QStringLiteral("Tema: lyst") : QStringLiteral("Tema: mørkt"));
+                QVERIFY(!automatic->isChecked());
+                QCOMPARE(theme.count(), click);
+            }
+            // Back to automatic: the desktop's theme again, told once when it differs.
+            const bool shownDark = fl::palette().dark;
+            automatic->click();
+            QCOMPARE(app::themeMode(), 0);
+            QCOMPARE(shelltest::stored("theme").str(), std::string("auto"));
+            QCOMPARE(button->toolTip(), QStringLiteral("Tema: automatisk"));
+            QCOMPARE(fl::palette().dark, desktopDark);
+            QCOMPARE(theme.count(), 3 + (shownDark != desktopDark ? 1 : 0));
+            // Out of automatic: what shows stays, only the desktop no longer decides.
+            automatic->click();
+            QCOMPARE(app::themeMode(), desktopDark ? 2 : 1);
+            QCOMPARE(fl::palette().dark, desktopDark);
+            QCOMPARE(theme.count(), 3 + (shownDark != desktopDark ? 1 : 0));
+            QCOMPARE(settings.count(), 0);
         }
-        QCOMPARE(settings.count(), 0);
+        app::setSystemDarkProbe(nullptr);
     }
 
     void stepModeOnlyTellsTheResultAreas() {

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QStyle>
@@ -112,7 +113,10 @@ private slots:
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Ampelora"));
         // The theme's style sheet wraps the style; without it the style shows its own name.
         application->setStyleSheet(QString());
-        QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+        // Fusion, inside the proxy that draws the message-box signs in the theme's colours.
+        auto* proxy = qobject_cast<QProxyStyle*>(QApplication::style());
+        QVERIFY(proxy);
+        QCOMPARE(proxy->baseStyle()->name().toLower(), QStringLiteral("fusion"));
         QCOMPARE(QApplication::font().family(), QStringLiteral("Segoe UI"));
         QCOMPARE(QApplication::font().pointSizeF(), 10.5);
         char buffer[32];

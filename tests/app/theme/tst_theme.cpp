@@ -3,14 +3,17 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QtTest>
 
 #include "core/palette.h"
 #include "shell_fixture.h"
 #include "theme/theme.h"
+#include "theme/theme_style.h"
 #include "theme/theme_templates.h"
 
 class TestTheme : public QObject {
@@ -175,6 +178,38 @@ private slots:
         QCOMPARE(app::toStd(app::toQ(text)), text);
         QCOMPARE(app::toQ(text).size(), 13);
         QCOMPARE(app::toColor("#2457d6"), QColor(0x24, 0x57, 0xd6));
+    }
+    // The signs of message boxes are drawn in the theme's colours: no white picture in a
+    // dark dialog.
+    void messageBoxSignsFollowTheTheme() {
+        QApplication::setStyle(
+            app::makeThemedStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+        for (const int mode : {1, 2}) {
+            app::setThemeMode(mode);
+            for (const QMessageBox::Icon kind : {QMessageBox::Question, QMessageBox::Information,
+                                                 QMessageBox::Warning, QMessageBox::Critical}) {
+                QMessageBox box(kind, QStringLiteral("Prøve"), QStringLiteral("Tekst"));
+                const QImage image = box.iconPixmap().toImage();
+                QVERIFY(!image.isNull());
+                int light = 0;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x) {
+                        const QColor c = image.pixelColor(x, y);
+                        if (c.alpha() == 255 && c.lightness() > 235)
+                            ++light;
+                    }
+                if (mode == 2)
+                    QCOMPARE(light, 0);
+                // The ring of the sign is one palette colour, left of its mark.
+                const QColor ring = image.pixelColor(image.width() / 8, image.height() / 2);
+                QCOMPARE(ring.alpha(), 255);
+                const QString expected =
+                    QString::fromStdString(kind == QMessageBox::Warning    ? fl::palette().c2
+                                           : kind == QMessageBox::Critical ? fl::palette().bad
+                                                                           : fl::palette().accent);
+                QCOMPARE(ring.name(), expected);
+            }
+        }
     }
 };
 

@@ -309,8 +309,7 @@ private slots:
         const std::string lightBg = fl::palette().bg;
         const std::string lightDot = fl::palette().panel;
         QVERIFY(figureView(page)->styleSheet().contains(QString::fromStdString(lightBg)));
-        window.setTheme(); // automatic → light
-        window.setTheme(); // light → dark
+        window.setTheme(); // the light desktop's theme → dark
         QVERIFY(fl::palette().bg != lightBg);
         QVERIFY(figureView(page)->styleSheet().contains(QString::fromStdString(fl::palette().bg)));
         QVERIFY(fl::contains(figureSvg(page), "fill=\"" + fl::palette().panel + "\""));

@@ -189,8 +189,7 @@ private slots:
         app::MainWindow window;
         app::ToolPage* page = open(window, "trefase");
         const std::string light = fl::palette().bg;
-        window.setTheme(); // automatic → light
-        window.setTheme(); // light → dark
+        window.setTheme(); // the light desktop's theme → dark
         QVERIFY(fl::palette().bg != light);
         QVERIFY(figure(page)->styleSheet().contains(QString::fromStdString(fl::palette().bg)));
     }

@@ -1,10 +1,14 @@
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest>
 
+#include "core/palette.h"
+#include "sheet/sheet_view.h"
 #include "widgets/card.h"
 #include "widgets/page.h"
 
@@ -167,6 +171,131 @@ private slots:
         page->scrollToLater(card);
         page.reset();
         QTest::qWait(50);
+    }
+
+    // A focused control that is disabled or hidden keeps the focus on its page instead of
+    // handing it to the next control of the window (the settings button), and gets it back
+    // once usable; Tab still leaves the page as before.
+    void focusWaitsOnThePageForAnUnusableControl() {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* page = new TestedPage(&window);
+        app::Card* card = page->addCard();
+        auto* used = new QPushButton(QStringLiteral("Beregn"), card);
+        card->vbox->addWidget(used);
+        auto* other = new QPushButton(QStringLiteral("Ryd"), card);
+        card->vbox->addWidget(other);
+        layout->addWidget(page);
+        auto* gear = new QPushButton(QStringLiteral("⚙"), &window);
+        layout->addWidget(gear);
+        window.resize(500, 400);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        struct Case {
+            const char* name;
+            void (*off)(QWidget*);
+            void (*on)(QWidget*);
+        };
+        const Case cases[] = {
+            {"disabled", [](QWidget* w) { w->setEnabled(false); },
+             [](QWidget* w) { w->setEnabled(true); }},
+            {"hidden", [](QWidget* w) { w->hide(); }, [](QWidget* w) { w->show(); }},
+        };
+        for (const Case& c : cases) {
+            used->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), used);
+            c.off(used);
+            QVERIFY2(QApplication::focusWidget() == page, c.name);
+            c.on(used);
+            QVERIFY2(QApplication::focusWidget() == used, c.name);
+        }
+
+        // Once the student moved on, a control coming back does not take the focus.
+        used->setEnabled(false);
+        other->setFocus(Qt::MouseFocusReason);
+        used->setEnabled(true);
+        QCOMPARE(QApplication::focusWidget(), other);
+
+        // A control rebuilt in its place: the page hands the focus to the new one.
+        used->setFocus(Qt::TabFocusReason);
+        used->hide();
+        delete used;
+        QCOMPARE(QApplication::focusWidget(), page);
+        auto* rebuilt = new QPushButton(QStringLiteral("Beregn"), card);
+        card->vbox->addWidget(rebuilt);
+        rebuilt->show();
+        page->passFocusTo(rebuilt);
+        QCOMPARE(QApplication::focusWidget(), rebuilt);
+        page->passFocusTo(gear); // the page holds nothing now: no change
+        QCOMPARE(QApplication::focusWidget(), rebuilt);
+
+        // Tab from a control of the page goes on along the window's chain as ever.
+        other->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(other, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), gear);
+    }
+
+    // What a button adds below the view is scrolled into view with the control after it.
+    void revealLaterShowsTheWidgetWhole() {
+        auto page = makePage(10);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QScrollBar* bar = page->verticalScrollBar();
+        const auto cards = page->innerWidget()->findChildren<app::Card*>();
+        const auto inView = [&](QWidget* w) {
+            const QRect r(w->mapTo(page->viewport(), QPoint()), w->size());
+            return page->viewport()->rect().contains(r);
+        };
+        page->revealLater(cards.at(4));
+        QCOMPARE(bar->value(), 0); // deferred
+        QTRY_VERIFY(inView(cards.at(4)));
+        const int shown = bar->value();
+        page->revealLater(cards.at(4)); // already whole: no move
+        QTest::qWait(20);
+        QCOMPARE(bar->value(), shown);
+        // Upwards as far as needed, and a pair that fits together.
+        page->revealLater(cards.at(1), cards.at(1));
+        QTRY_VERIFY(inView(cards.at(1)));
+        // Two cards of 300 do not fit 400: the end of the second is in view.
+        page->revealLater(cards.at(6), cards.at(7));
+        QTRY_VERIFY(inView(cards.at(7)->findChild<QLabel*>()) &&
+                    cards.at(7)->mapTo(page->viewport(), QPoint(0, 300)).y() <=
+                        page->viewport()->height());
+    }
+
+    // Sheets shown from kept content follow a theme switch from their own data; a view with a
+    // producer runs it again.
+    void followThemeRedrawsOutdatedViews() {
+        fl::palette() = fl::Palette();
+        auto page = makePage(1);
+        auto* kept = new app::SheetView(page->innerWidget());
+        auto* made = new app::SheetView(page->innerWidget());
+        const auto figure = [] {
+            const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" "
+                                    "height=\"10\"><line stroke=\"" +
+                                    fl::palette().text +
+                                    "\" x1=\"0\" y1=\"5\" x2=\"20\" y2=\"5\"/></svg>";
+            return fl::figImg(svg, 20, 10, 20);
+        };
+        kept->setContent(app::buildSheet(figure));
+        int runs = 0;
+        made->setProvider([&] {
+            ++runs;
+            return figure();
+        });
+        QVERIFY(!kept->outdated());
+        fl::palette() = fl::Palette::makeDark();
+        QVERIFY(kept->outdated());
+        page->followTheme();
+        QVERIFY(!kept->outdated());
+        QVERIFY(kept->images.figures.at(0).find(fl::Palette::makeDark().text) != std::string::npos);
+        QVERIFY(kept->images.figures.at(0).find(fl::Palette().text) == std::string::npos);
+        QCOMPARE(runs, 2);
+        QVERIFY(made->images.figures.at(0).find(fl::Palette::makeDark().text) != std::string::npos);
+        page->followTheme(); // nothing outdated: nothing runs
+        QCOMPARE(runs, 2);
+        fl::palette() = fl::Palette();
     }
 
     void hooksAreVirtual() {

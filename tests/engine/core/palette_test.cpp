@@ -80,4 +80,36 @@ TEST(Palette, CurrentPaletteStartsLightAndSurvivesAPrintRoundTrip) {
     fl::palette() = Palette();
 }
 
+TEST(Palette, RecolouringSwapsFieldColoursOnly) {
+    const Palette light;
+    const Palette dark = Palette::makeDark();
+    struct Case {
+        const char* name;
+        std::string in;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"stroke and fill", "<line stroke=\"#1b1f24\" fill=\"#2457d6\"/>",
+         "<line stroke=\"#e6e8eb\" fill=\"#7ea5ff\"/>"},
+        {"white is the panel", "<rect fill=\"#ffffff\"/>", "<rect fill=\"#1b1e23\"/>"},
+        {"series colours", "#0b7a75 #d9480f #7048e8 #2b8a3e", "#3cc6be #ff8a4c #a48bff #5fd47a"},
+        {"colour of a real thing stays", "<rect fill=\"#7b3f00\"/>", "<rect fill=\"#7b3f00\"/>"},
+        {"longer hex run stays", "#1b1f24aa", "#1b1f24aa"},
+        {"short form stays", "#111", "#111"},
+        {"lone hash at the end", "a#", "a#"},
+        {"in a style list", "fill:#1b1f24;stroke:#5d6672", "fill:#e6e8eb;stroke:#9aa3ad"},
+        {"nothing to swap", "<svg/>", "<svg/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fl::recolourSvg(c.in, light, dark), c.want);
+    }
+    // Every field back and forth; dark has no two fields alike, so the way back is exact.
+    for (const Colour& c : colours) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fl::recolourSvg(dark.*c.field, dark, light), light.*c.field);
+    }
+    EXPECT_EQ(fl::recolourSvg("#1b1f24", light, light), "#1b1f24");
+}
+
 } // namespace

@@ -76,4 +76,30 @@ TEST_F(SheetImagesTest, EmbeddingTheCurrentSheetIntoItself) {
     EXPECT_EQ(fl::sheetImages().formulas.size(), 2u);
 }
 
+TEST_F(SheetImagesTest, KeptFiguresFollowTheCurrentPalette) {
+    const fl::Palette light;
+    const fl::Palette dark = fl::Palette::makeDark();
+    const std::string drawnLight = "<line stroke=\"" + light.text + "\"/>";
+    const std::string drawnDark = "<line stroke=\"" + dark.text + "\"/>";
+    fl::palette() = light;
+    fl::resetSheetImages();
+    fl::addSheetFigure(drawnLight);
+    fl::SheetImages kept = fl::sheetImages();
+    EXPECT_EQ(kept.palette, light);
+
+    // Embedded after a switch to dark, the copy is drawn dark; the kept sheet is untouched.
+    fl::palette() = dark;
+    fl::resetSheetImages();
+    EXPECT_EQ(fl::embedSheet("<img src=\"f:0\">", kept), "<img src=\"f:0\">");
+    EXPECT_EQ(fl::sheetImages().figures, std::vector<std::string>{drawnDark});
+    EXPECT_EQ(kept.figures, std::vector<std::string>{drawnLight});
+
+    fl::followPalette(kept);
+    EXPECT_EQ(kept.figures, std::vector<std::string>{drawnDark});
+    EXPECT_EQ(kept.palette, dark);
+    fl::followPalette(kept); // already there: unchanged
+    EXPECT_EQ(kept.figures, std::vector<std::string>{drawnDark});
+    fl::palette() = light;
+}
+
 } // namespace

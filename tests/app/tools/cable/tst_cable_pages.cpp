@@ -291,6 +291,20 @@ private slots:
         app::MainWindow other;
         QCOMPARE(current(open(other, "ikmin"), "Karakteristik"), QStringLiteral("5"));
     }
+
+    // The button used keeps the keyboard's focus through the busy calculation.
+    void findKeepsTheFocusOnTheButton() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window));
+        app::ToolPage* page = open(window, "kabel");
+        type(page, "I", "16");
+        type(page, "Lk", "25");
+        QPushButton* find = button(page, "Find kablet");
+        shelltest::pressSpace(find);
+        QVERIFY(fl::contains(result(page), "Kabel: 2,5 mm² kobber"));
+        QCOMPARE(QApplication::focusWidget(), find);
+        QVERIFY(QApplication::focusWidget() != shelltest::gearButton(window));
+    }
 };
 
 QTEST_MAIN(TestCablePages)

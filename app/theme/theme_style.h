@@ -1,0 +1,13 @@
+#pragma once
+
+// The widget style around Fusion: the message-box signs drawn in the current palette, so a
+// dialog in the dark theme shows no white picture from the light one.
+
+class QStyle;
+
+namespace app {
+
+// Takes ownership of base.
+QStyle* makeThemedStyle(QStyle* base);
+
+} // namespace app
