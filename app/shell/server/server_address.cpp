@@ -6,16 +6,10 @@
 #include <QString>
 #include <QUrl>
 
+#include "core/text_util.h"
+
 namespace app {
 namespace {
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
 
 std::string withoutTrailingSlash(std::string address) {
     while (!address.empty() && address.back() == '/')
@@ -30,18 +24,13 @@ constexpr qint64 confReadLimit = 16 * 1024;
 
 std::string serverFromConf(const std::string& text) {
     std::string found;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = trimmed(text.substr(start, end - start));
-        start = end + 1;
+    for (const std::string& raw : fl::split(text, '\n')) {
+        const std::string line = fl::trim(raw);
         if (line.empty() || line.front() == '#')
             continue;
         const auto eq = line.find('=');
-        if (eq != std::string::npos && trimmed(line.substr(0, eq)) == "server")
-            found = trimmed(line.substr(eq + 1));
+        if (eq != std::string::npos && fl::trim(line.substr(0, eq)) == "server")
+            found = fl::trim(line.substr(eq + 1));
     }
     return found;
 }
@@ -54,7 +43,7 @@ bool isReservedAddress(const std::string& address) {
 std::string configuredServer(const std::string& dataFolder) {
     std::string address;
     if (const char* set = std::getenv(serverVariable))
-        address = trimmed(set);
+        address = fl::trim(set);
     if (address.empty() && !dataFolder.empty()) {
         QFile conf(QString::fromStdString(dataFolder + "/" + serverConfFile));
         if (conf.open(QIODevice::ReadOnly))
