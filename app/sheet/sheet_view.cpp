@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTimer>
@@ -212,8 +213,12 @@ void SheetView::render() {
     // Qt parses the style sheet again whenever it is set, so only set a changed one.
     if (css != document()->defaultStyleSheet())
         document()->setDefaultStyleSheet(css);
+    // One edit, so that the document is laid out once with its frame, not before it as well.
+    QTextCursor edit(document());
+    edit.beginEditBlock();
     setHtml(composed);
     frameAsCard(document(), soleCardContent(html).has_value());
+    edit.endEditBlock();
     wrapCheckedWidth = -1;
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
