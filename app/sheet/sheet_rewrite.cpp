@@ -143,6 +143,20 @@ std::string rewriteCards(std::string html) {
     return html;
 }
 
+std::optional<std::string> soleCardContent(const std::string& html) {
+    const std::size_t first = html.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return std::nullopt;
+    const DivMatch m = findDivByClass(html, first, "card");
+    if (!m.found || m.start != first)
+        return std::nullopt;
+    const Block b = blockOf(html, m);
+    if (html.find_first_not_of(" \t\r\n", b.end) != std::string::npos ||
+        b.end != m.contentStart + b.inner.size() + kDivClose.size())
+        return std::nullopt;
+    return std::string(b.inner);
+}
+
 std::string boxToTable(std::string html, const std::string& word, const std::string& background,
                        const std::string& text) {
     const fl::Palette& p = fl::palette();

@@ -6,6 +6,7 @@
 // is UTF-8 text in, UTF-8 text out; the colours come from the engine's current palette.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,8 @@ std::string removeDivs(std::string html, const std::string& word);
 std::string unwrapDivs(std::string html, const std::string& word);
 
 std::string rewriteCards(std::string html);
+// The content of a sheet that is one card and nothing else (blanks aside); nullopt otherwise.
+std::optional<std::string> soleCardContent(const std::string& html);
 // Data tables, then the coloured boxes, then the step tables.
 std::string rewriteBoxes(std::string html);
 std::string rewriteDataTables(std::string html);

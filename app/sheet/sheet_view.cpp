@@ -9,7 +9,9 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTimer>
 
 #include "core/palette.h"
@@ -42,6 +44,31 @@ std::string errorBox(const std::string& message) {
 double screenRatio() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+// A sheet that is one card has the card drawn as the document's own frame instead of as a table
+// around everything: Qt measures a table's content several times to share out the widths, and
+// every table nested inside it as often again, which made long worksheets slow to lay out.
+// The frame keeps the card's border, panel colour, padding and spacing.
+void frameAsCard(QTextDocument* document, bool card) {
+    constexpr qreal margin = 12;
+    const fl::Palette& p = fl::palette();
+    QTextFrameFormat format = document->rootFrame()->frameFormat();
+    // The table stood one pixel further in than the document margin.
+    format.setLeftMargin(card ? margin + 1 : margin);
+    format.setRightMargin(card ? margin + 1 : margin);
+    format.setTopMargin(card ? margin + 7 : margin);
+    format.setBottomMargin(card ? margin + 14 : margin);
+    format.setBorder(card ? 1 : 0);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderBrush(toColor(p.line));
+    format.setPadding(card ? 14 : 0);
+    if (card)
+        format.setBackground(toColor(p.panel));
+    else
+        format.clearBackground();
+    if (format != document->rootFrame()->frameFormat())
+        document->rootFrame()->setFrameFormat(format);
 }
 
 } // namespace
@@ -193,7 +220,12 @@ void SheetView::render() {
     // Qt parses the style sheet again whenever it is set, so only set a changed one.
     if (css != document()->defaultStyleSheet())
         document()->setDefaultStyleSheet(css);
+    // One edit, so that the document is laid out once with its frame, not before it as well.
+    QTextCursor edit(document());
+    edit.beginEditBlock();
     setHtml(composed);
+    frameAsCard(document(), soleCardContent(html).has_value());
+    edit.endEditBlock();
     wrapCheckedWidth = -1;
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -202,7 +234,8 @@ void SheetView::render() {
 }
 
 QString SheetView::composeHtml() const {
-    std::string h = outlineSwatches(alignFormulas(rewriteCards(html)));
+    std::optional<std::string> card = soleCardContent(html);
+    std::string h = outlineSwatches(alignFormulas(card ? std::move(*card) : rewriteCards(html)));
     const int viewportWidth = viewport()->width();
     h = scaleFigures(h, viewportWidth <= 200 ? 170 : viewportWidth - 30);
     bool reveal = true;

@@ -94,6 +94,26 @@ private slots:
                  b("<div class=\"cards\">x</div>"));
     }
 
+    void aSheetThatIsOneCardGivesItsContent() {
+        struct Case {
+            const char* in;
+            std::optional<std::string> want;
+        };
+        const Case cases[] = {
+            {"<div class=\"card sheet\"><h2>T</h2><div>a</div></div>", "<h2>T</h2><div>a</div>"},
+            {"\n <div class=\"card\">x</div> \n", "x"},
+            {"<div class=\"card\"></div>", ""},
+            {"<div class=\"card\">x</div><p>y</p>", std::nullopt},
+            {"<p>y</p><div class=\"card\">x</div>", std::nullopt},
+            {"<div class=\"card\">a</div><div class=\"card\">b</div>", std::nullopt},
+            {"<div class=\"card\">unclosed", std::nullopt},
+            {"<div class=\"cards\">x</div>", std::nullopt},
+            {"", std::nullopt},
+        };
+        for (const Case& c : cases)
+            QCOMPARE(app::soleCardContent(c.in), c.want);
+    }
+
     void boxesTakeTheirColours() {
         struct Case {
             const char* in;

@@ -149,6 +149,37 @@ private slots:
         QVERIFY(view.html.empty());
     }
 
+    void aSheetThatIsOneCardIsFramedByTheDocument() {
+        struct Case {
+            const char* html;
+            bool framed;
+            const char* text;
+        };
+        // In turn on one view, so that a plain sheet after a card shows the frame gone again.
+        const Case cases[] = {
+            {"<div class=\"card sheet\"><h2>T</h2><p>a</p></div>", true, "T a"},
+            {"<p>x</p>", false, "x"},
+            {" <div class=\"card\"><p>x</p></div>\n", true, "x"},
+            {"<div class=\"card\"><p>x</p></div><p>y</p>", false, "x y"},
+            {"<div class=\"card\">a</div><div class=\"card\">b</div>", false, "a b"},
+        };
+        app::SheetView view;
+        view.resize(400, 100);
+        for (const Case& c : cases) {
+            view.setProvider([&c] { return std::string(c.html); });
+            const QTextFrameFormat frame = view.document()->rootFrame()->frameFormat();
+            QCOMPARE(frame.border(), c.framed ? 1.0 : 0.0);
+            QCOMPARE(frame.padding(), c.framed ? 14.0 : 0.0);
+            QCOMPARE(frame.background(),
+                     c.framed ? QBrush(app::toColor(fl::palette().panel)) : QBrush());
+            // The card's own table is gone; a card beside other content keeps it.
+            QCOMPARE(!view.document()->rootFrame()->childFrames().isEmpty(),
+                     !c.framed && QString(c.html).contains("card"));
+            QCOMPARE(view.document()->toPlainText().simplified(), QString(c.text));
+            QCOMPARE(view.height(), int(std::ceil(view.document()->size().height())) + 4);
+        }
+    }
+
     void linksBecomeActions() {
         app::SheetView view;
         QSignalSpy spy(&view, &app::SheetView::action);
