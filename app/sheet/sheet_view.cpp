@@ -5,10 +5,12 @@
 #include <optional>
 #include <string_view>
 
+#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -270,6 +272,13 @@ void SheetView::fitHeight() {
         setWordWrapMode(QTextOption::WordWrap);
         if (document()->textWidth() != width)
             document()->setTextWidth(width);
+        // What lies right of an image (cell and card padding) is seen only after a pass, so
+        // each pass takes off what still runs over.
+        for (int pass = 0, limit = viewport()->width(); pass < 3 && tooWide(); ++pass) {
+            limit -= int(std::ceil(document()->size().width())) - viewport()->width();
+            if (!shrinkWideImages(limit))
+                break;
+        }
         if (tooWide())
             setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         wrapCheckedWidth = width;
@@ -288,6 +297,48 @@ void SheetView::fitHeight() {
     if (target != height())
         setFixedHeight(target);
     fitting = false;
+}
+
+bool SheetView::shrinkWideImages(int width) {
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    bool changed = false;
+    QTextCursor edit(document());
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QRectF box = layout->blockBoundingRect(block);
+        if (box.right() <= width || !block.layout())
+            continue;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
+                continue;
+            // One character per image; neighbours of one format share a fragment.
+            for (int at = fragment.position(); at < fragment.position() + fragment.length(); ++at) {
+                const int inBlock = at - block.position();
+                const QTextLine line = block.layout()->lineForTextPosition(inBlock);
+                QTextImageFormat image = fragment.charFormat().toImageFormat();
+                if (image.width() <= 0 || image.height() <= 0) {
+                    // Typeset formulas come at their natural size.
+                    const QImage drawn = document()
+                                             ->resource(QTextDocument::ImageResource, image.name())
+                                             .value<QImage>();
+                    image.setWidth(drawn.width() / drawn.devicePixelRatio());
+                    image.setHeight(drawn.height() / drawn.devicePixelRatio());
+                }
+                if (!line.isValid() || image.width() <= 0 || image.height() <= 0)
+                    continue;
+                const double room = width - (box.x() + line.cursorToX(inBlock));
+                if (image.width() <= room || room < 40)
+                    continue;
+                image.setHeight(image.height() * room / image.width());
+                image.setWidth(room);
+                edit.setPosition(at);
+                edit.setPosition(at + 1, QTextCursor::KeepAnchor);
+                edit.setCharFormat(image);
+                changed = true;
+            }
+        }
+    }
+    return changed;
 }
 
 void SheetView::resizeEvent(QResizeEvent* event) {

@@ -87,6 +87,9 @@ protected:
 
 private:
     void showProduced();
+    // Draws smaller every image whose right edge runs past x = width (a long typeset formula
+    // row in an indented step); true when one changed.
+    bool shrinkWideImages(int width);
     // The link as written in the HTML: Qt hands clicked links on as a QUrl, whose text
     // percent-encodes "|" and letters such as "æ".
     QString linkText(const QUrl& url) const;

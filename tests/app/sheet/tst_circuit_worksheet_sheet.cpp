@@ -82,6 +82,23 @@ std::string acParallel() {
         {{"U", 230}, {"f", 50}, {"R1", 150}, {"R2", 40}, {"L1", 0.2}});
 }
 
+// Eight resistors in series with six parallel branches of two each, at 230 V.
+std::string dcWide() {
+    std::vector<fl::CNodePtr> row;
+    fl::ValuesMap given{{"U", 230}};
+    int id = 1;
+    const auto resistor = [&] { return node("R", "n" + std::to_string(id++)); };
+    for (int i = 0; i < 8; ++i)
+        row.push_back(resistor());
+    std::vector<fl::CNodePtr> branches;
+    for (int i = 0; i < 6; ++i)
+        branches.push_back(node("S", "n" + std::to_string(id++), {resistor(), resistor()}));
+    row.push_back(node("P", "n" + std::to_string(id++), std::move(branches)));
+    for (int i = 1; i <= 20; ++i)
+        given["R" + std::to_string(i)] = 10.0 * i;
+    return worksheet("dc", std::move(row), given);
+}
+
 } // namespace
 
 class TestCircuitWorksheetSheet : public QObject {
@@ -159,6 +176,38 @@ private slots:
         for (int y = 0, k = 1; !dir.isEmpty() && y < view.height(); y += 1200, ++k)
             QVERIFY(view.grab(QRect(0, y, view.width(), 1200))
                         .save(QDir(dir).filePath(QString("%1-%2.png").arg(file).arg(k))));
+    }
+
+    void wideFormulasStayInsideTheView_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("760") << 760 << 1.0;
+        QTest::newRow("1000") << 1000 << 1.0;
+        QTest::newRow("760, 130 %") << 760 << 1.3;
+    }
+    // A typeset formula row as wide as the view, standing indented in a step, pushed the card
+    // past its right edge.
+    void wideFormulasStayInsideTheView() {
+        QFETCH(int, width);
+        QFETCH(double, scale);
+        app::setTextScale(scale);
+        const auto reset = qScopeGuard([] { app::setTextScale(1.0); });
+        for (auto* provider : {dcWide, dcMixed, acParallel}) {
+            app::SheetView view;
+            view.resize(width, 100);
+            view.setProvider(provider);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+            if (!dir.isEmpty() && provider == dcWide)
+                QVERIFY(view.grab(QRect(0, 1800, view.width(), 900))
+                            .save(QDir(dir).filePath(
+                                QString("worksheet-wide-%1-%2.png").arg(width).arg(scale * 100))));
+            QVERIFY2(view.document()->idealWidth() <= view.viewport()->width() + 1,
+                     qPrintable(QString("%1 > %2")
+                                    .arg(view.document()->idealWidth())
+                                    .arg(view.viewport()->width())));
+        }
     }
 };
 
