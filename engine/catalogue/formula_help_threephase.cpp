@@ -81,7 +81,7 @@ void addThreePhaseHelp(FormelHelpTable& t) {
         "Bruges til at sammenligne de to koblinger: de samme tre modstande optager tre gange "
         "så stor effekt i trekant som i stjerne, fordi hver modstand får √3 gange større "
         "spænding. Fx 2 kW i stjerne bliver 6 kW i trekant.",
-        {{"P_D", "Effekten med belastningen koblet i trekant, i watt."},
+        {{"P_Delta", "Effekten med belastningen koblet i trekant, i watt."},
          {"P_Y", "Effekten med de samme modstande koblet i stjerne, i watt."}});
     addFormelHelp(
         t, "tfIDY",

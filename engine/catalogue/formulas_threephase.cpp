@@ -103,8 +103,8 @@ void addThreePhaseFormulas(std::vector<FormulaEntry>& out) {
     // 83
     out.emplace_back("tfPDY", kTrefaset, "Stjerne ↔ trekant: P_Δ = 3·P_Y", starDeltaSheetPage,
                      "trefaset stjerne trekant effekt omkobling", "",
-                     Vars{{"P_D", "Effekt i trekant", "W"}, {"P_Y", "Effekt i stjerne", "W"}},
-                     Solved{{"P_D", "3*P_Y"}, {"P_Y", "P_D/3"}},
+                     Vars{{"P_Delta", "Effekt i trekant", "W"}, {"P_Y", "Effekt i stjerne", "W"}},
+                     Solved{{"P_Delta", "3*P_Y"}, {"P_Y", "P_Delta/3"}},
                      "Samme modstande: i trekant får hver modstand √3 gange så stor spænding, så "
                      "effekten bliver 3 gange så stor.");
     // 84

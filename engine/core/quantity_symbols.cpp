@@ -80,7 +80,7 @@ const std::map<std::string, std::string>& symbolHtmlTable() {
         {"cosphi2", "cos φ<sub>2</sub>"},
         {"phi1", "φ<sub>1</sub>"},
         {"phi2", "φ<sub>2</sub>"},
-        {"P_D", "P<sub>Δ</sub>"},
+        {"P_Delta", "P<sub>Δ</sub>"},
         {"I_ND", "I<sub>NΔ</sub>"},
         {"P_fejlF", "P<sub>fejl, fase</sub>"},
         {"P_fejlK", "P<sub>fejl, komponent</sub>"},

@@ -38,7 +38,7 @@ std::map<std::string, std::string> labels() {
     table["Z_F"] = "impedansen pr. fase";
     table["R"] = "modstanden pr. fase";
     table["phi"] = "faseforskydningsvinklen";
-    table["P_D"] = "effekten i trekant";
+    table["P_Delta"] = "effekten i trekant";
     table["P_Y"] = "effekten i stjerne";
     table["I_ND"] = "netstrømmen i trekant";
     table["I_NY"] = "netstrømmen i stjerne";
@@ -179,12 +179,12 @@ void extraSections(std::vector<SheetStep>& steps, const std::map<std::string, do
             if (star) {
                 copy["P_Y"] = values.at("P");
                 copy["I_NY"] = values.at("I_N");
-                power = stepEvalText("P_D", "3*P_Y", copy, "W", nullptr);
+                power = stepEvalText("P_Delta", "3*P_Y", copy, "W", nullptr);
                 current = stepEvalText("I_ND", "3*I_NY", copy, "A", nullptr);
             } else {
-                copy["P_D"] = values.at("P");
+                copy["P_Delta"] = values.at("P");
                 copy["I_ND"] = values.at("I_N");
-                power = stepEvalText("P_Y", "P_D/3", copy, "W", nullptr);
+                power = stepEvalText("P_Y", "P_Delta/3", copy, "W", nullptr);
                 current = stepEvalText("I_NY", "I_ND/3", copy, "A", nullptr);
             }
             const std::string sentence =

@@ -81,6 +81,18 @@ TEST(QuantityNotation, SymbolTable) {
     }
 }
 
+// A circuit's group is named by a capital letter, and its keys ("P_D" for group D) must read
+// as that letter, never as a symbol of another topic (P_Δ of star and delta).
+TEST(QuantityNotation, CircuitGroupKeysKeepTheirLetter) {
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        for (const std::string quantity : {"U", "I", "P", "R", "Z", "X", "Q", "S"}) {
+            const std::string key = quantity + "_" + letter;
+            SCOPED_TRACE(key);
+            EXPECT_EQ(fl::symHtml(key), quantity + "<sub>" + letter + "</sub>");
+        }
+    EXPECT_EQ(fl::symHtml("P_Delta"), "P<sub>Δ</sub>");
+}
+
 TEST(QuantityNotation, Subscripts) {
     const TextCase cases[] = {
         {"R_tot", "R<sub>tot</sub>"},

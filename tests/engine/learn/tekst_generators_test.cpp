@@ -456,7 +456,7 @@ TEST_F(TekstGenerators, WorkedNumbersByHand) {
             evaluateSteps(drawn("varme3", {{"R", 40}}).steps, {{"R", 40}, {"U_N", 400}});
         EXPECT_NEAR(v.at("U_F"), 230.94, 0.005);
         EXPECT_NEAR(v.at("P"), 4000, 1e-9);    // 400² / 40
-        EXPECT_NEAR(v.at("P_D"), 12000, 1e-9); // each of three gets 400 V
+        EXPECT_NEAR(v.at("P_Delta"), 12000, 1e-9); // each of three gets 400 V
     }
     {
         struct Motor {

@@ -40,7 +40,7 @@ inline void checkPhysics(const std::string& id, const Values& v) {
         // The capacitor's own reactive power at the mains: U² · ωC.
         expectNear(at("U") * at("U") * 2 * pi * at("f") * at("C"), at("QC"), "U² ωC");
     } else if (id == "varme3") {
-        expectNear(at("P_D"), 3 * at("P"), "P_D = 3 · P");
+        expectNear(at("P_Delta"), 3 * at("P"), "P_Delta = 3 · P");
         expectNear(at("P"), at("U_N") * at("U_N") / at("R"), "P = U_N² / R in star");
     } else if (id == "motor") {
         expectNear(at("M") * 2 * pi * at("nr") / 60, at("P_2"), "M · ω");
