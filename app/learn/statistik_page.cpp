@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextDocumentFragment>
@@ -12,6 +13,7 @@
 #include "core/store.h"
 #include "learn/practice_stats.h"
 #include "learn/progress/stats_page.h"
+#include "learn/topics.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "widgets/card.h"
@@ -42,14 +44,30 @@ void StatistikPage::fillUntried() {
         untriedChips->deleteLater();
     }
     untriedChips = new QWidget(untriedCard);
-    auto* flow = new FlowLayout(untriedChips, 8, 8);
+    auto* groups = new QVBoxLayout(untriedChips);
+    groups->setContentsMargins(0, 0, 0, 0);
     std::vector<std::pair<std::string, std::string>> topics;
     try {
         topics = fl::untriedTopics();
     } catch (const std::exception&) {
         // Without the statistics there is nothing to offer; the sheet says what went wrong.
     }
+    // Under the name of their set, so a formula topic "Vekselstrøm" does not read as the
+    // alternating-current circuits just practised.
+    FlowLayout* flow = nullptr;
+    std::string group = "\n";
     for (const auto& [key, label] : topics) {
+        if (const std::string own = fl::topicGroupLabel(key); !flow || own != group) {
+            group = own;
+            if (!group.empty()) {
+                QLabel* caption = makeLabel(QString::fromStdString(group), untriedChips);
+                setClass(caption, "crumb");
+                groups->addWidget(caption);
+            }
+            auto* row = new QWidget(untriedChips);
+            flow = new FlowLayout(row, 8, 8);
+            groups->addWidget(row);
+        }
         QPushButton* chip =
             makeChip(QTextDocumentFragment::fromHtml(QString::fromStdString(label)).toPlainText(),
                      untriedChips, true);

@@ -93,6 +93,24 @@ std::string topicSetLabel(const std::string& key) {
     return htmlAttrEscape(key);
 }
 
+std::string topicGroupLabel(const std::string& key) {
+    std::string set;
+    if (startsWith(key, std::string("sub:") + groupElLaere + "|"))
+        set = "el";
+    else if (startsWith(key, std::string("sub:") + groupTrefaset + "|"))
+        set = "tf";
+    else if (startsWith(key, std::string("sub:") + groupMatematik + "|"))
+        set = "ma";
+    else if (startsWith(key, "circ:dc|"))
+        set = "dc";
+    else if (startsWith(key, "circ:ac|"))
+        set = "ac";
+    for (const TopicSetRow& row : topicSetMenu)
+        if (!set.empty() && row.key == set)
+            return row.label;
+    return {};
+}
+
 std::string topicLabel(const std::string& key, bool plain) {
     const std::size_t colon = key.find(':');
     const std::string prefix = colon == std::string::npos ? key : key.substr(0, colon);

@@ -28,4 +28,8 @@ std::string topicSetLabel(const std::string& key);
 // from the key are HTML-escaped, since keys come back from stored and imported statistics.
 std::string topicLabel(const std::string& key, bool plain);
 
+// The menu label of the set a topic key belongs to ("Formler – el-lære", "Kredsløb –
+// vekselstrøm"), or "" for a key of no set (a text task).
+std::string topicGroupLabel(const std::string& key);
+
 } // namespace fl

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
@@ -99,6 +100,36 @@ private slots:
         if (shown)
             QVERIFY(s.text().indexOf(QString::fromUtf8(kNotice)) <
                     s.text().indexOf(QStringLiteral("Statistik")));
+    }
+
+    // After an alternating-current circuit, the formula topic "Vekselstrøm" still untried stands
+    // under the formula set it belongs to, each set's name once, in menu order.
+    void untriedChipsStandUnderTheirSet() {
+        FixedTasks tasks({currentExercise()});
+        fl::recordAnswer("circ:ac|Kompensering", "", true);
+        Stats s;
+        QStringList order; // captions as "#name", chips as their text, in reading order
+        QWidget* chips = nullptr;
+        for (QPushButton* chip : s.page->findChildren<QPushButton*>())
+            if (chip->property("href").toString().startsWith(QStringLiteral("ov:sub:")))
+                chips = chip->parentWidget()->parentWidget();
+        QVERIFY(chips);
+        for (QObject* child : chips->children()) {
+            if (auto* caption = qobject_cast<QLabel*>(child))
+                order << "#" + caption->text();
+            else if (auto* row = qobject_cast<QWidget*>(child))
+                for (QPushButton* chip : row->findChildren<QPushButton*>())
+                    order << chip->text();
+        }
+        const QStringList captions = order.filter(QRegularExpression(QStringLiteral("^#")));
+        QCOMPARE(captions,
+                 QStringList({"#Formler – el-lære", "#Formler – trefaset", "#Formler – matematik",
+                              "#Kredsløb – jævnstrøm", "#Kredsløb – vekselstrøm"}));
+        const qsizetype ac = order.indexOf(QStringLiteral("Vekselstrøm"));
+        QVERIFY(ac > order.indexOf(QStringLiteral("#Formler – el-lære")));
+        QVERIFY(ac < order.indexOf(QStringLiteral("#Formler – trefaset")));
+        QVERIFY(!order.contains(QStringLiteral("Kompensering (kredsløb)")));
+        QVERIFY(order.contains(QStringLiteral("Kompensering (formler)")));
     }
 
     // The practice links keep their key whole, "|" and letters such as "æ" included.

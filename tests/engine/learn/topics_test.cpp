@@ -118,6 +118,28 @@ TEST(TopicLabels, EveryOpenTopicHasABareNameOfItsOwn) {
     EXPECT_EQ(seen.size(), fl::topicKeys().size());
 }
 
+// Every topic names the set it belongs to, so a formula topic "Vekselstrøm" reads apart from
+// the alternating-current circuits.
+TEST(TopicLabels, GroupOfEachTopic) {
+    const struct {
+        const char* key;
+        const char* group;
+    } cases[] = {
+        {"sub:El-lære|Vekselstrøm", "Formler – el-lære"},
+        {"sub:Trefaset|Fejl", "Formler – trefaset"},
+        {"sub:Matematik|Cirkler", "Formler – matematik"},
+        {"circ:dc|Serieforbindelse", "Kredsløb – jævnstrøm"},
+        {"circ:ac|Kompensering", "Kredsløb – vekselstrøm"},
+        {"tekst:kedel", ""},
+        {"sub:Andet|X", ""},
+        {"circ:", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fl::topicGroupLabel(c.key), c.group) << c.key;
+    for (const std::string& key : kAllKeys)
+        EXPECT_FALSE(fl::topicGroupLabel(key).empty()) << key;
+}
+
 TEST(TopicLabels, TextTaskTitlesFromTheRegistry) {
     for (const auto& entry : fl::tekstRegistry()) {
         EXPECT_EQ(fl::topicLabel("tekst:" + entry.id, true), entry.title);
