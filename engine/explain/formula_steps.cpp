@@ -17,8 +17,6 @@ namespace fl {
 
 namespace {
 
-constexpr int maxPasses = 500;
-
 // A group's reactance may be negative (capacitive); only the working circuit knows the groups.
 bool isGroupReactance(const std::string& key) {
     if (!startsWith(key, "X_"))
@@ -68,15 +66,28 @@ StepSolution solveSteps(const std::vector<FormulaStep>& steps,
     for (auto& s : out.steps)
         s.parsed = parse(s.formula);
 
-    for (int pass = 0; pass < maxPasses; ++pass) {
+    // Each pass works the first step with one unknown left, which leaves that step with none;
+    // so there are at most as many passes as steps, and a finished step is never looked at
+    // again (a circuit of 400 branches has well over 1000 steps).
+    std::vector<std::set<std::string>> stepKeys;
+    for (const auto& s : out.steps) {
+        stepKeys.push_back(variablesOf(s.parsed));
+        stepKeys.back().insert(s.key);
+    }
+    std::vector<bool> finished(out.steps.size(), false);
+    for (std::size_t pass = 0; pass <= out.steps.size(); ++pass) {
         bool solvedOne = false;
-        for (const auto& step : out.steps) {
-            std::set<std::string> keys = variablesOf(step.parsed);
-            keys.insert(step.key);
+        for (std::size_t i = 0; i < out.steps.size(); ++i) {
+            if (finished[i])
+                continue;
+            const auto& step = out.steps[i];
+            std::set<std::string> keys = stepKeys[i];
             std::vector<std::string> unknowns;
             for (const auto& k : keys)
                 if (!hasFinite(values, k))
                     unknowns.push_back(k);
+            if (unknowns.empty())
+                finished[i] = true;
             if (unknowns.size() != 1)
                 continue;
             const std::string unknown = unknowns.front();
@@ -95,6 +106,7 @@ StepSolution solveSteps(const std::vector<FormulaStep>& steps,
             }
             if (!w.done)
                 continue;
+            finished[i] = true;
             if (negativeResistance(unknown, unit, values[unknown]))
                 w.html +=
                     msgBox("Negativ modstand – de indtastede værdier passer ikke sammen.", true);

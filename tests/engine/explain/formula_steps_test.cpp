@@ -187,15 +187,20 @@ TEST_F(StepSolverTest, NegativeResistanceWarning) {
               std::string::npos);
 }
 
-TEST_F(StepSolverTest, PassLimit) {
+// A circuit of 400 branches has over a thousand steps; every one that can be worked is, even
+// with each step waiting for the one listed after it.
+TEST_F(StepSolverTest, EveryStepOfALongChainIsWorked) {
     std::vector<FormulaStep> steps;
-    for (int k = 600; k >= 1; --k)
+    for (int k = 1500; k >= 1; --k)
         steps.push_back(step("k" + std::to_string(k), "k" + std::to_string(k - 1) + "+1"));
+    steps.push_back(step("z", "y+1")); // never workable
     Values v{{"k0", 0}};
     const auto s = fl::solveSteps(steps, v, noDegrees);
-    EXPECT_EQ(s.solved.size(), 500u);
-    EXPECT_DOUBLE_EQ(v["k500"], 500);
-    EXPECT_EQ(v.count("k501"), 0u);
+    EXPECT_EQ(s.solved.size(), 1500u);
+    EXPECT_DOUBLE_EQ(v["k1500"], 1500);
+    EXPECT_EQ(s.solved.front().solvedKey, "k1");
+    EXPECT_EQ(s.solved.back().solvedKey, "k1500");
+    EXPECT_EQ(v.count("z"), 0u);
 }
 
 TEST_F(StepSolverTest, BadFormulaReachesCaller) {
