@@ -1,5 +1,7 @@
 #include "core/calc_input.h"
 
+#include "core/sheet_images.h"
+
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -340,7 +342,11 @@ NodePtr calcInputTree(const std::string& text) {
 }
 
 std::string calcInputHtml(const std::string& text) {
-    return mathImg(calcInputTree(text));
+    // What the student typed is shown whole, however long its sums.
+    const NodePtr tree = calcInputTree(text);
+    if (needsImage(tree))
+        return "<img class=\"math\" src=\"" + addSheetFormula(tree) + "\">";
+    return nodeHtml(tree, false);
 }
 
 } // namespace fl

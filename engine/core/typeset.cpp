@@ -165,10 +165,56 @@ std::string factorGroupHtml(const std::vector<NodePtr>& factors, bool linear) {
     return group ? paren(text) : text;
 }
 
+NodePtr elideLongSums(const NodePtr& node) {
+    constexpr std::size_t longest = 8, head = 3;
+    if (!node)
+        return node;
+    // Trees without a long sum come back as they are, unbuilt.
+    bool changed = false;
+    const auto inner = [&changed](const NodePtr& child) {
+        NodePtr shown = elideLongSums(child);
+        changed = changed || shown != child;
+        return shown;
+    };
+    switch (node->kind) {
+    case Node::Sum: {
+        std::vector<Term> terms;
+        const std::size_t n = node->terms.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (n > longest && i == head) {
+                terms.push_back({1, makeVar("\u2026")});
+                i = n - 1;
+                changed = true;
+            }
+            terms.push_back({node->terms[i].sign, inner(node->terms[i].node)});
+        }
+        return changed ? makeSum(std::move(terms)) : node;
+    }
+    case Node::Prod: {
+        std::vector<Factor> factors;
+        for (const Factor& f : node->factors)
+            factors.push_back({f.op, inner(f.node)});
+        return changed ? makeProd(std::move(factors)) : node;
+    }
+    case Node::Pow: {
+        NodePtr base = inner(node->base);
+        NodePtr exponent = inner(node->exponent);
+        return changed ? makePow(std::move(base), std::move(exponent)) : node;
+    }
+    case Node::Fn: {
+        NodePtr arg = inner(node->arg);
+        return changed ? makeFn(node->name, std::move(arg)) : node;
+    }
+    default:
+        return node;
+    }
+}
+
 std::string mathImg(const NodePtr& node) {
-    if (needsImage(node))
-        return "<img class=\"math\" src=\"" + addSheetFormula(node) + "\">";
-    return nodeHtml(node, false);
+    const NodePtr shown = elideLongSums(node);
+    if (needsImage(shown))
+        return "<img class=\"math\" src=\"" + addSheetFormula(shown) + "\">";
+    return nodeHtml(shown, false);
 }
 
 std::string mathImgParen(const NodePtr& node) {

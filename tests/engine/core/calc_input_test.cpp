@@ -260,6 +260,8 @@ TEST(CalcInputTypeset, Html) {
         {"2π", "2 · π"},
         {"2,5e-3*4k", "2,5·10<sup>−3</sup> · 4k"},
         {"−3+2", "−3 + 2"},
+        // The student's own line is never cut short, however many terms it has.
+        {"1+2+3+4+5+6+7+8+9+10", "1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);

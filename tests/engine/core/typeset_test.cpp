@@ -252,6 +252,32 @@ TEST_F(TypesetTest, MathImgRegistersEveryImageTreeAgain) {
     EXPECT_EQ(fl::addSheetFigure("<svg/>"), "f:0");
 }
 
+// A sum of hundreds of terms (1/R of a large parallel group) shows its first three, "…" and its
+// last, wherever it stands; shorter sums and the value stay as they are.
+TEST_F(TypesetTest, LongSumsShowTheirEnds) {
+    const auto sumOf = [](int n, const char* each) {
+        std::string text;
+        for (int k = 1; k <= n; ++k)
+            text += (k == 1 ? "" : "+") + std::string(each) + std::to_string(k);
+        return text;
+    };
+    const NodePtr eight = fl::parse(sumOf(8, "a"));
+    EXPECT_EQ(fl::elideLongSums(eight), eight);
+    EXPECT_EQ(fl::nodeHtml(fl::elideLongSums(fl::parse(sumOf(9, "a"))), false),
+              spans("{a1} + {a2} + {a3} + {…} + {a9}"));
+    const NodePtr inverse = fl::parse("1/(" + sumOf(400, "1/R") + ")");
+    const NodePtr shown = fl::elideLongSums(inverse);
+    EXPECT_EQ(fl::nodeHtml(shown, true), "1 / (1 / " + fl::varSpan("R1") + " + 1 / " +
+                                             fl::varSpan("R2") + " + 1 / " + fl::varSpan("R3") +
+                                             " + " + fl::varSpan("…") + " + 1 / " +
+                                             fl::varSpan("R400") + ")");
+    fl::resetSheetImages();
+    EXPECT_EQ(fl::mathImg(inverse), "<img class=\"math\" src=\"m:0\">");
+    EXPECT_EQ(fl::nodeHtml(fl::sheetImages().formulas[0], true), fl::nodeHtml(shown, true));
+    EXPECT_EQ(fl::mathImg(fl::parse("2*(" + sumOf(12, "b") + ")")),
+              spans("2 · ({b1} + {b2} + {b3} + {…} + {b12})"));
+}
+
 TEST_F(TypesetTest, MathImgParenWrapsSumsOnly) {
     EXPECT_EQ(fl::mathImgParen(fl::parse("U0-U")), spans("({U0} − {U})"));
     EXPECT_EQ(fl::mathImgParen(fl::parse("-y")), spans("(−{y})"));
