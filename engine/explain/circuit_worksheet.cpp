@@ -203,6 +203,16 @@ std::string joinKeys(const std::vector<std::string>& keys) {
     return out;
 }
 
+// The first few of a long list and how many more, so a circuit of hundreds of branches gets a
+// line to read rather than a wall of symbols.
+std::string joinSomeKeys(const std::vector<std::string>& keys) {
+    constexpr std::size_t shown = 8;
+    if (keys.size() <= shown + 2)
+        return joinKeys(keys);
+    return joinKeys(std::vector<std::string>(keys.begin(), keys.begin() + shown)) + " og " +
+           std::to_string(keys.size() - shown) + " flere";
+}
+
 } // namespace
 
 void completeWorksheetValues(ValuesMap& values, const ExplainInfo& info) {
@@ -235,7 +245,7 @@ std::string circuitWorksheet(ValuesMap& values, const std::set<std::string>& giv
                        "indtastede værdier.",
                        true);
     if (!missing.empty())
-        html += msgBox("Disse kunne ikke findes ud fra de givne værdier: " + joinKeys(missing) +
+        html += msgBox("Disse kunne ikke findes ud fra de givne værdier: " + joinSomeKeys(missing) +
                            ". " + missingInputHint(missing, givenKeys, stopped),
                        false);
     html += "<h3 class=\"sh\">Givet</h3><div class=\"known\">";
@@ -283,7 +293,7 @@ std::string missingInputHint(const std::vector<std::string>& keys,
         if (labels.count(k) || k.rfind("R_", 0) == 0)
             values.push_back(k);
     if (!values.empty())
-        sentences.push_back("Skriv værdien for " + joinKeys(values) +
+        sentences.push_back("Skriv værdien for " + joinSomeKeys(values) +
                             " – eller opgiv en anden kendt størrelse, fx " + varSpan("I") + ", " +
                             varSpan("P") + " eller en kendt strøm ved en komponent.");
     if (sentences.empty())

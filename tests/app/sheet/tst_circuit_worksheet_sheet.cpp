@@ -99,6 +99,17 @@ std::string dcWide() {
     return worksheet("dc", std::move(row), given);
 }
 
+// 200 resistors pasted in parallel at 230 V, R_k = 1000 + k Ω: over 600 steps.
+std::string dcParallel200() {
+    std::vector<fl::CNodePtr> resistors;
+    fl::ValuesMap given{{"U", 230}};
+    for (int k = 1; k <= 200; ++k) {
+        resistors.push_back(node("R", "n" + std::to_string(k)));
+        given["R" + std::to_string(k)] = 1000.0 + k;
+    }
+    return worksheet("dc", {node("P", "p", std::move(resistors))}, given);
+}
+
 } // namespace
 
 class TestCircuitWorksheetSheet : public QObject {
@@ -208,6 +219,23 @@ private slots:
                                     .arg(view.document()->idealWidth())
                                     .arg(view.viewport()->width())));
         }
+    }
+
+    // Every branch of a 200-resistor paste is worked to its end, and the 200-term sums stand on
+    // a line: their first terms, "…" and the last.
+    void hundredsOfBranchesAreWorkedWhole() {
+        app::SheetView view;
+        view.resize(760, 100);
+        view.setProvider(dcParallel200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QString text = view.toPlainText();
+        QVERIFY(!text.contains(QStringLiteral("kunne ikke findes")));
+        // I_R200 = 230 V / 1200 Ω and P_R200 = 230 V · that, the last branch's last values.
+        QVERIFY(text.contains(QString::fromStdString(fl::fmtValUnit(230.0 / 1200, "A"))));
+        QVERIFY(text.contains(QString::fromStdString(fl::fmtValUnit(230.0 * 230.0 / 1200, "W"))));
+        QVERIFY2(view.document()->idealWidth() <= view.viewport()->width() + 1,
+                 qPrintable(QString::number(view.document()->idealWidth())));
     }
 };
 

@@ -178,6 +178,35 @@ TEST_F(ExplainTest, CompletionOfATopParallelGroup) {
     EXPECT_EQ(values.size(), 2u);
 }
 
+// Hundreds of unknowns make a line to read: the first eight and how many more.
+TEST_F(ExplainTest, LongListsOfUnknownsAreCut) {
+    use(circuitOf({leaf("R", "n1")}));
+    Sheet s;
+    std::string eight, ten;
+    for (int k = 1; k <= 30; ++k) {
+        const std::string key = "I_R" + std::to_string(k);
+        s.missing.push_back(key);
+        (k <= 8 ? eight : ten) += (k == 1 ? "" : ", ") + fl::varSpan(key);
+        if (k == 10)
+            break;
+    }
+    // Ten still fit.
+    EXPECT_TRUE(has(s.write(), "givne værdier: " + eight + ten + ". "));
+    for (int k = 11; k <= 400; ++k)
+        s.missing.push_back("I_R" + std::to_string(k));
+    const std::string html = s.write();
+    EXPECT_TRUE(has(html, "givne værdier: " + eight + " og 392 flere. ")) << html.substr(0, 2000);
+    EXPECT_FALSE(has(html, fl::varSpan("I_R9")));
+
+    std::vector<std::string> resistors;
+    for (char c = 'A'; c <= 'L'; ++c)
+        resistors.push_back(std::string("R_") + c);
+    EXPECT_TRUE(has(fl::missingInputHint(resistors, {"U"}, false),
+                    "Skriv værdien for " + fl::varSpan("R_A") + ", " + fl::varSpan("R_B")));
+    EXPECT_TRUE(has(fl::missingInputHint(resistors, {"U"}, false),
+                    fl::varSpan("R_H") + " og 4 flere – eller opgiv"));
+}
+
 TEST_F(ExplainTest, DcWorksheetInOrder) {
     use(circuitOf({leaf("R", "n1"), group("P", "n2", {leaf("R", "n3"), leaf("R", "n4")})}));
     Sheet s;
