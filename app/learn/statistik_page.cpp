@@ -55,10 +55,12 @@ void StatistikPage::fillUntried() {
     // Under the name of their set, so a formula topic "Vekselstrøm" does not read as the
     // alternating-current circuits just practised.
     FlowLayout* flow = nullptr;
-    std::string group = "\n";
+    std::string group;
     for (const auto& [key, label] : topics) {
         if (const std::string own = fl::topicGroupLabel(key); !flow || own != group) {
             group = own;
+            if (flow)
+                groups->addSpacing(6);
             if (!group.empty()) {
                 QLabel* caption = makeLabel(QString::fromStdString(group), untriedChips);
                 setClass(caption, "crumb");
