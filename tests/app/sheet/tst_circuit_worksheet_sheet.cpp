@@ -99,6 +99,17 @@ std::string dcWide() {
     return worksheet("dc", std::move(row), given);
 }
 
+// n resistors in parallel at 230 V, R_k = 100 + k Ω.
+std::string dcParallel(int n) {
+    std::vector<fl::CNodePtr> branches;
+    fl::ValuesMap given{{"U", 230}};
+    for (int i = 1; i <= n; ++i) {
+        branches.push_back(node("R", "r" + std::to_string(i)));
+        given["R" + std::to_string(i)] = 100.0 + i;
+    }
+    return worksheet("dc", {node("P", "p", std::move(branches))}, given);
+}
+
 } // namespace
 
 class TestCircuitWorksheetSheet : public QObject {
@@ -176,6 +187,32 @@ private slots:
         for (int y = 0, k = 1; !dir.isEmpty() && y < view.height(); y += 1200, ++k)
             QVERIFY(view.grab(QRect(0, y, view.width(), 1200))
                         .save(QDir(dir).filePath(QString("%1-%2.png").arg(file).arg(k))));
+    }
+
+    // A long run of like branch steps shows as one step with a row per branch; every
+    // branch's current and power stays on the sheet as the student sees it.
+    void longRunsOfBranchesFold() {
+        for (const int n : {8, 14}) {
+            app::SheetView view;
+            view.resize(760, 100);
+            view.setProvider([n] { return dcParallel(n); });
+            // The worked steps only: the results table below lists every value anyway.
+            const QString text = view.toPlainText();
+            const QString steps = text.left(text.indexOf("Resultater"));
+            QCOMPARE(steps.contains("Samme udregning for de øvrige"), n >= 10);
+            // The whole circuit's, the group's, then each resistor's or the folded one.
+            QCOMPARE(steps.count("Ohms lov for"), n >= 10 ? 3 : n + 2);
+            for (int k = 1; k <= n; ++k) {
+                const double current = 230 / (100.0 + k);
+                for (const std::string& value :
+                     {fl::fmtValUnit(current, "A"), fl::fmtValUnit(230 * current, "W")})
+                    QVERIFY2(steps.contains(QString::fromStdString(value)),
+                             qPrintable(QString("%1 of %2: %3")
+                                            .arg(k)
+                                            .arg(n)
+                                            .arg(QString::fromStdString(value))));
+            }
+        }
     }
 
     void wideFormulasStayInsideTheView_data() {
