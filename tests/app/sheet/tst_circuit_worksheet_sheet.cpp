@@ -2,7 +2,10 @@
 // direct-current circuit and an alternating-current parallel circuit, explained as the solver
 // does. Saves PNGs in $AMPELORA_SHOT_DIR, when set, for a look by eye.
 
+#include <optional>
+
 #include <QDir>
+#include <QTextDocument>
 #include <QtTest>
 
 #include "circuit/circuit_keys.h"
@@ -16,6 +19,7 @@
 #include "explain/circuit_worksheet.h"
 #include "explain/component_powers.h"
 #include "explain/explain_keys.h"
+#include "sheet/sheet_styles.h"
 #include "sheet/sheet_view.h"
 #include "theme/theme.h"
 
@@ -213,6 +217,29 @@ private slots:
                                             .arg(QString::fromStdString(value))));
             }
         }
+    }
+
+    // The styles written into the tags give the same document as the style sheet would.
+    void inlinedStylesBuildTheSameDocument() {
+        for (const int mode : {1, 2}) {
+            app::setThemeMode(mode);
+            for (auto* provider : {dcWide, dcMixed, acParallel, +[] { return dcParallel(12); }}) {
+                app::SheetView view;
+                view.resize(760, 100);
+                view.setProvider(provider);
+                const QString html = view.composeHtml();
+                const QString css = app::sheetCss();
+                QTextDocument whole;
+                whole.setDefaultStyleSheet(css);
+                whole.setHtml(html);
+                const std::optional<QString> inlined = app::inlineStyleRules(css, html);
+                QVERIFY(inlined);
+                QTextDocument bare;
+                bare.setHtml(*inlined);
+                QCOMPARE(bare.toHtml(), whole.toHtml());
+            }
+        }
+        app::setThemeMode(0);
     }
 
     void wideFormulasStayInsideTheView_data() {

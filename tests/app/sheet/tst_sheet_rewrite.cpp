@@ -437,6 +437,14 @@ private slots:
             // Repeated chains, and a link beside an anchor without one in the same place.
             "<div class=\"k\"><p class=\"x\">a<a href=\"l\">b</a><a name=\"n\">c</a></p>"
             "<p class=\"x\">d<a name=\"n\">e</a><a href=\"l\">f</a></p></div>",
+            // Values a parent already gives are not repeated: not past a style attribute of the
+            // parent's own, a tag that sets fonts itself or a relative size.
+            "<table class=\"t\"><tr><td class=\"n\"><span class=\"q\" style=\"color:#abcdef;"
+            "font-size:7pt\">a<span class=\"x\">b<span>c</span></span></span></td></tr></table>",
+            "<div class=\"q\"><p class=\"r\">a<sub>b<sub>c<span class=\"q\">d</span></sub></sub>"
+            "<b>e<span class=\"r\">f</span></b><h4>g<span class=\"q\">h</span></h4></p></div>",
+            "<div class=\"k\"><p><span class=\"x\">a<span class=\"x\">b</span><span "
+            "class=\"z\">c<a href=\"l\">d<span class=\"z\">e</span></a></span></span></p></div>",
         };
         for (const char* html : cases)
             sameDocument(css, QString::fromUtf8(html));
