@@ -294,6 +294,39 @@ private slots:
         QCOMPARE(b(app::alignFormulas(other)), b(other));
     }
 
+    void emptyNoteColumnsGo() {
+        const auto row = [](const std::string& note) {
+            return "<tr><td class=\"l\">U</td><td class=\"m\">=</td><td class=\"r\">2 V</td><td "
+                   "class=\"n\">" +
+                   note + "</td></tr>";
+        };
+        const auto bare = "<tr><td class=\"l\">U</td><td class=\"m\">=</td><td "
+                          "class=\"r\">2 V</td></tr>";
+        const auto eqs = [](const std::string& rows) {
+            return "<table class=\"eqs\">" + rows + "</table>";
+        };
+        struct Case {
+            std::string html;
+            std::string expected;
+        };
+        const Case cases[] = {
+            {eqs(row("") + row("")), eqs(std::string(bare) + bare)},
+            // One note with text keeps the column in its table only.
+            {eqs(row("") + row("Formlen")) + eqs(row("")),
+             eqs(row("") + row("Formlen")) + eqs(bare)},
+            // Other tables and a table inside a cell stay.
+            {"<table class=\"data\">" + row("") + "</table>",
+             "<table class=\"data\">" + row("") + "</table>"},
+            {"<table class=\"eqs\"><tr><td class=\"n\"></td><td><table>" + row("") +
+                 "</table></td></tr></table>",
+             "<table class=\"eqs\"><tr><td class=\"n\"></td><td><table>" + row("") +
+                 "</table></td></tr></table>"},
+            {eqs(""), eqs("")},
+        };
+        for (const Case& c : cases)
+            QCOMPARE(b(app::dropEmptyNotes(c.html)), b(c.expected));
+    }
+
     void swatchRunsBecomeFramedPictures() {
         const auto cell = [](const std::string& colour) {
             return "<span style=\"background-color:" + colour + "\">&nbsp;</span>";
