@@ -5,11 +5,19 @@
 // Each repetition is one showing: the figure drawings kept between showings are forgotten
 // first, as a new circuit has new ones. Thread CPU time ("CPU") is what counts on a shared
 // machine; the medians and maxima are the aggregates printed.
+//   --breakdown [reps [sheet]]  where a showing's time goes, sheet by sheet: the producer, the
+//   rewrite
+//                       for Qt, Qt's parse alone, parse and layout with the images drawn first,
+//                       and the whole showing.
+//   --grab DIR          saves every sheet whole as PNG slices, light and dark, and the HTML laid
+//                       out, to look at or compare.
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,6 +25,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStringList>
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +43,7 @@
 #include "explain/component_powers.h"
 #include "explain/explain_keys.h"
 #include "sheet/sheet_pictures.h"
+#include "sheet/sheet_styles.h"
 #include "sheet/sheet_view.h"
 #include "shell/startup.h"
 #include "theme/theme.h"
@@ -167,6 +181,119 @@ double maxOf(const std::vector<double>& v) {
     return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
 }
 
+using Make = Circuit (*)();
+const std::pair<const char*, Make> kCircuits[] = {{"rlc_parallel_all_figures", &rlcParallel},
+                                                  {"mixed_dc_20", &mixedDc20},
+                                                  {"parallel_400_pasted", &parallel400}};
+const std::pair<const char*, int> kThemes[] = {{"light", 1}, {"dark", 2}};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A document whose figures and formulas are the view's drawings, so layout times no drawing.
+class DrawnImages : public QTextDocument {
+public:
+    explicit DrawnImages(const std::map<QString, QImage>& images) : images_(images) {}
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override {
+        if (const auto it = images_.find(name.toString()); it != images_.end())
+            return it->second;
+        return QTextDocument::loadResource(type, name);
+    }
+
+private:
+    const std::map<QString, QImage>& images_;
+};
+
+int breakdown(int reps, const QString& only) {
+    std::printf("%-26s %-5s %9s %9s %9s %9s %9s  (thread CPU ms, medians of %d)\n", "sheet",
+                "theme", "producer", "rewrite", "parse", "p+layout", "showing", reps);
+    for (const auto& [name, make] : kCircuits)
+        for (const auto& [themeName, theme] : kThemes) {
+            if (!only.isEmpty() && !QString::fromLatin1(name).startsWith(only))
+                continue;
+            const Circuit circuit = make();
+            app::setThemeMode(theme);
+            app::SheetView view;
+            view.resize(760, 400);
+            view.show();
+            QCoreApplication::processEvents();
+            const std::function<std::string()> producer = [&circuit] { return worksheet(circuit); };
+            std::vector<double> produce, rewrite, parse, layout, showing;
+            for (int i = 0; i < reps; ++i) {
+                app::clearFigureImages();
+                view.clear();
+                QCoreApplication::processEvents();
+                double t = threadCpuMs();
+                view.setProvider(producer);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+                showing.push_back(threadCpuMs() - t);
+                t = threadCpuMs();
+                (void)app::buildSheet(producer);
+                produce.push_back(threadCpuMs() - t);
+                t = threadCpuMs();
+                QString html = view.composeHtml();
+                if (std::optional<QString> inlined = app::inlineStyleRules(app::sheetCss(), html))
+                    html = std::move(*inlined);
+                rewrite.push_back(threadCpuMs() - t);
+                t = threadCpuMs();
+                {
+                    QTextDocument doc;
+                    doc.setDefaultFont(view.document()->defaultFont());
+                    doc.setHtml(html);
+                }
+                parse.push_back(threadCpuMs() - t);
+                t = threadCpuMs();
+                {
+                    DrawnImages doc(view.imageCache);
+                    doc.setDefaultFont(view.document()->defaultFont());
+                    doc.setDocumentMargin(12);
+                    app::sizeFormulasToText(&doc);
+                    doc.setTextWidth(view.document()->textWidth());
+                    doc.setHtml(html);
+                    (void)doc.size();
+                }
+                layout.push_back(threadCpuMs() - t);
+            }
+            std::printf("%-26s %-5s %9.1f %9.1f %9.1f %9.1f %9.1f\n", name, themeName,
+                        median(produce), median(rewrite), median(parse), median(layout),
+                        median(showing));
+        }
+    return 0;
+}
+
+int grab(const QString& dir) {
+    QDir().mkpath(dir);
+    for (const auto& [name, make] : kCircuits)
+        for (const auto& [themeName, theme] : kThemes) {
+            const Circuit circuit = make();
+            app::setThemeMode(theme);
+            app::SheetView view;
+            view.resize(760, 400);
+            view.show();
+            view.setProvider([&circuit] { return worksheet(circuit); });
+            QCoreApplication::processEvents();
+            const QString base = dir + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('-') +
+                                 QLatin1String(themeName);
+            // In slices a picture viewer opens.
+            const QImage whole = view.grab().toImage();
+            for (int top = 0, n = 0; top < whole.height(); top += 1600, ++n)
+                whole.copy(0, top, whole.width(), std::min(1600, whole.height() - top))
+                    .save(base + QStringLiteral("-%1.png").arg(n, 2, 10, QLatin1Char('0')));
+            // As Qt reads it: with the styles written into the tags where they can be.
+            QString html = view.composeHtml();
+            if (std::optional<QString> inlined = app::inlineStyleRules(app::sheetCss(), html))
+                html = std::move(*inlined);
+            QFile text(base + QStringLiteral(".html"));
+            if (text.open(QIODevice::WriteOnly))
+                text.write(html.toUtf8());
+        }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -181,10 +308,13 @@ int main(int argc, char** argv) {
         });
     QApplication application(argc, argv);
     app::configureApplication(application);
-    for (const auto& [name, make] :
-         {std::pair{"rlc_parallel_all_figures", &rlcParallel}, std::pair{"mixed_dc_20", &mixedDc20},
-          std::pair{"parallel_400_pasted", &parallel400}})
-        for (const auto& [themeName, theme] : {std::pair{"light", 1}, std::pair{"dark", 2}})
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() >= 2 && args[1] == QLatin1String("--breakdown"))
+        return breakdown(args.size() >= 3 ? std::max(1, args[2].toInt()) : 5, args.value(3));
+    if (args.size() >= 3 && args[1] == QLatin1String("--grab"))
+        return grab(args[2]);
+    for (const auto& [name, make] : kCircuits)
+        for (const auto& [themeName, theme] : kThemes)
             benchmark::RegisterBenchmark((std::string(name) + "/" + themeName).c_str(),
                                          showWorksheet, make, theme)
                 ->Unit(benchmark::kMillisecond)

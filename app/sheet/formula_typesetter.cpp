@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -185,9 +186,46 @@ double paintParen(const FormulaStyle& style, QPainter& painter, bool opening,
     return w;
 }
 
+namespace {
+
+// Measured text by font and text: a sheet's formulas measure the same symbols and numbers over
+// and over, and each measure shapes the text anew.
+QHash<QString, FormulaBox>& measuredTexts() {
+    static QHash<QString, FormulaBox> kept;
+    return kept;
+}
+
+} // namespace
+
 FormulaBox measureText(const FormulaStyle& style, const QString& text, double size, bool italic) {
-    const QFontMetricsF metrics(sized(style, size, italic));
-    return {metrics.horizontalAdvance(text), 0.85 * metrics.ascent(), 0.9 * metrics.descent()};
+    // Writing out a font's key costs more than a measure; sheets use one or two fonts.
+    // Kept past the application's end without being destroyed after it.
+    static QFont* const lastFont = new QFont();
+    static QString lastKey;
+    if (lastKey.isEmpty() || !(style.font == *lastFont)) {
+        *lastFont = style.font;
+        lastKey = style.font.key();
+    }
+    const QFont font = sized(style, size, italic);
+    QString key = lastKey;
+    key += QLatin1Char(italic ? '/' : '|');
+    key += QString::number(font.pixelSize());
+    key += QChar(u'\n');
+    key += text;
+    QHash<QString, FormulaBox>& kept = measuredTexts();
+    if (const auto it = kept.constFind(key); it != kept.constEnd())
+        return *it;
+    const QFontMetricsF metrics(font);
+    const FormulaBox box{metrics.horizontalAdvance(text), 0.85 * metrics.ascent(),
+                         0.9 * metrics.descent()};
+    if (kept.size() >= 8192)
+        kept.clear();
+    kept.insert(key, box);
+    return box;
+}
+
+void forgetMeasuredTexts() {
+    measuredTexts().clear();
 }
 
 void paintText(const FormulaStyle& style, QPainter& painter, const QString& text, double x,

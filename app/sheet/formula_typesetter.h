@@ -75,6 +75,8 @@ double paintMarkup(const FormulaStyle& style, QPainter& painter, const std::stri
 std::vector<MarkupRun> splitMarkup(const std::string& markup);
 
 FormulaBox measureText(const FormulaStyle& style, const QString& text, double size, bool italic);
+// measureText keeps what it measured; this forgets it (with the kept figures, for timing).
+void forgetMeasuredTexts();
 void paintText(const FormulaStyle& style, QPainter& painter, const QString& text, double x,
                double baselineY, double size, bool italic);
 

@@ -290,6 +290,7 @@ QImage renderFigureImage(const std::string& svg, double ratio) {
 void clearFigureImages() {
     keptFigures().clear();
     keptFormulas().clear();
+    forgetMeasuredTexts();
 }
 
 QImage renderSheetImage(const fl::SheetImages& images, const QString& source, double ratio) {

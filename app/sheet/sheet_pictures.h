@@ -34,8 +34,8 @@ QFont sheetFormulaFont();
 // few drawings are kept by SVG text and ratio, so showing the same figure again (a refresh, step
 // mode, a width change) does not draw it anew.
 QImage renderFigureImage(const std::string& svg, double ratio);
-// Forgets the kept figure drawings and typeset formulas (a benchmark measures first showings
-// with it).
+// Forgets the kept figure drawings, typeset formulas and measured formula texts (a benchmark
+// measures first showings with it).
 void clearFigureImages();
 // The picture for an "f:N" or "m:N" source; a null image when it names nothing in `images`.
 // Formulas are typeset in sheetFormulaFont and the current palette's text colour.

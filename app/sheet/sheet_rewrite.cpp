@@ -390,6 +390,37 @@ std::string alignFormulas(std::string html) {
     return html;
 }
 
+std::string dropEmptyNotes(std::string html) {
+    static constexpr std::string_view open = "<table class=\"eqs\">";
+    static constexpr std::string_view note = "<td class=\"n\"></td>";
+    for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+        const std::size_t end = html.find("</table>", at);
+        if (end == std::string::npos)
+            break;
+        const std::string_view table = std::string_view(html).substr(at, end - at);
+        // A table inside, or a note with text: the table stays as it is.
+        if (table.find("<table", open.size()) != std::string_view::npos)
+            continue;
+        std::size_t notes = 0;
+        for (std::size_t cell = table.find("<td class=\"n\">"); cell != std::string_view::npos;
+             cell = table.find("<td class=\"n\">", cell + 1)) {
+            if (table.compare(cell, note.size(), note) != 0) {
+                notes = 0;
+                break;
+            }
+            ++notes;
+        }
+        if (notes == 0)
+            continue;
+        std::string thinned(table);
+        for (std::size_t cell = thinned.find(note); cell != std::string::npos;
+             cell = thinned.find(note, cell))
+            thinned.erase(cell, note.size());
+        html.replace(at, table.size(), thinned);
+    }
+    return html;
+}
+
 std::string scaleFigures(const std::string& html, int maxWidth, int maxHeight) {
     // Matches exactly <img src="(f:[0-9]+)" width="([0-9]+)" height="([0-9]+)">; a plain scan
     // does that without a regular expression engine.

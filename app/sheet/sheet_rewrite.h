@@ -57,6 +57,10 @@ QString resolveSpoilers(const std::string& html, bool reveal);
 // sits level with the symbol, the "=" and the text around it (Qt tops cells and bottoms images).
 std::string alignFormulas(std::string html);
 
+// Equation tables whose notes are all empty without their note cells: Qt measures every cell
+// of a table several times, and an empty last column shows nothing.
+std::string dropEmptyNotes(std::string html);
+
 // Every run of inline colour swatches ("&nbsp;" spans with only a background colour) as one
 // picture of the same cells framed in the palette's line colour: Qt draws no border around
 // inline text, and a black conductor on the dark sheet or a white one on paper would vanish.

@@ -121,10 +121,15 @@ QStringList standardDeclarations(const QString& name, bool link) {
     return it == table.end() ? QStringList() : it->second;
 }
 
+// The text properties an element's children start with, by property name: only those known
+// for certain, each as its declaration's value.
+using TextState = std::map<QString, QString>;
+
 // What an element gets from the sheet: its style attribute and what it hands on.
 struct Resolved {
     QString style;
     QStringList inherited;
+    TextState state; // what its children start with
 };
 
 struct ParsedSheet {
@@ -218,6 +223,7 @@ struct Element {
     QString name;
     QStringList classes;
     QStringList inherited; // of its own rules, handed on to its descendants
+    bool styled = false;   // has a style attribute of its own
 };
 
 // Removes each declaration that a later one of the same property replaces outright, so Qt
@@ -242,6 +248,55 @@ void dropOverridden(QStringList& declarations) {
         else
             later.insert(name);
     }
+}
+
+// Qt's parser starts every element with its parent's text format, and the sheet's rules hand
+// the same fonts and colours on down the tree, so most elements would repeat their parent's
+// values. Those repeats go: Qt builds the same document from fewer declarations. Only elements
+// that set none of these through their tag are thinned, and only where a value is absolute.
+bool plainTag(const QString& name) {
+    static const std::set<QString> names = {"div", "p",     "span",  "table", "tr",
+                                            "td",  "tbody", "thead", "sub",   "sup"};
+    return names.count(name) > 0;
+}
+
+bool textProperty(const QString& name) {
+    static const std::set<QString> names = {"font-family", "font-size", "font-style", "font-weight",
+                                            "color"};
+    return names.count(name) > 0;
+}
+
+// A value that means the same whatever the parent's: a font size in points or pixels.
+bool absoluteValue(const QString& name, const QString& value) {
+    return name != QLatin1String("font-size") || value.endsWith(QLatin1String("pt")) ||
+           value.endsWith(QLatin1String("px"));
+}
+
+// Drops the declarations that give a plain element what it already has from its parent, and
+// returns what its children start with.
+TextState dropInheritedRepeats(QStringList& declarations, TextState state, bool plain) {
+    for (qsizetype i = 0; i < declarations.size();) {
+        const QString& declaration = declarations[i];
+        const qsizetype colon = declaration.indexOf(u':');
+        const QString name = declaration.left(colon).trimmed().toLower();
+        const QString value = declaration.mid(colon + 1).trimmed();
+        if (name == QLatin1String("font")) {
+            for (auto it = state.begin(); it != state.end();)
+                it = it->first.startsWith(QLatin1String("font")) ? state.erase(it) : std::next(it);
+        } else if (textProperty(name)) {
+            if (!absoluteValue(name, value)) {
+                state.erase(name);
+            } else if (plain && state.count(name) && state[name] == value) {
+                declarations.removeAt(i);
+                continue;
+            } else {
+                state[name] = value;
+            }
+        }
+        ++i;
+    }
+    // What a tag of its own sets is not modelled: its children start from nothing known.
+    return plain ? state : TextState();
 }
 
 bool compoundMatches(const Compound& part, const Element& element) {
@@ -333,6 +388,14 @@ Resolved resolve(const ParsedSheet& sheet, const std::vector<Element>& stack, bo
         resolved.inherited << rule->inherited;
     }
     dropOverridden(declarations);
+    TextState parent;
+    if (stack.size() >= 2)
+        parent = sheet.resolved.value(stack[stack.size() - 2].chain).state;
+    resolved.state =
+        dropInheritedRepeats(declarations, std::move(parent), plainTag(stack.back().name));
+    // Its own style attribute comes after these and may set anything.
+    if (stack.back().styled)
+        resolved.state.clear();
     resolved.style = declarations.join(QLatin1String("; "));
     return resolved;
 }
@@ -430,6 +493,8 @@ std::optional<QString> inlineStyleRules(const QString& css, QStringView html) {
                 }
                 if (key.compare(u"href", Qt::CaseInsensitive) == 0 && !value.isEmpty())
                     link = true;
+                if (key.compare(u"style", Qt::CaseInsensitive) == 0)
+                    element.styled = true;
                 if (key.compare(u"class", Qt::CaseInsensitive) == 0) {
                     if (value.contains(u'&') || value.contains(u'\\') || value.contains(u'<'))
                         return std::nullopt;
@@ -447,6 +512,8 @@ std::optional<QString> inlineStyleRules(const QString& css, QStringView html) {
         element.chain += u'<' + element.name + u' ' + element.classes.join(u' ');
         if (link)
             element.chain += u'@';
+        if (element.styled)
+            element.chain += u'%';
         stack.push_back(element);
         auto found = sheet.resolved.constFind(stack.back().chain);
         if (found == sheet.resolved.constEnd())

@@ -237,7 +237,8 @@ void SheetView::render() {
 
 QString SheetView::composeHtml() const {
     std::optional<std::string> card = soleCardContent(html);
-    std::string h = outlineSwatches(alignFormulas(card ? std::move(*card) : rewriteCards(html)));
+    std::string h = outlineSwatches(
+        alignFormulas(dropEmptyNotes(card ? std::move(*card) : rewriteCards(html))));
     const int viewportWidth = viewport()->width();
     h = scaleFigures(h, viewportWidth <= 200 ? 170 : viewportWidth - 30);
     bool reveal = true;

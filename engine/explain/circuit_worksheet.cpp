@@ -7,6 +7,7 @@
 #include "core/sheet_images.h"
 #include "core/text_util.h"
 #include "explain/ac_series_steps.h"
+#include "explain/step_folding.h"
 #include "explain/worksheet_cells.h"
 #include "explain/worksheet_checks.h"
 #include "explain/worksheet_graphics.h"
@@ -251,7 +252,7 @@ std::string circuitWorksheet(ValuesMap& values, const std::set<std::string>& giv
     html += "<h3 class=\"sh\">Givet</h3><div class=\"known\">";
     for (const auto& l : givenLines)
         html += l;
-    html += "</div>" + stepsHtmlWithRefs(solvedSteps, true);
+    html += "</div>" + stepsHtmlWithRefs(foldLikeSteps(solvedSteps), true);
     html += "<div class=\"spoiler\"><h3 class=\"sh\">Resultater</h3>";
     const CellContext ctx{values, givenKeys, info.capacitiveBranches};
     html += ac ? totalsGrid(ctx) + acTable(ctx) + powerTable(ctx) : dcResults(ctx);

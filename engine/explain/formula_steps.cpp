@@ -63,61 +63,70 @@ StepSolution solveSteps(const std::vector<FormulaStep>& steps,
                         const std::set<std::string>& degreeNames) {
     StepSolution out;
     out.steps = steps;
-    for (auto& s : out.steps)
-        s.parsed = parse(s.formula);
-
-    // Each pass works the first step with one unknown left, which leaves that step with none;
-    // so there are at most as many passes as steps, and a finished step is never looked at
-    // again (a circuit of 400 branches has well over 1000 steps).
+    // Each step's keys and how many of them are unknown, kept up to date as keys are found: a
+    // large circuit has hundreds of steps, and looking at every one after each find took
+    // longer than the working.
     std::vector<std::set<std::string>> stepKeys;
-    for (const auto& s : out.steps) {
+    std::vector<std::size_t> unknownCount;
+    std::map<std::string, std::vector<std::size_t>> stepsWithKey;
+    for (std::size_t i = 0; i < out.steps.size(); ++i) {
+        FormulaStep& s = out.steps[i];
+        s.parsed = parse(s.formula);
         stepKeys.push_back(variablesOf(s.parsed));
         stepKeys.back().insert(s.key);
-    }
-    std::vector<bool> finished(out.steps.size(), false);
-    for (std::size_t pass = 0; pass <= out.steps.size(); ++pass) {
-        bool solvedOne = false;
-        for (std::size_t i = 0; i < out.steps.size(); ++i) {
-            if (finished[i])
-                continue;
-            const auto& step = out.steps[i];
-            std::set<std::string> keys = stepKeys[i];
-            std::vector<std::string> unknowns;
-            for (const auto& k : keys)
-                if (!hasFinite(values, k))
-                    unknowns.push_back(k);
-            if (unknowns.empty())
-                finished[i] = true;
-            if (unknowns.size() != 1)
-                continue;
-            const std::string unknown = unknowns.front();
-            const std::string unit = unitForSymbol(unknown);
-            Worked w;
-            try {
-                w = workStep(step, unknown, unit, values, degreeNames);
-            } catch (const std::exception&) {
-                out.solved.push_back(
-                    {step.explanation, step.pages,
-                     msgBox("Her giver tallene ikke et reelt svar – tjek de indtastede værdier.",
-                            true),
-                     unknown, ""});
-                out.stopped = true;
-                return out;
-            }
-            if (!w.done)
-                continue;
-            finished[i] = true;
-            if (negativeResistance(unknown, unit, values[unknown]))
-                w.html +=
-                    msgBox("Negativ modstand – de indtastede værdier passer ikke sammen.", true);
-            keys.erase(unknown);
-            out.solved.push_back({step.explanation, step.pages, w.html, unknown,
-                                  join(std::vector<std::string>(keys.begin(), keys.end()), ",")});
-            solvedOne = true;
-            break;
+        unknownCount.push_back(0);
+        for (const auto& k : stepKeys.back()) {
+            stepsWithKey[k].push_back(i);
+            if (!hasFinite(values, k))
+                ++unknownCount.back();
         }
-        if (!solvedOne)
-            break;
+    }
+    // The steps with exactly one unknown key, earliest first. A step that cannot be worked for
+    // its unknown never can (the unknown stays the same until it is found), so it leaves.
+    std::set<std::size_t> ready;
+    for (std::size_t i = 0; i < out.steps.size(); ++i)
+        if (unknownCount[i] == 1)
+            ready.insert(i);
+
+    // Every step is worked at most once, so this ends; no cap on the number of finds, or the last
+    // branches of a large circuit would go missing.
+    while (!ready.empty()) {
+        const std::size_t i = *ready.begin();
+        ready.erase(ready.begin());
+        const FormulaStep& step = out.steps[i];
+        const std::set<std::string>& keys = stepKeys[i];
+        const auto unknownAt = std::find_if(
+            keys.begin(), keys.end(), [&](const std::string& k) { return !hasFinite(values, k); });
+        if (unknownAt == keys.end())
+            continue;
+        const std::string unknown = *unknownAt;
+        const std::string unit = unitForSymbol(unknown);
+        Worked w;
+        try {
+            w = workStep(step, unknown, unit, values, degreeNames);
+        } catch (const std::exception&) {
+            out.solved.push_back(
+                {step.explanation, step.pages,
+                 msgBox("Her giver tallene ikke et reelt svar – tjek de indtastede værdier.", true),
+                 unknown, ""});
+            out.stopped = true;
+            return out;
+        }
+        if (!w.done)
+            continue;
+        if (negativeResistance(unknown, unit, values[unknown]))
+            w.html += msgBox("Negativ modstand – de indtastede værdier passer ikke sammen.", true);
+        std::vector<std::string> others;
+        for (const auto& k : keys)
+            if (k != unknown)
+                others.push_back(k);
+        out.solved.push_back({step.explanation, step.pages, w.html, unknown, join(others, ",")});
+        for (const std::size_t j : stepsWithKey[unknown]) {
+            if (--unknownCount[j] == 1)
+                ready.insert(j);
+            else
+                ready.erase(j);
+        }
     }
     return out;
 }

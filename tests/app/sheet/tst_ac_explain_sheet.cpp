@@ -91,7 +91,8 @@ QList<QList<int>> equalsColumns(app::SheetView& view) {
         QTextFrame* frame = frames.takeFirst();
         frames += frame->childFrames();
         auto* table = qobject_cast<QTextTable*>(frame);
-        if (!table || table->columns() != 4)
+        // Equation tables: left side, "=", right side, and the notes unless all are empty.
+        if (!table || table->columns() < 3 || table->columns() > 4)
             continue;
         QList<int> xs;
         for (int r = 0; r < table->rows(); ++r) {

@@ -2,7 +2,10 @@
 // direct-current circuit and an alternating-current parallel circuit, explained as the solver
 // does. Saves PNGs in $AMPELORA_SHOT_DIR, when set, for a look by eye.
 
+#include <optional>
+
 #include <QDir>
+#include <QTextDocument>
 #include <QtTest>
 
 #include "circuit/circuit_keys.h"
@@ -16,6 +19,7 @@
 #include "explain/circuit_worksheet.h"
 #include "explain/component_powers.h"
 #include "explain/explain_keys.h"
+#include "sheet/sheet_styles.h"
 #include "sheet/sheet_view.h"
 #include "theme/theme.h"
 
@@ -99,15 +103,15 @@ std::string dcWide() {
     return worksheet("dc", std::move(row), given);
 }
 
-// 200 resistors pasted in parallel at 230 V, R_k = 1000 + k Ω: over 600 steps.
-std::string dcParallel200() {
-    std::vector<fl::CNodePtr> resistors;
+// n resistors in parallel at 230 V, R_k = 100 + k Ω.
+std::string dcParallel(int n) {
+    std::vector<fl::CNodePtr> branches;
     fl::ValuesMap given{{"U", 230}};
-    for (int k = 1; k <= 200; ++k) {
-        resistors.push_back(node("R", "n" + std::to_string(k)));
-        given["R" + std::to_string(k)] = 1000.0 + k;
+    for (int i = 1; i <= n; ++i) {
+        branches.push_back(node("R", "r" + std::to_string(i)));
+        given["R" + std::to_string(i)] = 100.0 + i;
     }
-    return worksheet("dc", {node("P", "p", std::move(resistors))}, given);
+    return worksheet("dc", {node("P", "p", std::move(branches))}, given);
 }
 
 } // namespace
@@ -189,6 +193,55 @@ private slots:
                         .save(QDir(dir).filePath(QString("%1-%2.png").arg(file).arg(k))));
     }
 
+    // A long run of like branch steps shows as one step with a row per branch; every
+    // branch's current and power stays on the sheet as the student sees it.
+    void longRunsOfBranchesFold() {
+        for (const int n : {8, 14}) {
+            app::SheetView view;
+            view.resize(760, 100);
+            view.setProvider([n] { return dcParallel(n); });
+            // The worked steps only: the results table below lists every value anyway.
+            const QString text = view.toPlainText();
+            const QString steps = text.left(text.indexOf("Resultater"));
+            QCOMPARE(steps.contains("Samme udregning for de øvrige"), n >= 10);
+            // The whole circuit's, the group's, then each resistor's or the folded one.
+            QCOMPARE(steps.count("Ohms lov for"), n >= 10 ? 3 : n + 2);
+            for (int k = 1; k <= n; ++k) {
+                const double current = 230 / (100.0 + k);
+                for (const std::string& value :
+                     {fl::fmtValUnit(current, "A"), fl::fmtValUnit(230 * current, "W")})
+                    QVERIFY2(steps.contains(QString::fromStdString(value)),
+                             qPrintable(QString("%1 of %2: %3")
+                                            .arg(k)
+                                            .arg(n)
+                                            .arg(QString::fromStdString(value))));
+            }
+        }
+    }
+
+    // The styles written into the tags give the same document as the style sheet would.
+    void inlinedStylesBuildTheSameDocument() {
+        for (const int mode : {1, 2}) {
+            app::setThemeMode(mode);
+            for (auto* provider : {dcWide, dcMixed, acParallel, +[] { return dcParallel(12); }}) {
+                app::SheetView view;
+                view.resize(760, 100);
+                view.setProvider(provider);
+                const QString html = view.composeHtml();
+                const QString css = app::sheetCss();
+                QTextDocument whole;
+                whole.setDefaultStyleSheet(css);
+                whole.setHtml(html);
+                const std::optional<QString> inlined = app::inlineStyleRules(css, html);
+                QVERIFY(inlined);
+                QTextDocument bare;
+                bare.setHtml(*inlined);
+                QCOMPARE(bare.toHtml(), whole.toHtml());
+            }
+        }
+        app::setThemeMode(0);
+    }
+
     void wideFormulasStayInsideTheView_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<double>("scale");
@@ -226,14 +279,14 @@ private slots:
     void hundredsOfBranchesAreWorkedWhole() {
         app::SheetView view;
         view.resize(760, 100);
-        view.setProvider(dcParallel200);
+        view.setProvider([] { return dcParallel(200); });
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         const QString text = view.toPlainText();
         QVERIFY(!text.contains(QStringLiteral("kunne ikke findes")));
-        // I_R200 = 230 V / 1200 Ω and P_R200 = 230 V · that, the last branch's last values.
-        QVERIFY(text.contains(QString::fromStdString(fl::fmtValUnit(230.0 / 1200, "A"))));
-        QVERIFY(text.contains(QString::fromStdString(fl::fmtValUnit(230.0 * 230.0 / 1200, "W"))));
+        // I_R200 = 230 V / 300 Ω and P_R200 = 230 V · that, the last branch's last values.
+        QVERIFY(text.contains(QString::fromStdString(fl::fmtValUnit(230.0 / 300, "A"))));
+        QVERIFY(text.contains(QString::fromStdString(fl::fmtValUnit(230.0 * 230.0 / 300, "W"))));
         QVERIFY2(view.document()->idealWidth() <= view.viewport()->width() + 1,
                  qPrintable(QString::number(view.document()->idealWidth())));
     }

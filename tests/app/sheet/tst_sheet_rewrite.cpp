@@ -294,6 +294,39 @@ private slots:
         QCOMPARE(b(app::alignFormulas(other)), b(other));
     }
 
+    void emptyNoteColumnsGo() {
+        const auto row = [](const std::string& note) {
+            return "<tr><td class=\"l\">U</td><td class=\"m\">=</td><td class=\"r\">2 V</td><td "
+                   "class=\"n\">" +
+                   note + "</td></tr>";
+        };
+        const auto bare = "<tr><td class=\"l\">U</td><td class=\"m\">=</td><td "
+                          "class=\"r\">2 V</td></tr>";
+        const auto eqs = [](const std::string& rows) {
+            return "<table class=\"eqs\">" + rows + "</table>";
+        };
+        struct Case {
+            std::string html;
+            std::string expected;
+        };
+        const Case cases[] = {
+            {eqs(row("") + row("")), eqs(std::string(bare) + bare)},
+            // One note with text keeps the column in its table only.
+            {eqs(row("") + row("Formlen")) + eqs(row("")),
+             eqs(row("") + row("Formlen")) + eqs(bare)},
+            // Other tables and a table inside a cell stay.
+            {"<table class=\"data\">" + row("") + "</table>",
+             "<table class=\"data\">" + row("") + "</table>"},
+            {"<table class=\"eqs\"><tr><td class=\"n\"></td><td><table>" + row("") +
+                 "</table></td></tr></table>",
+             "<table class=\"eqs\"><tr><td class=\"n\"></td><td><table>" + row("") +
+                 "</table></td></tr></table>"},
+            {eqs(""), eqs("")},
+        };
+        for (const Case& c : cases)
+            QCOMPARE(b(app::dropEmptyNotes(c.html)), b(c.expected));
+    }
+
     void swatchRunsBecomeFramedPictures() {
         const auto cell = [](const std::string& colour) {
             return "<span style=\"background-color:" + colour + "\">&nbsp;</span>";
@@ -437,6 +470,14 @@ private slots:
             // Repeated chains, and a link beside an anchor without one in the same place.
             "<div class=\"k\"><p class=\"x\">a<a href=\"l\">b</a><a name=\"n\">c</a></p>"
             "<p class=\"x\">d<a name=\"n\">e</a><a href=\"l\">f</a></p></div>",
+            // Values a parent already gives are not repeated: not past a style attribute of the
+            // parent's own, a tag that sets fonts itself or a relative size.
+            "<table class=\"t\"><tr><td class=\"n\"><span class=\"q\" style=\"color:#abcdef;"
+            "font-size:7pt\">a<span class=\"x\">b<span>c</span></span></span></td></tr></table>",
+            "<div class=\"q\"><p class=\"r\">a<sub>b<sub>c<span class=\"q\">d</span></sub></sub>"
+            "<b>e<span class=\"r\">f</span></b><h4>g<span class=\"q\">h</span></h4></p></div>",
+            "<div class=\"k\"><p><span class=\"x\">a<span class=\"x\">b</span><span "
+            "class=\"z\">c<a href=\"l\">d<span class=\"z\">e</span></a></span></span></p></div>",
         };
         for (const char* html : cases)
             sameDocument(css, QString::fromUtf8(html));
