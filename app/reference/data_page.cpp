@@ -39,8 +39,14 @@ QString downloadsFolder() {
 // The new run is told this run's process id: it waits for this run to let go of the data
 // folder for as long as this run lives, however long its shutdown takes.
 bool startAfterThisRun() {
-    return QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                   afterThisRunArguments());
+    QProcess next;
+    next.setProgram(QCoreApplication::applicationFilePath());
+    next.setArguments(afterThisRunArguments());
+    // Not this run's output: a pipe that closes as this run ends would kill the new run at its
+    // first warning.
+    next.setStandardOutputFile(QProcess::nullDevice());
+    next.setStandardErrorFile(QProcess::nullDevice());
+    return next.startDetached();
 }
 
 } // namespace

@@ -479,7 +479,8 @@ private slots:
 
     // The information box is held open past the old helper's 300 looks at the lock: the new
     // run starts only when it is closed and then waits for this run to let go, so one run is
-    // left, on the imported data.
+    // left, on the imported data. The earlier run's output is a pipe that closes when it ends;
+    // the new run must not die writing a warning to it.
     void anImportEndsWithOneRunOnTheImportedData() {
         QTemporaryDir home;
         QVERIFY(home.isValid());
