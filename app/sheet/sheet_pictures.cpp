@@ -54,6 +54,7 @@ QString oneFamily(const QString& list) {
 struct KeptFigure {
     std::string svg;
     double ratio;
+    int width;
     QImage image;
 };
 constexpr std::size_t kKeptFigures = 24;
@@ -63,12 +64,15 @@ std::list<KeptFigure>& keptFigures() {
     return kept;
 }
 
-QImage drawFigure(const std::string& svg, double ratio) {
+QImage drawFigure(const std::string& svg, double ratio, int width) {
     QSvgRenderer renderer(svgForQt(svg));
     QSizeF size = renderer.defaultSize();
     if (!size.isValid() || size.width() < 1)
         size = QSizeF(460, 280);
-    // A figure is drawn at its own size and scaled by the document; keep absurd sizes in bounds.
+    // Drawn at the width it is shown at, never larger than its own size; the document only
+    // scales what comes without a width. Absurd sizes are kept in bounds.
+    if (width > 0 && width < size.width())
+        size *= width / size.width();
     const double longest = std::max(size.width(), size.height());
     if (longest > 4000)
         size *= 4000 / longest;
@@ -255,8 +259,20 @@ int sheetImageIndex(const QString& source) {
         if (sizeAfterAt(source) < 0)
             return -1;
         digits = digits.left(digits.indexOf(u'@'));
+    } else if (source.startsWith(QLatin1String("f:")) && digits.contains(u'@')) {
+        if (sheetFigureWidth(source) <= 0)
+            return -1;
+        digits = digits.left(digits.indexOf(u'@'));
     }
     return plainDigits(digits) ? digits.toInt() : -1;
+}
+
+int sheetFigureWidth(const QString& source) {
+    const qsizetype at = source.indexOf(u'@');
+    if (!source.startsWith(QLatin1String("f:")) || at < 0)
+        return 0;
+    const QStringView text = QStringView(source).mid(at + 1);
+    return plainDigits(text) && text.size() <= 6 ? text.toInt() : 0;
 }
 
 double sheetFormulaSize(const QString& source) {
@@ -273,15 +289,15 @@ QFont sheetFormulaFont() {
     return font;
 }
 
-QImage renderFigureImage(const std::string& svg, double ratio) {
+QImage renderFigureImage(const std::string& svg, double ratio, int width) {
     std::list<KeptFigure>& kept = keptFigures();
     for (auto it = kept.begin(); it != kept.end(); ++it)
-        if (it->ratio == ratio && it->svg == svg) {
+        if (it->ratio == ratio && it->width == width && it->svg == svg) {
             kept.splice(kept.begin(), kept, it);
             return it->image;
         }
-    QImage image = drawFigure(svg, ratio);
-    kept.push_front({svg, ratio, image});
+    QImage image = drawFigure(svg, ratio, width);
+    kept.push_front({svg, ratio, width, image});
     if (kept.size() > kKeptFigures)
         kept.pop_back();
     return image;
@@ -299,7 +315,7 @@ QImage renderSheetImage(const fl::SheetImages& images, const QString& source, do
         return {};
     const auto i = std::size_t(index);
     if (source.startsWith(QLatin1String("f:")) && i < images.figures.size())
-        return renderFigureImage(images.figures[i], ratio);
+        return renderFigureImage(images.figures[i], ratio, sheetFigureWidth(source));
     if (source.startsWith(QLatin1String("m:")))
         return renderSheetFormula(images, source, toColor(fl::palette().text), ratio);
     return {};

@@ -23,17 +23,19 @@ constexpr double kFormulaSize = 18;
 // single (unknown) name and would fall back to the default sans font.
 QByteArray svgForQt(const std::string& svg);
 // The index after "f:"/"m:" when the rest is a plain decimal number, else -1. A formula source
-// may name its size after the index: "m:3@25.3".
+// may name its size after the index ("m:3@25.3"), a figure source its width ("f:3@720").
 int sheetImageIndex(const QString& source);
+// The width a figure source names after its index ("f:3@720"), else 0.
+int sheetFigureWidth(const QString& source);
 // The size a formula source names, else kFormulaSize.
 double sheetFormulaSize(const QString& source);
 // The font formulas are typeset in: the family list of the sheet's symbols, so an image reads
 // like the symbols and numbers written beside it.
 QFont sheetFormulaFont();
-// The SVG drawn at its own size (460 × 280 when it gives none) on a transparent image. The last
-// few drawings are kept by SVG text and ratio, so showing the same figure again (a refresh, step
-// mode, a width change) does not draw it anew.
-QImage renderFigureImage(const std::string& svg, double ratio);
+// The SVG drawn at its own size (460 × 280 when it gives none), or narrower at width when that
+// is above 0, on a transparent image. The last few drawings are kept by SVG text, ratio and
+// width, so showing the same figure again (a refresh, step mode) does not draw it anew.
+QImage renderFigureImage(const std::string& svg, double ratio, int width = 0);
 // Forgets the kept figure drawings, typeset formulas and measured formula texts (a benchmark
 // measures first showings with it).
 void clearFigureImages();

@@ -560,4 +560,32 @@ std::string outlineSwatches(std::string html) {
     return out;
 }
 
+std::string nameFigureWidths(const std::string& html) {
+    static constexpr std::string_view open = "<img src=\"f:";
+    static constexpr std::string_view width = "\" width=\"";
+    std::string out;
+    out.reserve(html.size() + html.size() / 64);
+    std::size_t copied = 0;
+    for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+        std::size_t pos = at + open.size();
+        const std::size_t first = pos;
+        while (pos < html.size() && html[pos] >= '0' && html[pos] <= '9')
+            ++pos;
+        if (pos == first || html.compare(pos, width.size(), width) != 0)
+            continue;
+        const std::size_t valueStart = pos + width.size();
+        std::size_t valueEnd = valueStart;
+        while (valueEnd < html.size() && html[valueEnd] >= '0' && html[valueEnd] <= '9')
+            ++valueEnd;
+        if (valueEnd == valueStart || valueEnd >= html.size() || html[valueEnd] != '"')
+            continue;
+        out.append(html, copied, pos - copied);
+        out += '@';
+        out.append(html, valueStart, valueEnd - valueStart);
+        copied = pos;
+    }
+    out.append(html, copied);
+    return out;
+}
+
 } // namespace app

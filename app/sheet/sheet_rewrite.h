@@ -69,5 +69,9 @@ std::string outlineSwatches(std::string html);
 // Figure tags wider than maxWidth (or, when maxHeight > 0, higher than maxHeight) scaled down
 // to fit, keeping the aspect ratio.
 std::string scaleFigures(const std::string& html, int maxWidth, int maxHeight = 0);
+// Every figure source with the width its tag shows it at ("f:3" in a 720 wide tag becomes
+// "f:3@720"), so the figure is drawn at that width instead of scaled down by the document,
+// which drops whole rows of pixels and with them thin horizontal lines.
+std::string nameFigureWidths(const std::string& html);
 
 } // namespace app

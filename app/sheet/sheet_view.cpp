@@ -240,7 +240,7 @@ QString SheetView::composeHtml() const {
     std::string h = outlineSwatches(
         alignFormulas(dropEmptyNotes(card ? std::move(*card) : rewriteCards(html))));
     const int viewportWidth = viewport()->width();
-    h = scaleFigures(h, viewportWidth <= 200 ? 170 : viewportWidth - 30);
+    h = nameFigureWidths(scaleFigures(h, viewportWidth <= 200 ? 170 : viewportWidth - 30));
     bool reveal = true;
     if (stepMode && totalSteps > 0) {
         const auto steps = splitSteps(h);

@@ -105,8 +105,10 @@ private slots:
         QVERIFY(!text.contains("110,6"));
         QVERIFY(!text.contains("Programmet kunne ikke"));
         QCOMPARE(view.images.figures.size(), std::size_t(1));
-        const auto picture = view.imageCache.find("f:0");
-        QVERIFY(picture != view.imageCache.end() && !picture->second.isNull());
+        // Named with the width it is shown at ("f:0@720").
+        const auto picture = view.imageCache.lower_bound(QStringLiteral("f:0@"));
+        QVERIFY(picture != view.imageCache.end() && picture->first.startsWith("f:0@") &&
+                !picture->second.isNull());
         // Every formula line of the guide came out as an image; the task sheet has none.
         const QString html = QString::fromStdString(view.html);
         const QRegularExpression source("src=\"(m:\\d+)\"");

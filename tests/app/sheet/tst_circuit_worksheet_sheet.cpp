@@ -182,8 +182,11 @@ private slots:
         for (std::size_t k = 0; k < view.images.figures.size(); ++k) {
             if (k == 1)
                 continue;
-            const auto it = view.imageCache.find(QString("f:%1").arg(k));
-            QVERIFY2(it != view.imageCache.end() && !it->second.isNull(),
+            // Named with the width it is shown at: "f:2@720".
+            const QString source = QString("f:%1@").arg(k);
+            const auto it = view.imageCache.lower_bound(source);
+            QVERIFY2(it != view.imageCache.end() && it->first.startsWith(source) &&
+                         !it->second.isNull(),
                      qPrintable(QString::number(k)));
         }
 

@@ -102,7 +102,10 @@ private slots:
         QVERIFY(text.contains("Ohms lov"));
         QCOMPARE(text.contains("Facit: I = 5 A"), !stepMode);
         QCOMPARE(text.contains("Del spændingen"), !stepMode);
-        QVERIFY(view.imageCache.count("f:0") && !view.imageCache.at("f:0").isNull());
+        // The picture, named with the width it is shown at ("f:0@720").
+        const auto picture = view.imageCache.lower_bound(QStringLiteral("f:0@"));
+        QVERIFY(picture != view.imageCache.end() && picture->first.startsWith("f:0@") &&
+                !picture->second.isNull());
 
         // Screenshots for a person to look at, only when asked for.
         const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");

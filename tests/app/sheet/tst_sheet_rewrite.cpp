@@ -240,6 +240,20 @@ private slots:
                    "height=\"40\"><img src=\"f:2\" width=\"200\" height=\"200\">"));
     }
 
+    // A figure's source names the width its tag shows it at; other images and tags stay.
+    void figureSourcesNameTheirWidth() {
+        const std::string in =
+            "<img src=\"f:0\" width=\"720\" height=\"400\"> <img src=\"f:x\" width=\"80\" "
+            "height=\"40\"><img class=\"math\" src=\"m:0\"><img src=\"f:12\" width=\"9\" "
+            "height=\"9\"><img src=\"f:3\"><img src=\"f:4\" width=\"\" height=\"1\">";
+        QCOMPARE(b(app::nameFigureWidths(in)),
+                 b("<img src=\"f:0@720\" width=\"720\" height=\"400\"> <img src=\"f:x\" "
+                   "width=\"80\" height=\"40\"><img class=\"math\" src=\"m:0\"><img "
+                   "src=\"f:12@9\" width=\"9\" height=\"9\"><img src=\"f:3\"><img src=\"f:4\" "
+                   "width=\"\" height=\"1\">"));
+        QCOMPARE(b(app::nameFigureWidths("")), b(""));
+    }
+
     void stepsBecomeNumberedTables() {
         const std::string in = "<div class=\"steps\"><div class=\"step\"><p class=\"h4\"><span "
                                "class=\"stnum\">3</span> Det kender vi</p></div>"

@@ -314,12 +314,55 @@ private slots:
             {"m:3@25.3", 3, 25.3}, {"m:3@25", 3, 25},     {"m:3@", -1, 18},
             {"m:3@x", -1, 18},     {"m:3@0", -1, 18},     {"m:3@500", -1, 18},
             {"m:3@-2", -1, 18},    {"m:3@2.5.1", -1, 18}, {"m:@20", -1, 18},
-            {"f:3@20", -1, 18},    {"f:3", 3, 18},
+            {"f:3@20", 3, 18},     {"f:3", 3, 18},        {"f:3@0", -1, 18},
+            {"f:3@x", -1, 18},     {"f:3@", -1, 18},      {"f:@20", -1, 18},
         };
         for (const Source& s : sources) {
             QCOMPARE(app::sheetImageIndex(s.text), s.index);
             QCOMPARE(app::sheetFormulaSize(s.text), s.size);
         }
+    }
+
+    // A wide figure shown narrower is drawn at the width it is shown at: scaled by the document
+    // instead, whole rows of pixels fell out, and with them thin lines (a branch of a circuit
+    // picture lost its wire and resistors).
+    void figuresAreDrawnAtTheirShownWidth() {
+        std::string lines = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1500\" "
+                            "height=\"300\">";
+        for (int k = 0; k < 10; ++k)
+            lines += "<line x1=\"0\" x2=\"1500\" y1=\"" + std::to_string(15 + 30 * k) + "\" y2=\"" +
+                     std::to_string(15 + 30 * k) + "\" stroke=\"#000\" stroke-width=\"1\"/>";
+        lines += "</svg>";
+        app::setThemeMode(1);
+        const auto reset = qScopeGuard([] { app::setThemeMode(0); });
+        app::SheetView view;
+        view.resize(800, 100);
+        view.show();
+        view.setProvider([&lines] {
+            return "<p>" + std::string("<img src=\"") + fl::addSheetFigure(lines) +
+                   "\" width=\"720\" height=\"144\"></p>";
+        });
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QString name;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    name = it.fragment().charFormat().toImageFormat().name();
+        QCOMPARE(name, QStringLiteral("f:0@720"));
+        const QImage drawn =
+            view.document()->resource(QTextDocument::ImageResource, name).value<QImage>();
+        QCOMPARE(qRound(drawn.width() / drawn.devicePixelRatio()), 720);
+        // Down the middle of the picture as shown: every line is still there.
+        const QImage shown = view.viewport()->grab().toImage();
+        const int x = 360;
+        int runs = 0;
+        bool inLine = false;
+        for (int y = 0; y < shown.height(); ++y) {
+            const bool ink = qGray(shown.pixel(x, y)) < 215;
+            runs += ink && !inLine;
+            inLine = ink;
+        }
+        QCOMPARE(runs, 10);
     }
 
     void figureTextsUseTheFirstFamilyQtCanFind() {
