@@ -1,7 +1,5 @@
 #include "core/calc_input.h"
 
-#include "core/sheet_images.h"
-
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -343,10 +341,7 @@ NodePtr calcInputTree(const std::string& text) {
 
 std::string calcInputHtml(const std::string& text) {
     // What the student typed is shown whole, however long its sums.
-    const NodePtr tree = calcInputTree(text);
-    if (needsImage(tree))
-        return "<img class=\"math\" src=\"" + addSheetFormula(tree) + "\">";
-    return nodeHtml(tree, false);
+    return mathImgWhole(calcInputTree(text));
 }
 
 } // namespace fl

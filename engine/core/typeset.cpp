@@ -210,11 +210,14 @@ NodePtr elideLongSums(const NodePtr& node) {
     }
 }
 
+std::string mathImgWhole(const NodePtr& node) {
+    if (needsImage(node))
+        return "<img class=\"math\" src=\"" + addSheetFormula(node) + "\">";
+    return nodeHtml(node, false);
+}
+
 std::string mathImg(const NodePtr& node) {
-    const NodePtr shown = elideLongSums(node);
-    if (needsImage(shown))
-        return "<img class=\"math\" src=\"" + addSheetFormula(shown) + "\">";
-    return nodeHtml(shown, false);
+    return mathImgWhole(elideLongSums(node));
 }
 
 std::string mathImgParen(const NodePtr& node) {

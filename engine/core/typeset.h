@@ -14,6 +14,8 @@ namespace fl {
 // The sheet's text for a formula, long sums elided: <img class="math" src="m:N"> when
 // needsImage (the tree is registered again at every call), otherwise the inline layout.
 std::string mathImg(const NodePtr& node);
+// mathImg with every sum whole: for what the student typed.
+std::string mathImgWhole(const NodePtr& node);
 // The tree as a sheet shows it: a sum of more than eight terms as its first three, "…" and its
 // last, at any depth, so a group of hundreds of branches still fits a line.
 NodePtr elideLongSums(const NodePtr& node);
