@@ -37,10 +37,8 @@
 #include "circuit/circuit_model.h"
 #include "circuit/circuit_walks.h"
 #include "core/sheet_blocks.h"
-#include "explain/branch_angle_rows.h"
 #include "explain/circuit_steps.h"
 #include "explain/circuit_worksheet.h"
-#include "explain/component_powers.h"
 #include "explain/explain_keys.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_styles.h"
@@ -91,13 +89,9 @@ std::string worksheet(const Circuit& circuit) {
                                                        : "mixed",
                                                  top, circuit.given, degrees, {});
     std::vector<fl::SheetStep> steps = out.solved;
-    if (ac) {
-        if (!out.info.auxVoltage)
-            for (auto& s : fl::acBranchAngleRows(out.values, degrees, out.info.capacitiveBranches))
-                steps.push_back(std::move(s));
-        for (auto& s : fl::acPowerRows(out.values, degrees))
+    if (ac)
+        for (auto& s : fl::acClosingRows(out.values, degrees, out.info))
             steps.push_back(std::move(s));
-    }
     std::set<std::string> givenKeys;
     std::vector<std::string> lines;
     for (const auto& [key, value] : circuit.given) {
@@ -139,15 +133,24 @@ Circuit parallel400() {
     return c;
 }
 
-double threadCpuMs();
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
-void showWorksheet(benchmark::State& state, Circuit (*make)(), int theme) {
-    const Circuit circuit = make();
+// The view in the theme, at a sheet page's width, shown and settled.
+void prepareView(app::SheetView& view, int theme) {
     app::setThemeMode(theme);
-    app::SheetView view;
     view.resize(760, 400);
     view.show();
     QCoreApplication::processEvents();
+}
+
+void showWorksheet(benchmark::State& state, Circuit (*make)(), int theme) {
+    const Circuit circuit = make();
+    app::SheetView view;
+    prepareView(view, theme);
     const std::function<std::string()> producer = [&circuit] { return worksheet(circuit); };
     std::size_t bytes = 0;
     double producing = 0; // the engine's share: solving and writing the HTML
@@ -169,12 +172,6 @@ void showWorksheet(benchmark::State& state, Circuit (*make)(), int theme) {
         benchmark::Counter(producing, benchmark::Counter::kAvgIterations);
     state.counters["html_kB"] = double(bytes) / 1024;
     state.counters["height_px"] = view.height();
-}
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double maxOf(const std::vector<double>& v) {
@@ -216,11 +213,8 @@ int breakdown(int reps, const QString& only) {
             if (!only.isEmpty() && !QString::fromLatin1(name).startsWith(only))
                 continue;
             const Circuit circuit = make();
-            app::setThemeMode(theme);
             app::SheetView view;
-            view.resize(760, 400);
-            view.show();
-            QCoreApplication::processEvents();
+            prepareView(view, theme);
             const std::function<std::string()> producer = [&circuit] { return worksheet(circuit); };
             std::vector<double> produce, rewrite, parse, layout, showing;
             for (int i = 0; i < reps; ++i) {

@@ -12,6 +12,8 @@
 #include "explain/ac_complex_steps.h"
 #include "explain/ac_parallel_steps.h"
 #include "explain/ac_series_steps.h"
+#include "explain/branch_angle_rows.h"
+#include "explain/component_powers.h"
 #include "explain/dc_steps.h"
 #include "explain/explain_blocks.h"
 #include "explain/explain_keys.h"
@@ -252,6 +254,16 @@ CircuitSteps buildCircuitSteps(const std::string& shape, const CNodePtr& group, 
     out.stopped = sol.stopped;
     out.values = std::move(values);
     return out;
+}
+
+std::vector<SheetStep> acClosingRows(ValuesMap& values, const std::set<std::string>& degreeNames,
+                                     const ExplainInfo& info) {
+    std::vector<SheetStep> rows;
+    if (!info.auxVoltage)
+        rows = acBranchAngleRows(values, degreeNames, info.capacitiveBranches);
+    for (auto& r : acPowerRows(values, degreeNames))
+        rows.push_back(std::move(r));
+    return rows;
 }
 
 } // namespace fl

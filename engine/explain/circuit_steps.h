@@ -49,4 +49,9 @@ CircuitSteps buildCircuitSteps(const std::string& shape, const CNodePtr& group, 
                                const std::set<std::string>& degreeNames,
                                const SameValuePairs& equalPairs);
 
+// The rows an AC circuit's working ends with: each branch's angle, unless the branch working
+// already gave them, and the powers. Writes every value it explains into values.
+std::vector<SheetStep> acClosingRows(ValuesMap& values, const std::set<std::string>& degreeNames,
+                                     const ExplainInfo& info);
+
 } // namespace fl

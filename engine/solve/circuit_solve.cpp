@@ -15,10 +15,8 @@
 #include "core/quantity.h"
 #include "core/step_eval.h"
 #include "core/text_util.h"
-#include "explain/branch_angle_rows.h"
 #include "explain/circuit_steps.h"
 #include "explain/circuit_worksheet.h"
-#include "explain/component_powers.h"
 #include "explain/equal_groups.h"
 #include "explain/explain_keys.h"
 #include "solve/trial_table.h"
@@ -439,12 +437,8 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
     }
 
     std::vector<SheetStep> branchRows;
-    if (isAC && !plan.stopped) {
-        if (!(plan.info.altMethod && plan.info.auxVoltage))
-            branchRows = acBranchAngleRows(plan.values, angleKeys, plan.info.capacitiveBranches);
-        for (auto& r : acPowerRows(plan.values, angleKeys))
-            branchRows.push_back(std::move(r));
-    }
+    if (isAC && !plan.stopped)
+        branchRows = acClosingRows(plan.values, angleKeys, plan.info);
     std::vector<SheetStep> meterRows;
     if (meters) {
         restoreRoot(meters);

@@ -54,6 +54,16 @@ inline bool showActive(QWidget& window, QSize size = QSize(1024, 700)) {
     return QTest::qWaitForWindowActive(&window);
 }
 
+// Data rows "size" and "textSize": the smallest and a common laptop window at every text size.
+inline void addWindowAndTextSizeRows() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("textSize");
+    for (const QSize size : {QSize(1024, 700), QSize(1280, 860)})
+        for (int textSize : {0, 1, 2})
+            QTest::addRow("%dx%d, text size %d", size.width(), size.height(), textSize)
+                << size << textSize;
+}
+
 // Presses the button with Space, as a student at the keyboard does: in the active window,
 // which menus and dialogs of earlier steps may have left inactive.
 inline void pressSpace(QAbstractButton* button) {

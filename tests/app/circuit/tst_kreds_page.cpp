@@ -564,14 +564,7 @@ private slots:
         QCOMPARE(rowOf(page, "R1") >= 0, true);
     }
 
-    void tableFitsItsPage_data() {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<int>("textSize");
-        for (const QSize size : {QSize(1024, 700), QSize(1280, 860)})
-            for (int textSize : {0, 1, 2})
-                QTest::addRow("%dx%d, text size %d", size.width(), size.height(), textSize)
-                    << size << textSize;
-    }
+    void tableFitsItsPage_data() { shelltest::addWindowAndTextSizeRows(); }
 
     // The component table on its page's first showing and after a meter adds a column: every
     // column label shows whole and the columns stay inside the page, in the narrowest window

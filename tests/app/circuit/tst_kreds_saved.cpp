@@ -299,14 +299,7 @@ private slots:
         QVERIFY(storedCircuit("kreds").find("\"v\":\"5\"") != std::string::npos);
     }
 
-    void savedListShowsTheChosenNameWhole_data() {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<int>("textSize");
-        for (const QSize size : {QSize(1024, 700), QSize(1280, 860)})
-            for (int textSize : {0, 1, 2})
-                QTest::addRow("%dx%d, text size %d", size.width(), size.height(), textSize)
-                    << size << textSize;
-    }
+    void savedListShowsTheChosenNameWhole_data() { shelltest::addWindowAndTextSizeRows(); }
 
     // The name the save dialog gives as its example and a longer one show whole; one too long
     // for any row shows as much as the row holds, never past the page's edge.

@@ -15,9 +15,7 @@
 #include "circuit/circuit_model.h"
 #include "circuit/circuit_walks.h"
 #include "core/sheet_blocks.h"
-#include "explain/branch_angle_rows.h"
 #include "explain/circuit_steps.h"
-#include "explain/component_powers.h"
 #include "explain/explain_keys.h"
 #include "sheet/sheet_view.h"
 #include "theme/theme.h"
@@ -48,10 +46,7 @@ std::string explained(std::vector<fl::CNodePtr> row, const fl::ValuesMap& given,
     const fl::CNodePtr top = fl::topParallelGroup();
     fl::CircuitSteps out = fl::buildCircuitSteps(top ? "par" : "mixed", top, given, degrees, {});
     std::vector<fl::SheetStep> steps = out.solved;
-    if (!out.info.auxVoltage)
-        for (auto& s : fl::acBranchAngleRows(out.values, degrees, out.info.capacitiveBranches))
-            steps.push_back(std::move(s));
-    for (auto& s : fl::acPowerRows(out.values, degrees))
+    for (auto& s : fl::acClosingRows(out.values, degrees, out.info))
         steps.push_back(std::move(s));
     return "<div class=\"card sheet\"><h2>" + title + "</h2>" + fl::stepsHtmlWithRefs(steps, true) +
            "</div>";

@@ -14,10 +14,8 @@
 #include "core/number_format.h"
 #include "core/sheet_blocks.h"
 #include "core/sheet_images.h"
-#include "explain/branch_angle_rows.h"
 #include "explain/circuit_steps.h"
 #include "explain/circuit_worksheet.h"
-#include "explain/component_powers.h"
 #include "explain/explain_keys.h"
 #include "sheet/sheet_styles.h"
 #include "sheet/sheet_view.h"
@@ -53,13 +51,9 @@ std::string worksheet(const std::string& mode, std::vector<fl::CNodePtr> row,
                                                        : "mixed",
                                                  top, given, degrees, {});
     std::vector<fl::SheetStep> steps = out.solved;
-    if (ac) {
-        if (!out.info.auxVoltage)
-            for (auto& s : fl::acBranchAngleRows(out.values, degrees, out.info.capacitiveBranches))
-                steps.push_back(std::move(s));
-        for (auto& s : fl::acPowerRows(out.values, degrees))
+    if (ac)
+        for (auto& s : fl::acClosingRows(out.values, degrees, out.info))
             steps.push_back(std::move(s));
-    }
     std::set<std::string> givenKeys;
     std::vector<std::string> lines;
     for (const auto& [key, value] : given) {

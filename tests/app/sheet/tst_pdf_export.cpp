@@ -55,6 +55,14 @@ std::string steps(int count) {
     return html;
 }
 
+// A blank figure 100 px wide, as tall as asked: a spacer, or a stand-in for a formula.
+std::string picture(int height) {
+    return "<img src=\"" +
+           fl::addSheetFigure("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
+                              "height=\"10\"/>") +
+           "\" width=\"100\" height=\"" + std::to_string(height) + "\">";
+}
+
 } // namespace
 
 class TestPdfExport : public QObject {
@@ -152,12 +160,6 @@ private slots:
         for (int spacer = 0; spacer <= 48; spacer += 8) {
             app::SheetView view(nullptr);
             view.setProvider([spacer] {
-                const auto picture = [](int height) {
-                    return "<img src=\"" +
-                           fl::addSheetFigure("<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                              "width=\"10\" height=\"10\"/>") +
-                           "\" width=\"100\" height=\"" + std::to_string(height) + "\">";
-                };
                 std::string html = "<p>" + picture(spacer + 1) + "</p>";
                 for (int i = 1; i <= 8; ++i)
                     html += "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">" +
@@ -213,11 +215,7 @@ private slots:
         for (int spacer = 0; spacer < 60; spacer += 6) {
             app::SheetView view(nullptr);
             view.setProvider([spacer] {
-                std::string html = "<p><img src=\"" +
-                                   fl::addSheetFigure("<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                                      "width=\"10\" height=\"10\"/>") +
-                                   "\" width=\"100\" height=\"" + std::to_string(spacer + 1) +
-                                   "\"></p>";
+                std::string html = "<p>" + picture(spacer + 1) + "</p>";
                 for (int i = 1; i <= 14; ++i) {
                     const std::vector<fl::StepRow> rows = {
                         {fl::mathImg(fl::parse("(U_2*N_1)/N_2")), fl::varSpan("U_1"),
@@ -282,11 +280,7 @@ private slots:
         for (int spacer = 0; spacer < 600; spacer += 50) {
             app::SheetView view(nullptr);
             view.setProvider([spacer] {
-                std::string html = "<p><img src=\"" +
-                                   fl::addSheetFigure("<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                                      "width=\"10\" height=\"10\"/>") +
-                                   "\" width=\"100\" height=\"" + std::to_string(spacer + 1) +
-                                   "\"></p>";
+                std::string html = "<p>" + picture(spacer + 1) + "</p>";
                 for (int i = 1; i <= figures; ++i)
                     html += "<p>Tekst før figur " + std::to_string(i) +
                             "</p><p class=\"fig\"><img src=\"" +

@@ -4,9 +4,7 @@
 
 #include "circuit/circuit_compute.h"
 #include "circuit/circuit_walks.h"
-#include "explain/branch_angle_rows.h"
 #include "explain/circuit_steps.h"
-#include "explain/component_powers.h"
 #include "explain/explain_keys.h"
 #include "explain_fixture.h"
 
@@ -70,9 +68,7 @@ protected:
         const std::string shape = fl::topParallelGroup() ? "par" : "mixed";
         fl::CircuitSteps out =
             fl::buildCircuitSteps(shape, fl::topParallelGroup(), given, degrees(), {});
-        if (!out.info.auxVoltage)
-            fl::acBranchAngleRows(out.values, degrees(), out.info.capacitiveBranches);
-        fl::acPowerRows(out.values, degrees());
+        fl::acClosingRows(out.values, degrees(), out.info);
         return out;
     }
 

@@ -8,11 +8,9 @@
 #include "core/clock.h"
 #include "core/sheet_blocks.h"
 #include "core/sheet_images.h"
-#include "explain/branch_angle_rows.h"
 #include "explain/circuit_phasors.h"
 #include "explain/circuit_steps.h"
 #include "explain/circuit_worksheet.h"
-#include "explain/component_powers.h"
 #include "explain/explain_keys.h"
 #include "explain/worksheet_graphics.h"
 #include "explain_fixture.h"
@@ -79,11 +77,8 @@ protected:
                                   : top                  ? "par"
                                                          : "mixed";
         fl::CircuitSteps out = fl::buildCircuitSteps(shape, top, given, degrees(), {});
-        if (ac) {
-            if (!out.info.auxVoltage)
-                fl::acBranchAngleRows(out.values, degrees(), out.info.capacitiveBranches);
-            fl::acPowerRows(out.values, degrees());
-        }
+        if (ac)
+            fl::acClosingRows(out.values, degrees(), out.info);
         std::vector<fl::StepMismatch> bad, rounding;
         for (const auto& m : out.mismatches)
             (fl::relDiff(m.held, m.computed) > 0.01 ? bad : rounding).push_back(m);

@@ -9,7 +9,6 @@
 
 #include "catalogue/areas_lock_scope.h"
 #include "catalogue/random_values.h"
-#include "circuit/circuit_fixture.h"
 #include "circuit/circuit_json.h"
 #include "circuit/circuit_keys.h"
 #include "core/json.h"
@@ -18,6 +17,7 @@
 #include "core/sheet_images.h"
 #include "core/text_util.h"
 #include "learn/circuit_kinds.h"
+#include "learn/exercise_fixture.h"
 #include "solve/circuit_solve.h"
 
 namespace {
@@ -101,17 +101,8 @@ std::map<std::string, double> closedForms(const std::string& title, const fl::Ci
     return v;
 }
 
-class CircuitExerciseTest : public CircuitTest {
+class CircuitExerciseTest : public ExerciseTest {
 protected:
-    void SetUp() override {
-        CircuitTest::SetUp();
-        fl::resetSheetImages();
-    }
-    void TearDown() override {
-        fl::setCircuitExerciseProbe({});
-        fl::resetSheetImages();
-        CircuitTest::TearDown();
-    }
     // The user's own circuit: AC, a source field typed, a group and a selection.
     static void useUserCircuit() {
         fl::Circuit c = circuitOf(

@@ -11,7 +11,6 @@
 #include "catalogue/formula_catalogue.h"
 #include "catalogue/random_values.h"
 #include "catalogue/units.h"
-#include "circuit/circuit_fixture.h"
 #include "circuit/circuit_keys.h"
 #include "circuit/circuit_model.h"
 #include "core/expr.h"
@@ -20,6 +19,7 @@
 #include "core/text_util.h"
 #include "learn/circuit_exercise.h"
 #include "learn/circuit_kinds.h"
+#include "learn/exercise_fixture.h"
 #include "learn/formula_exercise.h"
 #include "learn/tekst_making.h"
 #include "learn/tekst_task.h"
@@ -31,18 +31,7 @@ namespace {
 constexpr double kLowVoltage = 1000;
 const std::set<double> kNetVoltages = {230, 400, 690};
 
-class ExerciseBoundsTest : public CircuitTest {
-protected:
-    void SetUp() override {
-        CircuitTest::SetUp();
-        fl::resetSheetImages();
-    }
-    void TearDown() override {
-        fl::setCircuitExerciseProbe({});
-        fl::resetSheetImages();
-        CircuitTest::TearDown();
-    }
-};
+using ExerciseBoundsTest = ExerciseTest;
 
 // Every formula category drawn 200 times: low voltage only, net voltages from the usual set,
 // a transformer that changes the voltage, and the answer exact against the main form.
