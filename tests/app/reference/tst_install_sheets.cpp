@@ -24,9 +24,6 @@ bool has(const std::string& text, const std::string& part) {
     return fl::contains(text, part);
 }
 
-const char* const kBadCode = "Skriv en IP-kode som IP44, IPX4, IP2X eller IP65 (første ciffer "
-                             "0–6, andet ciffer 0–9).";
-
 } // namespace
 
 class TestInstallSheets : public QObject {
@@ -101,10 +98,11 @@ private slots:
             {"", "", false, ""},
             {"   ", "", false, ""},
             {"<b>IP44</b>\"&", "", true, ""},
+            {"IP69K", "", true, ""},
         };
         for (const Case& c : cases) {
             const std::string html = sheet("ip", c.code);
-            QCOMPARE(has(html, kBadCode), c.bad);
+            QCOMPARE(has(html, fl::msgBox(fl::ipReadFault(c.code), true)), c.bad);
             QCOMPARE(has(html, "class=\"msg"), c.bad);
             std::string marked;
             for (std::size_t at = html.find("<tr class=\"calc\"><td><a href=\"");
@@ -128,8 +126,15 @@ private slots:
         }
         QCOMPARE(sheet("ip", "ip 44"), sheet("ip", "IP44"));
         QCOMPARE(sheet("ip", "   "), sheet("ip", ""));
-        // Typed text never reaches the sheet.
-        QCOMPARE(sheet("ip", "<b>IP44</b>\"&"), sheet("ip", "zz"));
+        // A refused code names what cannot be read; typed text reaches the sheet escaped.
+        QVERIFY(has(sheet("ip", "IP69K"), "<div class=\"msg bad\">Jeg kan ikke læse „K“ i "
+                                          "„IP69K“: K efter cifrene hører til "
+                                          "køretøjsstandarden ISO 20653"));
+        QVERIFY(!has(sheet("ip", "IP69K"), "første ciffer 0–6, andet ciffer 0–9"));
+        const std::string markup = sheet("ip", "<b>IP44</b>\"&");
+        QVERIFY(
+            has(markup, "Jeg kan ikke læse „&lt;B>IP44&lt;“: første ciffer kan ikke være „&lt;“"));
+        QVERIFY(!has(markup, "<B>IP44"));
         const std::string empty = sheet("ip", "");
         QVERIFY(empty.starts_with("<div class=\"card\"><p class=\"crumb\">IP = \"International "
                                   "Protection\"."));
