@@ -98,9 +98,7 @@ std::string ipSheet(const std::string& codeText) {
             second = codes.front().secondDigit;
             out += fl::ipExplain(codes);
         } else {
-            out += fl::msgBox("Skriv en IP-kode som IP44, IPX4, IP2X eller IP65 (første ciffer "
-                              "0–6, andet ciffer 0–9).",
-                              true);
+            out += fl::msgBox(fl::ipReadFault(codeText), true);
         }
     }
     out += "<p class=\"crumb\">IP = \"International Protection\". Første ciffer: beskyttelse mod "

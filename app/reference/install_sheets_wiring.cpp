@@ -30,32 +30,34 @@ std::string conductorCard() {
 }
 
 std::string rj45Card() {
-    static const char* const pairs[] = {"2 (orange)", "2 (orange)", "3 (grøn)", "1 (blå)",
-                                        "1 (blå)",    "3 (grøn)",   "4 (brun)", "4 (brun)"};
+    // Each standard's pair beside its colour: the orange and green pairs change pins.
     const auto wire = [](const std::string& key) {
         return "<td style=\"text-align:left\">" + fl::wireSwatch(key, 34) + " " +
-               fl::wireColourName(key) + "</td>";
+               fl::wireColourName(key) + "</td><td style=\"text-align:left\">" +
+               fl::wirePairName(key) + "</td>";
     };
     std::string out =
         openCard("Netværkskabel (Cat 5e / Cat 6) – RJ45-stik") +
         "<p class=\"hint0\">Stikket set forfra med kontakterne (de gyldne ben) opad og låsetappen "
         "nedad, væk fra dig. Så er <b>ben 1 til venstre</b> og ben 8 til højre. Farvekoden er den "
         "samme for Cat 5e og Cat 6.</p>" +
-        fl::figImg(fl::rj45Figure(), 680, 310, 680) + openTable({"Ben", "T-568B", "T-568A", "Par"});
+        fl::figImg(fl::rj45Figure(), 680, 310, 680) +
+        openTable({"Ben", "T-568B", "Par i B", "T-568A", "Par i A"});
     for (std::size_t pin = 0; pin < 8; ++pin)
         out += "<tr><td><b>" + std::to_string(pin + 1) + "</b></td>" + wire(fl::rj45T568B[pin]) +
-               wire(fl::rj45T568A[pin]) + "<td style=\"text-align:left\">" + pairs[pin] +
-               "</td></tr>";
+               wire(fl::rj45T568A[pin]) + "</tr>";
     return out + closeTable +
            leadList({
                {"Lige kabel",
                 "er det almindelige kabel fra pc til switch eller vægdåse: samme standard i begge "
-                "ender, T-568B. Et krydskabel har A i den ene ende og B i den anden og bruges "
-                "næsten ikke mere, fordi moderne udstyr selv bytter parrene."},
+                "ender. Her bruges oftest T-568B, men et kabel med T-568A i begge ender er lige "
+                "så godt. Et krydskabel har A i den ene ende og B i den anden og bruges næsten "
+                "ikke mere, fordi moderne udstyr selv bytter parrene."},
                {"Parrene:",
-                "ben 1–2 orange, 3–6 grøn, 4–5 blå og 7–8 brun. Lederne i et par er snoet om "
-                "hinanden – derfor ligger det grønne par på hver side af det blå. Snoningen må "
-                "højst løsnes de sidste ca. 13 mm, ellers falder hastigheden."},
+                "i T-568B ben 1–2 orange, 3–6 grøn, 4–5 blå og 7–8 brun; T-568A bytter det "
+                "orange og det grønne par (1–2 grøn, 3–6 orange). Lederne i et par er snoet om "
+                "hinanden – derfor ligger parret på ben 3–6 på hver side af det blå. Snoningen "
+                "må højst løsnes de sidste ca. 13 mm, ellers falder hastigheden."},
                {"Cat 6",
                 "har tykkere ledere og et plastkryds mellem parrene, så stikkene er tit todelte "
                 "eller har en fører. Farver og ben er de samme som i Cat 5e."},
@@ -109,13 +111,19 @@ std::string poeCard() {
     return out + closeTable +
            leadList({
                {"Mode A",
-                "(\"endspan\"): strømmen går på dataparrene 1–2 og 3–6, den ene pol på det "
-                "orange par og den anden på det grønne. Den lægges på parrenes midtpunkter som "
-                "fantomspænding, så data ikke forstyrres."},
+                "bruger dataparrene, ben 1–2 og 3–6: den ene pol på det orange par og den anden "
+                "på det grønne. Strømmen lægges på parrenes midtpunkter som fantomspænding, så "
+                "data ikke forstyrres."},
                {"Mode B",
-                "(\"midspan\"): strømmen går på de par, 10/100 Mbit/s ikke bruger til data: 4–5 "
-                "(+) og 7–8 (−). Udstyret skal kunne tage imod begge dele – det er switchen, der "
+                "bruger de ledige par, som 10/100 Mbit/s ikke sender data på: ben 4–5 (+) og 7–8 "
+                "(−). Udstyret skal kunne tage imod begge modes – det er strømkilden, der "
                 "vælger."},
+               {"Endspan og midspan",
+                "siger, hvor strømmen kommer fra – ikke hvilke par den går på. En endspan er en "
+                "PoE-switch, der selv sender strømmen; den kan bruge Mode A eller Mode B. En "
+                "midspan er en injektor mellem en almindelig switch og udstyret. Ved 10/100 "
+                "Mbit/s lægger den strømmen på de ledige par (Mode B), ved gigabit også på "
+                "dataparrene eller på alle fire par."},
                {"4 par",
                 "802.3bt bruger alle fire par og deler strømmen på to veje. Det halverer tabet i "
                 "kablet og giver plads til 60–90 W. Det kræver Cat 5e eller bedre i god stand med "

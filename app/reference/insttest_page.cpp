@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/json.h"
+#include "core/quantity.h"
 #include "core/sheet_blocks.h"
 #include "core/store.h"
 #include "core/text_util.h"
@@ -87,7 +89,10 @@ InstTestPage::InstTestPage(MainWindow* mainWindow)
     calcCard->endGrid();
     calcCard->addField(QStringLiteral("U0"), "Spænding målt ved tilslutningsstedet", "V",
                        QStringLiteral("230"));
-    calcCard->addField(QStringLiteral("U1"), "Spænding målt i udtaget", "V", QString());
+    ValueField* outlet =
+        calcCard->addField(QStringLiteral("U1"), "Spænding målt i udtaget", "V", QString());
+    // Named as the sheet and its messages name it; "U1" alone reads as a primary voltage.
+    outlet->symbolLabel->setText(QString::fromStdString(fl::symHtml("U_udtag")));
     groupChoice = calcCard->addChoice(
         QStringLiteral("Gruppe"),
         toChoices({{"andet", "Andre grupper – grænse 5 %"}, {"lys", "Belysning – grænse 3 %"}}),

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "catalogue/drop_limits.h"
 #include "catalogue/feature_areas.h"
 #include "core/text_util.h"
 

@@ -1,6 +1,8 @@
 // Help texts: direct current, batteries and the transformer.
 #include "catalogue/formula_help_content.h"
 
+#include "catalogue/drop_limits.h"
+
 namespace fl {
 
 void addDirectCurrentHelp(FormelHelpTable& t) {
@@ -108,8 +110,8 @@ void addDirectCurrentHelp(FormelHelpTable& t) {
     addFormelHelp(
         t, "vd3",
         "Bruges til at udtrykke spændingsfaldet i procent af forsyningsspændingen, så det kan "
-        "sammenlignes med grænsen i installationsreglerne (typisk højst 4–5 %). Fx 9,2 V fald "
-        "ved 230 V er 4 %.",
+        "sammenlignes med grænsen i installationsreglerne: højst " +
+            std::string(dropLimitsText) + ". Fx er 6,9 V fald ved 230 V netop 3 %.",
         {{"dUp", "Spændingsfaldet i procent af forsyningsspændingen (%)."},
          {"dU", "Spændingsfaldet i volt."},
          {"U", "Forsyningsspændingen i volt, fx 230 eller 400."}});

@@ -1,5 +1,6 @@
 #include "reference/inst_cards_fixed.h"
 
+#include "catalogue/drop_limits.h"
 #include "reference/inst_tables.h"
 
 namespace fl {
@@ -120,8 +121,8 @@ std::vector<InstCard> verificationCards() {
              "til elektroderne."),
         card("test", "fald",
              "Hvor stort må spændingsfaldet højst være fra forsyningspunktet til brugsstedet?",
-             "<b>3 % for belysning, 5 % for andre grupper</b> (Tabel G.52.1) – ved 230 V altså "
-             "<b>6,9 V</b> og <b>11,5 V</b>."),
+             "<b>" + std::string(dropLimitsText) +
+                 "</b> – ved 230 V altså <b>6,9 V</b> og <b>11,5 V</b>."),
         card("test", "pol", "Hvad kontrollerer du ved polaritetsprøven?",
              "At <b>fase og nul sidder rigtigt i alle udtag</b>: afbrydere og enpolede sikringer "
              "i fasen, fasen på midterkontakten i fatninger med skruegevind. Installationstesteren "

@@ -4,13 +4,18 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/drop_limits.h"
+#include "catalogue/isolate.h"
 #include "catalogue/units.h"
 #include "core/form_reading.h"
 #include "core/number_format.h"
+#include "core/overflow.h"
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
 #include "core/step_eval.h"
 #include "core/text_util.h"
+#include "tools/cable_tool_shared.h"
+#include "tools/solver_format.h"
 
 namespace fl {
 
@@ -28,12 +33,51 @@ const std::string& shown(const std::string& key) {
     return shownKeys().at(key);
 }
 
-ToolOut failed(ToolOut out, const std::string& text) {
+ToolOut failedWithBox(ToolOut out, std::string box) {
     out.ok = false;
     out.html.clear();
     out.values.clear();
-    out.message = msgBox(text, true);
+    out.message = std::move(box);
     return out;
+}
+
+ToolOut failed(ToolOut out, const std::string& text) {
+    return failedWithBox(std::move(out), msgBox(text, true));
+}
+
+// The bad fields of kv under the names the sheet shows them by.
+KnownValues shownBadFields(const KnownValues& kv) {
+    KnownValues named;
+    for (const auto& key : kv.bad)
+        named.bad.push_back(shown(key));
+    for (const auto& key : kv.tooLarge)
+        named.tooLarge.push_back(shown(key));
+    return named;
+}
+
+// The bad box for what is wrong with the two measured voltages, "" when nothing is. The outlet lies
+// after the supply point on the same circuit, so its voltage can only be lower: a higher one is a
+// measuring or typing error and must not pass as a small drop.
+std::string measuredVoltagesFault(const KnownValues& kv) {
+    FieldRange supply = supplyVoltageRange("U0", shown("U0"), "spændingen ved tilslutningsstedet");
+    ToolOut range;
+    if (refuseOutOfRange(range, kv, {supply}))
+        return range.message;
+    const double u0 = kv.values.at("U0");
+    const double u1 = kv.values.at("U1");
+    const std::string outlet = varSpan(shown("U1"));
+    if (u1 < 0)
+        return msgBox(outlet + " kan ikke være negativ – en målt spænding er altid positiv. Tjek "
+                               "målingen i udtaget.",
+                      true);
+    if (u1 > u0)
+        return msgBox(outlet + " = " + fmtValUnit(u1, "V") + " er højere end " +
+                          varSpan(shown("U0")) + " = " + fmtValUnit(u0, "V") +
+                          ". Spændingen i udtaget kan ikke være højere end ved "
+                          "tilslutningsstedet – det er en måle- eller tastefejl. Mål igen, og "
+                          "tjek, at de to spændinger ikke er byttet om.",
+                      true);
+    return "";
 }
 
 } // namespace
@@ -48,12 +92,8 @@ ToolOut instTestSolve(const std::map<std::string, std::string>& fields, bool lig
         form[key] = it == fields.end() ? "" : it->second;
     }
     const KnownValues kv = knownValues(form);
-    if (!kv.bad.empty()) {
-        std::vector<std::string> spans;
-        for (const auto& key : kv.bad)
-            spans.push_back(varSpan(shown(key)));
-        return failed(std::move(out), "Jeg kan ikke læse " + join(spans, ", "));
-    }
+    if (!kv.bad.empty())
+        return failedWithBox(std::move(out), unreadableMessage(shownBadFields(kv)));
     const auto& known = kv.values;
     const bool earthPair = known.count("U_L") && known.count("I_dn");
     const bool dropPair = known.count("U0") && known.count("U1");
@@ -106,6 +146,8 @@ ToolOut instTestSolve(const std::map<std::string, std::string>& fields, bool lig
             const double u0 = known.at("U0");
             if (!(u0 > 0))
                 return failed(std::move(out), notPositive);
+            if (std::string fault = measuredVoltagesFault(kv); !fault.empty())
+                return failedWithBox(std::move(out), std::move(fault));
             steps.emplace_back(
                 "Spændingsfaldet i volt – forskellen mellem tilslutningsstedet og udtaget",
                 stepEvalText("dU", "U_tilslutning-U_udtag", v, "V", nullptr).html);
@@ -113,7 +155,7 @@ ToolOut instTestSolve(const std::map<std::string, std::string>& fields, bool lig
                                stepEvalText("dUp", "dU*100/U_tilslutning", v, "%", nullptr).html);
             const double dU = v.at("dU");
             const double dUp = v.at("dUp");
-            const double limit = lighting ? 3 : 5;
+            const double limit = lighting ? dropLimitLighting : dropLimitOther;
             // Measured voltages are typed rounded; a drop a hair above the limit passes.
             const bool within = limit + 1e-9 >= dUp;
             steps.emplace_back(
@@ -133,6 +175,8 @@ ToolOut instTestSolve(const std::map<std::string, std::string>& fields, bool lig
             out.values.push_back({"V", dU, "dU"});
             out.values.push_back({"%", dUp, "dUp"});
         }
+    } catch (const TooLargeError&) {
+        return failed(std::move(out), tooLargeAnswerText);
     } catch (const std::exception&) {
         return failed(std::move(out), notPositive);
     }

@@ -1,5 +1,7 @@
 #include "reference/inst_tests.h"
 
+#include "catalogue/drop_limits.h"
+
 namespace fl {
 
 namespace {
@@ -236,12 +238,11 @@ std::vector<InstTest> buildTests() {
          "– især det fjerneste udtag på lange grupper.",
          "Spændingen falder langs et belastet kabel. Et for stort fald giver lamper, der lyser "
          "svagere, og motorer, der bliver overbelastede og varme, fordi de trækker mere strøm.",
-         "Højst 3 % for belysning og højst 5 % for andre grupper (Tabel G.52.1) – ved 230 V altså "
-         "6,9 V henholdsvis 11,5 V.",
+         "Højst " + std::string(dropLimitsText) + " – ved 230 V altså 6,9 V henholdsvis 11,5 V.",
          "Under grænsen = i orden. Over grænsen = gruppen skal have et større tværsnit eller "
          "deles op. Et stort fald ved en lille belastning tyder på en dårlig samling.",
-         {"Indstil spændingsmålingen med grænsen i procent (3 % for belysning, 5 % for andre "
-          "grupper) og 230 V som mærkespænding.",
+         {"Indstil spændingsmålingen med grænsen i procent – " + std::string(dropLimitsText) +
+              " – og 230 V som mærkespænding.",
           "Mål spændingen ved forsyningspunktet (kabelskab eller måler).",
           "Sæt mærkespændingen til den målte værdi ved forsyningspunktet, og mål ved det "
           "fjerneste udtag i gruppen.",

@@ -22,17 +22,61 @@ std::string normalise(const std::string& text) {
     return out;
 }
 
+bool in(char c, std::string_view set) {
+    return set.find(c) != std::string_view::npos;
+}
+
+// The first character of text, with the continuation bytes of a multi-byte one.
+std::string_view firstChar(std::string_view text) {
+    std::size_t n = 1;
+    while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        ++n;
+    return text.substr(0, n);
+}
+
+// In quotes for a message; a long text is cut after a few characters, at a character's start.
+std::string quoted(std::string_view text) {
+    constexpr std::size_t shown = 16;
+    if (text.size() <= shown)
+        return "„" + htmlEscape(text) + "“";
+    std::size_t cut = shown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "„" + htmlEscape(text.substr(0, cut)) + "…“";
+}
+
+// What cannot be read in a part that is left over after the digits and the letters read.
+std::string restFault(const std::string& whole, std::string_view rest, const IpCode& code) {
+    const std::string head = "Jeg kan ikke læse " + quoted(rest) + " i " + quoted(whole) + ": ";
+    if (!code.supplement.empty() && in(rest[0], "ABCD"))
+        return head + quoted(firstChar(rest)) + " skal stå før " + quoted(code.supplement) +
+               " – først A, B, C eller D, så H, M, S eller W (fx IP44DH).";
+    if (rest == "K")
+        return head + "K efter cifrene hører til køretøjsstandarden ISO 20653 (fx IP69K, "
+                      "højtryks- og damprensning) og står ikke i tabellerne her, som følger "
+                      "IEC 60529.";
+    return head + "efter cifrene kan der kun stå ét af bogstaverne A, B, C eller D og derefter "
+                  "ét af H, M, S eller W.";
+}
+
 // A whole part as "(IP)?[0-6X][0-9X][A-D]?[HMSW]?": the prefix is optional, the additional
 // letter comes before the supplementary one. Scanned by hand: std::regex recurses per
-// character and warns under the sanitizer build.
-bool readCode(std::string_view part, IpCode& code) {
-    const auto in = [](char c, std::string_view set) {
-        return set.find(c) != std::string_view::npos;
-    };
+// character and warns under the sanitizer build. Returns what cannot be read, "" for a code.
+std::string readCode(const std::string& whole, IpCode& code) {
+    std::string_view part = whole;
     if (part.starts_with("IP"))
         part.remove_prefix(2);
-    if (part.size() < 2 || !in(part[0], "0123456X") || !in(part[1], "0123456789X"))
-        return false;
+    const std::string head = "Jeg kan ikke læse " + quoted(whole) + ": ";
+    if (part.empty())
+        return head + "cifrene mangler – skriv fx IP44.";
+    if (!in(part[0], "0123456X"))
+        return head + "første ciffer kan ikke være " + quoted(firstChar(part)) +
+               " – det er 0–6 eller X.";
+    if (part.size() < 2)
+        return head + "andet ciffer mangler – det er 0–9 eller X.";
+    if (!in(part[1], "0123456789X"))
+        return head + "andet ciffer kan ikke være " + quoted(firstChar(part.substr(1))) +
+               " – det er 0–9 eller X.";
     code.firstDigit = part.substr(0, 1);
     code.secondDigit = part.substr(1, 1);
     part.remove_prefix(2);
@@ -45,9 +89,26 @@ bool readCode(std::string_view part, IpCode& code) {
         part.remove_prefix(1);
     }
     if (!part.empty())
-        return false;
+        return restFault(whole, part, code);
     code.code = "IP" + code.firstDigit + code.secondDigit + code.letter + code.supplement;
-    return true;
+    return "";
+}
+
+// Reads the codes into the list; returns what could not be read, "" when every part read.
+std::string readCodes(const std::string& text, std::vector<IpCode>& codes) {
+    codes.clear();
+    for (const auto& part : split(normalise(text), '/')) {
+        if (part.empty())
+            continue;
+        IpCode code;
+        if (std::string fault = readCode(part, code); !fault.empty())
+            return fault;
+        codes.push_back(std::move(code));
+    }
+    if (codes.empty())
+        return "Skriv en IP-kode som IP44, IPX4, IP2X eller IP65 (første ciffer 0–6, andet "
+               "ciffer 0–9).";
+    return "";
 }
 
 std::string digitText(const std::vector<IpDigit>& table, const std::string& digit) {
@@ -72,16 +133,12 @@ std::string letterCell(const std::string& letter) {
 } // namespace
 
 bool ipParse(const std::string& text, std::vector<IpCode>& codes) {
-    codes.clear();
-    for (const auto& part : split(normalise(text), '/')) {
-        if (part.empty())
-            continue;
-        IpCode code;
-        if (!readCode(part, code))
-            return false;
-        codes.push_back(std::move(code));
-    }
-    return !codes.empty();
+    return readCodes(text, codes).empty();
+}
+
+std::string ipReadFault(const std::string& text) {
+    std::vector<IpCode> codes;
+    return readCodes(text, codes);
 }
 
 std::string ipExplain(const std::vector<IpCode>& codes) {

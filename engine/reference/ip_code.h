@@ -19,6 +19,10 @@ struct IpCode {
 // list is meaningless then.
 bool ipParse(const std::string& text, std::vector<IpCode>& codes);
 
+// Why ipParse refuses the text, naming the part and the character it cannot read (HTML, for a
+// bad box); "" when it reads.
+std::string ipReadFault(const std::string& text);
+
 // The explanation of every code in order: the code line and a table of its digits and
 // letters; "" for an empty list.
 std::string ipExplain(const std::vector<IpCode>& codes);

@@ -168,7 +168,8 @@ void plugFrontView(PlugDrawing& d, double x, const std::vector<std::string>& pin
 std::string rj45Figure() {
     PlugDrawing d{{}, palette().text, gold};
     plugFrontView(d, 393, rj45T568B, "T-568B", "den almindelige", "samme i begge ender");
-    plugFrontView(d, 593, rj45T568A, "T-568A", "kun til krydskabler", "A i én ende, B i den anden");
+    // A in both ends is as good a straight cable as B; a crossover cable mixes the two.
+    plugFrontView(d, 593, rj45T568A, "T-568A", "også samme i begge ender", "A + B = krydskabel");
     obliquePlug(d);
     d.parts.push_back(svgText(150, 272, "Hold stikket sådan – så er", "middle", "s16"));
     d.parts.push_back(svgText(150, 292, "ben 1 til venstre og ben 8 til højre", "middle", "s16"));

@@ -13,6 +13,9 @@ namespace fl {
 std::string stripeColour(const std::string& key);
 // "hvid/orange", "blå", "brun", ...
 std::string wireColourName(const std::string& key);
+// The pair the wire belongs to, by its colour: "1 (blå)", "2 (orange)", "3 (grøn)", "4 (brun)".
+// The pairs keep their numbers in both wirings; only the pins they land on differ.
+std::string wirePairName(const std::string& key);
 // Inline HTML swatch, width / 8 cells (at least 2); a white wire alternates white and stripe.
 std::string wireSwatch(const std::string& key, int width);
 

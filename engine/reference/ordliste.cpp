@@ -1,5 +1,6 @@
 #include "reference/ordliste.h"
 
+#include "catalogue/drop_limits.h"
 #include "catalogue/feature_areas.h"
 
 #include <utility>

@@ -2,6 +2,7 @@
 #include "reference/network_figures.h"
 
 #include <algorithm>
+#include <map>
 
 namespace fl {
 
@@ -22,6 +23,13 @@ std::string wireColourName(const std::string& key) {
     if (name == "netblå")
         name = "blå";
     return isWhite(key) ? "hvid/" + name : name;
+}
+
+std::string wirePairName(const std::string& key) {
+    static const std::map<std::string, std::string> pairNumbers = {
+        {"netblå", "1"}, {"orange", "2"}, {"grøn", "3"}, {"brun", "4"}};
+    const std::string colour = stripeColour(key);
+    return pairNumbers.at(colour) + " (" + wireColourName(colour) + ")";
 }
 
 std::string wireSwatch(const std::string& key, int width) {

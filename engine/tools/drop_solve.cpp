@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "catalogue/drop_limits.h"
 #include "core/form_reading.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
@@ -23,7 +24,7 @@ struct LimitRow {
 };
 
 const LimitRow limitRows[] = {
-    {"A – forsynet direkte fra offentligt forsyningssystem", 3, 5},
+    {"A – forsynet direkte fra offentligt forsyningssystem", dropLimitLighting, dropLimitOther},
     {"B – forsynet fra privat lavspændingsforsyning", 6, 8},
 };
 

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "catalogue/drop_limits.h"
 #include "core/json.h"
 #include "core/store.h"
 #include "shell/stored_string.h"
@@ -28,8 +29,9 @@ KabelPage::KabelPage(MainWindow* mainWindow)
     : ToolPage(mainWindow, QStringLiteral("Værktøj · formelsamling s. 6"),
                QStringLiteral("Kabeldimensionering (spændingsfald)"),
                QStringLiteral("Finder det mindste standardtværsnit, hvor spændingsfaldet holder "
-                              "sig under grænsen. Skriv den største tilladte grænse for jeres "
-                              "installationstype. Giv strømmen I – eller effekten P og cos φ."),
+                              "sig under grænsen – højst ") +
+                   QString::fromUtf8(fl::dropLimitsText) +
+                   QStringLiteral(". Giv strømmen I – eller effekten P og cos φ."),
                QStringLiteral("Kabeldimensionering")) {
     systemBox =
         form->addChoice(QStringLiteral("System"),
@@ -46,7 +48,7 @@ KabelPage::KabelPage(MainWindow* mainWindow)
     form->addField(QStringLiteral("Lk"), "Kabellængde (enkelt vej)", "m", QString());
     limitField = form->addField(QStringLiteral("dUpmax"),
                                 "Største tilladte spændingsfald – afhænger af installationstypen",
-                                "%", QString::fromStdString(storedString("kabel_dU", "4")));
+                                "%", QString::fromStdString(storedString("kabel_dU", "5")));
     conductorBox =
         form->addChoice(QStringLiteral("Leder"),
                         {{QStringLiteral("0.0175"), QStringLiteral("Kobber (ρ = 0,0175)")},

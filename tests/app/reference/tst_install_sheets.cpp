@@ -24,9 +24,6 @@ bool has(const std::string& text, const std::string& part) {
     return fl::contains(text, part);
 }
 
-const char* const kBadCode = "Skriv en IP-kode som IP44, IPX4, IP2X eller IP65 (første ciffer "
-                             "0–6, andet ciffer 0–9).";
-
 } // namespace
 
 class TestInstallSheets : public QObject {
@@ -101,10 +98,11 @@ private slots:
             {"", "", false, ""},
             {"   ", "", false, ""},
             {"<b>IP44</b>\"&", "", true, ""},
+            {"IP69K", "", true, ""},
         };
         for (const Case& c : cases) {
             const std::string html = sheet("ip", c.code);
-            QCOMPARE(has(html, kBadCode), c.bad);
+            QCOMPARE(has(html, fl::msgBox(fl::ipReadFault(c.code), true)), c.bad);
             QCOMPARE(has(html, "class=\"msg"), c.bad);
             std::string marked;
             for (std::size_t at = html.find("<tr class=\"calc\"><td><a href=\"");
@@ -128,8 +126,15 @@ private slots:
         }
         QCOMPARE(sheet("ip", "ip 44"), sheet("ip", "IP44"));
         QCOMPARE(sheet("ip", "   "), sheet("ip", ""));
-        // Typed text never reaches the sheet.
-        QCOMPARE(sheet("ip", "<b>IP44</b>\"&"), sheet("ip", "zz"));
+        // A refused code names what cannot be read; typed text reaches the sheet escaped.
+        QVERIFY(has(sheet("ip", "IP69K"), "<div class=\"msg bad\">Jeg kan ikke læse „K“ i "
+                                          "„IP69K“: K efter cifrene hører til "
+                                          "køretøjsstandarden ISO 20653"));
+        QVERIFY(!has(sheet("ip", "IP69K"), "første ciffer 0–6, andet ciffer 0–9"));
+        const std::string markup = sheet("ip", "<b>IP44</b>\"&");
+        QVERIFY(
+            has(markup, "Jeg kan ikke læse „&lt;B>IP44&lt;“: første ciffer kan ikke være „&lt;“"));
+        QVERIFY(!has(markup, "<B>IP44"));
         const std::string empty = sheet("ip", "");
         QVERIFY(empty.starts_with("<div class=\"card\"><p class=\"crumb\">IP = \"International "
                                   "Protection\"."));
@@ -171,20 +176,41 @@ private slots:
         QVERIFY(has(html, fl::colourSwatch("gy", 34) + fl::colourSwatch("blå", 14) + " "));
         QVERIFY(has(html, "<p class=\"hint0\"><b>Enfaset:</b> fase (L) brun, nul (N) lyseblå og "
                           "jord (PE) grøn-gul.</p>"));
-        // Pins 1 to 8 with both wirings and their pairs, in order.
-        const char* const pairs[] = {"2 (orange)", "2 (orange)", "3 (grøn)", "1 (blå)",
-                                     "1 (blå)",    "3 (grøn)",   "4 (brun)", "4 (brun)"};
-        std::size_t at = html.find("<th>Ben</th><th>T-568B</th><th>T-568A</th><th>Par</th>");
+        // Pins 1 to 8 with each wiring's colour and pair, in order: the orange and green
+        // pairs change pins between B and A.
+        const char* const pairsB[] = {"2 (orange)", "2 (orange)", "3 (grøn)", "1 (blå)",
+                                      "1 (blå)",    "3 (grøn)",   "4 (brun)", "4 (brun)"};
+        const char* const pairsA[] = {"3 (grøn)", "3 (grøn)",   "2 (orange)", "1 (blå)",
+                                      "1 (blå)",  "2 (orange)", "4 (brun)",   "4 (brun)"};
+        std::size_t at =
+            html.find("<th>Ben</th><th>T-568B</th><th>Par i B</th><th>T-568A</th><th>Par i A</th>");
         QVERIFY(at != std::string::npos);
-        for (int pin = 0; pin < 8; ++pin) {
+        const auto cell = [](const std::string& text) {
+            return "<td style=\"text-align:left\">" + text + "</td>";
+        };
+        for (std::size_t pin = 0; pin < 8; ++pin) {
             at = html.find("<tr><td><b>" + std::to_string(pin + 1) + "</b></td>", at);
             QVERIFY(at != std::string::npos);
             const std::string row = html.substr(at, html.find("</tr>", at) - at);
-            QVERIFY(has(row, fl::wireColourName(fl::rj45T568B[std::size_t(pin)])));
-            QVERIFY(has(row, fl::wireColourName(fl::rj45T568A[std::size_t(pin)])));
-            QVERIFY2(
-                row.ends_with(std::string("<td style=\"text-align:left\">") + pairs[pin] + "</td>"),
-                row.c_str());
+            const std::string b = fl::wireColourName(fl::rj45T568B[pin]);
+            const std::string a = fl::wireColourName(fl::rj45T568A[pin]);
+            QVERIFY2(has(row, " " + b + "</td>" + cell(pairsB[pin]) + "<td"), row.c_str());
+            QVERIFY2(row.ends_with(" " + a + "</td>" + cell(pairsA[pin])), row.c_str());
+        }
+        // A straight cable may be A or B; only A against B is a crossover.
+        QVERIFY(has(html, "et kabel med T-568A i begge ender er lige så godt"));
+        QVERIFY(has(html, "T-568A bytter det orange og det grønne par (1–2 grøn, 3–6 orange)"));
+        // The PoE modes name their pins; where the power comes from is another matter.
+        QVERIFY(has(html, "<li><b>Mode A</b> bruger dataparrene, ben 1–2 og 3–6"));
+        QVERIFY(has(html, "<li><b>Mode B</b> bruger de ledige par, som 10/100 Mbit/s ikke sender "
+                          "data på: ben 4–5 (+) og 7–8 (−)."));
+        QVERIFY(has(html, "<li><b>Endspan og midspan</b> siger, hvor strømmen kommer fra – ikke "
+                          "hvilke par den går på. En endspan er en PoE-switch, der selv sender "
+                          "strømmen; den kan bruge Mode A eller Mode B."));
+        for (const char* mode : {"Mode A", "Mode B"}) {
+            const std::size_t item = html.find(std::string("<li><b>") + mode + "</b>");
+            const std::string text = html.substr(item, html.find("</li>", item) - item);
+            QVERIFY2(!has(text, "endspan") && !has(text, "midspan"), text.c_str());
         }
         // The three figures: conductors, plug and PoE.
         const app::SheetContent content =

@@ -231,6 +231,11 @@ private slots:
         QCOMPARE(page->calculatorCard()->texts(),
                  (std::map<std::string, std::string>{
                      {"I_dn", "30m"}, {"U0", "230"}, {"U1", ""}, {"U_L", "50"}}));
+        // The outlet's field is named as the sheet and its messages name it.
+        QVERIFY(page->calculatorCard()
+                    ->field(QStringLiteral("U1"))
+                    ->symbolLabel->text()
+                    .contains(QStringLiteral("U<sub>udtag</sub>")));
         auto* group = page->calculatorCard()->findChild<QComboBox*>();
         QCOMPARE(group->currentText(), QStringLiteral("Andre grupper – grænse 5 %"));
 
@@ -250,6 +255,8 @@ private slots:
             {"50", "30m", "230", "218", false, "5,2174 % > 5 %", "<p class=\"bad\">✗ ", false},
             {"", "", "", "", false, "Udfyld tilladt berøringsspænding", "", true},
             {"50", "0", "", "", false, "Værdierne skal være større end 0.", "", true},
+            // An outlet above the supply point is a measuring error, never within the limit.
+            {"", "", "230", "240", false, "det er en måle- eller tastefejl", "", true},
         };
         for (const Case& c : cases) {
             setText(page, "U_L", c.uL);

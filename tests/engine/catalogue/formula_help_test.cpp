@@ -139,8 +139,8 @@ TEST(FormulaHelp, AddReplacesAnEntry) {
     EXPECT_EQ(table["x"].vars.size(), 2u);
 }
 
-// Texts that once taught the physics the wrong way round: the earth resistance does not make
-// the RCD trip, and no voltage is used up on the way along a cable.
+// Texts that once taught something false: the earth resistance does not make the RCD trip, no
+// voltage is used up on the way along a cable, and the drop limit is that of table G.52.1.
 TEST(FormulaHelp, PhysicsTheRightWayRound) {
     const struct {
         const char* id;
@@ -151,6 +151,7 @@ TEST(FormulaHelp, PhysicsTheRightWayRound) {
          "får RCD'en til at slå fra"},
         {"vd1", "den del af den, der ligger over kablets modstand", "forsvinder"},
         {"vd2", "den del af spændingen, der ligger over kablet", "forsvinder"},
+        {"vd3", "højst 3 % for belysning, 5 % for andre grupper (Tabel G.52.1)", "4–5 %"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

@@ -2,6 +2,7 @@
 // value worked out here, never a value copied from the code.
 
 #include "catalogue/formula_catalogue.h"
+#include "catalogue/formula_help.h"
 #include "core/expr.h"
 #include "reference/inst_cards.h"
 #include "reference/inst_tables.h"
@@ -97,7 +98,7 @@ TEST(InstLimits, VerificationTests) {
           "Z<sub>s</sub> ≤ " + l.zsC13 + " Ω"}},
         {"fald limit",
          testText("fald", false),
-         {"Højst 3 % for belysning", "højst 5 % for andre grupper",
+         {"Højst 3 % for belysning, 5 % for andre grupper",
           l.drop3 + " V henholdsvis " + l.drop5 + " V"}},
         {"fald steps",
          testText("fald", true),
@@ -165,6 +166,44 @@ TEST(InstLimits, CardsAndGlossary) {
                 << row.source << " lacks \"" << want << "\":\n"
                 << row.text;
     }
+}
+
+// Table G.52.1 is the one truth about the voltage drop: every text that states the limit says
+// it in the same words, and no text about the voltage drop names another percentage.
+TEST(InstLimits, VoltageDropLimitsSaidOneWay) {
+    const std::string limits = "3 % for belysning, 5 % for andre grupper (Tabel G.52.1)";
+    const fl::FormelHelp* help = fl::formulaHelp("vd3");
+    ASSERT_NE(help, nullptr);
+    const std::pair<std::string, std::string> stating[] = {
+        {"glossary Spændingsfald", glossaryText("Spændingsfald")},
+        {"glossary Spændingsfald (test)", glossaryText("Spændingsfald (test)")},
+        {"help vd3", help->useText},
+        {"card in:test:fald", cardText("in:test:fald")},
+        {"test fald limit", testText("fald", false)},
+        {"test fald steps", testText("fald", true)},
+    };
+    for (const auto& [source, text] : stating)
+        EXPECT_NE(text.find(limits), std::string::npos) << source << ":\n" << text;
+
+    std::vector<std::pair<std::string, std::string>> all;
+    for (const auto& e : fl::ordlisteCatalogue())
+        all.emplace_back("glossary " + e.term, e.explanation + "\n" + e.formula);
+    for (const auto& c : fl::allInstCards())
+        all.emplace_back(c.id, c.question + "\n" + c.answer);
+    for (const auto& t : fl::instTests())
+        all.emplace_back("test " + t.id, testText(t.id, false) + testText(t.id, true));
+    for (const auto& f : fl::formulaCatalogue())
+        all.emplace_back("help " + f.id, fl::formulaHelp(f.id)->useText);
+    int aboutDrop = 0;
+    for (const auto& [source, text] : all) {
+        if (text.find("pændingsfald") == std::string::npos)
+            continue;
+        ++aboutDrop;
+        for (const char* other : {"4 %", "4–5 %", "4-5 %"})
+            EXPECT_EQ(text.find(other), std::string::npos) << source << " says " << other << ":\n"
+                                                           << text;
+    }
+    EXPECT_GE(aboutDrop, 6);
 }
 
 // The trip curves agree with the card's B/C/D ranges, and C's factor gives its C16 limit.

@@ -126,6 +126,22 @@ TEST_F(InstTestSolve, Failures) {
         "tilladte overgangsmodstand til jord – og/eller de to målte spændinger for at få "
         "spændingsfaldet.";
     const std::string positive = "Værdierne skal være større end 0.";
+    const std::string tooLarge = "Tallene er for store til at regne med – undervejs bliver et tal "
+                                 "større, end programmet kan rumme. Tjek præfikserne og "
+                                 "tierpotenserne.";
+    const std::string uL = "<span class=\"v\">U<sub>L</sub></span>";
+    const std::string iDn = "<span class=\"v\">I<sub>Δn</sub></span>";
+    const std::string supply = "<span class=\"v\">U<sub>tilslutning</sub></span>";
+    const std::string outlet = "<span class=\"v\">U<sub>udtag</sub></span>";
+    const auto above = [&](const std::string& u1, const std::string& u0) {
+        return outlet + " = " + u1 + " er højere end " + supply + " = " + u0 +
+               ". Spændingen i udtaget kan ikke være højere end ved tilslutningsstedet – det er "
+               "en måle- eller tastefejl. Mål igen, og tjek, at de to spændinger ikke er byttet "
+               "om.";
+    };
+    const std::string supplyRange =
+        supply + " (spændingen ved tilslutningsstedet) skal være en forsyningsspænding mellem 1 V "
+                 "og 1000 V (lavspænding). Skriv den i volt, fx 230 V eller 400 V.";
     struct Case {
         Fields fields;
         std::string message;
@@ -153,7 +169,26 @@ TEST_F(InstTestSolve, Failures) {
         {{{"U0", "0"}, {"U1", "225"}}, positive},
         {{{"U0", "-230"}, {"U1", "225"}}, positive},
         {{{"U_L", "50"}, {"I_dn", "30m"}, {"U0", "0"}, {"U1", "225"}}, positive},
-        {{{"U_L", "1e300"}, {"I_dn", "1e-300"}}, positive},
+        // Positive numbers whose quotient no double holds are too large, not too small.
+        {{{"U_L", "1e300"}, {"I_dn", "1e-300"}}, tooLarge},
+        {{{"U_L", "1e300"}, {"I_dn", "1e-300"}, {"U0", "230"}, {"U1", "225"}}, tooLarge},
+        {{{"U_L", "1e400"}, {"I_dn", "30m"}},
+         "Tallet for " + uL + " er for stort til at regne med."},
+        {{{"U_L", "1e400"}, {"I_dn", "x"}},
+         unreadable + iDn + ". Tallet for " + uL + " er for stort til at regne med."},
+        // The outlet lies after the supply point: a higher voltage there is a measuring or
+        // typing error, never a drop within the limit.
+        {{{"U0", "230"}, {"U1", "240"}}, above("240 V", "230 V")},
+        {{{"U0", "230"}, {"U1", "230,5"}}, above("230,5 V", "230 V")},
+        {{{"U_L", "50"}, {"I_dn", "30m"}, {"U0", "225"}, {"U1", "230"}}, above("230 V", "225 V")},
+        {{{"U0", "230"}, {"U1", "-5"}},
+         outlet + " kan ikke være negativ – en målt spænding er altid positiv. Tjek målingen i "
+                  "udtaget."},
+        // A supply voltage outside low voltage is a slip of a prefix; a tiny one once made a
+        // 100 % drop pass.
+        {{{"U0", "2000"}, {"U1", "1990"}}, supplyRange},
+        {{{"U0", "0,5"}, {"U1", "0,4"}}, supplyRange},
+        {{{"U0", "1e-300"}, {"U1", "0"}}, supplyRange},
     };
     for (const auto& c : cases) {
         std::string trace;
@@ -168,6 +203,7 @@ TEST_F(InstTestSolve, Failures) {
             EXPECT_TRUE(out.values.empty());
             EXPECT_EQ(out.title, "Installationstest");
             EXPECT_FALSE(has(out.message, "inf"));
+            EXPECT_FALSE(has(out.message, "✓"));
         }
     }
 }
@@ -241,8 +277,8 @@ TEST_F(InstTestSolve, DropGrid) {
         {"230", "225", 230, 225},       {"230", "218", 230, 218},     {"230", "223,1", 230, 223.1},
         {"230", "223,09", 230, 223.09}, {"230", "218,5", 230, 218.5}, {"230", "218,4", 230, 218.4},
         {"400", "388", 400, 388},       {"400", "380", 400, 380},     {"400", "379,9", 400, 379.9},
-        {"230", "235", 230, 235},       {"230", "0", 230, 0},         {"230", "230", 230, 230},
-        {"0,4k", "390", 400, 390},      {"12", "11,7", 12, 11.7},
+        {"230", "0", 230, 0},           {"230", "230", 230, 230},     {"0,4k", "390", 400, 390},
+        {"12", "11,7", 12, 11.7},
     };
     for (const bool comma : {true, false}) {
         fl::settings().decimalComma = comma;
@@ -292,8 +328,6 @@ TEST_F(InstTestSolve, Boundaries) {
         {"230", "223,09", true, false, "3,0043 % > 3 %", "Grænsen i volt er 6,9 V ved 230 V."},
         {"230", "218", false, false, "5,2174 % > 5 %", "Grænsen i volt er 11,5 V ved 230 V."},
         {"230", "218", true, false, "5,2174 % > 3 %", "Grænsen i volt er 6,9 V ved 230 V."},
-        // The outlet above the supply point: a negative drop passes.
-        {"230", "232", true, true, "−0,86957 % ≤ 3 %", "Grænsen i volt er 6,9 V ved 230 V."},
         {"230", "0", false, false, "100 % > 5 %", "Grænsen i volt er 11,5 V ved 230 V."},
     };
     // 230 − 223,1 is a hair above 3 % in floating point; the margin lets it pass.

@@ -100,8 +100,8 @@ TEST(InstTests, LimitsInFull) {
          "kΩ; for en 13 A automatsikring type C ca. 130 A, så Z<sub>s</sub> ≤ 1,77 Ω). "
          "Instrumentet regner selv grænsen ud, når type og IΔn er indtastet."},
         {"faser", "Samme rotationsretning (\"højre\"/\"1.2.3\") overalt i installationen."},
-        {"fald", "Højst 3 % for belysning og højst 5 % for andre grupper (Tabel G.52.1) – ved 230 "
-                 "V altså 6,9 V henholdsvis 11,5 V."},
+        {"fald", "Højst 3 % for belysning, 5 % for andre grupper (Tabel G.52.1) – ved 230 V altså "
+                 "6,9 V henholdsvis 11,5 V."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);

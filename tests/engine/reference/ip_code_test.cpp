@@ -72,6 +72,58 @@ TEST(IpCode, Reading) {
     }
 }
 
+// A refused code says what in it could not be read, in the part as it was read.
+TEST(IpCode, RefusalNamesWhatCannotBeRead) {
+    const std::string letters = "efter cifrene kan der kun stå ét af bogstaverne A, B, C eller D "
+                                "og derefter ét af H, M, S eller W.";
+    struct Case {
+        const char* in;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"IP69K",
+         "Jeg kan ikke læse „K“ i „IP69K“: K efter cifrene hører til køretøjsstandarden ISO "
+         "20653 (fx IP69K, højtryks- og damprensning) og står ikke i tabellerne her, som følger "
+         "IEC 60529."},
+        {"ip 6 9 k", "Jeg kan ikke læse „K“ i „IP69K“: K efter cifrene hører til "
+                     "køretøjsstandarden ISO 20653 (fx IP69K, højtryks- og damprensning) og står "
+                     "ikke i tabellerne her, som følger IEC 60529."},
+        {"IP7X", "Jeg kan ikke læse „IP7X“: første ciffer kan ikke være „7“ – det er 0–6 eller X."},
+        {"IP-44",
+         "Jeg kan ikke læse „IP-44“: første ciffer kan ikke være „-“ – det er 0–6 eller X."},
+        {"IP4Y", "Jeg kan ikke læse „IP4Y“: andet ciffer kan ikke være „Y“ – det er 0–9 eller X."},
+        {"IP4", "Jeg kan ikke læse „IP4“: andet ciffer mangler – det er 0–9 eller X."},
+        {"IP", "Jeg kan ikke læse „IP“: cifrene mangler – skriv fx IP44."},
+        {"IP44E", "Jeg kan ikke læse „E“ i „IP44E“: " + letters},
+        {"IP444", "Jeg kan ikke læse „4“ i „IP444“: " + letters},
+        {"IP44 x", "Jeg kan ikke læse „X“ i „IP44X“: " + letters},
+        {"IP44DHX", "Jeg kan ikke læse „X“ i „IP44DHX“: " + letters},
+        {"IP44HD", "Jeg kan ikke læse „D“ i „IP44HD“: „D“ skal stå før „H“ – først A, B, C eller "
+                   "D, så H, M, S eller W (fx IP44DH)."},
+        {"IP44ø", "Jeg kan ikke læse „ø“ i „IP44ø“: " + letters},
+        {"IPø4", "Jeg kan ikke læse „IPø4“: første ciffer kan ikke være „ø“ – det er 0–6 eller X."},
+        // The first part that cannot be read is named, not a good one before it.
+        {"IP44/IP5", "Jeg kan ikke læse „IP5“: andet ciffer mangler – det er 0–9 eller X."},
+        // A long part is named by its start.
+        {"IP44ABCDEFGHIJKLMNOPQRSTUV",
+         "Jeg kan ikke læse „BCDEFGHIJKLMNOPQ…“ i „IP44ABCDEFGHIJKL…“: " + letters},
+        {"IP4<b>", "Jeg kan ikke læse „IP4&lt;B>“: andet ciffer kan ikke være „&lt;“ – det er 0–9 "
+                   "eller X."},
+        {"", "Skriv en IP-kode som IP44, IPX4, IP2X eller IP65 (første ciffer 0–6, andet ciffer "
+             "0–9)."},
+        {" / ", "Skriv en IP-kode som IP44, IPX4, IP2X eller IP65 (første ciffer 0–6, andet "
+                "ciffer 0–9)."},
+        {"IP44/IPX4", ""},
+        {"IP44DH", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(fl::ipReadFault(c.in), c.want);
+        std::vector<fl::IpCode> codes;
+        EXPECT_EQ(fl::ipParse(c.in, codes), c.want.empty());
+    }
+}
+
 TEST(IpCode, ReadingIgnoresTheProcessLocale) {
     const std::string old = std::setlocale(LC_ALL, nullptr);
     if (!std::setlocale(LC_ALL, "da_DK.UTF-8"))

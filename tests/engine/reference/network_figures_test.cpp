@@ -43,6 +43,20 @@ TEST(WireColours, NamesAndStripes) {
     }
 }
 
+// The pairs keep their numbers and colours in both wirings: T-568A moves the orange pair to
+// pins 3 and 6 and the green pair to pins 1 and 2.
+TEST(WireColours, PairsOfBothWirings) {
+    const char* const wantB[] = {"2 (orange)", "2 (orange)", "3 (grøn)", "1 (blå)",
+                                 "1 (blå)",    "3 (grøn)",   "4 (brun)", "4 (brun)"};
+    const char* const wantA[] = {"3 (grøn)", "3 (grøn)",   "2 (orange)", "1 (blå)",
+                                 "1 (blå)",  "2 (orange)", "4 (brun)",   "4 (brun)"};
+    for (std::size_t pin = 0; pin < 8; ++pin) {
+        SCOPED_TRACE(pin + 1);
+        EXPECT_EQ(fl::wirePairName(fl::rj45T568B[pin]), wantB[pin]);
+        EXPECT_EQ(fl::wirePairName(fl::rj45T568A[pin]), wantA[pin]);
+    }
+}
+
 TEST(WireColours, Swatches) {
     const std::string w = "#f3f3f3", g = "#2e9d3a", b = "#8b4513";
     EXPECT_EQ(swatchCells(fl::wireSwatch("hvid-grøn", 34)), (std::vector<std::string>{w, g, w, g}));
@@ -124,8 +138,18 @@ TEST(Rj45Figure, WiresStripesAndNumbers) {
         numbers += t.content == "1" || t.content == "8";
     EXPECT_EQ(numbers, 2 * 2 + 2); // two front views and the oblique plug
     for (const char* text : {"T-568B", "T-568A", "kontakterne opad", "låsetappen nedad",
-                             "ben 1 til venstre og ben 8 til højre", "A i én ende, B i den anden"})
+                             "ben 1 til venstre og ben 8 til højre"})
         EXPECT_TRUE(figtest::hasText(svg, text)) << text;
+}
+
+// T-568A in both ends is a straight cable as good as B; only A against B makes a crossover.
+TEST(Rj45Figure, WhatEachWiringIsFor) {
+    const std::string svg = fl::rj45Figure();
+    for (const char* text : {"den almindelige", "samme i begge ender", "også samme i begge ender",
+                             "A + B = krydskabel"})
+        EXPECT_TRUE(figtest::hasText(svg, text)) << text;
+    for (const auto& t : figtest::textsOf(svg))
+        EXPECT_EQ(t.content.find("kun til krydskabler"), std::string::npos) << t.content;
 }
 
 TEST(PoeFigure, PoweredPinsAndPolarity) {

@@ -46,17 +46,19 @@ private slots:
         QCOMPARE(current(page, "Leder"), QStringLiteral("0.0175"));
         QCOMPARE(text(page, "U"), QStringLiteral("230"));
         QCOMPARE(text(page, "cosphi"), QStringLiteral("1"));
-        QCOMPARE(text(page, "dUpmax"), QStringLiteral("4"));
+        // The limit starts as table G.52.1's for other groups than lighting.
+        QCOMPARE(text(page, "dUpmax"), QStringLiteral("5"));
         QVERIFY(button(page, "Find kablet"));
         QCOMPARE(button(page, "Ryd"), nullptr);
         type(page, "I", "16");
         type(page, "Lk", "25");
         click(page, "Find kablet");
         // The resistivity reaches the solver as a number also under the Danish locale.
-        QVERIFY(fl::contains(result(page), "Kabel: 2,5 mm² kobber"));
-        QVERIFY(fl::contains(result(page), "✓ 2,4348 % er under grænsen på 4 %"));
+        // 2 · 16 A · 25 m · 0,0175 / 1,5 mm² = 9,3333 V, 4,058 % of 230 V.
+        QVERIFY(fl::contains(result(page), "Kabel: 1,5 mm² kobber"));
+        QVERIFY(fl::contains(result(page), "✓ 4,058 % er under grænsen på 5 %"));
         QCOMPARE(window.resultList().front().name, std::string("q"));
-        QCOMPARE(window.resultList().front().value, 2.5);
+        QCOMPARE(window.resultList().front().value, 1.5);
         choose(page, "Leder", "Aluminium (ρ = 0,0287)");
         QCOMPARE(stored("kabel_mat"), std::string("0.0287"));
         click(page, "Find kablet");
@@ -301,7 +303,7 @@ private slots:
         type(page, "Lk", "25");
         QPushButton* find = button(page, "Find kablet");
         shelltest::pressSpace(find);
-        QVERIFY(fl::contains(result(page), "Kabel: 2,5 mm² kobber"));
+        QVERIFY(fl::contains(result(page), "Kabel: 1,5 mm² kobber"));
         QCOMPARE(QApplication::focusWidget(), find);
         QVERIFY(QApplication::focusWidget() != shelltest::gearButton(window));
     }
