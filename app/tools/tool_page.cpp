@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextDocument>
@@ -121,6 +122,21 @@ void ToolPage::addButtons(const QString& primary, bool withClear, const QString&
     resultArea->hide();
     for (ValueField* field : form->fields())
         connect(field, &ValueField::enterPressed, this, &ToolPage::run);
+    // An answer or a message on show was worked out for the choices as they stood: a changed
+    // choice asks again at once. The page's own reaction to the choice, connected before,
+    // has run by then (a voltage that follows the net, a cable's values).
+    for (QComboBox* choice : form->findChildren<QComboBox*>())
+        connect(choice, &QComboBox::currentIndexChanged, this, [this] {
+            if (resultArea->isHidden() && (!notes || notes->isHidden()))
+                return;
+            try {
+                run();
+            } catch (const std::exception& e) {
+                showNotes(errorBox(e.what()));
+            } catch (...) {
+                showNotes(errorBox("ukendt fejl"));
+            }
+        });
 }
 
 void ToolPage::run() {

@@ -174,6 +174,61 @@ private slots:
         QVERIFY(!fl::contains(result(page), "Serie: modstandene"));
     }
 
+    // An answer never stands under a type it was not worked out for: a new type recomputes
+    // at once, or clears the answer when the fields no longer give one.
+    void changedTypeNeverLeavesAStaleResult() {
+        app::MainWindow window;
+        auto* page = open<app::ResPage>(window, "res");
+        // Nothing shown yet: a new type computes nothing.
+        type(page, "R", "100 220 330");
+        page->type->setCurrentIndex(1);
+        QVERIFY(window.resultList().empty());
+        QVERIFY(page->findChild<app::ResultArea*>()->isHidden());
+        page->type->setCurrentIndex(0);
+
+        press(page, "Beregn");
+        QCOMPARE(listed(window, "Rt"), 650.0);
+        QVERIFY(fl::contains(result(page), "Serieforbindelse – "));
+
+        // 1/(1/100 + 1/220 + 1/330) = 56,897 Ω, by hand: 1/(0,01 + 0,0045455 + 0,0030303).
+        const double parallel = 1.0 / (1.0 / 100 + 1.0 / 220 + 1.0 / 330);
+        QVERIFY(std::abs(parallel - 56.897) < 0.001);
+        page->type->setCurrentIndex(1);
+        QVERIFY(near(listed(window, "Rt"), parallel));
+        QVERIFY(fl::contains(result(page), "Parallelforbindelse – "));
+        QVERIFY(fl::contains(result(page), "56,897 Ω"));
+        QVERIFY(!fl::contains(result(page), "650 Ω"));
+        QVERIFY(!fl::contains(result(page), "Serie"));
+
+        // Fields that no longer give an answer: the old one goes, and the notes say why.
+        page->values->edit->clear();
+        page->type->setCurrentIndex(0);
+        QCOMPARE(result(page), std::string());
+        QVERIFY(page->findChild<app::ResultArea*>()->isHidden());
+        QVERIFY(fl::contains(notesView(page)->html, "Skriv mindst én gyldig modstandsværdi"));
+        // A message shown is worked out again too: a good list brings the answer back.
+        type(page, "R", "100 220 330");
+        page->type->setCurrentIndex(1);
+        QVERIFY(notesView(page)->isHidden());
+        QVERIFY(fl::contains(result(page), "56,897 Ω"));
+    }
+
+    // The page's own answer to a choice comes first: the voltage follows the net, and the
+    // capacitor is sized again at the net's voltage.
+    void changedNetRecomputesAtItsVoltage() {
+        app::MainWindow window;
+        auto* page = open<app::KompPage>(window, "komp");
+        type(page, "P", "1000");
+        type(page, "cosphi1", "0,8");
+        press(page, "Beregn");
+        const double qc =
+            1000 * (std::sqrt(1 - 0.8 * 0.8) / 0.8 - std::sqrt(1 - 0.95 * 0.95) / 0.95);
+        QVERIFY(near(listed(window, "C"), qc / (2 * std::numbers::pi * 50 * 230 * 230)));
+        page->net->setCurrentIndex(2);
+        QCOMPARE(page->voltage->text(), QStringLiteral("400"));
+        QVERIFY(near(listed(window, "C"), qc / (2 * std::numbers::pi * 50 * 400 * 400)));
+    }
+
     // The notes name the value that cannot be used, though the others are good.
     void badResistorListGoesToTheNotes() {
         struct Case {
