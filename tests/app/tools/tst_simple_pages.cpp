@@ -1,5 +1,7 @@
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include <QComboBox>
 #include <QDir>
@@ -365,15 +367,34 @@ private slots:
         QVERIFY(notesView(page)->isHidden());
     }
 
-    void triangleRefusesALongLeg() {
-        app::MainWindow window;
-        auto* page = open<app::TriPage>(window, "tri");
-        type(page, "a", "5");
-        type(page, "c", "3");
-        QTest::keyClick(field(page, "c")->edit, Qt::Key_Return);
-        QVERIFY(
-            fl::contains(notesView(page)->html, "Disse værdier giver ikke en retvinklet trekant."));
-        QCOMPARE(result(page), std::string());
+    // A refused triangle says what is wrong with which value and marks those fields.
+    void triangleNamesTheWrongValue() {
+        struct Case {
+            std::vector<std::pair<const char*, const char*>> typed;
+            const char* want;
+            QStringList marked;
+        };
+        const Case cases[] = {
+            {{{"a", "0"}, {"b", "4"}}, "a</span> skal være større end 0.", {"a"}},
+            {{{"a", "-3"}, {"b", "4"}}, "a</span> kan ikke være negativ.", {"a"}},
+            {{{"c", "5"}, {"A", "90"}}, "A</span> skal være mindre end 90°", {"A"}},
+            {{{"a", "5"}, {"c", "3"}}, "skal være længere end kateten", {"a", "c"}},
+        };
+        for (const Case& c : cases) {
+            app::MainWindow window;
+            auto* page = open<app::TriPage>(window, "tri");
+            for (const auto& [key, text] : c.typed)
+                type(page, key, text);
+            QTest::keyClick(field(page, c.typed.back().first)->edit, Qt::Key_Return);
+            QVERIFY2(fl::contains(notesView(page)->html, c.want), notesView(page)->html.c_str());
+            QVERIFY(!fl::contains(notesView(page)->html, "Hypotenusen skal være den længste"));
+            QCOMPARE(result(page), std::string());
+            QStringList marked;
+            for (const char* key : {"a", "b", "c", "A", "B"})
+                if (field(page, key)->edit->property("class").toString() == QStringLiteral("err"))
+                    marked << key;
+            QCOMPARE(marked, c.marked);
+        }
     }
 };
 
