@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "core/json.h"
@@ -213,6 +214,19 @@ private slots:
         page->type->setCurrentIndex(1);
         QVERIFY(notesView(page)->isHidden());
         QVERIFY(fl::contains(result(page), "56,897 Ω"));
+
+        // The page stays where it is, with the choice in view for the next change.
+        QVERIFY(shelltest::showActive(window, QSize(1280, 860)));
+        // Scrolls pending from the first answer and the showing end before the top is set.
+        QTest::qWait(400);
+        page->verticalScrollBar()->setValue(0);
+        QTest::qWait(400);
+        QCOMPARE(page->verticalScrollBar()->value(), 0);
+        page->type->setCurrentIndex(0);
+        QTest::qWait(400);
+        QVERIFY(page->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(page->verticalScrollBar()->value(), 0);
+        QVERIFY(fl::contains(result(page), "650 Ω"));
     }
 
     // The page's own answer to a choice comes first: the voltage follows the net, and the
