@@ -3,8 +3,10 @@
 #include <memory>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -121,6 +123,23 @@ void ToolPage::addButtons(const QString& primary, bool withClear, const QString&
     resultArea->hide();
     for (ValueField* field : form->fields())
         connect(field, &ValueField::enterPressed, this, &ToolPage::run);
+    // An answer or a message on show was worked out for the choices as they stood: a changed
+    // choice asks again at once. The page's own reaction to the choice, connected before,
+    // has run by then (a voltage that follows the net, a cable's values). The page stays
+    // where it is, so the choice stays in view for the next change.
+    for (QComboBox* choice : form->findChildren<QComboBox*>())
+        connect(choice, &QComboBox::currentIndexChanged, this, [this] {
+            if (resultArea->isHidden() && (!notes || notes->isHidden()))
+                return;
+            try {
+                const QScopedValueRollback<bool> still(keepScroll, true);
+                run();
+            } catch (const std::exception& e) {
+                showNotes(errorBox(e.what()));
+            } catch (...) {
+                showNotes(errorBox("ukendt fejl"));
+            }
+        });
 }
 
 void ToolPage::run() {
@@ -145,7 +164,8 @@ void ToolPage::run() {
     if (record->ok) {
         for (const fl::ToolValue& value : record->values)
             mainWindow->addResult(value.name, value.value, value.unit);
-        scrollToLater(resultArea);
+        if (!keepScroll)
+            scrollToLater(resultArea);
         return;
     }
     resultArea->clear();

@@ -59,6 +59,8 @@ protected:
 private:
     void showNotes(const std::string& html);
     void clearForm();
+
+    bool keepScroll = false; // a run for a changed choice leaves the page where it is
 };
 
 } // namespace app

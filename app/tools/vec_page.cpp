@@ -1,5 +1,6 @@
 #include "tools/vec_page.h"
 
+#include <charconv>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,6 +27,11 @@ namespace {
 
 QString rowLabel(std::size_t n) {
     return QStringLiteral("<i>v</i><sub>%1</sub>").arg(n);
+}
+
+void markError(QLineEdit* edit, bool on) {
+    setClass(edit, on ? "err" : "");
+    repolish(edit);
 }
 
 std::string errorBox(const std::string& what) {
@@ -111,6 +117,9 @@ void VecPage::addRow() {
     };
     connect(length, &QLineEdit::returnPressed, this, enter);
     connect(angle, &QLineEdit::returnPressed, this, enter);
+    // Typing removes a shown error at once, as in the other calculators' fields.
+    for (QLineEdit* edit : {length, angle})
+        connect(edit, &QLineEdit::textChanged, this, [edit] { markError(edit, false); });
     renumber();
 }
 
@@ -134,8 +143,11 @@ void VecPage::removeRow(QWidget* widget) {
 void VecPage::run() {
     notes->hide();
     std::vector<std::pair<std::string, std::string>> input;
-    for (const Row& row : rows)
+    for (const Row& row : rows) {
         input.emplace_back(row.length->text().toStdString(), row.angle->text().toStdString());
+        markError(row.length, false);
+        markError(row.angle, false);
+    }
     auto record = std::make_shared<fl::ToolOut>();
     resultArea->show();
     resultArea->setProvider([input, record]() -> std::string {
@@ -152,6 +164,15 @@ void VecPage::run() {
     }
     resultArea->clear();
     resultArea->hide();
+    // "v2" is the second row's length, "V2" its angle.
+    for (const std::string& key : record->fields) {
+        std::size_t row = 0;
+        if (key.size() < 2 ||
+            std::from_chars(key.data() + 1, key.data() + key.size(), row).ec != std::errc())
+            continue;
+        if (row >= 1 && row <= rows.size())
+            markError(key[0] == 'v' ? rows[row - 1].length : rows[row - 1].angle, true);
+    }
     showNotes(record->message);
 }
 

@@ -125,6 +125,9 @@ const std::map<std::string, std::string>& symbolHtmlTable() {
         {"tt", "t"},
         {"Rv", "R"},
         {"ev", "Værdi"},
+        // The unit converter's circle: diameter and cross-section.
+        {"ed", "d"},
+        {"eq", "q"},
         {"nr", "n"},
         {"k_st", "k"},
         {"I_st", "I<sub>start</sub>"},

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "core/number_format.h"
@@ -26,6 +27,9 @@ bool aboveHigh(const QuantityRange& range, double value) {
 }
 
 std::string withUnit(const std::string& number, const char* unit) {
+    // The degree sign follows its number as everywhere else: "90°".
+    if (std::string_view(unit) == "°")
+        return number + unit;
     return *unit ? number + " " + unit : number;
 }
 

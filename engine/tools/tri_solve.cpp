@@ -3,16 +3,20 @@
 #include <cmath>
 #include <exception>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "catalogue/isolate.h"
 #include "core/form_reading.h"
 #include "core/number_format.h"
+#include "core/overflow.h"
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
 #include "core/step_eval.h"
 #include "figures/polygon_figure.h"
+#include "tools/field_checks.h"
 #include "tools/solver_format.h"
 #include "tools/step_helpers.h"
 
@@ -29,6 +33,33 @@ std::map<std::string, std::string> descriptions() {
 
 bool isAngle(const std::string& key) {
     return key == "A" || key == "B";
+}
+
+// Sides are lengths; A and B are the acute angles beside the right angle C.
+std::span<const ToolRange> typedRanges() {
+    static const ToolRange ranges[] = {
+        {"a", "", catalogueRange("pyth", "a")},  {"b", "", catalogueRange("pyth", "b")},
+        {"c", "", catalogueRange("pyth", "c")},  {"A", "°", catalogueRange("sinV", "V")},
+        {"B", "°", catalogueRange("sinV", "V")},
+    };
+    return ranges;
+}
+
+// A typed hypotenuse no longer than a typed leg; empty when there is none.
+FieldFault shortHypotenuse(const std::map<std::string, double>& given) {
+    const auto c = given.find("c");
+    if (c == given.end())
+        return {};
+    for (const char* leg : {"a", "b"}) {
+        const auto it = given.find(leg);
+        if (it != given.end() && !(c->second > it->second))
+            return {msgBox("Hypotenusen " + varSpan("c") + " skal være længere end kateten " +
+                               varSpan(leg) +
+                               ", for hypotenusen er den længste side i en retvinklet trekant.",
+                           true),
+                    {leg, "c"}};
+    }
+    return {};
 }
 
 void solve(ToolOut& out, const KnownValues& kv, std::map<std::string, double>& vals) {
@@ -133,18 +164,34 @@ ToolOut& triSolve(ToolOut& out, const std::map<std::string, std::string>& fields
         return out;
     }
     const auto& given = kv.values;
+    if (const FieldFault fault = typedOutOfRange(given, typedRanges()); !fault.empty()) {
+        out.message = fault.message;
+        out.fields = fault.keys;
+        return out;
+    }
     const bool side = given.count("a") || given.count("b") || given.count("c");
     if (given.size() != 2 || !side) {
         out.message = msgBox("Udfyld præcis 2 værdier, og mindst én skal være en side.", true);
         return out;
     }
+    if (const FieldFault fault = shortHypotenuse(given); !fault.empty()) {
+        out.message = fault.message;
+        out.fields = fault.keys;
+        return out;
+    }
     std::map<std::string, double> vals;
     try {
         solve(out, kv, vals);
-    } catch (const std::exception&) {
+    } catch (const TooLargeError&) {
         out = ToolOut();
-        out.message = msgBox("Disse værdier giver ikke en retvinklet trekant. Hypotenusen skal "
-                             "være den længste side, og vinklerne skal ligge mellem 0° og 90°.",
+        out.message = msgBox(tooLargeAnswerText, true);
+        return out;
+    } catch (const std::exception&) {
+        // Typed values in range make a triangle; only one so small beside the others that a
+        // side or an angle is worked out as 0 gets here.
+        out = ToolOut();
+        out.message = msgBox("Med disse tal bliver en side eller en vinkel så lille, at "
+                             "programmet regner den som 0. Tjek præfikserne og tierpotenserne.",
                              true);
         return out;
     }

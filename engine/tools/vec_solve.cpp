@@ -1,11 +1,15 @@
 #include "tools/vec_solve.h"
 
+#include <cctype>
 #include <cmath>
 #include <exception>
 #include <set>
+#include <utility>
 
+#include "catalogue/isolate.h"
 #include "core/number_format.h"
 #include "core/number_reading.h"
+#include "core/overflow.h"
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
 #include "core/step_eval.h"
@@ -30,6 +34,55 @@ struct Accepted {
     double length;
     double angle;
 };
+
+struct Typed {
+    std::string text;
+    double value = 0; // NaN when empty or unreadable
+    bool empty = false;
+};
+
+Typed readTyped(const std::string& text) {
+    Typed typed{text};
+    typed.value = parseNumber(text, &typed.empty);
+    return typed;
+}
+
+// What is wrong with one row, and the key of the field to mark ("v2" for the length of the
+// second row, "V2" for its angle); no message when the row is a vector.
+struct RowFault {
+    std::string message;
+    std::string key;
+};
+
+// Why a typed number cannot be used; "" when it can. phrase names it: "længden af v₁".
+std::string numberProblem(const Typed& typed, const std::string& phrase) {
+    if (typed.empty || std::isfinite(typed.value))
+        return "";
+    std::string text = phrase;
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (numberTooLarge(typed.text))
+        return text + " er for stor til at regne med.";
+    return text + " („" + htmlEscape(trim(typed.text)) + "“) kan ikke læses.";
+}
+
+RowFault rowProblem(const Typed& length, const Typed& angle, const std::string& n) {
+    const std::string vector = varSpan("v" + n);
+    const std::string both = " Hver vektor skal have både en længde og en vinkel.";
+    if (std::string problem = numberProblem(length, "længden af " + vector); !problem.empty())
+        return {std::move(problem), "v" + n};
+    if (std::string problem = numberProblem(angle, "vinklen for " + vector); !problem.empty())
+        return {std::move(problem), "V" + n};
+    if (length.empty)
+        return {vector + " mangler en længde." + both, "v" + n};
+    if (angle.empty)
+        return {vector + " mangler en vinkel." + both, "V" + n};
+    if (length.value < 0)
+        return {"Længden af " + vector +
+                    " kan ikke være negativ. Skriv en positiv længde, og læg 180° til "
+                    "vinklen, hvis vektoren skal pege den modsatte vej.",
+                "v" + n};
+    return {};
+}
 
 void solve(ToolOut& out, const std::vector<Accepted>& vectors,
            std::map<std::string, double>& vals) {
@@ -56,44 +109,67 @@ void solve(ToolOut& out, const std::vector<Accepted>& vectors,
     sections.emplace_back("Resultantens længde – Pythagoras",
                           stepEvalText("v", "sqrt(xs**2+ys**2)", vals, "", nullptr).html);
 
-    const double sx = vals.at("xs"), sy = vals.at("ys"), v = vals.at("v");
+    const double sx = vals.at("xs"), sy = vals.at("ys");
+    double v = vals.at("v");
+    // Vectors that cancel leave at most rounding noise: no length, and no direction to name.
+    double total = 0;
+    for (const Accepted& vector : vectors)
+        total += vector.length;
+    const bool zero = !(v > 1e-9 * total);
+    if (zero)
+        v = 0;
     double angle = std::atan2(sy, sx) / radPerDegree;
     if (std::fabs(angle) < 1e-12)
         angle = 0;
     if (angle < 0)
         angle += 360;
     html.clear();
-    if (std::fabs(sx) > 1e-12) {
-        auto copy = vals;
-        html += stepEvalText("V", "atan(ys/xs)", copy, "°", nullptr).html;
-    }
-    if (sx < 0) {
-        html += "<p class=\"hint0\">x er negativ, så vektoren peger mod venstre: læg 180° til → "
-                "<b>" +
-                fmtValUnit(angle, "°") + "</b></p>";
+    if (zero) {
+        html = "<p class=\"hint0\">Resultanten er 0: vektorerne ophæver hinanden. En vektor med "
+               "længden 0 peger ingen vej, så vinklen " +
+               varSpan("V") + " er ikke bestemt.</p>";
     } else {
-        const double plain = snapZero(std::atan(sy / sx) / radPerDegree);
-        // atan and atan2 may differ in the last bit; only a real turn needs the hint.
-        if (std::isnan(plain) || std::fabs(plain - angle) > 1e-9)
-            html += "<p class=\"hint0\">Vinklen regnes mod uret fra x-aksen: <b>" +
+        if (std::fabs(sx) > 1e-12) {
+            auto copy = vals;
+            html += stepEvalText("V", "atan(ys/xs)", copy, "°", nullptr).html;
+        }
+        if (sx < 0) {
+            html += "<p class=\"hint0\">x er negativ, så vektoren peger mod venstre: læg 180° til "
+                    "→ <b>" +
                     fmtValUnit(angle, "°") + "</b></p>";
+        } else {
+            const double plain = snapZero(std::atan(sy / sx) / radPerDegree);
+            // atan and atan2 may differ in the last bit; only a real turn needs the hint.
+            if (std::isnan(plain) || std::fabs(plain - angle) > 1e-9)
+                html += "<p class=\"hint0\">Vinklen regnes mod uret fra x-aksen: <b>" +
+                        fmtValUnit(angle, "°") + "</b></p>";
+        }
     }
     sections.emplace_back("Resultantens vinkel – tan V = y / x", html);
 
     PhasorOpts opts;
     opts.grid = true;
-    opts.resultLabel = svgEqLabel("v", v, "");
-    opts.resultCls = "hl";
-    opts.angleLabel = svgSymbol("V") + " = " + fmtValUnit(angle, "°");
-    opts.angleCls = "hl";
-    opts.caption = "Vektorerne lagt i forlængelse af hinanden · resultanten er blå";
+    if (zero) {
+        opts.caption = "Vektorerne lagt i forlængelse af hinanden ender, hvor de begyndte · "
+                       "resultanten er 0";
+    } else {
+        opts.resultLabel = svgEqLabel("v", v, "");
+        opts.resultCls = "hl";
+        opts.angleLabel = svgSymbol("V") + " = " + fmtValUnit(angle, "°");
+        opts.angleCls = "hl";
+        opts.caption = "Vektorerne lagt i forlængelse af hinanden · resultanten er blå";
+    }
     const std::string figure = phasorDiagram(parts, opts);
 
+    const std::string answer = zero ? "|" + varSpan("v") + "| = 0</span> · vinklen er ikke bestemt"
+                                    : "|" + varSpan("v") + "| = " + fmtNum(v, 5) + " ved " +
+                                          fmtValUnit(angle, "°") + "</span>";
     out.html = "<div class=\"result\"><div class=\"spoiler\"><div class=\"facit\"><span "
-               "class=\"k\">FACIT</span> <span class=\"big\">|" +
-               varSpan("v") + "| = " + fmtNum(v, 5) + " ved " + fmtValUnit(angle, "°") +
-               "</span></div>" + figure + "</div>" + stepsHtml(sections) + "</div>";
-    out.values = {{"", v, "v"}, {"°", angle, "V"}};
+               "class=\"k\">FACIT</span> <span class=\"big\">" +
+               answer + "</div>" + figure + "</div>" + stepsHtml(sections) + "</div>";
+    out.values = {{"", v, "v"}};
+    if (!zero)
+        out.values.push_back({"°", angle, "V"});
 }
 
 } // namespace
@@ -103,17 +179,18 @@ ToolOut& vecSolve(ToolOut& out, const std::vector<std::pair<std::string, std::st
     const StepNoteScope describer(mapDescriber(descriptions()));
     out = ToolOut();
     std::vector<Accepted> vectors;
-    for (const auto& [lengthText, angleText] : rows) {
-        bool lengthEmpty = false, angleEmpty = false;
-        const double length = parseNumber(lengthText, &lengthEmpty);
-        const double angle = parseNumber(angleText, &angleEmpty);
-        if (lengthEmpty && angleEmpty)
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const Typed length = readTyped(rows[row].first);
+        const Typed angle = readTyped(rows[row].second);
+        if (length.empty && angle.empty)
             continue;
-        if (!std::isfinite(length) || !std::isfinite(angle)) {
-            out.message = msgBox("Hver vektor skal have både en længde og en vinkel.", true);
+        if (const RowFault fault = rowProblem(length, angle, std::to_string(row + 1));
+            !fault.message.empty()) {
+            out.message = msgBox(fault.message, true);
+            out.fields = {fault.key};
             return out;
         }
-        vectors.push_back({length, angle});
+        vectors.push_back({length.value, angle.value});
     }
     if (vectors.empty()) {
         out.message = msgBox("Tilføj mindst én vektor.", true);
@@ -122,9 +199,13 @@ ToolOut& vecSolve(ToolOut& out, const std::vector<std::pair<std::string, std::st
     std::map<std::string, double> vals;
     try {
         solve(out, vectors, vals);
+    } catch (const TooLargeError&) {
+        // Squares of huge components overflow.
+        out = ToolOut();
+        out.message = msgBox(tooLargeAnswerText, true);
+        return out;
     } catch (const std::exception& e) {
-        // Squares of huge components overflow; the page runs this from a button slot, so no
-        // error may leave here.
+        // The page runs this from a button slot, so no error may leave here.
         out = ToolOut();
         out.message = msgBox("Noget passer ikke – tjek værdierne. <span class=\"crumb\">" +
                                  htmlEscape(e.what()) + "</span>",

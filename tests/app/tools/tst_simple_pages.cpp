@@ -1,11 +1,14 @@
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "core/json.h"
@@ -174,6 +177,74 @@ private slots:
         QVERIFY(!fl::contains(result(page), "Serie: modstandene"));
     }
 
+    // An answer never stands under a type it was not worked out for: a new type recomputes
+    // at once, or clears the answer when the fields no longer give one.
+    void changedTypeNeverLeavesAStaleResult() {
+        app::MainWindow window;
+        auto* page = open<app::ResPage>(window, "res");
+        // Nothing shown yet: a new type computes nothing.
+        type(page, "R", "100 220 330");
+        page->type->setCurrentIndex(1);
+        QVERIFY(window.resultList().empty());
+        QVERIFY(page->findChild<app::ResultArea*>()->isHidden());
+        page->type->setCurrentIndex(0);
+
+        press(page, "Beregn");
+        QCOMPARE(listed(window, "Rt"), 650.0);
+        QVERIFY(fl::contains(result(page), "Serieforbindelse – "));
+
+        // 1/(1/100 + 1/220 + 1/330) = 56,897 Ω, by hand: 1/(0,01 + 0,0045455 + 0,0030303).
+        const double parallel = 1.0 / (1.0 / 100 + 1.0 / 220 + 1.0 / 330);
+        QVERIFY(std::abs(parallel - 56.897) < 0.001);
+        page->type->setCurrentIndex(1);
+        QVERIFY(near(listed(window, "Rt"), parallel));
+        QVERIFY(fl::contains(result(page), "Parallelforbindelse – "));
+        QVERIFY(fl::contains(result(page), "56,897 Ω"));
+        QVERIFY(!fl::contains(result(page), "650 Ω"));
+        QVERIFY(!fl::contains(result(page), "Serie"));
+
+        // Fields that no longer give an answer: the old one goes, and the notes say why.
+        page->values->edit->clear();
+        page->type->setCurrentIndex(0);
+        QCOMPARE(result(page), std::string());
+        QVERIFY(page->findChild<app::ResultArea*>()->isHidden());
+        QVERIFY(fl::contains(notesView(page)->html, "Skriv mindst én gyldig modstandsværdi"));
+        // A message shown is worked out again too: a good list brings the answer back.
+        type(page, "R", "100 220 330");
+        page->type->setCurrentIndex(1);
+        QVERIFY(notesView(page)->isHidden());
+        QVERIFY(fl::contains(result(page), "56,897 Ω"));
+
+        // The page stays where it is, with the choice in view for the next change.
+        QVERIFY(shelltest::showActive(window, QSize(1280, 860)));
+        // Scrolls pending from the first answer and the showing end before the top is set.
+        QTest::qWait(400);
+        page->verticalScrollBar()->setValue(0);
+        QTest::qWait(400);
+        QCOMPARE(page->verticalScrollBar()->value(), 0);
+        page->type->setCurrentIndex(0);
+        QTest::qWait(400);
+        QVERIFY(page->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(page->verticalScrollBar()->value(), 0);
+        QVERIFY(fl::contains(result(page), "650 Ω"));
+    }
+
+    // The page's own answer to a choice comes first: the voltage follows the net, and the
+    // capacitor is sized again at the net's voltage.
+    void changedNetRecomputesAtItsVoltage() {
+        app::MainWindow window;
+        auto* page = open<app::KompPage>(window, "komp");
+        type(page, "P", "1000");
+        type(page, "cosphi1", "0,8");
+        press(page, "Beregn");
+        const double qc =
+            1000 * (std::sqrt(1 - 0.8 * 0.8) / 0.8 - std::sqrt(1 - 0.95 * 0.95) / 0.95);
+        QVERIFY(near(listed(window, "C"), qc / (2 * std::numbers::pi * 50 * 230 * 230)));
+        page->net->setCurrentIndex(2);
+        QCOMPARE(page->voltage->text(), QStringLiteral("400"));
+        QVERIFY(near(listed(window, "C"), qc / (2 * std::numbers::pi * 50 * 400 * 400)));
+    }
+
     // The notes name the value that cannot be used, though the others are good.
     void badResistorListGoesToTheNotes() {
         struct Case {
@@ -310,15 +381,34 @@ private slots:
         QVERIFY(notesView(page)->isHidden());
     }
 
-    void triangleRefusesALongLeg() {
-        app::MainWindow window;
-        auto* page = open<app::TriPage>(window, "tri");
-        type(page, "a", "5");
-        type(page, "c", "3");
-        QTest::keyClick(field(page, "c")->edit, Qt::Key_Return);
-        QVERIFY(
-            fl::contains(notesView(page)->html, "Disse værdier giver ikke en retvinklet trekant."));
-        QCOMPARE(result(page), std::string());
+    // A refused triangle says what is wrong with which value and marks those fields.
+    void triangleNamesTheWrongValue() {
+        struct Case {
+            std::vector<std::pair<const char*, const char*>> typed;
+            const char* want;
+            QStringList marked;
+        };
+        const Case cases[] = {
+            {{{"a", "0"}, {"b", "4"}}, "a</span> skal være større end 0.", {"a"}},
+            {{{"a", "-3"}, {"b", "4"}}, "a</span> kan ikke være negativ.", {"a"}},
+            {{{"c", "5"}, {"A", "90"}}, "A</span> skal være mindre end 90°", {"A"}},
+            {{{"a", "5"}, {"c", "3"}}, "skal være længere end kateten", {"a", "c"}},
+        };
+        for (const Case& c : cases) {
+            app::MainWindow window;
+            auto* page = open<app::TriPage>(window, "tri");
+            for (const auto& [key, text] : c.typed)
+                type(page, key, text);
+            QTest::keyClick(field(page, c.typed.back().first)->edit, Qt::Key_Return);
+            QVERIFY2(fl::contains(notesView(page)->html, c.want), notesView(page)->html.c_str());
+            QVERIFY(!fl::contains(notesView(page)->html, "Hypotenusen skal være den længste"));
+            QCOMPARE(result(page), std::string());
+            QStringList marked;
+            for (const char* key : {"a", "b", "c", "A", "B"})
+                if (field(page, key)->edit->property("class").toString() == QStringLiteral("err"))
+                    marked << key;
+            QCOMPARE(marked, c.marked);
+        }
     }
 };
 

@@ -133,21 +133,19 @@ private slots:
         QVERIFY(fl::contains(result(page), "Hvis de samme belastninger kobles i trekant"));
     }
 
-    // A new connection leaves the shown result alone until "Beregn" or a theme change, which
-    // work it out again for the connection now chosen.
-    void connectionChangeKeepsTheResultUntilRecalculated() {
+    // A shown result never stands under a connection it was not worked out for: a new
+    // connection works it out again at once, and a theme change keeps it.
+    void connectionChangeRecalculatesTheResult() {
         app::MainWindow window;
         app::ToolPage* page = open(window, "trefase");
         type(page, "R", "100");
         click(page, "Beregn");
-        const std::string star = result(page);
+        QVERIFY(fl::contains(result(page), "Hvis de samme belastninger kobles i trekant"));
         choose(page, "Kobling", "Trekant (Δ)");
-        QCOMPARE(result(page), star);
+        QVERIFY(fl::contains(result(page), "Hvis de samme belastninger kobles i stjerne"));
         window.setTheme();
         QVERIFY(fl::contains(result(page), "Hvis de samme belastninger kobles i stjerne"));
         choose(page, "Kobling", "Stjerne (Y)");
-        QVERIFY(fl::contains(result(page), "Hvis de samme belastninger kobles i stjerne"));
-        click(page, "Beregn");
         QVERIFY(fl::contains(result(page), "Hvis de samme belastninger kobles i trekant"));
     }
 

@@ -141,21 +141,32 @@ private slots:
         QTest::addColumn<QString>("length");
         QTest::addColumn<QString>("angle");
         QTest::addColumn<QString>("message");
-        QTest::newRow("length only") << "3"
-                                     << ""
-                                     << "Hver vektor skal have både en længde og en vinkel.";
-        QTest::newRow("unreadable") << "abc"
-                                    << "10"
-                                    << "Hver vektor skal have både en længde og en vinkel.";
+        QTest::addColumn<QString>("marked"); // "length", "angle" or "" for none
+        QTest::newRow("length only")
+            << "3"
+            << ""
+            << "v<sub>2</sub></span> mangler en vinkel. Hver vektor skal have både en længde og "
+               "en vinkel."
+            << "angle";
+        QTest::newRow("unreadable length") << "x"
+                                           << "10"
+                                           << "v<sub>2</sub></span> („x“) kan ikke læses."
+                                           << "length";
+        QTest::newRow("unreadable angle") << "3"
+                                          << "abc"
+                                          << "v<sub>2</sub></span> („abc“) kan ikke læses."
+                                          << "angle";
         QTest::newRow("overflow") << "1e200"
                                   << "0"
-                                  << "Noget passer ikke – tjek værdierne.";
+                                  << "Tallene er for store til at regne med"
+                                  << "";
     }
 
     void badRowsGiveTheMessageAndNoValues() {
         QFETCH(QString, length);
         QFETCH(QString, angle);
         QFETCH(QString, message);
+        QFETCH(QString, marked);
         app::MainWindow window;
         app::VecPage* page = open(window);
         fill(page, 0, "1", "0");
@@ -165,10 +176,34 @@ private slots:
         QTest::keyClicks(page->rows[1].angle, angle);
         QTest::keyClick(page->rows[1].length, Qt::Key_Return);
         QVERIFY(!page->notes->isHidden());
-        QVERIFY(fl::contains(page->notes->html, message.toStdString()));
+        QVERIFY2(fl::contains(page->notes->html, message.toStdString()), page->notes->html.c_str());
         QCOMPARE(result(page), std::string());
         QVERIFY(page->resultArea->isHidden());
         QCOMPARE(window.resultList().size(), std::size_t(2));
+        const auto err = [](QLineEdit* edit) {
+            return edit->property("class").toString() == QStringLiteral("err");
+        };
+        QCOMPARE(err(page->rows[1].length), marked == QStringLiteral("length"));
+        QCOMPARE(err(page->rows[1].angle), marked == QStringLiteral("angle"));
+        QVERIFY(!err(page->rows[0].length) && !err(page->rows[0].angle));
+        // Typing mends the look at once.
+        QLineEdit* shown =
+            marked == QStringLiteral("angle") ? page->rows[1].angle : page->rows[1].length;
+        QTest::keyClicks(shown, QStringLiteral("5"));
+        QVERIFY(!err(shown));
+    }
+
+    // Vectors that cancel: the sum is 0 and no angle is given for it, nor offered.
+    void zeroSumNamesNoAngle() {
+        app::MainWindow window;
+        app::VecPage* page = open(window);
+        fill(page, 0, "5", "0");
+        fill(page, 1, "5", "180");
+        press(page, "Læg sammen");
+        QVERIFY(fl::contains(result(page), "| = 0</span> · vinklen er ikke bestemt"));
+        QVERIFY(!fl::contains(result(page), "ved 0°"));
+        QCOMPARE(window.resultList().size(), std::size_t(1));
+        QCOMPARE(listed(window, "v"), 0.0);
     }
 
     void commaSwitchReformatsTheRowsOfTheRun() {

@@ -3,10 +3,13 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "catalogue/isolate.h"
 #include "core/quantity.h"
+#include "core/sheet_blocks.h"
 #include "core/sheet_images.h"
 #include "figures/svg_check.h"
 #include "tool_test.h"
@@ -20,9 +23,6 @@ using Values = std::map<std::string, double>;
 using TriSolve = ToolTest;
 
 const char* const countMessage = "Udfyld præcis 2 værdier, og mindst én skal være en side.";
-const char* const shapeMessage =
-    "Disse værdier giver ikke en retvinklet trekant. Hypotenusen skal være den længste side, og "
-    "vinklerne skal ligge mellem 0° og 90°.";
 
 double deg(double rad) {
     return rad * 180 / std::numbers::pi;
@@ -70,36 +70,74 @@ TEST_F(TriSolve, HypotenuseAndAngle) {
     EXPECT_LT(out.html.find(fl::varSpan("A"), known), out.html.find(fl::varSpan("a"), known));
 }
 
+// Each refusal says what is wrong with which value, and marks those fields.
 TEST_F(TriSolve, RefusedInputs) {
     struct Case {
         Fields fields;
-        const char* message;
+        std::string message; // the text inside the bad box
+        std::vector<std::string> marked;
     };
+    const std::string a = fl::varSpan("a"), b = fl::varSpan("b"), c = fl::varSpan("c");
+    const std::string A = fl::varSpan("A"), B = fl::varSpan("B");
+    const std::string acute = "skal være mindre end 90°, for den er en spids vinkel i en "
+                              "retvinklet trekant.";
+    const std::string longest = ", for hypotenusen er den længste side i en retvinklet trekant.";
+    const std::string tiny = "Med disse tal bliver en side eller en vinkel så lille, at "
+                             "programmet regner den som 0. Tjek præfikserne og tierpotenserne.";
     const Case cases[] = {
-        {{{"A", "30"}, {"B", "60"}}, countMessage},
-        {{{"a", "3"}}, countMessage},
-        {{}, countMessage},
-        {{{"a", "3"}, {"b", "4"}, {"c", "5"}}, countMessage},
-        {{{"a", "5"}, {"c", "3"}}, shapeMessage},
-        {{{"a", "5"}, {"c", "5"}}, shapeMessage},
-        {{{"b", "5"}, {"c", "5"}}, shapeMessage},
-        {{{"a", "5"}, {"A", "90"}}, shapeMessage},
-        {{{"c", "5"}, {"B", "90"}}, shapeMessage},
-        {{{"a", "-3"}, {"b", "4"}}, shapeMessage},
-        {{{"c", "5"}, {"A", "-10"}}, shapeMessage},
-        {{{"c", "5"}, {"A", "120"}}, shapeMessage},
-        {{{"a", "1e200"}, {"b", "1e200"}}, shapeMessage},
-        {{{"a", "tre"}, {"b", "4"}}, "Jeg kan ikke læse "},
+        {{{"A", "30"}, {"B", "60"}}, countMessage, {}},
+        {{{"a", "3"}}, countMessage, {}},
+        {{}, countMessage, {}},
+        {{{"a", "3"}, {"b", "4"}, {"c", "5"}}, countMessage, {}},
+        // A side is a length: above 0, whatever else is typed.
+        {{{"a", "0"}, {"b", "4"}}, a + " skal være større end 0.", {"a"}},
+        {{{"a", "-3"}, {"b", "4"}}, a + " kan ikke være negativ.", {"a"}},
+        {{{"b", "0"}, {"A", "30"}}, b + " skal være større end 0.", {"b"}},
+        {{{"c", "-3"}, {"A", "30"}}, c + " kan ikke være negativ.", {"c"}},
+        {{{"a", "0"}, {"c", "0"}}, a + ", " + c + " skal være større end 0.", {"a", "c"}},
+        {{{"a", "-3"}}, a + " kan ikke være negativ.", {"a"}},
+        // A and B lie beside the right angle: between 0° and 90°.
+        {{{"c", "5"}, {"A", "-10"}}, A + " kan ikke være negativ.", {"A"}},
+        {{{"c", "5"}, {"A", "0"}}, A + " skal være større end 0°.", {"A"}},
+        {{{"c", "5"}, {"A", "120"}}, A + " " + acute, {"A"}},
+        {{{"a", "5"}, {"A", "90"}}, A + " " + acute, {"A"}},
+        {{{"c", "5"}, {"B", "90"}}, B + " " + acute, {"B"}},
+        // The hypotenuse must be the longest side.
+        {{{"a", "5"}, {"c", "3"}},
+         "Hypotenusen " + c + " skal være længere end kateten " + a + longest,
+         {"a", "c"}},
+        {{{"a", "5"}, {"c", "5"}},
+         "Hypotenusen " + c + " skal være længere end kateten " + a + longest,
+         {"a", "c"}},
+        {{{"b", "5"}, {"c", "4,99"}},
+         "Hypotenusen " + c + " skal være længere end kateten " + b + longest,
+         {"b", "c"}},
+        // Sizes beyond what a number holds, or so small beside the others that they vanish.
+        {{{"a", "1e200"}, {"b", "1e200"}}, fl::tooLargeAnswerText, {}},
+        {{{"a", "1e-14"}, {"b", "1"}}, tiny, {}},
+        {{{"c", "1"}, {"A", "1e-320"}}, tiny, {}},
+        {{{"a", "tre"}, {"b", "4"}}, "Jeg kan ikke læse " + a, {"a"}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
         fl::ToolOut out;
         out.html = "old";
         EXPECT_NO_THROW(fl::triSolve(out, c.fields));
-        EXPECT_FALSE(out.ok) << c.message;
-        EXPECT_TRUE(has(out.message, c.message)) << out.message;
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.message, fl::msgBox(c.message, true));
+        EXPECT_EQ(out.fields, c.marked);
         EXPECT_TRUE(out.html.empty());
         EXPECT_TRUE(out.values.empty());
     }
+}
+
+// Just inside the bounds still makes a triangle: a hypotenuse a hair longer than its leg.
+TEST_F(TriSolve, HypotenuseJustLongerThanTheLeg) {
+    fl::ToolOut out;
+    Values v;
+    fl::triSolve(out, {{"a", "5"}, {"c", "5,000001"}}, &v);
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_NEAR(v.at("b"), std::sqrt(5.000001 * 5.000001 - 25), 1e-9);
 }
 
 // Every allowed pair of givens, from random triangles: Pythagoras, the angle sum and tan A.

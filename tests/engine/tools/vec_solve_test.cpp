@@ -4,11 +4,15 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "catalogue/isolate.h"
 #include "core/quantity.h"
+#include "core/sheet_blocks.h"
 #include "core/sheet_images.h"
+#include "core/text_util.h"
 #include "figures/svg_check.h"
 #include "tool_test.h"
 #include "tools/vec_solve.h"
@@ -39,12 +43,6 @@ TEST_F(VecSolve, WorkedSums) {
         {{{"2", "180"}}, 2, 180, "| = 2 ved 180°", true, std::string(leftHint) + "<b>180°</b>"},
         {{{"1", "270"}}, 1, 270, "| = 1 ved 270°", false, std::string(turnHint) + "<b>270°</b>"},
         {{{"1", "-30"}}, 1, 330, "| = 1 ved 330°", true, std::string(turnHint) + "<b>330°</b>"},
-        {{{"5", "0"}, {"5", "180"}},
-         0,
-         0,
-         "| = 0 ved 0°",
-         false,
-         std::string(turnHint) + "<b>0°</b>"},
     };
     for (const auto& c : cases) {
         fl::ToolOut out;
@@ -96,31 +94,88 @@ TEST_F(VecSolve, EmptyRowsAreSkippedAndNumberingStaysContinuous) {
     EXPECT_FALSE(has(out.html, "Vektor 3"));
 }
 
+// Vectors that cancel have a resultant of length 0, which points nowhere: no angle is named,
+// offered or drawn.
+TEST_F(VecSolve, ZeroResultantHasNoAngle) {
+    const Rows cases[] = {
+        {{"5", "0"}, {"5", "180"}},
+        {{"0", "45"}},
+        // Three equal phasors 120° apart leave only rounding, also when they are large.
+        {{"1", "0"}, {"1", "120"}, {"1", "240"}},
+        {{"1e6", "0"}, {"1e6", "120"}, {"1e6", "240"}},
+        {{"2", "30"}, {"3", "90"}, {"2", "210"}, {"3", "270"}},
+    };
+    for (const Rows& rows : cases) {
+        SCOPED_TRACE(rows.front().first + "∠" + rows.front().second);
+        // The polar sum vanishes beside the lengths.
+        std::complex<double> sum;
+        double total = 0;
+        for (const auto& [l, a] : rows) {
+            sum += std::polar(std::stod(l), std::stod(a) * std::numbers::pi / 180);
+            total += std::stod(l);
+        }
+        EXPECT_LT(std::abs(sum), 1e-12 * std::max(1.0, total));
+        fl::ToolOut out;
+        fl::vecSolve(out, rows);
+        ASSERT_TRUE(out.ok) << out.message;
+        EXPECT_TRUE(has(out.html, "| = 0</span> · vinklen er ikke bestemt"));
+        EXPECT_FALSE(has(out.html, " ved "));
+        EXPECT_TRUE(has(out.html, "<p class=\"hint0\">Resultanten er 0: vektorerne ophæver "
+                                  "hinanden. En vektor med længden 0 peger ingen vej, så "
+                                  "vinklen " +
+                                      fl::varSpan("V") + " er ikke bestemt.</p>"));
+        EXPECT_FALSE(has(out.html, turnHint));
+        EXPECT_FALSE(has(out.html, "tan<sup>\u22121</sup>"));
+        ASSERT_EQ(out.values.size(), 1u);
+        EXPECT_EQ(out.values[0].name, "v");
+        EXPECT_EQ(out.values[0].value, 0);
+        ASSERT_EQ(fl::sheetImages().figures.size(), 1u);
+        EXPECT_FALSE(has(fl::sheetImages().figures[0], "angt hl"));
+        fl::resetSheetImages();
+    }
+}
+
+// Each refusal names the row as the page labels it (empty rows count) and the field to mark.
 TEST_F(VecSolve, Messages) {
     struct Case {
         Rows rows;
-        std::string message;
+        std::string message; // the text inside the bad box
+        std::vector<std::string> marked;
     };
-    const std::string both = "Hver vektor skal have både en længde og en vinkel.";
+    const std::string v1 = fl::varSpan("v1"), v2 = fl::varSpan("v2"), v3 = fl::varSpan("v3");
+    const std::string both = " Hver vektor skal have både en længde og en vinkel.";
     const Case cases[] = {
-        {{}, "Tilføj mindst én vektor."},
-        {{{"", ""}, {"", ""}}, "Tilføj mindst én vektor."},
-        {{{"3", ""}}, both},
-        {{{"3", "0"}, {"", "90"}}, both},
-        {{{"tre", "0"}}, both},
-        {{{"1e200", "0"}},
-         "Noget passer ikke – tjek værdierne. <span class=\"crumb\">tallene er for store til at "
-         "regne med</span>"},
-        {{{"1e200", "45"}, {"1e200", "10"}},
-         "Noget passer ikke – tjek værdierne. <span class=\"crumb\">tallene er for store til at "
-         "regne med</span>"},
+        {{}, "Tilføj mindst én vektor.", {}},
+        {{{"", ""}, {"", ""}}, "Tilføj mindst én vektor.", {}},
+        {{{"3", ""}}, v1 + " mangler en vinkel." + both, {"V1"}},
+        {{{"3", "0"}, {"", "90"}}, v2 + " mangler en længde." + both, {"v2"}},
+        {{{"x", "0"}}, "Længden af " + v1 + " („x“) kan ikke læses.", {"v1"}},
+        {{{"x", ""}}, "Længden af " + v1 + " („x“) kan ikke læses.", {"v1"}},
+        {{{"3", "0"}, {"", ""}, {" x ", "10"}},
+         "Længden af " + v3 + " („x“) kan ikke læses.",
+         {"v3"}},
+        {{{"3", "nord"}}, "Vinklen for " + v1 + " („nord“) kan ikke læses.", {"V1"}},
+        {{{"", "<b>"}},
+         "Vinklen for " + v1 + " („" + fl::htmlEscape("<b>") + "“) kan ikke læses.",
+         {"V1"}},
+        {{{"1e400", "0"}}, "Længden af " + v1 + " er for stor til at regne med.", {"v1"}},
+        {{{"3", "1e400"}}, "Vinklen for " + v1 + " er for stor til at regne med.", {"V1"}},
+        {{{"-3", "0"}},
+         "Længden af " + v1 +
+             " kan ikke være negativ. Skriv en positiv længde, og læg 180° til vinklen, hvis "
+             "vektoren skal pege den modsatte vej.",
+         {"v1"}},
+        {{{"1e200", "0"}}, fl::tooLargeAnswerText, {}},
+        {{{"1e200", "45"}, {"1e200", "10"}}, fl::tooLargeAnswerText, {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
         fl::ToolOut out;
         out.html = "old";
         EXPECT_NO_THROW(fl::vecSolve(out, c.rows));
-        EXPECT_FALSE(out.ok) << c.message;
-        EXPECT_TRUE(has(out.message, c.message)) << out.message;
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.message, fl::msgBox(c.message, true));
+        EXPECT_EQ(out.fields, c.marked);
         EXPECT_TRUE(out.html.empty());
         EXPECT_TRUE(out.values.empty());
     }

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -175,6 +176,37 @@ private slots:
         QCOMPARE(smalltest::stored("enh_u"), fl::JsonValue().dump());
         QVERIFY(sheet(page).empty());
         settle();
+    }
+
+    // Every group labels its fields as the program writes quantities, never by their keys.
+    void fieldsShowSymbolsNotKeys() {
+        struct Case {
+            const char* tab;
+            QStringList labels;
+        };
+        const Case cases[] = {
+            {"Præfikser", {"Værdi"}}, {"Energi", {"Værdi"}},
+            {"Effekt", {"Værdi"}},    {"Tværsnit og diameter", {"d", "q"}},
+            {"Vinkel", {"Værdi"}},    {"Tid", {"Værdi"}},
+            {"Længde", {"Værdi"}},    {"Temperatur", {"Værdi"}},
+        };
+        app::MainWindow window;
+        auto* page = smalltest::open<app::EnhederPage>(window, "enheder");
+        QStringList tabs;
+        for (QPushButton* b : page->findChildren<QPushButton*>())
+            if (b->property("class").toString() == QStringLiteral("tab"))
+                tabs << b->text();
+        QCOMPARE(tabs.size(), int(std::size(cases)));
+        for (const Case& c : cases) {
+            smalltest::click(page, c.tab);
+            settle();
+            QStringList labels;
+            for (app::ValueField* f : page->converter()->findChildren<app::ValueField*>()) {
+                labels << f->symbolLabel->text();
+                QVERIFY2(f->symbolLabel->text() != f->symbol, c.tab);
+            }
+            QCOMPARE(labels, c.labels);
+        }
     }
 
     void unknownStoredCategory() {
