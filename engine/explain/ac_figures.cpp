@@ -21,14 +21,13 @@ std::string acFigures(const AcFigureValues& v, const AcFiguresOpts& opts) {
             {svgEqLabel("U_R", i * v.resistance, "V"), i * v.resistance, ""},
             {svgSubSup("U<sub>X</sub>") + " = " + fmtValUnit(i * x, "V"), s * i * x, ""},
             {svgEqLabel("U", v.voltage, "V"), v.voltage, ""},
-            "Spændingstrekant (U<sub>R</sub> = I · R, U<sub>X</sub> = I · X)", "mut");
-    html += triangleFigure(
-        {svgEqLabel("R", v.resistance, "Ω"), v.resistance, ""},
-        {svgSubSup(s > 0 ? "X<sub>L</sub> − X<sub>C</sub>" : "X<sub>C</sub> − X<sub>L</sub>") +
-             " = " + fmtValUnit(x, "Ω"),
-         s * x, ""},
-        {svgEqLabel("Z", v.impedance, "Ω"), v.impedance, "hl"},
-        opts.resistanceTitle.empty() ? "Modstandstrekant" : opts.resistanceTitle, "mut");
+            opts.equivalent ? "Spændingstrekant (U<sub>R</sub> = I · R, U<sub>X</sub> = I · X med "
+                              "kredsens ækvivalente R og X)"
+                            : "Spændingstrekant (U<sub>R</sub> = I · R, U<sub>X</sub> = I · X)",
+            "mut");
+    html += resistanceTriangle(
+        v.resistance, v.reactance, v.impedance,
+        opts.resistanceTitle.empty() ? "Modstandstrekant" : opts.resistanceTitle, opts.equivalent);
     html += triangleFigure({svgEqLabel("P", v.activePower, "W"), v.activePower, "hl"},
                            {svgEqLabel("Q", v.reactivePower, "VAr"), s * v.reactivePower, "hl"},
                            {svgEqLabel("S", v.apparentPower, "VA"), v.apparentPower, "hl"},
@@ -43,6 +42,20 @@ std::string acFigures(const AcFigureValues& v, const AcFiguresOpts& opts) {
                                    : "strømmen kommer før spændingen (kapacitiv)") +
                             ". Højderne er ikke i målestok."});
     return html;
+}
+
+std::string resistanceTriangle(double r, double x, double z, const std::string& title,
+                               bool equivalent) {
+    const double size = std::fabs(x);
+    // Only a series chain's reactance is X_L − X_C; parallel parts make an equivalent X.
+    const std::string side = equivalent ? svgEqLabel("X", size, "Ω")
+                                        : svgSubSup(x >= 0 ? "X<sub>L</sub> − X<sub>C</sub>"
+                                                           : "X<sub>C</sub> − X<sub>L</sub>") +
+                                              " = " + fmtValUnit(size, "Ω");
+    const std::string caption =
+        equivalent ? title + " – " + (x >= 0 ? "induktiv" : "kapacitiv") : title;
+    return triangleFigure({svgEqLabel("R", r, "Ω"), r, ""}, {side, x >= 0 ? size : -size, ""},
+                          {svgEqLabel("Z", z, "Ω"), z, "hl"}, caption, "mut");
 }
 
 } // namespace fl

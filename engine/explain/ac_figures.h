@@ -23,11 +23,20 @@ struct AcFiguresOpts {
     bool noVoltageTriangle = false;
     std::string leadHtml;        // placed first in the row of figures
     std::string resistanceTitle; // empty: "Modstandstrekant"
+    // R and X are the equivalent series values of a circuit with parallel parts, not the sums
+    // of one series chain: the reactance is named X and the caption says which way it goes.
+    bool equivalent = false;
 };
 
 // "<div class="figs">" with the voltage, resistance and power triangles, then the curves of u
 // and i over one period. "" without resistance, without reactance (|X| < 1e-9) or without a
 // finite active power.
 std::string acFigures(const AcFigureValues& v, const AcFiguresOpts& opts = {});
+
+// The resistance triangle alone, x signed. Its reactance side is "X<sub>L</sub> −
+// X<sub>C</sub>" (or the other way round) for one series chain; for equivalent values it is X,
+// and the caption ends "– induktiv" or "– kapacitiv".
+std::string resistanceTriangle(double r, double x, double z, const std::string& title,
+                               bool equivalent);
 
 } // namespace fl

@@ -69,6 +69,7 @@ std::string topParallelFigures(const ValuesMap& values, const ExplainInfo& info,
     AcFiguresOpts opts;
     opts.noVoltageTriangle = true;
     opts.resistanceTitle = kParallelTriangleTitle;
+    opts.equivalent = true;
     if (b > 1e-12)
         opts.leadHtml = currentTriangle(
             fv.current, a, b, -sigma * b,
@@ -84,6 +85,7 @@ std::string splitCurrentFigures(const ValuesMap& values, const ExplainInfo& info
     AcFiguresOpts opts;
     opts.noVoltageTriangle = true;
     opts.resistanceTitle = "Modstandstrekant (ækvivalent R og X)";
+    opts.equivalent = true;
     opts.leadHtml = currentTriangle(
         fv.current, iw, std::abs(ib), ib >= 0 ? -std::abs(ib) : std::abs(ib),
         std::string("Strømtrekant – ") +
@@ -120,6 +122,7 @@ std::string otherAcFigures(const ValuesMap& values, const ExplainInfo& info,
         opts.noVoltageTriangle = root && root->children.size() == 1 && root->children[0]->isGroup &&
                                  root->children[0]->kind == "P";
         opts.resistanceTitle = kParallelTriangleTitle;
+        opts.equivalent = true;
     }
     std::string html = acFigures(fv, opts);
     std::vector<Pt> points;
@@ -142,13 +145,8 @@ std::string otherAcFigures(const ValuesMap& values, const ExplainInfo& info,
 std::string wholeCircuitTriangle(const ValuesMap& values) {
     if (!isKnown(values, "R_tot") || !isKnown(values, "X_tot") || !isKnown(values, "Z"))
         return "";
-    const double r = val(values, "R_tot");
-    const double x = val(values, "X_tot");
-    const double z = val(values, "Z");
-    return triangleFigure(
-        {svgEqLabel("R", r, "Ω"), r, ""}, {svgEqLabel("X", std::abs(x), "Ω"), x, ""},
-        {svgEqLabel("Z", z, "Ω"), z, "hl"},
-        std::string(kParallelTriangleTitle) + " – " + (x >= 0 ? "induktiv" : "kapacitiv"), "mut");
+    return resistanceTriangle(val(values, "R_tot"), val(values, "X_tot"), val(values, "Z"),
+                              kParallelTriangleTitle, true);
 }
 
 std::string acGraphics(const ValuesMap& values, const ExplainInfo& info) {

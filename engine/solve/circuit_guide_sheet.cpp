@@ -42,6 +42,31 @@ std::string needsHtml(const SheetStep& step, const std::map<std::string, int>& s
     return "<p class=\"hint0\"><b>Det skal du bruge:</b> " + join(items, ", ") + ".</p>";
 }
 
+// How to check the result, naming only what this working shows: the current triangle of a
+// parallel working, the resistance triangle of a series chain or of the equivalent R and X.
+std::string checkAdvice(bool ac, const ExplainInfo& info) {
+    if (!ac)
+        return "Brug Kirchhoffs love som kontrol: delspændingerne i en serie skal give "
+               "kildespændingen, og grenstrømmene i en parallel skal give den samlede strøm. "
+               "Effekterne i komponenterne skal tilsammen give den samlede effekt.";
+    if (info.wholeCircuit)
+        return "Sæt de fundne værdier ind, og regn kredsens samlede impedans og vinkel igen med "
+               "komplekse tal: de skal give de opgivne værdier. Strømme, spændinger og effekter "
+               "kan du først kontrollere, når U eller I er opgivet.";
+    const std::string power = "Regn effekttrekanten igennem til sidst: S² skal give P² + Q², og "
+                              "cos φ = P/S skal passe med ";
+    if (info.topParallel || info.splitBranchCurrents)
+        return power + "cos φ fra strømtrekanten (den aktive strøm delt med I). Grenstrømmene lagt "
+                       "sammen som vektorer skal give den samlede strøm.";
+    if (info.altMethod)
+        return power +
+               "cos φ = R/Z fra modstandstrekanten med kredsens ækvivalente R og Z. Spændingerne i "
+               "en serie og strømmene i en parallelgruppe lagt sammen som vektorer skal give hele "
+               "seriens spænding og hele gruppens strøm.";
+    return power + "cos φ = R/Z fra modstandstrekanten. Spændingerne over komponenterne lagt "
+                   "sammen som vektorer skal give kildespændingen.";
+}
+
 } // namespace
 
 std::string circuitGuideSheet() {
@@ -89,15 +114,8 @@ std::string circuitGuideSheet() {
     }
     html += "</div>";
 
-    html += "<h3 class=\"sh\">Tjek dit resultat</h3><p class=\"hint0\">";
-    html +=
-        ac ? "Regn effekttrekanten igennem til sidst: S² skal give P² + Q², og cos φ = P/S skal "
-             "passe med vinklen fra impedanstrekanten. Grenstrømmene lagt sammen som vektorer "
-             "skal give den samlede strøm."
-           : "Brug Kirchhoffs love som kontrol: delspændingerne i en serie skal give "
-             "kildespændingen, og grenstrømmene i en parallel skal give den samlede strøm. "
-             "Effekterne i komponenterne skal tilsammen give den samlede effekt.";
-    html += "</p>";
+    html += "<h3 class=\"sh\">Tjek dit resultat</h3><p class=\"hint0\">" +
+            checkAdvice(ac, solution.info) + "</p>";
     if (solution.stopped)
         html += msgBox("Bemærk: med de opgivne tal stoppede den fulde udregning undervejs, så tjek "
                        "tallene, før du regner.",

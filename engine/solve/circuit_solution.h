@@ -6,6 +6,7 @@
 
 #include "circuit/circuit_model.h"
 #include "core/sheet_blocks.h"
+#include "explain/circuit_steps.h"
 #include "explain/formula_steps.h"
 
 namespace fl {
@@ -24,6 +25,7 @@ struct CircuitSolution {
     std::set<std::string> givenKeys;
     std::vector<std::string> missing; // value keys nothing computed
     bool stopped = false;             // the step solver stopped early
+    ExplainInfo info;                 // how an alternating-current circuit was explained
 };
 
 } // namespace fl

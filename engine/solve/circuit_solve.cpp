@@ -462,6 +462,7 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
         solution.givenKeys.insert(key);
     solution.missing = std::move(plan.notFound);
     solution.stopped = plan.stopped;
+    solution.info = std::move(plan.info);
     return solution;
 }
 

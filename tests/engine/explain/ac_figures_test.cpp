@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/sheet_images.h"
 #include "explain/ac_figures.h"
@@ -51,6 +52,39 @@ TEST(AcFigures, CapacitiveTurnsTheTrianglesAndLeadsTheCurrent) {
     // current curve show the other sign.
     EXPECT_NE(capacitive[1], inductive[1]);
     EXPECT_NE(capacitive[3], inductive[3]);
+}
+
+TEST(AcFigures, EquivalentValuesNameTheReactanceXAndItsDirection) {
+    struct Case {
+        double sign;
+        bool equivalent;
+        std::string side;    // the resistance triangle's reactance label
+        std::string caption; // and its caption
+    };
+    const std::string title = "Modstandstrekant (ækvivalent R og X for hele kredsen)";
+    const std::string series = " = " + fl::fmtValUnit(40, "Ω");
+    const Case cases[] = {
+        {1, false, fl::svgSubSup("X<sub>L</sub> − X<sub>C</sub>") + series, title},
+        {-1, false, fl::svgSubSup("X<sub>C</sub> − X<sub>L</sub>") + series, title},
+        {1, true, fl::svgEqLabel("X", 40, "Ω"), title + " – induktiv"},
+        {-1, true, fl::svgEqLabel("X", 40, "Ω"), title + " – kapacitiv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sign << (c.equivalent ? " equivalent" : " series"));
+        fl::resetSheetImages();
+        fl::AcFiguresOpts opts;
+        opts.resistanceTitle = title;
+        opts.equivalent = c.equivalent;
+        const std::string html = fl::acFigures(circuit(c.sign), opts);
+        EXPECT_TRUE(has(html, "<p class=\"figcap\">" + c.caption + "</p>")) << html;
+        // The voltage triangle says when its R and X are the equivalent ones.
+        EXPECT_EQ(has(html, "U<sub>X</sub> = I · X med kredsens ækvivalente R og X)"),
+                  c.equivalent);
+        const auto& figures = fl::sheetImages().figures;
+        ASSERT_EQ(figures.size(), 4u);
+        EXPECT_TRUE(has(figures[1], c.side)) << figures[1];
+        EXPECT_EQ(has(figures[1], "X<tspan"), !c.equivalent);
+    }
 }
 
 TEST(AcFigures, NothingWithoutResistanceReactanceOrPower) {
