@@ -348,6 +348,8 @@ FormulaBox measureFormula(const FormulaStyle& style, const fl::NodePtr& tree, do
                 std::max(0.0, bottom.ascent + bottom.descent + 0.18 * size - 0.33 * size)};
     }
     case fl::Node::Pow: {
+        if (const std::string named = fl::fnPowerMarkup(tree); !named.empty())
+            return measureMarkup(style, named, size, true);
         FormulaBox base = measureFormula(style, node.base, size);
         if (!fl::isAtom(node.base))
             base = measureEnclosed(style, base, size);
@@ -415,6 +417,8 @@ double paintFormula(const FormulaStyle& style, QPainter& painter, const fl::Node
         return width;
     }
     case fl::Node::Pow: {
+        if (const std::string named = fl::fnPowerMarkup(tree); !named.empty())
+            return paintMarkup(style, painter, named, x, y, size, true);
         const double base =
             paintEnclosed(style, painter, node.base, !fl::isAtom(node.base), x, y, size);
         const double exponent = paintFormula(style, painter, node.exponent, x + base + 0.05 * size,

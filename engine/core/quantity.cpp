@@ -89,8 +89,20 @@ std::string symHtml(const std::string& key) {
     const auto& table = symbolHtmlTable();
     if (auto it = table.find(key); it != table.end())
         return it->second;
-    if (startsWith(key, "cosphi_"))
-        return sub("cos φ", key.substr(7));
+    // cos φ, sin φ and tan φ, with or without an index: "tanphi", "cosphi_k", "sinphi2".
+    for (std::string_view fn : {"cos", "sin", "tan"}) {
+        const std::string name = std::string(fn) + "phi";
+        if (!startsWith(key, name))
+            continue;
+        const std::string symbol = std::string(fn) + " φ";
+        const std::string rest = key.substr(name.size());
+        if (rest.empty())
+            return symbol;
+        if (rest[0] == '_')
+            return sub(symbol, rest.substr(1));
+        if (std::all_of(rest.begin(), rest.end(), isAsciiDigit))
+            return sub(symbol, rest);
+    }
     if (startsWith(key, "phi_"))
         return sub("φ", key.substr(4));
     // Iw_, Ib_ and Ih_: active, reactive and harmonic current with a further index.
@@ -146,13 +158,39 @@ std::string svgSymbol(const std::string& key) {
     return svgSubSup(symHtml(key));
 }
 
-std::string symFnHtml(const std::string& key) {
-    std::string html = symHtml(key);
+std::string symFnName(const std::string& key) {
+    const std::string html = symHtml(key);
     for (std::string_view name : {"cos", "sin", "tan", "ln", "log"})
         if (html.size() > name.size() && html.compare(0, name.size(), name) == 0 &&
             html[name.size()] == ' ')
-            return "<span class=\"fn\">" + std::string(name) + "</span>" + html.substr(name.size());
-    return html;
+            return std::string(name);
+    return "";
+}
+
+std::string symFnHtml(const std::string& key) {
+    const std::string name = symFnName(key);
+    const std::string html = symHtml(key);
+    return name.empty() ? html
+                        : "<span class=\"fn\">" + name + "</span>" + html.substr(name.size());
+}
+
+bool symReadsAsOne(const std::string& key) {
+    const std::string html = symHtml(key);
+    for (std::size_t i = 0; i < html.size();) {
+        if (html.compare(i, 5, "<sub>") == 0) {
+            const std::size_t end = html.find("</sub>", i);
+            if (end == std::string::npos)
+                return false;
+            i = end + 6;
+            continue;
+        }
+        const std::size_t bytes = indexCharBytes(html, i);
+        // Σ and Δ are operators in notation: ΣR² would read as a sum of squares.
+        if (bytes == 0 || html.compare(i, bytes, "Σ") == 0 || html.compare(i, bytes, "Δ") == 0)
+            return false;
+        i += bytes;
+    }
+    return !html.empty();
 }
 
 std::string varSpan(const std::string& key) {

@@ -23,9 +23,14 @@ std::string subscripts(const std::string& text);
 // <sub> and <sup> of HTML notation as SVG tspans that shift the baseline and back.
 std::string svgSubSup(const std::string& html);
 std::string svgSymbol(const std::string& key);
+// The function name a symbol's notation starts with: "cos" for "cos φ<sub>1</sub>", else "".
+std::string symFnName(const std::string& key);
 // symHtml with a leading function name ("cos φ", "sin φ", "tan φ") in <span class="fn">, so the
 // name stays upright where the symbol is set in italics.
 std::string symFnHtml(const std::string& key);
+// The notation reads as one letter or word with its index ("U<sub>L</sub>", "φ", "hyp"), so an
+// exponent may follow it directly; "cos φ", "ΣR", "ΔU", "mod.kat" and "N/V" do not.
+bool symReadsAsOne(const std::string& key);
 // The symbol as sheets show it: <span class="v">…</span> around symFnHtml.
 std::string varSpan(const std::string& key);
 // Figure label "U = 230 V"; the symbol alone when the value is NaN or infinite.

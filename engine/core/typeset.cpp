@@ -86,13 +86,32 @@ std::string numberText(const NodePtr& num) {
 bool isAtom(const NodePtr& node) {
     switch (node->kind) {
     case Node::Pi:
-    case Node::Var:
         return true;
-    case Node::Num:
-        return node->value >= 0 && !node->degrees && !contains(fmtNum(node->value, 5), "\u00b7");
+    case Node::Var:
+        return symReadsAsOne(node->name);
+    case Node::Num: {
+        // What is shown counts: a typed "1,5e3" or "2k" squared must not read 1,5·10³² or 2k².
+        const std::string text = numberText(node);
+        return node->value >= 0 && !text.empty() &&
+               text.find_first_not_of("0123456789,.") == std::string::npos;
+    }
     default:
         return false;
     }
+}
+
+std::string fnPowerMarkup(const NodePtr& node) {
+    if (node->kind != Node::Pow || node->base->kind != Node::Var)
+        return "";
+    const std::string name = symFnName(node->base->name);
+    const NodePtr& exponent = node->exponent;
+    // cos⁻¹ φ would read as the inverse function: other exponents get (cos φ)ⁿ.
+    const bool whole = exponent->kind == Node::Num && isAtom(exponent) && exponent->value >= 1 &&
+                       exponent->value == std::floor(exponent->value);
+    if (name.empty() || !whole)
+        return "";
+    return "<span class=\"fn\">" + name + "<sup>" + numberText(exponent) + "</sup></span>" +
+           symHtml(node->base->name).substr(name.size());
 }
 
 bool needsParens(const NodePtr& node, bool enabled) {
@@ -132,6 +151,8 @@ std::string nodeHtml(const NodePtr& node, bool linear) {
     case Node::Prod:
         return prodHtml(*node, linear);
     case Node::Pow: {
+        if (const std::string named = fnPowerMarkup(node); !named.empty())
+            return "<span class=\"v\">" + named + "</span>";
         const std::string base = nodeHtml(node->base, linear);
         return (isAtom(node->base) ? base : paren(base)) + "<sup>" +
                nodeHtml(node->exponent, linear) + "</sup>";

@@ -38,8 +38,12 @@ std::string factorGroupHtml(const std::vector<NodePtr>& factors, bool linear);
 std::string numberText(const NodePtr& num);
 // "sin<sup>−1</sup>" for "asin", "√" for "sqrt", other names unchanged.
 std::string fnNameHtml(const std::string& name);
-// Pi, Var, or a Num that is not negative, not in power-of-ten form and not degrees.
+// Pi, a Var whose symbol reads as one (symReadsAsOne), or a Num that is not negative and
+// shows as plain digits (no power of ten, degree sign or prefix letter).
 bool isAtom(const NodePtr& node);
+// A power of a symbol led by a function name, by a whole number, written as "cos² φ" is: the
+// symbol's markup with the exponent on the name; "" for every other node.
+std::string fnPowerMarkup(const NodePtr& node);
 // enabled, and the node is a Sum or a negative Num.
 bool needsParens(const NodePtr& node, bool enabled);
 // The term's node is a Sum, or a negative Num that follows another term or is negated itself.

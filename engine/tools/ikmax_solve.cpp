@@ -74,8 +74,8 @@ ToolOut ikmaxSolve(const std::map<std::string, std::string>& fields) {
         addSheetStep(values, steps, "Læg modstandene sammen og reaktanserne sammen hver for sig",
                      "", {{"R_sum", "R_net+R_kab", "Ω"}, {"X_sum", "X_net+X_kab", "Ω"}}, "");
         addSheetStep(values, steps,
-                     "Ik max i gruppetavlen (I<sub>k,max</sub> = U<sub>N</sub> / (√3 · √(ΣR² + "
-                     "ΣX²)))",
+                     "Ik max i gruppetavlen (I<sub>k,max</sub> = U<sub>N</sub> / (√3 · "
+                     "√((ΣR)² + (ΣX)²)))",
                      "", {{"Ik_max", "U_N/(sqrt(3)*sqrt(R_sum**2+X_sum**2))", "A"}}, "");
         const double ik = values.at("Ik_max");
         card.crumb = "Dimensionering · Ik max";

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QtTest>
 
@@ -49,6 +52,67 @@ QList<int> inkRows(const QImage& image, int fromX, int toX) {
             }
     return rows;
 }
+
+// A paint device that keeps the texts a painter draws, in order, with their baseline points,
+// instead of pixels.
+class TextRecorder : public QPaintDevice {
+public:
+    struct Drawn {
+        QString text;
+        QPointF at;
+        int pixelSize = 0;
+        bool italic = false;
+    };
+
+    TextRecorder() : engine_(this) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const QList<Drawn>& drawn() const { return drawn_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 400;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(TextRecorder* device) : QPaintEngine(AllFeatures), device_(device) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF& at, const QTextItem& item) override {
+            device_->drawn_.append(
+                {item.text(), at, item.font().pixelSize(), item.font().italic()});
+        }
+        Type type() const override { return User; }
+
+    private:
+        TextRecorder* device_;
+    };
+
+    mutable Engine engine_;
+    QList<Drawn> drawn_;
+};
 
 } // namespace
 
@@ -217,6 +281,62 @@ private slots:
         for (const fl::NodePtr& tree : named)
             QCOMPARE(draw([&](QPainter& p) { app::paintFormula(style(), p, tree, 0, 40, S); }),
                      upright);
+    }
+
+    // A power of cos φ puts the exponent on the name, cos² φ, as the inline text does; a power
+    // that would read wrongly there, and one of a symbol led by Σ, goes outside parentheses.
+    void powersOfNamedSymbolsReadAsWritten() {
+        struct Piece {
+            const char* text;
+            bool raised;
+        };
+        struct Case {
+            const char* in;
+            QList<Piece> want; // left to right
+        };
+        const Case cases[] = {
+            {"cosphi**2", {{"cos", false}, {"2", true}, {" \u03c6", false}}},
+            {"cosphi_B**2", {{"cos", false}, {"2", true}, {" \u03c6", false}, {"B", false}}},
+            {"sinphi1**3", {{"sin", false}, {"3", true}, {" \u03c6", false}, {"1", false}}},
+            {"cosphi**n",
+             {{"(", false}, {"cos", false}, {" \u03c6", false}, {")", false}, {"n", true}}},
+            // Qt draws the Greek and the Latin letter of ΣR as two runs.
+            {"R_sum**2",
+             {{"(", false}, {"\u03a3", false}, {"R", false}, {")", false}, {"2", true}}},
+            {"U_L**2", {{"U", false}, {"L", false}, {"2", true}}},
+        };
+        constexpr double baseline = 60;
+        for (const Case& c : cases) {
+            const fl::NodePtr tree = fl::parse(c.in);
+            TextRecorder recorder;
+            QPainter painter(&recorder);
+            const double advance = app::paintFormula(style(), painter, tree, 0, baseline, S);
+            painter.end();
+            QCOMPARE(advance, w(tree));
+            QList<TextRecorder::Drawn> drawn = recorder.drawn();
+            std::stable_sort(drawn.begin(), drawn.end(),
+                             [](const auto& a, const auto& b) { return a.at.x() < b.at.x(); });
+            QStringList got, want;
+            for (const TextRecorder::Drawn& d : drawn)
+                got << d.text;
+            for (const Piece& p : c.want)
+                want << p.text;
+            QVERIFY2(got == want, qPrintable(QString(c.in) + ": " + got.join('|')));
+            for (qsizetype i = 0; i < drawn.size(); ++i) {
+                // Exponents sit above the baseline in the script size; the rest does not rise.
+                const bool raised = drawn[i].at.y() < baseline - 0.3 * S;
+                QVERIFY2(raised == c.want[i].raised, qPrintable(QString(c.in) + " " + got[i]));
+                if (raised)
+                    QVERIFY(drawn[i].pixelSize < int(S));
+            }
+        }
+        // Only the φ is slanted in cos² φ.
+        TextRecorder recorder;
+        QPainter painter(&recorder);
+        app::paintFormula(style(), painter, fl::parse("cosphi**2"), 0, baseline, S);
+        painter.end();
+        for (const TextRecorder::Drawn& d : recorder.drawn())
+            QCOMPARE(d.italic, d.text == " \u03c6");
     }
 
     void bracketsSpanWhatTheyEnclose() {

@@ -19,6 +19,7 @@
 namespace {
 
 using testutil::images;
+using testutil::powerMisreadings;
 using testutil::spans;
 using Values = std::map<std::string, double>;
 using Texts = std::map<std::string, std::string>;
@@ -381,6 +382,7 @@ TEST_F(WorkedTest, VariantsForEverySolvedForm) {
         for (size_t i = 0; i < v.size(); ++i) {
             EXPECT_EQ(v[i].first, e.solved[i].first);
             EXPECT_FALSE(v[i].second.empty());
+            EXPECT_EQ(powerMisreadings(images(v[i].second)), std::vector<std::string>{});
         }
     }
 }
@@ -453,6 +455,8 @@ TEST_F(WorkedTest, SweepOfTheCatalogue) {
             fl::WorkedSolution w;
             ASSERT_NO_THROW(w = fl::explainFormula(e, given, {}, target));
             EXPECT_NEAR(w.value, all[target], 1e-7 * std::max(1.0, std::abs(all[target])));
+            // Every power in the formula, its rearrangement and the working reads as written.
+            EXPECT_EQ(powerMisreadings(images(w.html)), std::vector<std::string>{});
             const auto s = sectionsOf(w.html);
             ASSERT_GE(s.size(), 5u);
             // pRLC's other root is positive too with these values.

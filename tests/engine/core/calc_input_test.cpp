@@ -260,6 +260,10 @@ TEST(CalcInputTypeset, Html) {
         {"2π", "2 · π"},
         {"2,5e-3*4k", "2,5·10<sup>−3</sup> · 4k"},
         {"−3+2", "−3 + 2"},
+        // A typed prefix or power of ten stays with its number under an exponent.
+        {"2k^2", "(2k)<sup>2</sup>"},
+        {"1,5e3^2", "(1,5·10<sup>3</sup>)<sup>2</sup>"},
+        {"2,5^2", "2,5<sup>2</sup>"},
         // The student's own line is never cut short, however many terms it has.
         {"1+2+3+4+5+6+7+8+9+10", "1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10"},
     };

@@ -38,6 +38,12 @@ TEST(QuantityNotation, SymbolHtml) {
         // Greek prefixes.
         {"cosphi_2", "cos φ<sub>2</sub>"},
         {"cosphi_", "cos φ<sub></sub>"},
+        {"cosphi3", "cos φ<sub>3</sub>"},
+        {"sinphi_B", "sin φ<sub>B</sub>"},
+        {"sinphi2", "sin φ<sub>2</sub>"},
+        {"tanphi", "tan φ"},
+        {"tanphi_L1", "tan φ<sub>L1</sub>"},
+        {"cosphiB", "cosphiB"},
         {"phi_L", "φ<sub>L</sub>"},
         // Active, reactive and harmonic currents.
         {"Iw_2", "I<sub>v,2</sub>"},
@@ -185,6 +191,29 @@ TEST(QuantityNotation, FunctionNamesInSymbolsStayUpright) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(fl::symFnHtml(c.key), c.want);
         EXPECT_EQ(fl::varSpan(c.key), std::string("<span class=\"v\">") + c.want + "</span>");
+    }
+    EXPECT_EQ(fl::symFnName("cosphi_L"), "cos");
+    EXPECT_EQ(fl::symFnName("tanphi"), "tan");
+    EXPECT_EQ(fl::symFnName("cos"), "");
+    EXPECT_EQ(fl::symFnName("U_L"), "");
+}
+
+// Whether an exponent may follow the symbol directly: one letter or word with its index does,
+// a function name with its argument, an operator sign or several words do not.
+TEST(QuantityNotation, SymbolsThatReadAsOne) {
+    const struct {
+        const char* key;
+        bool one;
+    } cases[] = {
+        {"U", true},       {"U_L", true},     {"phi1", true},      {"omega", true},
+        {"P_Delta", true}, {"Ik_bg", true},   {"hyp", true},       {"ev", true},
+        {"R12", true},     {"cosphi", false}, {"sinphi_k", false}, {"cosphi_B", false},
+        {"R_sum", false},  {"dU", false},     {"dUpmax", false},   {"mod", false},
+        {"NV", false},     {"QC1", false},    {"Iw_", false},      {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(fl::symReadsAsOne(c.key), c.one);
     }
 }
 

@@ -3,7 +3,9 @@
 // Test helpers for formulas and their sheet HTML: "{x}" for a variable span, "[…]" for a
 // formula image with the linear text of the tree it refers to, repeated formula text.
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/quantity.h"
@@ -78,6 +80,43 @@ inline std::vector<std::vector<std::string>> tableCells(const std::string& html)
         pos = trEnd;
     }
     return rows;
+}
+
+// Every exponent in the HTML (images as `images` writes them) that a reader would put on the
+// wrong thing, with what stands before it: on the φ of "cos φ" (read as cos(φ²)), on the R of
+// "ΣR" or the U of "ΔU", on the last word of "mod.kat", on the exponent of "1,5·10³", on the
+// degree sign of "30°" or on the prefix letter of a typed "2k".
+inline std::vector<std::string> powerMisreadings(const std::string& html) {
+    static const std::string sup = "<sup>";
+    static const std::string varOpen = "<span class=\"v\">";
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    std::vector<std::string> found;
+    for (std::size_t at = html.find(sup); at != std::string::npos; at = html.find(sup, at + 1)) {
+        const std::string_view before(html.data(), at);
+        bool wrong = before.ends_with("</sup>") || before.ends_with("°");
+        // A letter glued to a digit: the prefix of a typed number such as "2k".
+        const std::size_t letter = before.ends_with("µ")              ? at - 2
+                                   : at > 0 && isLetter(html[at - 1]) ? at - 1
+                                                                      : 0;
+        wrong = wrong || (letter > 0 && isDigit(html[letter - 1]));
+        const std::size_t open = before.rfind(varOpen);
+        if (before.ends_with("</span>") && open != std::string::npos) {
+            std::string symbol(before.substr(open + varOpen.size()));
+            symbol.resize(symbol.size() - 7);
+            // The index belongs to the symbol; what is left must be one letter or word.
+            for (std::size_t s = symbol.find("<sub>"); s != std::string::npos;
+                 s = symbol.find("<sub>")) {
+                const std::size_t close = symbol.find("</sub>", s);
+                symbol.erase(s, close == std::string::npos ? std::string::npos : close + 6 - s);
+            }
+            for (const char* part : {"<span", " ", ".", "/", "%", "Σ", "Δ"})
+                wrong = wrong || symbol.find(part) != std::string::npos;
+        }
+        if (wrong)
+            found.push_back(std::string(before.substr(at - std::min<std::size_t>(at, 60))) + sup);
+    }
+    return found;
 }
 
 } // namespace testutil

@@ -286,6 +286,114 @@ TEST_F(TypesetTest, MathImgParenWrapsSumsOnly) {
     EXPECT_EQ(fl::mathImgParen(fl::parse("a/b")), "<img class=\"math\" src=\"m:1\">");
 }
 
+// A power must read as written: cos² φ, never cos φ² (which reads cos(φ²)); (ΣR)², never ΣR²
+// (a sum of squares). Inline and linear layouts agree, and no case is a misreading.
+TEST_F(TypesetTest, PowersReadAsWritten) {
+    const std::string cos2 = "<span class=\"fn\">cos<sup>2</sup></span>";
+    const std::string sin2 = "<span class=\"fn\">sin<sup>2</sup></span>";
+    const auto v = [](const std::string& inner) {
+        return "<span class=\"v\">" + inner + "</span>";
+    };
+    const struct {
+        const char* in;
+        std::string want;
+    } cases[] = {
+        // Function name and symbol: the exponent goes on the name.
+        {"cosphi**2", v(cos2 + " φ")},
+        {"1-cosphi**2", "1 − " + v(cos2 + " φ")},
+        {"cosphi1**2", v(cos2 + " φ<sub>1</sub>")},
+        {"cosphi_B**2", v(cos2 + " φ<sub>B</sub>")},
+        {"cosphi_k**2", v(cos2 + " φ")},
+        {"sinphi**2", v(sin2 + " φ")},
+        {"sinphi_2**2", v(sin2 + " φ<sub>2</sub>")},
+        {"tanphi**3", v("<span class=\"fn\">tan<sup>3</sup></span> φ")},
+        {"U*I*cosphi**2", spans("{U} · {I} · ") + v(cos2 + " φ")},
+        // cos⁻¹ φ would read as the inverse function; other exponents go outside parentheses.
+        {"cosphi**-1", spans("({cosphi})<sup>−1</sup>")},
+        {"cosphi**n", spans("({cosphi})<sup>{n}</sup>")},
+        {"cosphi**0.5", spans("({cosphi})<sup>0,5</sup>")},
+        {"cosphi**(1+n)", spans("({cosphi})<sup>1 + {n}</sup>")},
+        // Symbols led by an operator sign, or of several words.
+        {"R_sum**2+X_sum**2", spans("({R_sum})<sup>2</sup> + ({X_sum})<sup>2</sup>")},
+        {"dU**2", spans("({dU})<sup>2</sup>")},
+        {"dUmax**2", spans("({dUmax})<sup>2</sup>")},
+        {"mod**2+hos**2", spans("({mod})<sup>2</sup> + ({hos})<sup>2</sup>")},
+        {"QC1**2", spans("({QC1})<sup>2</sup>")},
+        {"NV**2", spans("({NV})<sup>2</sup>")},
+        // One letter or word with its index, Greek or Danish, needs none.
+        {"U_L**2", spans("{U_L}<sup>2</sup>")},
+        {"P_Delta**2", spans("{P_Delta}<sup>2</sup>")},
+        {"phi1**2", spans("{phi1}<sup>2</sup>")},
+        {"omega**2*L", spans("{omega}<sup>2</sup> · {L}")},
+        {"hyp**2", spans("{hyp}<sup>2</sup>")},
+        {"ev**2", spans("{ev}<sup>2</sup>")},
+        // Products, roots, functions and powers as bases.
+        {"(2*pi*f)**2", spans("(2 · π · {f})<sup>2</sup>")},
+        {"sqrt(x)**2", spans("(√({x}))<sup>2</sup>")},
+        {"sin(x)**2", spans("(<span class=\"fn\">sin</span>({x}))<sup>2</sup>")},
+        {"(a**2)**3", spans("({a}<sup>2</sup>)<sup>3</sup>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        const NodePtr tree = fl::parse(c.in);
+        EXPECT_EQ(fl::nodeHtml(tree, false), c.want);
+        EXPECT_EQ(fl::nodeHtml(tree, true), c.want);
+        EXPECT_EQ(testutil::powerMisreadings(c.want), std::vector<std::string>{});
+    }
+    // Divisions come out in the linear layout.
+    EXPECT_EQ(fl::nodeHtml(fl::parse("1/(omega*C)**2"), true),
+              spans("1 / ({omega} · {C})<sup>2</sup>"));
+    EXPECT_EQ(fl::nodeHtml(fl::parse("(U/R)**2"), true), spans("({U} / {R})<sup>2</sup>"));
+    EXPECT_EQ(fl::nodeHtml(fl::parse("sqrt(1-cosphi**2)"), true), "√(1 − " + v(cos2 + " φ") + ")");
+}
+
+// Numbers keep the text the student typed: squared, one with a power of ten or a prefix letter
+// goes in parentheses, as one in power-of-ten form from the settings does.
+TEST_F(TypesetTest, PowersOfTypedNumbers) {
+    const auto typed = [](double value, const char* text) {
+        auto n = std::make_shared<fl::Node>(*num(value));
+        n->hasText = true;
+        n->text = text;
+        return fl::NodePtr(n);
+    };
+    const Case cases[] = {
+        {"1,5·10<sup>3</sup>", "(1,5·10<sup>3</sup>)<sup>2</sup>"},
+        {"2k", "(2k)<sup>2</sup>"},
+        {"4,7µ", "(4,7µ)<sup>2</sup>"},
+        {"2,5", "2,5<sup>2</sup>"},
+        {"1.5", "1.5<sup>2</sup>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        const std::string html = fl::nodeHtml(fl::makePow(typed(1500, c.in), num(2)), false);
+        EXPECT_EQ(html, c.want);
+        EXPECT_EQ(testutil::powerMisreadings(html), std::vector<std::string>{});
+    }
+}
+
+// The sweep's check finds each kind of misreading it names, and passes what reads right.
+TEST_F(TypesetTest, MisreadPowersAreFound) {
+    const std::string wrong[] = {
+        fl::varSpan("cosphi") + "<sup>2</sup>",
+        fl::varSpan("cosphi_B") + "<sup>2</sup>",
+        fl::varSpan("R_sum") + "<sup>2</sup>",
+        fl::varSpan("mod") + "<sup>2</sup>",
+        "1,5·10<sup>3</sup><sup>2</sup>",
+        "30°<sup>2</sup>",
+        "2k<sup>2</sup>",
+        "4,7µ<sup>2</sup>",
+    };
+    for (const std::string& html : wrong) {
+        SCOPED_TRACE(html);
+        EXPECT_EQ(testutil::powerMisreadings("a + " + html + " · b").size(), 1u);
+    }
+    const std::string right =
+        spans("{U_L}<sup>2</sup> · ({cosphi})<sup>3</sup> · π<sup>2</sup>") +
+        " + 2<sup>−1</sup> + 1,5·10<sup>3</sup> + " +
+        "<span class=\"fn\">sin<sup>−1</sup></span>(0,5) + 2,5 mm<sup>2</sup>";
+    EXPECT_EQ(testutil::powerMisreadings(right), std::vector<std::string>{});
+}
+
 TEST_F(TypesetTest, DeepestParsedTreesPrint) {
     const struct {
         const char* what;
