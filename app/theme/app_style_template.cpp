@@ -3,6 +3,8 @@
 namespace app {
 
 // The application-wide Qt style sheet; later rules win over earlier ones of equal weight.
+// Fusion paints the open list of a drop-down as menu items of the box itself: their highlight
+// comes from QComboBox::item, not from the rule of the list view.
 const char* appStyleTemplate() {
     return R"css(
 QMainWindow, QWidget#central { background: @BG; }
@@ -33,6 +35,7 @@ QComboBox { min-width: 150px; }
 QComboBox::drop-down { border: 0; width: 24px; subcontrol-origin: padding; subcontrol-position: center right; }
 QComboBox::down-arrow { image: url(:/down.svg); width: 12px; height: 12px; }
 QComboBox QAbstractItemView { background: @PANEL; color: @TEXT; selection-background-color: @SOFT; selection-color: @ACCENT; }
+QComboBox::item { selection-background-color: @SOFT; selection-color: @ACCENT; }
 QPushButton { background: transparent; color: @TEXT; border: 1px solid @LINE; border-radius: 7px; padding: 6px 14px; font-size: 10.5pt; }
 QPushButton:hover { background: @CHIP; border-color: @MUTED; }
 QPushButton:pressed { background: @SOFT; border-color: @ACCENT; }
