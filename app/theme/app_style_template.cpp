@@ -63,7 +63,7 @@ QPushButton.tab[on="true"] { background: @SOFT; color: @ACCENT; border-color: @A
 QPushButton.danger { color: @BAD; }
 QPushButton.tile { background: @PANEL; border: 1px solid @LINE; border-radius: 12px; padding: 12px; text-align: left; }
 QPushButton.tile:hover { border-color: @ACCENT; }
-QPushButton.sw { border: 2px solid @LINE; border-radius: 6px; min-width: 26px; max-width: 26px; min-height: 26px; max-height: 26px; padding: 0; }
+QPushButton.sw { border: 2px solid @MUTED; border-radius: 6px; min-width: 26px; max-width: 26px; min-height: 26px; max-height: 26px; padding: 0; }
 QPushButton.sw[on="true"] { border: 3px solid @ACCENT; }
 QPushButton.ockey { background: @CHIP; border: 1px solid @LINE; border-radius: 7px; padding: 6px 4px; font-size: 11pt; min-width: 38px; min-height: 24px; }
 QPushButton.ockey[op="true"] { color: @ACCENT; font-weight: 600; }
