@@ -26,6 +26,11 @@ QLabel.desc { color: @MUTED; font-size: 9pt; }
 QLabel.interp { color: @ACCENT; }
 QLabel.h2 { font-size: 17pt; font-weight: 600; }
 QLabel.sh { font-size: 11pt; font-weight: 600; margin-top: 6px; }
+QLabel.ok { color: @OK; }
+QLabel.bad { color: @BAD; }
+QLabel.note, QLabel.msg { border-radius: 8px; padding: 8px 12px; }
+QLabel.note { background: @SOFT; }
+QLabel.msg { background: @CHIP; }
 QLineEdit, QComboBox, QTextEdit, QPlainTextEdit, QSpinBox { background: @INPUT; color: @TEXT; border: 1px solid @LINE; border-radius: 7px; padding: 5px 8px; font-size: 11pt; selection-background-color: @ACCENT; }
 QLineEdit:hover, QComboBox:hover { border: 1px solid @MUTED; }
 QLineEdit:focus, QComboBox:focus { border: 2px solid @ACCENT; }
@@ -78,6 +83,7 @@ QTreeWidget::item:selected { background: @SOFT; color: @ACCENT; font-weight: 600
 QTreeWidget::item:selected:hover { background: @SOFT; }
 QTreeWidget::branch { background: @PANEL; }
 QScrollArea { border: 0; background: transparent; }
+QScrollArea.framed { border: 1px solid @LINE; border-radius: 8px; }
 QScrollArea > QWidget > QWidget { background: transparent; }
 QTextBrowser { background: @PANEL; border: 0; }
 QScrollBar:vertical { background: transparent; width: 14px; margin: 0; }

@@ -1,9 +1,11 @@
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -12,6 +14,7 @@
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "core/palette.h"
@@ -20,6 +23,7 @@
 #include "theme/theme.h"
 #include "theme/theme_style.h"
 #include "theme/theme_templates.h"
+#include "widgets/widget_helpers.h"
 
 namespace {
 
@@ -48,7 +52,7 @@ private slots:
     void cleanup() { shelltest::resetDisplayState(); }
 
     void templatesHoldEveryRule() {
-        QCOMPARE(QString(app::appStyleTemplate()).count('{'), 100);
+        QCOMPARE(QString(app::appStyleTemplate()).count('{'), 106);
         QCOMPARE(QString(app::sheetCssTemplate()).count('{'), 80);
         const QRegularExpression token("@[A-Z]");
         QVERIFY(!app::expandThemeTokens(app::appStyleTemplate(), fl::Palette::makeDark(), "#0d1220")
@@ -242,6 +246,53 @@ private slots:
             checkHighlight(&menu, menu.actionGeometry(menu.actions().at(1)),
                            menu.actionGeometry(menu.actions().at(2)), "menu");
             menu.close();
+        }
+    }
+
+    // The style sheet's notices and status words: boxes and words in the theme's colours that
+    // read on their ground in both themes, also when the theme is switched after they were made.
+    void classedLabelsFollowTheTheme() {
+        useThemedFusion();
+        using Role = std::string fl::Palette::*;
+        struct Case {
+            const char* cls;
+            Role ground, ink;
+        };
+        const Case cases[] = {
+            {"note", &fl::Palette::soft, &fl::Palette::text},
+            {"msg bad", &fl::Palette::chip, &fl::Palette::bad},
+            {"bad", &fl::Palette::bg, &fl::Palette::bad},
+            {"ok", &fl::Palette::bg, &fl::Palette::ok},
+            {"crumb ok", &fl::Palette::bg, &fl::Palette::ok},
+        };
+        app::setThemeMode(1);
+        QWidget panel;
+        panel.setObjectName(QStringLiteral("central"));
+        auto* column = new QVBoxLayout(&panel);
+        std::vector<QLabel*> labels;
+        for (const Case& c : cases) {
+            auto* label = new QLabel(&panel);
+            app::setClassedText(label, QStringLiteral("<b>✓ Gemt som HHHH</b>"), c.cls);
+            column->addWidget(label);
+            labels.push_back(label);
+        }
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        for (const int mode : {2, 1}) {
+            app::setThemeMode(mode);
+            const fl::Palette& p = fl::palette();
+            const QImage image = contrasttest::painted(&panel);
+            for (std::size_t i = 0; i < labels.size(); ++i) {
+                const Case& c = cases[i];
+                const QRect rect = labels[i]->geometry();
+                const QColor ground = contrasttest::ground(image, rect);
+                const QColor ink = contrasttest::ink(image, rect, ground);
+                const QByteArray about = QByteArray(c.cls) + ": " + ink.name().toLatin1() + " on " +
+                                         ground.name().toLatin1();
+                QVERIFY2(ground == app::toColor(p.*c.ground), about.constData());
+                QVERIFY2(ink == app::toColor(p.*c.ink), about.constData());
+                QVERIFY2(contrasttest::ratio(ink, ground) >= 4.5, about.constData());
+            }
         }
     }
 
