@@ -18,7 +18,6 @@
 
 #include "core/clock.h"
 #include "core/json.h"
-#include "core/palette.h"
 #include "core/store.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
@@ -26,6 +25,7 @@
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/page_dialogs.h"
+#include "widgets/widget_helpers.h"
 
 namespace app {
 
@@ -110,11 +110,7 @@ void DataPage::onShown() {
 }
 
 void DataPage::showNotice(const QString& text, bool error) {
-    const fl::Palette& pal = fl::palette();
-    notice->setText(text);
-    notice->setStyleSheet(toQ("background:" + (error ? pal.chip : pal.soft) +
-                              ";border-radius:8px;padding:8px 12px;" +
-                              (error ? "color:" + pal.bad : std::string())));
+    setClassedText(notice, text, error ? "msg bad" : "note");
     notice->show();
 }
 

@@ -14,7 +14,6 @@
 #include "catalogue/formula_catalogue.h"
 #include "catalogue/formula_names.h"
 #include "core/json.h"
-#include "core/palette.h"
 #include "core/quantity.h"
 #include "core/store.h"
 #include "pages/result_area.h"
@@ -82,8 +81,7 @@ MinformPage::MinformPage(MainWindow* mainWindow) : Page(nullptr), window(mainWin
     frame->setObjectName(QStringLiteral("minformChooser"));
     frame->setWidgetResizable(true);
     frame->setMaximumHeight(380);
-    frame->setStyleSheet(
-        toQ("QScrollArea{border:1px solid " + fl::palette().line + ";border-radius:8px}"));
+    setClass(frame, "framed");
     auto* content = new QWidget;
     buildChooser(content);
     frame->setWidget(content);

@@ -211,8 +211,6 @@ void MainWindow::updateSaveStamp() {
     if (!time.isValid() || time == lastSaveTime)
         return;
     if (lastSaveTime.isValid()) {
-        // In the ok colour of the theme now on show, which may have changed since start.
-        saveStamp->setStyleSheet(QStringLiteral("color:") + toQ(fl::palette().ok));
         saveStamp->setText(QStringLiteral("✓ gemt ") + time.toString(QStringLiteral("HH:mm")));
         QTimer::singleShot(4000, saveStamp, [label = saveStamp] { label->clear(); });
     }

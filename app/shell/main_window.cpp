@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/palette.h"
 #include "core/settings.h"
 #include "core/store.h"
 #include "shell/dialogs/about_dialog.h"
@@ -205,8 +204,7 @@ void MainWindow::buildStatusLine(QWidget* central) {
     row->addStretch(1);
     saveStamp = new QLabel(QString(), status);
     saveStamp->setObjectName(QStringLiteral("saveStamp"));
-    setClass(saveStamp, "crumb");
-    saveStamp->setStyleSheet(QStringLiteral("color:") + toQ(fl::palette().ok));
+    setClass(saveStamp, "crumb ok");
     row->addWidget(saveStamp);
     central->layout()->addWidget(status);
 }

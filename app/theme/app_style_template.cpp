@@ -3,6 +3,8 @@
 namespace app {
 
 // The application-wide Qt style sheet; later rules win over earlier ones of equal weight.
+// Fusion paints the open list of a drop-down as menu items of the box itself: their highlight
+// comes from QComboBox::item, not from the rule of the list view.
 const char* appStyleTemplate() {
     return R"css(
 QMainWindow, QWidget#central { background: @BG; }
@@ -24,6 +26,11 @@ QLabel.desc { color: @MUTED; font-size: 9pt; }
 QLabel.interp { color: @ACCENT; }
 QLabel.h2 { font-size: 17pt; font-weight: 600; }
 QLabel.sh { font-size: 11pt; font-weight: 600; margin-top: 6px; }
+QLabel.ok { color: @OK; }
+QLabel.bad { color: @BAD; }
+QLabel.note, QLabel.msg { border-radius: 8px; padding: 8px 12px; }
+QLabel.note { background: @SOFT; }
+QLabel.msg { background: @CHIP; }
 QLineEdit, QComboBox, QTextEdit, QPlainTextEdit, QSpinBox { background: @INPUT; color: @TEXT; border: 1px solid @LINE; border-radius: 7px; padding: 5px 8px; font-size: 11pt; selection-background-color: @ACCENT; }
 QLineEdit:hover, QComboBox:hover { border: 1px solid @MUTED; }
 QLineEdit:focus, QComboBox:focus { border: 2px solid @ACCENT; }
@@ -33,6 +40,7 @@ QComboBox { min-width: 150px; }
 QComboBox::drop-down { border: 0; width: 24px; subcontrol-origin: padding; subcontrol-position: center right; }
 QComboBox::down-arrow { image: url(:/down.svg); width: 12px; height: 12px; }
 QComboBox QAbstractItemView { background: @PANEL; color: @TEXT; selection-background-color: @SOFT; selection-color: @ACCENT; }
+QComboBox::item { selection-background-color: @SOFT; selection-color: @ACCENT; }
 QPushButton { background: transparent; color: @TEXT; border: 1px solid @LINE; border-radius: 7px; padding: 6px 14px; font-size: 10.5pt; }
 QPushButton:hover { background: @CHIP; border-color: @MUTED; }
 QPushButton:pressed { background: @SOFT; border-color: @ACCENT; }
@@ -60,7 +68,7 @@ QPushButton.tab[on="true"] { background: @SOFT; color: @ACCENT; border-color: @A
 QPushButton.danger { color: @BAD; }
 QPushButton.tile { background: @PANEL; border: 1px solid @LINE; border-radius: 12px; padding: 12px; text-align: left; }
 QPushButton.tile:hover { border-color: @ACCENT; }
-QPushButton.sw { border: 2px solid @LINE; border-radius: 6px; min-width: 26px; max-width: 26px; min-height: 26px; max-height: 26px; padding: 0; }
+QPushButton.sw { border: 2px solid @MUTED; border-radius: 6px; min-width: 26px; max-width: 26px; min-height: 26px; max-height: 26px; padding: 0; }
 QPushButton.sw[on="true"] { border: 3px solid @ACCENT; }
 QPushButton.ockey { background: @CHIP; border: 1px solid @LINE; border-radius: 7px; padding: 6px 4px; font-size: 11pt; min-width: 38px; min-height: 24px; }
 QPushButton.ockey[op="true"] { color: @ACCENT; font-weight: 600; }
@@ -75,6 +83,7 @@ QTreeWidget::item:selected { background: @SOFT; color: @ACCENT; font-weight: 600
 QTreeWidget::item:selected:hover { background: @SOFT; }
 QTreeWidget::branch { background: @PANEL; }
 QScrollArea { border: 0; background: transparent; }
+QScrollArea.framed { border: 1px solid @LINE; border-radius: 8px; }
 QScrollArea > QWidget > QWidget { background: transparent; }
 QTextBrowser { background: @PANEL; border: 0; }
 QScrollBar:vertical { background: transparent; width: 14px; margin: 0; }

@@ -8,6 +8,7 @@
 #include "core/text_util.h"
 #include "widgets/widget_helpers.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,11 +117,28 @@ ValueField::ValueField(const QString& symbol, const std::string& description,
 }
 
 void ValueField::interpret() {
+    failure.clear();
     setInterpretation(noInterp ? QString() : interpretation(edit->text()));
 }
 
 void ValueField::showFailure(const std::string& message) {
+    failure = message;
     setInterpretation(badText(fl::htmlEscape(message)));
+}
+
+void ValueField::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The lines carry the theme's error colour in their markup: written again after a switch.
+    if (event->type() != QEvent::StyleChange)
+        return;
+    try {
+        if (failure.empty())
+            interpret();
+        else
+            showFailure(failure);
+    } catch (...) {
+        // The line keeps the colours it had.
+    }
 }
 
 void ValueField::setInterpretation(const QString& text) {

@@ -42,6 +42,9 @@ signals:
     void enterPressed();
     void changed();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     // What a receiver of the field's signals threw, in the interpretation line.
     void showFailure(const std::string& message);
@@ -50,6 +53,7 @@ private:
 
     QString description; // rich text
     QString request;
+    std::string failure; // the failure shown, empty while none is
 };
 
 } // namespace app

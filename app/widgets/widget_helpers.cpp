@@ -43,6 +43,12 @@ void repolish(QWidget* w) {
     w->update();
 }
 
+void setClassedText(QLabel* label, const QString& text, const char* cls) {
+    label->setText(text);
+    setClass(label, cls);
+    repolish(label);
+}
+
 void fadeIn(QWidget* w) {
     auto* effect = new QGraphicsOpacityEffect(w);
     effect->setOpacity(0.15);

@@ -25,6 +25,9 @@ QLabel* makeLabel(const QString& text, QWidget* parent);
 void setClass(QObject* w, const char* cls);
 // Makes a changed "class" (or other selected property) take effect on a shown widget.
 void repolish(QWidget* w);
+// Sets a label's text and the class that colours it ("ok", "bad", "note", "msg bad"; null for
+// none): its colours come from the style sheet and so follow a theme switch.
+void setClassedText(QLabel* label, const QString& text, const char* cls);
 
 // Fades w in from 15 % opacity over 350 ms, then drops the effect again.
 void fadeIn(QWidget* w);

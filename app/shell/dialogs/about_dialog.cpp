@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "core/palette.h"
 #include "shell/dialogs/bug_report_dialog.h"
 #include "shell/dialogs/maker_info.h"
 #include "shell/dialogs/welcome_dialog.h"
@@ -16,6 +17,7 @@
 #include "shell/server/server_client.h"
 #include "shell/web_link.h"
 #include "theme/theme.h"
+#include "widgets/widget_helpers.h"
 
 namespace app {
 namespace {
@@ -47,8 +49,8 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& page) : QDialog(parent)
     auto* heading =
         new QLabel(QStringLiteral("<b style=\"font-size:16pt\">Ampelora</b><br>Version ") +
                        QString::fromLatin1(programVersion) +
-                       QStringLiteral("<br><span style=\"color:gray\">") + toQ(maker::rights) +
-                       QStringLiteral("</span>"),
+                       QStringLiteral("<br><span style=\"color:") + toQ(fl::palette().muted) +
+                       QStringLiteral("\">") + toQ(maker::rights) + QStringLiteral("</span>"),
                    this);
     heading->setTextFormat(Qt::RichText);
     top->addWidget(heading, 1);
@@ -122,8 +124,7 @@ QString AboutDialog::linksText(const std::string& server) {
 QString AboutDialog::updateStatus(bool ok, const std::string& version, const std::string& url,
                                   const std::string& error) {
     if (!ok)
-        return QStringLiteral("<span style=\"color:#c62828\">Kunne ikke spørge serveren: ") +
-               toQ(error).toHtmlEscaped() + QStringLiteral("</span>");
+        return QStringLiteral("Kunne ikke spørge serveren: ") + toQ(error).toHtmlEscaped();
     // Only a higher version number is offered: never a downgrade, never a garbled text.
     if (!isNewerVersion(version))
         return QStringLiteral("✓ Du har den nyeste version (") +
@@ -140,7 +141,7 @@ QString AboutDialog::updateStatus(bool ok, const std::string& version, const std
 
 void AboutDialog::checkForUpdate() {
     updateButton->setEnabled(false);
-    status->setText(QStringLiteral("Spørger serveren…"));
+    setClassedText(status, QStringLiteral("Spørger serveren…"), nullptr);
     const std::string folder =
         toStd(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     pending = BackgroundRequest::start(this, [this, folder](const std::atomic<bool>& stop) {
@@ -155,7 +156,8 @@ void AboutDialog::checkForUpdate() {
         }
         // Runs on the GUI thread, and only while the dialog is there.
         return std::function<void()>([this, ok, version, url, error] {
-            status->setText(updateStatus(ok, version, url, error));
+            // An error in the theme's error colour, also after a later theme switch.
+            setClassedText(status, updateStatus(ok, version, url, error), ok ? nullptr : "bad");
             updateButton->setEnabled(true);
         });
     });

@@ -27,7 +27,8 @@ public:
     // dialog; closing the dialog gives the question up.
     void checkForUpdate();
 
-    // The status line for a version check's outcome.
+    // The status line for a version check's outcome; the dialog shows a failure in the error
+    // colour.
     static QString updateStatus(bool ok, const std::string& version, const std::string& url,
                                 const std::string& error);
 

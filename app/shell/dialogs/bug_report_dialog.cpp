@@ -15,6 +15,7 @@
 #include "shell/server/program_version.h"
 #include "shell/server/server_client.h"
 #include "theme/theme.h"
+#include "widgets/widget_helpers.h"
 
 namespace app {
 
@@ -108,12 +109,12 @@ BugReportDialog::BugReportDialog(const QString& pageId, QWidget* parent)
 void BugReportDialog::send() {
     const QString text = description->toPlainText().trimmed();
     if (text.size() < 10) {
-        status->setText(QStringLiteral("<span style=\"color:#c62828\">Skriv lidt mere om fejlen, "
-                                       "så vi kan finde den.</span>"));
+        setClassedText(status, QStringLiteral("Skriv lidt mere om fejlen, så vi kan finde den."),
+                       "bad");
         return;
     }
     sendButton->setEnabled(false);
-    status->setText(QStringLiteral("Sender…"));
+    setClassedText(status, QStringLiteral("Sender…"), nullptr);
 
     fl::JsonValue body = fl::JsonValue::makeObject();
     body["text"] = toStd(cutUtf16(text, 4000));
@@ -144,15 +145,13 @@ void BugReportDialog::send() {
 
 void BugReportDialog::showOutcome(bool sent, const std::string& error) {
     if (sent) {
-        status->setText(
-            QStringLiteral("<span style=\"color:#1a7f37\">✓ Tak – rapporten er sendt.</span>"));
+        setClassedText(status, QStringLiteral("✓ Tak – rapporten er sendt."), "ok");
         sendButton->setText(QStringLiteral("Luk"));
         sendButton->setEnabled(true);
         reportSent = true;
         return;
     }
-    status->setText(QStringLiteral("<span style=\"color:#c62828\">") + toQ(error).toHtmlEscaped() +
-                    QStringLiteral("</span>"));
+    setClassedText(status, toQ(error).toHtmlEscaped(), "bad");
     sendButton->setEnabled(true);
 }
 

@@ -8,7 +8,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "core/palette.h"
 #include "core/store.h"
+#include "theme/theme.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
@@ -62,8 +64,9 @@ WelcomeDialog::WelcomeDialog(QWidget* parent) : QDialog(parent) {
     header->addWidget(logo);
     auto* heading = new QLabel(
         QStringLiteral("<b style=\"font-size:14pt\">Sådan bruger du Ampelora</b><br><span "
-                       "style=\"color:gray\">Fire korte sider – du kan altid finde dem igen under "
-                       "Om.</span>"),
+                       "style=\"color:") +
+            toQ(fl::palette().muted) +
+            QStringLiteral("\">Fire korte sider – du kan altid finde dem igen under Om.</span>"),
         this);
     heading->setTextFormat(Qt::RichText);
     header->addWidget(heading, 1);

@@ -33,10 +33,6 @@ const char* const kKeysCrumb = "Brøk-knappen laver en tæller og en nævner –
                                "ned i nævneren. Pil op henter den sidste udregning.";
 const char* const kAnswerCrumb = "Tryk <b>→&nbsp;svar</b> for at bruge et resultat som dit svar. ";
 
-QString colored(const std::string& colour, const std::string& html) {
-    return toQ("<span style=\"color:" + colour + "\">" + html + "</span>");
-}
-
 } // namespace
 
 template <typename F> void CalcPanel::guarded(F&& work) {
@@ -61,8 +57,8 @@ CalcPanel::CalcPanel(bool fullPage, QWidget* parent)
         card->addHeading(QStringLiteral("Lommeregner"));
         card->addHint(QString::fromUtf8(kFullHint));
     } else {
-        card->addLabel("<b>Lommeregner</b> " + colored(fl::palette().muted, "vinkler i grader"),
-                       nullptr);
+        title = card->addLabel(QString(), nullptr);
+        writeTitle();
     }
 
     auto* row = new QHBoxLayout;
@@ -138,7 +134,7 @@ CalcPanel::CalcPanel(bool fullPage, QWidget* parent)
 }
 
 void CalcPanel::showError(const std::string& message) {
-    status->setText(colored(fl::palette().bad, fl::htmlEscape(message)));
+    setClassedText(status, toQ(fl::htmlEscape(message)), "bad");
     status->show();
 }
 
@@ -207,6 +203,18 @@ void CalcPanel::pressKey(const std::string& insert) {
     input->setCursorPosition(edit.cursor);
     input->setFocus(Qt::OtherFocusReason);
     live();
+}
+
+void CalcPanel::writeTitle() {
+    title->setText(toQ("<b>Lommeregner</b> <span style=\"color:" + fl::palette().muted +
+                       "\">vinkler i grader</span>"));
+}
+
+void CalcPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The title's muted words carry the theme's colour in their markup.
+    if (event->type() == QEvent::StyleChange && title)
+        writeTitle();
 }
 
 bool CalcPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -49,6 +49,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void live();
@@ -57,6 +58,7 @@ private:
     void evaluate();
     void pressKey(const std::string& insert);
     void showError(const std::string& message);
+    void writeTitle();
     // Runs a slot's work; whatever it throws is shown in the status line instead.
     template <typename F> void guarded(F&& work);
 
@@ -64,6 +66,7 @@ private:
     QLineEdit* input;
     SheetView* liveView;
     QLabel* status;
+    QLabel* title = nullptr; // the short panel's heading line
     QWidget* givensBox;
     SheetView* histView;
     QWidget* keys;

@@ -19,14 +19,17 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/palette.h"
 #include "core/settings.h"
 #include "core/store.h"
 #include "learn/progress/card_progress.h"
+#include "painted_contrast.h"
 #include "reference/data_page.h"
 #include "reference_fixture.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
+#include "theme/theme.h"
 
 namespace {
 
@@ -332,7 +335,8 @@ private slots:
             QTest::mouseClick(buttonOf(window, "dataExport"), Qt::LeftButton);
         }
         QCOMPARE(dataOf(window)->noticeLabel()->text(), QStringLiteral("Filen kunne ikke gemmes."));
-        QVERIFY(dataOf(window)->noticeLabel()->styleSheet().contains("color:"));
+        QCOMPARE(dataOf(window)->noticeLabel()->palette().color(QPalette::WindowText),
+                 app::toColor(fl::palette().bad));
         if (missingFolder)
             QVERIFY(!QFile::exists(target));
         else
@@ -521,6 +525,42 @@ private slots:
 
         writeAll(report + QStringLiteral(".stop"), "");
         QTRY_VERIFY_WITH_TIMEOUT(kill(static_cast<pid_t>(next), 0) != 0, 30000);
+    }
+
+    // A notice shown in the light theme takes the dark theme's box and text after a switch and
+    // reads at 4,5 : 1 there, a success and a failure alike.
+    void noticesFollowAThemeSwitch() {
+        using Role = std::string fl::Palette::*;
+        struct Case {
+            bool error;
+            Role ground, ink;
+        };
+        const Case cases[] = {
+            {false, &fl::Palette::soft, &fl::Palette::text},
+            {true, &fl::Palette::chip, &fl::Palette::bad},
+        };
+        for (const Case& c : cases) {
+            app::setThemeMode(1);
+            app::MainWindow window;
+            QVERIFY(shelltest::showActive(window, QSize(1280, 860)));
+            window.navigate(QStringLiteral("minedata"));
+            QLabel* notice = dataOf(window)->noticeLabel();
+            dataOf(window)->showNotice(c.error ? QStringLiteral("Filen kunne ikke gemmes.")
+                                               : QStringLiteral("✓ Gemt som <b>data.json</b>."),
+                                       c.error);
+            do
+                window.setTheme();
+            while (!fl::palette().dark);
+            QTest::qWait(1); // laid out as shown
+            QVERIFY(notice->isVisible());
+            const QImage image = contrasttest::painted(notice->parentWidget());
+            const QColor ground = contrasttest::ground(image, notice->geometry());
+            const QColor ink = contrasttest::ink(image, notice->geometry(), ground);
+            const QByteArray about = ink.name().toLatin1() + " on " + ground.name().toLatin1();
+            QVERIFY2(ground == app::toColor(fl::palette().*c.ground), about.constData());
+            QVERIFY2(ink == app::toColor(fl::palette().*c.ink), about.constData());
+            QVERIFY2(contrasttest::ratio(ink, ground) >= 4.5, about.constData());
+        }
     }
 
     void summaryAndConsent() {

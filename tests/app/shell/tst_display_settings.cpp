@@ -241,8 +241,9 @@ private slots:
         window.updateSaveStamp();
         QVERIFY(stamp->text().startsWith(QStringLiteral("✓ gemt ")));
         QCOMPARE(stamp->text().size(), QStringLiteral("✓ gemt HH:mm").size());
-        QCOMPARE(stamp->styleSheet(),
-                 QStringLiteral("color:") + QString::fromStdString(fl::Palette::makeDark().ok));
+        stamp->ensurePolished(); // as when shown
+        QCOMPARE(stamp->palette().color(QPalette::WindowText),
+                 app::toColor(fl::Palette::makeDark().ok));
         app::setThemeMode(0);
         QTRY_VERIFY_WITH_TIMEOUT(stamp->text().isEmpty(), 6000);
     }

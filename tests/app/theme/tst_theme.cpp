@@ -1,20 +1,49 @@
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyleFactory>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "core/palette.h"
+#include "painted_contrast.h"
 #include "shell_fixture.h"
 #include "theme/theme.h"
 #include "theme/theme_style.h"
 #include "theme/theme_templates.h"
+#include "widgets/widget_helpers.h"
+
+namespace {
+
+void useThemedFusion() {
+    QApplication::setStyle(app::makeThemedStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+}
+
+// The highlighted entry at `rect` of what `w` paints reads at 4,5 : 1, on a ground of its own
+// that tells it from the plain entry at `plain`.
+void checkHighlight(QWidget* w, const QRect& rect, const QRect& plain, const char* what) {
+    const QImage image = contrasttest::painted(w);
+    const QColor ground = contrasttest::ground(image, rect);
+    const QColor ink = contrasttest::ink(image, rect, ground);
+    const QByteArray about = QByteArray(what) + (fl::palette().dark ? " (dark): " : " (light): ") +
+                             ink.name().toLatin1() + " on " + ground.name().toLatin1();
+    QVERIFY2(contrasttest::ratio(ink, ground) >= 4.5, about.constData());
+    QVERIFY2(ground != contrasttest::ground(image, plain), about.constData());
+}
+
+} // namespace
 
 class TestTheme : public QObject {
     Q_OBJECT
@@ -23,7 +52,7 @@ private slots:
     void cleanup() { shelltest::resetDisplayState(); }
 
     void templatesHoldEveryRule() {
-        QCOMPARE(QString(app::appStyleTemplate()).count('{'), 99);
+        QCOMPARE(QString(app::appStyleTemplate()).count('{'), 106);
         QCOMPARE(QString(app::sheetCssTemplate()).count('{'), 80);
         const QRegularExpression token("@[A-Z]");
         QVERIFY(!app::expandThemeTokens(app::appStyleTemplate(), fl::Palette::makeDark(), "#0d1220")
@@ -167,6 +196,104 @@ private slots:
         const QImage plainImage = plain.grab().toImage();
         QCOMPARE(QColor(chipImage.pixel(30, 15)), QColor("#eef1f5"));
         QVERIFY(QColor(plainImage.pixel(30, 15)) != QColor("#eef1f5"));
+    }
+
+    // Where the theme marks an entry of a list, a drop-down, the navigation or a menu, its text
+    // still reads at 4,5 : 1, measured on what is painted.
+    void highlightedEntriesRead() {
+        useThemedFusion();
+        const QStringList entries = {"100 %", "115 %", "130 %"};
+        for (const int mode : {1, 2}) {
+            app::setThemeMode(mode);
+            QWidget window;
+            window.resize(300, 200);
+            auto* combo = new QComboBox(&window);
+            combo->addItems(entries);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+            // The open drop-down: the entry under the pointer is the current one.
+            combo->showPopup();
+            QAbstractItemView* popup = combo->view();
+            QVERIFY(QTest::qWaitForWindowExposed(popup->window()));
+            popup->setCurrentIndex(popup->model()->index(1, 0));
+            checkHighlight(popup->viewport(), popup->visualRect(popup->model()->index(1, 0)),
+                           popup->visualRect(popup->model()->index(2, 0)), "drop-down");
+            combo->hidePopup();
+
+            QListWidget list;
+            list.addItems(entries);
+            list.resize(200, 120);
+            list.setCurrentRow(1);
+            checkHighlight(list.viewport(), list.visualItemRect(list.item(1)),
+                           list.visualItemRect(list.item(2)), "list");
+
+            QTreeWidget tree;
+            tree.setHeaderHidden(true);
+            for (const QString& entry : entries)
+                new QTreeWidgetItem(&tree, {entry});
+            tree.resize(200, 120);
+            tree.setCurrentItem(tree.topLevelItem(1));
+            checkHighlight(tree.viewport(), tree.visualItemRect(tree.topLevelItem(1)),
+                           tree.visualItemRect(tree.topLevelItem(2)), "tree");
+
+            QMenu menu;
+            for (const QString& entry : entries)
+                menu.addAction(entry);
+            menu.popup(QPoint(0, 0));
+            QVERIFY(QTest::qWaitForWindowExposed(&menu));
+            menu.setActiveAction(menu.actions().at(1));
+            checkHighlight(&menu, menu.actionGeometry(menu.actions().at(1)),
+                           menu.actionGeometry(menu.actions().at(2)), "menu");
+            menu.close();
+        }
+    }
+
+    // The style sheet's notices and status words: boxes and words in the theme's colours that
+    // read on their ground in both themes, also when the theme is switched after they were made.
+    void classedLabelsFollowTheTheme() {
+        useThemedFusion();
+        using Role = std::string fl::Palette::*;
+        struct Case {
+            const char* cls;
+            Role ground, ink;
+        };
+        const Case cases[] = {
+            {"note", &fl::Palette::soft, &fl::Palette::text},
+            {"msg bad", &fl::Palette::chip, &fl::Palette::bad},
+            {"bad", &fl::Palette::bg, &fl::Palette::bad},
+            {"ok", &fl::Palette::bg, &fl::Palette::ok},
+            {"crumb ok", &fl::Palette::bg, &fl::Palette::ok},
+        };
+        app::setThemeMode(1);
+        QWidget panel;
+        panel.setObjectName(QStringLiteral("central"));
+        auto* column = new QVBoxLayout(&panel);
+        std::vector<QLabel*> labels;
+        for (const Case& c : cases) {
+            auto* label = new QLabel(&panel);
+            app::setClassedText(label, QStringLiteral("<b>✓ Gemt som HHHH</b>"), c.cls);
+            column->addWidget(label);
+            labels.push_back(label);
+        }
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        for (const int mode : {2, 1}) {
+            app::setThemeMode(mode);
+            const fl::Palette& p = fl::palette();
+            const QImage image = contrasttest::painted(&panel);
+            for (std::size_t i = 0; i < labels.size(); ++i) {
+                const Case& c = cases[i];
+                const QRect rect = labels[i]->geometry();
+                const QColor ground = contrasttest::ground(image, rect);
+                const QColor ink = contrasttest::ink(image, rect, ground);
+                const QByteArray about = QByteArray(c.cls) + ": " + ink.name().toLatin1() + " on " +
+                                         ground.name().toLatin1();
+                QVERIFY2(ground == app::toColor(p.*c.ground), about.constData());
+                QVERIFY2(ink == app::toColor(p.*c.ink), about.constData());
+                QVERIFY2(contrasttest::ratio(ink, ground) >= 4.5, about.constData());
+            }
+        }
     }
 
     void fontsAndConversions() {

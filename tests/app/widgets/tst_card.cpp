@@ -11,6 +11,7 @@
 #include "core/number_format.h"
 #include "core/palette.h"
 #include "core/settings.h"
+#include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/value_field.h"
 
@@ -18,6 +19,23 @@ class TestCard : public QObject {
     Q_OBJECT
 
 private slots:
+    // A line that says a text cannot be read takes the error colour of a theme switched to
+    // after it was written.
+    void errorLineFollowsATheme() {
+        app::setThemeMode(1);
+        app::Card card(nullptr);
+        app::ValueField* f = card.addField("U", "Spænding", "V", "");
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        f->setText(QStringLiteral("abc"));
+        QVERIFY(f->interpLabel->text().contains(QString::fromStdString(fl::palette().bad)));
+        app::setThemeMode(2);
+        QCOMPARE(f->interpLabel->text(),
+                 QStringLiteral("<span style=\"color:%1\">kan ikke læses</span>")
+                     .arg(QString::fromStdString(fl::palette().bad)));
+        app::setThemeMode(0);
+    }
+
     void interpretationLine() {
         struct Case {
             const char* typed;

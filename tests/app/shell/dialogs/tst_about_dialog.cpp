@@ -12,7 +12,9 @@
 #include <QtTest>
 
 #include "core/json.h"
+#include "core/palette.h"
 #include "loopback_server.h"
+#include "painted_contrast.h"
 #include "shell/dialogs/about_dialog.h"
 #include "shell/dialogs/bug_report_dialog.h"
 #include "shell/dialogs/maker_info.h"
@@ -98,9 +100,7 @@ private slots:
              "her</a>."},
             {true, "2.0", "file:///etc/passwd", "",
              "Ny version <b>2.0</b> findes. Kontakt sælgeren for at få den."},
-            {false, "", "", "Fejl <&>",
-             "<span style=\"color:#c62828\">Kunne ikke spørge serveren: Fejl "
-             "&lt;&amp;&gt;</span>"},
+            {false, "", "", "Fejl <&>", "Kunne ikke spørge serveren: Fejl &lt;&amp;&gt;"},
         };
         for (const Case& c : cases)
             QCOMPARE(app::AboutDialog::updateStatus(c.ok, c.version, c.url, c.error),
@@ -122,14 +122,29 @@ private slots:
                                 "Ingen klasseserver er sat op."));
     }
 
+    // The failure is said in the theme's error colour, readable in the dark theme and after a
+    // switch back to the light one.
     void withoutAServerTheCheckSaysSo() {
+        app::setThemeMode(2);
         app::AboutDialog dialog(nullptr, QStringLiteral("hjem"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto* update = dialog.findChild<QPushButton*>(QStringLiteral("update"));
         update->click();
-        QTRY_COMPARE(statusOf(dialog),
-                     QStringLiteral("<span style=\"color:#c62828\">Kunne ikke spørge serveren: "
-                                    "Der er ikke sat nogen klasseserver op.</span>"));
+        QTRY_COMPARE(statusOf(dialog), QStringLiteral("Kunne ikke spørge serveren: Der er ikke sat "
+                                                      "nogen klasseserver op."));
         QVERIFY(update->isEnabled());
+        for (const int mode : {2, 1}) {
+            app::setThemeMode(mode);
+            const QRect line = dialog.findChild<QLabel*>(QStringLiteral("status"))->geometry();
+            const QImage image = contrasttest::painted(&dialog);
+            const QColor ground = contrasttest::ground(image, line);
+            const QColor ink = contrasttest::ink(image, line, ground);
+            const QByteArray about = ink.name().toLatin1() + " on " + ground.name().toLatin1();
+            QVERIFY2(ground == app::toColor(fl::palette().bg), about.constData());
+            QVERIFY2(ink == app::toColor(fl::palette().bad), about.constData());
+            QVERIFY2(contrasttest::ratio(ink, ground) >= 4.5, about.constData());
+        }
     }
 
     void theWindowStaysAliveWhileTheServerThinks() {
@@ -197,12 +212,9 @@ private slots:
             {200, R"({"version":"1.2","url":"https://x.dk/ny"})",
              "Ny version <b>1.2</b> findes. <a href=\"https://x.dk/ny\">Hent den her</a>."},
             {200, "{}", "✓ Du har den nyeste version (1.0.30)."},
-            {200, "[]",
-             "<span style=\"color:#c62828\">Kunne ikke spørge serveren: Uventet svar "
-             "fra serveren.</span>"},
+            {200, "[]", "Kunne ikke spørge serveren: Uventet svar fra serveren."},
             {404, R"({"version":"9"})",
-             "<span style=\"color:#c62828\">Kunne ikke spørge "
-             "serveren: Serveren svarede med en fejl (404).</span>"},
+             "Kunne ikke spørge serveren: Serveren svarede med en fejl (404)."},
         };
         for (const Case& c : cases) {
             LoopbackServer server([&](const HttpRequest&) { return reply(c.status, c.body); });

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "core/json.h"
+#include "core/palette.h"
 #include "loopback_server.h"
 #include "shell/dialogs/bug_report_dialog.h"
 #include "shell/server/https_post.h"
@@ -35,6 +36,12 @@ struct Form {
     app::BugReportDialog dialog{QStringLiteral("ohm"), nullptr};
     QPushButton* send() { return dialog.findChild<QPushButton*>(QStringLiteral("send")); }
     QString status() { return dialog.findChild<QLabel*>(QStringLiteral("status"))->text(); }
+    // The status line's colour: the theme's, so it follows a switch.
+    bool statusIn(const std::string& colour) {
+        return dialog.findChild<QLabel*>(QStringLiteral("status"))
+                   ->palette()
+                   .color(QPalette::WindowText) == app::toColor(colour);
+    }
     // Sends and waits until the answer is shown (the request runs off the GUI thread).
     void sendAndWait() {
         send()->click();
@@ -92,8 +99,8 @@ private slots:
         Form f;
         f.fill(QStringLiteral("   123456789 \n "));
         f.send()->click();
-        QCOMPARE(f.status(), QStringLiteral("<span style=\"color:#c62828\">Skriv lidt mere om "
-                                            "fejlen, så vi kan finde den.</span>"));
+        QCOMPARE(f.status(), QStringLiteral("Skriv lidt mere om fejlen, så vi kan finde den."));
+        QVERIFY(f.statusIn(fl::palette().bad));
         QVERIFY(server.requests().empty());
         f.fill(QStringLiteral(" 1234567890 "));
         f.sendAndWait();
@@ -149,9 +156,8 @@ private slots:
         Form f;
         f.fill(QStringLiteral("Beregn giver forkert svar"));
         f.sendAndWait();
-        QCOMPARE(
-            f.status(),
-            QStringLiteral("<span style=\"color:#1a7f37\">✓ Tak – rapporten er sendt.</span>"));
+        QCOMPARE(f.status(), QStringLiteral("✓ Tak – rapporten er sendt."));
+        QVERIFY(f.statusIn(fl::palette().ok));
         QCOMPARE(f.send()->text(), QStringLiteral("Luk"));
         QVERIFY(f.send()->isEnabled());
         QSignalSpy finished(&f.dialog, &QDialog::finished);
@@ -178,8 +184,8 @@ private slots:
             Form f;
             f.fill(QStringLiteral("Beregn giver forkert svar"), QStringLiteral("ida@skole.dk"));
             f.sendAndWait();
-            QCOMPARE(f.status(), QStringLiteral("<span style=\"color:#c62828\">") +
-                                     QString::fromUtf8(c.shown) + QStringLiteral("</span>"));
+            QCOMPARE(f.status(), QString::fromUtf8(c.shown));
+            QVERIFY(f.statusIn(fl::palette().bad));
             QCOMPARE(f.send()->text(), QStringLiteral("Send rapporten"));
             QVERIFY(f.send()->isEnabled());
             QCOMPARE(f.dialog.findChild<QLineEdit*>()->text(), QStringLiteral("ida@skole.dk"));

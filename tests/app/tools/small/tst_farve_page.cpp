@@ -6,11 +6,13 @@
 
 #include "core/palette.h"
 #include "core/text_util.h"
+#include "painted_contrast.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "small_fixture.h"
 #include "tools/small/farve_page.h"
+#include "widgets/card.h"
 #include "widgets/value_field.h"
 
 namespace {
@@ -200,6 +202,37 @@ private slots:
         QPushButton* chosen = swatch(page, QStringLiteral("Ring 1 (1. ciffer)"), "brun");
         QVERIFY(chosen->styleSheet().endsWith(
             QString::fromStdString("border:3px solid " + fl::palette().accent)));
+    }
+
+    // The black band's frame, chosen or not, shows at 3 : 1 against the card and against the
+    // black inside it, in both themes.
+    void theBlackBandIsFramed() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(1280, 860)));
+        auto* page = smalltest::open<app::FarvePage>(window, "farve");
+        for (const bool dark : {false, true}) {
+            while (fl::palette().dark != dark)
+                window.setTheme();
+            QTest::qWait(1); // the redrawn rows are laid out
+            // Ring 1 shows sort unchosen, ring 2 chosen.
+            for (const char* row : {"Ring 1 (1. ciffer)", "Ring 2 (2. ciffer)"}) {
+                QPushButton* black = swatch(page, QString::fromUtf8(row), "sort");
+                QWidget* card = black;
+                while (!qobject_cast<app::Card*>(card))
+                    card = card->parentWidget();
+                const QImage image = contrasttest::painted(card);
+                const QRect at(black->mapTo(card, QPoint(0, 0)), black->size());
+                const int y = at.center().y();
+                const QColor ground(image.pixel(at.left() - 3, y));
+                const QColor frame(image.pixel(at.left() + 1, y));
+                const QColor band(image.pixel(at.center()));
+                const QByteArray about =
+                    QByteArray(row) + (dark ? " dark: " : " light: ") + frame.name().toLatin1() +
+                    " between " + ground.name().toLatin1() + " and " + band.name().toLatin1();
+                QVERIFY2(contrasttest::ratio(frame, ground) >= 3.0, about.constData());
+                QVERIFY2(contrasttest::ratio(frame, band) >= 3.0, about.constData());
+            }
+        }
     }
 };
 

@@ -105,6 +105,24 @@ private slots:
         QVERIFY(viewOf(*compact, "calcHistory")->height() > 0);
     }
 
+    // The compact title's muted words and an error take the colours of a theme switched to
+    // after they were written.
+    void coloursFollowAThemeSwitch() {
+        app::setThemeMode(1);
+        app::CalcPanel compact(false, nullptr);
+        compact.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&compact));
+        enter(compact, QStringLiteral("1/0"));
+        app::setThemeMode(2);
+        bool darkTitle = false;
+        for (auto* label : compact.findChildren<QLabel*>())
+            darkTitle |= label->text().startsWith(QStringLiteral("<b>Lommeregner</b>")) &&
+                         label->text().contains(QString::fromStdString(fl::palette().muted));
+        QVERIFY(darkTitle);
+        QCOMPARE(statusOf(compact)->palette().color(QPalette::WindowText),
+                 app::toColor(fl::palette().bad));
+    }
+
     void buildsBothSizes() {
         app::CalcPanel full(true, nullptr);
         app::CalcPanel compact(false, nullptr);
@@ -198,9 +216,9 @@ private slots:
         QSignalSpy results(&panel, &app::CalcPanel::result);
         enter(panel, QStringLiteral("1/0"));
         QVERIFY(!statusOf(panel)->isHidden());
-        QCOMPARE(statusOf(panel)->text(),
-                 QString::fromStdString("<span style=\"color:" + fl::palette().bad +
-                                        "\">Intet reelt svar</span>"));
+        QCOMPARE(statusOf(panel)->text(), QStringLiteral("Intet reelt svar"));
+        QCOMPARE(statusOf(panel)->palette().color(QPalette::WindowText),
+                 app::toColor(fl::palette().bad));
         QCOMPARE(inputOf(panel)->text(), QStringLiteral("1/0"));
         QVERIFY(panel.entries().empty());
         QCOMPARE(app::lastAnswer, 5.0);
