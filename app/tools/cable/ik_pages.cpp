@@ -18,7 +18,7 @@ IkmaxPage::IkmaxPage(MainWindow* mainWindow)
                QStringLiteral("Ik max (største kortslutningsstrøm)"),
                QStringLiteral("Den største kortslutningsstrøm i gruppetavlen ud fra Ik max ved "
                               "kabelskabet (oplyst i FR) og stikledningen: I<sub>k,max</sub> = "
-                              "U<sub>N</sub> / (√3 · √(ΣR² + ΣX²)). Brug den til at vælge "
+                              "U<sub>N</sub> / (√3 · √((ΣR)² + (ΣX)²)). Brug den til at vælge "
                               "sikringer med en stor nok brydeevne."),
                QStringLiteral("Ik max")) {
     form->addField(QStringLiteral("U_N"), "Netspænding", "V", QStringLiteral("400"));
