@@ -26,6 +26,9 @@ constexpr double kSmallestLabelUnits = 13.5;
 constexpr double kWindowShare = 0.6;
 // Kept clear around a node scrolled into view.
 constexpr double kRevealMargin = 8;
+// The picture is drawn and kept in tiles of this many pixels.
+constexpr int kTileWidth = 512;
+constexpr int kTileHeight = 256;
 
 // The scroll bar's extent of a value: ceil, but a picture that fits to a hair needs none.
 int overhang(double picture, int view) {
@@ -53,8 +56,8 @@ void CircuitEditor::refresh() {
     regions = std::move(hits);
     viewWidth = w;
     viewHeight = h;
-    renderer.load(QByteArray::fromStdString(svg));
-    drawn = QPixmap();
+    picture.load(svg);
+    tiles.clear();
     fitToWidth();
     const std::string& sel = fl::currentCircuit().sel;
     if (sel != revealed) {
@@ -208,30 +211,54 @@ void CircuitEditor::setHover(int index) {
     }
 }
 
-void CircuitEditor::paintEvent(QPaintEvent*) {
-    const fl::Palette& palette = fl::palette();
-    const double s = scale();
-    const QRect area(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()),
-                     viewport()->size());
-    if (drawn.isNull() || area != drawnArea || s != drawnScale) {
-        const qreal ratio = devicePixelRatioF();
-        drawn = QPixmap(area.size() * ratio);
-        drawn.setDevicePixelRatio(ratio);
-        drawn.fill(toColor(palette.bg));
-        QPainter painter(&drawn);
+const QPixmap& CircuitEditor::tile(QPoint index, double s) {
+    const auto key = std::make_pair(index.x(), index.y());
+    if (const auto it = tiles.find(key); it != tiles.end())
+        return it->second;
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap(QSize(kTileWidth, kTileHeight) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(toColor(fl::palette().bg));
+    const QRectF bounds(0, 0, viewWidth * s, viewHeight * s);
+    const QRect area(index.x() * kTileWidth, index.y() * kTileHeight, kTileWidth, kTileHeight);
+    if (bounds.intersects(area)) {
+        QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.translate(-area.topLeft());
-        if (renderer.isValid())
-            renderer.render(&painter, QRectF(0, 0, viewWidth * s, viewHeight * s));
-        drawnArea = area;
-        drawnScale = s;
+        picture.render(painter, bounds,
+                       QRectF(area.x() / s, area.y() / s, area.width() / s, area.height() / s));
     }
+    return tiles.emplace(key, std::move(pixmap)).first->second;
+}
+
+void CircuitEditor::dropTilesAwayFrom(const QRect& area) {
+    const QRect kept =
+        area.adjusted(-2 * kTileWidth, -2 * kTileHeight, 2 * kTileWidth, 2 * kTileHeight);
+    std::erase_if(tiles, [&kept](const auto& entry) {
+        const QRect r(entry.first.first * kTileWidth, entry.first.second * kTileHeight, kTileWidth,
+                      kTileHeight);
+        return !kept.intersects(r);
+    });
+}
+
+void CircuitEditor::paintEvent(QPaintEvent*) {
+    const double s = scale();
+    if (s != tilesScale) {
+        tiles.clear();
+        tilesScale = s;
+    }
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRect area(offset, viewport()->size());
     QPainter painter(viewport());
-    painter.drawPixmap(0, 0, drawn);
+    for (int row = area.top() / kTileHeight; row <= area.bottom() / kTileHeight; ++row)
+        for (int col = area.left() / kTileWidth; col <= area.right() / kTileWidth; ++col)
+            painter.drawPixmap(QPoint(col * kTileWidth, row * kTileHeight) - offset,
+                               tile({col, row}, s));
+    dropTilesAwayFrom(area);
     if (hover >= 0 && hover < static_cast<int>(regions.size())) {
         const fl::HitRegion& r = regions[static_cast<std::size_t>(hover)];
-        QColor colour = toColor(palette.accent);
+        QColor colour = toColor(fl::palette().accent);
         colour.setAlpha(r.group ? 28 : 46);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);

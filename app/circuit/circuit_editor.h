@@ -4,12 +4,14 @@
 #include <QPixmap>
 #include <QRectF>
 #include <QString>
-#include <QSvgRenderer>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "circuit/circuit_picture.h"
+#include "circuit/partial_svg.h"
 
 namespace app {
 
@@ -71,17 +73,18 @@ private:
     const fl::HitRegion* region(const std::string& id) const;
     void setHover(int index);
 
-    QSvgRenderer renderer;
+    PartialSvg picture;
     std::vector<fl::HitRegion> regions;
     double viewWidth = 400;
     double viewHeight = 200;
     int hover = -1;
     std::string revealed; // the selection last scrolled into view
-    // The picture as last drawn for the view: redrawn only when the view shows another part,
-    // at another scale or after a refresh, so moving the mouse costs only the highlight.
-    QPixmap drawn;
-    QRect drawnArea;
-    double drawnScale = 0;
+    // The picture drawn in tiles, kept until a refresh or another scale: moving the mouse
+    // costs only the highlight, and a scroll step only the tiles that come into view.
+    const QPixmap& tile(QPoint index, double s);
+    void dropTilesAwayFrom(const QRect& area);
+    std::map<std::pair<int, int>, QPixmap> tiles;
+    double tilesScale = 0;
     double fittedScale = 0; // the scale of the last fit, to notice a change
 };
 

@@ -1,11 +1,14 @@
 #include <cmath>
 
 #include <QComboBox>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 
 #include "circuit/circuit_store.h"
+#include "circuit/partial_svg.h"
 #include "kreds_fixture.h"
 #include "theme/theme.h"
 
@@ -195,18 +198,20 @@ private slots:
     // sheets' small text at 100 % and 130 % text, a sideways scroll bar inside the page, and a
     // resistor chosen from the table with the keyboard is scrolled into view.
     void chainOfTwentyStaysReadableOnThePage_data() {
-        QTest::addColumn<int>("textSize");
-        QTest::newRow("100 %") << 0;
-        QTest::newRow("130 %") << 2;
+        QTest::addColumn<double>("textScale");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("130 %") << 1.3;
     }
 
     void chainOfTwentyStaysReadableOnThePage() {
-        QFETCH(int, textSize);
+        QFETCH(double, textScale);
+        // Set before the window is made, as after a start with that text size.
+        app::setTextScale(textScale);
+        app::applyTheme();
         app::MainWindow window;
         window.resize(1280, 860);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.findChild<QComboBox*>(QStringLiteral("textSize"))->setCurrentIndex(textSize);
         app::KredsPage* page = open(window, "kreds");
         pasteCircuit(page, resistorsInSeries(20));
         QCoreApplication::processEvents();
@@ -219,8 +224,6 @@ private slots:
         QVERIFY(sideways && sideways->isVisible() && sideways->maximum() > 0);
         QVERIFY(view.mapTo(page->viewport(), QPoint(view.width(), 0)).x() <=
                 page->viewport()->width());
-        if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty())
-            window.grab().save(QStringLiteral("%1/kreds-20-text%2.png").arg(dir).arg(textSize));
 
         // The last resistor's name button, pressed with Space: its drawing comes into view.
         const int row = rowOf(page, QStringLiteral("R20"));
@@ -234,6 +237,43 @@ private slots:
         // A click on R19 beside it, at that scroll position, chooses R19.
         clickNode(page, "R19");
         QCOMPARE(fl::currentCircuit().sel, idOf("R19"));
+    }
+
+    // Drawn a part at a time, the picture looks as drawn whole: no text is lost at the edge of
+    // the part, none is drawn twice.
+    void partDrawnAloneLooksAsTheWhole() {
+        nestedCircuit();
+        fl::currentCircuit().src["U"] = "230";
+        const std::string svg = fl::circuitSvg(nullptr, nullptr, nullptr, nullptr, nullptr);
+        const Picture p = picture();
+        const QRectF bounds(0, 0, p.width * 0.9, p.height * 0.9);
+        // From just right of R2's name, which stands centred in its cell, so the name reaches
+        // into the part from outside it.
+        const fl::HitRegion* r2 = region(p, "R2");
+        QVERIFY(r2);
+        const QRect part(static_cast<int>((r2->x + r2->w / 2) * 0.9) + 2, 0, bounds.width() / 3,
+                         bounds.height());
+        auto image = [&part] {
+            QImage i(part.size(), QImage::Format_ARGB32_Premultiplied);
+            i.fill(Qt::white);
+            return i;
+        };
+        QImage whole = image();
+        QSvgRenderer renderer(QByteArray::fromStdString(svg));
+        QPainter painter(&whole);
+        painter.translate(-part.topLeft());
+        renderer.render(&painter, bounds);
+        painter.end();
+        QImage inParts = image();
+        app::PartialSvg partial;
+        partial.load(svg);
+        painter.begin(&inParts);
+        painter.translate(-part.topLeft());
+        partial.render(painter, bounds,
+                       QRectF(part.x() / 0.9, 0, part.width() / 0.9, part.height() / 0.9));
+        painter.end();
+        QVERIFY(partial.textsDrawn() > 0);
+        QCOMPARE(inParts, whole);
     }
 
     void preferredWidthIsCappedAt880() {
