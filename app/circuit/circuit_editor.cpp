@@ -19,8 +19,9 @@ namespace {
 
 // The sheets' small text (figure captions and crumbs), in points at 100 % text.
 constexpr double kSmallTextPt = 9;
-// The smallest label of a component in picture units: the value under it; its name is 15.
-constexpr double kSmallestLabelUnits = 13.5;
+// The smallest label of the editor's picture in picture units: a group's name; a component's
+// value is 13.5, its name 15.
+constexpr double kSmallestLabelUnits = 13;
 // A taller picture scrolls down inside this share of the window's height, so its sideways
 // scroll bar and the controls under it stay within reach.
 constexpr double kWindowShare = 0.6;

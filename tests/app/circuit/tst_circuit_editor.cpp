@@ -27,12 +27,14 @@ void nestedCircuit() {
     fl::setCurrentCircuit(c);
 }
 
-// count resistors in one row: a picture wider than 880 units.
-void wideCircuit(int count) {
+// count nodes in one row: resistors, and at the end a parallel group of two when asked.
+void wideCircuit(int count, bool endsInAGroup = false) {
     fl::resetCircuitState();
     fl::Circuit c = fl::newCircuit();
-    for (int i = 1; i < count; ++i)
+    for (int i = 1; i < count - (endsInAGroup ? 3 : 0); ++i)
         c.root->children.push_back(fl::makeNode("R"));
+    if (endsInAGroup)
+        c.root->children.push_back(fl::makeGroup("P", {fl::makeNode("R"), fl::makeNode("R")}));
     fl::setCurrentCircuit(c);
 }
 
@@ -87,10 +89,11 @@ double smallTextPixels(const QWidget& view) {
     return m.hasMatch() ? m.captured(1).toDouble() * view.logicalDpiY() / 72.0 : 1e9;
 }
 
-// The smallest font size of the texts in the picture, in picture units; a subscript is set
-// smaller than its text, as in the sheets.
+// The smallest font size of the texts in the editor's picture, in picture units; a subscript
+// is set smaller than its text, as in the sheets.
 double smallestFont() {
-    const std::string svg = fl::circuitSvg(nullptr, nullptr, nullptr, nullptr, nullptr);
+    std::vector<fl::HitRegion> hits;
+    const std::string svg = fl::circuitSvg(nullptr, nullptr, &hits, nullptr, nullptr);
     const QRegularExpression size(QStringLiteral("<text [^>]*font-size=\"([0-9.]+)\""));
     double least = 1e9;
     for (const QRegularExpressionMatch& m : size.globalMatch(QString::fromStdString(svg)))
@@ -153,23 +156,23 @@ private slots:
         QCOMPARE(pressAt(view, {p.width + 50, 20}), QString());
     }
 
-    // The picture is scaled down to the width while its labels stay readable; past that it
-    // scrolls sideways, and a press finds the node under the pointer at every scale and scroll
-    // position: the first, a middle and the last resistor of each chain.
+    // The picture is scaled down to the width while its labels, the group's name too, stay
+    // readable; past that it scrolls sideways, and a press finds the node under the pointer at
+    // every scale and scroll position: the first, a middle and the last resistor of each chain.
     void clicksFindTheNodeAtEveryScaleAndScroll_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<double>("widthShare"); // of the picture at 100 %, 0 for 900 px
         QTest::addColumn<bool>("scrolls");
         QTest::newRow("8 scaled down") << 8 << 0.95 << false;
-        QTest::newRow("20 at the smallest scale") << 20 << 0.0 << true;
-        QTest::newRow("500 at the smallest scale") << 500 << 0.0 << true;
+        QTest::newRow("20 with a group at the smallest scale") << 20 << 0.0 << true;
+        QTest::newRow("500 with a group at the smallest scale") << 500 << 0.0 << true;
     }
 
     void clicksFindTheNodeAtEveryScaleAndScroll() {
         QFETCH(int, count);
         QFETCH(double, widthShare);
         QFETCH(bool, scrolls);
-        wideCircuit(count);
+        wideCircuit(count, scrolls);
         const Picture p = picture();
         app::CircuitEditor view(nullptr);
         view.resize(widthShare > 0 ? static_cast<int>(p.width * widthShare) : 900, 300);
@@ -187,8 +190,13 @@ private slots:
             QVERIFY2(s > least && s < 1, qPrintable(QString::number(s)));
             QCOMPARE(view.pictureRect().width(), static_cast<double>(view.width()));
         }
-        for (std::size_t index : {std::size_t(0), p.regions.size() / 2, p.regions.size() - 1})
-            pressAfterScrolling(view, p, index);
+        std::vector<std::size_t> components;
+        for (std::size_t i = 0; i < p.regions.size(); ++i)
+            if (!p.regions[i].group)
+                components.push_back(i);
+        QCOMPARE(static_cast<int>(components.size()), scrolls ? count - 1 : count);
+        for (std::size_t k : {std::size_t(0), components.size() / 2, components.size() - 1})
+            pressAfterScrolling(view, p, components[k]);
         // One height for the picture and the scroll bar: no blank band under it.
         QCOMPARE(view.height(), static_cast<int>(std::ceil(view.pictureRect().height())) +
                                     (scrolls ? sideways->height() : 0));
