@@ -69,6 +69,12 @@ void CircuitEditor::refresh() {
     viewport()->update();
 }
 
+void CircuitEditor::startOver() {
+    revealed.clear();
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+}
+
 double CircuitEditor::minimumScale() const {
     const double smallPx = kSmallTextPt * textScale() * logicalDpiY() / 72.0;
     return smallPx / kSmallestLabelUnits;

@@ -29,6 +29,9 @@ public:
     // Draws the working circuit anew; the highlight is dropped. A selection made since the last
     // refresh is scrolled into view.
     void refresh();
+    // For a circuit that replaces the drawing: the next refresh shows it from its start, or
+    // at its selection.
+    void startOver();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

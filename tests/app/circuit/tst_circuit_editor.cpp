@@ -203,8 +203,9 @@ private slots:
     }
 
     // A chain of 20 resistors on the page at the default window size: labels at least the
-    // sheets' small text at 100 % and 130 % text, a sideways scroll bar inside the page, and a
-    // resistor chosen from the table with the keyboard is scrolled into view.
+    // sheets' small text at 100 % and 130 % text, a sideways scroll bar inside the page, a
+    // resistor chosen from the table with the keyboard is scrolled into view, and a circuit
+    // pasted over the drawing starts at the left again.
     void chainOfTwentyStaysReadableOnThePage_data() {
         QTest::addColumn<double>("textScale");
         QTest::newRow("100 %") << 1.0;
@@ -245,6 +246,11 @@ private slots:
         // A click on R19 beside it, at that scroll position, chooses R19.
         clickNode(page, "R19");
         QCOMPARE(fl::currentCircuit().sel, idOf("R19"));
+        // A circuit pasted in its place is shown from its start.
+        pasteCircuit(page, resistorsInSeries(20));
+        QCoreApplication::processEvents();
+        QCOMPARE(fl::currentCircuit().sel, std::string());
+        QCOMPARE(sideways->value(), 0);
     }
 
     // Drawn a part at a time, the picture looks as drawn whole: no text is lost at the edge of
