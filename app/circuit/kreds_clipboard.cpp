@@ -33,10 +33,19 @@ void KredsPage::pasteCircuit() {
     const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
     fl::Circuit circuit;
     fl::JsonValue value;
-    const bool isCircuit = text.size() <= kMaxPasteChars && fl::parseJson(toStd(text), value) &&
-                           fl::circuitFromJson(value, circuit);
-    if (!isCircuit) {
-        fillMessage(fl::msgBox("Udklipsholderen indeholder ikke et kredsløb fra Ampelora.", true));
+    fl::CircuitRefusal why = fl::CircuitRefusal::notACircuit;
+    int nodes = 0;
+    if (text.size() <= kMaxPasteChars && fl::parseJson(toStd(text), value))
+        why = fl::readCircuitJson(value, circuit, &nodes);
+    if (why != fl::CircuitRefusal::none) {
+        fillMessage(fl::msgBox(
+            why == fl::CircuitRefusal::notACircuit
+                ? std::string("Udklipsholderen indeholder ikke et kredsløb fra Ampelora.")
+                : "Kredsløbet i udklipsholderen kan ikke sættes ind. " +
+                      fl::circuitLimitText(why, nodes) +
+                      " Intet er slettet: udklipsholderen er, som den var, og din tegning er "
+                      "uændret.",
+            true));
         showMessage();
         return;
     }

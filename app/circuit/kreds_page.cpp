@@ -181,6 +181,7 @@ void KredsPage::startAfresh() {
     fresh.mode = ac ? "ac" : "dc";
     fl::setCurrentCircuit(fresh);
     fl::saveCurrentCircuit();
+    circuitView->startOver();
     render();
     resultArea->clear();
 }
@@ -239,6 +240,7 @@ void KredsPage::onThemeChanged() {
 void KredsPage::takeCircuit(const fl::Circuit& circuit) {
     fl::setCurrentCircuit(circuit);
     fl::saveCurrentCircuit();
+    circuitView->startOver();
     render();
     resultArea->clear();
     messagePanel->hide();

@@ -38,18 +38,29 @@ bool isAcEntry(const fl::JsonValue& entry) {
            entry.member("mode").stringValue == "ac";
 }
 
-// The saved circuit of exactly that name read into a fresh circuit; false when there is none
-// or it is unreadable.
-bool readSaved(const std::string& name, fl::Circuit& out) {
+// The saved circuit of exactly that name read into a fresh circuit; why not when there is none
+// or it is unreadable (nodes: how many an oversize one has).
+fl::CircuitRefusal readSaved(const std::string& name, fl::Circuit& out, int* nodes = nullptr) {
     const fl::JsonValue all = savedCircuits();
     if (all.kind != fl::JsonValue::Object)
-        return false;
+        return fl::CircuitRefusal::notACircuit;
     const auto it = all.objectValue.find(name);
+    if (it == all.objectValue.end())
+        return fl::CircuitRefusal::notACircuit;
     fl::Circuit read;
-    if (it == all.objectValue.end() || !fl::circuitFromJson(it->second, read))
-        return false;
-    out = std::move(read);
-    return true;
+    const fl::CircuitRefusal why = fl::readCircuitJson(it->second, read, nodes);
+    if (why == fl::CircuitRefusal::none)
+        out = std::move(read);
+    return why;
+}
+
+// Why a saved circuit cannot be opened: its limit, when it broke one, and that it was kept.
+QString openRefusal(fl::CircuitRefusal why, int nodes) {
+    if (why == fl::CircuitRefusal::notACircuit)
+        return QStringLiteral("Det gemte kredsløb kunne ikke læses.");
+    return toQ("Det gemte kredsløb kan ikke åbnes. " + fl::circuitLimitText(why, nodes) +
+               " Intet er slettet: det gemte kredsløb ligger stadig i listen, og din tegning er "
+               "uændret.");
 }
 
 bool savedExists(const std::string& name) {
@@ -159,7 +170,7 @@ void KredsPage::refreshSavedList() {
 void KredsPage::drawSavedPreview() {
     const std::string name = toStd(savedList->currentText());
     fl::Circuit circuit;
-    if (name.empty() || !readSaved(name, circuit)) {
+    if (name.empty() || readSaved(name, circuit) != fl::CircuitRefusal::none) {
         previewView->clear();
         previewView->hide();
         return;
@@ -200,9 +211,10 @@ void KredsPage::openSaved() {
     if (name.empty())
         return;
     fl::Circuit circuit;
-    if (!readSaved(name, circuit)) {
-        QMessageBox::warning(this, QStringLiteral("Åbn kredsløb"),
-                             QStringLiteral("Det gemte kredsløb kunne ikke læses."),
+    int nodes = 0;
+    if (const fl::CircuitRefusal why = readSaved(name, circuit, &nodes);
+        why != fl::CircuitRefusal::none) {
+        QMessageBox::warning(this, QStringLiteral("Åbn kredsløb"), openRefusal(why, nodes),
                              QMessageBox::Ok);
         return;
     }

@@ -43,11 +43,11 @@ void addNode(Circuit& c, const NodeAndParent& at, const std::string& command,
 std::string beyondLimits(const CNodePtr& root) {
     const CircuitSize size = measureCircuit(root);
     if (size.nodes > maxCircuitNodes)
-        return "Kredsløbet kan højst have " + std::to_string(maxCircuitNodes) +
-               " komponenter, målere og grupper. Slet noget, før du tilføjer mere.";
+        return circuitLimitText(CircuitRefusal::tooManyNodes) +
+               " Slet noget, før du tilføjer mere.";
     if (size.groupDepth > maxCircuitGroupDepth)
-        return "Der kan højst ligge " + std::to_string(maxCircuitGroupDepth) +
-               " grupper inde i hinanden. Vælg en gruppe længere ude, og tilføj dér.";
+        return circuitLimitText(CircuitRefusal::nestedTooDeep) +
+               " Vælg en gruppe længere ude, og tilføj dér.";
     return {};
 }
 

@@ -26,36 +26,46 @@ bool isLeafKind(const std::string& k) {
     return k == "R" || k == "L" || k == "C" || k == "A" || k == "V";
 }
 
-// Checks a document's tree before anything of it is read; counts as measureCircuit does.
+// Checks a document's tree before anything of it is read; counts as measureCircuit does. The
+// count goes on past the limit, so a refusal can say how far over it the document is.
 struct TreeCheck {
     int nodes = 0;
     long long highestId = 0;
     std::set<std::string> ids;
+    CircuitRefusal refusal = CircuitRefusal::none;
+
+    bool refuse(CircuitRefusal why) {
+        refusal = why;
+        return false;
+    }
 
     // groupsAbove: the groups below the root that hold this node.
     bool node(const JsonValue& v, int groupsAbove, bool isRoot) {
-        if (v.kind != JsonValue::Object || (!isRoot && ++nodes > maxCircuitNodes))
-            return false;
+        if (v.kind != JsonValue::Object)
+            return refuse(CircuitRefusal::notACircuit);
+        if (!isRoot)
+            ++nodes;
         const std::string& kind = v.member("k").str();
         const JsonValue& ch = v.member("ch");
         const bool group = ch.kind == JsonValue::Array;
         if (isRoot) {
             if (kind != "" && kind != "S" && kind != "P")
-                return false;
+                return refuse(CircuitRefusal::notACircuit);
         } else {
             if (group ? kind != "S" && kind != "P" : !isLeafKind(kind))
-                return false;
+                return refuse(CircuitRefusal::notACircuit);
             const std::string& id = v.member("id").str();
             const long long n = idNumber(id);
             if (n < 0 || !ids.insert(id).second)
-                return false;
+                return refuse(CircuitRefusal::notACircuit);
             highestId = std::max(highestId, n);
         }
         if (!group)
             return true;
         const int level = isRoot ? groupsAbove : groupsAbove + 1;
+        // Not walked deeper: the walk's own depth stays bounded.
         if (level > maxCircuitGroupDepth)
-            return false;
+            return refuse(CircuitRefusal::nestedTooDeep);
         for (const auto& child : ch.arrayValue)
             if (!node(child, level, false))
                 return false;
@@ -153,19 +163,39 @@ CircuitSize measureCircuit(const CNodePtr& root) {
     return size;
 }
 
+std::string circuitLimitText(CircuitRefusal why, int nodes) {
+    if (why == CircuitRefusal::tooManyNodes)
+        return "Kredsløbet kan højst have " + std::to_string(maxCircuitNodes) +
+               " komponenter, målere og grupper." +
+               (nodes > 0 ? " Dette kredsløb har " + std::to_string(nodes) + "." : "");
+    if (why == CircuitRefusal::nestedTooDeep)
+        return "Der kan højst ligge " + std::to_string(maxCircuitGroupDepth) +
+               " grupper inde i hinanden.";
+    return {};
+}
+
 bool circuitFromJson(const JsonValue& v, Circuit& out) {
+    return readCircuitJson(v, out) == CircuitRefusal::none;
+}
+
+CircuitRefusal readCircuitJson(const JsonValue& v, Circuit& out, int* nodes) {
     if (v.kind != JsonValue::Object)
-        return false;
+        return CircuitRefusal::notACircuit;
     const JsonValue& rootJson = v.member("root");
     const JsonValue& srcJson = v.member("src");
     if (rootJson.kind != JsonValue::Object || rootJson.member("ch").kind != JsonValue::Array ||
         srcJson.kind != JsonValue::Object)
-        return false;
+        return CircuitRefusal::notACircuit;
     TreeCheck check;
     const bool wrapped = wrapsRoot(rootJson);
     check.nodes = wrapped ? 1 : 0;
     if (!check.node(rootJson, wrapped ? 1 : 0, true))
-        return false;
+        return check.refusal;
+    if (check.nodes > maxCircuitNodes) {
+        if (nodes)
+            *nodes = check.nodes;
+        return CircuitRefusal::tooManyNodes;
+    }
 
     Circuit c;
     if (v.member("mode").kind == JsonValue::String)
@@ -182,7 +212,7 @@ bool circuitFromJson(const JsonValue& v, Circuit& out) {
     c.root->kind = "S";
     c.sel = v.member("sel").str();
     out = std::move(c);
-    return true;
+    return CircuitRefusal::none;
 }
 
 } // namespace fl

@@ -23,6 +23,18 @@ struct CircuitSize {
 };
 CircuitSize measureCircuit(const CNodePtr& root);
 
+// Why a circuit document was refused.
+enum class CircuitRefusal {
+    none,         // read
+    notACircuit,  // not the shape of a circuit
+    tooManyNodes, // a circuit, but more than maxCircuitNodes nodes
+    nestedTooDeep // groups nested deeper than maxCircuitGroupDepth
+};
+// The limit a refusal broke, in the words of the edit commands ("Kredsløbet kan højst have 500
+// komponenter, målere og grupper."), followed by how many the refused circuit has when nodes
+// is given; "" when it broke none.
+std::string circuitLimitText(CircuitRefusal why, int nodes = 0);
+
 // {"k", "id", then "ch", "U", "I", "P", "R" for a group or "v", "U", "I", "P", "r" for a leaf}.
 JsonValue nodeToJson(const CNodePtr& node);
 // {"mode", "root", "sel" (null when empty), "src"}; a missing root is written as an empty one.
@@ -36,5 +48,9 @@ CNodePtr nodeFromJson(const JsonValue& v);
 // twice. A root of kind "P" is wrapped into a series root. On success the node-id counter
 // is raised above every id read.
 bool circuitFromJson(const JsonValue& v, Circuit& out);
+// The same, saying why a document was refused. A document that is the shape of a circuit
+// in every other way is refused for the limit it breaks; nodes then gets how many nodes it
+// has (counted as measureCircuit does) when given.
+CircuitRefusal readCircuitJson(const JsonValue& v, Circuit& out, int* nodes = nullptr);
 
 } // namespace fl

@@ -116,7 +116,10 @@ void Drawing::group(const CNodePtr& node, double x, double y) {
         const double r = optValueOrNaN(values, rKey);
         if (values && std::isfinite(r))
             name += ":  " + keySvg(rKey) + " = " + fmtPrefixed(r, "\u03a9");
-        appendSvgText(parts, x + 10, y + 11, name, selected ? "glab hl" : "glab", "start");
+        // The editor may scale its picture down: a group's name there stays as readable as
+        // a component's value.
+        appendSvgText(parts, x + 10, y + 11, name,
+                      std::string(selected ? "glab hl" : "glab") + (hits ? " s13" : ""), "start");
         appendSvgLine(parts, x, y + box.wireY, x + 8, y + box.wireY, "wire");
         appendSvgLine(parts, x + 8 + inner.width, y + box.wireY, x + box.width, y + box.wireY,
                       "wire");

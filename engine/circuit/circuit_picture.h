@@ -26,7 +26,8 @@ struct HitRegion {
 // solved values, those not under a given key highlighted as found; without, what is typed.
 // Regions are appended in walk order when hits is given; width and height go out when given.
 // The selection is drawn only with hits, in the editor's picture: sheets, previews and PDFs
-// show the circuit as it is.
+// show the circuit as it is. The editor may scale its picture down, so there a group's name is
+// set as large as a component's value.
 std::string circuitSvg(const ValuesMap* values, const std::set<std::string>* givenKeys,
                        std::vector<HitRegion>* hits, double* width, double* height);
 

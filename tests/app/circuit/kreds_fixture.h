@@ -84,12 +84,21 @@ inline std::string idOf(const std::string& label) {
     return id;
 }
 
+// A press at a point of the editor, on the widget there (the picture's view or a scroll bar),
+// as the mouse gives it.
+inline void pressOnEditor(app::CircuitEditor* view, QPoint at) {
+    QWidget* target = view->childAt(at);
+    if (!target)
+        target = view;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(view, at));
+}
+
 // A click at the centre of a node's region, scaled as drawn.
 inline void clickNode(QWidget* page, const std::string& label) {
     app::CircuitEditor* view = editor(page);
     const QRectF r = view->regionRect(QString::fromStdString(idOf(label)));
     QVERIFY2(!r.isEmpty(), label.c_str());
-    QTest::mouseClick(view, Qt::LeftButton, {}, r.center().toPoint());
+    pressOnEditor(view, r.center().toPoint());
 }
 
 inline QTableWidget* table(QWidget* page) {
@@ -207,6 +216,12 @@ inline void answerText(const char* text, QString* initial = nullptr) {
             input->accept();
         },
         isInputDialog);
+}
+
+// Replaces the drawing through the clipboard, as a user would bring in a prepared circuit.
+inline void pasteCircuit(QWidget* page, const std::string& json) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(json));
+    click(page, QStringLiteral("Indsæt kredsløb"));
 }
 
 inline std::string storedCircuit(const char* key) {

@@ -23,10 +23,12 @@ std::string acCircuit() {
     return json;
 }
 
-bool refusedInABadBox(app::KredsPage* page) {
+const char* const kNotACircuit = "Udklipsholderen indeholder ikke et kredsløb fra Ampelora.";
+
+bool refusedInABadBox(app::KredsPage* page, const std::string& text = kNotACircuit) {
     return !messages(page)->isHidden() &&
-           messages(page)->html.find("<div class=\"msg bad\">Udklipsholderen indeholder ikke et "
-                                     "kredsløb fra Ampelora.</div>") != std::string::npos;
+           messages(page)->html.find("<div class=\"msg bad\">" + text + "</div>") !=
+               std::string::npos;
 }
 
 std::string nested(const std::string& open, const std::string& inner, const std::string& close,
@@ -125,9 +127,12 @@ private slots:
             many += std::string(i > 1 ? "," : "") + "{\"k\":\"R\",\"id\":\"n" + std::to_string(i) +
                     "\",\"v\":\"1\"}";
         many += "]}}";
+        const std::string kept = " Intet er slettet: udklipsholderen er, som den var, og din "
+                                 "tegning er uændret.";
         const struct Case {
             const char* name;
             std::string text;
+            std::string message = kNotACircuit;
         } cases[] = {
             {"empty", ""},
             {"not JSON", "Hej med dig"},
@@ -135,6 +140,10 @@ private slots:
             {"100 000 nested [", std::string(100000, '[')},
             {"100 000 nested objects", nested("{\"a\":", "1", "}", 100000)},
             {"300 groups deep", deepGroups(300)},
+            {"65 groups deep", deepGroups(65),
+             "Kredsløbet i udklipsholderen kan ikke sættes ind. Der kan højst ligge 64 grupper "
+             "inde i hinanden." +
+                 kept},
             {"kind X", replaced("\"id\":\"n1\",\"k\":\"R\"", "\"id\":\"n1\",\"k\":\"X\"")},
             {"root of kind R",
              replaced("\"id\":\"root\",\"k\":\"S\"", "\"id\":\"root\",\"k\":\"R\"")},
@@ -144,7 +153,10 @@ private slots:
             {"ch not an array",
              "{\"mode\":\"dc\",\"src\":{},\"root\":{\"k\":\"S\",\"id\":\"root\",\"ch\":{}}}"},
             {"no src", replaced(",\"src\":{}", "")},
-            {"10 000 nodes", many},
+            {"10 000 nodes", many,
+             "Kredsløbet i udklipsholderen kan ikke sættes ind. Kredsløbet kan højst have 500 "
+             "komponenter, målere og grupper. Dette kredsløb har 10000." +
+                 kept},
             {"20 MB", replaced("\"mode\":\"dc\"",
                                "\"mode\":\"dc\",\"pad\":\"" + std::string(20 << 20, 'x') + "\"")},
         };
@@ -167,7 +179,8 @@ private slots:
             timer.start();
             click(page, QStringLiteral("Indsæt kredsløb"));
             qInfo("%s: %lld ms", c.name, static_cast<long long>(timer.elapsed()));
-            QVERIFY2(refusedInABadBox(page), c.name);
+            QVERIFY2(refusedInABadBox(page, c.message), c.name);
+            QVERIFY2(clipboardText() == c.text, c.name);
             QVERIFY2(working() == before, c.name);
             QVERIFY2(storedCircuit("kreds") == dc, c.name);
             QVERIFY2(storedCircuit("kreds_ac") == ac, c.name);

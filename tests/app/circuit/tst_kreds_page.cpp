@@ -42,12 +42,6 @@ QString selectedLabel(app::KredsPage* page) {
     return {};
 }
 
-// Replaces the drawing through the clipboard, as a user would bring in a prepared circuit.
-void pasteCircuit(app::KredsPage* page, const std::string& json) {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(json));
-    click(page, QStringLiteral("Indsæt kredsløb"));
-}
-
 // Lets posted layout requests run, as the event loop does before the window is painted.
 void settle() {
     for (int round = 0; round < 4; ++round) {

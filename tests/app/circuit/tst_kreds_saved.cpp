@@ -131,6 +131,50 @@ private slots:
         QVERIFY(preview(guide)->isHidden());
     }
 
+    // A saved circuit past the limits is named for the limit it breaks, and nothing goes: the
+    // saved list, the stored text and the drawing stay as they were.
+    void oversizeSavedCircuitSaysWhyAndStays() {
+        fl::JsonValue deep = circuitJson("dc", "R", 1000);
+        fl::JsonValue* ch = &deep["root"]["ch"];
+        for (int level = 1; level <= 65; ++level) {
+            fl::JsonValue group = fl::JsonValue::makeObject();
+            group["k"] = level % 2 ? "P" : "S";
+            group["id"] = "n" + std::to_string(level);
+            group["ch"] = fl::JsonValue::makeArray();
+            ch->arrayValue.push_back(group);
+            ch = &ch->arrayValue.back()["ch"];
+        }
+        const std::string kept = " Intet er slettet: det gemte kredsløb ligger stadig i listen, "
+                                 "og din tegning er uændret.";
+        const struct Case {
+            const char* name;
+            std::string message;
+        } cases[] = {
+            {"for mange", "Det gemte kredsløb kan ikke åbnes. Kredsløbet kan højst have 500 "
+                          "komponenter, målere og grupper. Dette kredsløb har 501." +
+                              kept},
+            {"for dybt",
+             "Det gemte kredsløb kan ikke åbnes. Der kan højst ligge 64 grupper inde i hinanden." +
+                 kept},
+        };
+        setSaved(
+            {{"for mange", circuitJson("dc", std::string(501, 'R').c_str())}, {"for dybt", deep}});
+        app::MainWindow window;
+        app::KredsPage* page = open(window, "kreds");
+        const std::string saved = shelltest::stored("kreds_saved").dump(0);
+        const std::string before = working();
+        for (const Case& c : cases) {
+            choose(page, QString::fromUtf8(c.name));
+            QString text;
+            answer(QStringLiteral("OK"), &text);
+            click(page, QStringLiteral("Åbn"));
+            QCOMPARE(text, QString::fromStdString(c.message));
+            QCOMPARE(shelltest::stored("kreds_saved").dump(0), saved);
+            QCOMPARE(names(page), (QStringList{"for dybt", "for mange"}));
+            QCOMPARE(working(), before);
+        }
+    }
+
     void saveTrimsAndAsksBeforeReplacingAnother() {
         setSaved({{"veksel", circuitJson("ac", "R", 7)}});
         app::MainWindow window;

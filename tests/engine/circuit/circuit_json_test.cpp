@@ -170,6 +170,7 @@ TEST_F(CircuitTest, RefusedDocumentsLeaveTheCircuitAlone) {
     struct Case {
         const char* name;
         std::string doc;
+        fl::CircuitRefusal why = fl::CircuitRefusal::notACircuit;
     };
     const Case cases[] = {
         {"not an object", "[1,2]"},
@@ -196,7 +197,10 @@ TEST_F(CircuitTest, RefusedDocumentsLeaveTheCircuitAlone) {
         {"duplicate ids", docWith(r1 + "," + r1)},
         {"duplicate ids in groups",
          docWith(R"({"k":"P","id":"n2","ch":[)" + r1 + "," + leafJson("L", "n3") + "]}," + r1)},
-        {"65 nested groups", nestedDoc(65)},
+        {"65 nested groups", nestedDoc(65), fl::CircuitRefusal::nestedTooDeep},
+        // Over the limit, but no circuit anyway: the shape is what is wrong.
+        {"501 resistors, the last of kind X", docWith(leaves(500) + "," + leafJson("X", "n501"))},
+        {"501 resistors, the last a duplicate", docWith(leaves(500) + "," + r1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,6 +210,7 @@ TEST_F(CircuitTest, RefusedDocumentsLeaveTheCircuitAlone) {
         const auto root = out.root;
         const long long counter = fl::nextNodeIdNumber();
         EXPECT_FALSE(fl::circuitFromJson(parsed(c.doc), out));
+        EXPECT_EQ(fl::readCircuitJson(parsed(c.doc), out), c.why);
         EXPECT_EQ(out.root, root);
         EXPECT_EQ(out.mode, "ac");
         EXPECT_EQ(out.sel, "n1");
@@ -217,40 +222,53 @@ TEST_F(CircuitTest, RefusedDocumentsLeaveTheCircuitAlone) {
 }
 
 // The limits count what the student sees, the root not included, and a parallel root counts
-// as the series root and parallel group it is read as.
+// as the series root and parallel group it is read as. A refusal says which limit broke and,
+// for the number of nodes, how many the document has.
 TEST_F(CircuitTest, ReaderLimitsCountAsTheTreeIsMeasured) {
+    using fl::CircuitRefusal;
     const std::string parallelRoot = R"({"src":{},"root":{"k":"P","id":"root","ch":[)";
     struct Case {
         const char* name;
         std::string doc;
-        bool read;
-        int nodes;
+        CircuitRefusal why;
+        int nodes; // of the tree read, or counted in a document with too many
         int depth;
     };
     const Case cases[] = {
-        {"500 resistors", docWith(leaves(500)), true, 500, 0},
-        {"501 resistors", docWith(leaves(501)), false, 0, 0},
-        {"499 resistors in a parallel root", parallelRoot + leaves(499) + "]}}", true, 500, 1},
-        {"500 resistors in a parallel root", parallelRoot + leaves(500) + "]}}", false, 0, 0},
-        {"64 nested groups", nestedDoc(64), true, 65, 64},
-        {"65 nested groups", nestedDoc(65), false, 0, 0},
+        {"500 resistors", docWith(leaves(500)), CircuitRefusal::none, 500, 0},
+        {"501 resistors", docWith(leaves(501)), CircuitRefusal::tooManyNodes, 501, 0},
+        {"10 000 resistors", docWith(leaves(10000)), CircuitRefusal::tooManyNodes, 10000, 0},
+        {"499 resistors in a parallel root", parallelRoot + leaves(499) + "]}}",
+         CircuitRefusal::none, 500, 1},
+        {"500 resistors in a parallel root", parallelRoot + leaves(500) + "]}}",
+         CircuitRefusal::tooManyNodes, 501, 0},
+        {"64 nested groups", nestedDoc(64), CircuitRefusal::none, 65, 64},
+        {"65 nested groups", nestedDoc(65), CircuitRefusal::nestedTooDeep, 0, 0},
         {"63 nested groups beside a resistor in a parallel root",
-         parallelRoot + leafJson("R", "n2") + "," + nestedGroups(63) + "]}}", true, 66, 64},
+         parallelRoot + leafJson("R", "n2") + "," + nestedGroups(63) + "]}}", CircuitRefusal::none,
+         66, 64},
         {"64 nested groups beside a resistor in a parallel root",
-         parallelRoot + leafJson("R", "n2") + "," + nestedGroups(64) + "]}}", false, 0, 0},
+         parallelRoot + leafJson("R", "n2") + "," + nestedGroups(64) + "]}}",
+         CircuitRefusal::nestedTooDeep, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fl::Circuit out;
-        ASSERT_EQ(fl::circuitFromJson(parsed(c.doc), out), c.read);
-        if (!c.read)
+        const bool read = c.why == CircuitRefusal::none;
+        ASSERT_EQ(fl::circuitFromJson(parsed(c.doc), out), read);
+        int counted = 0;
+        fl::Circuit again;
+        ASSERT_EQ(fl::readCircuitJson(parsed(c.doc), again, &counted), c.why);
+        if (!read) {
+            EXPECT_EQ(counted, c.nodes);
             continue;
+        }
+        EXPECT_EQ(counted, 0); // told only for a refusal
         const fl::CircuitSize size = fl::measureCircuit(out.root);
         EXPECT_EQ(size.nodes, c.nodes);
         EXPECT_EQ(size.groupDepth, c.depth);
         // What was read is written and read again the same.
         const std::string text = fl::circuitToJson(out).dump(0);
-        fl::Circuit again;
         ASSERT_TRUE(fl::circuitFromJson(parsed(text), again));
         EXPECT_EQ(fl::circuitToJson(again).dump(0), text);
     }
