@@ -87,13 +87,13 @@ QScrollArea.framed { border: 1px solid @LINE; border-radius: 8px; }
 QScrollArea > QWidget > QWidget { background: transparent; }
 QTextBrowser { background: @PANEL; border: 0; }
 QScrollBar:vertical { background: transparent; width: 14px; margin: 0; }
-QScrollBar::handle:vertical { background: @LINE; border-radius: 5px; min-height: 36px; margin: 3px 4px; }
-QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed { background: @MUTED; margin: 3px 2px; }
+QScrollBar::handle:vertical { background: @MUTED; border-radius: 5px; min-height: 36px; margin: 3px 4px; }
+QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed { background: @TEXT; margin: 3px 2px; }
 QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
 QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
 QScrollBar:horizontal { background: transparent; height: 14px; }
-QScrollBar::handle:horizontal { background: @LINE; border-radius: 5px; min-width: 36px; margin: 4px 3px; }
-QScrollBar::handle:horizontal:hover, QScrollBar::handle:horizontal:pressed { background: @MUTED; margin: 2px 3px; }
+QScrollBar::handle:horizontal { background: @MUTED; border-radius: 5px; min-width: 36px; margin: 4px 3px; }
+QScrollBar::handle:horizontal:hover, QScrollBar::handle:horizontal:pressed { background: @TEXT; margin: 2px 3px; }
 QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }
 QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }
 QCheckBox { spacing: 6px; }

@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QTreeWidget>
@@ -292,6 +294,34 @@ private slots:
                 QVERIFY2(ground == app::toColor(p.*c.ground), about.constData());
                 QVERIFY2(ink == app::toColor(p.*c.ink), about.constData());
                 QVERIFY2(contrasttest::ratio(ink, ground) >= 4.5, about.constData());
+            }
+        }
+    }
+
+    // A scroll bar's handle is what a long drawing or page is reached by: it stands out from
+    // the ground behind it at 3 : 1, the least for a control, in both themes.
+    void scrollBarHandlesShow() {
+        useThemedFusion();
+        for (const int mode : {1, 2}) {
+            app::setThemeMode(mode);
+            QScrollArea area;
+            area.setObjectName(QStringLiteral("central"));
+            auto* wide = new QWidget;
+            wide->setFixedSize(900, 600);
+            area.setWidget(wide);
+            area.resize(300, 200);
+            area.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&area));
+            for (QScrollBar* bar : {area.horizontalScrollBar(), area.verticalScrollBar()}) {
+                const QImage image = contrasttest::painted(bar);
+                const QColor panel = app::toColor(fl::palette().panel);
+                const QColor handle = contrasttest::ink(image, image.rect(), panel);
+                const QByteArray about = QByteArray(fl::palette().dark ? "dark: " : "light: ") +
+                                         handle.name().toLatin1();
+                // Bars stand on cards and on the window's ground alike.
+                for (const std::string& behind : {fl::palette().panel, fl::palette().bg})
+                    QVERIFY2(contrasttest::ratio(handle, app::toColor(behind)) >= 3,
+                             about.constData());
             }
         }
     }
