@@ -27,6 +27,7 @@
 #include "learn/practice_stats.h"
 #include "learn/progress/exam_history.h"
 #include "learn/side_calc.h"
+#include "learn/task_figures.h"
 #include "learn/topic_choice.h"
 #include "learn/topics.h"
 #include "pages/result_area.h"
@@ -295,7 +296,8 @@ void EksamenPage::drawQuestion() {
     card->addHeading(toQ(task.title));
     auto* question = new SheetView(card);
     question->setMinimumHeight(140);
-    question->setContent(questionSheets[i]);
+    const TaskParts parts = splitTask(questionSheets[i]);
+    question->setContent(parts.question);
     card->vbox->addWidget(question);
     auto* answerRow = new QHBoxLayout();
     answerEdit = new QLineEdit(toQ(answers[i]), card);
@@ -317,6 +319,9 @@ void EksamenPage::drawQuestion() {
     navRow->addWidget(now);
     navRow->addStretch();
     card->vbox->addLayout(navRow);
+    SheetView* figures = makeFigureView(card);
+    card->vbox->addWidget(figures);
+    showFigures(figures, parts);
     // The split fills the page's height; the room left over goes below the task.
     card->vbox->addStretch(1);
 
