@@ -98,11 +98,46 @@ void EksamenPage::clearContent() {
         }
         delete item;
     }
+    if (header) {
+        header->hide();
+        header->deleteLater();
+        header = nullptr;
+        placeHeader();
+    }
     timeLabel = nullptr;
     answerEdit = nullptr;
     calcPanel = nullptr;
     stripButtons.clear();
     markedCards.clear();
+}
+
+void EksamenPage::placeHeader() {
+    if (!header) {
+        setViewportMargins(0, 0, 0, 0);
+        return;
+    }
+    const QMargins margins = column->contentsMargins();
+    const int width = std::max(0, inner->width() - margins.left() - margins.right());
+    const int height =
+        header->hasHeightForWidth() ? header->heightForWidth(width) : header->sizeHint().height();
+    const QRect area = contentsRect();
+    header->setGeometry(area.left() + inner->x() + margins.left(), area.top() + margins.top(),
+                        width, height);
+    // The column's own top margin stands between the header and the task.
+    setViewportMargins(0, margins.top() + height, 0, 0);
+}
+
+void EksamenPage::resizeEvent(QResizeEvent* event) {
+    // Also the viewport's resizes arrive here, after the column has been centred in it.
+    Page::resizeEvent(event);
+    placeHeader();
+}
+
+bool EksamenPage::eventFilter(QObject* watched, QEvent* event) {
+    // A new text size or a wrapped line changes the header's height.
+    if (watched == header && event->type() == QEvent::LayoutRequest)
+        placeHeader();
+    return Page::eventFilter(watched, event);
 }
 
 void EksamenPage::styleStrip() {
@@ -249,8 +284,8 @@ void EksamenPage::drawQuestion() {
     const std::size_t i = current;
     const fl::Exercise& task = tasks[i];
 
-    auto* header = new Card(contentHost);
-    content->addWidget(header);
+    header = new Card(this);
+    header->installEventFilter(this);
     auto* top = new QHBoxLayout();
     auto* titles = new QVBoxLayout();
     titles->setContentsMargins(0, 0, 0, 0);
@@ -288,6 +323,8 @@ void EksamenPage::drawQuestion() {
     strip->addStretch();
     header->vbox->addLayout(strip);
     styleStrip();
+    header->show();
+    placeHeader();
 
     auto* split = new SideSplit(contentHost, 700);
     content->addWidget(split, 1);

@@ -372,7 +372,8 @@ QStringList taskFaults(app::Page* page, bool inView) {
 }
 
 // The exercise page with each kept circuit task, the first as the page opens it, the next as
-// "Ny opgave" brings it. In the usual window also the exam with the tall one.
+// "Ny opgave" brings it. In the usual window also the exam with the tall one, and its clock in
+// view however far down the task is scrolled.
 QStringList learningFaults(app::Page* page, bool inView) {
     QStringList faults;
     const auto look = [&](std::size_t task, bool laidOutAnew) {
@@ -399,6 +400,10 @@ QStringList learningFaults(app::Page* page, bool inView) {
             start->click();
     settle();
     look(0, true);
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+    const auto* clock = page->findChild<QLabel*>(QStringLiteral("clock"));
+    if (!clock || !shownWhole(clock, page))
+        faults << QStringLiteral("the clock is not in view at the task's end");
     return faults;
 }
 
@@ -442,7 +447,7 @@ private slots:
     // Every page at every text size, formula pages with a solved sheet in step mode: the
     // content reflows into the view instead of running out of it. The learning pages with
     // circuit tasks: figures never drawn smaller than at 100 %, and in the usual window the
-    // question and the answer field in view.
+    // question, the answer field and the exam's clock in view.
     void nothingReachesPastTheRightEdge() {
         QFETCH(QSize, size);
         QFETCH(int, textSize);
