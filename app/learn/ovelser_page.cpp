@@ -73,7 +73,7 @@ OvelserPage::OvelserPage(MainWindow* window) : Page(nullptr), mainWindow(window)
     flow->setContentsMargins(0, 0, 0, 0);
     auto* topicLabel = new QLabel(QStringLiteral("Emne"), bar);
     flow->addWidget(topicLabel);
-    topicBox = new QComboBox(bar);
+    topicBox = new TopicBox(bar);
     fillTopicChoice(topicBox, topicKey);
     flow->addWidget(topicBox);
     QPushButton* newTop = makePrimaryButton(QStringLiteral("Ny opgave"), bar);

@@ -461,7 +461,10 @@ private slots:
         fl::KeyValueStore::instance().set("ws_opt", options);
         fl::resetStats();
         fl::recordAnswer(fl::topicKeys().front(), "", true);
-        // Circuit tasks on the learning pages, a few to an exam.
+        // The topic with the longest name on the exercise page, and a few circuit tasks to an
+        // exam.
+        fl::KeyValueStore::instance().set("ov_cat",
+                                          fl::JsonValue(std::string("circ:ac|Kompensering")));
         fl::KeyValueStore::instance().set("ex_n", fl::JsonValue(std::string("5")));
         QVERIFY(circuitTasks().size() == 2 && circuitTasks()[0].exercise.valid &&
                 circuitTasks()[1].exercise.valid);
