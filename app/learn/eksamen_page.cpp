@@ -27,6 +27,7 @@
 #include "learn/practice_stats.h"
 #include "learn/progress/exam_history.h"
 #include "learn/side_calc.h"
+#include "learn/task_figures.h"
 #include "learn/topic_choice.h"
 #include "learn/topics.h"
 #include "pages/result_area.h"
@@ -97,11 +98,46 @@ void EksamenPage::clearContent() {
         }
         delete item;
     }
+    if (header) {
+        header->hide();
+        header->deleteLater();
+        header = nullptr;
+        placeHeader();
+    }
     timeLabel = nullptr;
     answerEdit = nullptr;
     calcPanel = nullptr;
     stripButtons.clear();
     markedCards.clear();
+}
+
+void EksamenPage::placeHeader() {
+    if (!header) {
+        setViewportMargins(0, 0, 0, 0);
+        return;
+    }
+    const QMargins margins = column->contentsMargins();
+    const int width = std::max(0, inner->width() - margins.left() - margins.right());
+    const int height =
+        header->hasHeightForWidth() ? header->heightForWidth(width) : header->sizeHint().height();
+    const QRect area = contentsRect();
+    header->setGeometry(area.left() + inner->x() + margins.left(), area.top() + margins.top(),
+                        width, height);
+    // The column's own top margin stands between the header and the task.
+    setViewportMargins(0, margins.top() + height, 0, 0);
+}
+
+void EksamenPage::resizeEvent(QResizeEvent* event) {
+    // Also the viewport's resizes arrive here, after the column has been centred in it.
+    Page::resizeEvent(event);
+    placeHeader();
+}
+
+bool EksamenPage::eventFilter(QObject* watched, QEvent* event) {
+    // A new text size or a wrapped line changes the header's height.
+    if (watched == header && event->type() == QEvent::LayoutRequest)
+        placeHeader();
+    return Page::eventFilter(watched, event);
 }
 
 void EksamenPage::styleStrip() {
@@ -248,8 +284,8 @@ void EksamenPage::drawQuestion() {
     const std::size_t i = current;
     const fl::Exercise& task = tasks[i];
 
-    auto* header = new Card(contentHost);
-    content->addWidget(header);
+    header = new Card(this);
+    header->installEventFilter(this);
     auto* top = new QHBoxLayout();
     auto* titles = new QVBoxLayout();
     titles->setContentsMargins(0, 0, 0, 0);
@@ -287,6 +323,8 @@ void EksamenPage::drawQuestion() {
     strip->addStretch();
     header->vbox->addLayout(strip);
     styleStrip();
+    header->show();
+    placeHeader();
 
     auto* split = new SideSplit(contentHost, 700);
     content->addWidget(split, 1);
@@ -295,7 +333,8 @@ void EksamenPage::drawQuestion() {
     card->addHeading(toQ(task.title));
     auto* question = new SheetView(card);
     question->setMinimumHeight(140);
-    question->setContent(questionSheets[i]);
+    const TaskParts parts = splitTask(questionSheets[i]);
+    question->setContent(parts.question);
     card->vbox->addWidget(question);
     auto* answerRow = new QHBoxLayout();
     answerEdit = new QLineEdit(toQ(answers[i]), card);
@@ -317,6 +356,9 @@ void EksamenPage::drawQuestion() {
     navRow->addWidget(now);
     navRow->addStretch();
     card->vbox->addLayout(navRow);
+    SheetView* figures = makeFigureView(card);
+    card->vbox->addWidget(figures);
+    showFigures(figures, parts);
     // The split fills the page's height; the room left over goes below the task.
     card->vbox->addStretch(1);
 

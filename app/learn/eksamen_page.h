@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace app {
 
 class CalcPanel;
+class Card;
 class MainWindow;
 
 // The page "eksamen": a timed set of tasks answered without marking, handed in (or taken in
@@ -37,6 +38,10 @@ public:
     // The task or the results restyled in the new look, answers and place kept.
     void onThemeChanged() override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void drawSetup();
     void drawQuestion();
@@ -48,6 +53,8 @@ private:
     void tick();
     void keepAnswer();
     void clearContent();
+    // Puts the task's header above the scrolling content, in line with the column below it.
+    void placeHeader();
     // The colours set on the task strip and the marked cards, from the current palette.
     void styleStrip();
     void styleMarks();
@@ -67,6 +74,9 @@ private:
     // The time-out message is open: no second one, and no restart of the clock under it.
     bool timeoutPending = false;
     std::string topicSetKey;
+    // The clock and the task strip while a task shows: outside the scrolling content, so a
+    // long task never scrolls them out of view.
+    Card* header = nullptr;
     QLabel* timeLabel = nullptr;
     QLineEdit* answerEdit = nullptr;
     CalcPanel* calcPanel = nullptr;

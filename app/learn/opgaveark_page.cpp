@@ -104,7 +104,7 @@ OpgavearkPage::OpgavearkPage(MainWindow* window) : Page(nullptr), mainWindow(win
     auto* bar = new QWidget(card);
     auto* flow = new FlowLayout(bar, 8, 6);
     flow->setContentsMargins(0, 0, 0, 0);
-    topicBox = new QComboBox(bar);
+    topicBox = new TopicBox(bar);
     fillTopicChoice(topicBox, opts.cat);
     flow->addWidget(labelledRow(QStringLiteral("Emne"), topicBox, bar));
     countBox = new QComboBox(bar);

@@ -20,6 +20,7 @@
 #include "learn/exercise_making.h"
 #include "learn/practice_stats.h"
 #include "learn/side_calc.h"
+#include "learn/task_figures.h"
 #include "learn/topic_choice.h"
 #include "learn/worksheets/worksheet.h"
 #include "pages/result_area.h"
@@ -72,7 +73,7 @@ OvelserPage::OvelserPage(MainWindow* window) : Page(nullptr), mainWindow(window)
     flow->setContentsMargins(0, 0, 0, 0);
     auto* topicLabel = new QLabel(QStringLiteral("Emne"), bar);
     flow->addWidget(topicLabel);
-    topicBox = new QComboBox(bar);
+    topicBox = new TopicBox(bar);
     fillTopicChoice(topicBox, topicKey);
     flow->addWidget(topicBox);
     QPushButton* newTop = makePrimaryButton(QStringLiteral("Ny opgave"), bar);
@@ -125,6 +126,8 @@ OvelserPage::OvelserPage(MainWindow* window) : Page(nullptr), mainWindow(window)
     buttonRow->addWidget(newBottom);
     buttonRow->addStretch();
     task->vbox->addLayout(buttonRow);
+    figureView = makeFigureView(task);
+    task->vbox->addWidget(figureView);
     paneBox->addWidget(task);
     resultArea = new ResultArea(mainWindow, QStringLiteral("Øvelse"), mainPane);
     paneBox->addWidget(resultArea, 1);
@@ -179,11 +182,12 @@ void OvelserPage::showExercise() {
     calcPanel->clear();
     calcPanel->setGivens(exercise.valid ? calcGivens(exercise.givens) : std::vector<CalcGiven>(),
                          exercise.scale);
+    TaskParts parts = splitTask(exercise.valid ? questionSheet : SheetContent());
+    showFigures(figureView, parts);
     if (exercise.valid) {
-        SheetContent shown{"<div class=\"crumb\">" + exercise.crumb + "</div><h2>" +
-                               exercise.title + "</h2>" + questionSheet.html,
-                           questionSheet.images};
-        questionView->setContent(shown);
+        parts.question.html = "<div class=\"crumb\">" + exercise.crumb + "</div><h2>" +
+                              exercise.title + "</h2>" + parts.question.html;
+        questionView->setContent(parts.question);
         unitLabel->setText(toQ(exercise.unit));
         formulaButton->setVisible(!exercise.formulaHtml.empty());
         answerEdit->setFocus(Qt::OtherFocusReason);

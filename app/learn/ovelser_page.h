@@ -58,6 +58,7 @@ private:
     QLabel* scoreLabel = nullptr;
     SheetView* questionView = nullptr;
     SheetView* feedbackView = nullptr;
+    SheetView* figureView = nullptr; // the question's figures, after its answer field
     QLineEdit* answerEdit = nullptr;
     QLabel* unitLabel = nullptr;
     QPushButton* formulaButton = nullptr;

@@ -1,6 +1,7 @@
 #include "learn/topic_choice.h"
 
-#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "catalogue/formula_names.h"
 #include "core/text_util.h"
@@ -18,6 +19,17 @@ QString plainLabel(const std::string& html) {
 }
 
 } // namespace
+
+TopicBox::TopicBox(QWidget* parent) : QComboBox(parent) {}
+
+void TopicBox::initStyleOption(QStyleOptionComboBox* option) const {
+    QComboBox::initStyleOption(option);
+    const QString name = option->currentText.trimmed();
+    // The label is drawn one pixel in from each side of the edit field.
+    const QRect room =
+        style()->subControlRect(QStyle::CC_ComboBox, option, QStyle::SC_ComboBoxEditField, this);
+    option->currentText = fontMetrics().elidedText(name, Qt::ElideRight, room.width() - 2);
+}
 
 void addTopicItems(QComboBox* box, const std::string& prefix) {
     for (const std::string& key : fl::topicKeys())
@@ -43,8 +55,8 @@ void fillTopicChoice(QComboBox* box, const std::string& currentKey) {
         box->addItem(plainLabel(fl::topicSetLabel(set)), QString::fromLatin1(set));
         addTopicItems(box, prefix);
     }
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(16);
+    // Whole names: the bar the box stands in wraps rather than widen the page.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     const int index = box->findData(toQ(currentKey), Qt::UserRole, Qt::MatchExactly);
     box->setCurrentIndex(index < 0 ? 0 : index);
 }

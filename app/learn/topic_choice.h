@@ -6,15 +6,25 @@
 #include <string>
 #include <vector>
 
+#include <QComboBox>
+
 #include "learn/tekst_given.h"
 #include "widgets/calc/calc_answer.h"
 
-class QComboBox;
-
 namespace app {
+
+// The topic drop-down: its open list indents each single topic under its set, while the closed
+// box shows the chosen name alone, and elided should the box ever be too narrow for it.
+class TopicBox : public QComboBox {
+public:
+    explicit TopicBox(QWidget* parent);
+    // Public, so that a test sees what the closed box draws.
+    void initStyleOption(QStyleOptionComboBox* option) const override;
+};
 
 // Fills box with "Alt blandet", "Mine svage emner" and the open topic sets, each set followed by
 // its open single topics, indented; selects currentKey, or "Alt blandet" when no item holds it.
+// The box is as wide as its longest name.
 void fillTopicChoice(QComboBox* box, const std::string& currentKey);
 // Appends the open topic keys that start with prefix, each as three blanks and its short label.
 void addTopicItems(QComboBox* box, const std::string& prefix);

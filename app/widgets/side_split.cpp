@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QBoxLayout>
+#include <QEvent>
 
 namespace app {
 
@@ -63,6 +64,13 @@ void SideSplit::setStacked(bool on) {
 void SideSplit::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     setStacked(width() < std::max(breakpoint, sideBySideWidth()));
+}
+
+bool SideSplit::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible() && width() > 0)
+        setStacked(width() < std::max(breakpoint, sideBySideWidth()));
+    return handled;
 }
 
 } // namespace app

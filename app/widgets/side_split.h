@@ -22,6 +22,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A pane whose least width changed (new content) may no longer fit beside the other.
+    bool event(QEvent* event) override;
 
 private:
     // Width the panes need side by side.

@@ -354,7 +354,9 @@ private slots:
             app::SheetView* question = view(drill.page, "question");
             QVERIFY(question);
             QVERIFY(QString::fromStdString(question->html).contains(QStringLiteral("nr. 1")));
-            const std::string& figure = question->images.figures.at(0);
+            app::SheetView* figures = view(drill.page, "figure");
+            QVERIFY(figures);
+            const std::string& figure = figures->images.figures.at(0);
             QVERIFY2(figure.find(fl::palette().text) != std::string::npos, figure.c_str());
             for (app::SheetView* v : drill.page->findChildren<app::SheetView*>())
                 QVERIFY2(!v->outdated() || (v->html.empty() && !v->provider),

@@ -1,4 +1,6 @@
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 #include "core/settings.h"
@@ -105,8 +107,41 @@ private slots:
         app::fillTopicChoice(&box, "el");
         QCOMPARE(keysOf(box), first);
         QCOMPARE(box.currentData(Qt::UserRole).toString(), QStringLiteral("el"));
-        QCOMPARE(box.minimumContentsLength(), 16);
-        QCOMPARE(box.sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        QCOMPARE(box.sizeAdjustPolicy(), QComboBox::AdjustToContents);
+    }
+
+    // The closed box names the chosen topic without the open list's indentation: whole at the
+    // width the box asks for, elided in a box squeezed narrower.
+    void closedBoxShowsTheNameAlone() {
+        struct Case {
+            const char* key;
+            int width; // 0: the box's own
+            const char* shown;
+        };
+        const Case cases[] = {
+            {"circ:ac|Kompensering", 0, "Kompensering (kredsløb)"},
+            {"sub:El-lære|Kompensering", 0, "Kompensering (formler)"},
+            {"el", 0, "Formler – el-lære"},
+            {"circ:ac|Kompensering", 150, "Kompensering…"},
+        };
+        for (const Case& c : cases) {
+            app::TopicBox box(nullptr);
+            app::fillTopicChoice(&box, c.key);
+            box.resize(c.width > 0 ? c.width : box.sizeHint().width(), box.sizeHint().height());
+            QStyleOptionComboBox option;
+            box.initStyleOption(&option);
+            const QString want = QString::fromUtf8(c.shown);
+            if (want.endsWith(QChar(0x2026)))
+                QVERIFY2(option.currentText.startsWith(want.chopped(1)) &&
+                             option.currentText.endsWith(QChar(0x2026)),
+                         qPrintable(option.currentText));
+            else
+                QCOMPARE(option.currentText, want);
+            const QRect room = box.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, &box);
+            QVERIFY2(box.fontMetrics().horizontalAdvance(option.currentText) <= room.width(),
+                     qPrintable(option.currentText));
+        }
     }
 
     void followsThePolicy() {

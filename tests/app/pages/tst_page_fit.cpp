@@ -1,6 +1,8 @@
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QAbstractButton>
@@ -10,19 +12,25 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QtTest>
 
 #include "catalogue/formula_catalogue.h"
+#include "catalogue/random_values.h"
 #include "core/json.h"
 #include "core/number_format.h"
 #include "core/store.h"
 #include "header_fit.h"
+#include "learn/circuit_exercise.h"
+#include "learn/exercise_making.h"
+#include "learn/ovelser_page.h"
 #include "learn/practice_stats.h"
 #include "learn/topics.h"
 #include "pages/formula_page.h"
@@ -240,6 +248,165 @@ QStringList cutResults(const app::MainWindow& window) {
     return faults;
 }
 
+// Two circuit tasks that ask most of the learning pages' layout: a tall figure (a motor with its
+// capacitor in parallel, 550 px high) and a wide one (R, L and C in series).
+struct KeptTask {
+    fl::Exercise exercise;
+    fl::SheetImages images;
+};
+
+const std::vector<KeptTask>& circuitTasks() {
+    static const std::vector<KeptTask> tasks = [] {
+        std::vector<KeptTask> list;
+        for (const char* title : {"Kompensering", "R, L og C i serie"}) {
+            fl::rng().seed(3);
+            KeptTask task;
+            task.images = app::buildSheet([&] {
+                              task.exercise = fl::makeCircuitExercise("ac", title);
+                              return task.exercise.questionHtml;
+                          }).images;
+            list.push_back(task);
+        }
+        return list;
+    }();
+    return tasks;
+}
+
+// While alive, the exercise makers hand out the kept circuit tasks in turn.
+class CircuitTasks {
+public:
+    CircuitTasks() {
+        fl::exerciseSource() = [this](const std::string&) {
+            const KeptTask& task = circuitTasks()[made++ % circuitTasks().size()];
+            fl::Exercise exercise = task.exercise;
+            exercise.questionHtml = app::rebaseSheet(exercise.questionHtml, task.images);
+            return exercise;
+        };
+    }
+    ~CircuitTasks() { fl::exerciseSource() = nullptr; }
+    CircuitTasks(const CircuitTasks&) = delete;
+    CircuitTasks& operator=(const CircuitTasks&) = delete;
+
+private:
+    std::size_t made = 0;
+};
+
+// Whether w lies whole inside each widget around it up to top: neither scrolled away nor cut.
+bool shownWhole(const QWidget* w, const QWidget* top) {
+    for (const QWidget* around = w->parentWidget(); around; around = around->parentWidget()) {
+        if (!around->rect().contains(QRect(w->mapTo(around, QPoint()), w->size())))
+            return false;
+        if (around == top)
+            break;
+    }
+    return true;
+}
+
+// The smallest label of each figure shown on the page, in px as drawn, against its size when
+// the figure is drawn at its own width, as at 100 % text: larger text must never draw it smaller.
+QStringList shrunkLabels(const app::Page* page) {
+    static const QRegularExpression own(QStringLiteral("src=\"f:(\\d+)\" width=\"(\\d+)\""));
+    static const QRegularExpression svgWidth(QStringLiteral("<svg[^>]* width=\"([0-9.]+)\""));
+    static const QRegularExpression fontSize(QStringLiteral("font-size=\"([0-9.]+)\""));
+    QStringList faults;
+    int drawn = 0;
+    for (const auto* view : page->findChildren<app::SheetView*>()) {
+        if (!view->isVisibleTo(page))
+            continue;
+        std::map<int, double> ownWidths;
+        for (auto it = own.globalMatch(QString::fromStdString(view->html)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            ownWidths[m.captured(1).toInt()] = m.captured(2).toDouble();
+        }
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+                if (!image.isValid() || !image.name().startsWith(QStringLiteral("f:")))
+                    continue;
+                const int index = image.name().mid(2).section('@', 0, 0).toInt();
+                const QString svg = QString::fromStdString(view->images.figures.at(index));
+                double smallest = 1e9;
+                for (auto font = fontSize.globalMatch(svg); font.hasNext();)
+                    smallest = std::min(smallest, font.next().captured(1).toDouble());
+                const double width = svgWidth.match(svg).captured(1).toDouble();
+                const double shown = smallest * image.width() / width;
+                const double atOwnSize = smallest * ownWidths[index] / width;
+                ++drawn;
+                if (shown < atOwnSize - 0.05)
+                    faults << QStringLiteral(
+                                  "figure labels drawn %1 px high, %2 px at its own size")
+                                  .arg(shown, 0, 'f', 1)
+                                  .arg(atOwnSize, 0, 'f', 1);
+            }
+    }
+    if (drawn == 0)
+        faults << QStringLiteral("no figure drawn");
+    return faults;
+}
+
+// The task on show on a learning page: its figures at their own size; in the usual window the
+// answer field and the question above it in view as the task opens.
+QStringList taskFaults(app::Page* page, bool inView) {
+    QStringList faults = shrunkLabels(page);
+    if (!inView)
+        return faults;
+    const QLineEdit* answer = nullptr;
+    for (const auto* edit : page->findChildren<QLineEdit*>())
+        if (edit->isVisibleTo(page) && edit->placeholderText() == QStringLiteral("Dit svar"))
+            answer = edit;
+    if (!answer)
+        return faults << QStringLiteral("no answer field");
+    if (!shownWhole(answer, page))
+        faults << QStringLiteral("the answer field is not in view");
+    int questions = 0;
+    for (const auto* view :
+         answer->parentWidget()->findChildren<app::SheetView*>(Qt::FindDirectChildrenOnly))
+        if (view->isVisibleTo(page) && view->geometry().bottom() < answer->y()) {
+            ++questions;
+            if (!shownWhole(view, page))
+                faults << QStringLiteral("the question is not in view");
+        }
+    if (questions == 0)
+        faults << QStringLiteral("no question above the answer field");
+    return faults;
+}
+
+// The exercise page with each kept circuit task, the first as the page opens it, the next as
+// "Ny opgave" brings it. In the usual window also the exam with the tall one, and its clock in
+// view however far down the task is scrolled.
+QStringList learningFaults(app::Page* page, bool inView) {
+    QStringList faults;
+    const auto look = [&](std::size_t task, bool laidOutAnew) {
+        const QString name = QString::fromStdString(circuitTasks()[task].exercise.title);
+        QStringList found = taskFaults(page, inView);
+        if (laidOutAnew)
+            found << clipped(page);
+        for (const QString& fault : found)
+            faults << name + QStringLiteral(": ") + fault;
+    };
+    if (auto* drill = qobject_cast<app::OvelserPage*>(page)) {
+        look(0, false);
+        for (std::size_t task = 1; task < circuitTasks().size(); ++task) {
+            drill->next();
+            settle();
+            look(task, true);
+        }
+        return faults;
+    }
+    if (!inView)
+        return faults;
+    for (QPushButton* start : page->findChildren<QPushButton*>())
+        if (start->text() == QStringLiteral("Start eksamen"))
+            start->click();
+    settle();
+    look(0, true);
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+    const auto* clock = page->findChild<QLabel*>(QStringLiteral("clock"));
+    if (!clock || !shownWhole(clock, page))
+        faults << QStringLiteral("the clock is not in view at the task's end");
+    return faults;
+}
+
 } // namespace
 
 class TestPageFit : public QObject {
@@ -278,7 +445,9 @@ private slots:
     }
 
     // Every page at every text size, formula pages with a solved sheet in step mode: the
-    // content reflows into the view instead of running out of it.
+    // content reflows into the view instead of running out of it. The learning pages with
+    // circuit tasks: figures never drawn smaller than at 100 %, and in the usual window the
+    // question, the answer field and the exam's clock in view.
     void nothingReachesPastTheRightEdge() {
         QFETCH(QSize, size);
         QFETCH(int, textSize);
@@ -292,12 +461,24 @@ private slots:
         fl::KeyValueStore::instance().set("ws_opt", options);
         fl::resetStats();
         fl::recordAnswer(fl::topicKeys().front(), "", true);
+        // The topic with the longest name on the exercise page, and a few circuit tasks to an
+        // exam.
+        fl::KeyValueStore::instance().set("ov_cat",
+                                          fl::JsonValue(std::string("circ:ac|Kompensering")));
+        fl::KeyValueStore::instance().set("ex_n", fl::JsonValue(std::string("5")));
+        QVERIFY(circuitTasks().size() == 2 && circuitTasks()[0].exercise.valid &&
+                circuitTasks()[1].exercise.valid);
+        // The text size set as the start-up sets a stored one, so the window is built and
+        // styled once, at that size.
+        app::setTextScale(std::array{1.0, 1.15, 1.3}.at(textSize));
+        app::applyTheme();
         app::MainWindow window;
+        QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("textSize"))->currentIndex(),
+                 textSize);
         window.resize(size);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.setStepMode(true);
-        window.findChild<QComboBox*>(QStringLiteral("textSize"))->setCurrentIndex(textSize);
         window.navigate(QStringLiteral("hjem"));
         settle();
         // Each page gets the size a page has in the window's stack at this text size, on its
@@ -311,6 +492,10 @@ private slots:
                 ids.push_back(entry.id);
         QStringList faults;
         for (const std::string& id : ids) {
+            const bool learning = id == "ovelser" || id == "eksamen";
+            std::optional<CircuitTasks> tasks;
+            if (learning)
+                tasks.emplace();
             std::unique_ptr<app::Page> page(app::makePage(id, &window));
             QVERIFY(page);
             // Laid out as on screen, but never painted: only geometry counts here.
@@ -325,6 +510,9 @@ private slots:
             const QString name = QString::fromStdString(id);
             for (const QString& fault : clipped(page.get()))
                 faults << name + QStringLiteral(": ") + fault;
+            if (learning)
+                for (const QString& fault : learningFaults(page.get(), size == QSize(1280, 860)))
+                    faults << name + QStringLiteral(", ") + fault;
             // The whole working with its answer and figures, as "Vis alle trin" shows it: in
             // the narrowest view with the largest text, where sheets have the least room.
             if (!formulaPage || !leastRoom)
