@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
@@ -150,6 +151,43 @@ QStringList unevenColumns(const QWidget* root) {
     return faults;
 }
 
+// The lists of a card's choice rows start at the x of the edits of their form: a form is one
+// column of inputs. Two exceptions where the window is too narrow: a list too wide for the line
+// stands under its label, and a label wrapped down to its longest word may still be wider.
+QStringList choicesOffColumn(const QWidget* root) {
+    QStringList faults;
+    for (const app::Card* card : root->findChildren<app::Card*>()) {
+        std::map<const QWidget*, std::pair<int, QString>> column; // per grid: x, and whose
+        for (const app::ValueField* f : card->fields())
+            if (f->isVisibleTo(root))
+                column.try_emplace(f->parentWidget(), f->edit->mapTo(card, QPoint()).x(),
+                                   f->symbol);
+        for (const QComboBox* box : card->findChildren<QComboBox*>()) {
+            // A choice row of the card's form grid: its label, then its list, nothing else.
+            const QWidget* row = box->parentWidget();
+            const QWidget* grid = row->parentWidget();
+            const QLayout* pair = row->layout();
+            if (!box->isVisibleTo(root) || !grid || grid->parentWidget() != card ||
+                !qobject_cast<const QGridLayout*>(grid->layout()) || !pair || pair->count() != 2 ||
+                pair->itemAt(1)->widget() != box)
+                continue;
+            const auto* label = qobject_cast<const QLabel*>(pair->itemAt(0)->widget());
+            if (!label || box->y() >= label->geometry().bottom() ||
+                (label->wordWrap() && label->width() == label->minimumSizeHint().width()))
+                continue;
+            const int x = box->mapTo(card, QPoint()).x();
+            const auto [it, fresh] = column.try_emplace(row->parentWidget(), x, label->text());
+            if (!fresh && it->second.first != x)
+                faults << QStringLiteral("list \"%1\" at %2, \"%3\" at %4")
+                              .arg(label->text())
+                              .arg(x)
+                              .arg(it->second.second)
+                              .arg(it->second.first);
+        }
+    }
+    return faults;
+}
+
 // Everything on the page that reaches past the viewport's right edge, rows squeezed below
 // the height they need, labels, buttons and table headers too narrow for their text, and sheets
 // laid out wider or higher than their view.
@@ -222,6 +260,7 @@ QStringList clipped(app::Page* page) {
         }
     }
     faults << overlaps(page->widget()) << unevenColumns(page->widget());
+    faults << choicesOffColumn(page->widget());
     return faults;
 }
 
