@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QStyle>
@@ -264,15 +263,23 @@ QStringList clipped(app::Page* page) {
     return faults;
 }
 
-// The results strip above the pages: every chip as wide as its text needs, and the newest, the
-// first, whole in view.
+// The results strip above the pages: every chip shown lies whole inside it and is as wide as
+// its text needs, and the newest, the first, is among them.
 QStringList cutResults(const app::MainWindow& window) {
     QStringList faults;
-    const auto* strip = window.findChild<QScrollArea*>(QStringLiteral("results"));
+    const auto* strip = window.findChild<QWidget*>(QStringLiteral("results"));
     if (!strip || !strip->isVisibleTo(&window))
         return {QStringLiteral("no results strip")};
+    // The row of the header label holds the chips now offered, newest first.
+    const QLayout* row = strip->findChild<QLabel*>()->parentWidget()->layout();
     bool first = true;
-    for (const QPushButton* chip : strip->widget()->findChildren<QPushButton*>()) {
+    for (int i = 0; i < row->count(); ++i) {
+        const auto* chip = qobject_cast<const QPushButton*>(row->itemAt(i)->widget());
+        if (!chip || chip->objectName() == QStringLiteral("olderResults"))
+            continue;
+        if (first && !chip->isVisibleTo(strip))
+            faults << QStringLiteral("%1, the newest, is not shown").arg(describe(chip));
+        first = false;
         if (!chip->isVisibleTo(strip))
             continue;
         if (chip->width() < chip->sizeHint().width())
@@ -280,9 +287,13 @@ QStringList cutResults(const app::MainWindow& window) {
                           .arg(describe(chip))
                           .arg(chip->width())
                           .arg(chip->sizeHint().width());
-        if (first && chip->mapTo(strip->viewport(), QPoint()).x() < 0)
-            faults << QStringLiteral("%1 starts left of the strip").arg(describe(chip));
-        first = false;
+        const QRect shown(chip->mapTo(strip, QPoint()), chip->size());
+        if (!strip->rect().contains(shown))
+            faults << QStringLiteral("%1 at %2..%3 leaves the strip's 0..%4")
+                          .arg(describe(chip))
+                          .arg(shown.left())
+                          .arg(shown.right())
+                          .arg(strip->width());
     }
     return faults;
 }
@@ -565,12 +576,9 @@ private slots:
                 faults << name + QStringLiteral(" (alle trin): ") + fault;
         }
         // Results as a calculation offers them, the newest first in the strip.
-        // The strip scrolled to its end first, as a student leaves it after using an old one.
         for (int i = 1; i <= 8; ++i)
             window.addResult("R_" + std::to_string(i), 1000 + i, "Ω");
         settle();
-        auto* strip = window.findChild<QScrollArea*>(QStringLiteral("results"));
-        strip->horizontalScrollBar()->setValue(strip->horizontalScrollBar()->maximum());
         window.addResult("U_net", 11.723, "V");
         settle();
         faults << cutResults(window);
