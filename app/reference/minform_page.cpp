@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include <QCheckBox>
-#include <QFontMetrics>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -22,6 +22,7 @@
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
 #include "widgets/widget_helpers.h"
+#include "widgets/wrap_check.h"
 
 namespace app {
 
@@ -82,9 +83,10 @@ MinformPage::MinformPage(MainWindow* mainWindow) : Page(nullptr), window(mainWin
     frame->setWidgetResizable(true);
     frame->setMaximumHeight(380);
     setClass(frame, "framed");
-    auto* content = new QWidget;
-    buildChooser(content);
-    frame->setWidget(content);
+    chooser = new QWidget;
+    buildChooser(chooser);
+    frame->setWidget(chooser);
+    chooser->installEventFilter(this);
     card->vbox->addWidget(frame);
 
     result = new ResultArea(window, QStringLiteral("Min formelsamling"), inner);
@@ -145,16 +147,12 @@ void MinformPage::buildChooser(QWidget* content) {
             category.box->setFont(bold);
             listLayout->addWidget(category.box);
             for (const fl::FormulaEntry* entry : entries) {
-                const QString label = toQ(fl::subscripts(entry->title)).remove(tags);
-                auto* box = new QCheckBox(list);
-                box->setToolTip(label);
-                box->setStyleSheet(QStringLiteral("margin-left:18px"));
-                // Elided in the font the box is drawn in (the text size setting included), so
-                // the label fits the fixed column.
-                box->ensurePolished();
-                box->setText(box->fontMetrics().elidedText(label, Qt::ElideRight, 230));
+                // The whole name, over more lines where the column is narrow.
+                auto* row = new WrapCheck(toQ(fl::subscripts(entry->title)).remove(tags), list);
+                row->layout()->setContentsMargins(18, 0, 0, 0);
+                QCheckBox* box = row->box;
                 box->setChecked(chosen.count(entry->id) > 0);
-                listLayout->addWidget(box);
+                listLayout->addWidget(row);
                 formulaBoxes[entry->id] = box;
                 category.ids.push_back(entry->id);
                 category.members.push_back(box);
@@ -186,9 +184,32 @@ void MinformPage::buildChooser(QWidget* content) {
             categories.push_back(std::move(category));
         }
         listLayout->addStretch(1);
-        columnWidget->setFixedWidth(272);
         flow->addWidget(columnWidget);
+        // A short column stands at the top beside a long one.
+        flow->setAlignment(columnWidget, Qt::AlignTop);
+        groupColumns.push_back(columnWidget);
     }
+}
+
+void MinformPage::fitColumns() {
+    if (groupColumns.empty())
+        return;
+    // As many columns side by side as keep about thirty characters a line, sharing the width.
+    constexpr int spacing = 18;
+    const QMargins margins = chooser->layout()->contentsMargins();
+    const int room = chooser->width() - margins.left() - margins.right();
+    const int least = 30 * chooser->fontMetrics().averageCharWidth();
+    const int count = std::clamp((room + spacing) / (least + spacing), 1, int(groupColumns.size()));
+    const int width = std::max(least, (room - spacing * (count - 1)) / count);
+    for (QWidget* column : groupColumns)
+        if (column->width() != width || column->minimumWidth() != width)
+            column->setFixedWidth(width);
+}
+
+bool MinformPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == chooser && event->type() == QEvent::Resize)
+        fitColumns();
+    return Page::eventFilter(watched, event);
 }
 
 void MinformPage::selectAll() {
@@ -244,6 +265,8 @@ void MinformPage::onSettingsChanged() {
 }
 
 void MinformPage::onThemeChanged() {
+    // A new text size changes how much a column line holds.
+    fitColumns();
     draw();
 }
 

@@ -47,14 +47,21 @@ public:
     const std::map<std::string, QCheckBox*>& boxes() const { return formulaBoxes; }
     ResultArea* resultArea() const { return result; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void draw();
     void buildChooser(QWidget* content);
+    // The group columns share the chooser's width, so that long names have room.
+    void fitColumns();
     void selectAll();
     void selectNone();
 
     MainWindow* window;
     ResultArea* result = nullptr;
+    QWidget* chooser = nullptr;
+    std::vector<QWidget*> groupColumns;
     std::map<std::string, QCheckBox*> formulaBoxes;
     std::vector<Category> categories;
 };

@@ -38,7 +38,8 @@ std::string MinformPage::renderSheet(const std::set<std::string>& chosen, bool s
             previous = heading;
         }
         const auto& [quantity, formula] = entry->solved.front();
-        html += "<p class=\"mftitle\">" + fl::subscripts(entry->title) +
+        // A formula prints whole on one page, its title never alone at a page's foot.
+        html += "<div class=\"keep\"><p class=\"mftitle\">" + fl::subscripts(entry->title) +
                 " <span class=\"crumb\">(" + fl::pageRef(entry->bookPage, "formelsamlingen") +
                 ")</span></p>";
         html += "<p class=\"eq\" style=\"font-size:14pt\">" + fl::varSpan(quantity) + " = " +
@@ -59,6 +60,7 @@ std::string MinformPage::renderSheet(const std::set<std::string>& chosen, bool s
                                 (var.unit.empty() ? "" : " [" + var.unit + "]"));
             html += "<p class=\"crumb\">" + fl::join(items, " · ") + "</p>";
         }
+        html += "</div>";
     }
     return html + "</div>";
 }

@@ -313,6 +313,17 @@ std::string rewriteDataTables(std::string html) {
     return html;
 }
 
+std::string keepTables(std::string html) {
+    std::size_t pos = 0;
+    for (DivMatch m; (m = findDivByClass(html, pos, "keep")).found;)
+        pos = wrapBlock(html, m,
+                        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" "
+                        "style=\"margin-top:4px;margin-bottom:6px\"><tr><td "
+                        "align=\"left\" style=\"text-align:left\">",
+                        "</td></tr></table>");
+    return html;
+}
+
 std::string rewriteBoxes(std::string html) {
     const fl::Palette& p = fl::palette();
     html = rewriteDataTables(std::move(html));

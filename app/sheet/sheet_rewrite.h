@@ -45,6 +45,10 @@ std::string rewriteDataTables(std::string html);
 std::string boxToTable(std::string html, const std::string& word, const std::string& background,
                        const std::string& text);
 
+// Every block with the class word "keep" as a plain one-cell table: the PDF export cuts pages
+// between a table's rows only, so such a block (a formula with its forms) prints on one page.
+std::string keepTables(std::string html);
+
 // Byte ranges [start, end) of the step blocks in document order, steps inside steps not listed.
 std::vector<std::pair<std::size_t, std::size_t>> splitSteps(const std::string& html);
 // Every step block as a table with its number in a badge.

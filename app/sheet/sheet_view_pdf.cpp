@@ -49,7 +49,7 @@ private:
 
 // Everything is printed: answers open, placeholders and no-print parts gone, all steps.
 std::string printHtml(std::string h) {
-    h = outlineSwatches(alignFormulas(dropEmptyNotes(rewriteCards(std::move(h)))));
+    h = outlineSwatches(alignFormulas(dropEmptyNotes(keepTables(rewriteCards(std::move(h))))));
     h = removeDivs(std::move(h), "spoiler-alt");
     h = unwrapDivs(std::move(h), "spoiler");
     h = removeDivs(std::move(h), "no-print");

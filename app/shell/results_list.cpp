@@ -1,13 +1,15 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QWheelEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
 
 #include "core/number_format.h"
 #include "core/quantity.h"
@@ -58,24 +60,120 @@ bool sameResult(const ResultEntry& a, const ResultEntry& b) {
            fl::fmtPrecise(a.value) == fl::fmtPrecise(b.value);
 }
 
-// One row of chips that scrolls sideways instead of wrapping, so the page below never moves;
-// the wheel scrolls it too.
-class ResultsStrip : public QScrollArea {
+const char* const kHeader = "Resultater (klik for at indsætte i det sidste felt, du brugte):";
+
+// "+3 ældre": the results that gave way.
+QString olderText(std::size_t count) {
+    return QStringLiteral("+%1 ældre").arg(count);
+}
+
+// One row of chips that never wraps, so the page below never moves: the chips that do not fit
+// whole give way, oldest first, to a button whose menu offers them, and where even the newest
+// has no room beside the header, the header says only "Resultater:".
+class ResultsStrip : public QWidget {
 public:
-    explicit ResultsStrip(QWidget* parent) : QScrollArea(parent) {}
+    explicit ResultsStrip(QWidget* parent)
+        : QWidget(parent), row(new QHBoxLayout(this)),
+          header(new QLabel(QString::fromUtf8(kHeader), this)),
+          older(makeChip(QString(), this, false)), olderMenu(new QMenu(older)) {
+        olderMenu->setObjectName(QStringLiteral("olderResultsMenu"));
+        row->setContentsMargins(22, 8, 22, 0);
+        row->setSpacing(6);
+        setClass(header, "crumb");
+        header->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        older->setObjectName(QStringLiteral("olderResults"));
+        older->setToolTip(QStringLiteral("Ældre resultater, der ikke er plads til her"));
+        older->hide();
+        connect(older, &QPushButton::clicked, this,
+                [this] { olderMenu->popup(older->mapToGlobal(QPoint(0, older->height()))); });
+        row->addWidget(header);
+        row->addWidget(older);
+        row->addStretch(1);
+    }
+
+    // Replaces the chips, newest first.
+    void setChips(std::vector<QPushButton*> newChips) {
+        for (QPushButton* chip : chips) {
+            row->removeWidget(chip);
+            chip->hide();
+            chip->deleteLater();
+        }
+        chips = std::move(newChips);
+        for (QPushButton* chip : chips)
+            row->insertWidget(row->indexOf(older), chip);
+        fit();
+    }
+
+    QLabel* headerLabel() const { return header; }
 
 protected:
-    void wheelEvent(QWheelEvent* event) override {
-        QScrollBar* bar = horizontalScrollBar();
-        const QPoint delta = event->angleDelta();
-        const int turn = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
-        if (bar->maximum() == 0 || turn == 0) {
-            event->ignore();
-            return;
-        }
-        bar->setValue(bar->value() - turn / 2);
-        event->accept();
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        fit();
     }
+
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        fit();
+    }
+
+private:
+    // How many of the newest chips fit whole beside a header of this text and the button.
+    std::size_t fitting(const QString& headerText) {
+        header->setText(headerText);
+        const QMargins margins = row->contentsMargins();
+        const int room = width() - margins.left() - margins.right();
+        const int gap = row->spacing();
+        int used = header->sizeHint().width();
+        int all = used;
+        for (const QPushButton* chip : chips)
+            all += gap + chip->sizeHint().width();
+        if (all <= room)
+            return chips.size();
+        older->setText(olderText(chips.size())); // the widest the button gets
+        const int reserve = gap + older->sizeHint().width();
+        std::size_t shown = 0;
+        for (; shown < chips.size(); ++shown) {
+            const int next = used + gap + chips[shown]->sizeHint().width();
+            if (next + reserve > room)
+                break;
+            used = next;
+        }
+        return shown;
+    }
+
+    // Shows the newest chips that fit whole, and the button for the rest. Only a strip on
+    // screen has a width to fit into.
+    void fit() {
+        if (!isVisible())
+            return;
+        // Measured with the style sheet's font and padding, which a widget not yet shown lacks.
+        header->ensurePolished();
+        older->ensurePolished();
+        for (QPushButton* chip : chips)
+            chip->ensurePolished();
+        std::size_t shown = fitting(QString::fromUtf8(kHeader));
+        header->setToolTip(QString());
+        if (shown == 0 && !chips.empty()) {
+            shown = fitting(QStringLiteral("Resultater:"));
+            header->setToolTip(QString::fromUtf8(kHeader));
+        }
+        olderMenu->clear();
+        for (std::size_t i = 0; i < chips.size(); ++i) {
+            QPushButton* chip = chips[i];
+            chip->setVisible(i < shown);
+            if (i >= shown)
+                olderMenu->addAction(chip->text(), chip, &QPushButton::click);
+        }
+        older->setText(olderText(chips.size() - shown));
+        older->setVisible(shown < chips.size());
+    }
+
+    QHBoxLayout* row;
+    QLabel* header;
+    QPushButton* older;
+    QMenu* olderMenu;
+    std::vector<QPushButton*> chips;
 };
 
 } // namespace
@@ -83,22 +181,8 @@ protected:
 QWidget* MainWindow::buildResultsPanel(QWidget* parent) {
     auto* panel = new ResultsStrip(parent);
     panel->setObjectName(QStringLiteral("results"));
-    panel->setWidgetResizable(true);
-    panel->setFrameShape(QFrame::NoFrame);
-    panel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    panel->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    auto* strip = new QWidget(panel);
-    strip->setObjectName(QStringLiteral("resultsRow"));
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(22, 8, 22, 0);
-    row->setSpacing(6);
-    resultsHeader = new QLabel(QString(), strip);
-    setClass(resultsHeader, "crumb");
-    resultsHeader->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    row->addWidget(resultsHeader);
-    row->addStretch(1);
-    panel->setWidget(strip);
+    resultsHeader = panel->headerLabel();
     panel->hide();
     // Rounding and decimal comma change the chips' numbers.
     connect(this, &MainWindow::settingsChanged, this, &MainWindow::drawResults);
@@ -117,41 +201,28 @@ void MainWindow::addResult(const std::string& name, double value, const std::str
 }
 
 void MainWindow::drawResults() {
-    auto* strip = static_cast<QScrollArea*>(resultsPanel);
-    auto* row = static_cast<QHBoxLayout*>(strip->widget()->layout());
-    // The header first and the closing stretch last stay.
-    while (row->count() > 2) {
-        QLayoutItem* item = row->takeAt(1);
-        if (QWidget* chip = item->widget()) {
-            chip->hide();
-            chip->deleteLater();
-        }
-        delete item;
-    }
+    auto* strip = static_cast<ResultsStrip*>(resultsPanel);
     if (results.empty()) {
+        strip->setChips({});
         resultsPanel->hide();
         return;
     }
-    resultsHeader->setText(
-        QStringLiteral("Resultater (klik for at indsætte i det sidste felt, du brugte):"));
+    std::vector<QPushButton*> chips;
     int chipHeight = 0;
     for (const ResultEntry& entry : results) {
-        QPushButton* chip = makeChip(chipLabel(entry), strip->widget(), false);
+        QPushButton* chip = makeChip(chipLabel(entry), strip, false);
         chip->setFont(mathFont(10));
         connect(chip, &QPushButton::clicked, this,
                 [this, value = entry.value] { insertResult(value); });
-        row->insertWidget(row->count() - 1, chip);
+        chips.push_back(chip);
         chipHeight = std::max(chipHeight, chip->sizeHint().height());
     }
+    strip->setChips(std::move(chips));
     // As tall as a chip, the header's text lines up with the chips' texts.
     resultsHeader->setMinimumHeight(chipHeight);
-    // Room below the chips for the scroll bar, so its coming and going moves nothing.
-    const QMargins margins = row->contentsMargins();
-    strip->setFixedHeight(margins.top() + chipHeight + margins.bottom() +
-                          strip->horizontalScrollBar()->sizeHint().height());
+    const QMargins margins = strip->layout()->contentsMargins();
+    strip->setFixedHeight(margins.top() + chipHeight + margins.bottom());
     resultsPanel->show();
-    // The newest result is the first chip: in view whole, wherever the strip was scrolled to.
-    strip->horizontalScrollBar()->setValue(0);
 }
 
 void MainWindow::insertResult(double value) {

@@ -5,14 +5,17 @@
 #include "widgets/widget_helpers.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace app {
@@ -85,7 +88,7 @@ QComboBox* Card::addChoice(const QString& label,
     auto* layout = new FlowLayout(row, 10, 4);
 
     auto* text = new QLabel(label, row);
-    text->setMinimumWidth(80);
+    text->setWordWrap(true);
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* combo = new QComboBox(row);
@@ -101,26 +104,52 @@ QComboBox* Card::addChoice(const QString& label,
     layout->addWidget(text);
     layout->addWidget(combo);
     grid->addWidget(row, grid->rowCount(), 0);
-    choiceLabels.push_back(text);
+    choiceRows.emplace_back(text, combo);
     alignColumns();
     return combo;
 }
 
+int Card::slack() {
+    for (QWidget* w = this; w->parentWidget(); w = w->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(w->parentWidget()->parentWidget());
+        if (!area || area->widget() != w || !area->widgetResizable())
+            continue;
+        if (watchedView != area->viewport()) {
+            watchedView = area->viewport();
+            watchedView->installEventFilter(this);
+        }
+        return std::min(area->viewport()->width(), w->maximumWidth()) - w->width();
+    }
+    return 0;
+}
+
+bool Card::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedView && event->type() == QEvent::Resize)
+        alignColumns();
+    return QFrame::eventFilter(watched, event);
+}
+
 bool Card::event(QEvent* event) {
-    // A new text size or style changes the symbols' widths; the layout is asked again then.
-    if (event->type() == QEvent::LayoutRequest)
+    // A new text size or style changes the labels' widths, and a new width the room for them.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
         alignColumns();
     return QFrame::event(event);
 }
 
 void Card::alignColumns() {
     constexpr int least = 80;
-    // Per grid: the widest symbol and unit, and the longest word of any description, which each
-    // description is given, so that every row keeps the same room for its edit and unit.
+    constexpr int gap = 10; // between a choice label and its list, as between symbol and edit
+    // Per grid: the widest symbol and unit, the longest word of any description, which each
+    // description is given, so that every row keeps the same room for its edit and unit; and
+    // what its choice rows need.
     struct Column {
         int symbol = least;
         int unit = 48;
         int words = 0;
+        int beside = 0;    // the most a field row needs right of its symbol
+        int label = 0;     // the widest choice label on one line
+        int labelWord = 0; // its longest word, the least a wrapped label takes
+        int list = 0;      // the widest list
     };
     std::map<const QWidget*, Column> columns;
     for (const ValueField* f : fieldList) {
@@ -134,17 +163,39 @@ void Card::alignColumns() {
             w->setMinimumWidth(width);
     };
     for (ValueField* f : fieldList) {
-        const Column& c = columns[f->parentWidget()];
-        setMinimum(f->symbolLabel, c.symbol);
+        Column& c = columns[f->parentWidget()];
         setMinimum(f->unitLabel, c.unit);
         setMinimum(f->descLabel, c.words);
+        c.beside = std::max(c.beside, f->widthBesideSymbol());
     }
-    // A label a page let go of its width (minimum 0) keeps its own.
-    for (QLabel* label : choiceLabels)
-        if (label->minimumWidth() > 0) {
-            const auto it = columns.find(label->parentWidget()->parentWidget());
-            setMinimum(label, it == columns.end() ? least : it->second.symbol);
-        }
+    for (const auto& [label, combo] : choiceRows) {
+        Column& c = columns[label->parentWidget()->parentWidget()];
+        // Its size hint would stop at the width the label was last given.
+        const int oneLine =
+            int(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(label->text()))) + 1;
+        c.label = std::max(c.label, oneLine);
+        c.labelWord = std::max(c.labelWord, label->minimumSizeHint().width());
+        c.list = std::max(c.list, combo->sizeHint().width());
+    }
+    // The column takes the widest label whole when the rows beside it still fit the card;
+    // otherwise choice labels wrap, down to their longest word. Where even that leaves the
+    // field rows too little room, a label keeps its longest word and its list stands after it.
+    const int more = slack();
+    const auto width = [more](const QWidget* host, const Column& c) {
+        const int room = host->width() + more;
+        const int rows = room - c.beside;
+        const int whole = std::min({c.label, rows, room - gap - c.list});
+        return std::max({c.symbol, whole, std::min(c.labelWord, rows)});
+    };
+    for (ValueField* f : fieldList)
+        setMinimum(f->symbolLabel, width(f->parentWidget(), columns[f->parentWidget()]));
+    for (const auto& [label, combo] : choiceRows) {
+        const QWidget* host = label->parentWidget()->parentWidget();
+        const int w = std::max(width(host, columns[host]), label->minimumSizeHint().width());
+        setMinimum(label, w);
+        if (label->maximumWidth() != w)
+            label->setMaximumWidth(w);
+    }
 }
 
 QHBoxLayout* Card::addButtonRow() {

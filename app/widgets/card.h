@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 #include <QString>
 
 #include <map>
@@ -63,17 +64,24 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // How much wider than now the card may be, or, negative, how much its rows hold it wider
+    // than the page's view: a card on a scrolling page learns its room from the view, which it
+    // watches, since a card held wide by its own rows gets no resize when the view narrows.
+    int slack();
     void ensureGrid();
-    // Gives the symbols and choice labels of each grid the width of its widest symbol, so that
-    // the edits and lists below one another start at one x whatever the text size.
+    // Gives the symbols and choice labels of each grid one column, as wide as its widest label
+    // where the card has room, so that every edit and list of the grid starts at one x whatever
+    // the text size; a choice label that does not fit wraps.
     void alignColumns();
 
     QWidget* gridHost = nullptr;
     QGridLayout* grid = nullptr;
     std::vector<ValueField*> fieldList;
-    std::vector<QLabel*> choiceLabels;
+    std::vector<std::pair<QLabel*, QComboBox*>> choiceRows;
+    QPointer<QWidget> watchedView;
 };
 
 } // namespace app

@@ -70,6 +70,13 @@ int FlowLayout::heightForWidth(int width) const {
     return doLayout(QRect(0, 0, width, 0), false);
 }
 
+QSize FlowLayout::sizeOf(const QLayoutItem* item) {
+    QSize s = item->sizeHint();
+    if (item->hasHeightForWidth())
+        s.setHeight(std::max(item->heightForWidth(s.width()), item->minimumSize().height()));
+    return s;
+}
+
 int FlowLayout::doLayout(const QRect& r, bool place) const {
     const QMargins m = contentsMargins();
     const QRect e = r.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
@@ -77,18 +84,20 @@ int FlowLayout::doLayout(const QRect& r, bool place) const {
     int y = e.y();
     int lineHeight = 0;
     // The row being filled: each item with its x. Items are centred on the row's height, so a
-    // label sits level with the buttons and boxes beside it.
+    // label sits level with the buttons and boxes beside it, unless they are aligned to the top.
     std::vector<std::pair<QLayoutItem*, int>> row;
     const auto placeRow = [&] {
         if (place)
             for (const auto& [item, left] : row) {
-                const QSize s = item->sizeHint();
-                item->setGeometry(QRect(QPoint(left, y + (lineHeight - s.height()) / 2), s));
+                const QSize s = sizeOf(item);
+                const int top =
+                    item->alignment() & Qt::AlignTop ? y : y + (lineHeight - s.height()) / 2;
+                item->setGeometry(QRect(QPoint(left, top), s));
             }
         row.clear();
     };
     for (QLayoutItem* item : items) {
-        const QSize s = item->sizeHint();
+        const QSize s = sizeOf(item);
         int nextX = x + s.width() + hSpacing;
         // The first item of a row never wraps, however wide it is.
         if (nextX - hSpacing > e.right() + 1 && lineHeight > 0) {

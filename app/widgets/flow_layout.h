@@ -7,7 +7,8 @@
 namespace app {
 
 // Lays its items out left to right like words in a paragraph, wrapping into new rows.
-// Items keep their size hints; only the layout's own two gaps count as spacing.
+// Items keep their size hints, an item whose text wraps as high as its lines at that width;
+// only the layout's own two gaps count as spacing.
 class FlowLayout : public QLayout {
 public:
     FlowLayout(QWidget* parent, int hSpacing, int vSpacing);
@@ -26,6 +27,7 @@ public:
     int heightForWidth(int width) const override;
 
 private:
+    static QSize sizeOf(const QLayoutItem* item);
     // Places the items in r (or only measures); returns the height used.
     int doLayout(const QRect& r, bool place) const;
 

@@ -160,6 +160,10 @@ void ValueField::setError(bool on) {
     repolish(edit);
 }
 
+int ValueField::widthBesideSymbol() const {
+    return layout()->minimumSize().width() - symbolLabel->minimumWidth();
+}
+
 QString ValueField::text() const {
     return edit->text();
 }

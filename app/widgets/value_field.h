@@ -28,6 +28,8 @@ public:
     void setPlaceholder(const QString& text);
     // A request shown whole before the description while the field is empty ("" for none).
     void setRequest(const QString& text);
+    // The least width the row takes right of its symbol.
+    int widthBesideSymbol() const;
 
     QString symbol;  // value key, e.g. "U", "R_tot", "cosphi"
     QString example; // the initial text

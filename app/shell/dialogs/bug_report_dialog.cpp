@@ -1,5 +1,7 @@
 #include "shell/dialogs/bug_report_dialog.h"
 
+#include <cmath>
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include "shell/server/server_client.h"
 #include "theme/theme.h"
 #include "widgets/widget_helpers.h"
+#include "widgets/wrap_check.h"
 
 namespace app {
 
@@ -31,7 +34,8 @@ QString cutUtf16(const QString& text, int units) {
 BugReportDialog::BugReportDialog(const QString& pageId, QWidget* parent)
     : QDialog(parent), page(pageId) {
     setWindowTitle(QStringLiteral("Rapportér en fejl"));
-    setMinimumWidth(520);
+    // Wider with a larger text size, so that the lines keep their length.
+    setMinimumWidth(int(std::lround(520 * textScale())));
     auto* column = new QVBoxLayout(this);
     column->setSpacing(10);
 
@@ -39,6 +43,18 @@ BugReportDialog::BugReportDialog(const QString& pageId, QWidget* parent)
         new QLabel(QStringLiteral("<b style=\"font-size:14pt\">Rapportér en fejl</b>"), this);
     heading->setTextFormat(Qt::RichText);
     column->addWidget(heading);
+    // Said before anything is typed, so that nobody writes a report that cannot go.
+    ServerClient probe(toStd(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    const bool canSend = probe.isConfigured();
+    if (!canSend) {
+        auto* notice = new QLabel(QStringLiteral("Der er ikke sat nogen klasseserver op, så "
+                                                 "rapporten kan ikke sendes herfra."),
+                                  this);
+        notice->setObjectName(QStringLiteral("noServer"));
+        setClass(notice, "note");
+        notice->setWordWrap(true);
+        column->addWidget(notice);
+    }
     auto* intro = new QLabel(
         QStringLiteral("Skriv, hvad der gik galt, og hvad du gjorde lige før. Jo mere præcist, jo "
                        "hurtigere kan vi rette det. Rapporten sendes til dem, der laver Ampelora."),
@@ -59,13 +75,15 @@ BugReportDialog::BugReportDialog(const QString& pageId, QWidget* parent)
         QStringLiteral("E-mail eller navn, hvis vi må skrive tilbage (valgfrit)"));
     column->addWidget(contact);
 
-    technical = new QCheckBox(
+    // The text wraps: at a large text size it is wider than the dialog.
+    auto* technicalRow = new WrapCheck(
         QStringLiteral("Send teknisk information med: programmets version, den side, du var på, "
                        "og styresystemets navn og version"),
         this);
+    technical = technicalRow->box;
     technical->setObjectName(QStringLiteral("technical"));
     technical->setChecked(true);
-    column->addWidget(technical);
+    column->addWidget(technicalRow);
 
     status = new QLabel(QString(), this);
     status->setObjectName(QStringLiteral("status"));
@@ -80,6 +98,7 @@ BugReportDialog::BugReportDialog(const QString& pageId, QWidget* parent)
     sendButton = new QPushButton(QStringLiteral("Send rapporten"), this);
     sendButton->setObjectName(QStringLiteral("send"));
     sendButton->setDefault(true);
+    sendButton->setEnabled(canSend);
     buttons->addWidget(cancel);
     buttons->addWidget(sendButton);
     column->addLayout(buttons);
@@ -97,13 +116,6 @@ BugReportDialog::BugReportDialog(const QString& pageId, QWidget* parent)
             send();
     });
     description->setFocus();
-
-    ServerClient probe(toStd(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
-    if (!probe.isConfigured()) {
-        status->setText(QStringLiteral("Der er ikke sat nogen klasseserver op, så rapporten kan "
-                                       "ikke sendes herfra."));
-        sendButton->setEnabled(false);
-    }
 }
 
 void BugReportDialog::send() {

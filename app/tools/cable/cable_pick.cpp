@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 
 #include "core/json.h"
@@ -46,15 +45,6 @@ void fill(ValueField* field, double value, const char* missing) {
     field->setRequest(found ? QString() : ask);
 }
 
-// The chooser's labels are longer than the card's usual ones: in a narrow window the list
-// gives way (down to its minimum width) rather than the label being cut.
-void keepLabelWhole(QComboBox* box) {
-    for (QLabel* label : box->parentWidget()->findChildren<QLabel*>()) {
-        label->setMinimumWidth(0);
-        label->setSizePolicy(QSizePolicy::Fixed, label->sizePolicy().verticalPolicy());
-    }
-}
-
 } // namespace
 
 CablePick::CablePick(Card* card, std::string prefix, const QString& label, bool withType,
@@ -81,9 +71,6 @@ CablePick::CablePick(Card* card, std::string prefix, const QString& label, bool 
         typeBox = card->addChoice(label + QStringLiteral(": kabeltype"), types,
                                   stored(this->prefix + "_type", defaultType));
     }
-    for (QComboBox* box : {materialBox, sizeBox, typeBox})
-        if (box)
-            keepLabelWhole(box);
     const auto onChange = [this] {
         try {
             refresh();

@@ -7,13 +7,13 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QStyle>
@@ -150,6 +150,43 @@ QStringList unevenColumns(const QWidget* root) {
     return faults;
 }
 
+// The lists of a card's choice rows start at the x of the edits of their form: a form is one
+// column of inputs. Two exceptions where the window is too narrow: a list too wide for the line
+// stands under its label, and a label wrapped down to its longest word may still be wider.
+QStringList choicesOffColumn(const QWidget* root) {
+    QStringList faults;
+    for (const app::Card* card : root->findChildren<app::Card*>()) {
+        std::map<const QWidget*, std::pair<int, QString>> column; // per grid: x, and whose
+        for (const app::ValueField* f : card->fields())
+            if (f->isVisibleTo(root))
+                column.try_emplace(f->parentWidget(), f->edit->mapTo(card, QPoint()).x(),
+                                   f->symbol);
+        for (const QComboBox* box : card->findChildren<QComboBox*>()) {
+            // A choice row of the card's form grid: its label, then its list, nothing else.
+            const QWidget* row = box->parentWidget();
+            const QWidget* grid = row->parentWidget();
+            const QLayout* pair = row->layout();
+            if (!box->isVisibleTo(root) || !grid || grid->parentWidget() != card ||
+                !qobject_cast<const QGridLayout*>(grid->layout()) || !pair || pair->count() != 2 ||
+                pair->itemAt(1)->widget() != box)
+                continue;
+            const auto* label = qobject_cast<const QLabel*>(pair->itemAt(0)->widget());
+            if (!label || box->y() >= label->geometry().bottom() ||
+                (label->wordWrap() && label->width() == label->minimumSizeHint().width()))
+                continue;
+            const int x = box->mapTo(card, QPoint()).x();
+            const auto [it, fresh] = column.try_emplace(row->parentWidget(), x, label->text());
+            if (!fresh && it->second.first != x)
+                faults << QStringLiteral("list \"%1\" at %2, \"%3\" at %4")
+                              .arg(label->text())
+                              .arg(x)
+                              .arg(it->second.second)
+                              .arg(it->second.first);
+        }
+    }
+    return faults;
+}
+
 // Everything on the page that reaches past the viewport's right edge, rows squeezed below
 // the height they need, labels, buttons and table headers too narrow for their text, and sheets
 // laid out wider or higher than their view.
@@ -222,18 +259,27 @@ QStringList clipped(app::Page* page) {
         }
     }
     faults << overlaps(page->widget()) << unevenColumns(page->widget());
+    faults << choicesOffColumn(page->widget());
     return faults;
 }
 
-// The results strip above the pages: every chip as wide as its text needs, and the newest, the
-// first, whole in view.
+// The results strip above the pages: every chip shown lies whole inside it and is as wide as
+// its text needs, and the newest, the first, is among them.
 QStringList cutResults(const app::MainWindow& window) {
     QStringList faults;
-    const auto* strip = window.findChild<QScrollArea*>(QStringLiteral("results"));
+    const auto* strip = window.findChild<QWidget*>(QStringLiteral("results"));
     if (!strip || !strip->isVisibleTo(&window))
         return {QStringLiteral("no results strip")};
+    // The row of the header label holds the chips now offered, newest first.
+    const QLayout* row = strip->findChild<QLabel*>()->parentWidget()->layout();
     bool first = true;
-    for (const QPushButton* chip : strip->widget()->findChildren<QPushButton*>()) {
+    for (int i = 0; i < row->count(); ++i) {
+        const auto* chip = qobject_cast<const QPushButton*>(row->itemAt(i)->widget());
+        if (!chip || chip->objectName() == QStringLiteral("olderResults"))
+            continue;
+        if (first && !chip->isVisibleTo(strip))
+            faults << QStringLiteral("%1, the newest, is not shown").arg(describe(chip));
+        first = false;
         if (!chip->isVisibleTo(strip))
             continue;
         if (chip->width() < chip->sizeHint().width())
@@ -241,9 +287,13 @@ QStringList cutResults(const app::MainWindow& window) {
                           .arg(describe(chip))
                           .arg(chip->width())
                           .arg(chip->sizeHint().width());
-        if (first && chip->mapTo(strip->viewport(), QPoint()).x() < 0)
-            faults << QStringLiteral("%1 starts left of the strip").arg(describe(chip));
-        first = false;
+        const QRect shown(chip->mapTo(strip, QPoint()), chip->size());
+        if (!strip->rect().contains(shown))
+            faults << QStringLiteral("%1 at %2..%3 leaves the strip's 0..%4")
+                          .arg(describe(chip))
+                          .arg(shown.left())
+                          .arg(shown.right())
+                          .arg(strip->width());
     }
     return faults;
 }
@@ -526,12 +576,9 @@ private slots:
                 faults << name + QStringLiteral(" (alle trin): ") + fault;
         }
         // Results as a calculation offers them, the newest first in the strip.
-        // The strip scrolled to its end first, as a student leaves it after using an old one.
         for (int i = 1; i <= 8; ++i)
             window.addResult("R_" + std::to_string(i), 1000 + i, "Ω");
         settle();
-        auto* strip = window.findChild<QScrollArea*>(QStringLiteral("results"));
-        strip->horizontalScrollBar()->setValue(strip->horizontalScrollBar()->maximum());
         window.addResult("U_net", 11.723, "V");
         settle();
         faults << cutResults(window);

@@ -1,15 +1,25 @@
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "catalogue/feature_areas.h"
 #include "catalogue/formula_catalogue.h"
+#include "catalogue/formula_names.h"
 #include "core/json.h"
+#include "core/quantity.h"
 #include "core/settings.h"
 #include "core/store.h"
+#include "core/text_util.h"
 #include "pages/result_area.h"
 #include "reference/minform_page.h"
 #include "reference_fixture.h"
@@ -45,6 +55,40 @@ void clickBox(QCheckBox* box) {
     option.text = box->text();
     const QRect rect = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
     QTest::mouseClick(box, Qt::LeftButton, {}, rect.center());
+}
+
+// A formula's title as the chooser and the printed sheet write it.
+QString plainTitle(const fl::FormulaEntry& entry) {
+    static const QRegularExpression tags(QStringLiteral("<[^>]+>"));
+    return QString::fromStdString(fl::subscripts(entry.title)).remove(tags);
+}
+
+// The name a formula's box shows: its own text, or the label's beside it.
+const QWidget* nameOf(QCheckBox* box) {
+    if (!box->text().isEmpty())
+        return box;
+    return box->parentWidget()->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QString nameText(const QWidget* shown) {
+    if (const auto* label = qobject_cast<const QLabel*>(shown))
+        return label->text();
+    const auto* box = qobject_cast<const QCheckBox*>(shown);
+    return box ? box->text() : QString();
+}
+
+// The text of each page of a PDF, blanks run together and ligatures as letters.
+QStringList pdfPages(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput())
+                            .normalized(QString::NormalizationForm_KC)
+                            .split(QLatin1Char('\f'));
+    for (QString& page : pages)
+        page = page.simplified();
+    return pages;
 }
 
 } // namespace
@@ -196,6 +240,82 @@ private slots:
         QCOMPARE(sheetOf(page), std::string("<p class=\"hint\">Vælg mindst én formel.</p>"));
         for (const auto& category : page->categoryList())
             QCOMPARE(category.box->checkState(), Qt::Unchecked);
+    }
+
+    // Every formula's whole name at the largest text size, inside the chooser.
+    void theChooserShowsWholeNames() {
+        app::MainWindow window;
+        window.resize(1280, 860);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QComboBox*>(QStringLiteral("textSize"))->setCurrentIndex(2);
+        window.navigate(QStringLiteral("minform"));
+        app::MinformPage* page = minformOf(window);
+        QTest::qWait(50);
+        auto* frame = page->findChild<QScrollArea*>(QStringLiteral("minformChooser"));
+        for (const fl::FormulaEntry& entry : fl::formulaCatalogue()) {
+            const auto it = page->boxes().find(entry.id);
+            QVERIFY(it != page->boxes().end());
+            const QWidget* shown = nameOf(it->second);
+            QVERIFY2(shown && nameText(shown) == plainTitle(entry),
+                     qPrintable(nameText(shown) + QStringLiteral(" for ") + plainTitle(entry)));
+            const int right = shown->mapTo(frame->viewport(), QPoint(shown->width(), 0)).x();
+            QVERIFY2(right <= frame->viewport()->width(), qPrintable(plainTitle(entry)));
+            if (const auto* label = qobject_cast<const QLabel*>(shown))
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                         qPrintable(plainTitle(entry)));
+            else
+                QVERIFY(shown->width() >= shown->sizeHint().width());
+        }
+    }
+
+    // Printed, a formula's title, equation, forms and letters stay on one page: the page that
+    // holds a title also holds the last letter explained under it.
+    void theSheetPrintsEachFormulaOnOnePage() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) not installed");
+        // The three-phase formulas: several pages, and tall blocks with many forms.
+        std::set<std::string> chosen;
+        for (const fl::FormulaEntry& entry : fl::formulaCatalogue())
+            if (entry.group == fl::groupTrefaset)
+                chosen.insert(entry.id);
+        app::SheetView view(nullptr);
+        view.setProvider([&chosen] { return app::MinformPage::renderSheet(chosen, true, true); });
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("formler.pdf"));
+        QVERIFY(view.exportPdf(path, QStringLiteral("Min formelsamling")));
+        const QStringList pages = pdfPages(path);
+        QVERIFY(pages.size() > 3);
+        int at = 0;
+        qsizetype from = 0;
+        // The page where the text next stands, from where the last one was found on.
+        const auto pageOf = [&](const QString& text) {
+            for (; at < pages.size(); ++at, from = 0)
+                if (const qsizetype hit = pages[at].indexOf(text, from); hit >= 0) {
+                    from = hit + text.size();
+                    return at;
+                }
+            return -1;
+        };
+        for (const fl::FormulaEntry& entry : fl::formulaCatalogue()) {
+            if (!chosen.count(entry.id))
+                continue;
+            QVERIFY(!entry.vars.empty());
+            const fl::FormulaVar& lastVar = entry.vars.back();
+            const QString last =
+                QString::fromStdString(fl::lower(lastVar.name) +
+                                       (lastVar.unit.empty() ? "" : " [" + lastVar.unit + "]"))
+                    .normalized(QString::NormalizationForm_KC);
+            const QString title = plainTitle(entry).normalized(QString::NormalizationForm_KC);
+            const int titlePage = pageOf(title);
+            const int lastPage = pageOf(last);
+            QVERIFY2(titlePage >= 0 && titlePage == lastPage,
+                     qPrintable(QStringLiteral("%1 on page %2, its \"%3\" on page %4")
+                                    .arg(title)
+                                    .arg(titlePage + 1)
+                                    .arg(last)
+                                    .arg(lastPage + 1)));
+        }
     }
 
     void aClosedFormulaLeavesTheSheetNotTheStore() {

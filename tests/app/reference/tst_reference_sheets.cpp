@@ -169,9 +169,10 @@ private slots:
         QVERIFY(has(sheet, "<p class=\"crumb\"><span class=\"v\">U</span> = spænding [V] · <span "
                            "class=\"v\">I</span> = strøm [A] · <span class=\"v\">R</span> = "
                            "modstand [Ω]</p>"));
-        // The "ohm" block, the first of the sheet.
+        // The "ohm" block, the first of the sheet, kept whole on a printed page.
         QVERIFY(has(sheet,
-                    "</div><h3 class=\"sh\">El-lære – Jævnstrøm</h3><p class=\"mftitle\">Ohms lov "
+                    "</div><h3 class=\"sh\">El-lære – Jævnstrøm</h3><div class=\"keep\"><p "
+                    "class=\"mftitle\">Ohms lov "
                     "<span class=\"crumb\">(formelsamlingen s. 3)</span></p><p class=\"eq\" "
                     "style=\"font-size:14pt\"><span class=\"v\">U</span> = <span "
                     "class=\"v\">I</span> · <span class=\"v\">R</span></p><p "
@@ -179,7 +180,8 @@ private slots:
                     "src=\"m:1\"> &nbsp;&nbsp;·&nbsp;&nbsp; <span class=\"v\">R</span> = <img "
                     "class=\"math\" src=\"m:3\"></p><p class=\"crumb\"><span class=\"v\">U</span> "
                     "= spænding [V] · <span class=\"v\">I</span> = strøm [A] · <span "
-                    "class=\"v\">R</span> = modstand [Ω]</p><p class=\"mftitle\">"));
+                    "class=\"v\">R</span> = modstand [Ω]</p></div><div class=\"keep\"><p "
+                    "class=\"mftitle\">"));
         int manyForms = 0;
         for (const std::string& id : nine)
             manyForms += fl::findFormula(id)->solved.size() >= 2;

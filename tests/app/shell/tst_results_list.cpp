@@ -5,9 +5,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QtTest>
 
 #include "shell/main_window.h"
@@ -20,12 +19,14 @@ QWidget* panel(const app::MainWindow& window) {
     return window.findChild<QWidget*>(QStringLiteral("results"));
 }
 
-// The chips now in the panel, left to right; chips being replaced are already out of it.
+// The chips now in the panel, newest first, those with no room included; chips being
+// replaced are already out of it. They share the row of the header label.
 QList<QPushButton*> chips(const app::MainWindow& window) {
     QList<QPushButton*> out;
-    QLayout* row = panel(window)->findChild<QWidget*>(QStringLiteral("resultsRow"))->layout();
+    QLayout* row = panel(window)->findChild<QLabel*>()->parentWidget()->layout();
     for (int i = 0; i < row->count(); ++i)
-        if (auto* chip = qobject_cast<QPushButton*>(row->itemAt(i)->widget()))
+        if (auto* chip = qobject_cast<QPushButton*>(row->itemAt(i)->widget());
+            chip && chip->objectName() != QStringLiteral("olderResults"))
             out.append(chip);
     return out;
 }
@@ -110,6 +111,9 @@ private slots:
         QCOMPARE(window.resultList().size(), std::size_t(5));
     }
 
+    // One line however many results there are: the chips without room give way, oldest first,
+    // to a button whose menu offers them; a result taken from the menu is inserted as from its
+    // chip.
     void theChipsStayOnOneLine() {
         app::MainWindow window;
         window.resize(1024, 700);
@@ -119,19 +123,38 @@ private slots:
         const int height = panel(window)->height();
         for (int i = 1; i <= 10; ++i)
             window.addResult("R_tot", 1000.0 * i + 0.123456, "Ω");
-        // What does not fit is reached by scrolling sideways.
-        auto* strip = qobject_cast<QScrollArea*>(panel(window));
-        QVERIFY(strip);
-        QTRY_VERIFY(strip->horizontalScrollBar()->maximum() > 0);
         QCOMPARE(panel(window)->height(), height);
         const QList<QPushButton*> all = chips(window);
         QCOMPARE(all.size(), 10);
-        for (QPushButton* chip : all)
+        QStringList hidden;
+        for (QPushButton* chip : all) {
+            if (chip->isHidden()) {
+                hidden << chip->text();
+                continue;
+            }
+            QVERIFY2(hidden.isEmpty(), "an older chip shown after a newer one with no room");
             QCOMPARE(chip->y(), all.first()->y());
-        QVERIFY(all.last()->geometry().right() > strip->viewport()->width());
-        // Chips keep their whole text.
-        for (QPushButton* chip : all)
+            // Whole, with its whole text.
+            QVERIFY(panel(window)->rect().contains(
+                QRect(chip->mapTo(panel(window), QPoint()), chip->size())));
             QCOMPARE(chip->width(), chip->sizeHint().width());
+        }
+        QVERIFY(!hidden.isEmpty());
+        QVERIFY(!all.first()->isHidden());
+        auto* older = panel(window)->findChild<QPushButton*>(QStringLiteral("olderResults"));
+        QVERIFY(older && older->isVisible());
+        QCOMPARE(older->text(), QStringLiteral("+%1 ældre").arg(hidden.size()));
+        QVERIFY(panel(window)->rect().contains(
+            QRect(older->mapTo(panel(window), QPoint()), older->size())));
+        const QList<QAction*> offered = older->findChild<QMenu*>()->actions();
+        QStringList texts;
+        for (const QAction* action : offered)
+            texts << action->text();
+        QCOMPARE(texts, hidden);
+        // The oldest kept: the first of the ten values (230 V was the eleventh result).
+        QLineEdit* field = fieldOn(window, QStringLiteral("trafo"));
+        offered.last()->trigger();
+        QCOMPARE(field->text(), QStringLiteral("1000,123456"));
     }
 
     void nonFiniteValuesAreDropped() {
@@ -156,7 +179,10 @@ private slots:
         QCOMPARE(chipTexts(window), QStringList({"R = 1234.57 Ω", "I = 0.333 A"}));
         // The replaced chips are gone once deferred deletions have run.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(panel(window)->findChildren<QPushButton*>().size(), 2);
+        int left = 0;
+        for (const QPushButton* button : panel(window)->findChildren<QPushButton*>())
+            left += button->objectName() != QStringLiteral("olderResults");
+        QCOMPARE(left, 2);
     }
 
     void clickInsertsTenDigitsIntoTheLastField() {

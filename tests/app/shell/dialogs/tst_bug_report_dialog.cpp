@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QSysInfo>
 #include <QThreadPool>
 #include <QtTest>
@@ -18,6 +20,7 @@
 #include "shell/dialogs/bug_report_dialog.h"
 #include "shell/server/https_post.h"
 #include "shell_fixture.h"
+#include "theme/theme.h"
 
 using shelltest::HttpAnswer;
 using shelltest::HttpRequest;
@@ -53,6 +56,17 @@ struct Form {
         dialog.findChild<QLineEdit*>()->setText(contact);
     }
 };
+
+const char* const kNoServer =
+    "Der er ikke sat nogen klasseserver op, så rapporten kan ikke sendes herfra.";
+
+// The label that says so, wherever the dialog shows it; null when none does.
+QLabel* labelSaying(QWidget* dialog, const QString& text) {
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->text() == text)
+            return label;
+    return nullptr;
+}
 
 fl::JsonValue body(const LoopbackServer& server, std::size_t i = 0) {
     fl::JsonValue v;
@@ -196,8 +210,7 @@ private slots:
 
     void withoutAServerNothingCanBeSent() {
         Form f;
-        QCOMPARE(f.status(), QStringLiteral("Der er ikke sat nogen klasseserver op, så rapporten "
-                                            "kan ikke sendes herfra."));
+        QVERIFY(labelSaying(&f.dialog, QString::fromUtf8(kNoServer)));
         QVERIFY(!f.send()->isEnabled());
         // Typing still works, and cancelling still closes.
         f.fill(QStringLiteral("Beregn giver forkert svar"));
@@ -205,6 +218,47 @@ private slots:
                  QStringLiteral("Beregn giver forkert svar"));
         f.dialog.findChild<QPushButton*>(QStringLiteral("cancel"))->click();
         QCOMPARE(f.dialog.result(), int(QDialog::Rejected));
+    }
+
+    // Without a server the dialog says so first, above the fields, before anything is typed;
+    // at the largest text size every text of it is whole, the fields' examples too.
+    void theNoticeComesFirstAndTextsAreWholeAtTheLargestSize() {
+        app::setTextScale(1.3);
+        app::applyTheme();
+        const auto restore = qScopeGuard([] {
+            app::setTextScale(1.0);
+            app::applyTheme();
+        });
+        Form f;
+        f.dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.dialog));
+        QLabel* notice = labelSaying(&f.dialog, QString::fromUtf8(kNoServer));
+        QVERIFY(notice && notice->isVisible());
+        const auto top = [&f](const QWidget* w) { return w->mapTo(&f.dialog, QPoint()).y(); };
+        QVERIFY(top(notice) < top(f.dialog.findChild<QPlainTextEdit*>()));
+        for (const QCheckBox* box : f.dialog.findChildren<QCheckBox*>())
+            QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->text()));
+        for (QLineEdit* edit : f.dialog.findChildren<QLineEdit*>()) {
+            // Its text goes inside the style's frame and padding, 2 px in from either side.
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            const int room =
+                edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width();
+            QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->placeholderText()) <= room - 4,
+                     qPrintable(edit->placeholderText()));
+        }
+        for (const QLabel* label : f.dialog.findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const QString name = label->text().left(40);
+            QVERIFY2(label->mapTo(&f.dialog, QPoint(label->width(), 0)).x() <= f.dialog.width(),
+                     qPrintable(name));
+            if (label->wordWrap())
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                         qPrintable(name));
+            else
+                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(name));
+        }
     }
 
     void cancellingGivesTheSendingUp() {

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "core/text_util.h"
+#include "theme/theme.h"
 #include "tools/page_driver.h"
 
 using namespace pagedriver;
@@ -25,6 +26,17 @@ void shoot(app::MainWindow& window, app::ToolPage* page, const char* name) {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(400);
     QVERIFY(page->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + ".png")));
+}
+
+// Where each input of the form stands in its card: the edits of the fields, then the lists.
+QList<QRect> inputs(app::ToolPage* page) {
+    QList<QRect> out;
+    app::Card* card = form(page);
+    for (const app::ValueField* f : card->fields())
+        out << QRect(f->edit->mapTo(card, QPoint()), f->edit->size());
+    for (const QComboBox* box : card->findChildren<QComboBox*>())
+        out << QRect(box->mapTo(card, QPoint()), box->size());
+    return out;
 }
 
 } // namespace
@@ -292,6 +304,38 @@ private slots:
         store("ikmin_char", "7");
         app::MainWindow other;
         QCOMPARE(current(open(other, "ikmin"), "Karakteristik"), QStringLiteral("5"));
+    }
+
+    // One column for the whole form: every edit and every list starts at one x at the usual
+    // and the largest text size, and typing into a field moves nothing. The voltage-drop and
+    // the smallest short-circuit page stand for their siblings, which the page sweep also
+    // checks.
+    void everyInputStartsInOneColumn() {
+        const auto restore = qScopeGuard([] { app::setTextScale(1.0); });
+        for (double scale : {1.0, 1.3}) {
+            app::setTextScale(scale); // before the window, which styles itself once
+            app::MainWindow window;
+            QVERIFY(shelltest::showActive(window, QSize(1280, 860)));
+            QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("textSize"))->currentIndex(),
+                     scale > 1 ? 2 : 0);
+            for (const char* id : {"sf1", "ikmin"}) {
+                const QString name = QStringLiteral("%1 at %2").arg(id).arg(scale);
+                app::ToolPage* page = open(window, id);
+                QTest::qWait(50);
+                const QList<QRect> before = inputs(page);
+                for (const QRect& r : before)
+                    QVERIFY2(r.x() == before.front().x(),
+                             qPrintable(QStringLiteral("%1: an input at %2, the first at %3")
+                                            .arg(name)
+                                            .arg(r.x())
+                                            .arg(before.front().x())));
+                app::ValueField* length = field(page, id == std::string("sf1") ? "l" : "l_stik");
+                length->edit->setFocus();
+                QTest::keyClicks(length->edit, QStringLiteral("25"));
+                QTest::qWait(50);
+                QVERIFY2(inputs(page) == before, qPrintable(name));
+            }
+        }
     }
 
     // The button used keeps the keyboard's focus through the busy calculation.
