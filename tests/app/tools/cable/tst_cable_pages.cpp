@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <QDir>
@@ -241,6 +242,12 @@ private slots:
         const double r = zNet * 0.3 + 0.010 * 1.83;
         const double x = zNet * std::sqrt(1 - 0.09) + 0.010 * 0.091;
         QVERIFY(near(window.resultList()[0].value, 400 / (std::sqrt(3.0) * std::hypot(r, x))));
+        // The page's hint and its sheet square the sums alike: ΣR² would read as a sum of squares.
+        const QString formula = QStringLiteral("√((ΣR)² + (ΣX)²)");
+        QVERIFY(fl::contains(result(page), formula.toStdString()));
+        const auto labels = page->findChildren<QLabel*>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [&](const QLabel* l) { return l->text().contains(formula); }));
         click(page, "Ryd");
         QCOMPARE(text(page, "l"), QString());
         QCOMPARE(text(page, "R_l"), QStringLiteral("1,83"));
