@@ -63,14 +63,18 @@ void SideSplit::setStacked(bool on) {
 
 void SideSplit::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    setStacked(width() < std::max(breakpoint, sideBySideWidth()));
+    restack();
 }
 
 bool SideSplit::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::LayoutRequest && isVisible() && width() > 0)
-        setStacked(width() < std::max(breakpoint, sideBySideWidth()));
+        restack();
     return handled;
+}
+
+void SideSplit::restack() {
+    setStacked(width() < std::max(breakpoint, sideBySideWidth()));
 }
 
 } // namespace app

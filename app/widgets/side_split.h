@@ -28,6 +28,8 @@ protected:
 private:
     // Width the panes need side by side.
     int sideBySideWidth() const;
+    // Stacks the panes when the width no longer holds them side by side.
+    void restack();
 
     QBoxLayout* box;
     QWidget* mainPane = nullptr;
