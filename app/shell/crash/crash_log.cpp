@@ -1,11 +1,14 @@
 #include "shell/crash/crash_log.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <ucontext.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +17,7 @@
 #include <boost/stacktrace/safe_dump_to.hpp>
 
 #include "shell/crash/crash_frames.h"
+#include "shell/crash/crash_seam.h"
 #include "shell/server/program_version.h"
 
 namespace app {
@@ -97,8 +101,114 @@ void endAsTheSignalWould(int signal) {
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     sigaction(signal, &dfl, nullptr);
-    // A fault repeats on return; a raised signal is raised again.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    // A raised signal ends the process here; a fault would also repeat on return.
     raise(signal);
+}
+
+// What the crash handler shares with its guard. Static, so the alternate stack keeps its room
+// for the symboliser; only the crashing thread writes it.
+struct Logging {
+    int signal;
+    const void* address;
+    void* frames[maxFrames];
+    CrashModule modules[maxFrames];
+    std::size_t count;
+    char tmpPath[sizeof crashLogPath + 8];
+    int tmp; // crash.txt.tmp while the symboliser runs
+    // lineEnd[0] is the end of the header, lineEnd[i + 1] the end of frame line i.
+    off_t lineEnd[maxFrames + 1];
+    volatile sig_atomic_t symbolised; // frame lines complete in tmp
+    volatile sig_atomic_t symbolising;
+};
+Logging logging;
+
+// The program's limit; only tests change it (crash_seam.h).
+unsigned symbolisingLimitMs = 5000;
+CrashFrameWriter frameWriter = &writeSymbolisedFrame;
+
+// Ends what the symboliser left unfinished: its complete lines stay, the frames after them
+// follow in the raw form, and the file takes the place of crash.txt. Async-signal-safe.
+void keepWhatIsSymbolised() {
+    logging.symbolising = 0;
+    const std::size_t done = static_cast<std::size_t>(logging.symbolised);
+    const off_t end = logging.lineEnd[done];
+    // A half-written line goes; without that crash.txt keeps its raw frames.
+    if (ftruncate(logging.tmp, end) != 0 || lseek(logging.tmp, end, SEEK_SET) != end) {
+        close(logging.tmp);
+        unlink(logging.tmpPath);
+        return;
+    }
+    for (std::size_t i = done; i < logging.count; ++i)
+        writeRawFrame(logging.tmp, static_cast<int>(i), logging.frames[i], logging.modules[i]);
+    close(logging.tmp);
+    rename(logging.tmpPath, crashLogPath);
+}
+
+// The symboliser has run out of time, perhaps hung on a lock the crash left held.
+void symbolisingTimedOut(int) {
+    const long crashing = crashingThread.load();
+    if (crashing != threadId()) {
+        // The timer's signal goes to any thread of the process.
+        const int saved = errno;
+        syscall(SYS_tgkill, getpid(), crashing, SIGALRM);
+        errno = saved;
+        return;
+    }
+    if (!logging.symbolising)
+        return;
+    keepWhatIsSymbolised();
+    endAsTheSignalWould(logging.signal);
+    _exit(128 + logging.signal);
+}
+
+void setTimer(unsigned ms) {
+    itimerval timer{};
+    timer.it_value.tv_sec = static_cast<time_t>(ms / 1000);
+    timer.it_value.tv_usec = static_cast<suseconds_t>(ms % 1000 * 1000);
+    setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+void armGuard() {
+    struct sigaction action {};
+    action.sa_handler = &symbolisingTimedOut;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    if (symbolisingLimitMs > 0)
+        setTimer(symbolisingLimitMs);
+}
+
+void symbolise() {
+    const std::size_t n = std::strlen(crashLogPath);
+    std::memcpy(logging.tmpPath, crashLogPath, n);
+    std::memcpy(logging.tmpPath + n, ".tmp", 5);
+    logging.tmp = open(logging.tmpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (logging.tmp < 0)
+        return;
+    writeHeader(logging.tmp, logging.signal, logging.address);
+    logging.lineEnd[0] = lseek(logging.tmp, 0, SEEK_CUR);
+    logging.symbolised = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    logging.symbolising = 1;
+    armGuard();
+    for (std::size_t i = 0; i < logging.count; ++i) {
+        frameWriter(logging.tmp, static_cast<int>(i), logging.frames[i], logging.modules[i]);
+        logging.lineEnd[i + 1] = lseek(logging.tmp, 0, SEEK_CUR);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        logging.symbolised = static_cast<sig_atomic_t>(i + 1);
+    }
+    setTimer(0);
+    logging.symbolising = 0;
+    close(logging.tmp);
+    rename(logging.tmpPath, crashLogPath);
 }
 
 struct AltStack {
@@ -115,6 +225,11 @@ struct AltStack {
 
 } // namespace
 
+void CrashLogSeam::setSymboliser(unsigned limitMs, CrashFrameWriter writer) {
+    symbolisingLimitMs = limitMs;
+    frameWriter = writer ? writer : &writeSymbolisedFrame;
+}
+
 void setCrashLogPath(const char* path) {
     const std::size_t n = std::strlen(path);
     if (n >= sizeof crashLogPath) {
@@ -129,7 +244,11 @@ void crashFilter(int signal, siginfo_t*, void* context) {
     long expected = 0;
     if (!crashingThread.compare_exchange_strong(expected, self)) {
         if (expected == self) {
-            // A fault while logging: what is on disk stays.
+            // A fault while logging: the symboliser's finished lines and the raw rest stay.
+            if (logging.symbolising) {
+                keepWhatIsSymbolised();
+                endAsTheSignalWould(logging.signal);
+            }
             endAsTheSignalWould(signal);
             return;
         }
@@ -139,32 +258,22 @@ void crashFilter(int signal, siginfo_t*, void* context) {
             nanosleep(&second, nullptr);
         }
     }
-    const void* address = faultAddress(context);
-    void* frames[maxFrames];
-    const std::size_t count = faultingFrames(address, frames);
+    logging.signal = signal;
+    logging.address = faultAddress(context);
+    logging.count = faultingFrames(logging.address, logging.frames);
 
     if (crashLogPath[0] != '\0') {
-        // First the raw frames, with nothing but write: a hang in the symboliser loses
-        // nothing of this.
+        findCrashModules(logging.frames, logging.count, logging.modules);
+        // First the raw frames, with nothing that can hang: if the process is killed while the
+        // symboliser runs, this is the log.
         const int fd = open(crashLogPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd >= 0) {
-            writeHeader(fd, signal, address);
-            for (std::size_t i = 0; i < count; ++i)
-                writeRawFrame(fd, static_cast<int>(i), frames[i]);
+            writeHeader(fd, signal, logging.address);
+            for (std::size_t i = 0; i < logging.count; ++i)
+                writeRawFrame(fd, static_cast<int>(i), logging.frames[i], logging.modules[i]);
             close(fd);
         }
-        char tmpPath[sizeof crashLogPath + 8];
-        std::memcpy(tmpPath, crashLogPath, std::strlen(crashLogPath));
-        std::memcpy(tmpPath + std::strlen(crashLogPath), ".tmp", 5);
-        const int tmp = open(tmpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (tmp >= 0) {
-            alarm(5);
-            writeHeader(tmp, signal, address);
-            writeSymbolisedFrames(tmp, frames, count);
-            close(tmp);
-            rename(tmpPath, crashLogPath);
-            alarm(0);
-        }
+        symbolise();
     }
     endAsTheSignalWould(signal);
 }
@@ -189,7 +298,8 @@ void installCrashHandler() {
     prepareThreadForCrashes();
     struct sigaction action {};
     action.sa_sigaction = &crashFilter;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    // A fault inside the handler comes back to it, so the lines already symbolised stay.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
     sigemptyset(&action.sa_mask);
     for (int s : handledSignals)
         sigaction(s, &action, nullptr);

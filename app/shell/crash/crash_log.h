@@ -12,7 +12,8 @@ extern char crashLogPath[4096];
 void setCrashLogPath(const char* path);
 
 // The handler of SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT: writes crash.txt, then lets the
-// signal end the process as it would have.
+// signal end the process as it would have. The symboliser gets 5 s; a frame it has not
+// finished by then, or when it faults, stays in the raw form.
 void crashFilter(int signal, siginfo_t* info, void* context);
 
 // Installs crashFilter for the whole process and an alternate signal stack for the calling

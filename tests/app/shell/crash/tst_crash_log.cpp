@@ -6,12 +6,22 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#define BOOST_STACKTRACE_USE_BACKTRACE
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
+#include <boost/stacktrace/frame.hpp>
+
 #include "shell/crash/crash_log.h"
+#include "shell/crash/crash_seam.h"
 
 // The crashes themselves run in a child: this program started again with "--crash-child".
 namespace child {
@@ -44,6 +54,42 @@ __attribute__((noinline)) int overflow(int depth) {
 
 __attribute__((noinline)) void throwUncaught() {
     throw std::runtime_error("ingen fanger mig");
+}
+
+// Stand-ins for the symboliser: the real one for the first frames, with all the time it needs,
+// then half a line and
+// "hang": a hang that the guard's timer (0.1 s) ends;
+// "timeout": a hang, the time running out right there (the timer's signal, sent by hand);
+// "fault": a fault of its own.
+std::string standInKind;
+int realFrames = 0;
+
+__attribute__((no_sanitize("undefined"))) void standInWriter(int fd, int index, const void* pc,
+                                                             const app::CrashModule& module) {
+    if (index < realFrames) {
+        app::writeSymbolisedFrame(fd, index, pc, module);
+        return;
+    }
+    app::writeText(fd, "  #half a li");
+    if (standInKind == "fault")
+        *target = 1;
+    if (standInKind == "timeout")
+        kill(getpid(), SIGALRM);
+    for (;;)
+        pause();
+}
+
+// standIn: empty for the real symboliser with all the time it needs, else "kind:N".
+void chooseSymboliser(const char* standIn) {
+    const std::string s = standIn ? standIn : "";
+    if (s.empty()) {
+        app::CrashLogSeam::setSymboliser(0, nullptr);
+        return;
+    }
+    const std::size_t colon = s.find(':');
+    standInKind = s.substr(0, colon);
+    realFrames = std::atoi(s.c_str() + colon + 1);
+    app::CrashLogSeam::setSymboliser(standInKind == "hang" ? 100 : 0, &standInWriter);
 }
 
 int run(const char* mode, const char* path) {
@@ -81,7 +127,8 @@ struct Outcome {
     bool tmpLeft = false;
 };
 
-Outcome crash(const QString& mode, const QString& folder, bool withPath = true) {
+Outcome crash(const QString& mode, const QString& folder, bool withPath = true,
+              const QString& standIn = {}) {
     const QString path = folder + QStringLiteral("/crash.txt");
     QFile::remove(path);
     QProcess process;
@@ -94,9 +141,12 @@ Outcome crash(const QString& mode, const QString& folder, bool withPath = true) 
     QStringList args{QStringLiteral("--crash-child"), mode};
     if (withPath)
         args << path;
+    if (!standIn.isEmpty())
+        args << standIn;
     process.start(QCoreApplication::applicationFilePath(), args);
     Outcome out;
-    if (!process.waitForFinished(60000)) {
+    // Only a hang lasts this long; a busy machine may take a while to symbolise.
+    if (!process.waitForFinished(300000)) {
         process.kill();
         process.waitForFinished();
         return out;
@@ -131,6 +181,17 @@ bool wellFormed(const QStringList& frames) {
         }
     }
     return true;
+}
+
+// The function in this very program at offset from its load address, found as the crash log
+// would find it: a return address is looked up one byte back.
+QString functionAtProgramOffset(unsigned long long offset, bool returnAddress) {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&child::recurse), &info))
+        return {};
+    const auto at =
+        reinterpret_cast<std::uintptr_t>(info.dli_fbase) + offset - (returnAddress ? 1 : 0);
+    return QString::fromStdString(boost::stacktrace::frame(reinterpret_cast<void*>(at)).name());
 }
 
 } // namespace
@@ -199,6 +260,57 @@ private slots:
         QVERIFY2(o.log.contains(QStringLiteral("!child::throwUncaught()")), qPrintable(o.log));
     }
 
+    // A symboliser that hangs or faults: its finished lines stay, the frames after them follow
+    // in the raw form (module and offset from its base), and the process still ends with the
+    // crash's own signal.
+    void symboliserThatHangsOrFaultsKeepsTheFrames() {
+        struct Case {
+            const char* mode;
+            const char* standIn;
+            int symbolised; // frame lines the stand-in leaves to the real symboliser
+            int frames;     // 0: as deep as the stack is
+            const char* firstRaw;
+        };
+        static const Case cases[] = {
+            {"null", "hang:0", 0, 0, "child::nullWrite()"},
+            {"deep", "timeout:3", 3, 40, "child::recurse(int)"},
+            {"deep", "fault:3", 3, 40, "child::recurse(int)"},
+            // A crash on a second thread: the timer's signal may land on another one.
+            {"thread", "hang:0", 0, 40, "child::overflow(int)"},
+            {"thread", "timeout:2", 2, 40, "child::overflow(int)"},
+        };
+        static const QRegularExpression rawForm(
+            QStringLiteral("^  #\\d+ ([^ !]*)\\+0x([0-9a-f]+)$"));
+        const QString programName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        for (const Case& c : cases) {
+            const QByteArray what = QByteArray(c.mode) + " " + c.standIn;
+            const Outcome o = crash(QString::fromLatin1(c.mode), folder.path(), true,
+                                    QString::fromLatin1(c.standIn));
+            QVERIFY2(o.crashed, what.constData());
+            QCOMPARE(o.signal, int(SIGSEGV));
+            QVERIFY2(o.log.startsWith(
+                         QStringLiteral("Ampelora 1.0.30 crash: exception 0x0000000b at 0x")),
+                     qPrintable(o.log));
+            QVERIFY2(!o.tmpLeft, what.constData());
+            const QStringList frames = frameLines(o.log);
+            QVERIFY2(wellFormed(frames), qPrintable(o.log));
+            if (c.frames > 0)
+                QCOMPARE(frames.size(), c.frames);
+            QVERIFY2(frames.size() > c.symbolised + 1, qPrintable(o.log));
+            for (int i = 0; i < frames.size(); ++i)
+                QVERIFY2(frames[i].contains(QLatin1Char('!')) == (i < c.symbolised),
+                         (what + ": " + frames[i].toUtf8()).constData());
+            const QRegularExpressionMatch raw = rawForm.match(frames[c.symbolised]);
+            QCOMPARE(raw.captured(1), programName);
+            // Found again in this program from the module offset alone.
+            const QString function =
+                functionAtProgramOffset(raw.captured(2).toULongLong(nullptr, 16), c.symbolised > 0);
+            QVERIFY2(function.startsWith(QLatin1String(c.firstRaw)), qPrintable(function));
+            if (c.frames == 0) // the stack reaches into the C library
+                QVERIFY2(o.log.contains(QStringLiteral(" libc.so.6+0x")), qPrintable(o.log));
+        }
+    }
+
     void crashBeforeThePathLeavesNoFile() {
         const Outcome o = crash(QStringLiteral("early"), folder.path(), false);
         QVERIFY(o.crashed);
@@ -217,7 +329,10 @@ private slots:
 
 [[maybe_unused]] static const bool crashChild =
     apptest::registerChild("--crash-child", [](int argc, char** argv) -> int {
-        return argc >= 3 ? child::run(argv[2], argc > 3 ? argv[3] : nullptr) : 2;
+        if (argc < 3)
+            return 2;
+        child::chooseSymboliser(argc > 4 ? argv[4] : nullptr);
+        return child::run(argv[2], argc > 3 ? argv[3] : nullptr);
     });
 
 QTEST_GUILESS_MAIN(TestCrashLog)
