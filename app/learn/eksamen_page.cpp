@@ -55,6 +55,15 @@ int roundedPercent(int right, int total) {
     return total > 0 ? int(std::lround(right * 100.0 / total)) : 0;
 }
 
+// The task's unit behind an answer read as a bare number or a calculation, so it shows how
+// the answer was read; an answer that carries a unit or a prefix, or was not read, stands as
+// typed.
+std::string shownUnit(const fl::AnswerCheck& r, const std::string& unit) {
+    if (unit.empty() || r.unreadable || r.otherUnit || !r.typedUnit.empty())
+        return "";
+    return unit == "°" ? unit : " " + unit;
+}
+
 } // namespace
 
 Page* EksamenPage::create(MainWindow* window) {
@@ -462,7 +471,7 @@ void EksamenPage::handIn(bool forced) {
         const fl::Exercise& task = tasks[i];
         fl::AnswerCheck r;
         try {
-            r = fl::checkAnswer(answers[i], task.answer, task.scale);
+            r = fl::checkAnswer(answers[i], task.answer, task.scale, task.unit);
             if (!r.empty && !r.unreadable)
                 fl::recordAnswer(task.topicKey, task.formulaId, r.right);
         } catch (const std::exception&) {
@@ -539,7 +548,7 @@ void EksamenPage::drawResults() {
         auto* card = new Card(contentHost);
         markedCards.emplace_back(card, r.right);
         const std::string shown = r.empty ? std::string("– (ikke besvaret)")
-                                          : fl::htmlEscape(answers[i]) + " " + task.unit;
+                                          : fl::htmlEscape(answers[i]) + shownUnit(r, task.unit);
         const SheetContent& sheet = questionSheets[i];
         auto* view = new SheetView(card);
         view->setObjectName(QStringLiteral("marked"));
@@ -548,7 +557,10 @@ void EksamenPage::drawResults() {
         try {
             view->setContent(buildSheet([&] {
                 std::string tip;
-                if (!r.right && !r.empty && !r.unreadable) {
+                if (r.otherUnit) {
+                    tip = "<div class=\"note\"><b>Tip:</b> " + fl::otherUnitText(r, task.unit) +
+                          "</div>";
+                } else if (!r.right && !r.empty && !r.unreadable) {
                     const std::string hint = fl::wrongAnswerHint(r.value, task.answer, task);
                     if (!hint.empty())
                         tip = "<div class=\"note\"><b>Tip:</b> " + hint + "</div>";

@@ -206,8 +206,10 @@ void OvelserPage::check() {
         return;
     }
     try {
-        const fl::AnswerCheck r = fl::checkAnswer(text, exercise.answer, exercise.scale);
-        if (!r.unreadable && !exercise.counted) {
+        const fl::AnswerCheck r =
+            fl::checkAnswer(text, exercise.answer, exercise.scale, exercise.unit);
+        // An answer in another unit is not counted either: the student puts it in the asked unit.
+        if (!r.unreadable && !r.otherUnit && !exercise.counted) {
             // Bounded, so a counter read from the store near the int limit cannot overflow.
             if (totalCount < INT_MAX) {
                 ++totalCount;
@@ -243,6 +245,8 @@ void OvelserPage::showFeedback(const SheetContent& content) {
 std::string OvelserPage::feedbackHtml(const fl::AnswerCheck& r, const fl::Exercise& ex) {
     if (r.unreadable)
         return fl::msgBox("Jeg kan ikke læse dit svar. Skriv et tal, fx 2,38 eller 70u.", true);
+    if (r.otherUnit)
+        return fl::msgBox(fl::otherUnitText(r, ex.unit), true);
     if (r.right) {
         std::string note;
         if (r.relErr > 0.005)

@@ -205,8 +205,8 @@ void TekstPage::check(std::size_t i) {
         return;
     fl::TekstStep& step = task.steps[i];
     try {
-        const fl::AnswerCheck r =
-            fl::checkAnswer(toStd(answerEdits[i]->text()), step.value, step.scale);
+        const fl::AnswerCheck r = fl::checkAnswer(toStd(answerEdits[i]->text()), step.value,
+                                                  step.scale, step.displayUnit);
         if (r.empty) {
             // Not counted, but the button answers, so it never looks dead.
             showStepFeedback(i, fl::msgBox(fl::kNoAnswerText, false));
@@ -217,6 +217,9 @@ void TekstPage::check(std::size_t i) {
             html = fl::msgBox(std::string("Jeg kan ikke læse dit svar. Skriv et tal, fx 2,38") +
                                   (step.displayUnit == "µF" ? " eller 70u" : "") + ".",
                               true);
+        } else if (r.otherUnit) {
+            // Not counted: the student puts the answer in the asked unit.
+            html = fl::msgBox(fl::otherUnitText(r, step.displayUnit), true);
         } else {
             if (!step.counted) {
                 step.counted = true;

@@ -40,7 +40,7 @@ double readDecimal(const std::string& text) {
 
 } // namespace
 
-bool scanNumber(const std::string& text, double& value, std::string& prefix) {
+bool scanLeadingNumber(const std::string& text, double& value, std::string& suffix) {
     std::string s;
     for (char c : text)
         if (!isBlank(c))
@@ -65,10 +65,17 @@ bool scanNumber(const std::string& text, double& value, std::string& prefix) {
         if (end > j)
             pos = end;
     }
-    std::string suffix = s.substr(pos);
-    if (!suffix.empty() && !siPrefixFactor().count(suffix))
-        return false;
     value = readDecimal(s.substr(0, pos));
+    suffix = s.substr(pos);
+    return true;
+}
+
+bool scanNumber(const std::string& text, double& value, std::string& prefix) {
+    double v = 0;
+    std::string suffix;
+    if (!scanLeadingNumber(text, v, suffix) || (!suffix.empty() && !siPrefixFactor().count(suffix)))
+        return false;
+    value = v;
     prefix = suffix;
     return true;
 }

@@ -13,6 +13,10 @@ double parseNumber(const std::string& text, bool* empty = nullptr);
 // True when the text reads as a number or a calculation but its value is too large for the
 // program ("1e400", four hundred digits, "1e200*1e200"); parseNumber gives NaN for it.
 bool numberTooLarge(const std::string& text);
+// True when the text, blanks ignored, begins with a number (sign, digits with one "," or
+// ".", exponent); `value` gets the number and `suffix` the rest, blanks removed ("229,9 V"
+// gives 229.9 and "V"). Both outputs are left alone on false.
+bool scanLeadingNumber(const std::string& text, double& value, std::string& suffix);
 // True when the whole text, blanks ignored, is a number with an optional SI prefix;
 // `value` gets the number without the prefix factor. Both outputs are left alone on false.
 bool scanNumber(const std::string& text, double& value, std::string& prefix);

@@ -10,14 +10,24 @@ namespace fl {
 struct AnswerCheck {
     bool empty = false;
     bool unreadable = false;
+    bool otherUnit = false; // a number in a unit other than the one asked for ("229,9 A" for V)
     bool right = false;
-    double value = 0;  // read and scaled to SI units
+    double value = 0;  // read and scaled to SI units; 0 unless the answer was read
     double relErr = 0; // |value − facit| / |facit|
+    // What followed the number, blanks removed ("kV", "µ", "A"); "" for a bare number, a
+    // calculation or an answer that was not read.
+    std::string typedUnit;
 };
 
-// Right within 2 % of the facit. A number without an SI prefix is read in the display unit
-// (multiplied by displayScale), one with a prefix in SI units.
-AnswerCheck checkAnswer(const std::string& answerText, double facit, double displayScale);
+// Right within 2 % of the facit. A bare number or a calculation is read in the display unit
+// (multiplied by displayScale). A number may carry the display unit with any SI prefix
+// ("0,2299 kV", "35 µF", "12 ohm"), or an SI prefix alone, which goes with the display unit's
+// base unit ("47u" where µF is asked, "30,7k" where kWh is asked).
+AnswerCheck checkAnswer(const std::string& answerText, double facit, double displayScale,
+                        const std::string& displayUnit);
+
+// The inline message for an answer in another unit: what was typed against what is asked.
+std::string otherUnitText(const AnswerCheck& check, const std::string& displayUnit);
 
 // The line "Tjek svar" gives for an empty answer, which is not marked or counted.
 extern const char* const kNoAnswerText;

@@ -350,7 +350,8 @@ private slots:
                                                     "3</span></p>")));
         QVERIFY(marked[0].contains(QStringLiteral("Dit svar: <b>3 A</b> · Facit: <b>3 A</b>")));
         QVERIFY(marked[1].startsWith(QStringLiteral("<p><b>✗ Opgave 2")));
-        QVERIFY(marked[2].contains(QStringLiteral("Dit svar: <b>&lt;b>&amp; A</b>")));
+        // Not read: shown as typed, with no unit put behind it.
+        QVERIFY(marked[2].contains(QStringLiteral("Dit svar: <b>&lt;b>&amp;</b>")));
         QVERIFY(!marked[2].contains(QStringLiteral("Tip:")));
         QVERIFY(marked[3].contains(QStringLiteral("Dit svar: <b>– (ikke besvaret)</b>")));
         QVERIFY(!marked[3].contains(QStringLiteral("Tip:")));
@@ -360,7 +361,7 @@ private slots:
         QVERIFY(views[0]->parentWidget()->styleSheet().contains(ok));
         QVERIFY(views[3]->parentWidget()->styleSheet().contains(bad));
         // The shown text holds the typed characters, not markup.
-        QVERIFY(views[2]->toPlainText().contains(QStringLiteral("Dit svar: <b>& A")));
+        QVERIFY(views[2]->toPlainText().contains(QStringLiteral("Dit svar: <b>& · Facit")));
         // Only readable answers reach the statistics.
         QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 2);
 
@@ -382,6 +383,44 @@ private slots:
         button(exam.page, QStringLiteral("Ny eksamen"))->click();
         QVERIFY(button(exam.page, QStringLiteral("Start eksamen")));
         QVERIFY(htmlOf(exam.page, "history").contains(QStringLiteral("1 af 4 (25 %)")));
+    }
+
+    // Answers with their unit are marked by their value and shown as typed; an answer in
+    // another unit is wrong and says why.
+    void answersWithTheirUnit() {
+        std::vector<fl::Exercise> list = distinctTasks(4);
+        list[0].title = "Modstand pr. fase";
+        list[0].answer = 91.6 * 2.51; // U_F = R · I = 229,916 V
+        list[0].unit = "V";
+        FixedTasks tasks(list);
+        Exam exam;
+        exam.start("", "5", "20");
+        for (const char* typed : {"229,9 V", "3000mA", "3 V", "3"})
+            exam.answer(QString::fromUtf8(typed));
+        QCOMPARE(exam.label(QStringLiteral("Resultat")),
+                 QStringLiteral("Resultat: 3 af 4 rigtige (75 %)"));
+        const QStringList marked = exam.marked();
+        QCOMPARE(marked.size(), 4);
+        QVERIFY(marked[0].startsWith(QStringLiteral("<p><b>✓ Opgave 1: Modstand pr. fase")));
+        QVERIFY2(
+            marked[0].contains(QStringLiteral("Dit svar: <b>229,9 V</b> · Facit: <b>229,92 V</b>")),
+            qPrintable(marked[0]));
+        QVERIFY(marked[1].startsWith(QStringLiteral("<p><b>✓ Opgave 2")));
+        QVERIFY(marked[1].contains(QStringLiteral("Dit svar: <b>3000mA</b> · Facit: <b>3 A</b>")));
+        QVERIFY(marked[2].startsWith(QStringLiteral("<p><b>✗ Opgave 3")));
+        QVERIFY(marked[2].contains(QStringLiteral("Dit svar: <b>3 V</b> · Facit: <b>3 A</b>")));
+        QVERIFY(marked[2].contains(
+            QStringLiteral("<div class=\"note\"><b>Tip:</b> Enheden passer ikke til det, der "
+                           "spørges om: du har skrevet <b>V</b>, men svaret skal være i "
+                           "<b>A</b>.</div>")));
+        // A bare number is shown with the unit it was read in.
+        QVERIFY(marked[3].contains(QStringLiteral("Dit svar: <b>3 A</b> · Facit: <b>3 A</b>")));
+        for (const QString& m : marked)
+            QVERIFY2(!m.contains(QStringLiteral(" V V")) && !m.contains(QStringLiteral(" A A")),
+                     qPrintable(m));
+        // The answer in another unit is a marked wrong answer.
+        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 4);
+        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].r, 3);
     }
 
     void noKeepsTheExam() {
@@ -576,8 +615,7 @@ private slots:
         QTRY_VERIFY(shelltest::wholeInView(exam.page, result));
         // The question box had the keys; the window manager gives the window back its focus.
         QApplication::setActiveWindow(&exam.window);
-        QTRY_COMPARE(QApplication::focusWidget(),
-                     button(exam.page, QStringLiteral("Ny eksamen")));
+        QTRY_COMPARE(QApplication::focusWidget(), button(exam.page, QStringLiteral("Ny eksamen")));
         QVERIFY(QApplication::focusWidget() != shelltest::gearButton(exam.window));
     }
 };

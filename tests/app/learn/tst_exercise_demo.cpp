@@ -88,7 +88,7 @@ private slots:
                 fl::rng().seed(seed);
                 ex = s.make();
                 const fl::AnswerCheck wrong = fl::checkAnswer(
-                    std::to_string(ex.answer / ex.scale * s.wrong), ex.answer, ex.scale);
+                    std::to_string(ex.answer / ex.scale * s.wrong), ex.answer, ex.scale, ex.unit);
                 return "<p class=\"crumb\">" + ex.crumb + "</p><h2>" + ex.title + "</h2>" +
                        ex.questionHtml + ex.formulaHtml + "<p><b>Tip:</b> " +
                        fl::wrongAnswerHint(wrong.value, ex.answer, ex) + "</p>" + ex.solutionHtml;

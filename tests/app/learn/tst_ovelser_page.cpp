@@ -79,6 +79,19 @@ private slots:
             << QStringList{"", "3"} << "Rigtige: <b>1</b> af 1 (100 %)" << 1 << "Rigtigt!";
         QTest::newRow("right then wrong")
             << QStringList{"3", "5"} << "Rigtige: <b>1</b> af 1 (100 %)" << 1 << "Ikke helt";
+        // With the unit, a prefix, or another unit, which is told and not counted.
+        QTest::newRow("with its unit")
+            << QStringList{"3 A"} << "Rigtige: <b>1</b> af 1 (100 %)" << 1 << "Rigtigt!";
+        QTest::newRow("prefix without a blank")
+            << QStringList{"3000mA"} << "Rigtige: <b>1</b> af 1 (100 %)" << 1 << "Rigtigt!";
+        QTest::newRow("other unit")
+            << QStringList{"3 V"} << "Rigtige: <b>0</b> af 0" << 0
+            << "<div class=\"msg bad\">Enheden passer ikke til det, der spørges om: du har "
+               "skrevet <b>V</b>, men svaret skal være i <b>A</b>.</div>";
+        QTest::newRow("other unit then right")
+            << QStringList{"3 V", "3 A"} << "Rigtige: <b>1</b> af 1 (100 %)" << 1 << "Rigtigt!";
+        QTest::newRow("unit written twice")
+            << QStringList{"3 A A"} << "Rigtige: <b>0</b> af 0" << 0 << "Jeg kan ikke læse";
     }
 
     void typedAnswersToScore() {
@@ -114,6 +127,8 @@ private slots:
             {true, "47", ""},
             {true, "47,47", " (lidt afrundingsforskel – det præcise facit er 47 µF)"},
             {true, "47u", ""},
+            {true, "47 µF", ""},
+            {true, "0,04747 mF", " (lidt afrundingsforskel – det præcise facit er 47 µF)"},
         };
         for (const Case& c : cases) {
             FixedTasks tasks({c.microfarad ? capacitanceExercise() : currentExercise()});

@@ -131,6 +131,33 @@ private slots:
         QCOMPARE(t.stats().n, 2);
     }
 
+    // A part answered with its unit is read in it; another unit is told and not counted.
+    void answersWithTheirUnit() {
+        FixedTasks tasks({});
+        Tasks t;
+        t.answer(2, QStringLiteral("230 A"));
+        QCOMPARE(t.feedback(2),
+                 QStringLiteral("<div class=\"msg bad\">Enheden passer ikke til det, der spørges "
+                                "om: du har skrevet <b>A</b>, men svaret skal være i "
+                                "<b>V</b>.</div>"));
+        QCOMPARE(t.stats().n, 0);
+        const struct {
+            int part;
+            const char* typed;
+        } right[] = {{2, "0,23 kV"}, {1, "47 µF"}, {3, "10 ohm"}, {0, "3A"}};
+        for (const auto& r : right) {
+            t.answer(r.part, QString::fromUtf8(r.typed));
+            QVERIFY2(t.feedback(r.part) ==
+                         QStringLiteral("<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>"),
+                     r.typed);
+        }
+        QCOMPARE(t.stats().n, 4);
+        QCOMPARE(t.stats().r, 4);
+        QCOMPARE(t.status(), QStringLiteral("Rigtige: <b>4</b> af 4 dele"));
+        t.answer(1, QStringLiteral("47 V"));
+        QVERIFY(t.feedback(1).contains(QStringLiteral("men svaret skal være i <b>µF</b>.")));
+    }
+
     void hintAboveTheLastMarking() {
         FixedTasks tasks({});
         Tasks t;

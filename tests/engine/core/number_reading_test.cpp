@@ -107,6 +107,36 @@ TEST(NumberReading, ScanNumber) {
     EXPECT_TRUE(std::isinf(big));
 }
 
+// The number in front and what follows it, for reading an answer with its unit.
+TEST(NumberReading, ScanLeadingNumber) {
+    struct Case {
+        const char* in;
+        bool ok;
+        double value;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {"229,9 V", true, 229.9, "V"},
+        {"229.9V", true, 229.9, "V"},
+        {" 0,2299 kV ", true, 0.2299, "kV"},
+        {"30,7 k Wh", true, 30.7, "kWh"},
+        {"1e3 mA", true, 1000, "mA"},
+        {"2,5 mm²", true, 2.5, "mm²"},
+        {"2e", true, 2, "e"},
+        {"12", true, 12, ""},
+        {"V 229", false, 0, ""},
+        {"", false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        double value = -42;
+        std::string suffix = "unchanged";
+        ASSERT_EQ(fl::scanLeadingNumber(c.in, value, suffix), c.ok);
+        EXPECT_DOUBLE_EQ(value, c.ok ? c.value : -42);
+        EXPECT_EQ(suffix, c.ok ? c.suffix : "unchanged");
+    }
+}
+
 TEST(NumberReading, ScanPrefixedNumber) {
     double value = -1;
     std::string prefix;

@@ -35,7 +35,9 @@ TEST(CheckAnswer, Table) {
         {"1e-300", 0, 1, false, false, false},
     };
     for (const Case& c : cases) {
-        const fl::AnswerCheck a = fl::checkAnswer(c.text, c.facit, c.scale);
+        // The cases in the display scale 1e-6 are capacitances, answered in µF.
+        const fl::AnswerCheck a =
+            fl::checkAnswer(c.text, c.facit, c.scale, c.scale == 1 ? "" : "µF");
         EXPECT_EQ(a.empty, c.empty) << c.text;
         EXPECT_EQ(a.unreadable, c.unreadable) << c.text;
         EXPECT_EQ(a.right, c.right) << c.text;
@@ -44,9 +46,142 @@ TEST(CheckAnswer, Table) {
             EXPECT_EQ(a.relErr, 0.0);
         }
     }
-    const fl::AnswerCheck scaled = fl::checkAnswer("47", 4.7e-5, 1e-6);
+    const fl::AnswerCheck scaled = fl::checkAnswer("47", 4.7e-5, 1e-6, "µF");
     EXPECT_DOUBLE_EQ(scaled.value, 4.7e-5);
-    EXPECT_NEAR(fl::checkAnswer("102", 100, 1).relErr, 0.02, 1e-12);
+    EXPECT_NEAR(fl::checkAnswer("102", 100, 1, "").relErr, 0.02, 1e-12);
+}
+
+// A number followed by a unit: the asked one with any SI prefix is read as that value, any
+// other unit is neither right nor wrong but "other unit", text that is no unit is unreadable.
+TEST(CheckAnswer, NumbersWithUnits) {
+    enum Kind { right, wrong, other, unreadable };
+    struct Case {
+        const char* text;
+        double facit; // SI units, or the unit's own where the task computes in it (kWh, mm²)
+        double scale;
+        const char* unit;
+        Kind kind;
+        double value; // what a read answer stands for, in the facit's units
+    };
+    // U_F = 91,6 Ω · 2,51 A = 229,916 V
+    const double uf = 91.6 * 2.51;
+    const Case cases[] = {
+        // the asked unit, with or without a blank, comma or point, any case
+        {"229,9 V", uf, 1, "V", right, 229.9},
+        {"229,9V", uf, 1, "V", right, 229.9},
+        {"229.9 V", uf, 1, "V", right, 229.9},
+        {" 229,9 v ", uf, 1, "V", right, 229.9},
+        {"-229,9 V", uf, 1, "V", wrong, -229.9},
+        {"1e3 V", uf, 1, "V", wrong, 1000},
+        // a prefix before it
+        {"0,2299 kV", uf, 1, "V", right, 229.9},
+        {"0,2299kV", uf, 1, "V", right, 229.9},
+        {"229900 mV", uf, 1, "V", right, 229.9},
+        {"0,2299 k", uf, 1, "V", right, 229.9},
+        {"229,9", uf, 1, "V", right, 229.9},
+        // another unit
+        {"229,9 A", uf, 1, "V", other, 0},
+        {"229,9 kA", uf, 1, "V", other, 0},
+        {"229,9 VA", uf, 1, "V", other, 0},
+        {"229,9 ohm", uf, 1, "V", other, 0},
+        {"229,9 s", uf, 1, "V", other, 0},
+        {"229,9 %", uf, 1, "V", other, 0},
+        // no unit at all
+        {"229,9 V V", uf, 1, "V", unreadable, 0},
+        {"229,9 Volt", uf, 1, "V", unreadable, 0},
+        {"229,9 x", uf, 1, "V", unreadable, 0},
+        {"V 229,9", uf, 1, "V", unreadable, 0},
+        {"1e400 V", uf, 1, "V", unreadable, 0},
+        // microfarads: the display unit carries a prefix of its own
+        {"35 µF", 35e-6, 1e-6, "µF", right, 35e-6},
+        {"35µF", 35e-6, 1e-6, "µF", right, 35e-6},
+        {"35 uF", 35e-6, 1e-6, "µF", right, 35e-6},
+        {"35 \u03bcF", 35e-6, 1e-6, "µF", right, 35e-6},
+        {"35000 nF", 35e-6, 1e-6, "µF", right, 35e-6},
+        {"0,035 mF", 35e-6, 1e-6, "µF", right, 35e-6},
+        {"35e-6 F", 35e-6, 1e-6, "µF", right, 35e-6},
+        {"35 µ", 35e-6, 1e-6, "µF", right, 35e-6},
+        {"35", 35e-6, 1e-6, "µF", right, 35e-6},
+        {"35 F", 35e-6, 1e-6, "µF", wrong, 35},
+        {"35 µH", 35e-6, 1e-6, "µF", other, 0},
+        // ohms, written as the letter or the word
+        {"12 Ω", 12, 1, "Ω", right, 12},
+        {"12Ω", 12, 1, "Ω", right, 12},
+        {"12 ohm", 12, 1, "Ω", right, 12},
+        {"12 Ohm", 12, 1, "Ω", right, 12},
+        {"12 \u2126", 12, 1, "Ω", right, 12},
+        {"0,012 kΩ", 12, 1, "Ω", right, 12},
+        {"0,012 kohm", 12, 1, "Ω", right, 12},
+        {"12 A", 12, 1, "Ω", other, 0},
+        // kWh: the task computes in kWh, so a prefix is counted from Wh
+        {"30,7 kWh", 30.7, 1, "kWh", right, 30.7},
+        {"30,7kWh", 30.7, 1, "kWh", right, 30.7},
+        {"30,7 kwh", 30.7, 1, "kWh", right, 30.7},
+        {"30700 Wh", 30.7, 1, "kWh", right, 30.7},
+        {"0,0307 MWh", 30.7, 1, "kWh", right, 30.7},
+        {"30,7 k", 30.7, 1, "kWh", right, 30.7},
+        {"30,7", 30.7, 1, "kWh", right, 30.7},
+        {"30,7 kW", 30.7, 1, "kWh", other, 0},
+        // lengths and cross-sections: "m" is the metre there, not milli
+        {"25 m", 25, 1, "m", right, 25},
+        {"25m", 25, 1, "m", right, 25},
+        {"25 mm", 0.025, 1, "m", right, 0.025},
+        {"2,5 mm²", 2.5, 1, "mm²", right, 2.5},
+        {"2,5 mm2", 2.5, 1, "mm²", right, 2.5},
+        {"2,5mm^2", 2.5, 1, "mm²", right, 2.5},
+        {"0,0000025 m²", 2.5, 1, "mm²", right, 2.5},
+        // units without a prefix, and none at all
+        {"36,9°", 36.87, 1, "°", right, 36.9},
+        {"36,9 °", 36.87, 1, "°", right, 36.9},
+        {"36,9 grader", 36.87, 1, "°", right, 36.9},
+        {"0,64 rad", 36.87, 1, "°", other, 0},
+        {"1450 o/min", 1450, 1, "o/min", right, 1450},
+        {"3,5 %", 3.5, 1, "%", right, 3.5},
+        {"1200 kr", 1200, 1, "kr", right, 1200},
+        {"0,5 kvar", 500, 1, "VAr", right, 500},
+        {"5 h", 5, 1, "H", other, 0},
+        {"5 mH", 5e-3, 1, "H", right, 5e-3},
+        {"0,8", 0.8, 1, "", right, 0.8},
+        {"800m", 0.8, 1, "", right, 0.8},
+        {"0,8 V", 0.8, 1, "", other, 0},
+        {"2π", 6.2832, 1, "", right, 6.283185307179586},
+        {"2pi", 6.2832, 1, "", right, 6.283185307179586},
+    };
+    for (const Case& c : cases) {
+        const fl::AnswerCheck a = fl::checkAnswer(c.text, c.facit, c.scale, c.unit);
+        EXPECT_EQ(a.right, c.kind == right) << c.text << " (" << c.unit << ")";
+        EXPECT_EQ(a.otherUnit, c.kind == other) << c.text << " (" << c.unit << ")";
+        EXPECT_EQ(a.unreadable, c.kind == unreadable) << c.text << " (" << c.unit << ")";
+        EXPECT_FALSE(a.empty) << c.text;
+        EXPECT_NEAR(a.value, c.value, 1e-9 * std::fabs(c.value)) << c.text << " (" << c.unit << ")";
+    }
+}
+
+// What an answer carried after its number, for showing it as typed.
+TEST(CheckAnswer, TypedUnit) {
+    const struct {
+        const char* text;
+        const char* unit;
+        const char* typed;
+    } cases[] = {
+        {"229,9 V", "V", "V"},  {"0,2299 kV", "V", "kV"}, {"229,9 A", "V", "A"},
+        {"35 µ", "µF", "µ"},    {"12 ohm", "Ω", "ohm"},   {"229,9", "V", ""},
+        {"91,6*2,51", "V", ""}, {"229,9 Volt", "V", ""},  {"2π", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fl::checkAnswer(c.text, 229.9, 1, c.unit).typedUnit, c.typed) << c.text;
+}
+
+TEST(CheckAnswer, OtherUnitText) {
+    EXPECT_EQ(fl::otherUnitText(fl::checkAnswer("229,9 A", 229.9, 1, "V"), "V"),
+              "Enheden passer ikke til det, der spørges om: du har skrevet <b>A</b>, men svaret "
+              "skal være i <b>V</b>.");
+    EXPECT_EQ(fl::otherUnitText(fl::checkAnswer("35 V", 35e-6, 1e-6, "µF"), "µF"),
+              "Enheden passer ikke til det, der spørges om: du har skrevet <b>V</b>, men svaret "
+              "skal være i <b>µF</b>.");
+    EXPECT_EQ(fl::otherUnitText(fl::checkAnswer("0,8 V", 0.8, 1, ""), ""),
+              "Enheden passer ikke til det, der spørges om: du har skrevet <b>V</b>, men svaret "
+              "er et tal uden enhed.");
 }
 
 fl::Exercise exercise(const std::string& title, const std::string& unit = "",
