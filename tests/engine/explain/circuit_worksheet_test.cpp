@@ -318,9 +318,11 @@ TEST_F(ExplainTest, AcWorksheetTables) {
     // Totals grid sits before the table.
     EXPECT_LT(html.find("<table class=\"kvgrid\""), html.find("<th>Værdi</th>"));
 
-    // Without any branch power the table is left out, even with P known.
+    // Without any branch power the table is left out, even with P known (nor can the sheet
+    // find one: no part's current is known).
     s.values.erase("P_R1");
     s.values.erase("P_L1");
+    s.values.erase("I");
     EXPECT_FALSE(has(s.write(), "Effekt i hver gren"));
 }
 
