@@ -170,10 +170,13 @@ std::string acTable(const CellContext& ctx) {
                   "at gruppen er kapacitiv (strømmen er før spændingen).</p>";
 }
 
-std::string powerRow(const CellContext& ctx, const CNodePtr& n, const std::string& title,
+std::string powerRow(const CellContext& ctx, const CNodePtr& n, const std::string& title, int depth,
                      bool root) {
     auto k = [&](const char* base) { return root ? std::string(base) : base + ("_" + n->label); };
-    return "<tr><td>" + title + "</td>" + typeCell(ctx, n) + valueCell(ctx, k("cosphi"), "") +
+    // A member stands indented under its group, a wrapped name included.
+    const std::string open =
+        depth > 0 ? "<td style=\"padding-left:" + std::to_string(9 + 16 * depth) + "px\">" : "<td>";
+    return "<tr>" + open + title + "</td>" + typeCell(ctx, n) + valueCell(ctx, k("cosphi"), "") +
            signedCell(ctx, k("phi"), "°", nullptr) + valueCell(ctx, k("P"), "W") +
            signedCell(ctx, k("Q"), "VAr", nullptr) + valueCell(ctx, k("S"), "VA") + "</tr>";
 }
@@ -181,6 +184,7 @@ std::string powerRow(const CellContext& ctx, const CNodePtr& n, const std::strin
 struct PowerRow {
     CNodePtr node;
     std::string title;
+    int depth = 0;
 };
 
 // Every part below the root in pre-order, a member indented under its group and named as in
@@ -193,12 +197,9 @@ void collectPowerRows(const CellContext& ctx, const CNodePtr& g, int depth,
             continue;
         if (isMeter(c) && !isKnown(ctx.values, "P_" + c->label))
             continue;
-        std::string indent;
-        for (int d = 0; d < depth; ++d)
-            indent += "&nbsp;&nbsp;&nbsp;&nbsp;";
         const std::string in =
             depth > 0 ? " <span class=\"crumb\">i " + nodeDisplayName(g) + "</span>" : "";
-        rows.push_back({c, indent + nodeTitle(c) + in});
+        rows.push_back({c, nodeTitle(c) + in, depth});
         if (c->isGroup) {
             grouped = true;
             collectPowerRows(ctx, c, depth + 1, rows, grouped);
@@ -223,9 +224,9 @@ std::string powerTable(const CellContext& ctx) {
                        "th><th>P</th><th>Q</th><th>S</th></tr>";
     const CNodePtr& root = currentCircuit().root;
     if (isKnown(ctx.values, "P"))
-        html += powerRow(ctx, root, nodeTitle(root), true);
+        html += powerRow(ctx, root, nodeTitle(root), 0, true);
     for (const auto& r : rows)
-        html += powerRow(ctx, r.node, r.title, false);
+        html += powerRow(ctx, r.node, r.title, r.depth, false);
     html += "</table></div><p class=\"crumb\">φ og Q står som positive tal. ";
     html += grouped ? "Rækkerne længst til venstre giver tilsammen hele kredsen: læg deres P "
                       "sammen, og læg de induktive Q sammen og træk de kapacitive fra. En gruppes "

@@ -84,7 +84,7 @@ double cellNumber(std::string text) {
     return x * std::pow(10.0, sign * exponent);
 }
 
-// One row of the worksheet's power table, its title split into the indent and the rest.
+// One row of the worksheet's power table, with how deep its first cell is indented.
 struct PowerRow {
     int depth = 0;
     std::string title, type;
@@ -114,11 +114,11 @@ std::vector<PowerRow> powerTable(const std::string& html, std::string& caption) 
             continue; // the header
         PowerRow pr;
         pr.title = cells[0];
-        static const std::string indent = "&nbsp;&nbsp;&nbsp;&nbsp;";
-        while (pr.title.rfind(indent, 0) == 0) {
-            pr.title.erase(0, indent.size());
-            ++pr.depth;
-        }
+        // Indented 16 px a level past the cell's own 9 px.
+        const std::string tag = (*r).str().substr(4, (*r).str().find('>', 4) - 4);
+        static const std::regex pad("padding-left:(\\d+)px");
+        if (std::smatch m; std::regex_search(tag, m, pad))
+            pr.depth = (std::stoi(m[1]) - 9) / 16;
         pr.type = cells[1];
         pr.cosphi = cellNumber(cells[2]);
         pr.phi = cellNumber(cells[3]);
