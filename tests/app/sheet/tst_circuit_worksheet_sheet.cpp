@@ -244,7 +244,8 @@ private slots:
         app::setTextScale(scale);
         const auto reset = qScopeGuard([] { app::setTextScale(1.0); });
         app::SheetView view;
-        view.resize(760, 100);
+        // As wide as the sheet on the circuit page of a 1280 px window.
+        view.resize(900, 100);
         view.setProvider(nested ? acNested : acSeriesRlc);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
