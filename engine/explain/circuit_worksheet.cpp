@@ -7,6 +7,7 @@
 #include "core/sheet_images.h"
 #include "core/text_util.h"
 #include "explain/ac_series_steps.h"
+#include "explain/node_powers.h"
 #include "explain/step_folding.h"
 #include "explain/worksheet_cells.h"
 #include "explain/worksheet_checks.h"
@@ -169,32 +170,71 @@ std::string acTable(const CellContext& ctx) {
                   "at gruppen er kapacitiv (strømmen er før spændingen).</p>";
 }
 
-std::string powerRow(const CellContext& ctx, const CNodePtr& n, const std::string& suffix,
+std::string powerRow(const CellContext& ctx, const CNodePtr& n, const std::string& title, int depth,
                      bool root) {
-    auto k = [&](const char* base) { return root ? std::string(base) : base + suffix; };
-    return "<tr><td>" + nodeTitle(n) + "</td>" + typeCell(ctx, n) +
-           valueCell(ctx, k("cosphi"), "") + signedCell(ctx, k("phi"), "°", nullptr) +
-           valueCell(ctx, k("P"), "W") + signedCell(ctx, k("Q"), "VAr", nullptr) +
-           valueCell(ctx, k("S"), "VA") + "</tr>";
+    auto k = [&](const char* base) { return root ? std::string(base) : base + ("_" + n->label); };
+    // A member stands indented under its group, a wrapped name included.
+    const std::string open =
+        depth > 0 ? "<td style=\"padding-left:" + std::to_string(9 + 16 * depth) + "px\">" : "<td>";
+    return "<tr>" + open + title + "</td>" + typeCell(ctx, n) + valueCell(ctx, k("cosphi"), "") +
+           signedCell(ctx, k("phi"), "°", nullptr) + valueCell(ctx, k("P"), "W") +
+           signedCell(ctx, k("Q"), "VAr", nullptr) + valueCell(ctx, k("S"), "VA") + "</tr>";
+}
+
+struct PowerRow {
+    CNodePtr node;
+    std::string title;
+    int depth = 0;
+};
+
+// Every part below the root in pre-order, a member indented under its group and named as in
+// it. A group that is the root's only member is the whole circuit, so it gets no row of its
+// own; an ideal meter takes no power and gets none either.
+void collectPowerRows(const CellContext& ctx, const CNodePtr& g, int depth,
+                      std::vector<PowerRow>& rows, bool& grouped) {
+    for (const auto& c : g->children) {
+        if (c->isGroup && c->children.empty())
+            continue;
+        if (isMeter(c) && !isKnown(ctx.values, "P_" + c->label))
+            continue;
+        const std::string in =
+            depth > 0 ? " <span class=\"crumb\">i " + nodeDisplayName(g) + "</span>" : "";
+        rows.push_back({c, nodeTitle(c) + in, depth});
+        if (c->isGroup) {
+            grouped = true;
+            collectPowerRows(ctx, c, depth + 1, rows, grouped);
+        }
+    }
 }
 
 std::string powerTable(const CellContext& ctx) {
-    std::vector<CNodePtr> branches;
-    for (const auto& n : nodeList())
-        if (n->id != "root" && isKnown(ctx.values, "P_" + n->label))
-            branches.push_back(n);
-    if (branches.empty())
+    CNodePtr whole = currentCircuit().root;
+    if (!whole)
+        return "";
+    if (whole->children.size() == 1 && whole->children[0]->isGroup)
+        whole = whole->children[0];
+    std::vector<PowerRow> rows;
+    bool grouped = false;
+    collectPowerRows(ctx, whole, 0, rows, grouped);
+    if (std::none_of(rows.begin(), rows.end(),
+                     [&](const PowerRow& r) { return isKnown(ctx.values, "P_" + r.node->label); }))
         return "";
     std::string html = "<h3 class=\"sh\">Effekt i hver gren</h3><div "
                        "class=\"tbl\"><table><tr><th>Del</th><th></th><th>cos φ</th><th>φ</"
                        "th><th>P</th><th>Q</th><th>S</th></tr>";
+    const CNodePtr& root = currentCircuit().root;
     if (isKnown(ctx.values, "P"))
-        html += powerRow(ctx, currentCircuit().root, "", true);
-    for (const auto& b : branches)
-        html += powerRow(ctx, b, "_" + b->label, false);
-    return html + "</table></div><p class=\"crumb\">φ og Q står som positive tal. P lægges sammen "
-                  "gren for gren. Q også, men de kapacitive grenes Q trækkes fra de induktive. S "
-                  "kan ikke lægges sammen, fordi strømmene er faseforskudt.</p>";
+        html += powerRow(ctx, root, nodeTitle(root), 0, true);
+    for (const auto& r : rows)
+        html += powerRow(ctx, r.node, r.title, r.depth, false);
+    html += "</table></div><p class=\"crumb\">φ og Q står som positive tal. ";
+    html += grouped ? "Rækkerne længst til venstre giver tilsammen hele kredsen: læg deres P "
+                      "sammen, og læg de induktive Q sammen og træk de kapacitive fra. En gruppes "
+                      "række er på samme måde summen af rækkerne, der står indrykket under den – "
+                      "læg derfor aldrig en gruppe sammen med sine egne dele. "
+                    : "Delenes P lagt sammen giver hele kredsens P. Det samme gælder Q, men de "
+                      "kapacitive Q trækkes fra de induktive. ";
+    return html + "S kan ikke lægges sammen, fordi strømmene er faseforskudt.</p>";
 }
 
 std::string joinKeys(const std::vector<std::string>& keys) {
@@ -223,6 +263,7 @@ void completeWorksheetValues(ValuesMap& values, const ExplainInfo& info) {
         completeSeriesRow(values);
     else if (info.topParallel)
         completeTopParallel(values, info.group);
+    completeNodePowers(values, info.capacitiveBranches);
 }
 
 std::string circuitWorksheet(ValuesMap& values, const std::set<std::string>& givenKeys,

@@ -15,7 +15,8 @@
 namespace fl {
 
 // Adds the totals the tables and figures read (AC only): a series row's R_tot and X_tot from
-// its components, a top parallel group's R_tot and X_tot from Z and φ.
+// its components, a top parallel group's R_tot and X_tot from Z and φ, and the powers of every
+// part (completeNodePowers).
 void completeWorksheetValues(ValuesMap& values, const ExplainInfo& info);
 
 // The sheet's HTML; registers the two circuit pictures and the figures with the sheet images.

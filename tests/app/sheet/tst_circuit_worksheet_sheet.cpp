@@ -19,6 +19,7 @@
 #include "explain/explain_keys.h"
 #include "sheet/sheet_styles.h"
 #include "sheet/sheet_view.h"
+#include "solve/circuit_solve.h"
 #include "theme/theme.h"
 
 namespace {
@@ -108,6 +109,39 @@ std::string dcParallel(int n) {
     return worksheet("dc", {node("P", "p", std::move(branches))}, given);
 }
 
+// A circuit with typed values at 230 V, 50 Hz, solved by the circuit solver; its worksheet.
+std::string solvedAc(std::vector<fl::CNodePtr> row) {
+    fl::Circuit c;
+    c.mode = "ac";
+    c.root = node("S", "root", std::move(row));
+    c.src["U"] = "230";
+    c.src["f"] = "50";
+    fl::setCurrentCircuit(c);
+    fl::renumberCircuit();
+    return fl::solveCurrentCircuit().worksheet;
+}
+
+fl::CNodePtr part(const std::string& kind, const std::string& id, const std::string& value,
+                  const std::string& ownR = "") {
+    fl::CNodePtr n = node(kind, id);
+    n->value = value;
+    n->ownR = ownR;
+    return n;
+}
+
+// R 100 Ω, L 0,2 H and C 20 µF in series.
+std::string acSeriesRlc() {
+    return solvedAc({part("R", "n1", "100"), part("L", "n2", "0.2"), part("C", "n3", "20u")});
+}
+
+// R1 before a coil with its own resistance parallel with R2 + C1.
+std::string acNested() {
+    return solvedAc({part("R", "n1", "20"),
+                     node("P", "n2",
+                          {part("L", "n3", "0.1", "5"),
+                           node("S", "n4", {part("R", "n5", "30"), part("C", "n6", "47u")})})});
+}
+
 } // namespace
 
 class TestCircuitWorksheetSheet : public QObject {
@@ -188,6 +222,74 @@ private slots:
         for (int y = 0, k = 1; !dir.isEmpty() && y < view.height(); y += 1200, ++k)
             QVERIFY(view.grab(QRect(0, y, view.width(), 1200))
                         .save(QDir(dir).filePath(QString("%1-%2.png").arg(file).arg(k))));
+    }
+
+    void powerTableShowsEveryPart_data() {
+        QTest::addColumn<bool>("nested");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("series light") << false << 1 << 1.0;
+        QTest::newRow("series dark") << false << 2 << 1.0;
+        QTest::newRow("nested light") << true << 1 << 1.0;
+        QTest::newRow("nested dark") << true << 2 << 1.0;
+        QTest::newRow("nested dark 130") << true << 2 << 1.3;
+    }
+    // Every part has its row in "Effekt i hver gren", and a group's members stand visibly
+    // indented under it.
+    void powerTableShowsEveryPart() {
+        QFETCH(bool, nested);
+        QFETCH(int, mode);
+        QFETCH(double, scale);
+        app::setThemeMode(mode);
+        app::setTextScale(scale);
+        const auto reset = qScopeGuard([] { app::setTextScale(1.0); });
+        app::SheetView view;
+        // As wide as the sheet on the circuit page of a 1280 px window.
+        view.resize(900, 100);
+        view.setProvider(nested ? acNested : acSeriesRlc);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        QTextDocument* doc = view.document();
+        const QTextCursor head = doc->find("Effekt i hver gren");
+        QVERIFY(!head.isNull());
+        const QTextCursor whole =
+            doc->find("Hele kredsen", head, QTextDocument::FindCaseSensitively);
+        const QTextCursor end = doc->find("faseforskudt.", head);
+        QVERIFY(!whole.isNull() && !end.isNull());
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+        if (!dir.isEmpty()) {
+            const int top = view.cursorRect(head).top() - 12;
+            const int bottom = view.cursorRect(end).bottom() + 12;
+            QVERIFY(view.grab(QRect(0, top, view.width(), bottom - top))
+                        .save(QDir(dir).filePath(QString("power-table-%1-%2-%3.png")
+                                                     .arg(nested ? "nested" : "series")
+                                                     .arg(mode == 2 ? "dark" : "light")
+                                                     .arg(scale * 100))));
+        }
+        const QStringList rows = nested ? QStringList{"R1 modstand",
+                                                      "Parallelgruppe A",
+                                                      "L1 spole i parallelgruppe A",
+                                                      "Seriegruppe B i parallelgruppe A",
+                                                      "R2 modstand i seriegruppe B",
+                                                      "C1 kondensator i seriegruppe B"}
+                                        : QStringList{"R1 modstand", "L1 spole", "C1 kondensator"};
+        // A found cursor stands at the end of the match: measure at its start.
+        const auto startOf = [&](const QTextCursor& c) {
+            QTextCursor at(c);
+            at.setPosition(c.selectionStart());
+            return view.cursorRect(at).left();
+        };
+        const int left = startOf(whole);
+        for (const QString& row : rows) {
+            const QTextCursor at = doc->find(row, whole);
+            QVERIFY2(!at.isNull() && at.position() < end.position(), qPrintable(row));
+            const int depth = row.count(" i ");
+            const int x = startOf(at);
+            // 16 px a level: well past the column's edge, never back at it.
+            QVERIFY2(depth == 0 ? std::abs(x - left) <= 2 : x >= left + 12 * depth,
+                     qPrintable(QString("%1: %2 against %3").arg(row).arg(x).arg(left)));
+        }
     }
 
     // A long run of like branch steps shows as one step with a row per branch; every

@@ -308,7 +308,7 @@ TEST_F(ExplainTest, AcWorksheetTables) {
     EXPECT_TRUE(has(html, "<td>22 µF</td>"));
     EXPECT_TRUE(has(html, "<td>0,1 H</td>"));
     EXPECT_TRUE(has(html, "\"kap.\" betyder, at gruppen er kapacitiv"));
-    // Power table: root row, then R1 and L1 (known P_), the group without P_A left out.
+    // Power table: the root row first, then the parts.
     const auto p = positions(html, {"Effekt i hver gren", "<td>Hele kredsen</td><td>kapacitiv</td>",
                                     "φ og Q står som positive tal"});
     EXPECT_GE(p[0], 0);
@@ -318,9 +318,11 @@ TEST_F(ExplainTest, AcWorksheetTables) {
     // Totals grid sits before the table.
     EXPECT_LT(html.find("<table class=\"kvgrid\""), html.find("<th>Værdi</th>"));
 
-    // Without any branch power the table is left out, even with P known.
+    // Without any branch power the table is left out, even with P known (nor can the sheet
+    // find one: no part's current is known).
     s.values.erase("P_R1");
     s.values.erase("P_L1");
+    s.values.erase("I");
     EXPECT_FALSE(has(s.write(), "Effekt i hver gren"));
 }
 

@@ -1,7 +1,8 @@
 // Drawn circuits solved end to end against an independent complex nodal analysis: each circuit
 // is built with every value, the task's givens are read off the nodal analysis, the unknown
 // values are blanked, and the solve must find them again with every current and voltage, the
-// meter readings included, and report no failed check.
+// meter readings included, and report no failed check; its worksheet's power table must have a
+// row for every part and add up to the circuit's complex power.
 
 #include "core/sheet_images.h"
 #include "core/text_util.h"
@@ -9,7 +10,10 @@
 #include "solve_fixture.h"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
+#include <optional>
+#include <regex>
 
 using fl::CNodePtr;
 
@@ -51,6 +55,84 @@ int searchedCount(const fl::CircuitSolution& s) {
 
 bool close(double got, double want, double rel = 1e-6) {
     return std::abs(got - want) <= rel * std::max(std::abs(want), 1e-9);
+}
+
+// A number as a table cell shows it ("379,27 W", "−0,5", "2,6·10⁻⁴ W"); NaN for "—".
+double cellNumber(std::string text) {
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"−", "-"}, {",", "."}})
+        for (auto at = text.find(from); at != std::string::npos; at = text.find(from))
+            text.replace(at, from.size(), to);
+    double x = NAN;
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), x);
+    std::string rest = text.substr(std::size_t(read.ptr - text.data()));
+    if (rest.rfind("·10", 0) != 0)
+        return x;
+    static const std::vector<std::string> digits{"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    rest.erase(0, std::string("·10").size());
+    int sign = 1, exponent = 0;
+    if (rest.rfind("⁻", 0) == 0)
+        sign = -1, rest.erase(0, std::string("⁻").size());
+    for (bool more = true; more;) {
+        more = false;
+        for (int d = 0; d < 10; ++d)
+            if (rest.rfind(digits[d], 0) == 0) {
+                exponent = exponent * 10 + d;
+                rest.erase(0, digits[d].size());
+                more = true;
+            }
+    }
+    return x * std::pow(10.0, sign * exponent);
+}
+
+// One row of the worksheet's power table, with how deep its first cell is indented.
+struct PowerRow {
+    int depth = 0;
+    std::string title, type;
+    double cosphi = NAN, phi = NAN, p = NAN, q = NAN, s = NAN;
+    // Q with the sign the type column gives it: capacitive counts minus.
+    double signedQ() const { return type == "kapacitiv" ? -q : q; }
+};
+
+std::vector<PowerRow> powerTable(const std::string& html, std::string& caption) {
+    std::vector<PowerRow> rows;
+    const std::size_t head = html.find("<h3 class=\"sh\">Effekt i hver gren</h3>");
+    if (head == std::string::npos)
+        return rows;
+    const std::size_t end = html.find("</table>", head);
+    const std::size_t capAt = html.find("<p class=\"crumb\">", end) + 17;
+    caption = html.substr(capAt, html.find("</p>", capAt) - capAt);
+    const std::string table = html.substr(head, end - head);
+    static const std::regex row("<tr>(.*?)</tr>"), cell("<td[^>]*>(.*?)</td>");
+    for (auto r = std::sregex_iterator(table.begin(), table.end(), row);
+         r != std::sregex_iterator(); ++r) {
+        const std::string body = (*r)[1];
+        std::vector<std::string> cells;
+        for (auto c = std::sregex_iterator(body.begin(), body.end(), cell);
+             c != std::sregex_iterator(); ++c)
+            cells.push_back((*c)[1]);
+        if (cells.size() != 7)
+            continue; // the header
+        PowerRow pr;
+        pr.title = cells[0];
+        // Indented 16 px a level past the cell's own 9 px.
+        const std::string tag = (*r).str().substr(4, (*r).str().find('>', 4) - 4);
+        static const std::regex pad("padding-left:(\\d+)px");
+        if (std::smatch m; std::regex_search(tag, m, pad))
+            pr.depth = (std::stoi(m[1]) - 9) / 16;
+        pr.type = cells[1];
+        pr.cosphi = cellNumber(cells[2]);
+        pr.phi = cellNumber(cells[3]);
+        pr.p = cellNumber(cells[4]);
+        pr.q = cellNumber(cells[5]);
+        pr.s = cellNumber(cells[6]);
+        rows.push_back(std::move(pr));
+    }
+    return rows;
+}
+
+// The table shows five significant digits: a sum of shown numbers agrees within their rounding.
+bool sumAgrees(double sum, double sumOfSizes, double want) {
+    return std::abs(sum - want) <= 1e-4 * sumOfSizes + 1e-9;
 }
 
 } // namespace
@@ -317,8 +399,69 @@ protected:
              },
              {},
              {}},
+            {"AC R-L series 100 ohm, 0.2 H",
+             "ac",
+             230,
+             [] {
+                 return std::vector{R("100"), L("0.2")};
+             },
+             {},
+             {}},
+            {"AC R-L-C series",
+             "ac",
+             230,
+             [] {
+                 return std::vector{R("100"), L("0.2"), C("20u")};
+             },
+             {},
+             {}},
+            {"AC R1 parallel with L1 + R2",
+             "ac",
+             230,
+             [] {
+                 return std::vector{P({R("100"), S({L("0.2"), R("50")})})};
+             },
+             {},
+             {}},
+            {"AC nested: R1 before a lossy coil parallel with R2 + C1",
+             "ac",
+             230,
+             [] {
+                 return std::vector{R("20"), P({L("0.1", "5"), S({R("30"), C("47u")})})};
+             },
+             {},
+             {}},
+            {"AC capacitive branch parallel with a resistor",
+             "ac",
+             230,
+             [] {
+                 return std::vector{P({R("100"), S({R("40"), C("33u")})})};
+             },
+             {},
+             {}},
+            {"AC parallel, resistor from the current",
+             "ac",
+             230,
+             [] {
+                 return std::vector{P({R("100"), L("0.3")})};
+             },
+             {{"I", ""}},
+             {"R1"}},
+            {"AC groups two deep in series with a lossy coil",
+             "ac",
+             400,
+             [] {
+                 return std::vector{L("0.05", "2"),
+                                    P({S({R("30"), P({L("0.2"), C("10u")})}), C("15u")}), R("10")};
+             },
+             {},
+             {}},
         };
     }
+
+    static void checkPowerTable(const CrossCase& cc, const Nodal& truth,
+                                const std::map<std::string, double>& built,
+                                const fl::CircuitSolution& s);
 
     // Draws the case as the task states it: the givens read off the nodal analysis, the
     // unknowns left out. Returns the nodal analysis and fills the values left out.
@@ -405,5 +548,153 @@ TEST_F(SolveCrossCheck, EveryCurrentAndVoltageAgreesWithNodalAnalysis) {
             EXPECT_TRUE(close(fl::valueOrNaN(s.values, key), want))
                 << key << " = " << fl::valueOrNaN(s.values, key) << ", nodal " << want;
         });
+        checkPowerTable(cc, truth, built, s);
     }
+}
+
+// The power table "Effekt i hver gren" of every case: each part (component, group, meter with an
+// internal resistance) has one row, a member sits indented under its own group, each part's P
+// and Q are what its own current and impedance give in the nodal analysis (Q minus when
+// capacitive), and the rows add up as the caption says: the outermost rows to the whole
+// circuit's U · I*, a group's members to the group. A direct-current sheet has no such table.
+void SolveCrossCheck::checkPowerTable(const CrossCase& cc, const Nodal& truth,
+                                      const std::map<std::string, double>& built,
+                                      const fl::CircuitSolution& s) {
+    std::string caption;
+    const std::vector<PowerRow> rows = powerTable(s.worksheet, caption);
+    if (std::string(cc.mode) == "dc") {
+        EXPECT_TRUE(rows.empty());
+        EXPECT_EQ(s.worksheet.find("Effekt i hver gren"), std::string::npos);
+        return;
+    }
+    const double omega = 2 * M_PI * 50;
+    // A part's impedance from the values it was drawn with.
+    std::function<double(const CNodePtr&)> drawn = [&](const CNodePtr& n) {
+        if (built.count(n->label))
+            return built.at(n->label);
+        return n->value.rfind("=", 0) == 0 ? drawn(byLabel(n->value.substr(1)))
+                                           : typedNumber(n->value);
+    };
+    auto impedance = [&](const CNodePtr& n) -> std::optional<Cx> {
+        if (fl::isMeter(n)) {
+            const double own = typedNumber(n->ownR);
+            return std::isfinite(own) ? std::optional<Cx>(own) : std::nullopt;
+        }
+        if (n->kind == "R")
+            return Cx(drawn(n));
+        if (n->kind == "C")
+            return Cx(0, -1 / (omega * drawn(n)));
+        const double own = built.count("R_" + n->label) ? built.at("R_" + n->label)
+                           : n->ownR.empty()            ? 0
+                                                        : typedNumber(n->ownR);
+        return Cx(own, omega * drawn(n));
+    };
+
+    // What every part takes, from its own current; groups as U · I* across them.
+    std::map<std::string, Cx> power;
+    Cx parts = 0;
+    fl::forEachNode(root(), [&](const CNodePtr& n) {
+        if (n->id == "root" || (n->isGroup && n->children.empty()))
+            return;
+        const Nodal::Quantity& q = truth.quantities.at(n->label);
+        if (n->isGroup) {
+            power[n->label] = q.u * std::conj(q.i);
+            return;
+        }
+        const auto z = impedance(n);
+        if (!z)
+            return; // an ideal meter takes nothing
+        const Cx own = std::norm(q.i) * *z;
+        EXPECT_LT(std::abs(own - q.u * std::conj(q.i)), 1e-9 * std::abs(own) + 1e-9) << n->label;
+        power[n->label] = own;
+        parts += own;
+    });
+    const Nodal::Quantity& whole = truth.quantities.at("");
+    const Cx total = whole.u * std::conj(whole.i);
+    EXPECT_LT(std::abs(parts - total), 1e-9 * std::abs(total));
+
+    // The values found for every part, to full precision.
+    for (const auto& [label, pq] : power) {
+        SCOPED_TRACE(label);
+        const double p = pq.real(), q = std::abs(pq.imag()), size = std::abs(pq);
+        const double tol = 1e-6 * size + 1e-9;
+        EXPECT_NEAR(fl::valueOrNaN(s.values, "P_" + label), p, tol);
+        EXPECT_NEAR(fl::valueOrNaN(s.values, "Q_" + label), q, tol);
+        EXPECT_NEAR(fl::valueOrNaN(s.values, "S_" + label), size, tol);
+        EXPECT_NEAR(fl::valueOrNaN(s.values, "cosphi_" + label), p / size, 1e-6);
+        EXPECT_NEAR(std::abs(fl::valueOrNaN(s.values, "phi_" + label)),
+                    std::atan2(q, p) * 180 / M_PI, 1e-5);
+    }
+
+    // The rows in walk order: the whole circuit, then every part but a group that is the
+    // root's only member (the whole circuit itself).
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].title, "Hele kredsen");
+    EXPECT_EQ(rows[0].depth, 0);
+    EXPECT_TRUE(sumAgrees(rows[0].p, rows[0].p, total.real())) << rows[0].p;
+    EXPECT_TRUE(sumAgrees(rows[0].signedQ(), rows[0].q, total.imag())) << rows[0].q;
+    std::vector<std::pair<CNodePtr, int>> want;
+    const std::function<void(const CNodePtr&, int)> walk = [&](const CNodePtr& g, int depth) {
+        for (const auto& c : g->children) {
+            if (!power.count(c->label))
+                continue;
+            want.push_back({c, depth});
+            if (c->isGroup)
+                walk(c, depth + 1);
+        }
+    };
+    const CNodePtr& r = root();
+    if (r->children.size() == 1 && r->children[0]->isGroup)
+        walk(r->children[0], 0);
+    else
+        walk(r, 0);
+    ASSERT_EQ(rows.size(), want.size() + 1) << s.worksheet;
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        const auto& [n, depth] = want[k];
+        const PowerRow& row = rows[k + 1];
+        SCOPED_TRACE(row.title);
+        EXPECT_EQ(row.title.rfind(fl::nodeTitle(n), 0), 0u);
+        EXPECT_EQ(row.depth, depth);
+        const Cx pq = power.at(n->label);
+        const double scale = std::abs(pq);
+        EXPECT_TRUE(sumAgrees(row.p, scale, pq.real())) << row.p << " vs " << pq.real();
+        EXPECT_TRUE(sumAgrees(row.signedQ(), scale, pq.imag()))
+            << row.type << " " << row.q << " vs " << pq.imag();
+        EXPECT_TRUE(sumAgrees(row.s, scale, scale)) << row.s;
+        EXPECT_NEAR(row.cosphi, pq.real() / scale, 1e-4);
+        EXPECT_NEAR(row.phi, std::atan2(std::abs(pq.imag()), pq.real()) * 180 / M_PI, 1e-2);
+        if (std::abs(pq.imag()) < 1e-6 * scale) {
+            EXPECT_EQ(row.type, "ohmsk");
+        }
+        // A member names its group.
+        if (depth > 0) {
+            EXPECT_NE(row.title.find("<span class=\"crumb\">i "), std::string::npos);
+        }
+    }
+
+    // The caption's rule, read off the table: the outermost rows give the whole circuit,
+    // the rows indented right under a group give that group.
+    auto membersOf = [&](std::size_t at) {
+        double p = 0, q = 0, sizes = 0;
+        const int depth = at == 0 ? -1 : rows[at].depth;
+        for (std::size_t k = at + 1; k < rows.size() && rows[k].depth > depth; ++k)
+            if (rows[k].depth == depth + 1) {
+                p += rows[k].p;
+                q += rows[k].signedQ();
+                sizes += rows[k].s;
+            }
+        EXPECT_TRUE(sumAgrees(p, sizes, rows[at].p)) << rows[at].title << ": " << p;
+        EXPECT_TRUE(sumAgrees(q, sizes, rows[at].signedQ())) << rows[at].title << ": " << q;
+    };
+    bool grouped = false;
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        if (k == 0 || (k + 1 < rows.size() && rows[k + 1].depth > rows[k].depth)) {
+            membersOf(k);
+            grouped = grouped || k > 0;
+        }
+    EXPECT_EQ(caption.find("φ og Q står som positive tal. "), 0u) << caption;
+    EXPECT_NE(caption.find(grouped ? "læg derfor aldrig en gruppe sammen med sine egne dele"
+                                   : "Delenes P lagt sammen giver hele kredsens P"),
+              std::string::npos)
+        << caption;
 }
