@@ -25,6 +25,7 @@
 #include "shell/crash/crash_log.h"
 #include "shell/return_key.h"
 #include "shell/server/class_settings.h"
+#include "theme/list_popup.h"
 #include "theme/theme.h"
 #include "theme/theme_style.h"
 
@@ -46,6 +47,7 @@ void configureApplication(QApplication& application) {
     if (!loadQtTranslations(application))
         qWarning("Qt's Danish translations are missing; its dialogs stay in English");
     letReturnPressButtons(application);
+    fitListPopups(application);
 }
 
 bool loadQtTranslations(QApplication& application) {

@@ -15,8 +15,8 @@ namespace app {
 // Before the application object exists: fractional screen scales are passed through.
 void prepareApplication();
 
-// Name, style, font, number locale, Qt's Danish texts and the Return key of the application;
-// call right after it is made.
+// Name, style, font, number locale, Qt's Danish texts, the Return key and the drop-down lists of
+// the application; call right after it is made.
 void configureApplication(QApplication& application);
 
 // Puts Qt's own Danish texts (dialogs, standard buttons) in force; false when they are not

@@ -33,6 +33,7 @@
 #include "learn/ovelser_page.h"
 #include "learn/practice_stats.h"
 #include "learn/topics.h"
+#include "list_fit.h"
 #include "pages/formula_page.h"
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
@@ -263,6 +264,16 @@ QStringList clipped(app::Page* page) {
     return faults;
 }
 
+// Every drop-down under root opened as a student opens it: its entries whole, and all of them in
+// view where the screen has room.
+QStringList cutLists(QWidget* root) {
+    QStringList faults;
+    for (QComboBox* box : root->findChildren<QComboBox*>())
+        faults << shelltest::openedListFaults(box,
+                                              QStringLiteral("list \"%1\"").arg(box->itemText(0)));
+    return faults;
+}
+
 // The results strip above the pages: every chip shown lies whole inside it and is as wide as
 // its text needs, and the newest, the first, is among them.
 QStringList cutResults(const app::MainWindow& window) {
@@ -483,25 +494,29 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("textSize");
         QTest::addColumn<bool>("formulas");
+        QTest::addColumn<bool>("dark");
         // Both windows at every text size. The formula pages, which differ only in their
         // sheets, in the narrowest window at every size and in the usual one at the largest,
-        // where the step bar's text first ran out of it.
+        // where the step bar's text first ran out of it. The narrow window in the dark theme,
+        // which changes no width but whose drop-down lists are opened too.
         for (int textSize = 0; textSize < 3; ++textSize) {
-            QTest::addRow("1024x700, text size %d", textSize)
-                << QSize(1024, 700) << textSize << true;
+            QTest::addRow("1024x700, text size %d, dark", textSize)
+                << QSize(1024, 700) << textSize << true << true;
             QTest::addRow("1280x860, text size %d", textSize)
-                << QSize(1280, 860) << textSize << (textSize == 2);
+                << QSize(1280, 860) << textSize << (textSize == 2) << false;
         }
     }
 
     // Every page at every text size, formula pages with a solved sheet in step mode: the
     // content reflows into the view instead of running out of it. The learning pages with
     // circuit tasks: figures never drawn smaller than at 100 %, and in the usual window the
-    // question, the answer field and the exam's clock in view.
+    // question, the answer field and the exam's clock in view. Every drop-down, the settings'
+    // own among them, opens with all its entries whole.
     void nothingReachesPastTheRightEdge() {
         QFETCH(QSize, size);
         QFETCH(int, textSize);
         QFETCH(bool, formulas);
+        QFETCH(bool, dark);
         // Aluminium is not made in 1,5 mm²: the voltage-drop pages ask for the missing values.
         for (const char* key : {"sf1_mat", "sf3_mat"})
             fl::KeyValueStore::instance().set(key, fl::JsonValue(std::string("al")));
@@ -521,7 +536,7 @@ private slots:
         // The text size set as the start-up sets a stored one, so the window is built and
         // styled once, at that size.
         app::setTextScale(std::array{1.0, 1.15, 1.3}.at(textSize));
-        app::applyTheme();
+        app::setThemeMode(dark ? 2 : 1);
         app::MainWindow window;
         QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("textSize"))->currentIndex(),
                  textSize);
@@ -560,6 +575,8 @@ private slots:
             const QString name = QString::fromStdString(id);
             for (const QString& fault : clipped(page.get()))
                 faults << name + QStringLiteral(": ") + fault;
+            for (const QString& fault : cutLists(page.get()))
+                faults << name + QStringLiteral(": ") + fault;
             if (learning)
                 for (const QString& fault : learningFaults(page.get(), size == QSize(1280, 860)))
                     faults << name + QStringLiteral(", ") + fault;
@@ -574,6 +591,15 @@ private slots:
             settle();
             for (const QString& fault : clipped(page.get()))
                 faults << name + QStringLiteral(" (alle trin): ") + fault;
+        }
+        // The settings' own lists, the text size among them.
+        {
+            const shelltest::QuietPopups quiet;
+            auto* settings = window.findChild<QFrame*>(QStringLiteral("popover"));
+            window.findChild<QPushButton*>(QStringLiteral("gear"))->click();
+            for (const QString& fault : cutLists(settings))
+                faults << QStringLiteral("settings: ") + fault;
+            settings->hide();
         }
         // Results as a calculation offers them, the newest first in the strip.
         for (int i = 1; i <= 8; ++i)

@@ -20,8 +20,10 @@
 #include <QtTest>
 
 #include "core/palette.h"
+#include "list_fit.h"
 #include "painted_contrast.h"
 #include "shell_fixture.h"
+#include "theme/list_popup.h"
 #include "theme/theme.h"
 #include "theme/theme_style.h"
 #include "theme/theme_templates.h"
@@ -249,6 +251,62 @@ private slots:
                            menu.actionGeometry(menu.actions().at(2)), "menu");
             menu.close();
         }
+    }
+
+    void listsOpenWhole_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<bool>("atFoot");
+        struct Case {
+            const char* name;
+            int entries, chosen;
+            bool atFoot;
+        };
+        // Three entries fit anywhere; sixty are more than the screen holds.
+        const Case cases[] = {
+            {"3, first chosen", 3, 0, false},        {"3, last chosen", 3, 2, false},
+            {"3, at the screen's foot", 3, 2, true}, {"60, first chosen", 60, 0, false},
+            {"60, middle chosen", 60, 30, false},    {"60, last chosen", 60, 59, true},
+        };
+        for (const int mode : {1, 2})
+            for (const double scale : {1.0, 1.3})
+                for (const Case& c : cases)
+                    QTest::addRow("%s, %d %%, %s", mode == 2 ? "dark" : "light",
+                                  int(std::lround(scale * 100)), c.name)
+                        << mode << scale << c.entries << c.chosen << c.atFoot;
+    }
+
+    // A drop-down opened by a click, which focuses it and so changes its padding: every entry
+    // whole and in view where the screen has room; otherwise the chosen one in view and no
+    // entry cut, at the top, at the bottom or by the scroll arrows.
+    void listsOpenWhole() {
+        QFETCH(int, mode);
+        QFETCH(double, scale);
+        QFETCH(int, entries);
+        QFETCH(int, chosen);
+        QFETCH(bool, atFoot);
+        useThemedFusion();
+        app::fitListPopups(*qApp);
+        app::setTextScale(scale);
+        app::setThemeMode(mode);
+        QWidget window;
+        auto* rows = new QVBoxLayout(&window);
+        auto* box = new QComboBox(&window);
+        for (int i = 1; i <= entries; ++i)
+            box->addItem(QStringLiteral("Størst valg nr. %1").arg(i));
+        box->setCurrentIndex(chosen);
+        rows->addWidget(box);
+        window.resize(300, 60);
+        const QRect screen = window.screen()->availableGeometry();
+        window.move(screen.left() + 20, atFoot ? screen.bottom() - 90 : screen.top() + 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int needed = entries * box->view()->sizeHintForRow(0);
+        QCOMPARE(needed > screen.height(), entries == 60);
+        const QStringList faults = shelltest::openedListFaults(box, QStringLiteral("list"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // The style sheet's notices and status words: boxes and words in the theme's colours that
