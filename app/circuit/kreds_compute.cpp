@@ -59,6 +59,8 @@ void KredsPage::compute() {
         // The producer works on the drawing as it is now, also when a theme change runs it
         // again after later edits or on another page's circuit.
         const fl::Circuit snapshot = fl::cloneCircuit(fl::currentCircuit());
+        sheetDrawing = drawingText(snapshot);
+        sheetIsTask = false;
         const bool guideSheet = guide;
         resultArea->setProvider([snapshot, warnings, message, guideSheet]() -> std::string {
             try {
@@ -95,11 +97,34 @@ void KredsPage::showTaskSheet() {
     messagePanel->hide();
     resultArea->clear();
     const fl::Circuit snapshot = fl::cloneCircuit(fl::currentCircuit());
+    sheetDrawing = drawingText(snapshot);
+    sheetIsTask = true;
     resultArea->setProvider([snapshot]() -> std::string {
         BorrowedCircuit borrowed(snapshot);
         return fl::circuitTaskSheet();
     });
     scrollToLater(resultArea);
+}
+
+void KredsPage::markEarlierSheet() {
+    if (resultArea->view()->html.empty())
+        return;
+    if (drawingText(fl::currentCircuit()) == sheetDrawing) {
+        resultArea->markOutdated({}, {});
+        return;
+    }
+    const char* what = sheetIsTask ? "Opgavearket herunder viser"
+                       : guide     ? "Fremgangsmåden herunder hører til"
+                                   : "Regnearket herunder er regnet for";
+    const char* pressed = sheetIsTask ? "Opgaveark" : guide ? "Vis fremgangsmåden" : "Beregn";
+    const char* redo = sheetIsTask ? "Lav opgavearket igen"
+                       : guide     ? "Vis fremgangsmåden igen"
+                                   : "Beregn igen";
+    resultArea->markOutdated(
+        toQ(std::string("<b>Kredsløbet er ændret.</b> ") + what +
+            " kredsløbet, som det så ud, da du trykkede <b>" + pressed + "</b>." +
+            (sheetIsTask || guide ? "" : " Tallene passer ikke til tegningen nu.")),
+        toQ(redo));
 }
 
 void KredsPage::handleFix(const QString& href) {
@@ -152,6 +177,11 @@ bool KredsPage::openElsewhere(const fl::Circuit& circuit, const QString& title) 
     fl::setCircuitMode(acKind ? "ac" : "dc");
     fl::setCurrentCircuit(circuit);
     fl::saveCurrentCircuit();
+    // Opened there as if there: the sheet of the drawing it replaces goes.
+    if (auto* there = qobject_cast<KredsPage*>(mainWindow->cachedPage(toQ(target)))) {
+        there->resultArea->clear();
+        there->messagePanel->hide();
+    }
     mainWindow->navigate(toQ(target));
     return true;
 }

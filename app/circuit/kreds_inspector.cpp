@@ -164,6 +164,7 @@ void KredsPage::sourceEdited(const std::string& key, const QString& text) {
     // The picture shows the source's voltage and frequency and the total current.
     if (key == "U" || key == "f" || key == "I")
         circuitView->refresh();
+    markEarlierSheet();
 }
 
 } // namespace app

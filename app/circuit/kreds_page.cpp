@@ -40,6 +40,14 @@ KredsPage::KredsPage(MainWindow* window, bool guide, bool ac)
     resultArea->hide();
     connect(resultArea->view(), &SheetView::contentChanged, this,
             [this] { resultArea->setVisible(!resultArea->view()->html.empty()); });
+    connect(resultArea, &ResultArea::redoRequested, this, [this] {
+        // The note's button goes with the mark; the keyboard carries on from the page's own.
+        primaryButton->setFocus();
+        if (sheetIsTask)
+            showTaskSheet();
+        else
+            runCompute();
+    });
 
     refreshSavedList();
     render();
@@ -153,6 +161,7 @@ void KredsPage::render() {
     buildInspector();
     buildSourcePanel();
     rebuildTable();
+    markEarlierSheet();
 }
 
 void KredsPage::clearLayout(QLayout* layout) {

@@ -74,6 +74,9 @@ private:
     void runCompute();
     void compute();
     void showTaskSheet();
+    // Marks the sheet on show as the earlier drawing's while the drawing differs from the one it
+    // was made for; lifts the mark when the drawing is that one again.
+    void markEarlierSheet();
     void handleFix(const QString& href);
     bool openElsewhere(const fl::Circuit& circuit, const QString& title);
     void showMessage();
@@ -106,6 +109,8 @@ private:
     bool ac;
     bool stale = false;                 // settings or theme changed while hidden
     std::vector<std::string> keptAside; // message boxes not yet shown
+    std::string sheetDrawing;           // what the sheet on show was made for (drawingText)
+    bool sheetIsTask = false;           // that sheet is the task sheet
     Card* card = nullptr;
     CircuitEditor* circuitView = nullptr;
     QLabel* emptyHint = nullptr;

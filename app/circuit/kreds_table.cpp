@@ -358,6 +358,7 @@ void KredsPage::cellEdited(QWidget* editor, const std::string& nodeId, const std
     fl::saveCurrentCircuit();
     if (key == "v" || key == "r")
         circuitView->refresh();
+    markEarlierSheet();
 }
 
 } // namespace app

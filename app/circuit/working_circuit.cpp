@@ -14,12 +14,14 @@ bool worthKeeping(const fl::Circuit& circuit) {
            !only.givenI.empty() || !only.givenP.empty() || !only.ownR.empty();
 }
 
+std::string drawingText(const fl::Circuit& circuit) {
+    fl::JsonValue json = fl::circuitToJson(circuit);
+    json.asObject().erase("sel");
+    return json.dump(0);
+}
+
 bool sameDrawing(const fl::Circuit& a, const fl::Circuit& b) {
-    fl::JsonValue ja = fl::circuitToJson(a);
-    fl::JsonValue jb = fl::circuitToJson(b);
-    ja.asObject().erase("sel");
-    jb.asObject().erase("sel");
-    return ja.dump(0) == jb.dump(0);
+    return drawingText(a) == drawingText(b);
 }
 
 std::string kindName(const std::string& kind) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "circuit/circuit_model.h"
 
 namespace app {
@@ -23,6 +25,8 @@ private:
 // Whether a drawing holds anything worth a question before it is replaced: more than the one
 // blank resistor of a fresh start.
 bool worthKeeping(const fl::Circuit& circuit);
+// The drawing and its values as text, the selection aside: equal texts, equal circuits.
+std::string drawingText(const fl::Circuit& circuit);
 // The same drawing and values, the selection aside.
 bool sameDrawing(const fl::Circuit& a, const fl::Circuit& b);
 // The Danish name of a node kind; an unknown kind names itself.

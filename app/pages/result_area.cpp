@@ -1,12 +1,18 @@
 #include "pages/result_area.h"
 
+#include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/palette.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
+#include "theme/theme.h"
 #include "widgets/page_dialogs.h"
 #include "widgets/pdf_button.h"
 #include "widgets/sheet_box.h"
@@ -14,10 +20,60 @@
 
 namespace app {
 
+namespace {
+
+// A veil of the panel's colour over a sheet that no longer matches what it was made for: still
+// legible, plainly set back. Clicks pass through to the sheet.
+class Veil : public QWidget {
+public:
+    explicit Veil(QWidget* over) : QWidget(over->parentWidget()), over(over) {
+        setObjectName(QStringLiteral("outdatedVeil"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        over->installEventFilter(this);
+        hide();
+    }
+
+    void cover(bool on) {
+        if (on) {
+            setGeometry(over->geometry());
+            raise();
+        }
+        setVisible(on);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+            setGeometry(over->geometry());
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QColor wash = toColor(fl::palette().panel); // read per paint: follows a theme switch
+        wash.setAlphaF(0.55);
+        QPainter(this).fillRect(rect(), wash);
+    }
+
+private:
+    QWidget* over;
+};
+
+} // namespace
+
 ResultArea::ResultArea(MainWindow* mainWindow, const QString& sheetTitle, QWidget* parent)
     : QWidget(parent), window(mainWindow), box(new SheetBox(this)), pdfBar(new QWidget(this)),
-      pdfButton(makePrimaryButton(QStringLiteral("Hent som PDF"), pdfBar)), title(sheetTitle) {
+      pdfButton(makePrimaryButton(QStringLiteral("Hent som PDF"), pdfBar)), note(new QFrame(this)),
+      noteText(makeLabel(QString(), note)), redoButton(makeButton(QString(), note)),
+      veil(new Veil(box->view)), title(sheetTitle) {
     pdfButton->setObjectName(QStringLiteral("pdf"));
+    note->setObjectName(QStringLiteral("outdated"));
+    auto* noteRow = new QHBoxLayout(note);
+    noteRow->setContentsMargins(12, 8, 8, 8);
+    noteRow->setSpacing(12);
+    noteRow->addWidget(noteText, 1);
+    noteRow->addWidget(redoButton, 0, Qt::AlignVCenter);
+    note->hide();
+    connect(redoButton, &QPushButton::clicked, this, &ResultArea::redoRequested);
     auto* bar = new QHBoxLayout(pdfBar);
     bar->setContentsMargins(8, 4, 8, 4);
     bar->addStretch(1);
@@ -27,6 +83,7 @@ ResultArea::ResultArea(MainWindow* mainWindow, const QString& sheetTitle, QWidge
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(note, 0);
     layout->addWidget(pdfBar, 0);
     layout->addWidget(box, 1);
 
@@ -42,23 +99,42 @@ SheetView* ResultArea::view() const {
 }
 
 void ResultArea::setProvider(std::function<std::string()> producer) {
+    markOutdated({}, {});
     box->view->setProvider(std::move(producer));
 }
 
 void ResultArea::setHtml(const std::string& html) {
+    markOutdated({}, {});
     box->view->setProvider([html] { return html; });
 }
 
 void ResultArea::clear() {
+    markOutdated({}, {});
     box->view->clear();
     pdfBar->hide();
 }
 
+void ResultArea::markOutdated(const QString& text, const QString& redoLabel) {
+    const bool on = !text.isEmpty() && !box->view->html.empty();
+    if (on) {
+        noteText->setText(text);
+        redoButton->setText(redoLabel);
+        redoButton->setVisible(!redoLabel.isEmpty());
+    }
+    note->setVisible(on);
+    static_cast<Veil*>(veil)->cover(on);
+    updatePdfBar();
+}
+
+bool ResultArea::outdated() const {
+    return !note->isHidden();
+}
+
 void ResultArea::updatePdfBar() {
     const std::string& html = box->view->html;
-    const bool show =
-        !html.empty() && (alwaysPdf || html.find("class=\"card sheet\"") != std::string::npos ||
-                          html.find("class=\"result\"") != std::string::npos);
+    const bool show = !outdated() && !html.empty() &&
+                      (alwaysPdf || html.find("class=\"card sheet\"") != std::string::npos ||
+                       html.find("class=\"result\"") != std::string::npos);
     pdfBar->setVisible(show);
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 
 namespace app {
@@ -30,12 +31,20 @@ public:
     void setHtml(const std::string& html);
     // Empties the view and hides the PDF bar.
     void clear();
+    // Marks the sheet on show as made for something that has changed since: a note with a
+    // button that makes it again (redoRequested) above it, the sheet veiled, and no PDF of it.
+    // New content takes the mark away; so does an empty text.
+    void markOutdated(const QString& text, const QString& redoLabel);
+    bool outdated() const;
 
     SheetBox* sheetBox() const { return box; }
     SheetView* view() const;
 
     // Set by pages whose every sheet is worth saving: the bar shows for any content.
     bool alwaysPdf = false;
+
+signals:
+    void redoRequested();
 
 private:
     void updatePdfBar();
@@ -45,6 +54,10 @@ private:
     SheetBox* box;
     QWidget* pdfBar;
     QPushButton* pdfButton;
+    QWidget* note;
+    QLabel* noteText;
+    QPushButton* redoButton;
+    QWidget* veil; // over the sheet while it is marked
     QString title;
 };
 

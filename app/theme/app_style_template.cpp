@@ -16,6 +16,8 @@ QFrame#header { background: @PANEL; border-bottom: 1px solid @LINE; }
 QFrame#statusbar { background: @PANEL; border-top: 1px solid @LINE; }
 QFrame#notice { background: @SOFT; border-bottom: 1px solid @LINE; }
 QFrame#notice QLabel { color: @TEXT; }
+QFrame#outdated { background: @SOFT; border: 1px solid @ACCENT; border-radius: 8px; }
+QFrame#outdated QLabel { color: @TEXT; background: transparent; }
 QLabel#brand { font-size: 13pt; font-weight: 600; }
 QLabel#mark { font-size: 8pt; color: @MUTED; }
 QLabel.crumb { color: @MUTED; font-size: 9pt; }

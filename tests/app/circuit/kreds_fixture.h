@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -68,6 +69,22 @@ inline void click(QWidget* page, const QString& text) {
     QPushButton* b = button(page, text);
     QVERIFY2(b, qPrintable(text));
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// The row that holds "Valgt:" and the edit buttons.
+inline QWidget* toolRowOf(QWidget* page) {
+    for (QLabel* l : page->findChildren<QLabel*>())
+        if (!l->isHidden() &&
+            (l->text().startsWith(QStringLiteral("Valgt:")) ||
+             l->text() == QStringLiteral("Klik på en komponent i tegningen for at vælge den.")))
+            return l->parentWidget();
+    return nullptr;
+}
+
+// "Slet" is also a saved-circuits button: edit buttons are looked for in the tool row.
+inline void clickTool(QWidget* page, const QString& text) {
+    QCoreApplication::processEvents();
+    click(toolRowOf(page), text);
 }
 
 inline app::CircuitEditor* editor(QWidget* page) {

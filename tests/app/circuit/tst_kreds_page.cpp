@@ -12,26 +12,10 @@ using namespace kredstest;
 
 namespace {
 
-QWidget* toolRowOf(app::KredsPage* page) {
-    // The row that holds "Valgt:" and the edit buttons.
-    for (QLabel* l : page->findChildren<QLabel*>())
-        if (!l->isHidden() &&
-            (l->text().startsWith(QStringLiteral("Valgt:")) ||
-             l->text() == QStringLiteral("Klik på en komponent i tegningen for at vælge den.")))
-            return l->parentWidget();
-    return nullptr;
-}
-
 QStringList editButtons(app::KredsPage* page) {
     QCoreApplication::processEvents();
     QWidget* row = toolRowOf(page);
     return row ? buttonTexts(row) : QStringList{QStringLiteral("<no row>")};
-}
-
-// "Slet" is also a saved-circuits button: edit buttons are looked for in the tool row.
-void clickTool(app::KredsPage* page, const QString& text) {
-    QCoreApplication::processEvents();
-    click(toolRowOf(page), text);
 }
 
 QString selectedLabel(app::KredsPage* page) {
