@@ -302,6 +302,9 @@ private slots:
                    "class=\"math\" align=\"middle\" src=\"m:0\"></td><td class=\"n\" "
                    "valign=\"middle\">Gang med <img class=\"math\" align=\"middle\" "
                    "src=\"m:1\"></td></tr></table>"));
+        // A formula cell that spans the note column as well.
+        QCOMPARE(b(app::alignFormulas("<td class=\"r\" colspan=\"2\">x</td>")),
+                 b("<td class=\"r\" colspan=\"2\" valign=\"middle\">x</td>"));
         // Figures, other cells and other classes stay as they are.
         const std::string other = "<img src=\"f:0\" width=\"10\" height=\"10\"><td class=\"ls\">"
                                   "<td class=\"stbadge\" width=\"34\" valign=\"top\">";
@@ -316,6 +319,8 @@ private slots:
         };
         const auto bare = "<tr><td class=\"l\">U</td><td class=\"m\">=</td><td "
                           "class=\"r\">2 V</td></tr>";
+        const auto spanning = "<tr><td class=\"l\">U</td><td class=\"m\">=</td><td "
+                              "class=\"r\" colspan=\"2\">2 V</td></tr>";
         const auto eqs = [](const std::string& rows) {
             return "<table class=\"eqs\">" + rows + "</table>";
         };
@@ -325,9 +330,12 @@ private slots:
         };
         const Case cases[] = {
             {eqs(row("") + row("")), eqs(std::string(bare) + bare)},
-            // One note with text keeps the column in its table only.
+            // One note with text keeps the column in its table only, and the formula of every
+            // other row spans it: Qt would share the table's width out to the column in every
+            // row, and a long formula line wrapped beside an empty note.
             {eqs(row("") + row("Formlen")) + eqs(row("")),
-             eqs(row("") + row("Formlen")) + eqs(bare)},
+             eqs(std::string(spanning) + row("Formlen")) + eqs(bare)},
+            {eqs(row("Formlen") + row("") + row("")), eqs(row("Formlen") + spanning + spanning)},
             // Other tables and a table inside a cell stay.
             {"<table class=\"data\">" + row("") + "</table>",
              "<table class=\"data\">" + row("") + "</table>"},
