@@ -99,9 +99,13 @@ bool isBlank(char32_t c) {
     return c == U' ' || c == U'\u00a0' || c == U'\n' || c == U'\r' || c == U'\t' || c == kEdge;
 }
 
+// Superscript digits and signs, as in "10⁻³".
+bool isSuperscript(char32_t c) {
+    return c == U'¹' || c == U'²' || c == U'³' || (c >= U'\u2070' && c <= U'\u207b');
+}
+
 bool isDigit(char32_t c) {
-    return (c >= U'0' && c <= U'9') || c == U'¹' || c == U'²' || c == U'³' ||
-           (c >= U'\u2070' && c <= U'\u2079');
+    return (c >= U'0' && c <= U'9') || (isSuperscript(c) && c != U'⁺' && c != U'⁻');
 }
 
 bool isLetter(char32_t c) {
@@ -127,11 +131,23 @@ bool followsFunction(const std::vector<Shown>& text, std::size_t k) {
     return word == "cos" || word == "sin" || word == "tan";
 }
 
+// "1,5 · 10³": the blank after the dot between a number and a power of ten, which read as one
+// number.
+bool beforePowerOfTen(const std::string& html, const std::vector<Shown>& text, std::size_t k) {
+    if (k < 3 || k + 3 >= text.size() || (text[k - 1].c != U'·' && text[k - 1].c != U'×') ||
+        text[k - 2].c != U' ' || !isDigit(text[k - 3].c) || text[k + 1].c != U'1' ||
+        text[k + 2].c != U'0')
+        return false;
+    return isSuperscript(text[k + 3].c) || html.compare(text[k + 2].at + 1, 5, "<sup>") == 0;
+}
+
 bool mustNotBreak(const std::string& html, const std::vector<Shown>& text, std::size_t k) {
     const char32_t before = text[k - 1].c;
     const char32_t after = text[k + 1].c;
     if (isBlank(before) || isBlank(after))
         return false;
+    if (beforePowerOfTen(html, text, k))
+        return true;
     // A binary operator: the line may end after it, never in front of it.
     if (isOperator(after) && (k + 2 == text.size() || isBlank(text[k + 2].c)))
         return true;

@@ -376,6 +376,10 @@ private slots:
             {"U<sub>F</sub> = 230 V – fasespænding",
              "U<sub>F</sub>&nbsp;= 230&nbsp;V – fasespænding"},
             {"1,5·10³ Ω og 3,4 % og 12 mm²", "1,5·10³&nbsp;Ω og 3,4&nbsp;% og 12&nbsp;mm²"},
+            // A number times a power of ten is one number; a symbol times one is a product.
+            {"1,5 · 10<sup>3</sup> + 2", "1,5&nbsp;·&nbsp;10<sup>3</sup>&nbsp;+ 2"},
+            {"4,7 × 10⁻⁶ F", "4,7&nbsp;×&nbsp;10⁻⁶&nbsp;F"},
+            {"x · 10<sup>3</sup> og 2 · 10 · 3", "x&nbsp;· 10<sup>3</sup> og 2&nbsp;· 10&nbsp;· 3"},
             // What is no formula stays: a step's badge before its title, a subscript before a
             // word, Danish "sin", a dash, blanks at a cell's edge, tags and entities.
             {"<p class=\"h4\"><span class=\"stnum\">1</span> Dimensioneringsstrømmen</p>",
