@@ -391,6 +391,7 @@ std::string alignFormulas(std::string html) {
         {"<td class=\"l\">", "<td class=\"l\" valign=\"middle\">"},
         {"<td class=\"m\">", "<td class=\"m\" valign=\"middle\">"},
         {"<td class=\"r\">", "<td class=\"r\" valign=\"middle\">"},
+        {"<td class=\"r\" colspan=\"2\">", "<td class=\"r\" colspan=\"2\" valign=\"middle\">"},
         {"<td class=\"n\">", "<td class=\"n\" valign=\"middle\">"},
         {"<img class=\"math\" ", "<img class=\"math\" align=\"middle\" "},
     };
@@ -404,29 +405,34 @@ std::string alignFormulas(std::string html) {
 std::string dropEmptyNotes(std::string html) {
     static constexpr std::string_view open = "<table class=\"eqs\">";
     static constexpr std::string_view note = "<td class=\"n\"></td>";
+    static constexpr std::string_view formula = "<td class=\"r\">";
+    static constexpr std::string_view spanning = "<td class=\"r\" colspan=\"2\">";
     for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
         const std::size_t end = html.find("</table>", at);
         if (end == std::string::npos)
             break;
         const std::string_view table = std::string_view(html).substr(at, end - at);
-        // A table inside, or a note with text: the table stays as it is.
-        if (table.find("<table", open.size()) != std::string_view::npos)
+        // A table inside, or no empty note: the table stays as it is.
+        if (table.find("<table", open.size()) != std::string_view::npos ||
+            table.find(note) == std::string_view::npos)
             continue;
-        std::size_t notes = 0;
+        bool column = false; // a note with text keeps the column
         for (std::size_t cell = table.find("<td class=\"n\">"); cell != std::string_view::npos;
-             cell = table.find("<td class=\"n\">", cell + 1)) {
-            if (table.compare(cell, note.size(), note) != 0) {
-                notes = 0;
-                break;
-            }
-            ++notes;
-        }
-        if (notes == 0)
-            continue;
+             cell = table.find("<td class=\"n\">", cell + 1))
+            column = column || table.compare(cell, note.size(), note) != 0;
         std::string thinned(table);
         for (std::size_t cell = thinned.find(note); cell != std::string::npos;
-             cell = thinned.find(note, cell))
+             cell = thinned.find(note, cell)) {
             thinned.erase(cell, note.size());
+            // Qt shares a table's width out among its columns by their widest cells, so a note
+            // column would take its room from the formula of every other row as well.
+            const std::size_t r = thinned.rfind(formula, cell);
+            const std::size_t row = thinned.rfind("<tr", cell);
+            if (column && r != std::string::npos && (row == std::string::npos || r > row)) {
+                thinned.replace(r, formula.size(), spanning);
+                cell += spanning.size() - formula.size();
+            }
+        }
         html.replace(at, table.size(), thinned);
     }
     return html;

@@ -61,8 +61,10 @@ QString resolveSpoilers(const std::string& html, bool reveal);
 // sits level with the symbol, the "=" and the text around it (Qt tops cells and bottoms images).
 std::string alignFormulas(std::string html);
 
-// Equation tables whose notes are all empty without their note cells: Qt measures every cell
-// of a table several times, and an empty last column shows nothing.
+// Equation tables without their empty note cells. A table whose notes are all empty loses the
+// column: Qt measures every cell of a table several times, and an empty last column shows
+// nothing. Where a note has text, the formula of every row without one spans the note column,
+// so that a long formula line has the room beside the note as well.
 std::string dropEmptyNotes(std::string html);
 
 // Every run of inline colour swatches ("&nbsp;" spans with only a background colour) as one

@@ -259,8 +259,9 @@ inline void freshCircuitState() {
 inline QString clickChip(app::SheetView* view, const QString& label) {
     for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it)
+            // A number and its unit stand together: read their no-break space as a blank.
             if (!it.fragment().charFormat().anchorHref().isEmpty() &&
-                it.fragment().text().contains(label)) {
+                it.fragment().text().replace(QChar::Nbsp, u' ').contains(label)) {
                 QTextCursor cursor(view->document());
                 cursor.setPosition(it.fragment().position() + 1);
                 const QPoint at = view->cursorRect(cursor).center();

@@ -9,6 +9,7 @@
 #include "catalogue/worked_solution.h"
 #include "core/palette.h"
 #include "core/sheet_images.h"
+#include "sheet/formula_spaces.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_styles.h"
 #include "theme/theme.h"
@@ -302,6 +303,9 @@ private slots:
                    "class=\"math\" align=\"middle\" src=\"m:0\"></td><td class=\"n\" "
                    "valign=\"middle\">Gang med <img class=\"math\" align=\"middle\" "
                    "src=\"m:1\"></td></tr></table>"));
+        // A formula cell that spans the note column as well.
+        QCOMPARE(b(app::alignFormulas("<td class=\"r\" colspan=\"2\">x</td>")),
+                 b("<td class=\"r\" colspan=\"2\" valign=\"middle\">x</td>"));
         // Figures, other cells and other classes stay as they are.
         const std::string other = "<img src=\"f:0\" width=\"10\" height=\"10\"><td class=\"ls\">"
                                   "<td class=\"stbadge\" width=\"34\" valign=\"top\">";
@@ -316,6 +320,8 @@ private slots:
         };
         const auto bare = "<tr><td class=\"l\">U</td><td class=\"m\">=</td><td "
                           "class=\"r\">2 V</td></tr>";
+        const auto spanning = "<tr><td class=\"l\">U</td><td class=\"m\">=</td><td "
+                              "class=\"r\" colspan=\"2\">2 V</td></tr>";
         const auto eqs = [](const std::string& rows) {
             return "<table class=\"eqs\">" + rows + "</table>";
         };
@@ -325,9 +331,12 @@ private slots:
         };
         const Case cases[] = {
             {eqs(row("") + row("")), eqs(std::string(bare) + bare)},
-            // One note with text keeps the column in its table only.
+            // One note with text keeps the column in its table only, and the formula of every
+            // other row spans it: Qt would share the table's width out to the column in every
+            // row, and a long formula line wrapped beside an empty note.
             {eqs(row("") + row("Formlen")) + eqs(row("")),
-             eqs(row("") + row("Formlen")) + eqs(bare)},
+             eqs(std::string(spanning) + row("Formlen")) + eqs(bare)},
+            {eqs(row("Formlen") + row("") + row("")), eqs(row("Formlen") + spanning + spanning)},
             // Other tables and a table inside a cell stay.
             {"<table class=\"data\">" + row("") + "</table>",
              "<table class=\"data\">" + row("") + "</table>"},
@@ -339,6 +348,51 @@ private slots:
         };
         for (const Case& c : cases)
             QCOMPARE(b(app::dropEmptyNotes(c.html)), b(c.expected));
+    }
+
+    // Qt ends a line at any blank; a formula line may end after an operator only.
+    void formulaBlanksBindWhereNoLineMayBreak() {
+        struct Case {
+            const char* in;
+            const char* want;
+        };
+        const Case cases[] = {
+            // A function and its argument, as a symbol and as text, with an exponent.
+            {"<span class=\"v\"><span class=\"fn\">cos</span> φ</span>",
+             "<span class=\"v\"><span class=\"fn\">cos</span>&nbsp;φ</span>"},
+            {"X<sub>l</sub> · sin φ)", "X<sub>l</sub>&nbsp;· sin&nbsp;φ)"},
+            {"<span class=\"fn\">cos<sup>2</sup></span> φ",
+             "<span class=\"fn\">cos<sup>2</sup></span>&nbsp;φ"},
+            {"cos² φ<sub>1</sub>", "cos²&nbsp;φ<sub>1</sub>"},
+            // Operators keep their left side; the break comes after them.
+            {"16 · 0,025 · (12,1 · 0,8 + 0,108 · 0,6)",
+             "16&nbsp;· 0,025&nbsp;· (12,1&nbsp;· 0,8&nbsp;+ 0,108&nbsp;· 0,6)"},
+            {"a − b = c / d ≈ e", "a&nbsp;− b&nbsp;= c&nbsp;/ d&nbsp;≈ e"},
+            {"a &lt; b", "a&nbsp;&lt; b"},
+            // A negative number stays whole after its operator's blank.
+            {"x = −3 + (−0,5)", "x&nbsp;= −3&nbsp;+ (−0,5)"},
+            // A number and its unit, a power of ten and a percentage.
+            {"<b>3,8912 V</b>", "<b>3,8912&nbsp;V</b>"},
+            {"U<sub>F</sub> = 230 V – fasespænding",
+             "U<sub>F</sub>&nbsp;= 230&nbsp;V – fasespænding"},
+            {"1,5·10³ Ω og 3,4 % og 12 mm²", "1,5·10³&nbsp;Ω og 3,4&nbsp;% og 12&nbsp;mm²"},
+            // A number times a power of ten is one number; a symbol times one is a product.
+            {"1,5 · 10<sup>3</sup> + 2", "1,5&nbsp;·&nbsp;10<sup>3</sup>&nbsp;+ 2"},
+            {"4,7 × 10⁻⁶ F", "4,7&nbsp;×&nbsp;10⁻⁶&nbsp;F"},
+            {"x · 10<sup>3</sup> og 2 · 10 · 3", "x&nbsp;· 10<sup>3</sup> og 2&nbsp;· 10&nbsp;· 3"},
+            // What is no formula stays: a step's badge before its title, a subscript before a
+            // word, Danish "sin", a dash, blanks at a cell's edge, tags and entities.
+            {"<p class=\"h4\"><span class=\"stnum\">1</span> Dimensioneringsstrømmen</p>",
+             "<p class=\"h4\"><span class=\"stnum\">1</span> Dimensioneringsstrømmen</p>"},
+            {"U<sub>1</sub> og sin egen – nu", "U<sub>1</sub> og sin egen – nu"},
+            {"<td>5 </td><td>A</td><td> = x</td>", "<td>5 </td><td>A</td><td> = x</td>"},
+            {"<img class=\"math\" src=\"m:0\" title=\"2 V · 3\"> 2&nbsp;V",
+             "<img class=\"math\" src=\"m:0\" title=\"2 V · 3\"> 2&nbsp;V"},
+            {"", ""},
+            {"a ·", "a&nbsp;·"},
+        };
+        for (const Case& c : cases)
+            QCOMPARE(b(app::bindFormulaSpaces(c.in)), b(c.want));
     }
 
     void swatchRunsBecomeFramedPictures() {

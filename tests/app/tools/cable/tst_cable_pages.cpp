@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "core/text_util.h"
+#include "formula_lines.h"
 #include "theme/theme.h"
 #include "tools/page_driver.h"
 
@@ -343,6 +344,60 @@ private slots:
                 QVERIFY2(inputs(page) == before, qPrintable(name));
             }
         }
+    }
+
+    // At the largest text size in a 1280 × 860 window every dimensioning sheet keeps each
+    // formula line whole where its card has room: the voltage drop's ΔU line broke after "sin"
+    // and its numbers inside the brackets, the value row's note column taking their room. A
+    // narrower sheet that must wrap them breaks after an operator only: never between cos and
+    // φ, inside a number or between it and its unit, after "(" or before ")".
+    void formulaLinesWrapOnlyWhereTheyMust() {
+        const auto restore = qScopeGuard([] { app::setTextScale(1.0); });
+        app::setTextScale(1.3); // before the window, which styles itself once
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(1280, 860)));
+        struct Case {
+            const char* id;
+            const char* button;
+            std::vector<std::pair<const char*, const char*>> typed;
+        };
+        const Case cases[] = {
+            {"kabel", "Find kablet", {{"I", "16"}, {"Lk", "25"}}},
+            {"sf1", "Beregn", {{"I_B", "16"}, {"l", "25"}, {"cosphi", "0,8"}}},
+            {"sf3", "Beregn", {{"I_B", "16"}, {"l", "25"}, {"cosphi", "0,8"}}},
+            {"ikmax", "Beregn", {{"l", "10"}}},
+            {"ikmin",
+             "Beregn",
+             {{"I_Nks", "35"}, {"l_stik", "20"}, {"l_grp", "10"}, {"I_Ngrp", "16"}}},
+        };
+        int narrowBreaks = 0;
+        for (const Case& c : cases) {
+            app::ToolPage* page = open(window, c.id);
+            for (const auto& [key, value] : c.typed)
+                type(page, key, value);
+            click(page, c.button);
+            app::SheetView* view = page->findChild<app::ResultArea*>()->view();
+            QVERIFY2(!formulalines::formulaBlocks(view->document()).empty(), c.id);
+            const QStringList wraps = formulalines::needlessWraps(view->document());
+            QVERIFY2(wraps.isEmpty(), qPrintable(QString(c.id) + ": " + wraps.join("; ")));
+            // Step 4 of the voltage drop, its formula and its numbers (cos φ 0,8, sin φ 0,6).
+            if (c.id == std::string("sf1")) {
+                QStringList lines;
+                for (const QTextBlock& block : formulalines::formulaBlocks(view->document()))
+                    if (block.layout()->lineCount() == 1)
+                        lines << formulalines::plain(block.text());
+                QVERIFY(lines.contains("IB,dim · L · (Rl · cos φ + Xl · sin φ)"));
+                QVERIFY(lines.contains("16 · 0,025 · (12,1 · 0,8 + 0,108 · 0,6)"));
+            }
+            // As narrow as the sheet still wraps at whole words only.
+            app::SheetView narrow;
+            narrow.resize(560, 100);
+            narrow.setContent({view->html, view->images});
+            QCOMPARE(narrow.wordWrapMode(), QTextOption::WordWrap);
+            const QStringList bad = formulalines::badBreaks(narrow.document(), &narrowBreaks);
+            QVERIFY2(bad.isEmpty(), qPrintable(QString(c.id) + ": " + bad.join("; ")));
+        }
+        QVERIFY(narrowBreaks > 0);
     }
 
     // The button used keeps the keyboard's focus through the busy calculation.

@@ -1,0 +1,185 @@
+#include "sheet/formula_spaces.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+#include <QChar>
+
+namespace app {
+
+namespace {
+
+// Stands for the edge of a block (a paragraph, a cell, a picture): no blank beside it is bound.
+constexpr char32_t kEdge = U'\u2029';
+constexpr char32_t kOpaque = U'\ufffc';
+
+// One character as a reader sees it: tags left out, an entity as the character it names.
+struct Shown {
+    std::size_t at; // its first byte in the HTML
+    char32_t c;
+};
+
+bool isInlineTag(std::string_view name) {
+    static constexpr std::array<std::string_view, 14> names = {
+        "a",    "b", "big",   "code", "em",     "font", "i",
+        "nobr", "s", "small", "span", "strong", "sub",  "sup"};
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+char32_t decodeUtf8(const std::string& s, std::size_t& i) {
+    const unsigned char lead = static_cast<unsigned char>(s[i]);
+    const std::size_t extra = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : lead >= 0xc0 ? 1 : 0;
+    if (lead >= 0x80 && (extra == 0 || i + extra >= s.size())) {
+        ++i;
+        return kOpaque;
+    }
+    char32_t c = extra == 0 ? lead : lead & (0x3f >> extra);
+    for (std::size_t n = 1; n <= extra; ++n)
+        c = (c << 6) | (static_cast<unsigned char>(s[i + n]) & 0x3f);
+    i += extra + 1;
+    return c;
+}
+
+char32_t entity(std::string_view name) {
+    if (name == "nbsp")
+        return U'\u00a0';
+    if (name == "amp")
+        return U'&';
+    if (name == "lt")
+        return U'<';
+    if (name == "gt")
+        return U'>';
+    if (name.size() > 1 && name[0] == '#') {
+        const bool hex = name[1] == 'x' || name[1] == 'X';
+        unsigned value = 0;
+        const char* first = name.data() + (hex ? 2 : 1);
+        const auto read = std::from_chars(first, name.data() + name.size(), value, hex ? 16 : 10);
+        if (read.ec == std::errc() && read.ptr == name.data() + name.size())
+            return char32_t(value);
+    }
+    return kOpaque;
+}
+
+std::vector<Shown> shownText(const std::string& html) {
+    std::vector<Shown> text;
+    text.reserve(html.size() / 4);
+    for (std::size_t i = 0; i < html.size();) {
+        if (html[i] == '<') {
+            const std::size_t close = html.find('>', i);
+            if (close == std::string::npos)
+                break;
+            std::size_t name = i + 1 + (i + 1 < close && html[i + 1] == '/' ? 1 : 0);
+            std::size_t nameEnd = name;
+            while (nameEnd < close && std::isalnum(static_cast<unsigned char>(html[nameEnd])))
+                ++nameEnd;
+            if (!isInlineTag(std::string_view(html).substr(name, nameEnd - name)))
+                text.push_back({i, kEdge});
+            i = close + 1;
+            continue;
+        }
+        if (html[i] == '&') {
+            const std::size_t semi = html.find(';', i);
+            if (semi != std::string::npos && semi - i <= 10) {
+                text.push_back({i, entity(std::string_view(html).substr(i + 1, semi - i - 1))});
+                i = semi + 1;
+                continue;
+            }
+        }
+        const std::size_t at = i;
+        text.push_back({at, decodeUtf8(html, i)});
+    }
+    return text;
+}
+
+bool isBlank(char32_t c) {
+    return c == U' ' || c == U'\u00a0' || c == U'\n' || c == U'\r' || c == U'\t' || c == kEdge;
+}
+
+// Superscript digits and signs, as in "10⁻³".
+bool isSuperscript(char32_t c) {
+    return c == U'¹' || c == U'²' || c == U'³' || (c >= U'\u2070' && c <= U'\u207b');
+}
+
+bool isDigit(char32_t c) {
+    return (c >= U'0' && c <= U'9') || (isSuperscript(c) && c != U'⁺' && c != U'⁻');
+}
+
+bool isLetter(char32_t c) {
+    return QChar::isLetter(c);
+}
+
+bool isOperator(char32_t c) {
+    static constexpr std::u32string_view operators = U"·⋅×÷/+−±=≈≠<>≤≥";
+    return operators.find(c) != std::u32string_view::npos;
+}
+
+// The blank at k follows a function name, its exponent aside: "cos φ", "cos² φ".
+bool followsFunction(const std::vector<Shown>& text, std::size_t k) {
+    std::size_t end = k;
+    while (end > 0 && isDigit(text[end - 1].c))
+        --end;
+    std::size_t start = end;
+    while (start > 0 && isLetter(text[start - 1].c))
+        --start;
+    std::string word;
+    for (std::size_t i = start; i < end; ++i)
+        word += text[i].c < 0x80 ? char(text[i].c) : '?';
+    return word == "cos" || word == "sin" || word == "tan";
+}
+
+// "1,5 · 10³": the blank after the dot between a number and a power of ten, which read as one
+// number.
+bool beforePowerOfTen(const std::string& html, const std::vector<Shown>& text, std::size_t k) {
+    if (k < 3 || k + 3 >= text.size() || (text[k - 1].c != U'·' && text[k - 1].c != U'×') ||
+        text[k - 2].c != U' ' || !isDigit(text[k - 3].c) || text[k + 1].c != U'1' ||
+        text[k + 2].c != U'0')
+        return false;
+    return isSuperscript(text[k + 3].c) || html.compare(text[k + 2].at + 1, 5, "<sup>") == 0;
+}
+
+bool mustNotBreak(const std::string& html, const std::vector<Shown>& text, std::size_t k) {
+    const char32_t before = text[k - 1].c;
+    const char32_t after = text[k + 1].c;
+    if (isBlank(before) || isBlank(after))
+        return false;
+    if (beforePowerOfTen(html, text, k))
+        return true;
+    // A binary operator: the line may end after it, never in front of it.
+    if (isOperator(after) && (k + 2 == text.size() || isBlank(text[k + 2].c)))
+        return true;
+    // A number and its unit, written in one run of text: no tag between the digit and the blank
+    // (a step's number badge is followed by its title, not by a unit).
+    const std::string_view between =
+        std::string_view(html).substr(text[k - 1].at, text[k].at - text[k - 1].at);
+    if (isDigit(before) && (isLetter(after) || after == U'%' || after == U'‰') &&
+        between.find('<') == std::string_view::npos)
+        return true;
+    // The engine's angles are Greek letters; Danish "sin" before a word is no function.
+    const bool greek = after >= U'\u0370' && after <= U'\u03ff';
+    return greek && followsFunction(text, k);
+}
+
+} // namespace
+
+std::string bindFormulaSpaces(const std::string& html) {
+    const std::vector<Shown> text = shownText(html);
+    std::string out;
+    out.reserve(html.size() + 64);
+    std::size_t copied = 0;
+    for (std::size_t k = 1; k + 1 < text.size(); ++k) {
+        // Only a blank written as such; an entity is left as it stands.
+        if (text[k].c != U' ' || html[text[k].at] != ' ' || !mustNotBreak(html, text, k))
+            continue;
+        out.append(html, copied, text[k].at - copied);
+        out += "&nbsp;";
+        copied = text[k].at + 1;
+    }
+    out.append(html, copied);
+    return out;
+}
+
+} // namespace app
