@@ -91,10 +91,44 @@ std::vector<ShownFormula> shownFormulas(app::SheetView* view, const QString& whe
     return out;
 }
 
-// Every typeset formula of the view reads: its letters as large as the running text (or as the
-// smaller text of a note it stands in), none smaller than the running text's subscripts.
-// Returns how many it looked at.
+// The letters, signs and dots a formula line writes as text (not as an image) read at one size,
+// no smaller than the running text: in every paragraph set in the maths font, every piece of
+// text on the line itself (no index or exponent) has the same size. False after a failure.
+bool checkFormulaText(app::SheetView* view, const QString& where, const RunningText& running) {
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        bool maths = false;
+        double least = 1e9;
+        double most = 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            maths = maths || format.fontFamilies().toStringList().value(0) == "Cambria Math";
+            if (format.isImageFormat() || it.fragment().text().trimmed().isEmpty() ||
+                format.verticalAlignment() != QTextCharFormat::AlignNormal)
+                continue;
+            least = std::min(least, app::formulaTextPixels(format));
+            most = std::max(most, app::formulaTextPixels(format));
+        }
+        if (maths && most > 0 && (most - least > 0.5 || least < running.text - 0.5)) {
+            QTest::qFail(qPrintable(QStringLiteral("%1: \"%2\" written at %3 to %4 px; the text "
+                                                   "is %5 px")
+                                        .arg(where, block.text())
+                                        .arg(least, 0, 'f', 1)
+                                        .arg(most, 0, 'f', 1)
+                                        .arg(running.text, 0, 'f', 1)),
+                         __FILE__, __LINE__);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every formula of the view reads: its text as checkFormulaText asks, every typeset formula
+// with letters as large as the running text (or as the smaller text of a note it stands in),
+// none smaller than the running text's subscripts. Returns how many typeset formulas it looked
+// at, -1 after a failure.
 int checkFormulas(app::SheetView* view, const QString& where, const RunningText& running) {
+    if (!checkFormulaText(view, where, running))
+        return -1;
     int seen = 0;
     for (const ShownFormula& formula : shownFormulas(view, where)) {
         ++seen;
@@ -181,7 +215,7 @@ private slots:
         const RunningText running = runningText();
         QVERIFY(running.subscript < running.text);
 
-        // The two pages where the forms were drawn far too small.
+        // Two formula pages as the window shows them.
         app::MainWindow window;
         QVERIFY(shelltest::showActive(window, QSize(1280, 860)));
         for (const char* id : {"XC", "kompC"}) {
