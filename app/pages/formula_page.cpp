@@ -133,32 +133,36 @@ FormulaPage::FormulaPage(const fl::FormulaEntry* formulaEntry, MainWindow* mainW
     renderStatic();
 }
 
+std::string FormulaPage::formulaSheet(const fl::FormulaEntry& entry) {
+    const auto& [symbol, text] = entry.solved.front();
+    std::string html = "<div class=\"eq\">" + fl::varSpan(symbol) + " = " +
+                       fl::mathImg(fl::parse(text)) + "</div>";
+    if (!entry.aux.empty()) {
+        std::vector<std::string> parts;
+        for (const fl::FormulaAux& aux : entry.aux)
+            parts.push_back(fl::varSpan(aux.symbol) + " = " + fl::mathImg(fl::parse(aux.expr)) +
+                            " (" + aux.name + ")");
+        html += "<p class=\"crumb\">hvor " + fl::join(parts, ", ") + "</p>";
+    }
+    return html;
+}
+
+std::string FormulaPage::formsSheet(const fl::FormulaEntry& entry) {
+    std::string html = "<p class=\"crumb\">Formlen omskrevet til hver størrelse</p>";
+    for (const auto& [symbol, image] : fl::formulaVariantsHtml(entry))
+        // One class of its own: with a style attribute or a second class, Qt sets the spans
+        // and images of the row at the size of "eq" and only the bare text smaller.
+        html += "<div class=\"eqform\">" + fl::varSpan(symbol) + " = " + image + "</div>";
+    if (entry.solved.size() < entry.vars.size())
+        html += "<p class=\"crumb\">De øvrige størrelser kan ikke isoleres enkelt her – brug "
+                "et af værktøjerne til dem.</p>";
+    return html;
+}
+
 void FormulaPage::renderStatic() {
     const fl::FormulaEntry* formula = entry;
-    formulaView->setProvider([formula] {
-        const auto& [symbol, text] = formula->solved.front();
-        std::string html = "<div class=\"eq\">" + fl::varSpan(symbol) + " = " +
-                           fl::mathImg(fl::parse(text)) + "</div>";
-        if (!formula->aux.empty()) {
-            std::vector<std::string> parts;
-            for (const fl::FormulaAux& aux : formula->aux)
-                parts.push_back(fl::varSpan(aux.symbol) + " = " + fl::mathImg(fl::parse(aux.expr)) +
-                                " (" + aux.name + ")");
-            html += "<p class=\"crumb\">hvor " + fl::join(parts, ", ") + "</p>";
-        }
-        return html;
-    });
-    formsView->setProvider([formula] {
-        std::string html = "<p class=\"crumb\">Formlen omskrevet til hver størrelse</p>";
-        for (const auto& [symbol, image] : fl::formulaVariantsHtml(*formula))
-            // One class of its own: with a style attribute or a second class, Qt sets the spans
-            // and images of the row at the size of "eq" and only the bare text smaller.
-            html += "<div class=\"eqform\">" + fl::varSpan(symbol) + " = " + image + "</div>";
-        if (formula->solved.size() < formula->vars.size())
-            html += "<p class=\"crumb\">De øvrige størrelser kan ikke isoleres enkelt her – brug "
-                    "et af værktøjerne til dem.</p>";
-        return html;
-    });
+    formulaView->setProvider([formula] { return formulaSheet(*formula); });
+    formsView->setProvider([formula] { return formsSheet(*formula); });
 }
 
 void FormulaPage::showMessage(const std::string& html) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QString>
 
 #include "widgets/page.h"
@@ -31,6 +33,11 @@ public:
     void onThemeChanged() override;
 
     const fl::FormulaEntry* formula() const { return entry; }
+
+    // The sheets of the formula view (the main equation and its auxiliary quantities) and of
+    // the forms view (the formula rewritten for each quantity).
+    static std::string formulaSheet(const fl::FormulaEntry& entry);
+    static std::string formsSheet(const fl::FormulaEntry& entry);
 
 private:
     void renderStatic();

@@ -118,12 +118,12 @@ std::string calculatorTiles(const std::vector<const fl::FormulaEntry*>& found, s
                        "</h3>";
     std::vector<std::string> cells;
     for (const fl::FormulaEntry* entry : found)
-        cells.push_back(tileCell(
-            "<a href=\"go:" + entry->id + "\"><b " + titleStyle() + ">" +
-            fl::subscripts(entry->title) + "</b><br><span class=\"eq\" style=\"font-size:13pt\">" +
-            mainForm(*entry) + "</span><br><span class=\"crumb\">" + bookRef(*entry) +
-            "</span><br><span class=\"crumb\" style=\"color:" + fl::palette().accent +
-            "\">Åbn udregneren ›</span></a>"));
+        cells.push_back(
+            tileCell("<a href=\"go:" + entry->id + "\"><b " + titleStyle() + ">" +
+                     fl::subscripts(entry->title) + "</b><br><span class=\"eqform\">" +
+                     mainForm(*entry) + "</span><br><span class=\"crumb\">" + bookRef(*entry) +
+                     "</span><br><span class=\"crumb\" style=\"color:" + fl::palette().accent +
+                     "\">Åbn udregneren ›</span></a>"));
     return html + tileTable(cells);
 }
 
@@ -132,14 +132,16 @@ std::string formulaCard(const fl::FormulaEntry& entry) {
     std::string html = "<div class=\"card\"><p><a href=\"go:" + entry.id +
                        "\"><b style=\"font-size:12.5pt\">" + fl::subscripts(entry.title) +
                        "</b></a> <span class=\"crumb\">(" + bookRef(entry) + ")</span></p>";
-    html += "<p class=\"eq\" style=\"font-size:16pt\">" + mainForm(entry) + "</p>";
+    // A class of its own: beside a style attribute, Qt sets the letters at the size of "eq" and
+    // the signs and numbers between them at the style's size.
+    html += "<p class=\"eqcard\">" + mainForm(entry) + "</p>";
     if (help)
         html += "<p><b>Bruges til:</b> " + help->useText + "</p>";
     html += "<p style=\"margin-bottom:2px\"><b>Det betyder bogstaverne:</b></p>"
             "<table cellspacing=\"0\" cellpadding=\"3\">";
     for (const fl::FormulaVar& var : entry.vars) {
-        html += "<tr><td width=\"95\" class=\"eq\" style=\"font-size:13pt\">" +
-                fl::varSpan(var.symbol) + "</td><td><b>" + var.name + "</b>";
+        html += "<tr><td width=\"95\" class=\"eqform\">" + fl::varSpan(var.symbol) +
+                "</td><td><b>" + var.name + "</b>";
         if (!var.unit.empty())
             html += " <span class=\"crumb\">[" + var.unit + "]</span>";
         std::string description;

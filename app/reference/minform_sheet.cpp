@@ -42,7 +42,7 @@ std::string MinformPage::renderSheet(const std::set<std::string>& chosen, bool s
         html += "<div class=\"keep\"><p class=\"mftitle\">" + fl::subscripts(entry->title) +
                 " <span class=\"crumb\">(" + fl::pageRef(entry->bookPage, "formelsamlingen") +
                 ")</span></p>";
-        html += "<p class=\"eq\" style=\"font-size:14pt\">" + fl::varSpan(quantity) + " = " +
+        html += "<p class=\"eqsheet\">" + fl::varSpan(quantity) + " = " +
                 fl::mathImg(fl::parse(formula)) + "</p>";
         if (showForms) {
             const auto variants = fl::formulaVariantsHtml(*entry);

@@ -371,6 +371,55 @@ FormulaBox measureFormula(const FormulaStyle& style, const fl::NodePtr& tree, do
     return {};
 }
 
+namespace {
+
+int letterPixels(double size) {
+    return std::max(6, int(std::lround(size)));
+}
+
+int smallestInMarkup(const std::string& markup, double size) {
+    int least = letterPixels(size);
+    for (const MarkupRun& run : splitMarkup(markup))
+        least = std::min(least, letterPixels(run.kind == 0 ? size : kScript * size));
+    return least;
+}
+
+} // namespace
+
+int smallestLetter(const fl::NodePtr& tree, double size) {
+    if (!tree)
+        return letterPixels(size);
+    const fl::Node& node = *tree;
+    int least = letterPixels(size);
+    switch (node.kind) {
+    case fl::Node::Num:
+        return smallestInMarkup(fl::numberText(tree), size);
+    case fl::Node::Pi:
+        return least;
+    case fl::Node::Var:
+        return smallestInMarkup(fl::symFnHtml(node.name), size);
+    case fl::Node::Sum:
+        for (const fl::Term& term : node.terms)
+            least = std::min(least, smallestLetter(term.node, size));
+        return least;
+    case fl::Node::Prod:
+        for (const fl::Factor& factor : node.factors)
+            least = std::min(least, smallestLetter(factor.node, size));
+        return least;
+    case fl::Node::Pow:
+        if (const std::string named = fl::fnPowerMarkup(tree); !named.empty())
+            return smallestInMarkup(named, size);
+        return std::min(smallestLetter(node.base, size),
+                        smallestLetter(node.exponent, kScript * size));
+    case fl::Node::Fn:
+        least = smallestLetter(node.arg, size);
+        return node.name == "sqrt"
+                   ? least
+                   : std::min(least, smallestInMarkup(fl::fnNameHtml(node.name), size));
+    }
+    return least;
+}
+
 double paintFormula(const FormulaStyle& style, QPainter& painter, const fl::NodePtr& tree, double x,
                     double baselineY, double size) {
     if (!tree)

@@ -53,6 +53,9 @@ QImage renderFormulaImage(const FormulaStyle& style, const fl::NodePtr& tree, do
 double formulaImageBaseline(const FormulaStyle& style, double size, double height);
 
 FormulaBox measureFormula(const FormulaStyle& style, const fl::NodePtr& tree, double size);
+// The pixel size of the smallest letter the tree is drawn with at `size`: indices and exponents
+// are set smaller, and smaller again inside an exponent.
+int smallestLetter(const fl::NodePtr& tree, double size);
 // Paints with the baseline at baselineY and returns the advance.
 double paintFormula(const FormulaStyle& style, QPainter& painter, const fl::NodePtr& tree, double x,
                     double baselineY, double size);

@@ -373,13 +373,7 @@ private:
         const QString name = image.name();
         if (!name.startsWith(QLatin1String("m:")) || name.contains(u'@'))
             return format;
-        const QFont font = image.font();
-        double pixels = font.pixelSize();
-        if (pixels <= 0) {
-            // Points become pixels at the resolution the document lays its text out for.
-            const QScreen* screen = QGuiApplication::primaryScreen();
-            pixels = font.pointSizeF() * (screen ? screen->logicalDotsPerInchY() : 96.0) / 72.0;
-        }
+        const double pixels = formulaTextPixels(format);
         if (!(pixels >= 1))
             return format;
         image.setName(name + u'@' + QString::number(std::min(pixels, 400.0), 'f', 1));
@@ -391,6 +385,29 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// Points become pixels at the resolution the document lays its text out for.
+double pointsToPixels(double points) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return points * (screen ? screen->logicalDotsPerInchY() : 96.0) / 72.0;
+}
+
+double fontPixels(const QFont& font) {
+    return font.pixelSize() > 0 ? font.pixelSize() : pointsToPixels(font.pointSizeF());
+}
+
+} // namespace
+
+double formulaTextPixels(const QTextFormat& format) {
+    const double pixels = fontPixels(format.toCharFormat().font());
+    return pixels >= 1 ? pixels : 0;
+}
+
+double smallestReadableLetter(const QFont& text) {
+    return 0.7 * fontPixels(text);
+}
 
 void sizeFormulasToText(QTextDocument* document) {
     QAbstractTextDocumentLayout* layout = document->documentLayout();

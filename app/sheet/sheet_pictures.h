@@ -13,6 +13,7 @@
 #include "core/sheet_images.h"
 
 class QTextDocument;
+class QTextFormat;
 
 namespace app {
 
@@ -46,6 +47,11 @@ QImage renderSheetImage(const fl::SheetImages& images, const QString& source, do
 // tree, size, ink and ratio.
 QImage renderSheetFormula(const fl::SheetImages& images, const QString& source, const QColor& ink,
                           double ratio);
+// The pixel size of the text an image of this format stands in; 0 when the format gives none.
+double formulaTextPixels(const QTextFormat& format);
+// How small a letter of a typeset formula may be drawn beside running text set in `text`: 0.7 of
+// the text, a little above the size Qt draws the text's subscripts at.
+double smallestReadableLetter(const QFont& text);
 // From now on the document asks for every "m:N" image as "m:N@size", the pixel size of the text
 // the image stands in, so both sides of an equation are set at one size.
 void sizeFormulasToText(QTextDocument* document);

@@ -14,12 +14,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextObjectInterface>
 #include <QTimer>
 
 #include "core/palette.h"
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
 #include "sheet/formula_spaces.h"
+#include "sheet/formula_typesetter.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_styles.h"
@@ -226,6 +228,7 @@ void SheetView::render() {
     // One edit, so that the document is laid out once with its frame, not before it as well.
     QTextCursor edit(document());
     edit.beginEditBlock();
+    shrunkImages.clear();
     setHtml(composed);
     frameAsCard(document(), soleCardContent(html).has_value());
     edit.endEditBlock();
@@ -271,6 +274,8 @@ void SheetView::fitHeight() {
         return int(std::ceil(document()->size().width())) > viewport()->width() + 1;
     };
     if (wrapCheckedWidth != width) {
+        // The first layout of a page's sheet comes before the page has its width.
+        restoreShrunkImages();
         setWordWrapMode(QTextOption::WordWrap);
         if (document()->textWidth() != width)
             document()->setTextWidth(width);
@@ -303,6 +308,9 @@ void SheetView::fitHeight() {
 
 bool SheetView::shrinkWideImages(int width) {
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    QTextObjectInterface* handler = layout->handlerForObject(QTextFormat::ImageObject);
+    if (!handler)
+        return false;
     bool changed = false;
     QTextCursor edit(document());
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
@@ -317,30 +325,53 @@ bool SheetView::shrinkWideImages(int width) {
             for (int at = fragment.position(); at < fragment.position() + fragment.length(); ++at) {
                 const int inBlock = at - block.position();
                 const QTextLine line = block.layout()->lineForTextPosition(inBlock);
-                QTextImageFormat image = fragment.charFormat().toImageFormat();
-                if (image.width() <= 0 || image.height() <= 0) {
-                    // Typeset formulas come at their natural size.
-                    const QImage drawn = document()
-                                             ->resource(QTextDocument::ImageResource, image.name())
-                                             .value<QImage>();
-                    image.setWidth(drawn.width() / drawn.devicePixelRatio());
-                    image.setHeight(drawn.height() / drawn.devicePixelRatio());
+                const QTextImageFormat image = fragment.charFormat().toImageFormat();
+                // As the layout sees it: typeset formulas at the size of their text.
+                const QSizeF shown = handler->intrinsicSize(document(), at, image);
+                if (!line.isValid() || shown.width() <= 0 || shown.height() <= 0)
+                    continue;
+                double room = width - (box.x() + line.cursorToX(inBlock));
+                if (shown.width() <= room || room < 40)
+                    continue;
+                // A formula keeps its smallest letter readable; what is still too wide scrolls.
+                const int index = sheetImageIndex(image.name());
+                if (image.name().startsWith(QLatin1String("m:")) && index >= 0 &&
+                    std::size_t(index) < images.formulas.size()) {
+                    QTextImageFormat whole = image;
+                    whole.clearProperty(QTextFormat::ImageWidth);
+                    whole.clearProperty(QTextFormat::ImageHeight);
+                    const double natural = handler->intrinsicSize(document(), at, whole).width();
+                    const double text = formulaTextPixels(image);
+                    const int least = smallestLetter(images.formulas[std::size_t(index)],
+                                                     text >= 1 ? text : kFormulaSize);
+                    room = std::max(room, natural * std::min(1.0, smallestReadableLetter(
+                                                                      document()->defaultFont()) /
+                                                                      least));
+                    if (shown.width() <= room + 0.5)
+                        continue;
                 }
-                if (!line.isValid() || image.width() <= 0 || image.height() <= 0)
-                    continue;
-                const double room = width - (box.x() + line.cursorToX(inBlock));
-                if (image.width() <= room || room < 40)
-                    continue;
-                image.setHeight(image.height() * room / image.width());
-                image.setWidth(room);
+                shrunkImages.try_emplace(at, fragment.charFormat());
+                QTextImageFormat smaller = image;
+                smaller.setHeight(shown.height() * room / shown.width());
+                smaller.setWidth(room);
                 edit.setPosition(at);
                 edit.setPosition(at + 1, QTextCursor::KeepAnchor);
-                edit.setCharFormat(image);
+                edit.setCharFormat(smaller);
                 changed = true;
             }
         }
     }
     return changed;
+}
+
+void SheetView::restoreShrunkImages() {
+    QTextCursor edit(document());
+    for (const auto& [at, format] : shrunkImages) {
+        edit.setPosition(at);
+        edit.setPosition(at + 1, QTextCursor::KeepAnchor);
+        edit.setCharFormat(format);
+    }
+    shrunkImages.clear();
 }
 
 void SheetView::resizeEvent(QResizeEvent* event) {

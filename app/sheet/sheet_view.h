@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QString>
 #include <QTextBrowser>
+#include <QTextCharFormat>
 
 #include "core/sheet_images.h"
 
@@ -88,13 +89,17 @@ protected:
 private:
     void showProduced();
     // Draws smaller every image whose right edge runs past x = width (a long typeset formula
-    // row in an indented step); true when one changed.
+    // row in an indented step), a typeset formula no smaller than smallestReadableLetter allows;
+    // true when one changed.
     bool shrinkWideImages(int width);
+    // Gives the images drawn smaller for an earlier width their own size again.
+    void restoreShrunkImages();
     // The link as written in the HTML: Qt hands clicked links on as a QUrl, whose text
     // percent-encodes "|" and letters such as "æ".
     QString linkText(const QUrl& url) const;
 
-    QString clickedHref; // the text link under a release being handled
+    QString clickedHref;                         // the text link under a release being handled
+    std::map<int, QTextCharFormat> shrunkImages; // by document position, the format it came with
 };
 
 } // namespace app

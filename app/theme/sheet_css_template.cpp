@@ -25,6 +25,8 @@ table.stept td.stline { background-color: @LINE; font-size: 1pt; }
 .eq { font-family: "Cambria Math", "Times New Roman", serif; font-size: 19pt; margin-top: 6px; margin-bottom: 8px; }
 .fceq { font-size: 19pt; }
 .eqform { font-family: "Cambria Math", "Times New Roman", serif; font-size: 13pt; margin-top: 6px; margin-bottom: 8px; }
+.eqcard { font-family: "Cambria Math", "Times New Roman", serif; font-size: 16pt; margin-top: 6px; margin-bottom: 8px; }
+.eqsheet { font-family: "Cambria Math", "Times New Roman", serif; font-size: 14pt; margin-top: 6px; margin-bottom: 8px; }
 .known div { font-family: "Cambria Math", "Times New Roman", serif; font-size: 13pt; }
 .known .crumb { font-family: "Segoe UI", sans-serif; }
 table.eqs { font-family: "Cambria Math", "Times New Roman", serif; font-size: 13.5pt; margin-bottom: 8px; }

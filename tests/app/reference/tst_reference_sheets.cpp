@@ -173,8 +173,8 @@ private slots:
         QVERIFY(has(sheet,
                     "</div><h3 class=\"sh\">El-lære – Jævnstrøm</h3><div class=\"keep\"><p "
                     "class=\"mftitle\">Ohms lov "
-                    "<span class=\"crumb\">(formelsamlingen s. 3)</span></p><p class=\"eq\" "
-                    "style=\"font-size:14pt\"><span class=\"v\">U</span> = <span "
+                    "<span class=\"crumb\">(formelsamlingen s. 3)</span></p><p "
+                    "class=\"eqsheet\"><span class=\"v\">U</span> = <span "
                     "class=\"v\">I</span> · <span class=\"v\">R</span></p><p "
                     "class=\"mfforms\"><span class=\"v\">I</span> = <img class=\"math\" "
                     "src=\"m:1\"> &nbsp;&nbsp;·&nbsp;&nbsp; <span class=\"v\">R</span> = <img "

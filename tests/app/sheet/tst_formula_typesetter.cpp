@@ -8,8 +8,12 @@
 #include <QPainter>
 #include <QtTest>
 
+#include "catalogue/formula_catalogue.h"
+#include "catalogue/worked_solution.h"
 #include "core/expr.h"
 #include "core/quantity.h"
+#include "core/sheet_images.h"
+#include "core/typeset.h"
 #include "sheet/formula_typesetter.h"
 
 namespace {
@@ -372,6 +376,34 @@ private slots:
         const app::FormulaBox enclosed = app::measureEnclosed(style(), fraction, S);
         QVERIFY(enclosed.ascent > fraction.ascent && enclosed.descent > fraction.descent);
         QVERIFY(enclosed.width > fraction.width + 2 * w("("));
+    }
+
+    // The smallest letter the typesetter reports is the smallest it paints: for every formula
+    // of the catalogue as the sheets show it, and for the kinds that shrink their letters.
+    void smallestLetterIsTheSmallestPainted() {
+        fl::resetSheetImages();
+        for (const fl::FormulaEntry& entry : fl::formulaCatalogue()) {
+            fl::formulaVariantsHtml(entry);
+            for (const fl::FormulaAux& aux : entry.aux)
+                fl::mathImg(fl::parse(aux.expr));
+        }
+        std::vector<fl::NodePtr> trees = fl::sheetImages().formulas;
+        QVERIFY(trees.size() > 200);
+        for (const char* text : {"x**(a**b)", "x**(UA/2)", "2.5e-6*f", "asin(a/b)", "cosphi**2",
+                                 "sqrt(R**2+XC**2)", "1/(2*PI*f*C)"})
+            trees.push_back(fl::parse(text));
+        for (const fl::NodePtr& tree : trees) {
+            TextRecorder recorder;
+            QPainter painter(&recorder);
+            app::paintFormula(style(), painter, tree, 0, 60, S);
+            painter.end();
+            int least = 1000;
+            for (const TextRecorder::Drawn& drawn : recorder.drawn())
+                least = std::min(least, drawn.pixelSize);
+            QCOMPARE(app::smallestLetter(tree, S), least);
+        }
+        // An exponent's exponent is set smaller again.
+        QCOMPARE(app::smallestLetter(fl::parse("x**(a**b)"), S), int(std::lround(0.72 * 0.72 * S)));
     }
 
     void unknownAndEmptyTrees() {

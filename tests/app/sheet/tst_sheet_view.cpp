@@ -1,16 +1,20 @@
 #include <stdexcept>
 
 #include <QAbstractTextDocumentLayout>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QtTest>
 
 #include "core/expr.h"
 #include "core/palette.h"
 #include "core/sheet_images.h"
+#include "sheet/formula_typesetter.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_view.h"
 #include "theme/theme.h"
@@ -543,6 +547,65 @@ private slots:
         for (int column : {0, 1, 3})
             QVERIFY2(std::abs(middleOf(column) - middleOf(2)) < 4,
                      qPrintable(QString::number(column)));
+    }
+
+    // A formula row wider than its view is drawn narrower only as far as its smallest letter
+    // stays as large as a subscript of the running text; the rest scrolls sideways. Drawn
+    // narrower for one width, it comes back whole when the view grows (a page's sheets are
+    // laid out once before the page has its width).
+    void wideFormulasShrinkOnlyAsFarAsTheyRead() {
+        app::SheetView view;
+        view.resize(320, 100);
+        fl::SheetImages images;
+        std::vector<fl::Factor> factors{{'*', fl::makeNum(1)}};
+        for (const char* name :
+             {"XC", "XL", "f", "C", "L", "R", "UA", "IA", "UB", "IB", "UC", "IC", "RA", "RB"}) {
+            factors.push_back({'/', fl::makeVar(name)});
+            factors.push_back({'*', fl::makeVar(name)});
+        }
+        images.formulas = {fl::makeProd(std::move(factors))};
+        view.setContent({"<p>Strømmen I<sub>L</sub> løber</p><div class=\"eqform\">C = <img "
+                         "class=\"math\" src=\"m:0\"></div>",
+                         images});
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.render();
+        // What Qt draws the running text's subscript at.
+        double subscript = 1e9;
+        const QTextLayout* text = view.document()->begin().layout();
+        for (const QGlyphRun& run : text->lineAt(0).glyphRuns())
+            subscript = std::min(subscript, run.rawFont().pixelSize());
+        // The formula as laid out against the formula typeset for its text.
+        const auto shownScale = [&view] {
+            for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+                    if (!image.isValid())
+                        continue;
+                    const int at = it.fragment().position() - block.position();
+                    const QTextLine line = block.layout()->lineForTextPosition(at);
+                    const QString sized =
+                        QStringLiteral("m:0@%1").arg(app::formulaTextPixels(image), 0, 'f', 1);
+                    const QImage typeset =
+                        app::renderSheetFormula(view.images, sized, Qt::black, 1);
+                    return (line.cursorToX(at + 1) - line.cursorToX(at)) / typeset.width();
+                }
+            return 0.0;
+        };
+        const double size = 13 * view.logicalDpiY() / 72.0; // the eqform rule
+        const int least = app::smallestLetter(images.formulas[0], size);
+        QVERIFY(least < size);
+        QTest::qWait(20);
+        const double narrow = shownScale();
+        QVERIFY2(narrow < 1, qPrintable(QString::number(narrow))); // it does give way
+        QVERIFY2(narrow * least >= subscript,
+                 qPrintable(
+                     QStringLiteral("%1 px, subscripts %2 px").arg(narrow * least).arg(subscript)));
+        QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        view.resize(1400, view.height());
+        QTest::qWait(20);
+        QCOMPARE(shownScale(), 1.0);
+        QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
 
     void widthChangesRescaleFigures() {
