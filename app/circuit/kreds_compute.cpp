@@ -107,6 +107,16 @@ void KredsPage::showTaskSheet() {
 }
 
 void KredsPage::markEarlierSheet() {
+    if (sheetCheckQueued)
+        return;
+    sheetCheckQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        sheetCheckQueued = false;
+        checkEarlierSheet();
+    });
+}
+
+void KredsPage::checkEarlierSheet() {
     if (resultArea->view()->html.empty())
         return;
     if (drawingText(fl::currentCircuit()) == sheetDrawing) {

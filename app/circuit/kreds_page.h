@@ -75,8 +75,10 @@ private:
     void compute();
     void showTaskSheet();
     // Marks the sheet on show as the earlier drawing's while the drawing differs from the one it
-    // was made for; lifts the mark when the drawing is that one again.
+    // was made for; lifts the mark when the drawing is that one again. Asked when the events in
+    // hand are done: many changes in one turn ask once, and a compute in that turn leaves no mark.
     void markEarlierSheet();
+    void checkEarlierSheet();
     void handleFix(const QString& href);
     bool openElsewhere(const fl::Circuit& circuit, const QString& title);
     void showMessage();
@@ -111,6 +113,7 @@ private:
     std::vector<std::string> keptAside; // message boxes not yet shown
     std::string sheetDrawing;           // what the sheet on show was made for (drawingText)
     bool sheetIsTask = false;           // that sheet is the task sheet
+    bool sheetCheckQueued = false;
     Card* card = nullptr;
     CircuitEditor* circuitView = nullptr;
     QLabel* emptyHint = nullptr;

@@ -116,6 +116,9 @@ void ResultArea::clear() {
 
 void ResultArea::markOutdated(const QString& text, const QString& redoLabel) {
     const bool on = !text.isEmpty() && !box->view->html.empty();
+    // Every edit of a drawing asks again: an unchanged mark must not repaint the sheet under it.
+    if (on == outdated() && (!on || (noteText->text() == text && redoButton->text() == redoLabel)))
+        return;
     if (on) {
         noteText->setText(text);
         redoButton->setText(redoLabel);

@@ -59,9 +59,15 @@ bool nameShared(const std::string& key) {
 } // namespace
 
 std::vector<std::string> topicKeys() {
-    // The policy is asked afresh on every call.
+    // The policy is asked afresh on every call. Only areas that list content can close a topic;
+    // with none of them locked, as mostly, every topic is open and no topic need be asked about.
+    const std::vector<FeatureArea>& areas = featureAreas();
+    const bool anyClosed = std::any_of(areas.begin(), areas.end(), [](const FeatureArea& area) {
+        return !area.contentKeys.empty() && isFeatureLocked(area.id);
+    });
     std::vector<std::string> keys = allTopicKeys();
-    std::erase_if(keys, [](const std::string& k) { return !contentUnlocked(k); });
+    if (anyClosed)
+        std::erase_if(keys, [](const std::string& k) { return !contentUnlocked(k); });
     return keys;
 }
 

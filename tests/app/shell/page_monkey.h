@@ -287,6 +287,9 @@ private:
 
     void clickButtons() {
         QList<QPointer<QPushButton>> buttons = widgets<QPushButton>();
+        // Only the buttons a student can reach are dealt: a hidden one added anywhere on a page
+        // must not send the seeded run down another path.
+        buttons.removeIf([](const QPointer<QPushButton>& button) { return !usable(button); });
         std::shuffle(buttons.begin(), buttons.end(), random);
         for (const QPointer<QPushButton>& button : buttons) {
             if (!usable(button))
