@@ -10,6 +10,7 @@
 #include <QByteArray>
 
 #include "core/palette.h"
+#include "sheet/formula_spaces.h"
 
 namespace app {
 
@@ -545,6 +546,10 @@ std::string swatchPicture(const std::vector<std::string_view>& colours, const st
 }
 
 } // namespace
+
+std::string layoutRewrites(std::string html) {
+    return outlineSwatches(alignFormulas(dropEmptyNotes(bindFormulaSpaces(html))));
+}
 
 std::string outlineSwatches(std::string html) {
     std::size_t pos = html.find(kSwatchOpen);

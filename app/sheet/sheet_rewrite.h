@@ -67,6 +67,10 @@ std::string alignFormulas(std::string html);
 // so that a long formula line has the room beside the note as well.
 std::string dropEmptyNotes(std::string html);
 
+// The rewrites every sheet gets before Qt lays it out, on screen and in print alike: formula
+// blanks bound (bindFormulaSpaces), empty notes dropped, formulas centred, swatches outlined.
+std::string layoutRewrites(std::string html);
+
 // Every run of inline colour swatches ("&nbsp;" spans with only a background colour) as one
 // picture of the same cells framed in the palette's line colour: Qt draws no border around
 // inline text, and a black conductor on the dark sheet or a white one on paper would vanish.

@@ -20,7 +20,6 @@
 #include "core/palette.h"
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
-#include "sheet/formula_spaces.h"
 #include "sheet/formula_typesetter.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_rewrite.h"
@@ -241,8 +240,7 @@ void SheetView::render() {
 
 QString SheetView::composeHtml() const {
     std::optional<std::string> card = soleCardContent(html);
-    std::string h = outlineSwatches(alignFormulas(
-        dropEmptyNotes(bindFormulaSpaces(card ? std::move(*card) : rewriteCards(html)))));
+    std::string h = layoutRewrites(card ? std::move(*card) : rewriteCards(html));
     const int viewportWidth = viewport()->width();
     h = nameFigureWidths(scaleFigures(h, viewportWidth <= 200 ? 170 : viewportWidth - 30));
     bool reveal = true;

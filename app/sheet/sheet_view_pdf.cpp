@@ -21,7 +21,6 @@
 #include <QTextTable>
 
 #include "core/palette.h"
-#include "sheet/formula_spaces.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_view.h"
@@ -50,8 +49,7 @@ private:
 
 // Everything is printed: answers open, placeholders and no-print parts gone, all steps.
 std::string printHtml(std::string h) {
-    h = outlineSwatches(
-        alignFormulas(dropEmptyNotes(bindFormulaSpaces(keepTables(rewriteCards(std::move(h)))))));
+    h = layoutRewrites(keepTables(rewriteCards(std::move(h))));
     h = removeDivs(std::move(h), "spoiler-alt");
     h = unwrapDivs(std::move(h), "spoiler");
     h = removeDivs(std::move(h), "no-print");

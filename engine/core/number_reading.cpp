@@ -80,16 +80,6 @@ bool scanNumber(const std::string& text, double& value, std::string& prefix) {
     return true;
 }
 
-bool scanPrefixedNumber(const std::string& text, double& value, std::string& prefix) {
-    double v = 0;
-    std::string p;
-    if (!scanNumber(text, v, p) || p.empty())
-        return false;
-    value = v;
-    prefix = p;
-    return true;
-}
-
 bool isPlainNumber(const std::string& text) {
     std::string s = trim(text);
     std::size_t i = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;

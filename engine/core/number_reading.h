@@ -20,8 +20,6 @@ bool scanLeadingNumber(const std::string& text, double& value, std::string& suff
 // True when the whole text, blanks ignored, is a number with an optional SI prefix;
 // `value` gets the number without the prefix factor. Both outputs are left alone on false.
 bool scanNumber(const std::string& text, double& value, std::string& prefix);
-// scanNumber with a prefix present.
-bool scanPrefixedNumber(const std::string& text, double& value, std::string& prefix);
 // Optional sign, digits with at most one "." or ",", nothing else (ends trimmed).
 bool isPlainNumber(const std::string& text);
 

@@ -23,6 +23,9 @@ void readOne(const std::string& text) {
     check(std::isnan(v) || std::isfinite(v));
     check(!empty || std::isnan(v));
 
+    double leading = 0;
+    std::string suffix;
+    const bool led = fl::scanLeadingNumber(text, leading, suffix);
     double scanned = 1234.5;
     std::string prefix = "unchanged";
     if (fl::scanNumber(text, scanned, prefix)) {
@@ -31,11 +34,11 @@ void readOne(const std::string& text) {
         check(fl::scanNumber(text, again, againPrefix));
         check(again == scanned || (std::isnan(again) && std::isnan(scanned)));
         check(againPrefix == prefix);
+        // A whole number with its prefix is a leading number followed by that prefix.
+        check(led && suffix == prefix);
     } else {
         check(scanned == 1234.5 && prefix == "unchanged"); // left alone on false
     }
-    if (fl::scanPrefixedNumber(text, scanned, prefix))
-        check(!prefix.empty());
     (void)fl::isPlainNumber(text);
 }
 

@@ -157,6 +157,18 @@ void writeHex(int fd, unsigned long long value, int minDigits) {
     writeText(fd, buf + i);
 }
 
+namespace {
+
+// "  #7 ampelora", the start every frame line shares.
+void writeFrameStart(int fd, int index, const CrashModule& module) {
+    writeText(fd, "  #");
+    writeDecimal(fd, static_cast<unsigned long long>(index));
+    writeText(fd, " ");
+    writeText(fd, module.name);
+}
+
+} // namespace
+
 void findCrashModules(void* const* frames, std::size_t count, CrashModule* out) {
     for (std::size_t i = 0; i < count; ++i) {
         out[i].name[0] = '\0';
@@ -190,10 +202,7 @@ void findCrashModules(void* const* frames, std::size_t count, CrashModule* out) 
 }
 
 void writeRawFrame(int fd, int index, const void* pc, const CrashModule& module) {
-    writeText(fd, "  #");
-    writeDecimal(fd, static_cast<unsigned long long>(index));
-    writeText(fd, " ");
-    writeText(fd, module.name);
+    writeFrameStart(fd, index, module);
     writeText(fd, "+0x");
     writeHex(fd, reinterpret_cast<std::uintptr_t>(pc) - module.base, 1);
     writeText(fd, "\n");
@@ -216,10 +225,7 @@ void writeSymbolisedFrame(int fd, int index, const void* pc, const CrashModule& 
         writeRawFrame(fd, index, pc, module);
         return;
     }
-    writeText(fd, "  #");
-    writeDecimal(fd, static_cast<unsigned long long>(index));
-    writeText(fd, " ");
-    writeText(fd, module.name);
+    writeFrameStart(fd, index, module);
     writeText(fd, "!");
     writeText(fd, name.c_str());
     writeText(fd, "+0x");

@@ -96,15 +96,22 @@ std::size_t faultingFrames(const void* address, void** out) {
     return count;
 }
 
-void endAsTheSignalWould(int signal) {
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(signal, &dfl, nullptr);
+// Puts handler in force for signal and lets the signal through to this thread, also inside a
+// handler that blocks it.
+void handleSignal(int signal, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, signal);
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void endAsTheSignalWould(int signal) {
+    handleSignal(signal, SIG_DFL, 0);
     // A raised signal ends the process here; a fault would also repeat on return.
     raise(signal);
 }
@@ -173,15 +180,7 @@ void setTimer(unsigned ms) {
 }
 
 void armGuard() {
-    struct sigaction action {};
-    action.sa_handler = &symbolisingTimedOut;
-    action.sa_flags = SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, nullptr);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGALRM);
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    handleSignal(SIGALRM, &symbolisingTimedOut, SA_ONSTACK);
     if (symbolisingLimitMs > 0)
         setTimer(symbolisingLimitMs);
 }

@@ -137,19 +137,6 @@ TEST(NumberReading, ScanLeadingNumber) {
     }
 }
 
-TEST(NumberReading, ScanPrefixedNumber) {
-    double value = -1;
-    std::string prefix;
-    EXPECT_TRUE(fl::scanPrefixedNumber("4,7k", value, prefix));
-    EXPECT_DOUBLE_EQ(value, 4.7);
-    EXPECT_EQ(prefix, "k");
-    value = -1;
-    prefix = "x";
-    EXPECT_FALSE(fl::scanPrefixedNumber("47", value, prefix));
-    EXPECT_EQ(value, -1);
-    EXPECT_EQ(prefix, "x");
-}
-
 TEST(NumberReading, IsPlainNumber) {
     struct Case {
         const char* in;
