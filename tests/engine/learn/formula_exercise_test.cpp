@@ -105,6 +105,15 @@ TEST_F(FormulaExerciseTest, VariableRulesInOrder) {
     }
 }
 
+// Whether the text writes a number with `sign` between two digits.
+bool holdsDecimal(const std::string& text, char sign) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == sign && digit(text[i - 1]) && digit(text[i + 1]))
+            return true;
+    return false;
+}
+
 // The listed and the asked values put back into the formula reproduce the main value.
 void crossCheck(const fl::Exercise& ex) {
     const fl::FormulaEntry* entry = fl::findFormula(ex.formulaId);
@@ -176,6 +185,10 @@ TEST_F(FormulaExerciseTest, SweepEveryOpenCategory) {
                 EXPECT_TRUE(fl::startsWith(ex.formulaHtml, "<div class=\"eq\">"));
                 EXPECT_FALSE(ex.solutionHtml.empty());
                 crossCheck(ex);
+                // One decimal sign, the chosen one: fixed numbers in names too.
+                const char other = comma ? '.' : ',';
+                EXPECT_FALSE(holdsDecimal(ex.questionHtml, other)) << ex.questionHtml;
+                EXPECT_FALSE(holdsDecimal(ex.solutionHtml, other)) << ex.solutionHtml;
             }
         }
     }
