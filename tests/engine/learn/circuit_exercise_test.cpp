@@ -250,6 +250,8 @@ TEST_F(CircuitExerciseTest, QuestionTexts) {
     EXPECT_TRUE(fl::contains(point.questionHtml, "Ønsket effektfaktor: cos φ = 0.9, og kredsen "
                                                  "skal stadig være induktiv.</p>"))
         << point.questionHtml;
+    EXPECT_FALSE(holdsDecimal(point.questionHtml, ',')) << point.questionHtml;
+    EXPECT_FALSE(holdsDecimal(point.solutionHtml, ',')) << point.solutionHtml;
     fl::settings().decimalComma = true;
     const fl::Exercise ex = fl::makeCircuitExercise("ac", "Kompensering");
     ASSERT_TRUE(ex.valid);

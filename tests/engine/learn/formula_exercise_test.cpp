@@ -14,6 +14,7 @@
 #include "core/sheet_test.h"
 #include "core/text_util.h"
 #include "learn/exercise.h"
+#include "learn/exercise_fixture.h"
 #include "learn/formula_exercise.h"
 #include "learn/topics.h"
 
@@ -103,15 +104,6 @@ TEST_F(FormulaExerciseTest, VariableRulesInOrder) {
         const double p = fl::drawVariableValue("p", "", e);
         EXPECT_TRUE(p >= 1 && p <= 4 && p == std::floor(p));
     }
-}
-
-// Whether the text writes a number with `sign` between two digits.
-bool holdsDecimal(const std::string& text, char sign) {
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    for (std::size_t i = 1; i + 1 < text.size(); ++i)
-        if (text[i] == sign && digit(text[i - 1]) && digit(text[i + 1]))
-            return true;
-    return false;
 }
 
 // The listed and the asked values put back into the formula reproduce the main value.
