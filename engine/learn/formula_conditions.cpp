@@ -14,7 +14,7 @@ struct ConditionRow {
 
 constexpr std::string_view kSymmetric = "Symmetrisk trefaset belastning.";
 constexpr std::string_view kBothConnections =
-    "Tre ens belastninger sluttes til det samme net, en gang i stjerne og en gang i trekant.";
+    "Tre ens belastninger sluttes til det samme net, først i stjerne og derefter i trekant.";
 constexpr std::string_view kStarPhaseOff =
     "Tre ens modstande er koblet i stjerne uden nul. Én fase er afbrudt.";
 constexpr std::string_view kDeltaPhaseOff =
