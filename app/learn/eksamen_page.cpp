@@ -20,6 +20,7 @@
 #include "core/json.h"
 #include "core/number_format.h"
 #include "core/palette.h"
+#include "core/settings.h"
 #include "core/sheet_blocks.h"
 #include "core/store.h"
 #include "core/text_util.h"
@@ -284,6 +285,7 @@ void EksamenPage::start(QComboBox* topicBox, QComboBox* countBox, QComboBox* tim
     timeLimit = minutes * 60;
     handedIn = false;
     topicSetKey = key;
+    tasksWithComma = fl::settings().decimalComma;
     drawQuestion();
 }
 
@@ -556,6 +558,8 @@ void EksamenPage::drawResults() {
         view->setMaximumHeight(500);
         try {
             view->setContent(buildSheet([&] {
+                // The facit and the tip beside the task in the sign the task was written in.
+                const fl::DecimalSignScope sign(tasksWithComma);
                 std::string tip;
                 if (r.otherUnit) {
                     tip = "<div class=\"note\"><b>Tip:</b> " + fl::otherUnitText(r, task.unit) +

@@ -74,6 +74,7 @@ private:
     // The time-out message is open: no second one, and no restart of the clock under it.
     bool timeoutPending = false;
     std::string topicSetKey;
+    bool tasksWithComma = true; // the tasks' decimal sign: the marking keeps to it
     // The clock and the task strip while a task shows: outside the scrolling content, so a
     // long task never scrolls them out of view.
     Card* header = nullptr;

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/json.h"
+#include "core/settings.h"
 #include "core/sheet_blocks.h"
 #include "core/store.h"
 #include "core/text_util.h"
@@ -199,6 +200,7 @@ void OpgavearkPage::make() {
         sheets.push_back(std::move(content));
     }
     madeOn = fl::todayText();
+    madeWithComma = fl::settings().decimalComma;
     showFacit = false;
     facitButton->setText(QStringLiteral("Vis facit"));
     facitButton->setVisible(opts.facit != "ingen");
@@ -215,7 +217,9 @@ void OpgavearkPage::draw() {
     if (exercises.empty())
         return;
     resultArea->setProvider([exercises = exercises, options = opts, date = madeOn,
-                             shown = showFacit, kept = sheets]() mutable {
+                             comma = madeWithComma, shown = showFacit, kept = sheets]() mutable {
+        // The tasks were written in the sign of their making; the facit follows them.
+        const fl::DecimalSignScope sign(comma);
         for (std::size_t i = 0; i < exercises.size(); ++i) {
             exercises[i].questionHtml = rebaseSheet(exercises[i].questionHtml, kept[i].images);
             exercises[i].solutionHtml = rebaseSheet(exercises[i].solutionHtml, kept[i].images);

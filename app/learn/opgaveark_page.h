@@ -52,6 +52,7 @@ private:
     std::vector<fl::Exercise> exercises;
     std::vector<SheetContent> sheets;
     std::string madeOn;
+    bool madeWithComma = true; // the sheet's decimal sign, kept when the setting changes
     bool showFacit = false;
 };
 

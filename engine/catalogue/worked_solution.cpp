@@ -47,7 +47,7 @@ std::string knownSection(const FormulaEntry& entry, const Values& given,
         }
         auto text = typed.find(v.symbol);
         body += knownRow(v.symbol, text == typed.end() ? "" : text->second, value->second, v.unit,
-                         v.name);
+                         withDecimalSign(v.name));
     }
     return body + "</div>";
 }
@@ -108,7 +108,8 @@ WorkedSolution refused(const std::string& html) {
 
 WorkedSolution notIsolable(const FormulaEntry& entry, const std::string& target) {
     const FormulaVar* var = findFormulaVar(entry, target);
-    const std::string what = var ? varSpan(target) + " (" + var->name + ")" : varSpan(target);
+    const std::string what =
+        var ? varSpan(target) + " (" + withDecimalSign(var->name) + ")" : varSpan(target);
     return {std::numeric_limits<double>::quiet_NaN(),
             msgBox(what + " kan ikke isoleres direkte i denne formel, så den kan ikke regnes ud "
                           "her. Brug en anden formel eller et af værktøjerne.",
@@ -130,7 +131,7 @@ WorkedSolution explainFormula(const FormulaEntry& entry, const Values& given,
     const std::size_t figuresBefore = sheetImages().figures.size();
     const std::size_t formulasBefore = sheetImages().formulas.size();
     const FormulaVar* targetVar = findFormulaVar(entry, target);
-    const std::string targetName = targetVar ? targetVar->name : "";
+    const std::string targetName = targetVar ? withDecimalSign(targetVar->name) : "";
     const std::string unit = targetVar ? targetVar->unit : "";
 
     std::set<std::string> angles;

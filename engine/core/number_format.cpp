@@ -123,6 +123,16 @@ std::string fmtPrecise(double x) {
     return text;
 }
 
+std::string withDecimalSign(std::string text) {
+    if (settings().decimalComma)
+        return text;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == ',' && digit(text[i - 1]) && digit(text[i + 1]))
+            text[i] = '.';
+    return text;
+}
+
 std::string superscript(const std::string& text) {
     static const char* const digits[] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
                                          "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};

@@ -32,6 +32,11 @@ std::string fmtPositional(double x, int digits); // exactly `digits` digits, tra
 // fmtSig(x, 10) with the decimal comma when the setting is on; keeps the hyphen.
 std::string fmtPrecise(double x);
 
+// A fixed text's decimal numbers ("kobber 0,0175", "cos φ = 0,9") in the decimal sign the
+// settings ask for: a comma between two digits becomes a point when the comma is off. Lists
+// are written with a blank after the comma ("13, 15"), so they stay.
+std::string withDecimalSign(std::string text);
+
 // "-" and the digits 0-9 as superscript characters; other bytes unchanged.
 std::string superscript(const std::string& text);
 

@@ -19,4 +19,19 @@ struct Settings {
 // The one instance, created with the defaults on first use; GUI thread only.
 Settings& settings();
 
+// Numbers are written with the given decimal sign while the scope lives, and the setting is
+// back when it ends: a sheet drawn again keeps the sign it was made with.
+class DecimalSignScope {
+public:
+    explicit DecimalSignScope(bool comma) : saved_(settings().decimalComma) {
+        settings().decimalComma = comma;
+    }
+    ~DecimalSignScope() { settings().decimalComma = saved_; }
+    DecimalSignScope(const DecimalSignScope&) = delete;
+    DecimalSignScope& operator=(const DecimalSignScope&) = delete;
+
+private:
+    bool saved_;
+};
+
 } // namespace fl

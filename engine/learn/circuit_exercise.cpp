@@ -101,7 +101,7 @@ Exercise attempt(const std::string& kind, const CircuitExerciseKind& row) {
     question += "<p class=\"hint0\">Givet: " + join(givenTexts, ", ") +
                 ". Komponenternes værdier står på tegningen.";
     if (!row.note.empty())
-        question += " " + row.note;
+        question += " " + withDecimalSign(row.note);
     // The wording names the quantity in words; its symbol follows once.
     question += "</p><p class=\"hint0\">Find <b>" + wording + "</b> (" + varSpan(key) + ").</p>";
     ex.questionHtml = std::move(question);

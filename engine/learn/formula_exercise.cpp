@@ -14,6 +14,7 @@
 #include "core/sheet_images.h"
 #include "core/text_util.h"
 #include "core/typeset.h"
+#include "learn/formula_conditions.h"
 
 namespace fl {
 
@@ -166,6 +167,26 @@ std::map<std::string, double> drawFormulaValues(const FormulaEntry& entry) {
     return values;
 }
 
+std::string formulaQuestionHtml(const FormulaEntry& entry,
+                                const std::map<std::string, double>& known,
+                                const std::string& unknown) {
+    std::string q;
+    if (const std::string conditions = formulaConditions(entry.id, unknown); !conditions.empty())
+        q += "<p class=\"hint0\">" + conditions + "</p>";
+    q += "<div class=\"known\">";
+    for (const FormulaVar& var : entry.vars) {
+        auto it = known.find(var.symbol);
+        if (it == known.end())
+            continue;
+        q += "<div>" + varSpan(var.symbol) + " = " + fmtValUnit(it->second, var.unit) +
+             " <span class=\"crumb\">– " + withDecimalSign(var.name) + "</span></div>";
+    }
+    const FormulaVar* unknownVar = findFormulaVar(entry, unknown);
+    q += "</div><p class=\"hint0\">Find <b>" + varSpan(unknown) + "</b> – " +
+         withDecimalSign(lower(unknownVar ? unknownVar->name : std::string())) + ".</p>";
+    return q;
+}
+
 namespace {
 
 // Values a student meets in an installation: low voltage (at most 1000 V) and a transformer
@@ -228,18 +249,10 @@ bool attempt(const FormulaEntry& entry, Exercise& ex) {
     ex.title = exerciseTitle(entry);
     ex.crumb = entry.bookPage == standardFormulaPage ? "Standardformel"
                                                      : pageRef(entry.bookPage, "Formelsamling");
-    std::string q = "<div class=\"known\">";
-    for (const FormulaVar& var : entry.vars) {
-        auto it = known.find(var.symbol);
-        if (it == known.end())
-            continue;
-        q += "<div>" + varSpan(var.symbol) + " = " + fmtValUnit(it->second, var.unit) +
-             " <span class=\"crumb\">– " + var.name + "</span></div>";
-        ex.givens.push_back(TekstGiven{var.unit, it->second, var.symbol});
-    }
-    q += "</div><p class=\"hint0\">Find <b>" + varSpan(unknown) + "</b> – " +
-         lower(unknownVar ? unknownVar->name : std::string()) + ".</p>";
-    ex.questionHtml = std::move(q);
+    for (const FormulaVar& var : entry.vars)
+        if (auto it = known.find(var.symbol); it != known.end())
+            ex.givens.push_back(TekstGiven{var.unit, it->second, var.symbol});
+    ex.questionHtml = formulaQuestionHtml(entry, known, unknown);
     ex.formulaHtml =
         "<div class=\"eq\">" + varSpan(mainVar) + " = " + mathImg(parse(mainExpr)) + "</div>";
     ex.answer = worked.value;

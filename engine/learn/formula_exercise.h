@@ -20,6 +20,12 @@ std::map<std::string, double> drawFormulaValues(const FormulaEntry& entry);
 double drawVariableValue(const std::string& symbol, const std::string& unit,
                          const FormulaEntry& entry);
 
+// The question: the conditions the formula holds under, the known values with their names and
+// the line that asks for the unknown; numbers in the decimal sign of the settings.
+std::string formulaQuestionHtml(const FormulaEntry& entry,
+                                const std::map<std::string, double>& known,
+                                const std::string& unknown);
+
 // The title without its formula brackets, or the category (group) when it is a formula itself.
 std::string exerciseTitle(const FormulaEntry& entry);
 

@@ -105,7 +105,7 @@ TekstGen genMotor() {
                 {"", eta, "eta"}, {"o/min", nr, "nr"}, {"Hz", 50, "f"}};
     g.story = "På mærkepladen af en trefaset asynkronmotor står: " + num(p2 / 1000) +
               " kW · 400 V · cos φ " + num(cosphi) + " · η " + num(eta) + " · " + num(nr) +
-              " o/min · 50 Hz.";
+              " o/min · 50 Hz. Motoren kører ved fuld belastning.";
     g.steps = {
         {"Hvor stor effekt optager motoren fra nettet?", "P_1", "P_2/eta", "W",
          "Mærkepladens effekt er den afgivne (P₂). Optaget: P₁ = P₂ / η."},

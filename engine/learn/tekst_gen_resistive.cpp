@@ -59,19 +59,18 @@ TekstGen genKabel() {
                 {"A", i, "I"},
                 {"Ω·mm²/m", kCopperRho, "rho"},
                 {"V", 230, "U"}};
-    // The resistivity is fixed text: it keeps its comma whatever the setting.
     g.story = "Der trækkes et " + num(l) +
-              " m langt kabel fra tavlen ud til en carport. Lederne er af kobber (ρ = 0,0175 "
-              "Ω·mm²/m) med tværsnittet " +
-              num(q) + " mm². Belastningen i carporten trækker " + num(i) +
-              " A ved 230 V (enfaset).";
+              " m langt kabel fra tavlen ud til en carport. Lederne er af kobber (ρ = " +
+              num(kCopperRho) + " Ω·mm²/m) med tværsnittet " + num(q) +
+              " mm². Belastningen i carporten trækker " + num(i) + " A ved 230 V (enfaset).";
     g.steps = {
         {"Hvor stor er ledningsmodstanden?", "RL", "rho*2*l/q", "Ω",
          "R = ρ · l / q. Strømmen løber både frem og tilbage, så lederlængden er 2 · " + num(l) +
              " m."},
         {"Hvor stort er spændingsfaldet i kablet?", "dU", "I*RL", "V",
          "ΔU = I · R (Ohms lov på ledningen)."},
-        {"Hvor mange procent er det?", "dUp", "dU/U*100", "%", "ΔU% = ΔU / U · 100."},
+        {"Hvor mange procent af forsyningsspændingen er det?", "dUp", "dU/U*100", "%",
+         "ΔU% = ΔU / U · 100."},
         {"Hvor stor er spændingen ude ved carporten?", "UB", "U-dU", "V",
          "Spændingen ved belastningen er forsyningsspændingen minus spændingsfaldet."},
         {"Hvor stort er effekttabet i kablet?", "P_tab", "I**2*RL", "W",

@@ -162,7 +162,9 @@ std::string worksheetHtml(const std::vector<Exercise>& exercises, const Workshee
            "&nbsp;&nbsp; Dato: ______________</p>";
     out += "<p class=\"hint0\">Regn opgaverne, og skriv svaret med enhed. Vis dine "
            "mellemregninger.";
-    out += noFacit ? "" : " Facit står bagerst.";
+    // Only a sheet that carries its facit may promise it.
+    if (!noFacit && showFacit)
+        out += " Facit står bagerst.";
     out += "</p>";
     for (std::size_t i = 0; i < exercises.size(); ++i) {
         const Exercise& ex = exercises[i];

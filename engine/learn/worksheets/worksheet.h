@@ -17,7 +17,8 @@ struct WorksheetOptions {
 };
 
 // The whole sheet: heading with topic set, dateText ("D.M.YYYY") and count, name line, one
-// block per exercise, and the facit at the back when shown (never in mode "ingen").
+// block per exercise, and the facit at the back when shown (never in mode "ingen"); the
+// instruction says so only then.
 std::string worksheetHtml(const std::vector<Exercise>& exercises, const WorksheetOptions& options,
                           const std::string& dateText, bool showFacit);
 

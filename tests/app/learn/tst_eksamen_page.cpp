@@ -423,6 +423,25 @@ private slots:
         QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].r, 3);
     }
 
+    // A switch of the decimal sign during the exam leaves the marking in the sign the tasks
+    // were written in: one card, one sign.
+    void resultsKeepTheTasksDecimalSign() {
+        std::vector<fl::Exercise> list = distinctTasks(2);
+        for (fl::Exercise& ex : list)
+            ex.answer = 0.146;
+        FixedTasks tasks(list);
+        Exam exam;
+        exam.start("", "5", "20");
+        exam.window.setDecimalComma(false);
+        exam.answer(QStringLiteral("0.146"));
+        exam.answer(QStringLiteral("0.146"));
+        const QStringList marked = exam.marked();
+        QCOMPARE(marked.size(), 2);
+        for (const QString& m : marked)
+            QVERIFY2(m.contains(QStringLiteral("Facit: <b>0,146 A</b>")), qPrintable(m));
+        QCOMPARE(fl::settings().decimalComma, false);
+    }
+
     void noKeepsTheExam() {
         FixedTasks tasks(distinctTasks(4));
         Exam exam;

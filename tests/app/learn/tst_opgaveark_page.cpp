@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/number_format.h"
+#include "core/settings.h"
 #include "core/store.h"
 #include "learn/opgaveark_page.h"
 #include "learn_fixture.h"
@@ -181,10 +183,12 @@ private slots:
         Sheet s;
         s.make();
         const QString plain = s.html();
-        QVERIFY(plain.contains(QStringLiteral("Facit står bagerst.")));
+        // Only a sheet that carries the facit says it is at the back.
+        QVERIFY(!plain.contains(QStringLiteral("Facit står bagerst.")));
         QVERIFY(!plain.contains(QStringLiteral(">Facit</h3>")));
         button(s.page, QStringLiteral("Vis facit"))->click();
         QVERIFY(s.html().contains(QStringLiteral(">Facit</h3>")));
+        QVERIFY(s.html().contains(QStringLiteral("Facit står bagerst.")));
         button(s.page, QStringLiteral("Skjul facit"))->click();
         QCOMPARE(s.html(), plain);
 
@@ -200,6 +204,39 @@ private slots:
         s.make();
         QVERIFY(button(s.page, QStringLiteral("Vis facit")));
         QVERIFY(!s.html().contains(QStringLiteral(">Facit</h3>")));
+    }
+
+    // One sheet, one decimal sign: drawn again after a switch it keeps the sign it was made
+    // in, facit included; a new sheet takes the sign chosen now.
+    void oneDecimalSignPerSheet() {
+        FixedTasks tasks({});
+        int made = 0;
+        fl::exerciseSource() = [&made](const std::string&) {
+            fl::Exercise ex = currentExercise(made++);
+            // as the makers write a question: in the sign of the moment
+            ex.questionHtml = "<p>U = " + fl::fmtValUnit(0.5, "V") + ". Find I. (nr. " +
+                              std::to_string(made) + ")</p>";
+            ex.answer = 0.146;
+            return ex;
+        };
+        Sheet s;
+        s.choose(s.counts(), QStringLiteral("5"));
+        s.make();
+        button(s.page, QStringLiteral("Vis facit"))->click();
+        QVERIFY(s.text().contains(QStringLiteral("U = 0,5 V")));
+        QVERIFY(s.text().contains(QStringLiteral("0,146 A")));
+
+        s.window.setDecimalComma(false);
+        QVERIFY(s.text().contains(QStringLiteral("U = 0,5 V")));
+        QVERIFY2(s.text().contains(QStringLiteral("0,146 A")), qPrintable(s.text()));
+        QVERIFY(!s.text().contains(QStringLiteral("0.146")));
+
+        s.make();
+        button(s.page, QStringLiteral("Vis facit"))->click();
+        QVERIFY(s.text().contains(QStringLiteral("U = 0.5 V")));
+        QVERIFY(s.text().contains(QStringLiteral("0.146 A")));
+        QVERIFY(!s.text().contains(QStringLiteral("0,146")));
+        QCOMPARE(fl::settings().decimalComma, false); // the drawing leaves the setting alone
     }
 
     void messageStaysOnToggle() {

@@ -125,6 +125,30 @@ TEST(NumberFormat, OnlyTheFirstPointBecomesAComma) {
     EXPECT_EQ(fl::fmtPrecise(-0.5), "-0.5");
 }
 
+TEST(NumberFormat, FixedTextsFollowTheDecimalSign) {
+    SettingsGuard guard;
+    struct Case {
+        const char* in;
+        const char* comma;
+        const char* point;
+    };
+    const Case cases[] = {
+        {"Resistivitet (kobber 0,0175)", "Resistivitet (kobber 0,0175)",
+         "Resistivitet (kobber 0.0175)"},
+        {"cos φ = 0,9, og kredsen", "cos φ = 0,9, og kredsen", "cos φ = 0.9, og kredsen"},
+        {"13, 15 og 1,5 mm²", "13, 15 og 1,5 mm²", "13, 15 og 1.5 mm²"}, // a list keeps its comma
+        {"R₁,R₂ og 2,5", "R₁,R₂ og 2,5", "R₁,R₂ og 2.5"},                // subscripts are no digits
+        {",5 og 5,", ",5 og 5,", ",5 og 5,"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        setDisplay(true, "p5");
+        EXPECT_EQ(fl::withDecimalSign(c.in), c.comma);
+        setDisplay(false, "p5");
+        EXPECT_EQ(fl::withDecimalSign(c.in), c.point);
+    }
+}
+
 TEST(NumberFormat, ValueWithUnit) {
     SettingsGuard guard;
     setDisplay(true, "p5");

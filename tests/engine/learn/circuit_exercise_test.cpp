@@ -14,6 +14,7 @@
 #include "core/json.h"
 #include "core/number_reading.h"
 #include "core/quantity.h"
+#include "core/settings_guard.h"
 #include "core/sheet_images.h"
 #include "core/text_util.h"
 #include "learn/circuit_kinds.h"
@@ -223,7 +224,8 @@ TEST_F(CircuitExerciseTest, ExercisesOfEveryKind) {
                 const std::string tail = row.note.empty()
                                              ? ". Komponenternes værdier står på tegningen.</p>"
                                              : ". Komponenternes værdier står på tegningen. "
-                                               "Ønsket effektfaktor: cos φ = 0,9.</p>";
+                                               "Ønsket effektfaktor: cos φ = 0,9, og kredsen "
+                                               "skal stadig være induktiv.</p>";
                 EXPECT_TRUE(fl::contains(ex.questionHtml, tail)) << ex.questionHtml;
             }
         }
@@ -239,13 +241,26 @@ TEST_F(CircuitExerciseTest, ExercisesOfEveryKind) {
 TEST_F(CircuitExerciseTest, QuestionTexts) {
     AreasLockScope open({});
     fl::rng().seed(3);
+    // Two capacitors give cos φ = 0,9; the one asked for leaves the circuit inductive. The
+    // fixed 0,9 is written in the chosen sign like the values beside it.
+    SettingsGuard guard;
+    fl::settings().decimalComma = false;
+    const fl::Exercise point = fl::makeCircuitExercise("ac", "Kompensering");
+    ASSERT_TRUE(point.valid);
+    EXPECT_TRUE(fl::contains(point.questionHtml, "Ønsket effektfaktor: cos φ = 0.9, og kredsen "
+                                                 "skal stadig være induktiv.</p>"))
+        << point.questionHtml;
+    EXPECT_FALSE(holdsDecimal(point.questionHtml, ',')) << point.questionHtml;
+    EXPECT_FALSE(holdsDecimal(point.solutionHtml, ',')) << point.solutionHtml;
+    fl::settings().decimalComma = true;
     const fl::Exercise ex = fl::makeCircuitExercise("ac", "Kompensering");
     ASSERT_TRUE(ex.valid);
     EXPECT_TRUE(fl::contains(ex.questionHtml,
                              "</p><p class=\"hint0\">Givet: " + fl::varSpan("U") + " = 230 V, " +
                                  fl::varSpan("f") +
                                  " = 50 Hz. Komponenternes værdier står på tegningen. Ønsket "
-                                 "effektfaktor: cos φ = 0,9.</p><p class=\"hint0\">Find "
+                                 "effektfaktor: cos φ = 0,9, og kredsen skal stadig være "
+                                 "induktiv.</p><p class=\"hint0\">Find "
                                  "<b>kondensatorens kapacitet</b> (" +
                                  fl::varSpan("C1") + ").</p>"))
         << ex.questionHtml;
@@ -257,8 +272,8 @@ TEST_F(CircuitExerciseTest, QuestionTexts) {
 
     for (int i = 0; i < 30; ++i) {
         const fl::Exercise pf = fl::makeCircuitExercise("ac", "R, L og C i parallel");
-        if (fl::contains(pf.questionHtml, "effektfaktoren")) {
-            EXPECT_TRUE(fl::contains(pf.questionHtml, "Find <b>effektfaktoren</b> (" +
+        if (fl::contains(pf.questionHtml, "effektfaktor")) {
+            EXPECT_TRUE(fl::contains(pf.questionHtml, "Find <b>kredsens effektfaktor</b> (" +
                                                           fl::varSpan("cosphi") + ").</p>"));
             EXPECT_LE(pf.answer, 1.0);
             EXPECT_EQ(pf.unit, "");
@@ -266,6 +281,23 @@ TEST_F(CircuitExerciseTest, QuestionTexts) {
         }
     }
     ADD_FAILURE() << "cos φ never asked";
+}
+
+// A quantity of the whole circuit says so: in a circuit of several parts "effektfaktoren" or
+// "den aktive effekt" could be a part's. Only the one current of a series circuit needs no
+// word for it.
+TEST(CircuitExerciseKinds, WholeCircuitQuantitiesSaySo) {
+    const std::set<std::string> wholeCircuit = {"I", "Z", "P", "P_tot", "R_tot", "cosphi"};
+    const std::set<std::string> oneCurrent = {"Serieforbindelse", "R, L og C i serie",
+                                              "Spole med tab i serie med en modstand"};
+    for (const char* kind : {"dc", "ac"})
+        for (const fl::CircuitExerciseKind& row : fl::circuitExerciseKinds(kind))
+            for (const auto& [key, wording] : row.asks) {
+                if (!wholeCircuit.contains(key) || (key == "I" && oneCurrent.contains(row.title)))
+                    continue;
+                EXPECT_TRUE(fl::contains(wording, "samlede") || fl::contains(wording, "kredsens"))
+                    << row.title << ": " << wording;
+            }
 }
 
 TEST_F(CircuitExerciseTest, ChoosesOnlyOpenKindsOfTheTable) {

@@ -1,7 +1,10 @@
 #pragma once
 
 // Shared set-up of the exercise tests: the circuit tests' clean state, no sheet images left from
-// an earlier test and no probe watching the circuits an exercise draws.
+// an earlier test and no probe watching the circuits an exercise draws; and the look for a
+// decimal sign that should not be there.
+
+#include <string>
 
 #include "circuit/circuit_fixture.h"
 #include "core/sheet_images.h"
@@ -19,3 +22,12 @@ protected:
         CircuitTest::TearDown();
     }
 };
+
+// Whether the text writes a number with `sign` between two digits ("0.9" for '.').
+inline bool holdsDecimal(const std::string& text, char sign) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == sign && digit(text[i - 1]) && digit(text[i + 1]))
+            return true;
+    return false;
+}

@@ -14,6 +14,7 @@
 #include "core/sheet_test.h"
 #include "core/text_util.h"
 #include "learn/exercise.h"
+#include "learn/exercise_fixture.h"
 #include "learn/formula_exercise.h"
 #include "learn/topics.h"
 
@@ -176,6 +177,10 @@ TEST_F(FormulaExerciseTest, SweepEveryOpenCategory) {
                 EXPECT_TRUE(fl::startsWith(ex.formulaHtml, "<div class=\"eq\">"));
                 EXPECT_FALSE(ex.solutionHtml.empty());
                 crossCheck(ex);
+                // One decimal sign, the chosen one: fixed numbers in names too.
+                const char other = comma ? '.' : ',';
+                EXPECT_FALSE(holdsDecimal(ex.questionHtml, other)) << ex.questionHtml;
+                EXPECT_FALSE(holdsDecimal(ex.solutionHtml, other)) << ex.solutionHtml;
             }
         }
     }

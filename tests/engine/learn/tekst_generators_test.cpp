@@ -99,7 +99,7 @@ const std::vector<TypeCase>& typeCases() {
          {{"l", 1, "et ", " m langt kabel"},
           {"q", 1, "tværsnittet ", " mm²."},
           {"I", 1, "trækker ", " A ved"},
-          {"rho", 0, "(ρ = 0,0175 Ω·mm²/m)", ""},
+          {"rho", 1, "(ρ = ", " Ω·mm²/m)"},
           {"U", 1, "ved ", " V (enfaset)."}}},
         {"spole",
          {{"L", {0.05, 0.08, 0.1, 0.12, 0.15, 0.2}}, {"R", {20, 30, 40, 55, 70}}},
@@ -360,7 +360,7 @@ TEST_F(TekstGenerators, StoriesWordForWord) {
         {"motor",
          {{"P_2", 5500}, {"cosphi", 0.84}, {"eta", 0.87}, {"nr", 1460}},
          "På mærkepladen af en trefaset asynkronmotor står: 5,5 kW · 400 V · cos φ 0,84 · η 0,87 "
-         "· 1460 o/min · 50 Hz."},
+         "· 1460 o/min · 50 Hz. Motoren kører ved fuld belastning."},
         {"rc",
          {{"R", 220}, {"C", 4.7e-6}},
          "En modstand på 220 Ω og en kondensator på 4,7 µF er forbundet i serie og tilsluttet "
@@ -374,12 +374,14 @@ TEST_F(TekstGenerators, StoriesWordForWord) {
         EXPECT_EQ(drawn(c.id, c.values).story, c.story) << c.id;
 }
 
-TEST_F(TekstGenerators, DecimalPointSettingReachesTheStoryButNotTheFixedResistivity) {
+// One story, one decimal sign: the copper's resistivity too.
+TEST_F(TekstGenerators, DecimalPointSettingReachesTheWholeStory) {
     fl::settings().decimalComma = false;
     EXPECT_NE(drawn("kedel", {{"k_el", 2.5}}).story.find("elprisen er 2.5 kr/kWh."),
               std::string::npos);
     const fl::TekstGen cable = drawn("kabel", {{"q", 1.5}, {"l", 25}});
-    EXPECT_NE(cable.story.find("(ρ = 0,0175 Ω·mm²/m) med tværsnittet 1.5 mm²."), std::string::npos);
+    EXPECT_NE(cable.story.find("(ρ = 0.0175 Ω·mm²/m) med tværsnittet 1.5 mm²."), std::string::npos)
+        << cable.story;
     EXPECT_EQ(cable.steps[0].hint,
               "R = ρ · l / q. Strømmen løber både frem og tilbage, så lederlængden er 2 · 25 m.");
 }
@@ -455,7 +457,7 @@ TEST_F(TekstGenerators, WorkedNumbersByHand) {
         const Values v =
             evaluateSteps(drawn("varme3", {{"R", 40}}).steps, {{"R", 40}, {"U_N", 400}});
         EXPECT_NEAR(v.at("U_F"), 230.94, 0.005);
-        EXPECT_NEAR(v.at("P"), 4000, 1e-9);    // 400² / 40
+        EXPECT_NEAR(v.at("P"), 4000, 1e-9);        // 400² / 40
         EXPECT_NEAR(v.at("P_Delta"), 12000, 1e-9); // each of three gets 400 V
     }
     {

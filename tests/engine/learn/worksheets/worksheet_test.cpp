@@ -84,9 +84,10 @@ TEST_F(WorksheetTest, ModesTimesShowFacit) {
     };
     const Case cases[] = {
         {"svar", true, true, " Facit står bagerst.", table + "</div>"},
-        {"svar", false, true, " Facit står bagerst.", ""},
+        // Without the facit the sheet does not promise it.
+        {"svar", false, true, "", ""},
         {"losning", true, true, " Facit står bagerst.", table + solutions + "</div>"},
-        {"losning", false, false, " Facit står bagerst.", ""},
+        {"losning", false, false, "", ""},
         {"ingen", true, true, "", ""},
         {"ingen", false, true, "", ""},
         {"andet", true, false, " Facit står bagerst.", table + "</div>"},
