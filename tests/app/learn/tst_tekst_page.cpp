@@ -158,6 +158,28 @@ private slots:
         QVERIFY(t.feedback(1).contains(QStringLiteral("men svaret skal være i <b>µF</b>.")));
     }
 
+    // A part answered with a power of ten is read as its value, with or without the unit and
+    // a prefix; another unit after it is told.
+    void powersOfTenAreRead() {
+        FixedTasks tasks({});
+        Tasks t;
+        const struct {
+            int part;
+            const char* typed;
+        } right[] = {{2, "2,3·10² V"}, {2, "2,3*10^2 V"}, {2, "2,3·10²"},   {2, "0,23·10⁰ kV"},
+                     {0, "3x10^0 A"},  {1, "4,7·10¹"},    {1, "47·10⁻⁶ F"}, {1, "4,7*10^-5 F"},
+                     {3, "1·10¹ Ω"},   {3, "1e1"}};
+        for (const auto& r : right) {
+            enterAnswer(t.field(r.part), QString::fromUtf8(r.typed));
+            QVERIFY2(t.feedback(r.part) ==
+                         QStringLiteral("<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>"),
+                     r.typed);
+        }
+        QCOMPARE(t.status(), QStringLiteral("Rigtige: <b>4</b> af 4 dele"));
+        enterAnswer(t.field(2), QStringLiteral("2,3·10² A"));
+        QVERIFY(t.feedback(2).contains(QStringLiteral("men svaret skal være i <b>V</b>.")));
+    }
+
     void hintAboveTheLastMarking() {
         FixedTasks tasks({});
         Tasks t;

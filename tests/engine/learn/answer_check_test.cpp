@@ -157,6 +157,76 @@ TEST(CheckAnswer, NumbersWithUnits) {
     }
 }
 
+// A number times a power of ten, in every way it is written, with and without the unit and
+// its prefix, is read as its value; another unit after it is told as any other unit is.
+TEST(CheckAnswer, PowersOfTen) {
+    enum Kind { right, wrong, other, unreadable };
+    struct Case {
+        const char* text;
+        double facit; // SI units, or the unit's own where the task computes in it (kWh)
+        double scale;
+        const char* unit;
+        Kind kind;
+        double value; // what a read answer stands for, in the facit's units
+    };
+    // P = 4519,77 W: three digits are 0,005 % off, well inside the 2 % a right answer may be.
+    const double p = 4519.77;
+    const Case cases[] = {
+        {"4,52·10³ W", p, 1, "W", right, 4520},
+        {"4,52·10³", p, 1, "W", right, 4520},
+        {"4,52 · 10³ W", p, 1, "W", right, 4520},
+        {"4,52×10³ W", p, 1, "W", right, 4520},
+        {"4,52⋅10³W", p, 1, "W", right, 4520},
+        {"4,52*10^3 W", p, 1, "W", right, 4520},
+        {"4,52·10^3 W", p, 1, "W", right, 4520},
+        {"4,52x10^3 W", p, 1, "W", right, 4520},
+        {"4,52 X 10^3", p, 1, "W", right, 4520},
+        {"4,52*10**3 W", p, 1, "W", right, 4520},
+        {"4,52e3 W", p, 1, "W", right, 4520},
+        {"4,52E3", p, 1, "W", right, 4520},
+        {"4,52·10⁰ kW", p, 1, "W", right, 4520},
+        {"4520·10⁻³ kW", p, 1, "W", right, 4520},
+        {"4,52·10⁶ mW", p, 1, "W", right, 4520},
+        {"4,52*10^-3 MW", p, 1, "W", right, 4520},
+        {"4,52·10³ kW", p, 1, "W", wrong, 4.52e6},
+        {"4,1·10³ W", p, 1, "W", wrong, 4100},
+        {"-4,52·10³ W", p, 1, "W", wrong, -4520},
+        {"4,52·10³ A", p, 1, "W", other, 0},
+        {"4,52*10^3 kVA", p, 1, "W", other, 0},
+        {"4,52·10³ Watt", p, 1, "W", unreadable, 0},
+        {"4,52·10³ W W", p, 1, "W", unreadable, 0},
+        // The exercise page's voltage, in each form the program could not read before.
+        {"6,894·10² V", 689.4, 1, "V", right, 689.4},
+        {"6,894*10^2 V", 689.4, 1, "V", right, 689.4},
+        {"6,894·10²", 689.4, 1, "V", right, 689.4},
+        {"6,894*10^2", 689.4, 1, "V", right, 689.4},
+        {"6,894e2 V", 689.4, 1, "V", right, 689.4},
+        {"6,894·10^(2) V", 689.4, 1, "V", right, 689.4},
+        // Microfarads: with F the power of ten carries the micro; a bare number is in µF.
+        {"47·10⁻⁶ F", 47e-6, 1e-6, "µF", right, 47e-6},
+        {"4,7*10^-5 F", 47e-6, 1e-6, "µF", right, 47e-6},
+        {"4,7·10¹ µF", 47e-6, 1e-6, "µF", right, 47e-6},
+        {"4,7·10¹", 47e-6, 1e-6, "µF", right, 47e-6},
+        {"4,7·10⁴ nF", 47e-6, 1e-6, "µF", right, 47e-6},
+        {"47·10⁻⁶", 47e-6, 1e-6, "µF", wrong, 47e-12},
+        {"47·10⁻⁶ V", 47e-6, 1e-6, "µF", other, 0},
+        // A unit the task computes in, and none at all.
+        {"3,07·10¹ kWh", 30.7, 1, "kWh", right, 30.7},
+        {"3,07·10⁴ Wh", 30.7, 1, "kWh", right, 30.7},
+        {"8·10⁻¹", 0.8, 1, "", right, 0.8},
+        {"8·10⁻¹ V", 0.8, 1, "", other, 0},
+    };
+    for (const Case& c : cases) {
+        const fl::AnswerCheck a = fl::checkAnswer(c.text, c.facit, c.scale, c.unit);
+        EXPECT_EQ(a.right, c.kind == right) << c.text << " (" << c.unit << ")";
+        EXPECT_EQ(a.otherUnit, c.kind == other) << c.text << " (" << c.unit << ")";
+        EXPECT_EQ(a.unreadable, c.kind == unreadable) << c.text << " (" << c.unit << ")";
+        EXPECT_NEAR(a.value, c.value, 1e-9 * std::fabs(c.value)) << c.text << " (" << c.unit << ")";
+    }
+    EXPECT_EQ(fl::checkAnswer("4,52·10³ kW", p, 1, "W").typedUnit, "kW");
+    EXPECT_EQ(fl::checkAnswer("4,52·10³", p, 1, "W").typedUnit, "");
+}
+
 // What an answer carried after its number, for showing it as typed.
 TEST(CheckAnswer, TypedUnit) {
     const struct {
