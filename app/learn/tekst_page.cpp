@@ -39,19 +39,6 @@ namespace {
 
 const char* const kNoTask = "Kunne ikke lave en opgave – tryk \"Ny opgave\" igen.";
 
-// The exercise the engine's hint reads for one part of a text task.
-fl::Exercise hintExercise(const fl::TekstTask& task, const fl::TekstStep& step) {
-    fl::Exercise ex;
-    ex.title = task.title;
-    ex.questionHtml = task.story + " " + step.question;
-    ex.unit = step.displayUnit;
-    ex.topicKey = "tekst:" + task.id;
-    ex.givens = task.givens;
-    ex.answer = step.value;
-    ex.scale = step.scale;
-    return ex;
-}
-
 } // namespace
 
 Page* TekstPage::create(MainWindow* window) {
@@ -236,7 +223,7 @@ void TekstPage::check(std::size_t i) {
                 html = "<div class=\"msg bad\">✗ Ikke helt. Prøv igen – eller tryk "
                        "\"Hint\".</div>";
                 const std::string hint =
-                    fl::wrongAnswerHint(r.value, step.value, hintExercise(task, step));
+                    fl::wrongAnswerHint(r.value, step.value, fl::tekstStepExercise(task, step));
                 if (!hint.empty())
                     html += "<div class=\"note\"><b>Tip:</b> " + hint + "</div>";
             }

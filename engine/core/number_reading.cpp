@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <string_view>
+#include <utility>
 
 #include "core/calc_input.h"
 #include "core/expr.h"
@@ -29,6 +30,83 @@ std::size_t skipDigits(std::string_view text, std::size_t i) {
     while (i < text.size() && isDigit(text[i]))
         ++i;
     return i;
+}
+
+bool startsAt(std::string_view text, std::size_t i, std::string_view word) {
+    return text.substr(i, word.size()) == word;
+}
+
+// The superscript digit at i as '0'..'9' with its length in bytes; 0 when there is none.
+std::pair<char, std::size_t> superscriptDigit(std::string_view text, std::size_t i) {
+    static constexpr std::string_view kDigits[] = {"\u2070", "\u00b9", "\u00b2", "\u00b3",
+                                                   "\u2074", "\u2075", "\u2076", "\u2077",
+                                                   "\u2078", "\u2079"};
+    for (std::size_t d = 0; d < 10; ++d)
+        if (startsAt(text, i, kDigits[d]))
+            return {char('0' + d), kDigits[d].size()};
+    return {0, 0};
+}
+
+// The exponent of a power of ten written out from i on: "10³", "10⁻³", "10^3", "10^-3",
+// "10**3", "10^(−3)". Gives the end and the exponent as plain text ("-3"), or npos.
+std::size_t readTenPower(std::string_view s, std::size_t i, std::string& exponent) {
+    if (!startsAt(s, i, "10"))
+        return std::string::npos;
+    i += 2;
+    exponent.clear();
+    if (startsAt(s, i, "\u207b") || startsAt(s, i, "\u207a")) {
+        if (startsAt(s, i, "\u207b"))
+            exponent = "-";
+        i += std::string_view("\u207b").size();
+    }
+    const std::size_t firstDigit = i;
+    for (;;) {
+        const auto [digit, size] = superscriptDigit(s, i);
+        if (size == 0)
+            break;
+        exponent += digit;
+        i += size;
+    }
+    if (i > firstDigit)
+        return i;
+    if (!exponent.empty())
+        return std::string::npos;
+    if (startsAt(s, i, "^"))
+        i += 1;
+    else if (startsAt(s, i, "**"))
+        i += 2;
+    else
+        return std::string::npos;
+    const bool bracket = startsAt(s, i, "(");
+    if (bracket)
+        ++i;
+    if (startsAt(s, i, "-") || startsAt(s, i, "+")) {
+        if (s[i] == '-')
+            exponent = "-";
+        ++i;
+    } else if (startsAt(s, i, "\u2212")) {
+        exponent = "-";
+        i += std::string_view("\u2212").size();
+    }
+    const std::size_t end = skipDigits(s, i);
+    if (end == i)
+        return std::string::npos;
+    exponent += s.substr(i, end - i);
+    i = end;
+    if (bracket) {
+        if (!startsAt(s, i, ")"))
+            return std::string::npos;
+        ++i;
+    }
+    return i;
+}
+
+// The sign that joins a number and its power of ten: "·", "⋅", "×", "*", "x" or "X".
+std::size_t skipTimesSign(std::string_view s, std::size_t i) {
+    for (std::string_view sign : {"\u00b7", "\u22c5", "\u00d7", "*", "x", "X"})
+        if (startsAt(s, i, sign))
+            return i + sign.size();
+    return std::string::npos;
 }
 
 // A scanned number text (sign, digits, point, exponent) is also an expression; reading it
@@ -57,15 +135,37 @@ bool scanLeadingNumber(const std::string& text, double& value, std::string& suff
     } else if (intEnd == i) {
         return false;
     }
+    bool exponent = false;
     if (pos < s.size() && (s[pos] == 'e' || s[pos] == 'E')) {
         std::size_t j = pos + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-'))
             ++j;
         std::size_t end = skipDigits(s, j);
-        if (end > j)
+        if (end > j) {
             pos = end;
+            exponent = true;
+        }
     }
-    value = readDecimal(s.substr(0, pos));
+    std::string number = s.substr(0, pos);
+    if (!exponent) {
+        // "6,894·10²" as the program writes it, and the ways it is typed: "6,894*10^2",
+        // "6,894x10^-2"; a bare "10³" too.
+        std::string power;
+        std::size_t end = std::string::npos;
+        if (const std::size_t ten = skipTimesSign(s, pos); ten != std::string::npos)
+            end = readTenPower(s, ten, power);
+        else if (s.compare(i, pos - i, "10") == 0) {
+            end = readTenPower(s, i, power);
+            number = s.substr(0, i) + "1";
+        }
+        if (end != std::string::npos) {
+            number += "e" + power;
+            pos = end;
+        } else {
+            number = s.substr(0, pos);
+        }
+    }
+    value = readDecimal(number);
     suffix = s.substr(pos);
     return true;
 }

@@ -2,7 +2,8 @@
 
 #include <string>
 
-// Reading typed numbers: a comma or a point, blanks anywhere, an exponent and an SI
+// Reading typed numbers: a comma or a point, blanks anywhere, an exponent ("2e3", or a power
+// of ten as the program writes it, "2·10³", and as it is typed, "2*10^3", "2x10^-3") and an SI
 // prefix (p n u µ μ m k M G). Other text is evaluated as calculator input.
 
 namespace fl {
@@ -14,8 +15,9 @@ double parseNumber(const std::string& text, bool* empty = nullptr);
 // program ("1e400", four hundred digits, "1e200*1e200"); parseNumber gives NaN for it.
 bool numberTooLarge(const std::string& text);
 // True when the text, blanks ignored, begins with a number (sign, digits with one "," or
-// ".", exponent); `value` gets the number and `suffix` the rest, blanks removed ("229,9 V"
-// gives 229.9 and "V"). Both outputs are left alone on false.
+// ".", exponent or power of ten); `value` gets the number and `suffix` the rest, blanks
+// removed ("229,9 V" gives 229.9 and "V", "4,52·10³ kW" 4520 and "kW"). Both outputs are left
+// alone on false.
 bool scanLeadingNumber(const std::string& text, double& value, std::string& suffix);
 // True when the whole text, blanks ignored, is a number with an optional SI prefix;
 // `value` gets the number without the prefix factor. Both outputs are left alone on false.

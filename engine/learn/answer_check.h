@@ -26,13 +26,20 @@ struct AnswerCheck {
 AnswerCheck checkAnswer(const std::string& answerText, double facit, double displayScale,
                         const std::string& displayUnit);
 
+// The SI unit under an SI prefix or none ("kV" → "V", "µF" → "F", "kWh" → "Wh", "Ω" → "Ω");
+// "" for a unit that takes no prefix ("%", "o/min", "Nm", "kr").
+std::string siBaseUnit(const std::string& unit);
+
 // The inline message for an answer in another unit: what was typed against what is asked.
 std::string otherUnitText(const AnswerCheck& check, const std::string& displayUnit);
 
 // The line "Tjek svar" gives for an empty answer, which is not marked or counted.
 extern const char* const kNoAnswerText;
 
-// The likely calculation error behind a readable wrong answer, or "" when none fits.
+// The likely calculation error behind a readable wrong answer. A cause is named only where
+// it can happen in the exercise's quantity and working (Exercise::basis) and explains the
+// size of the difference; otherwise an answer within 10 % is told how far it is off, and a
+// farther one gets "".
 std::string wrongAnswerHint(double answerValue, double facit, const Exercise& exercise);
 
 } // namespace fl

@@ -8,12 +8,14 @@
 #include "catalogue/random_values.h"
 #include "catalogue/units.h"
 #include "circuit/circuit_keys.h"
+#include "circuit/circuit_model.h"
 #include "circuit/circuit_picture.h"
 #include "core/number_format.h"
 #include "core/number_reading.h"
 #include "core/quantity.h"
 #include "core/sheet_images.h"
 #include "core/text_util.h"
+#include "learn/answer_basis.h"
 #include "learn/circuit_kinds.h"
 #include "solve/circuit_solve.h"
 
@@ -53,6 +55,27 @@ double sourceValue(const Circuit& c, const std::string& field) {
 std::string sourceText(const Circuit& c, const std::string& field) {
     const auto it = c.src.find(field);
     return it == c.src.end() ? "" : trim(it->second);
+}
+
+// A circuit's answers come from the solve, not from one formula: they are worked from the
+// given values and the kinds of component drawn. Squares come in with the powers, roots,
+// squares and 2·π with the impedances of alternating current. The values are shown as drawn,
+// so rounding them moves nothing.
+AnswerBasis circuitBasis(const Circuit& c, const std::string& key,
+                         const std::vector<TekstGiven>& givens) {
+    AnswerBasis basis;
+    basis.key = key;
+    for (const TekstGiven& g : givens)
+        basis.names.insert(g.symbol);
+    forEachNode(c.root, [&](const CNodePtr& node) {
+        if (node->kind == "R" || node->kind == "L" || node->kind == "C")
+            basis.names.insert(node->kind);
+    });
+    const bool ac = c.mode == "ac";
+    basis.twoPi = ac && (basis.names.contains("L") || basis.names.contains("C"));
+    basis.root = ac;
+    basis.square = ac || key.starts_with("P");
+    return basis;
 }
 
 // One attempt on the working circuit; the empty exercise when it fails.
@@ -114,6 +137,7 @@ Exercise attempt(const std::string& kind, const CircuitExerciseKind& row) {
     }
     ex.solutionHtml = solution.worksheet;
     ex.topicKey = "circ:" + kind + "|" + row.title;
+    ex.basis = circuitBasis(c, key, ex.givens);
     return ex;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "learn/answer_basis.h"
 #include "learn/tekst_given.h"
 
 namespace fl {
@@ -23,6 +24,7 @@ struct Exercise {
     std::string topicKey;
     std::string formulaId;
     std::vector<TekstGiven> givens; // in the order of the question
+    AnswerBasis basis;              // what the answer is worked from, for the hints
     bool counted = false;           // page state, never set by the makers
 };
 

@@ -14,6 +14,7 @@
 #include "core/sheet_images.h"
 #include "core/text_util.h"
 #include "core/typeset.h"
+#include "learn/answer_basis.h"
 #include "learn/formula_conditions.h"
 
 namespace fl {
@@ -203,6 +204,30 @@ bool realistic(const FormulaEntry& entry, const std::map<std::string, double>& v
            std::abs(u1->second - u2->second) > 1e-9 * u1->second;
 }
 
+// The unknown worked from the given values, through the formula's helper quantities. Only
+// the hints read it: a working it cannot follow leaves it knowing the key alone.
+AnswerBasis formulaBasis(const FormulaEntry& entry, const std::map<std::string, double>& known,
+                         const std::string& unknown, double answer) {
+    AnswerBasis basis;
+    try {
+        std::map<std::string, double> values = known;
+        std::vector<WorkingStep> working;
+        for (const FormulaAux& aux : entry.aux) {
+            values[aux.symbol] = evaluate(parse(aux.expr), values);
+            working.emplace_back(aux.symbol, aux.expr);
+        }
+        for (const auto& [symbol, expression] : entry.solved)
+            if (symbol == unknown)
+                working.emplace_back(symbol, expression);
+        values[unknown] = answer;
+        basis = answerBasis(working, values);
+    } catch (const std::exception&) {
+        basis = AnswerBasis{};
+    }
+    basis.key = unknown;
+    return basis;
+}
+
 // One attempt; false when the draw is unusable.
 bool attempt(const FormulaEntry& entry, Exercise& ex) {
     const auto& [mainVar, mainExpr] = entry.solved.front();
@@ -264,6 +289,7 @@ bool attempt(const FormulaEntry& entry, Exercise& ex) {
     ex.solutionHtml = worked.html;
     ex.topicKey = formulaCategory(entry);
     ex.formulaId = entry.id;
+    ex.basis = formulaBasis(entry, known, unknown, worked.value);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "catalogue/random_values.h"
 #include "core/number_format.h"
 #include "core/step_eval.h"
+#include "learn/answer_basis.h"
 
 namespace fl {
 
@@ -67,6 +68,11 @@ TekstTask attempt(const TekstEntry& entry) {
     TekstValues w = gen.values;
     for (std::size_t d = 0; d < gen.steps.size(); ++d)
         workStep(gen.steps[d], d, w);
+    std::vector<WorkingStep> working;
+    for (TekstStep& step : gen.steps) {
+        working.emplace_back(step.key, step.expression);
+        step.basis = answerBasis(working, w);
+    }
     TekstTask task;
     task.id = entry.id;
     task.title = entry.title;
@@ -114,6 +120,19 @@ TekstTask makeTekstTask(const std::string& choice, const std::vector<TekstEntry>
         // Only the policy or an allocation can fail here; the caller gets no task either way.
     }
     return {};
+}
+
+Exercise tekstStepExercise(const TekstTask& task, const TekstStep& step) {
+    Exercise ex;
+    ex.title = task.title;
+    ex.questionHtml = task.story + " " + step.question;
+    ex.unit = step.displayUnit;
+    ex.topicKey = "tekst:" + task.id;
+    ex.givens = task.givens;
+    ex.answer = step.value;
+    ex.scale = step.scale;
+    ex.basis = step.basis;
+    return ex;
 }
 
 std::function<TekstTask(const std::string&)>& tekstTaskSource() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "learn/exercise.h"
 #include "learn/tekst_task.h"
 
 namespace fl {
@@ -15,6 +16,9 @@ TekstTask makeTekstTask(const std::string& choice);
 
 // The same over another entry list in place of the registry.
 TekstTask makeTekstTask(const std::string& choice, const std::vector<TekstEntry>& entries);
+
+// One part of a task as the exercise a wrong-answer hint reads.
+Exercise tekstStepExercise(const TekstTask& task, const TekstStep& step);
 
 // Tests only: while it holds a function, makeTekstTask(choice) hands out what it returns.
 std::function<TekstTask(const std::string&)>& tekstTaskSource();

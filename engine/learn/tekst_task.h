@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/sheet_images.h"
+#include "learn/answer_basis.h"
 #include "learn/tekst_given.h"
 
 // Text tasks: exam-style stories with lettered sub-questions that build on each other.
@@ -13,7 +14,7 @@ namespace fl {
 
 using TekstValues = std::map<std::string, double>;
 
-// One sub-question. The maker fills label to workedHtml; the page owns the last four fields.
+// One sub-question. The maker fills label to basis; the page owns the last four fields.
 struct TekstStep {
     TekstStep() = default;
     TekstStep(std::string question, std::string key, std::string expression, std::string unit,
@@ -30,6 +31,7 @@ struct TekstStep {
     double scale = 1.0;
     std::string displayUnit;
     std::string workedHtml; // its "m:N" sources name positions in TekstTask::images
+    AnswerBasis basis;      // what the answer is worked from, for the hints
     std::string answerText;
     std::string feedbackHtml;
     bool counted = false;

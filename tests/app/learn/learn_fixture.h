@@ -70,6 +70,21 @@ inline fl::Exercise capacitanceExercise(int variant = 0) {
     return ex;
 }
 
+// P = U · I = 4519,77 W, a number students write with a power of ten ("4,52·10³ W").
+inline fl::Exercise powerExercise(int variant = 0) {
+    fl::Exercise ex = currentExercise(variant);
+    ex.title = "Effekt";
+    ex.questionHtml =
+        "<p>U = 230 V og I = 19,65117 A. Find P. (nr. " + std::to_string(variant) + ")</p>";
+    ex.formulaHtml = "<div class=\"eq\">P = U · I</div>";
+    ex.answer = 4519.77;
+    ex.unit = "W";
+    ex.solutionHtml = "<p>P = 230 V · 19,65117 A = 4519,77 W</p>";
+    ex.formulaId = "power";
+    ex.givens = {{"V", 230, "U"}, {"A", 19.65117, "I"}};
+    return ex;
+}
+
 inline fl::TekstStep tekstStep(const char* label, const char* question, double value,
                                const char* unit) {
     fl::TekstStep step;
@@ -201,6 +216,14 @@ inline bool clickLink(app::SheetView* v, const QString& href) {
                 return true;
             }
     return false;
+}
+
+// Puts an answer in a field as pasting it would and presses Return: QTest::keyClicks sends
+// only Latin-1 characters, not superscripts such as "⁻⁶".
+inline void enterAnswer(QLineEdit* field, const QString& text) {
+    field->clear();
+    field->insert(text);
+    QTest::keyClick(field, Qt::Key_Return);
 }
 
 // Types an expression into the calculator beside the task and presses Return.

@@ -442,6 +442,35 @@ private slots:
         QCOMPARE(fl::settings().decimalComma, false);
     }
 
+    // P = 4519,77 W answered with three digits and a power of ten: right under the exam's 2 %
+    // (three digits are at most 0,5 % off), shown as typed. A wrong one gets its tip.
+    void powersOfTenAreRead() {
+        FixedTasks tasks({powerExercise(0), powerExercise(1), powerExercise(2), powerExercise(3)});
+        Exam exam;
+        exam.start("", "5", "20");
+        for (const char* typed : {"4,52·10³ W", "4,52*10^3", "4,52·10³ A", "4,52·10⁶ W"})
+            enterAnswer(exam.field(), QString::fromUtf8(typed));
+        QCOMPARE(exam.label(QStringLiteral("Resultat")),
+                 QStringLiteral("Resultat: 2 af 4 rigtige (50 %)"));
+        const QStringList marked = exam.marked();
+        QCOMPARE(marked.size(), 4);
+        QVERIFY(marked[0].startsWith(QStringLiteral("<p><b>✓ Opgave 1: Effekt")));
+        QVERIFY2(marked[0].contains(
+                     QStringLiteral("Dit svar: <b>4,52·10³ W</b> · Facit: <b>4519,8 W</b>")),
+                 qPrintable(marked[0]));
+        QVERIFY(marked[1].startsWith(QStringLiteral("<p><b>✓ Opgave 2")));
+        QVERIFY(marked[1].contains(QStringLiteral("Dit svar: <b>4,52*10^3 W</b>")));
+        QVERIFY(marked[2].startsWith(QStringLiteral("<p><b>✗ Opgave 3")));
+        QVERIFY(marked[2].contains(QStringLiteral("du har skrevet <b>A</b>, men svaret skal være "
+                                                  "i <b>W</b>.")));
+        QVERIFY(marked[3].startsWith(QStringLiteral("<p><b>✗ Opgave 4")));
+        QVERIFY2(marked[3].contains(QStringLiteral("<b>Tip:</b> Dit svar er 1000 gange for "
+                                                   "stort.")),
+                 qPrintable(marked[3]));
+        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 4);
+        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].r, 2);
+    }
+
     void noKeepsTheExam() {
         FixedTasks tasks(distinctTasks(4));
         Exam exam;

@@ -74,8 +74,10 @@ private slots:
              thousand},
             {"kreds-dc", [] { return circuit("dc", ""); }, false, true, 0.5,
              "Dit svar er præcis halvt så stort som facit"},
-            {"kreds-komp", [] { return circuit("ac", "Kompensering"); }, false, true,
-             1 / std::sqrt(3.0), "Dit svar er √3 gange for lille."},
+            // Typed in millifarads where microfarads are asked; √3 would be no cause here,
+            // where nothing is three-phase.
+            {"kreds-komp", [] { return circuit("ac", "Kompensering"); }, false, true, 1e-3,
+             "Dit svar er 1000 gange for lille."},
         };
         for (const Shown& s : shown) {
             const unsigned seed = seedFor(s);

@@ -115,6 +115,25 @@ private slots:
         QCOMPARE(fl::practiceStats().f["ohm"].n, counted);
     }
 
+    // A power of ten, written as the program writes it or as it is typed, with or without the
+    // unit and a prefix, is read as its value and counted; another unit after it is told.
+    void powersOfTenAreRead() {
+        FixedTasks tasks({powerExercise(0), powerExercise(1)});
+        Drill drill;
+        const char* right[] = {"4,52·10³ W", "4,52*10^3 W", "4,52x10^3",   "4,52·10³",
+                               "4,52e3 W",   "4,52·10⁰ kW", "4520·10⁻³ kW"};
+        for (const char* typed : right) {
+            enterAnswer(drill.field(), QString::fromUtf8(typed));
+            QVERIFY2(drill.feedback().contains(QStringLiteral("✓ <b>Rigtigt!</b></div>")), typed);
+            drill.newTask();
+        }
+        enterAnswer(drill.field(), QStringLiteral("4,52·10³ A"));
+        QVERIFY2(drill.feedback().contains(QStringLiteral("du har skrevet <b>A</b>, men svaret "
+                                                          "skal være i <b>W</b>.")),
+                 qPrintable(drill.feedback()));
+        QCOMPARE(drill.score(), QStringLiteral("Rigtige: <b>7</b> af 7 (100 %)"));
+    }
+
     void roundingNoteInTheAnswersUnit() {
         struct Case {
             bool microfarad;

@@ -3,6 +3,11 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+#include "catalogue/random_values.h"
 #include "core/settings.h"
 #include "core/store.h"
 #include "learn/practice_stats.h"
@@ -14,6 +19,24 @@
 using namespace learntest;
 
 namespace {
+
+// The resistor-and-capacitor story as the program makes it, drawn until it has these values.
+fl::TekstTask resistorCapacitorTask(double r, double c) {
+    const std::vector<fl::TekstEntry>& all = fl::tekstRegistry();
+    const auto rc =
+        std::find_if(all.begin(), all.end(), [](const fl::TekstEntry& e) { return e.id == "rc"; });
+    const fl::TekstEntry drawn{
+        rc->id, rc->title, [make = rc->make, r, c] {
+            fl::TekstGen gen = make();
+            for (int i = 0;
+                 i < 5000 && (gen.values.at("R") != r || std::abs(gen.values.at("C") - c) > 1e-12);
+                 ++i)
+                gen = make();
+            return gen;
+        }};
+    fl::rng().seed(1);
+    return fl::makeTekstTask("rc", {drawn});
+}
 
 struct Tasks {
     app::MainWindow window;
@@ -146,7 +169,7 @@ private slots:
             const char* typed;
         } right[] = {{2, "0,23 kV"}, {1, "47 µF"}, {3, "10 ohm"}, {0, "3A"}};
         for (const auto& r : right) {
-            t.answer(r.part, QString::fromUtf8(r.typed));
+            enterAnswer(t.field(r.part), QString::fromUtf8(r.typed));
             QVERIFY2(t.feedback(r.part) ==
                          QStringLiteral("<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>"),
                      r.typed);
@@ -156,6 +179,48 @@ private slots:
         QCOMPARE(t.status(), QStringLiteral("Rigtige: <b>4</b> af 4 dele"));
         t.answer(1, QStringLiteral("47 V"));
         QVERIFY(t.feedback(1).contains(QStringLiteral("men svaret skal være i <b>µF</b>.")));
+    }
+
+    // A part answered with a power of ten is read as its value, with or without the unit and
+    // a prefix; another unit after it is told.
+    void powersOfTenAreRead() {
+        FixedTasks tasks({});
+        Tasks t;
+        const struct {
+            int part;
+            const char* typed;
+        } right[] = {{2, "2,3·10² V"}, {2, "2,3*10^2 V"}, {2, "2,3·10²"},   {2, "0,23·10⁰ kV"},
+                     {0, "3x10^0 A"},  {1, "4,7·10¹"},    {1, "47·10⁻⁶ F"}, {1, "4,7*10^-5 F"},
+                     {3, "1·10¹ Ω"},   {3, "1e1"}};
+        for (const auto& r : right) {
+            enterAnswer(t.field(r.part), QString::fromUtf8(r.typed));
+            QVERIFY2(t.feedback(r.part) ==
+                         QStringLiteral("<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>"),
+                     r.typed);
+        }
+        QCOMPARE(t.status(), QStringLiteral("Rigtige: <b>4</b> af 4 dele"));
+        enterAnswer(t.field(2), QStringLiteral("2,3·10² A"));
+        QVERIFY(t.feedback(2).contains(QStringLiteral("men svaret skal være i <b>V</b>.")));
+    }
+
+    // U_C of 56 Ω and 4,7 µF in series at 230 V: 230 V − U_R subtracts the voltages as numbers
+    // and lands 7,9 % below. No rounding of the shown values comes near that, so none is blamed.
+    void noRoundingBlamedForAWrongMethod() {
+        FixedTasks tasks({}, {resistorCapacitorTask(56, 4.7e-6)});
+        Tasks t;
+        QCOMPARE(answerFields(t.page).size(), std::size_t(5));
+        // Cross-check: X_C = 1 / (2π · 50 · 4,7 µF), I = 230 / |56 − j·X_C|, U_C = I · X_C.
+        const std::complex<double> z(56, -1 / (2 * M_PI * 50 * 4.7e-6));
+        const double uc = 230 / std::abs(z) * -z.imag();
+        const double ur = 230 / std::abs(z) * 56;
+        QVERIFY(std::abs(uc - 229.22) < 0.01);
+        t.answer(4, QString::number(230 - ur, 'f', 2).replace('.', ','));
+        const QString marking = t.feedback(4);
+        QVERIFY2(marking.contains(QStringLiteral("✗ Ikke helt.")), qPrintable(marking));
+        QVERIFY2(marking.contains(QStringLiteral("<b>Tip:</b> Dit svar ligger 7,9 % fra facit – "
+                                                 "mere end de 2 %, der godkendes.")),
+                 qPrintable(marking));
+        QVERIFY(!marking.contains(QStringLiteral("afrunding")));
     }
 
     void hintAboveTheLastMarking() {

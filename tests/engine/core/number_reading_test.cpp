@@ -137,6 +137,74 @@ TEST(NumberReading, ScanLeadingNumber) {
     }
 }
 
+// A number times a power of ten, as the program writes it ("·10³") and as students type it.
+TEST(NumberReading, PowerOfTen) {
+    struct Case {
+        const char* in;
+        bool ok;
+        double value;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {"6,894·10²", true, 689.4, ""},
+        {"6,894 · 10² V", true, 689.4, "V"},
+        {"6,894⋅10²", true, 689.4, ""},
+        {"6,894×10²", true, 689.4, ""},
+        {"6,894*10^2 V", true, 689.4, "V"},
+        {"6,894·10^2", true, 689.4, ""},
+        {"6,894x10^2", true, 689.4, ""},
+        {"6,894X10^2", true, 689.4, ""},
+        {"6,894*10**2", true, 689.4, ""},
+        {"4,52·10³ kW", true, 4520, "kW"},
+        {"100·10⁻⁶ F", true, 1e-4, "F"},
+        {"47·10⁻⁶", true, 47e-6, ""},
+        {"47*10^-6", true, 47e-6, ""},
+        {"47*10^−6", true, 47e-6, ""},
+        {"47*10^(-6)", true, 47e-6, ""},
+        {"47*10^+3", true, 47e3, ""},
+        {"2,5·10⁺³", true, 2500, ""},
+        {"-3·10¹⁰", true, -3e10, ""},
+        {"1,2·10⁰", true, 1.2, ""},
+        {"10³ W", true, 1000, "W"},
+        {"10^-3", true, 1e-3, ""},
+        {"-10⁻²", true, -0.01, ""},
+        // Not a power of ten: the rest stays for the caller.
+        {"6,894·10", true, 6.894, "·10"},
+        {"6,894*10^", true, 6.894, "*10^"},
+        {"6,894*10^(2", true, 6.894, "*10^(2"},
+        {"6,894·10⁻", true, 6.894, "·10⁻"},
+        {"6,894·11²", true, 6.894, "·11²"},
+        {"6,894e2*10^2", true, 689.4, "*10^2"},
+        {"2*3", true, 2, "*3"},
+        {"100²", true, 100, "²"},
+        {"10", true, 10, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        double value = -42;
+        std::string suffix = "unchanged";
+        ASSERT_EQ(fl::scanLeadingNumber(c.in, value, suffix), c.ok);
+        EXPECT_NEAR(value, c.value, std::abs(c.value) * 1e-12);
+        EXPECT_EQ(suffix, c.suffix);
+    }
+    // A whole field in this notation is a number, prefix and all, also beyond a double's range.
+    const ParseCase parsed[] = {
+        {"6,894·10²", 689.4},
+        {"2,2·10³ k", 2.2e6},
+        {"4,7*10^-3 m", 4.7e-6},
+        {"1·10⁴⁰⁰", std::nan("")},
+    };
+    for (const ParseCase& c : parsed) {
+        SCOPED_TRACE(c.in);
+        const double got = fl::parseNumber(c.in);
+        if (std::isnan(c.want))
+            EXPECT_TRUE(std::isnan(got)) << got;
+        else
+            EXPECT_NEAR(got, c.want, std::abs(c.want) * 1e-12);
+    }
+    EXPECT_TRUE(fl::numberTooLarge("1·10⁴⁰⁰"));
+}
+
 TEST(NumberReading, IsPlainNumber) {
     struct Case {
         const char* in;

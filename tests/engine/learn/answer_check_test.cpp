@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,76 @@ TEST(CheckAnswer, NumbersWithUnits) {
     }
 }
 
+// A number times a power of ten, in every way it is written, with and without the unit and
+// its prefix, is read as its value; another unit after it is told as any other unit is.
+TEST(CheckAnswer, PowersOfTen) {
+    enum Kind { right, wrong, other, unreadable };
+    struct Case {
+        const char* text;
+        double facit; // SI units, or the unit's own where the task computes in it (kWh)
+        double scale;
+        const char* unit;
+        Kind kind;
+        double value; // what a read answer stands for, in the facit's units
+    };
+    // P = 4519,77 W: three digits are 0,005 % off, well inside the 2 % a right answer may be.
+    const double p = 4519.77;
+    const Case cases[] = {
+        {"4,52·10³ W", p, 1, "W", right, 4520},
+        {"4,52·10³", p, 1, "W", right, 4520},
+        {"4,52 · 10³ W", p, 1, "W", right, 4520},
+        {"4,52×10³ W", p, 1, "W", right, 4520},
+        {"4,52⋅10³W", p, 1, "W", right, 4520},
+        {"4,52*10^3 W", p, 1, "W", right, 4520},
+        {"4,52·10^3 W", p, 1, "W", right, 4520},
+        {"4,52x10^3 W", p, 1, "W", right, 4520},
+        {"4,52 X 10^3", p, 1, "W", right, 4520},
+        {"4,52*10**3 W", p, 1, "W", right, 4520},
+        {"4,52e3 W", p, 1, "W", right, 4520},
+        {"4,52E3", p, 1, "W", right, 4520},
+        {"4,52·10⁰ kW", p, 1, "W", right, 4520},
+        {"4520·10⁻³ kW", p, 1, "W", right, 4520},
+        {"4,52·10⁶ mW", p, 1, "W", right, 4520},
+        {"4,52*10^-3 MW", p, 1, "W", right, 4520},
+        {"4,52·10³ kW", p, 1, "W", wrong, 4.52e6},
+        {"4,1·10³ W", p, 1, "W", wrong, 4100},
+        {"-4,52·10³ W", p, 1, "W", wrong, -4520},
+        {"4,52·10³ A", p, 1, "W", other, 0},
+        {"4,52*10^3 kVA", p, 1, "W", other, 0},
+        {"4,52·10³ Watt", p, 1, "W", unreadable, 0},
+        {"4,52·10³ W W", p, 1, "W", unreadable, 0},
+        // The exercise page's voltage, in each form the program could not read before.
+        {"6,894·10² V", 689.4, 1, "V", right, 689.4},
+        {"6,894*10^2 V", 689.4, 1, "V", right, 689.4},
+        {"6,894·10²", 689.4, 1, "V", right, 689.4},
+        {"6,894*10^2", 689.4, 1, "V", right, 689.4},
+        {"6,894e2 V", 689.4, 1, "V", right, 689.4},
+        {"6,894·10^(2) V", 689.4, 1, "V", right, 689.4},
+        // Microfarads: with F the power of ten carries the micro; a bare number is in µF.
+        {"47·10⁻⁶ F", 47e-6, 1e-6, "µF", right, 47e-6},
+        {"4,7*10^-5 F", 47e-6, 1e-6, "µF", right, 47e-6},
+        {"4,7·10¹ µF", 47e-6, 1e-6, "µF", right, 47e-6},
+        {"4,7·10¹", 47e-6, 1e-6, "µF", right, 47e-6},
+        {"4,7·10⁴ nF", 47e-6, 1e-6, "µF", right, 47e-6},
+        {"47·10⁻⁶", 47e-6, 1e-6, "µF", wrong, 47e-12},
+        {"47·10⁻⁶ V", 47e-6, 1e-6, "µF", other, 0},
+        // A unit the task computes in, and none at all.
+        {"3,07·10¹ kWh", 30.7, 1, "kWh", right, 30.7},
+        {"3,07·10⁴ Wh", 30.7, 1, "kWh", right, 30.7},
+        {"8·10⁻¹", 0.8, 1, "", right, 0.8},
+        {"8·10⁻¹ V", 0.8, 1, "", other, 0},
+    };
+    for (const Case& c : cases) {
+        const fl::AnswerCheck a = fl::checkAnswer(c.text, c.facit, c.scale, c.unit);
+        EXPECT_EQ(a.right, c.kind == right) << c.text << " (" << c.unit << ")";
+        EXPECT_EQ(a.otherUnit, c.kind == other) << c.text << " (" << c.unit << ")";
+        EXPECT_EQ(a.unreadable, c.kind == unreadable) << c.text << " (" << c.unit << ")";
+        EXPECT_NEAR(a.value, c.value, 1e-9 * std::fabs(c.value)) << c.text << " (" << c.unit << ")";
+    }
+    EXPECT_EQ(fl::checkAnswer("4,52·10³ kW", p, 1, "W").typedUnit, "kW");
+    EXPECT_EQ(fl::checkAnswer("4,52·10³", p, 1, "W").typedUnit, "");
+}
+
 // What an answer carried after its number, for showing it as typed.
 TEST(CheckAnswer, TypedUnit) {
     const struct {
@@ -185,13 +256,22 @@ TEST(CheckAnswer, OtherUnitText) {
 }
 
 fl::Exercise exercise(const std::string& title, const std::string& unit = "",
-                      std::vector<fl::TekstGiven> givens = {}) {
+                      std::vector<fl::TekstGiven> givens = {}, fl::AnswerBasis basis = {}) {
     fl::Exercise e;
     e.valid = true;
     e.title = title;
     e.unit = unit;
     e.givens = std::move(givens);
+    e.basis = std::move(basis);
     return e;
+}
+
+// A basis holding the given names and constants.
+fl::AnswerBasis basis(std::set<std::string> names, bool twoPi = false) {
+    fl::AnswerBasis b;
+    b.names = std::move(names);
+    b.twoPi = twoPi;
+    return b;
 }
 
 const std::string kEtaNote =
@@ -205,18 +285,50 @@ const std::string kUnits = "Tjek enhederne og præfikserne: mA ↔ A, W ↔ kW, 
 TEST(WrongAnswerHint, OneRowPerCandidate) {
     const double twoPi = 6.283185307179586;
     const double deg = 0.017453292519943295;
+    // Each candidate on an exercise where its cause can happen: the quantity asked and what
+    // the answer is worked from. A bare exercise names only the factors 2 and 3, the
+    // reciprocal and the sign.
     const fl::Exercise plain = exercise("Opgave");
     const fl::Exercise eta = exercise("Opgave", "W", {{"", 0.8, "eta"}});
     const fl::Exercise cosphi = exercise("Opgave", "W", {{"", 0.7, "cosphi"}});
-    const fl::Exercise motor = exercise("Motorens moment");
-    const fl::Exercise omega = exercise("Vinkelfrekvens ω");
-    const fl::Exercise three = exercise("Trefaset effekt");
-    const fl::Exercise cable = exercise("Kabel");
-    const fl::Exercise parallel = exercise("Parallelforbindelse");
-    const fl::Exercise ac = exercise("Spole");
+    const fl::Exercise motor = [] {
+        fl::Exercise e =
+            exercise("Motorens synkrone omdrejningstal", "o/min", {}, basis({"f", "p"}));
+        e.basis.sixty = true;
+        return e;
+    }();
+    const fl::Exercise omega = exercise("Vinkelfrekvens ω", "rad/s", {}, basis({"f"}, true));
+    const fl::Exercise three = exercise("Trefaset effekt", "W");
+    const fl::Exercise cable = exercise("Kabel", "Ω", {}, basis({"l", "q", "rho"}));
+    const fl::Exercise parallel = exercise("Parallelforbindelse", "Ω");
+    const fl::Exercise ac = exercise("Spole", "Ω", {}, basis({"f", "L"}, true));
     const fl::Exercise acByCrumb = [] {
-        fl::Exercise e = exercise("Opgave");
+        fl::Exercise e = exercise("Opgave", "Ω", {}, basis({"f", "L"}, true));
         e.crumb = "Vekselstrøm";
+        return e;
+    }();
+    const fl::Exercise circle = exercise("Cirklens omkreds", "m", {}, basis({"r"}, true));
+    const fl::Exercise rooted = [] {
+        fl::Exercise e = exercise("Impedans R + L", "Ω", {}, basis({"R", "XL"}));
+        e.basis.root = true;
+        return e;
+    }();
+    const fl::Exercise squared = [] {
+        fl::Exercise e = exercise("Effekt", "W", {}, basis({"I", "R"}));
+        e.basis.square = true;
+        return e;
+    }();
+    const fl::Exercise volts = exercise("Opgave", "V");
+    const fl::Exercise acVolts = [] {
+        fl::Exercise e = exercise("Opgave", "V");
+        e.crumb = "Vekselstrøm";
+        return e;
+    }();
+    const fl::Exercise farads = exercise("Kondensator", "µF");
+    const fl::Exercise percent = exercise("Slip", "%");
+    const fl::Exercise powerFactor = [] {
+        fl::Exercise e = exercise("Effektfaktor", "", {}, basis({"R", "Z"}));
+        e.basis.key = "cosphi";
         return e;
     }();
     const fl::Exercise degrees = exercise("Vinkel", "°");
@@ -250,12 +362,13 @@ TEST(WrongAnswerHint, OneRowPerCandidate) {
          "Dit svar er √3 gange for lille. Har du glemt √3 – fx i P = U<sub>N</sub> · "
          "I<sub>N</sub> · √3 · cos φ, eller blandet fase- og netstørrelser (U<sub>F</sub> = "
          "U<sub>N</sub>/√3, I<sub>F</sub> = I<sub>N</sub>/√3)?"},
-        {&plain, x, x / std::sqrt(3.0), "Dit svar er √3 gange for lille."},
+        // √3 belongs to three-phase quantities only.
+        {&plain, x, x / std::sqrt(3.0), ""},
         {&three, x, x * std::sqrt(3.0),
          "Dit svar er √3 gange for stort. Har du blandet netspænding og fasespænding "
          "(U<sub>F</sub> = U<sub>N</sub>/√3) eller net- og fasestrøm (I<sub>F</sub> = "
          "I<sub>N</sub>/√3)?"},
-        {&plain, x, x * std::sqrt(3.0), "Dit svar er √3 gange for stort."},
+        {&plain, x, x * std::sqrt(3.0), ""},
         {&cable, x, x / 2,
          "Dit svar er halvt så stort som facit. Har du glemt, at lederlængden er 2 × "
          "kabellængden (strømmen løber frem og tilbage)?"},
@@ -279,37 +392,39 @@ TEST(WrongAnswerHint, OneRowPerCandidate) {
         {&plain, x, 1 / x,
          "Dit svar er det omvendte af facit (1 delt med svaret). Har du glemt at tage 1/… til "
          "sidst, eller byttet om på tæller og nævner?"},
-        {&plain, x, x * x,
+        {&rooted, x, x * x,
          "Dit svar er facit i anden. Har du glemt at tage kvadratroden (√) til sidst?"},
-        {&plain, x, std::sqrt(x),
+        {&squared, x, std::sqrt(x),
          "Dit svar er kvadratroden af facit. Har du glemt at sætte i anden (²)?"},
-        {&plain, x, 1000 * x, "Dit svar er 1000 gange for stort. " + kUnits},
-        {&plain, x, x / 1000, "Dit svar er 1000 gange for lille. " + kUnits},
-        {&plain, x, 1e6 * x,
+        {&volts, x, 1000 * x, "Dit svar er 1000 gange for stort. " + kUnits},
+        {&volts, x, x / 1000, "Dit svar er 1000 gange for lille. " + kUnits},
+        {&farads, x, 1e6 * x,
          "Dit svar er en million gange for stort. Husk µ = 10⁻⁶: 50 µF = 50·10⁻⁶ F."},
-        {&plain, x, x / 1e6,
+        {&farads, x, x / 1e6,
          "Dit svar er en million gange for lille. Skriv kapaciteter i µF (fx 47 eller 47u) – "
          "eller husk 10⁻⁶."},
-        {&plain, x, x * std::sqrt(2.0),
+        {&acVolts, x, x * std::sqrt(2.0),
          "Dit svar er √2 gange for stort. Har du brugt maksimalværdien i stedet for "
          "effektværdien (U<sub>eff</sub> = U<sub>max</sub> / √2)?"},
-        {&plain, x, x / std::sqrt(2.0),
+        {&acVolts, x, x / std::sqrt(2.0),
          "Dit svar er √2 gange for lille. Har du blandet effektværdi og maksimalværdi "
          "(U<sub>max</sub> = U<sub>eff</sub> · √2)?"},
+        // A direct voltage has no peak value beside its effective one.
+        {&volts, x, x * std::sqrt(2.0), ""},
         {&ac, x, x * twoPi,
          "Dit svar er 2π gange for stort. Har du blandet X og L (X<sub>L</sub> = 2 · π · f · "
          "L)?"},
         {&acByCrumb, x, x * twoPi,
          "Dit svar er 2π gange for stort. Har du blandet X og L (X<sub>L</sub> = 2 · π · f · "
          "L)?"},
-        {&plain, x, x * twoPi, "Dit svar er 2π gange for stort."},
+        {&circle, x, x * twoPi, "Dit svar er 2π gange for stort."},
         {&ac, x, x / twoPi,
          "Dit svar er 2π gange for lille. Har du glemt 2 · π i X = 2 · π · f · L eller "
          "X<sub>C</sub> = 1/(2 · π · f · C)?"},
-        {&plain, x, x / twoPi, "Dit svar er 2π gange for lille."},
-        {&plain, x, 100 * x,
+        {&circle, x, x / twoPi, "Dit svar er 2π gange for lille."},
+        {&percent, x, 100 * x,
          "Dit svar er 100 gange for stort – har du blandet procent og decimaltal?"},
-        {&plain, x, x / 100,
+        {&percent, x, x / 100,
          "Dit svar er 100 gange for lille – skal svaret være i procent (× 100)?"},
         {&plain, x, -x, "Talværdien er rigtig, men fortegnet er forkert."},
         {&degrees, 36.87, 36.87 * deg,
@@ -320,25 +435,24 @@ TEST(WrongAnswerHint, OneRowPerCandidate) {
          "lommeregneren til DEG."},
         {&degrees, 36.87, 0.8,
          "Du har angivet cos φ – der skal svares med selve vinklen φ (φ = cos⁻¹(…))."},
-        {&plain, 0.8, 36.87,
+        {&powerFactor, 0.8, 36.87,
          "Du har angivet vinklen φ – der skal svares med cos φ (et tal mellem 0 og 1)."},
-        {&plain, 0.5, std::acos(0.5),
+        {&powerFactor, 0.5, std::acos(0.5),
          "Du har angivet vinklen i radianer – der skal svares med cos φ."},
         // overlaps the order decides
         {&three, 10, 17.32,
          "Dit svar er √3 gange for stort. Har du blandet netspænding og fasespænding "
          "(U<sub>F</sub> = U<sub>N</sub>/√3) eller net- og fasestrøm (I<sub>F</sub> = "
          "I<sub>N</sub>/√3)?"},
-        {&plain, 10, 17.32, "Dit svar er √3 gange for stort."},
+        {&plain, 10, 17.32, ""},
         {&motor, 2, 4,
          "Dit svar er dobbelt så stort som facit. Har du brugt antal <b>poler</b> i stedet for "
          "antal <b>polpar</b>? p = antal poler / 2 (en 4-polet motor har 2 polpar)."},
         {&cable, 2, 4,
          "Dit svar er dobbelt så stort som facit. Har du ganget kabellængden med 2 to gange – "
          "eller brugt 2 × længden i trefaset?"},
-        {&plain, 50, 54,
-         "Du er tæt på. Forskellen skyldes nok afrunding undervejs – brug flere decimaler i "
-         "mellemregningerne."},
+        // Nothing rounded on the way could give 8 %: the answer is told how far it is off.
+        {&plain, 50, 54, "Dit svar ligger 8 % fra facit – mere end de 2 %, der godkendes."},
         {&plain, 50, 56, ""},
         {&plain, 7, 0, ""},
         {&plain, 0, 5, ""},

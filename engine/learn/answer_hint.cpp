@@ -1,0 +1,266 @@
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/number_format.h"
+#include "core/text_util.h"
+#include "learn/answer_check.h"
+
+namespace fl {
+
+namespace {
+
+struct HintCandidate {
+    double value;
+    std::string message;
+};
+
+bool anyOf(const std::string& text, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (contains(text, w))
+            return true;
+    return false;
+}
+
+bool oneOf(const std::string& unit, std::initializer_list<const char*> units) {
+    for (const char* u : units)
+        if (unit == u)
+            return true;
+    return false;
+}
+
+bool usesAny(const AnswerBasis& basis, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (basis.key == n || basis.names.contains(n))
+            return true;
+    return false;
+}
+
+// v cut to `digits` significant digits, rounded or truncated.
+double toDigits(double v, int digits, bool truncate) {
+    if (v == 0 || !std::isfinite(v))
+        return v;
+    const double scale = std::pow(10.0, digits - 1 - std::floor(std::log10(std::fabs(v))));
+    return (truncate ? std::trunc(v * scale) : std::round(v * scale)) / scale;
+}
+
+// The facit rounded to one or two significant digits, or cut to two: off by more than the
+// 2 % a right answer may be, from too few digits alone.
+bool tooFewDigits(double answer, double facit) {
+    for (const double cut :
+         {toDigits(facit, 1, false), toDigits(facit, 2, false), toDigits(facit, 2, true)})
+        if (cut != 0 && std::fabs(answer - cut) <= 1e-9 * std::fabs(cut))
+            return true;
+    return false;
+}
+
+const char* const kEtaNote =
+    " Har du glemt η – eller ganget med den i stedet for at dele (eller omvendt)? Husk: P₂ på "
+    "mærkepladen er den <b>afgivne</b> effekt, så motoren tager P₁ = P₂ / η fra nettet.";
+const char* const kCosNote =
+    " Har du glemt cos φ – eller ganget med den i stedet for at dele (eller omvendt)? Ved "
+    "vekselstrøm er P = U · I · cos φ, ikke bare U · I.";
+const char* const kPrefixes = "Tjek enhederne og præfikserne: mA ↔ A, W ↔ kW, mH ↔ H, mm ↔ m, "
+                              "ms ↔ s.";
+
+// What the exercise tells about where a wrong answer can come from.
+struct HintContext {
+    std::string base; // the asked unit without its SI prefix
+    bool threePhase, cable, parallel, ac, motor, omega;
+    bool prefixed, capacitance, percent;
+    double eta, cosphi;
+};
+
+HintContext contextOf(const Exercise& e) {
+    HintContext h;
+    const AnswerBasis& b = e.basis;
+    const std::string text = lower(e.title + " " + e.questionHtml + " " + e.topicKey);
+    const std::string si = siBaseUnit(e.unit);
+    h.base = si.empty() ? e.unit : si;
+    // "trekant" alone is no sign: right triangles, the impedance and power triangles.
+    h.threePhase =
+        b.rootThree || usesAny(b, {"U_N", "U_F", "I_F"}) ||
+        anyOf(text, {"trefase", "netspænding", "fasespænding", "stjerne", "u<sub>n</sub>"});
+    h.cable = anyOf(text, {"kabel", "ledning", "spændingsfald"}) && usesAny(b, {"l"});
+    h.parallel = anyOf(text, {"parallel"}) && h.base == "Ω";
+    h.ac = e.crumb == "Vekselstrøm" ||
+           anyOf(text, {"vekselstrøm", "vekselspænding", "spole", "kondensator", "cos φ",
+                        "impedans", "reaktans", "kompensering", "effektværdi", "maksimalværdi"}) ||
+           usesAny(b, {"f", "omega", "XL", "XC", "X", "Ueff", "Umax", "cosphi"});
+    h.motor = anyOf(text, {"motor", "omdrejningstal", "polpar", "slip", "moment"});
+    h.omega = anyOf(text, {"vinkelfrekvens", "ω"}) && b.twoPi;
+    h.prefixed = !si.empty();
+    h.capacitance = h.base == "F";
+    h.percent = e.unit == "%";
+    h.eta = h.cosphi = std::numeric_limits<double>::quiet_NaN();
+    for (const TekstGiven& g : e.givens) {
+        if (g.symbol == "eta")
+            h.eta = g.value;
+        else if (g.symbol == "cosphi")
+            h.cosphi = g.value;
+        h.prefixed = h.prefixed || !siBaseUnit(g.unit).empty();
+        h.capacitance = h.capacitance || g.unit == "F";
+        h.percent = h.percent || g.unit == "%";
+    }
+    h.capacitance = h.capacitance || (h.ac && usesAny(b, {"C"}));
+    return h;
+}
+
+} // namespace
+
+std::string wrongAnswerHint(double answerValue, double facit, const Exercise& exercise) {
+    const double a = answerValue;
+    const double x = facit;
+    const AnswerBasis& b = exercise.basis;
+    const HintContext h = contextOf(exercise);
+    const std::string& u = h.base;
+
+    if (tooFewDigits(a, x))
+        return "Du har afrundet svaret for meget: med så få cifre ligger det mere end 2 % fra "
+               "facit. Skriv mindst 3 betydende cifre.";
+
+    const double r3 = std::sqrt(3.0);
+    const double r2 = std::sqrt(2.0);
+    const double twoPi = 6.283185307179586;
+    const double deg = 0.017453292519943295;
+    std::vector<HintCandidate> c;
+    // Efficiency and power factor turn up in powers, currents, energies and torques.
+    if (std::isfinite(h.eta) && h.eta > 0 && h.eta < 1 && oneOf(u, {"W", "A", "Wh", "J", "Nm"})) {
+        c.push_back({h.eta * x, std::string("Dit svar er η gange for lille.") + kEtaNote});
+        c.push_back({x / h.eta, std::string("Dit svar er η gange for stort.") + kEtaNote});
+    }
+    if (std::isfinite(h.cosphi) && h.cosphi > 0 && h.cosphi < 1 &&
+        oneOf(u, {"W", "A", "VA", "Wh", "J"})) {
+        c.push_back({h.cosphi * x, std::string("Dit svar er cos φ gange for lille.") + kCosNote});
+        c.push_back({x / h.cosphi, std::string("Dit svar er cos φ gange for stort.") + kCosNote});
+    }
+    if (h.motor && usesAny(b, {"p"})) {
+        c.push_back({2 * x, "Dit svar er dobbelt så stort som facit. Har du brugt antal "
+                            "<b>poler</b> i stedet for antal <b>polpar</b>? p = antal poler / 2 "
+                            "(en 4-polet motor har 2 polpar)."});
+        c.push_back({x / 2, "Dit svar er halvt så stort som facit. Har du brugt antal "
+                            "<b>poler</b> i stedet for antal <b>polpar</b>? p = antal poler / 2."});
+    }
+    if (h.motor && b.sixty) {
+        c.push_back({60 * x, "Dit svar er 60 gange for stort. Har du blandet omdrejninger pr. "
+                             "minut og pr. sekund? Husk 60 i n<sub>s</sub> = 60 · f / p og i ω = "
+                             "2 · π · n / 60."});
+        c.push_back({x / 60, "Dit svar er 60 gange for lille. Har du blandet omdrejninger pr. "
+                             "minut og pr. sekund? Husk 60 i n<sub>s</sub> = 60 · f / p."});
+    }
+    if (h.omega) {
+        c.push_back({x / twoPi, "Dit svar er 2π gange for lille. Husk ω = 2 · π · f."});
+        c.push_back({twoPi * x, "Dit svar er 2π gange for stort. f = ω / (2 · π)."});
+    }
+    // √3 belongs to three-phase quantities; anywhere else a ratio near it is chance.
+    if (h.threePhase && oneOf(u, {"V", "A", "W", "VA", "VAr", "Ω", "Wh", "J"})) {
+        c.push_back({x / r3, "Dit svar er √3 gange for lille. Har du glemt √3 – fx i P = "
+                             "U<sub>N</sub> · I<sub>N</sub> · √3 · cos φ, eller blandet fase- og "
+                             "netstørrelser (U<sub>F</sub> = U<sub>N</sub>/√3, I<sub>F</sub> = "
+                             "I<sub>N</sub>/√3)?"});
+        c.push_back({r3 * x, "Dit svar er √3 gange for stort. Har du blandet netspænding og "
+                             "fasespænding (U<sub>F</sub> = U<sub>N</sub>/√3) eller net- og "
+                             "fasestrøm (I<sub>F</sub> = I<sub>N</sub>/√3)?"});
+    }
+    c.push_back({x / 2, h.cable ? "Dit svar er halvt så stort som facit. Har du glemt, at "
+                                  "lederlængden er 2 × kabellængden (strømmen løber frem og "
+                                  "tilbage)?"
+                                : "Dit svar er præcis halvt så stort som facit – har du glemt en "
+                                  "faktor 2?"});
+    c.push_back({2 * x, h.cable ? "Dit svar er dobbelt så stort som facit. Har du ganget "
+                                  "kabellængden med 2 to gange – eller brugt 2 × længden i "
+                                  "trefaset?"
+                                : "Dit svar er præcis dobbelt så stort som facit."});
+    const bool phases = h.threePhase && oneOf(u, {"W", "VA", "VAr"});
+    c.push_back({3 * x, phases ? "Dit svar er 3 gange for stort. Har du blandet effekten i én "
+                                 "fase og den samlede effekt – eller stjerne og trekant "
+                                 "(P<sub>Δ</sub> = 3 · P<sub>Y</sub>)?"
+                               : "Dit svar er 3 gange for stort."});
+    c.push_back({x / 3, phases ? "Dit svar er 3 gange for lille. Har du kun regnet én fase med "
+                                 "(P = 3 · U<sub>F</sub> · I<sub>F</sub> · cos φ) – eller blandet "
+                                 "stjerne og trekant?"
+                               : "Dit svar er 3 gange for lille."});
+    c.push_back({1 / x, h.parallel ? "Dit svar er det omvendte af facit. Har du glemt at tage "
+                                     "1/… til sidst? Ved parallelle modstande: R = 1 / (1/R₁ + "
+                                     "1/R₂ + …)."
+                                   : "Dit svar er det omvendte af facit (1 delt med svaret). Har "
+                                     "du glemt at tage 1/… til sidst, eller byttet om på tæller "
+                                     "og nævner?"});
+    if (b.root)
+        c.push_back({x * x, "Dit svar er facit i anden. Har du glemt at tage kvadratroden (√) "
+                            "til sidst?"});
+    if (b.square)
+        c.push_back({std::sqrt(x), "Dit svar er kvadratroden af facit. Har du glemt at sætte i "
+                                   "anden (²)?"});
+    if (h.prefixed) {
+        c.push_back({1000 * x, std::string("Dit svar er 1000 gange for stort. ") + kPrefixes});
+        c.push_back({x / 1000, std::string("Dit svar er 1000 gange for lille. ") + kPrefixes});
+    }
+    if (h.capacitance) {
+        c.push_back({1e6 * x, "Dit svar er en million gange for stort. Husk µ = 10⁻⁶: 50 µF = "
+                              "50·10⁻⁶ F."});
+        c.push_back({x / 1e6, "Dit svar er en million gange for lille. Skriv kapaciteter i µF "
+                              "(fx 47 eller 47u) – eller husk 10⁻⁶."});
+    }
+    // Only alternating voltages and currents have a peak value beside the effective one.
+    if (h.ac && oneOf(u, {"V", "A"})) {
+        c.push_back({r2 * x, "Dit svar er √2 gange for stort. Har du brugt maksimalværdien i "
+                             "stedet for effektværdien (U<sub>eff</sub> = U<sub>max</sub> / "
+                             "√2)?"});
+        c.push_back({x / r2, "Dit svar er √2 gange for lille. Har du blandet effektværdi og "
+                             "maksimalværdi (U<sub>max</sub> = U<sub>eff</sub> · √2)?"});
+    }
+    if (b.twoPi) {
+        const bool reactance = h.ac && usesAny(b, {"L", "C", "XL", "XC", "X"});
+        c.push_back({twoPi * x, reactance ? "Dit svar er 2π gange for stort. Har du blandet X og "
+                                            "L (X<sub>L</sub> = 2 · π · f · L)?"
+                                          : "Dit svar er 2π gange for stort."});
+        c.push_back({x / twoPi, reactance ? "Dit svar er 2π gange for lille. Har du glemt 2 · π "
+                                            "i X = 2 · π · f · L eller X<sub>C</sub> = 1/(2 · π "
+                                            "· f · C)?"
+                                          : "Dit svar er 2π gange for lille."});
+    }
+    // A fraction typed as a percentage, or the other way round.
+    if (h.percent || b.key == "eta")
+        c.push_back({100 * x, "Dit svar er 100 gange for stort – har du blandet procent og "
+                              "decimaltal?"});
+    if (exercise.unit == "%")
+        c.push_back({x / 100, "Dit svar er 100 gange for lille – skal svaret være i procent "
+                              "(× 100)?"});
+    c.push_back({-x, "Talværdien er rigtig, men fortegnet er forkert."});
+    if (exercise.unit == "°") {
+        c.push_back({x * deg, "Dit svar ser ud til at være i radianer. Vinkler skal være i grader "
+                              "– sæt lommeregneren til DEG."});
+        c.push_back({std::cos(x * deg), "Du har angivet cos φ – der skal svares med selve "
+                                        "vinklen φ (φ = cos⁻¹(…))."});
+    }
+    if (exercise.unit.empty() && b.key.starts_with("cosphi") && x > 0 && x <= 1) {
+        c.push_back({std::acos(x) / deg, "Du har angivet vinklen φ – der skal svares med cos φ "
+                                         "(et tal mellem 0 og 1)."});
+        c.push_back({std::acos(x), "Du har angivet vinklen i radianer – der skal svares med "
+                                   "cos φ."});
+    }
+
+    for (const HintCandidate& cand : c)
+        // A candidate as near the facit as a right answer may be tells nothing.
+        if (std::isfinite(cand.value) && cand.value != 0 &&
+            std::fabs(cand.value - x) > 0.02 * std::fabs(x) &&
+            std::fabs(a - cand.value) <= 0.02 * std::fabs(cand.value))
+            return cand.message;
+
+    const double off = std::fabs(a - x) / std::fabs(x);
+    if (!(off <= 0.1))
+        return {};
+    // The student's own last answer may lose up to half a unit in its third digit.
+    if (off <= b.roundingSpread + 0.005)
+        return "Du er tæt på. Forskellen skyldes nok afrunding undervejs – brug flere decimaler "
+               "i mellemregningerne.";
+    // To a tenth of a percent, and never shown as the 2 % that is still right.
+    return "Dit svar ligger " + fmtNum(std::max(std::round(off * 1000) / 10, 2.1), 3) +
+           " % fra facit – mere end de 2 %, der godkendes.";
+}
+
+} // namespace fl

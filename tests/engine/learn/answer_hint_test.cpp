@@ -1,0 +1,472 @@
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "catalogue/random_values.h"
+#include "core/expr.h"
+#include "core/settings_guard.h"
+#include "exercise_fixture.h"
+#include "learn/answer_basis.h"
+#include "learn/answer_check.h"
+#include "learn/circuit_exercise.h"
+#include "learn/circuit_kinds.h"
+#include "learn/tekst_making.h"
+
+namespace {
+
+const double kTwoPi = 6.283185307179586;
+const double kDeg = 0.017453292519943295;
+
+// An exercise worked out as the makers work it: the givens, then each step from the values
+// before it; the facit is the last step's value.
+struct Task {
+    fl::Exercise ex;
+    double facit = 0;
+};
+
+Task task(const std::string& title, const std::string& unit, std::vector<fl::WorkingStep> working,
+          std::map<std::string, double> values, std::vector<std::string> given = {},
+          const std::string& topic = "") {
+    Task t;
+    for (const auto& [key, expression] : working)
+        values[key] = fl::evaluate(fl::parse(expression), values);
+    t.facit = values.at(working.back().first);
+    t.ex.valid = true;
+    t.ex.title = title;
+    t.ex.unit = unit;
+    t.ex.topicKey = topic;
+    t.ex.answer = t.facit;
+    for (const std::string& g : given) {
+        const std::size_t colon = g.find(':');
+        const std::string symbol = g.substr(0, colon);
+        t.ex.givens.push_back(
+            {colon == std::string::npos ? "" : g.substr(colon + 1), values.at(symbol), symbol});
+    }
+    t.ex.basis = fl::answerBasis(working, values);
+    return t;
+}
+
+const std::string kEta =
+    " Har du glemt η – eller ganget med den i stedet for at dele (eller omvendt)? Husk: P₂ på "
+    "mærkepladen er den <b>afgivne</b> effekt, så motoren tager P₁ = P₂ / η fra nettet.";
+const std::string kCos = " Har du glemt cos φ – eller ganget med den i stedet for at dele (eller "
+                         "omvendt)? Ved vekselstrøm er P = U · I · cos φ, ikke bare U · I.";
+const std::string kPoles =
+    "Dit svar er dobbelt så stort som facit. Har du brugt antal <b>poler</b> "
+    "i stedet for antal <b>polpar</b>? p = antal poler / 2 (en 4-polet "
+    "motor har 2 polpar).";
+const std::string kDouble = "Dit svar er præcis dobbelt så stort som facit.";
+const std::string kHalf = "Dit svar er præcis halvt så stort som facit – har du glemt en faktor 2?";
+const std::string kUnits = "Tjek enhederne og præfikserne: mA ↔ A, W ↔ kW, mH ↔ H, mm ↔ m, ms ↔ s.";
+const std::string kRounding = "Du er tæt på. Forskellen skyldes nok afrunding undervejs – brug "
+                              "flere decimaler i mellemregningerne.";
+
+// Every cause the hints know, once where it fits the quantity asked and the working, and once
+// where the same factor turns up but the cause cannot be it.
+TEST(WrongAnswerHint, CausesOnlyWhereTheyFit) {
+    SettingsGuard keep;
+    fl::settings().decimalComma = true;
+    fl::settings().rounding = "p5";
+    const std::map<std::string, double> motor = {{"P_2", 4000}, {"eta", 0.85}, {"cosphi", 0.82},
+                                                 {"f", 50},     {"p", 2},      {"nr", 1440}};
+    const std::vector<std::string> plate = {"P_2:W", "eta", "f:Hz", "nr:o/min"};
+    const Task motorInput = task("Motor", "W", {{"P_1", "P_2/eta"}}, motor, plate, "tekst:motor");
+    const Task motorSpeed =
+        task("Motor", "o/min", {{"n_s", "60*f/p"}}, motor, plate, "tekst:motor");
+    const Task motorSlip = task("Motor", "%", {{"n_s", "60*f/p"}, {"s", "(n_s-nr)/n_s*100"}}, motor,
+                                plate, "tekst:motor");
+    const Task current =
+        task("Enfaset motor: strøm ud fra mærkepladen", "A", {{"I", "P/(U*cosphi)"}},
+             {{"P", 1500}, {"U", 230}, {"cosphi", 0.8}}, {"P:W", "U:V", "cosphi"});
+    const Task impedance = task("Impedans ud fra spænding og strøm", "Ω", {{"Z", "U/I"}},
+                                {{"U", 230}, {"I", 2}, {"cosphi", 0.8}}, {"U:V", "I:A", "cosphi"});
+    const Task omega = task("Vinkelfrekvens (ω = 2 · π · f)", "rad/s", {{"omega", "2*PI*f"}},
+                            {{"f", 50}}, {"f:Hz"});
+    const Task torque = task("Moment på akslen (M = P₂ / ω)", "Nm", {{"M", "P_2/omega"}},
+                             {{"P_2", 4000}, {"omega", 150}}, {"P_2:W", "omega:rad/s"});
+    const Task apparent =
+        task("Tilsyneladende effekt (S = U_N·I_N·√3)", "VA", {{"S", "U_N*I_N*sqrt(3)"}},
+             {{"U_N", 400}, {"I_N", 10}}, {"U_N:V", "I_N:A"}, "sub:Trefaset|Effekt");
+    const Task delta = task("Trefaset varmelegeme", "W", {{"P_D", "3*U_N**2/R"}},
+                            {{"U_N", 400}, {"R", 56}}, {"R:Ω", "U_N:V"}, "tekst:varme3");
+    const Task phaseR = task("Modstand pr. fase (R = U_F / I_F)", "Ω", {{"R", "U_F/I_F"}},
+                             {{"U_F", 230}, {"I_F", 4}}, {"U_F:V", "I_F:A"}, "sub:Trefaset|Effekt");
+    const Task triangle = task("45°-45°-90° trekant", "m", {{"c", "a*sqrt(2)"}}, {{"a", 3}},
+                               {"a:m"}, "sub:Matematik|Trekanter");
+    const Task cable = task("Kabel til en carport", "Ω", {{"RL", "rho*2*l/q"}},
+                            {{"rho", 0.0175}, {"l", 30}, {"q", 2.5}}, {"l:m", "q:mm²", "rho"});
+    const Task drop = task("Spændingsfald (ΔU = I·R_L)", "V", {{"dU", "I*RL"}},
+                           {{"I", 16}, {"RL", 0.42}}, {"I:A", "RL:Ω"});
+    const Task parallel = task("To modstande i parallel", "Ω", {{"Rt", "1/(1/R1+1/R2)"}},
+                               {{"R1", 100}, {"R2", 220}}, {"R1:Ω", "R2:Ω"});
+    const Task parallelogram =
+        task("Parallelogram – areal", "m²", {{"A", "g*h"}}, {{"g", 4}, {"h", 2.5}}, {"g:m", "h:m"});
+    const Task zRL = task("Impedans R + L", "Ω", {{"Z", "sqrt(R**2+XL**2)"}},
+                          {{"R", 30}, {"XL", 40}}, {"R:Ω", "XL:Ω"});
+    const Task ohm = task("Ohms lov", "A", {{"I", "U/R"}}, {{"U", 12}, {"R", 5}}, {"U:V", "R:Ω"});
+    const Task power = task("Effekt ud fra strøm og modstand", "W", {{"P", "I**2*R"}},
+                            {{"I", 2}, {"R", 10}}, {"I:A", "R:Ω"});
+    const Task ratio = task("Transformerens omsætningsforhold", "", {{"u", "N1/N2"}},
+                            {{"N1", 690}, {"N2", 36}}, {"N1", "N2"});
+    Task capacitor = task("Kondensator til kompensering", "µF", {{"C", "QC/(2*PI*f*U**2)"}},
+                          {{"QC", 500}, {"f", 50}, {"U", 230}}, {"QC:VAr", "f:Hz", "U:V"});
+    capacitor.ex.scale = 1e-6;
+    const Task resistor =
+        task("Ohms lov", "Ω", {{"R", "U/I"}}, {{"U", 12}, {"I", 5}}, {"U:V", "I:A"});
+    // U_R of a resistor and a capacitor in series, and a resistor's voltage in a DC circuit.
+    Task acVoltage =
+        task("Modstand og kondensator i serie", "V",
+             {{"XC", "1/(2*PI*f*C)"}, {"Z", "sqrt(R**2+XC**2)"}, {"I", "U/Z"}, {"UR", "I*R"}},
+             {{"R", 56}, {"C", 4.7e-6}, {"U", 230}, {"f", 50}}, {"R:Ω", "C:F", "U:V", "f:Hz"},
+             "tekst:rc");
+    acVoltage.ex.questionHtml = "En modstand på 56 Ω og en kondensator på 4,7 µF …";
+    Task dcVoltage = task("Serieforbindelse", "V", {{"U_R1", "I*R1"}}, {{"I", 0.5}, {"R1", 47}},
+                          {"I:A", "R1:Ω"});
+    dcVoltage.ex.crumb = "Jævnstrøm";
+    const Task reactance = task("Spolens induktive reaktans", "Ω", {{"XL", "2*PI*f*L"}},
+                                {{"f", 50}, {"L", 0.1}}, {"f:Hz", "L:H"});
+    const Task circle = task("Cirklens omkreds", "m", {{"O", "2*PI*r"}}, {{"r", 0.5}}, {"r:m"});
+    const Task efficiency = task("Virkningsgrad (η = P_ud / P_ind)", "", {{"eta", "P_ud/P_ind"}},
+                                 {{"P_ud", 1700}, {"P_ind", 2000}}, {"P_ud:W", "P_ind:W"});
+    const Task angle = task("Faseforskydningsvinkel φ ud fra cos φ", "°", {{"phi", "acos(cosphi)"}},
+                            {{"cosphi", 0.8}}, {"cosphi"});
+    const Task powerFactor =
+        task("cos φ = R / Z", "", {{"cosphi", "R/Z"}}, {{"R", 40}, {"Z", 50}}, {"R:Ω", "Z:Ω"});
+
+    struct Row {
+        const char* cause;
+        const Task* t;
+        std::function<double(double)> answer;
+        std::string want;
+    };
+    const auto times = [](double k) { return [k](double x) { return k * x; }; };
+    const Row rows[] = {
+        {"η, a power", &motorInput, times(0.85), "Dit svar er η gange for lille." + kEta},
+        {"η, a power", &motorInput, times(1 / 0.85), "Dit svar er η gange for stort." + kEta},
+        {"η, not a speed", &motorSpeed, times(0.85), ""},
+        {"cos φ, a current", &current, times(0.8), "Dit svar er cos φ gange for lille." + kCos},
+        {"cos φ, a current", &current, times(1.25), "Dit svar er cos φ gange for stort." + kCos},
+        {"cos φ, not an impedance", &impedance, times(0.8), ""},
+        {"poles, the synchronous speed", &motorSpeed, times(2), kPoles},
+        {"poles, the synchronous speed", &motorSpeed, times(0.5),
+         "Dit svar er halvt så stort som facit. Har du brugt antal <b>poler</b> i stedet for "
+         "antal <b>polpar</b>? p = antal poler / 2."},
+        {"poles, not the input power", &motorInput, times(2), kDouble},
+        {"60, the synchronous speed", &motorSpeed, times(60),
+         "Dit svar er 60 gange for stort. Har du blandet omdrejninger pr. minut og pr. sekund? "
+         "Husk 60 i n<sub>s</sub> = 60 · f / p og i ω = 2 · π · n / 60."},
+        {"60, the synchronous speed", &motorSpeed, times(1.0 / 60),
+         "Dit svar er 60 gange for lille. Har du blandet omdrejninger pr. minut og pr. sekund? "
+         "Husk 60 i n<sub>s</sub> = 60 · f / p."},
+        {"60, not the input power", &motorInput, times(60), ""},
+        {"ω = 2πf", &omega, times(1 / kTwoPi),
+         "Dit svar er 2π gange for lille. Husk ω = 2 · π · f."},
+        {"ω = 2πf", &omega, times(kTwoPi), "Dit svar er 2π gange for stort. f = ω / (2 · π)."},
+        {"2π, not from a given ω", &torque, times(1 / kTwoPi), ""},
+        {"√3, three-phase", &apparent, times(1 / std::sqrt(3.0)),
+         "Dit svar er √3 gange for lille. Har du glemt √3 – fx i P = U<sub>N</sub> · "
+         "I<sub>N</sub> · √3 · cos φ, eller blandet fase- og netstørrelser (U<sub>F</sub> = "
+         "U<sub>N</sub>/√3, I<sub>F</sub> = I<sub>N</sub>/√3)?"},
+        {"√3, three-phase", &phaseR, times(std::sqrt(3.0)),
+         "Dit svar er √3 gange for stort. Har du blandet netspænding og fasespænding "
+         "(U<sub>F</sub> = U<sub>N</sub>/√3) eller net- og fasestrøm (I<sub>F</sub> = "
+         "I<sub>N</sub>/√3)?"},
+        {"√3, not single-phase", &ohm, times(std::sqrt(3.0)), ""},
+        {"√3, not a triangle", &triangle, times(std::sqrt(3.0)), ""},
+        {"cable length", &cable, times(0.5),
+         "Dit svar er halvt så stort som facit. Har du glemt, at lederlængden er 2 × "
+         "kabellængden (strømmen løber frem og tilbage)?"},
+        {"cable length", &cable, times(2),
+         "Dit svar er dobbelt så stort som facit. Har du ganget kabellængden med 2 to gange – "
+         "eller brugt 2 × længden i trefaset?"},
+        {"cable length, not without a length", &drop, times(0.5), kHalf},
+        {"cable length, not without a length", &drop, times(2), kDouble},
+        {"one phase of three, a power", &delta, times(3),
+         "Dit svar er 3 gange for stort. Har du blandet effekten i én fase og den samlede "
+         "effekt – eller stjerne og trekant (P<sub>Δ</sub> = 3 · P<sub>Y</sub>)?"},
+        {"one phase of three, a power", &delta, times(1.0 / 3),
+         "Dit svar er 3 gange for lille. Har du kun regnet én fase med (P = 3 · U<sub>F</sub> · "
+         "I<sub>F</sub> · cos φ) – eller blandet stjerne og trekant?"},
+        {"one phase of three, not a resistance", &phaseR, times(3),
+         "Dit svar er 3 gange for stort."},
+        {"one phase of three, not a triangle", &triangle, times(1.0 / 3),
+         "Dit svar er 3 gange for lille."},
+        {"parallel resistors", &parallel, [](double x) { return 1 / x; },
+         "Dit svar er det omvendte af facit. Har du glemt at tage 1/… til sidst? Ved parallelle "
+         "modstande: R = 1 / (1/R₁ + 1/R₂ + …)."},
+        {"parallel resistors, not a parallelogram", &parallelogram, [](double x) { return 1 / x; },
+         "Dit svar er det omvendte af facit (1 delt med svaret). Har du glemt at tage 1/… til "
+         "sidst, eller byttet om på tæller og nævner?"},
+        {"a root forgotten", &zRL, [](double x) { return x * x; },
+         "Dit svar er facit i anden. Har du glemt at tage kvadratroden (√) til sidst?"},
+        {"a root forgotten, not where none is taken", &ohm, [](double x) { return x * x; }, ""},
+        {"a square forgotten", &power, [](double x) { return std::sqrt(x); },
+         "Dit svar er kvadratroden af facit. Har du glemt at sætte i anden (²)?"},
+        {"a square forgotten, not where none is", &resistor, [](double x) { return std::sqrt(x); },
+         ""},
+        {"prefixes", &ohm, times(1000), "Dit svar er 1000 gange for stort. " + kUnits},
+        {"prefixes", &ohm, times(0.001), "Dit svar er 1000 gange for lille. " + kUnits},
+        {"prefixes, not without units", &ratio, times(1000), ""},
+        {"microfarads", &capacitor, times(1e6),
+         "Dit svar er en million gange for stort. Husk µ = 10⁻⁶: 50 µF = 50·10⁻⁶ F."},
+        {"microfarads", &capacitor, times(1e-6),
+         "Dit svar er en million gange for lille. Skriv kapaciteter i µF (fx 47 eller 47u) – "
+         "eller husk 10⁻⁶."},
+        {"microfarads, not without a capacitor", &resistor, times(1e6), ""},
+        {"peak value, an AC voltage", &acVoltage, times(std::sqrt(2.0)),
+         "Dit svar er √2 gange for stort. Har du brugt maksimalværdien i stedet for "
+         "effektværdien (U<sub>eff</sub> = U<sub>max</sub> / √2)?"},
+        {"peak value, an AC voltage", &acVoltage, times(1 / std::sqrt(2.0)),
+         "Dit svar er √2 gange for lille. Har du blandet effektværdi og maksimalværdi "
+         "(U<sub>max</sub> = U<sub>eff</sub> · √2)?"},
+        {"peak value, not an impedance", &zRL, times(std::sqrt(2.0)), ""},
+        {"peak value, not a DC voltage", &dcVoltage, times(std::sqrt(2.0)), ""},
+        {"2π with a reactance", &reactance, times(kTwoPi),
+         "Dit svar er 2π gange for stort. Har du blandet X og L (X<sub>L</sub> = 2 · π · f · "
+         "L)?"},
+        {"2π with a reactance", &reactance, times(1 / kTwoPi),
+         "Dit svar er 2π gange for lille. Har du glemt 2 · π i X = 2 · π · f · L eller "
+         "X<sub>C</sub> = 1/(2 · π · f · C)?"},
+        {"2π in a circle", &circle, times(kTwoPi), "Dit svar er 2π gange for stort."},
+        {"2π, not where f does not enter", &zRL, times(kTwoPi), ""},
+        {"percent, a slip", &motorSlip, times(100),
+         "Dit svar er 100 gange for stort – har du blandet procent og decimaltal?"},
+        {"percent, an efficiency", &efficiency, times(100),
+         "Dit svar er 100 gange for stort – har du blandet procent og decimaltal?"},
+        {"percent, a slip", &motorSlip, times(0.01),
+         "Dit svar er 100 gange for lille – skal svaret være i procent (× 100)?"},
+        {"percent, not a resistance", &resistor, times(100), ""},
+        {"percent, not a current", &ohm, times(0.01), ""},
+        {"sign", &ohm, times(-1), "Talværdien er rigtig, men fortegnet er forkert."},
+        {"radians, an angle", &angle, times(kDeg),
+         "Dit svar ser ud til at være i radianer. Vinkler skal være i grader – sæt "
+         "lommeregneren til DEG."},
+        {"cos φ for the angle", &angle, [](double x) { return std::cos(x * kDeg); },
+         "Du har angivet cos φ – der skal svares med selve vinklen φ (φ = cos⁻¹(…))."},
+        {"radians, not a voltage", &acVoltage, times(kDeg), ""},
+        {"the angle for cos φ", &powerFactor, [](double x) { return std::acos(x) / kDeg; },
+         "Du har angivet vinklen φ – der skal svares med cos φ (et tal mellem 0 og 1)."},
+        {"the angle for cos φ", &powerFactor, [](double x) { return std::acos(x); },
+         "Du har angivet vinklen i radianer – der skal svares med cos φ."},
+        {"the angle, not for an efficiency", &efficiency,
+         [](double x) { return std::acos(x) / kDeg; }, ""},
+        // Near misses with no cause: how far they are, and nothing beyond 10 %.
+        {"no cause within 10 %", &ohm, times(1.079),
+         "Dit svar ligger 7,9 % fra facit – mere end de 2 %, der godkendes."},
+        {"no cause within 10 %", &ohm, times(1.0201),
+         "Dit svar ligger 2,1 % fra facit – mere end de 2 %, der godkendes."},
+        {"no cause beyond 10 %", &ohm, times(1.2), ""},
+    };
+    for (const Row& r : rows) {
+        const double x = r.t->facit;
+        EXPECT_EQ(fl::wrongAnswerHint(r.answer(x), x, r.t->ex), r.want)
+            << r.cause << " (" << r.t->ex.title << ", facit " << x << ")";
+    }
+}
+
+// An answer given with too few digits is more than 2 % off only by its rounding; a wrong one
+// near it is not.
+TEST(WrongAnswerHint, TooFewDigits) {
+    const Task ohm =
+        task("Ohms lov", "A", {{"I", "U/R"}}, {{"U", 230}, {"R", 219.3}}, {"U:V", "R:Ω"});
+    ASSERT_NEAR(ohm.facit, 1.04879, 1e-5);
+    const std::string tooFew = "Du har afrundet svaret for meget: med så få cifre ligger det mere "
+                               "end 2 % fra facit. Skriv mindst 3 betydende cifre.";
+    const struct {
+        double answer;
+        bool tooFewDigits;
+    } cases[] = {{1.0, true}, {1, true}, {1.1, false}, {0.95, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(fl::wrongAnswerHint(c.answer, ohm.facit, ohm.ex) == tooFew, c.tooFewDigits)
+            << c.answer;
+    // A speed of 1447 o/min cut to 1400.
+    EXPECT_EQ(fl::wrongAnswerHint(1400, 1447, ohm.ex), tooFew);
+}
+
+// Rounding is named only when the values as the program shows them can move the answer that
+// far: a small difference of two currents carried from earlier steps, shown with two decimals,
+// can; shown with five digits it cannot.
+TEST(WrongAnswerHint, RoundingOnlyWhereTheShownDigitsGiveIt) {
+    SettingsGuard keep;
+    fl::settings().decimalComma = true;
+    const std::vector<fl::WorkingStep> working = {{"I1", "U/R1"}, {"I2", "U/R2"}, {"dI", "I1-I2"}};
+    const std::map<std::string, double> givens = {{"U", 230}, {"R1", 97}, {"R2", 99}};
+    struct Case {
+        const char* rounding;
+        double factor;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"d2", 1.055, kRounding},
+        {"p5", 1.055, "Dit svar ligger 5,5 % fra facit – mere end de 2 %, der godkendes."},
+        {"d2", 1.5, ""},
+    };
+    for (const Case& c : cases) {
+        fl::settings().rounding = c.rounding;
+        const Task t = task("Strømforskel", "A", working, givens, {"U:V", "R1:Ω", "R2:Ω"});
+        EXPECT_EQ(fl::wrongAnswerHint(c.factor * t.facit, t.facit, t.ex), c.want)
+            << c.rounding << " " << c.factor;
+    }
+}
+
+// The spread, worked out by hand: I1 = 230/97 and I2 = 230/99 are shown as 2,37 and 2,32
+// with two decimals; dI = I1 − I2 moves by I1/dI times I1's relative error, and I2/dI
+// times I2's.
+TEST(AnswerBasis, SpreadOfTheShownDigits) {
+    SettingsGuard keep;
+    const std::vector<fl::WorkingStep> working = {{"I1", "U/R1"}, {"I2", "U/R2"}, {"dI", "I1-I2"}};
+    const double i1 = 230.0 / 97;
+    const double i2 = 230.0 / 99;
+    const double di = i1 - i2;
+    const std::map<std::string, double> values = {{"U", 230}, {"R1", 97}, {"R2", 99},
+                                                  {"I1", i1}, {"I2", i2}, {"dI", di}};
+    struct Case {
+        const char* rounding;
+        double shown1, shown2;
+    };
+    for (const Case& c : {Case{"d2", 2.37, 2.32}, Case{"p5", 2.3711, 2.3232}}) {
+        fl::settings().rounding = c.rounding;
+        const fl::AnswerBasis b = fl::answerBasis(working, values);
+        const double hand =
+            i1 / di * std::fabs(c.shown1 - i1) / i1 + i2 / di * std::fabs(c.shown2 - i2) / i2;
+        EXPECT_NEAR(b.roundingSpread, hand, hand * 1e-4) << c.rounding;
+        EXPECT_EQ(b.key, "dI");
+        EXPECT_EQ(b.names, (std::set<std::string>{"I1", "I2", "R1", "R2", "U"}));
+    }
+}
+
+// What the working holds decides which constants a hint may name.
+TEST(AnswerBasis, ConstantsOfTheWorking) {
+    SettingsGuard keep;
+    fl::settings().rounding = "p5";
+    struct Case {
+        std::vector<fl::WorkingStep> working;
+        bool twoPi, rootThree, sixty, root, square;
+    };
+    const std::map<std::string, double> givens = {{"f", 50},   {"L", 0.1}, {"R", 30}, {"U_N", 400},
+                                                  {"I_N", 10}, {"p", 2},   {"U", 230}};
+    const Case cases[] = {
+        {{{"XL", "2*PI*f*L"}}, true, false, false, false, false},
+        {{{"XL", "2*PI*f*L"}, {"Z", "sqrt(R**2+XL**2)"}}, true, false, false, true, true},
+        {{{"S", "U_N*I_N*sqrt(3)"}}, false, true, false, false, false},
+        {{{"n_s", "60*f/p"}}, false, false, true, false, false},
+        {{{"I", "U/R"}, {"P", "U*I"}}, false, false, false, false, false},
+        {{{"Z", "(R**2+L**2)**0.5"}}, false, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.working.back().second);
+        const fl::AnswerBasis b = task("", "", c.working, givens).ex.basis;
+        EXPECT_EQ(b.twoPi, c.twoPi);
+        EXPECT_EQ(b.rootThree, c.rootThree);
+        EXPECT_EQ(b.sixty, c.sixty);
+        EXPECT_EQ(b.root, c.root);
+        EXPECT_EQ(b.square, c.square);
+        // Five digits shown move an answer far less than the 2 % a right one may be off.
+        EXPECT_LT(b.roundingSpread, 1e-4);
+    }
+}
+
+// The resistor-and-capacitor story as the program makes it, drawn until it has these values.
+fl::TekstTask resistorCapacitorTask(double r, double c) {
+    const std::vector<fl::TekstEntry>& all = fl::tekstRegistry();
+    const auto rc =
+        std::find_if(all.begin(), all.end(), [](const fl::TekstEntry& e) { return e.id == "rc"; });
+    const fl::TekstEntry drawn{
+        rc->id, rc->title, [make = rc->make, r, c] {
+            fl::TekstGen gen = make();
+            for (int i = 0;
+                 i < 5000 && (gen.values.at("R") != r || std::abs(gen.values.at("C") - c) > 1e-12);
+                 ++i)
+                gen = make();
+            return gen;
+        }};
+    fl::rng().seed(1);
+    return fl::makeTekstTask("rc", {drawn});
+}
+
+// U_C of 56 Ω and 4,7 µF in series at 230 V, 50 Hz, answered as 230 V − U_R: the voltages
+// subtracted as numbers, 7,9 % below. Rounding the values as shown cannot give that.
+TEST(WrongAnswerHint, VoltagesSubtractedAsNumbers) {
+    SettingsGuard keep;
+    fl::settings().decimalComma = true;
+    fl::settings().rounding = "p5";
+    const fl::TekstTask task = resistorCapacitorTask(56, 4.7e-6);
+    ASSERT_TRUE(task.ok);
+    ASSERT_EQ(task.steps.size(), 5u);
+    const fl::TekstStep& uc = task.steps[4];
+    ASSERT_EQ(uc.key, "UC");
+    const std::complex<double> z(56, -1 / (2 * M_PI * 50 * 4.7e-6));
+    const double current = 230 / std::abs(z);
+    EXPECT_NEAR(uc.value, current * -z.imag(), 1e-9 * uc.value);
+    EXPECT_NEAR(uc.value, 229.22, 0.005);
+    const double subtracted = 230 - current * 56;
+    EXPECT_NEAR(subtracted, 211.05, 0.005);
+    EXPECT_EQ(fl::wrongAnswerHint(subtracted, uc.value, fl::tekstStepExercise(task, uc)),
+              "Dit svar ligger 7,9 % fra facit – mere end de 2 %, der godkendes.");
+    // What the part is worked from: X_C brings 2π and f in.
+    EXPECT_TRUE(uc.basis.twoPi);
+    EXPECT_TRUE(uc.basis.names.contains("f"));
+    EXPECT_TRUE(uc.basis.names.contains("XC"));
+    // U_C √2 too large is a peak value: an alternating voltage has one.
+    EXPECT_TRUE(
+        fl::wrongAnswerHint(uc.value * std::sqrt(2.0), uc.value, fl::tekstStepExercise(task, uc))
+            .starts_with("Dit svar er √2 gange for stort."));
+}
+
+// Rounding the values a generated task shows, to the digits shown under either rounding
+// setting, never moves an answer anywhere near the 2 % a right answer may be off.
+TEST(AnswerBasis, GeneratedTasksRoundFarBelowTheTolerance) {
+    SettingsGuard keep;
+    for (const char* rounding : {"p5", "d2"}) {
+        fl::settings().rounding = rounding;
+        fl::rng().seed(3);
+        for (const fl::TekstEntry& entry : fl::tekstRegistry())
+            for (int draw = 0; draw < 2; ++draw) {
+                const fl::TekstTask task = fl::makeTekstTask(entry.id, {entry});
+                ASSERT_TRUE(task.ok) << entry.id;
+                for (const fl::TekstStep& step : task.steps) {
+                    EXPECT_EQ(step.basis.key, step.key);
+                    EXPECT_LT(step.basis.roundingSpread, 0.005)
+                        << entry.id << " " << step.key << " " << rounding;
+                }
+            }
+    }
+}
+
+class CircuitHintTest : public ExerciseTest {};
+
+// Z of 150 Ω, 50 mH and 68 µF in series: R + X_L + X_C added as numbers is 212,5 Ω, near √2
+// times the facit by chance. An impedance has no peak value, and nothing else fits.
+TEST_F(CircuitHintTest, ImpedanceHasNoPeakValue) {
+    fl::setCircuitExerciseProbe([](fl::Circuit& c) {
+        c = fl::exerciseCircuit(
+            "ac", {{"U", "230"}},
+            {fl::resistorNode(150), fl::coilNode(0.05, 0), fl::capacitorNode(68e-6)});
+    });
+    fl::rng().seed(2);
+    fl::Exercise ex;
+    for (int i = 0; i < 60 && ex.basis.key != "Z"; ++i)
+        ex = fl::makeCircuitExercise("ac", "R, L og C i serie");
+    ASSERT_EQ(ex.basis.key, "Z");
+    const double xl = 2 * M_PI * 50 * 0.05;
+    const double xc = 1 / (2 * M_PI * 50 * 68e-6);
+    EXPECT_NEAR(ex.answer, std::abs(std::complex<double>(150, xl - xc)), 1e-6);
+    EXPECT_NEAR(ex.answer, 153.19, 0.005);
+    EXPECT_EQ(fl::wrongAnswerHint(212.5, ex.answer, ex), "");
+    EXPECT_TRUE(ex.basis.twoPi);
+    // Its current, √2 too large, is a peak value.
+    fl::Exercise current = ex;
+    current.unit = "A";
+    current.basis.key = "I";
+    EXPECT_TRUE(fl::wrongAnswerHint(std::sqrt(2.0) * 1.5, 1.5, current)
+                    .starts_with("Dit svar er √2 gange for stort."));
+}
+
+} // namespace
