@@ -267,11 +267,11 @@ private slots:
                                  "  Modstand pr. fase (R = UF / IF)"};
         QTest::newRow("formulas only") << "ohm" << ohm << "ohm";
         QTest::newRow("formulas in capitals") << "  OHM " << ohm << "ohm";
-        // Greek capitals fold like Danish ones.
+        // Greek capitals fold like Danish ones; the symbols of a formula's quantities count.
         QTest::newRow("formula symbol")
             << "δu"
             << QStringList({"⌂ Forside", "FORMLER ▾", "  Spændingsfald (ΔU = I·RL)",
-                            "  Spændingsfald (ΔU = U − UB)"})
+                            "  Spændingsfald (ΔU = U − UB)", "  Spændingsfald i procent"})
             << "vd1";
         QTest::newRow("no match") << "xyzzy" << QStringList({"⌂ Forside"}) << "hjem";
     }
@@ -368,6 +368,35 @@ private slots:
         // Without a search no formula is listed.
         searchOf(window)->clear();
         QVERIFY(!section(tree, "FORMLER"));
+    }
+
+    void studentSpellingsSymbolsAndNames() {
+        // Pages by their keys, formulas by their ids, as the tree stores them.
+        const auto keys = [](const QTreeWidget* tree) {
+            QStringList out;
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j)
+                    out << tree->topLevelItem(i)->child(j)->data(0, Qt::UserRole).toString();
+            return out;
+        };
+        const std::pair<const char*, QStringList> cases[] = {
+            {"HPFI", {"insttest", "instRe"}},
+            {"jordfejlsafbryder", {"insttest", "instRe"}},
+            {"Zs", {"insttest", "install", "instZs"}},
+            {"Ia", {"instIa"}},
+            {"XL", {"XL"}},
+            {"spaendingsfald", {"kabel", "sf1", "sf3", "insttest"}},
+            {"netvaerk", {"install"}},
+            {"IP-kode", {"install"}},
+        };
+        app::MainWindow window;
+        for (const auto& [typed, want] : cases) {
+            searchOf(window)->setText(QString::fromUtf8(typed));
+            const QStringList found = keys(treeOf(window));
+            for (const QString& key : want)
+                QVERIFY2(found.contains(key),
+                         qPrintable(QString("%1: no %2 in %3").arg(typed, key, found.join(", "))));
+        }
     }
 
     void keysOfTheSearchField() {
