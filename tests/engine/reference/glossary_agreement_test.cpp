@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "../figures/svg_check.h"
+#include "catalogue/formula_catalogue.h"
+#include "core/quantity.h"
 #include "core/sheet_images.h"
 #include "reference/inst_cards.h"
 #include "reference/measuring_categories.h"
@@ -94,6 +96,36 @@ TEST(GlossaryAgreement, PhasorReferenceLiesWhereTheDiagramsDrawIt) {
     const std::string& text = entry("Vektordiagram").explanation;
     EXPECT_TRUE(holds(text, "seriekreds strømmen, som tegnes vandret")) << text;
     EXPECT_TRUE(holds(text, "parallelkreds spændingen, som tegnes lodret")) << text;
+}
+
+TEST(GlossaryAgreement, AFormulaThatWritesTheQuantityOtherwiseIsNamed) {
+    // The entry "Omsætningsforhold" writes n; a formula it leads to may write the same quantity
+    // with another letter, and then the entry names that formula and its letter.
+    int named = 0;
+    for (const fl::OrdlisteEntry& e : fl::ordlisteCatalogue()) {
+        if (e.symbol.empty())
+            continue;
+        for (const std::string& id : e.related) {
+            const fl::FormulaEntry* formula = fl::findFormula(id);
+            if (!formula)
+                continue;
+            for (const fl::FormulaVar& var : formula->vars) {
+                // The letter counts; an index such as E_J's unit is no other name.
+                const auto letterOf = [](const std::string& html) {
+                    return html.substr(0, html.find('<'));
+                };
+                const std::string letter = letterOf(fl::symHtml(var.symbol));
+                if (var.name != e.term || letterOf(e.symbol) == letter)
+                    continue;
+                ++named;
+                EXPECT_TRUE(holds(e.explanation, "\"" + formula->title + "\""))
+                    << e.term << " leads to " << id << " without naming it";
+                EXPECT_TRUE(holds(e.explanation, " " + letter + "."))
+                    << e.term << " does not say that " << id << " writes " << var.symbol;
+            }
+        }
+    }
+    EXPECT_GE(named, 1);
 }
 
 TEST(GlossaryAgreement, MeasuringCategoriesInOneSentence) {
