@@ -105,11 +105,15 @@ private slots:
         };
         for (int mode : {1, 2})
             for (double scale : {1.0, 1.3}) {
-                app::setThemeMode(mode);
+                // The scale before the theme: the theme's style sheet is made with it.
                 app::setTextScale(scale);
+                app::setThemeMode(mode);
                 for (const auto& [name, html] : sheets) {
                     app::SheetView view;
                     view.resize(760, 100);
+                    // The theme's fonts first, as in the program: a heading's size is relative
+                    // to them.
+                    view.ensurePolished();
                     view.setProvider(html);
                     view.show();
                     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -119,6 +123,7 @@ private slots:
                                                .arg(int(scale * 100)))));
                 }
             }
+        app::setTextScale(1.0);
         app::setThemeMode(0);
     }
 };

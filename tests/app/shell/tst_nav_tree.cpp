@@ -457,7 +457,8 @@ private slots:
         QCOMPARE(tree->verticalScrollBar()->value(), 0);
     }
 
-    // Not a check: with AMPELORA_SHOT_DIR set, the window with a filtered tree in both themes.
+    // Not a check: with AMPELORA_SHOT_DIR set, the window with a filtered tree in both themes,
+    // and what the tree and the home page find for a student's spellings at both text sizes.
     void screenshots() {
         const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
         if (dir.isEmpty())
@@ -473,6 +474,25 @@ private slots:
             QVERIFY(window.grab().save(QDir(dir).filePath(mode == 1 ? "nav_filtered_light.png"
                                                                     : "nav_filtered_dark.png")));
         }
+        for (int mode : {1, 2})
+            for (double scale : {1.0, 1.3}) {
+                app::setTextScale(scale);
+                app::setThemeMode(mode);
+                app::MainWindow window;
+                window.resize(1280, 860);
+                window.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&window));
+                window.navigate(QStringLiteral("hjem"));
+                searchOf(window)->setText(QStringLiteral("spaendingsfald"));
+                if (auto* home = window.findChild<QLineEdit*>(QStringLiteral("homeSearch")))
+                    home->setText(QStringLiteral("HPFI"));
+                QTest::qWait(300);
+                QVERIFY(window.grab().save(QDir(dir).filePath(QString("student_search_%1_%2.png")
+                                                                  .arg(mode == 1 ? "light" : "dark")
+                                                                  .arg(int(scale * 100)))));
+            }
+        app::setTextScale(1.0);
+        app::setThemeMode(0);
     }
 };
 
