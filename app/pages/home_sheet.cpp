@@ -3,6 +3,7 @@
 #include "catalogue/feature_areas.h"
 #include "catalogue/formula_catalogue.h"
 #include "catalogue/search_index.h"
+#include "catalogue/search_query.h"
 #include "core/palette.h"
 #include "core/quantity.h"
 #include "core/settings.h"
@@ -11,7 +12,6 @@
 #include "reference/inst_tests.h"
 #include "reference/ordliste.h"
 #include "shell/page_catalogue.h"
-#include "shell/search_match.h"
 #include "theme/theme.h"
 
 namespace app {
@@ -55,9 +55,9 @@ std::string tileCell(const std::string& id, bool large) {
     }
     return R"(<td class="tile" width="33%" bgcolor=")" + palette.panel +
            R"(" style="border:1px solid )" + palette.line + R"("><a href="go:)" + id +
-           R"("><img src=")" + fl::addSheetFigure(icon) + sizePart + R"(<br><b style="color:)" +
-           palette.text + R"(;font-size:11pt">)" + title + R"(</b><br><span class="crumb">)" +
-           crumb + "</span></a></td>";
+           R"("><img src=")" + fl::addSheetFigure(icon) + sizePart +
+           R"(<br><b class="tiletitle" style="color:)" + palette.text + R"(">)" + title +
+           R"(</b><br><span class="crumb">)" + crumb + "</span></a></td>";
 }
 
 std::string chipRow(const std::vector<std::string>& ids) {
@@ -176,15 +176,14 @@ std::string homeTilesHtml() {
 }
 
 std::vector<HomeHit> homeSearch(const QString& query) {
-    const QString needle = searchNeedle(query);
+    const std::string typed = toStd(query);
+    const fl::SearchQuery needle = fl::searchQuery(typed);
     std::vector<HomeHit> hits;
-    if (needle.isEmpty())
+    if (needle.empty())
         return hits;
-    for (const fl::SearchEntry& entry : fl::searchIndex())
-        if (entry.pageId != "hjem" && entry.pageId != "laast" && fl::pageUnlocked(entry.pageId) &&
-            pageMatches(entry, needle))
-            hits.push_back({entry.pageId, fl::subscripts(entry.title)});
-    for (const fl::FormulaEntry* entry : matchingFormulas(query))
+    for (const fl::SearchEntry* entry : fl::searchPages(typed))
+        hits.push_back({entry->pageId, fl::subscripts(entry->title)});
+    for (const fl::FormulaEntry* entry : fl::searchFormulas(typed))
         hits.push_back({entry->id, fl::subscripts(entry->title) + R"( <span class="crumb">)" +
                                        (entry->category.empty() ? entry->group : entry->category) +
                                        "</span>"});
@@ -192,7 +191,7 @@ std::vector<HomeHit> homeSearch(const QString& query) {
         for (const fl::OrdlisteEntry& entry : fl::ordlisteCatalogue()) {
             if (hits.size() >= maxHits)
                 break;
-            if (entry.allowed() && glossaryMatches(entry, needle))
+            if (entry.allowed() && fl::ordlisteTermMatches(entry, needle))
                 hits.push_back(
                     {"gl:" + entry.term,
                      entry.term + R"( <span class="crumb">Ordliste · )" + entry.topic + "</span>"});
@@ -201,7 +200,7 @@ std::vector<HomeHit> homeSearch(const QString& query) {
         for (const fl::InstTest& test : fl::instTests()) {
             if (hits.size() >= maxHits)
                 break;
-            if (instTestMatches(test, needle))
+            if (fl::instTestMatches(test, needle))
                 hits.push_back(
                     {"it:" + test.id,
                      test.title + R"( <span class="crumb">Test af installation</span>)"});

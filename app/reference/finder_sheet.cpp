@@ -60,7 +60,8 @@ std::string tileTable(const std::vector<std::string>& cells) {
 }
 
 std::string titleStyle() {
-    return "style=\"color:" + fl::palette().text + ";font-size:11pt\"";
+    // The size by class, so the title grows with the text size like the blurb below it.
+    return "class=\"tiletitle\" style=\"color:" + fl::palette().text + "\"";
 }
 
 std::string subTopicTiles(const fl::FormulaGroup& group, const std::string& path) {
@@ -130,7 +131,7 @@ std::string calculatorTiles(const std::vector<const fl::FormulaEntry*>& found, s
 std::string formulaCard(const fl::FormulaEntry& entry) {
     const fl::FormelHelp* help = fl::formulaHelp(entry.id);
     std::string html = "<div class=\"card\"><p><a href=\"go:" + entry.id +
-                       "\"><b style=\"font-size:12.5pt\">" + fl::subscripts(entry.title) +
+                       "\"><b class=\"fmtitle\">" + fl::subscripts(entry.title) +
                        "</b></a> <span class=\"crumb\">(" + bookRef(entry) + ")</span></p>";
     // A class of its own: beside a style attribute, Qt sets the letters at the size of "eq" and
     // the signs and numbers between them at the style's size.

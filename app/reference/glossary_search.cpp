@@ -5,7 +5,7 @@
 #include "catalogue/feature_areas.h"
 #include "catalogue/formula_catalogue.h"
 #include "catalogue/search_index.h"
-#include "core/case_fold.h"
+#include "catalogue/search_query.h"
 #include "core/quantity.h"
 #include "core/text_util.h"
 #include "reference/ordliste.h"
@@ -15,14 +15,10 @@ namespace app {
 
 namespace {
 
-bool matches(const fl::OrdlisteEntry& entry, const std::string& query, const std::string& topic) {
-    if (!query.empty()) {
-        // Folded on both sides, so "øjeblik" finds "Øjebliksværdi" as "ohm" finds "Ohm".
-        const std::string haystack =
-            fl::foldCase(entry.term + " " + entry.explanation + " " + entry.symbol + " " +
-                         entry.topic + " " + entry.section);
-        return haystack.find(query) != std::string::npos;
-    }
+bool matches(const fl::OrdlisteEntry& entry, const fl::SearchQuery& query,
+             const std::string& topic) {
+    if (!query.empty())
+        return fl::ordlisteEntryMatches(entry, query);
     return topic.empty() || entry.topic == topic;
 }
 
@@ -36,7 +32,8 @@ std::string relatedChip(const std::string& id) {
 }
 
 std::string entryCard(const fl::OrdlisteEntry& entry) {
-    std::string html = "<div class=\"card\"><p><b style=\"font-size:12pt\">" + entry.term + "</b>";
+    // Sizes by class, so the headword grows with the text size like the text below it.
+    std::string html = "<div class=\"card\"><p><b class=\"glterm\">" + entry.term + "</b>";
     if (!entry.symbol.empty()) {
         html += " <span class=\"glsymb\">" + entry.symbol;
         if (!entry.unit.empty())
@@ -59,15 +56,16 @@ std::string entryCard(const fl::OrdlisteEntry& entry) {
 } // namespace
 
 std::string glossarySearch(const std::string& query, const std::string& topic) {
+    const fl::SearchQuery typed = fl::searchQuery(query);
     std::vector<const fl::OrdlisteEntry*> hits;
     for (const fl::OrdlisteEntry& entry : fl::ordlisteCatalogue())
-        if (entry.allowed() && matches(entry, query, topic))
+        if (entry.allowed() && matches(entry, typed, topic))
             hits.push_back(&entry);
     if (hits.empty())
         return "<p class=\"hint\">Ingen resultater.</p>";
 
     std::string html;
-    if (!query.empty())
+    if (!typed.empty())
         html += "<p class=\"hint0\">" + std::to_string(hits.size()) +
                 " ord i alle emner matcher \"" + fl::htmlEscape(query) + "\".</p>";
     std::string shownTopic;
@@ -79,8 +77,7 @@ std::string glossarySearch(const std::string& query, const std::string& topic) {
             shownSection.clear();
         }
         if (entry->section != shownSection) {
-            html +=
-                "<p class=\"hint0\" style=\"margin-top:10px\"><b>" + entry->section + "</b></p>";
+            html += "<p class=\"glsec\">" + entry->section + "</p>";
             shownSection = entry->section;
         }
         html += entryCard(*entry);

@@ -6,6 +6,7 @@
 #include "core/number_format.h"
 #include "reference/conductor_figures.h"
 #include "reference/inst_tables.h"
+#include "reference/measuring_categories.h"
 
 // The sections "sikring" (protective devices, loop impedance) and "maal" (instruments).
 
@@ -67,8 +68,9 @@ std::string fuseCard() {
         "<p>En smeltesikring har en tynd tråd, der smelter, når strømmen er for stor for længe. "
         "Den skal skiftes, når den er sprunget, men den har en høj brydeevne og er meget "
         "pålidelig – derfor bruges den som hovedsikring, stikledningssikring og i ældre tavler. "
-        "<b>D-sikringer</b> (DIAZED, skruesikringer) har en farvet kendemelder og en passkrue i "
-        "bunden, så en større sikring ikke kan sættes i. <b>NH-sikringer</b> (knivsikringer) "
+        "<b>D-sikringer</b> (DIAZED, skruesikringer) har en farvet kendemelder og en pasring i "
+        "bunden af sokkelen, så en større sikring ikke kan sættes i. <b>NH-sikringer</b> "
+        "(knivsikringer) "
         "bruges i kabelskabe og store tavler. <b>gG</b> betyder almindelig kabelbeskyttelse, "
         "<b>aM</b> er til motorer (tåler startstrømmen og beskytter kun mod kortslutning).</p>"
         "<div class=\"tbl\"><table><tr><th>D-sikring</th>";
@@ -151,9 +153,9 @@ std::string rangeCard() {
            "V). Et instrument med 3¾ cifre (4000 tællinger) viser fx 229,8 V. Nøjagtigheden står "
            "i databladet som ± % af visningen plus et antal cifre – de sidste cifre er altså ikke "
            "altid rigtige.</li>"
-           "<li><b>CAT II</b> er apparater og stikkontakter, <b>CAT III</b> tavler, faste "
-           "installationer og motorer, <b>CAT IV</b> stikledningen, måleren og luftledninger. "
-           "Kategorien fortæller, hvor store transienter instrumentet og prøveledningerne tåler. "
+           "<li><b>Målekategori:</b> " +
+           std::string(fl::measuringCategoriesText) +
+           " Kategorien fortæller, hvor store transienter instrumentet og prøveledningerne tåler. "
            "Brug mindst CAT III 600 V til arbejde i tavler. Prøveledningerne har deres egen "
            "kategori, og den laveste gælder.</li>"
            "<li><b>True RMS:</b> Sådan et instrument måler effektivværdien rigtigt, også når "
@@ -175,7 +177,7 @@ std::string clampCard() {
 
 std::string testerCard() {
     return openCard("Spændingstester og spændingsløshed") +
-           "<p>En <b>toleder-spændingstester</b> viser med lysdioder eller display, om der er "
+           "<p>En <b>topolet spændingstester</b> viser med lysdioder eller display, om der er "
            "spænding, hvilken polaritet, AC eller DC og tit også fasefølgen, og den tåler "
            "fejlbetjening. Den er det rigtige værktøj til at <b>kontrollere spændingsløshed</b>, "
            "før du rører ved noget: prøv testeren på en kendt spænding først, mål så alle ledere "

@@ -18,11 +18,11 @@
 #include "catalogue/formula_catalogue.h"
 #include "catalogue/nav_menu.h"
 #include "catalogue/search_index.h"
+#include "catalogue/search_query.h"
 #include "core/palette.h"
 #include "core/quantity.h"
 #include "core/store.h"
 #include "shell/main_window.h"
-#include "shell/search_match.h"
 #include "theme/theme.h"
 
 namespace app {
@@ -155,7 +155,8 @@ void MainWindow::wireNav() {
 }
 
 void MainWindow::buildNav() {
-    const QString needle = searchNeedle(searchField->text());
+    const std::string typed = toStd(searchField->text());
+    const fl::SearchQuery needle = fl::searchQuery(typed);
     const std::string current = toStd(currentId);
     // Every page switch rebuilds the tree; the list should not jump back to its top.
     const int scrolled = navTree->verticalScrollBar()->value();
@@ -180,7 +181,7 @@ void MainWindow::buildNav() {
             const fl::SearchEntry* entry = fl::findSearchEntry(id);
             if (!entry || !fl::pageUnlocked(id))
                 continue;
-            if (!needle.isEmpty() && !pageMatches(*entry, needle))
+            if (!needle.empty() && !fl::pageMatches(*entry, needle))
                 continue;
             entries.emplace_back(toQ(navLabel(section.id, entry->title)).remove(tag), toQ(id));
             holdsCurrent = holdsCurrent || id == current;
@@ -190,7 +191,7 @@ void MainWindow::buildNav() {
         const QString sectionId = toQ(section.id);
         if (holdsCurrent)
             expandedSections[sectionId] = true;
-        const bool open = !needle.isEmpty() || expandedSections[sectionId];
+        const bool open = !needle.empty() || expandedSections[sectionId];
 
         QTreeWidgetItem* heading = sectionItem(navTree, section);
         heading->setText(1, arrow(open));
@@ -203,7 +204,7 @@ void MainWindow::buildNav() {
     }
 
     // Below the pages, the formulas the search finds.
-    const std::vector<const fl::FormulaEntry*> formulas = matchingFormulas(searchField->text());
+    const std::vector<const fl::FormulaEntry*> formulas = fl::searchFormulas(typed);
     if (!formulas.empty()) {
         QTreeWidgetItem* heading = sectionItem(navTree, {toStd(formulaSectionId), "Formler", {}});
         heading->setText(1, arrow(true));

@@ -65,10 +65,14 @@ table.dataTable th, table.dataTable td { text-align: left; border: 1px solid @LI
 .center { text-align: center; }
 .right { text-align: right; }
 .sheet-head .crumb { color: @MUTED; }
+.glterm { font-size: 12pt; font-weight: bold; }
+.glsec { font-size: 11pt; font-weight: bold; margin-top: 10px; margin-bottom: 4px; }
 .glsymb { color: @ACCENT; font-family: "Cambria", serif; font-style: italic; }
 .glf { font-family: "Cambria Math", serif; font-size: 12pt; background-color: @CHIP; }
 .mfforms { color: @MUTED; font-family: "Cambria Math", serif; font-size: 12pt; }
 .mftitle { font-weight: bold; }
+.fmtitle { font-size: 12.5pt; font-weight: bold; }
+.tiletitle { font-size: 11pt; font-weight: bold; }
 .fcq { font-size: 16pt; font-weight: bold; }
 .fcback { margin-top: 10px; }
 .chip { color: @ACCENT; }

@@ -1,8 +1,7 @@
 #include "catalogue/search_index.h"
 
 #include "catalogue/feature_areas.h"
-#include "core/case_fold.h"
-#include "core/text_util.h"
+#include "catalogue/search_query.h"
 
 namespace fl {
 
@@ -21,15 +20,15 @@ const SearchEntry* findSearchEntry(const std::string& pageId) {
 }
 
 std::vector<const SearchEntry*> searchPages(std::string_view query) {
-    const std::string needle = foldCase(trim(query));
-    if (needle.empty())
+    const SearchQuery typed = searchQuery(query);
+    if (typed.empty())
         return {};
 
     std::vector<const SearchEntry*> hits;
     for (const SearchEntry& entry : searchIndex()) {
         if (entry.pageId == "hjem" || entry.pageId == "laast" || !pageUnlocked(entry.pageId))
             continue;
-        if (foldCase(entry.title + " " + entry.keywords).find(needle) != std::string::npos)
+        if (pageMatches(entry, typed))
             hits.push_back(&entry);
     }
     return hits;

@@ -19,10 +19,9 @@ const std::vector<SearchEntry>& searchIndex();
 // The entry of a page id (exact bytes), or null; a formula id gives null.
 const SearchEntry* findSearchEntry(const std::string& pageId);
 
-// The home page's page search: the entries, in index order and without "hjem" and "laast",
-// whose page is open and whose title + " " + keywords contains the trimmed query, compared
-// case-insensitively (Æ, Ø, Å and other accented capitals included). An empty query finds
-// nothing.
+// The page search of the home page and the navigation column: the entries, in index order and
+// without "hjem" and "laast", whose page is open and whose title or search words hold the query
+// as the search fields read it (catalogue/search_query.h). An empty query finds nothing.
 std::vector<const SearchEntry*> searchPages(std::string_view query);
 
 } // namespace fl

@@ -101,6 +101,11 @@ std::string splitCurrentFigures(const ValuesMap& values, const ExplainInfo& info
         points.push_back({std::isfinite(w) ? w : 0, std::isfinite(r) ? -r : 0});
         p.labels.push_back(svgSymbol(currentKey(b)));
     }
+    // U upright, as in the current triangle above it and every other parallel diagram.
+    for (Pt& q : points)
+        q = {-q.y, q.x};
+    p.refAngle = 90;
+    p.refLabel = "U";
     p.resultLabel = svgEqLabel("I", fv.current, "A");
     p.resultCls = "hl";
     p.angleLabel = "φ = " + fmtValUnit(fv.phaseAngle, "°");
@@ -108,9 +113,9 @@ std::string splitCurrentFigures(const ValuesMap& values, const ExplainInfo& info
     p.relToRef = true;
     p.grid = true;
     p.unit = "A";
-    p.caption = "Vektordiagram for strømmene: U ligger vandret. Strømmen i en spole er 90° efter U "
-                "(nedad), i en kondensator 90° før U (opad). De lægges sammen til den samlede "
-                "strøm I (blå).";
+    p.caption = "Vektordiagram for strømmene: U står lodret. Strømmen i en spole er 90° efter U "
+                "(til højre), i en kondensator 90° før U (til venstre). De lægges sammen til den "
+                "samlede strøm I (blå).";
     return html + phasorDiagram(points, p);
 }
 

@@ -32,10 +32,19 @@ std::string rect(double x, double y, double w, double h, double rx, const std::s
 }
 
 std::string circle(double cx, double cy, double r, const std::string& fill, double strokeWidth) {
-    return "<circle cx=\"" + svgNum(cx) + "\" cy=\"" + svgNum(cy) + "\" r=\"" + svgNum(r) +
-           "\" fill=\"" + fill + "\" stroke=\"" + palette().text + "\" stroke-width=\"" +
-           svgNum(strokeWidth) + "\"/>";
+    std::string out = "<circle cx=\"" + svgNum(cx) + "\" cy=\"" + svgNum(cy) + "\" r=\"" +
+                      svgNum(r) + "\" fill=\"" + fill + "\"";
+    if (strokeWidth > 0)
+        out += " stroke=\"" + palette().text + "\" stroke-width=\"" + svgNum(strokeWidth) + "\"";
+    return out + "/>";
 }
+
+// Luminance contrast below which a filled shape reads as an empty outline on its surface.
+constexpr double kTellApart = 1.5;
+
+// How far a plate reaches beyond the conductor it lies under.
+constexpr double kBarPlate = 3;
+constexpr double kCorePlate = 3;
 
 const std::map<std::string, std::string>& shortNames() {
     static const std::map<std::string, std::string> names = {
@@ -58,6 +67,13 @@ std::string stripedConductor(double x, double y, double w, double h, double r) {
     return out + rect(x, y, w, h, r, "none", palette().text, 1.2);
 }
 
+std::string conductorPlate(const std::string& fill, const std::string& surface) {
+    if (contrastRatio(fill, surface) >= kTellApart)
+        return "";
+    const Palette& p = palette();
+    return contrastRatio(fill, p.text) >= contrastRatio(fill, p.panel) ? p.text : p.panel;
+}
+
 void cableSection(std::vector<std::string>& parts, double cx, double cy,
                   const std::vector<std::string>& keys, const std::string& label) {
     const size_t n = keys.size();
@@ -67,6 +83,9 @@ void cableSection(std::vector<std::string>& parts, double cx, double cy,
     for (size_t k = 0; k < n; ++k) {
         const double angle = (double(k) * 360 / double(n) - 90) * std::numbers::pi / 180;
         const double x = cx + ring * std::cos(angle), y = cy + ring * std::sin(angle);
+        const std::string& fill = hex(keys[k] == "gy" ? "grøn" : keys[k]);
+        if (const std::string plate = conductorPlate(fill, palette().chip); !plate.empty())
+            parts.push_back(circle(x, y, 13 + kCorePlate, plate, 0));
         if (keys[k] == "gy") {
             parts.push_back(circle(x, y, 13, hex("grøn"), 1.2));
             parts.push_back(rect(x - 3, y - 11, 6, 22, 0, hex("gul"), "", 0));
@@ -83,10 +102,15 @@ std::string conductorColourFigure() {
     for (size_t i = 0; i < conductorColours.size(); ++i) {
         const auto& row = conductorColours[i];
         const double y = 26 + 40 * double(i), top = y - 9;
-        if (row.colourKey == "gy" || row.colourKey == "pen")
+        const bool striped = row.colourKey == "gy" || row.colourKey == "pen";
+        const std::string& fill = hex(striped ? "grøn" : row.colourKey);
+        if (const std::string plate = conductorPlate(fill, palette().panel); !plate.empty())
+            parts.push_back(rect(62 - kBarPlate, top - kBarPlate, 220 + 2 * kBarPlate,
+                                 18 + 2 * kBarPlate, 9 + kBarPlate, plate, "", 0));
+        if (striped)
             parts.push_back(stripedConductor(62, top, 220, 18, 9));
         else
-            parts.push_back(rect(62, top, 220, 18, 9, hex(row.colourKey), outline, 1.2));
+            parts.push_back(rect(62, top, 220, 18, 9, fill, outline, 1.2));
         if (row.colourKey == "pen")
             for (double x : {62.0, 252.0})
                 parts.push_back(rect(x, top, 30, 18, 7, hex("blå"), outline, 1.2));
@@ -109,7 +133,8 @@ std::string meterPlacementFigure() {
     s.component(340, 60, false, svgSymbol("R"), "", "", "mut");
     s.meter(490, 60, "A", {{"i serie", "mut"}}, "above");
     s.wire({{280, 60}, {280, 135}, {400, 135}, {400, 60}});
-    s.meter(340, 135, "V", {{"parallelt", "mut"}}, "right");
+    // Above the voltmeter, inside the branch: to its side the label would lie on the wire.
+    s.meter(340, 135, "V", {{"parallelt", "mut"}}, "above");
     s.text(340, 200, "Amperemeteret sidder i serie – hele strømmen går igennem det.", "middle",
            "mut");
     s.text(340, 218, "Voltmeteret sidder parallelt over det, man måler over.", "middle", "mut");

@@ -19,4 +19,10 @@ void cableSection(std::vector<std::string>& parts, double cx, double cy,
 // A green-yellow striped bar: green base, yellow stripes every 16, outline.
 std::string stripedConductor(double x, double y, double width, double height, double radius);
 
+// The colour of a plate to lay under a conductor of colour `fill` drawn on `surface`, when the
+// two lie too close to tell apart (the black L2 on a dark page, a white wire on a light one): the
+// palette's text or panel colour, whichever stands out more from the conductor. "" when the
+// conductor stands out by itself.
+std::string conductorPlate(const std::string& fill, const std::string& surface);
+
 } // namespace fl

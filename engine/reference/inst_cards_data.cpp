@@ -2,6 +2,7 @@
 
 #include "catalogue/drop_limits.h"
 #include "reference/inst_tables.h"
+#include "reference/measuring_categories.h"
 
 namespace fl {
 
@@ -60,7 +61,7 @@ std::vector<InstCard> fuseCards() {
              "<b>Automatsikringen</b> slås bare til igen. Smeltesikringer har stor brydeevne og "
              "bruges som <b>hoved- og stikledningssikringer</b>."),
         card("sikring", "farve", "Hvilken farve har en 16 A D-sikring?",
-             "<b>Grå.</b> 10 A er rød, 20 A blå og 25 A gul. Farven sidder på kendingspladen, og "
+             "<b>Grå.</b> 10 A er rød, 20 A blå og 25 A gul. Farven sidder på kendemelderen, og "
              "<b>pasringen</b> forhindrer, at en for stor sikring kan skrues i."),
     };
 }
@@ -72,9 +73,8 @@ std::vector<InstCard> measuringCards() {
              "serie</b> (meget lille indre modstand). Et amperemeter sat parallelt er en "
              "kortslutning."),
         card("maal", "cat", "Hvad betyder CAT II, CAT III og CAT IV på et måleinstrument?",
-             "<b>Målekategorien:</b> <b>CAT II</b> apparater og stikkontakter, <b>CAT III</b> "
-             "tavler og den faste installation, <b>CAT IV</b> ved stikledningen og måleren. Jo "
-             "højere kategori, jo større transienter tåler instrumentet."),
+             "<b>Målekategorien:</b> " + std::string(measuringCategoriesText) +
+                 " Jo højere kategori, jo større transienter tåler instrumentet."),
         card("maal", "tang",
              "Hvorfor viser tangamperemeteret 0 A, når tangen sidder om hele kablet?",
              "<b>Strømmen ud og strømmen tilbage ophæver hinanden.</b> Sæt tangen om <b>én "

@@ -5,6 +5,8 @@
 
 namespace fl {
 
+struct SearchQuery;
+
 // One verification test of a new installation. The texts may hold inline HTML (subscripts)
 // and go into sheets as they stand.
 struct InstTest {
@@ -23,5 +25,8 @@ struct InstTest {
 
 // The eight tests in ascending chapter order; the same object on every call.
 const std::vector<InstTest>& instTests();
+
+// Whether the test's title or the place where it is made holds the query.
+bool instTestMatches(const InstTest& test, const SearchQuery& query);
 
 } // namespace fl

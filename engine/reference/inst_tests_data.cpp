@@ -1,6 +1,7 @@
 #include "reference/inst_tests.h"
 
 #include "catalogue/drop_limits.h"
+#include "catalogue/search_query.h"
 
 namespace fl {
 
@@ -103,7 +104,7 @@ std::vector<InstTest> buildTests() {
           "Kontrollér, at afbryderne bryder fasen, og at fasen sidder på midterkontakten i "
           "fatninger med skruegevind.",
           "Notér \"kontrolleret\" eller de målte værdier i rapporten for hvert sted."},
-         "En topolet spændingsprøver viser også polariteten, men installationstesteren viser "
+         "En topolet spændingstester viser også polariteten, men installationstesteren viser "
          "alle tre spændinger på én gang.",
          "Fase og nul rigtigt alle steder · L–N ≈ 230 V"});
 
@@ -115,8 +116,8 @@ std::vector<InstTest> buildTests() {
          "Ved hver fejlstrømsafbryder – også kombinerede afbrydere (RCBO) og "
          "fejlstrømsafbrydere i stikkontakter eller apparater.",
          "Fejlstrømsafbryderen sammenligner strømmen ud med strømmen tilbage. Løber en del af "
-         "strømmen en anden vej, fx gennem et menneske til jord, afbryder den på få "
-         "millisekunder. Testen beviser, at den udløser ved sin mærkeudløserstrøm IΔn, og at den "
+         "strømmen en anden vej, fx gennem et menneske til jord, afbryder den på en brøkdel af et "
+         "sekund. Testen beviser, at den udløser ved sin mærkeudløserstrøm IΔn, og at den "
          "gør det hurtigt nok.",
          "Udløsetid ved mærkeudløserstrømmen IΔn: højst 300 ms (0,3 s) for en almindelig RCD "
          "(type G); ved 5 · IΔn højst 40 ms. Selektiv RCD (S): 130–500 ms ved IΔn. Ved ½ · IΔn "
@@ -263,6 +264,10 @@ std::vector<InstTest> buildTests() {
 const std::vector<InstTest>& instTests() {
     static const std::vector<InstTest> tests = buildTests();
     return tests;
+}
+
+bool instTestMatches(const InstTest& test, const SearchQuery& query) {
+    return query.matches(test.title + " " + test.where);
 }
 
 } // namespace fl

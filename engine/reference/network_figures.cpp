@@ -3,6 +3,7 @@
 #include "core/palette.h"
 #include "core/text_util.h"
 #include "figures/svg_style.h"
+#include "reference/conductor_figures.h"
 #include "reference/inst_tables.h"
 
 namespace fl {
@@ -140,6 +141,9 @@ std::string obliquePath(const PlugDrawing& d, const std::vector<Pt>& points,
 }
 
 void plugWire(PlugDrawing& d, double x, double y0, double y1, const std::string& key) {
+    // The wire lies in the plug's window, which has the panel's colour.
+    if (const std::string plate = conductorPlate(wireFill(key), palette().panel); !plate.empty())
+        d.parts.push_back(rect(x - 9, y0 - 2, 18, y1 - y0 + 4, 5, plate, "", 0));
     d.parts.push_back(rect(x - 7, y0, 14, y1 - y0, 3, wireFill(key), d.outline, 1));
     if (!isWhite(key))
         return;
@@ -203,9 +207,12 @@ std::string poeFigure() {
             const double x = xp(pin);
             const std::string& key = rj45T568B[size_t(pin - 1)];
             const std::string polarity = rows[r].polarity[pin - 1];
-            parts.push_back(
-                rect(x - 15, y - 14, 30, 36, 5, polarity.empty() ? p.chip : p.accent, p.text, 1.2));
-            parts.push_back(rect(x - 11, y + 13, 22, 5, 1, hex(stripeColour(key)), "", 0));
+            const std::string& box = polarity.empty() ? p.chip : p.accent;
+            const std::string& wire = hex(stripeColour(key));
+            parts.push_back(rect(x - 15, y - 14, 30, 36, 5, box, p.text, 1.2));
+            if (const std::string plate = conductorPlate(wire, box); !plate.empty())
+                parts.push_back(rect(x - 12.5, y + 11.5, 25, 8, 2, plate, "", 0));
+            parts.push_back(rect(x - 11, y + 13, 22, 5, 1, wire, "", 0));
             if (isWhite(key))
                 parts.push_back(rect(x - 11, y + 13, 7, 5, 0, hex("hvid"), "", 0));
             if (!polarity.empty())

@@ -2,6 +2,8 @@
 
 #include "catalogue/drop_limits.h"
 #include "catalogue/feature_areas.h"
+#include "catalogue/search_query.h"
+#include "reference/measuring_categories.h"
 
 #include <utility>
 
@@ -38,6 +40,33 @@ const std::vector<OrdlisteEntry>& ordlisteCatalogue() {
 #include "reference/ordliste_data.inc"
     };
     return catalogue;
+}
+
+namespace {
+
+std::string termText(const OrdlisteEntry& entry) {
+    return entry.term + " " + entry.symbol;
+}
+
+std::string entryText(const OrdlisteEntry& entry) {
+    return entry.term + " " + entry.explanation + " " + entry.symbol + " " + entry.topic + " " +
+           entry.section;
+}
+
+} // namespace
+
+bool ordlisteTermMatches(const OrdlisteEntry& entry, const SearchQuery& query) {
+    if (query.empty())
+        return false;
+    const std::u32string* codes = tableSearchCodes<termText>(ordlisteCatalogue(), entry);
+    return codes ? query.matchesCodes(*codes) : query.matches(termText(entry));
+}
+
+bool ordlisteEntryMatches(const OrdlisteEntry& entry, const SearchQuery& query) {
+    if (query.empty())
+        return false;
+    const std::u32string* codes = tableSearchCodes<entryText>(ordlisteCatalogue(), entry);
+    return codes ? query.matchesCodes(*codes) : query.matches(entryText(entry));
 }
 
 } // namespace fl

@@ -5,6 +5,8 @@
 
 namespace fl {
 
+struct SearchQuery;
+
 // One glossary entry, named by its unique term.
 struct OrdlisteEntry {
     std::string topic;
@@ -29,5 +31,10 @@ struct OrdlisteEntry {
 
 // The 163 entries in catalogue order; the same object on every call.
 const std::vector<OrdlisteEntry>& ordlisteCatalogue();
+
+// Whether the entry's term or symbol holds the query (the home page's short list).
+bool ordlisteTermMatches(const OrdlisteEntry& entry, const SearchQuery& query);
+// Whether its term, explanation, symbol, topic or section holds the query (the glossary page).
+bool ordlisteEntryMatches(const OrdlisteEntry& entry, const SearchQuery& query);
 
 } // namespace fl

@@ -68,6 +68,10 @@ std::string ordlisteDiagram(const std::string& key) {
         return triangleFigure({"P", 4, ""}, {"Q", 3, ""}, {"S", 5, ""}, "Effekttrekant", "mut");
     if (key == "ztri")
         return triangleFigure({"R", 4, ""}, {"X", 3, ""}, {"Z", 5, ""}, "Modstandstrekant", "mut");
+    if (key == "utri")
+        return triangleFigure({"U" + svgSubSup("<sub>R</sub>"), 4, ""},
+                              {"U" + svgSubSup("<sub>X</sub>"), 3, ""}, {"U", 5, ""},
+                              "Spændingstrekant", "mut");
     if (key == "series") {
         const Label source{"U", ""}, current{"I", ""};
         return seriesFigure(threeResistors(), &source, &current, "Serie: samme strøm gennem alle");

@@ -77,9 +77,12 @@ WelcomeDialog::WelcomeDialog(QWidget* parent) : QDialog(parent) {
         auto* page = new QWidget(pages);
         auto* layout = new QVBoxLayout(page);
         layout->setContentsMargins(4, 8, 4, 8);
-        auto* title = new QLabel(QStringLiteral("<b style=\"font-size:12.5pt\">") +
-                                     QString::fromUtf8(p.title) + QStringLiteral("</b>"),
-                                 page);
+        // Scaled like the style sheet's sizes: at a larger text size a title never falls below its
+        // text.
+        auto* title = new QLabel(
+            QStringLiteral("<b style=\"font-size:%1pt\">%2</b>")
+                .arg(QString::number(12.5 * textScale(), 'f', 1), QString::fromUtf8(p.title)),
+            page);
         title->setObjectName(QStringLiteral("title"));
         title->setTextFormat(Qt::RichText);
         layout->addWidget(title);

@@ -19,6 +19,7 @@
 #include "shell/main_window.h"
 #include "shell/page_catalogue.h"
 #include "shell_fixture.h"
+#include "text_sizes.h"
 #include "theme/theme.h"
 
 namespace {
@@ -164,7 +165,7 @@ private slots:
                         R"(<td class="tile" width="33%" bgcolor="#ffffff" )"
                         R"(style="border:1px solid #d3d9e1"><a href="go:res">)"
                         R"(<img src="f:0" width="44" height="44"><br>)"
-                        R"(<b style="color:#1b1f24;font-size:11pt">Modstande i serie / )"
+                        R"(<b class="tiletitle" style="color:#1b1f24">Modstande i serie / )"
                         R"(parallel</b><br><span class="crumb">Hurtig udregning af )"
                         R"(R<sub>total</sub></span></a></td><td></td><td></td></tr></table>)"));
         QCOMPARE(fl::sheetImages().figures.at(0), app::pageIconSvg("res", 44));
@@ -173,12 +174,12 @@ private slots:
         fl::resetSheetImages();
         const std::string ohm = app::homeTileTable({"ohm", "calc"}, true);
         QVERIFY(ohm.find(R"(<a href="go:ohm"><img src="f:0" width="34" height="34"><br>)"
-                         R"(<b style="color:#1b1f24;font-size:11pt">Ohms lov</b><br>)"
+                         R"(<b class="tiletitle" style="color:#1b1f24">Ohms lov</b><br>)"
                          R"(<span class="crumb">El-lære · s. 3 · Jævnstrøm</span></a></td>)") !=
                 std::string::npos);
         QCOMPARE(fl::sheetImages().figures.at(0), app::pageIconSvg("formel", 34));
         // A small tool has its description line too.
-        QVERIFY(ohm.find(R"(<b style="color:#1b1f24;font-size:11pt">Lommeregner</b><br>)"
+        QVERIFY(ohm.find(R"(<b class="tiletitle" style="color:#1b1f24">Lommeregner</b><br>)"
                          R"(<span class="crumb">)" +
                          app::pageDescriptions().at("calc") +
                          R"(</span></a></td><td></td></tr></table>)") != std::string::npos);
@@ -427,6 +428,55 @@ private slots:
         QVERIFY(spaending.size() > 1);
         QVERIFY(glossaryThenTests(spaending, 1));
         QVERIFY(spaending[1].id.starts_with("gl:"));
+    }
+
+    void studentSpellingsSymbolsAndNames_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("hits"); // among the hits
+        QTest::newRow("æ as ae") << "spaendingsfald"
+                                 << QStringList{"kabel", "sf1", "vd1", "gl:Spændingsfald"};
+        QTest::newRow("ø as o") << "fejlstrom"
+                                << QStringList{"insttest", "gl:Fejlstrømsafbryder (RCD)"};
+        QTest::newRow("a name") << "HPFI"
+                                << QStringList{"insttest", "instRe", "gl:Fejlstrømsafbryder (RCD)"};
+        QTest::newRow("symbol typed")
+            << "Zs" << QStringList{"insttest", "install", "instZs", "gl:Jordsløjfeimpedans"};
+        QTest::newRow("symbol with index") << "X_L" << QStringList{"XL", "gl:Induktiv reaktans"};
+        QTest::newRow("Greek spelled")
+            << "cos phi" << QStringList{"komp", "cosZ", "gl:Effektfaktor"};
+        QTest::newRow("protection code") << "IP44" << QStringList{"install"};
+        QTest::newRow("network") << "RJ45" << QStringList{"install"};
+        QTest::newRow("earth rod")
+            << "jordspyd" << QStringList{"insttest", "gl:Jordelektrode og hjælpeelektroder"};
+    }
+
+    void studentSpellingsSymbolsAndNames() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, hits);
+        QStringList ids;
+        for (const app::HomeHit& hit : app::homeSearch(typed))
+            ids << QString::fromStdString(hit.id);
+        for (const QString& hit : hits)
+            QVERIFY2(ids.contains(hit), qPrintable(hit + " not in " + ids.join(", ")));
+    }
+
+    void tileTitlesGrowWithTheText() {
+        // At any text size a tile's title is not smaller than its description below it.
+        for (double scale : {1.0, 1.3}) {
+            app::setTextScale(scale);
+            app::SheetView view;
+            view.resize(720, 400);
+            view.setProvider([] { return app::homeTileTable({"kreds"}, true); });
+            const double title = shelltest::shownPointSize(
+                view.document(), QString::fromStdString(fl::findSearchEntry("kreds")->title), true);
+            const double line = shelltest::shownPointSize(
+                view.document(), QString::fromStdString(app::pageDescriptions().at("kreds")),
+                false);
+            QVERIFY(line > 0);
+            QVERIFY2(title >= line,
+                     qPrintable(QString("%1 pt over %2 pt at %3").arg(title).arg(line).arg(scale)));
+        }
+        app::setTextScale(1.0);
     }
 
     void searchGlossaryAfterPagesAndFormulas() {

@@ -10,6 +10,7 @@
 #include "reference/inst_tables.h"
 #include "reference/install_page.h"
 #include "reference/ip_code.h"
+#include "reference/measuring_categories.h"
 #include "reference/network_figures.h"
 #include "reference/symbols.h"
 #include "sheet/sheet_view.h"
@@ -260,6 +261,9 @@ private slots:
         const app::SheetContent content =
             app::buildSheet([] { return app::InstallPage::renderSection("maal", ""); });
         QCOMPARE(int(content.images.figures.size()), 1);
+        // The categories in the glossary's and the flash card's words: boards are CAT III.
+        QVERIFY(has(html, fl::measuringCategoriesText));
+        QVERIFY(!has(html, "<b>CAT IV</b> stikledningen"));
     }
 };
 

@@ -62,7 +62,7 @@ private slots:
                 reftest::chipNamed(topicsOf(window), "Jævnstrøm  20")->property("sel").toBool());
             // Typing searches every topic; the chip stays chosen.
             QTest::keyClicks(glossaryOf(window)->searchField(), QStringLiteral(" øjeblik "));
-            QVERIFY(sheetOf(window).find("<b style=\"font-size:12pt\">Øjebliksværdi</b>") !=
+            QVERIFY(sheetOf(window).find("<b class=\"glterm\">Øjebliksværdi</b>") !=
                     std::string::npos);
             QVERIFY(
                 reftest::chipNamed(topicsOf(window), "Jævnstrøm  20")->property("sel").toBool());
@@ -107,7 +107,7 @@ private slots:
             QTRY_COMPARE(glossaryOf(window)->searchField()->text(), term);
             QCOMPARE(app::storedString("ordliste_q", "?"), std::string());
             const std::string html = sheetOf(window);
-            QVERIFY2(html.find("<b style=\"font-size:12pt\">" + app::toStd(term) + "</b>") !=
+            QVERIFY2(html.find("<b class=\"glterm\">" + app::toStd(term) + "</b>") !=
                          std::string::npos,
                      qPrintable(term));
         }

@@ -92,25 +92,34 @@ private slots:
             {"OHM", "Ohms lov"},
             {"øjeblik", "Øjebliksværdi"},
             {"ØJEBLIK", "Øjebliksværdi"},
+            // A keyboard without æ, ø and å; symbols as shown or typed; common names.
+            {"fejlstrom", "Fejlstrømsafbryder (RCD)"},
+            {"spaendingsfald", "Spændingsfald"},
+            {"HPFI", "Fejlstrømsafbryder (RCD)"},
+            {"jordfejl", "Fejlstrømsafbryder (RCD)"},
+            {"XL", "Induktiv reaktans"},
+            {"X_L", "Induktiv reaktans"},
+            {"cos phi", "Effektfaktor"},
+            {"Zs", "Jordsløjfeimpedans"},
         };
         for (const Case& c : cases) {
             const std::string html = glossary(c.typed, "");
-            QVERIFY2(has(html, std::string("<b style=\"font-size:12pt\">") + c.findsTerm + "</b>"),
+            QVERIFY2(has(html, std::string("<b class=\"glterm\">") + c.findsTerm + "</b>"),
                      c.typed);
         }
-        // Markup is searched too; the search text is shown escaped.
-        const std::string sub = glossary("sub", "");
-        QVERIFY(count(sub, "<div class=\"card\">") > 0);
-        const std::string tag = glossary("<sub>", "");
-        QVERIFY(has(tag, "matcher \"&lt;sub>\".</p>"));
-        QVERIFY(count(tag, "<div class=\"card\">") > 0);
-        QVERIFY(count(tag, "<div class=\"card\">") <= count(sub, "<div class=\"card\">"));
+        // Markup is no text: no word holds "sub", and tags around a word find the word. The
+        // search text is shown escaped.
+        QCOMPARE(glossary("sub", ""), std::string("<p class=\"hint\">Ingen resultater.</p>"));
+        const std::string tagged = glossary("<i>ohm</i>", "");
+        QVERIFY(has(tagged, "matcher \"&lt;i>ohm&lt;/i>\".</p>"));
+        QCOMPARE(count(tagged, "<div class=\"card\">"),
+                 count(glossary("ohm", ""), "<div class=\"card\">"));
         QCOMPARE(glossary("xyzzy", ""), std::string("<p class=\"hint\">Ingen resultater.</p>"));
     }
 
     void glossaryCardByteForByte() {
         const std::string html = glossary("", "");
-        QVERIFY(has(html, "<div class=\"card\"><p><b style=\"font-size:12pt\">Spænding</b> <span "
+        QVERIFY(has(html, "<div class=\"card\"><p><b class=\"glterm\">Spænding</b> <span "
                           "class=\"glsymb\">U <span class=\"crumb\">[V]</span></span></p>"));
         QVERIFY(has(html, "<a class=\"chip\" href=\"go:ohm\">→ Ohms lov</a> &nbsp; "));
     }

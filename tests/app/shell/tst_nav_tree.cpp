@@ -267,11 +267,11 @@ private slots:
                                  "  Modstand pr. fase (R = UF / IF)"};
         QTest::newRow("formulas only") << "ohm" << ohm << "ohm";
         QTest::newRow("formulas in capitals") << "  OHM " << ohm << "ohm";
-        // Greek capitals fold like Danish ones.
+        // Greek capitals fold like Danish ones; the symbols of a formula's quantities count.
         QTest::newRow("formula symbol")
             << "δu"
             << QStringList({"⌂ Forside", "FORMLER ▾", "  Spændingsfald (ΔU = I·RL)",
-                            "  Spændingsfald (ΔU = U − UB)"})
+                            "  Spændingsfald (ΔU = U − UB)", "  Spændingsfald i procent"})
             << "vd1";
         QTest::newRow("no match") << "xyzzy" << QStringList({"⌂ Forside"}) << "hjem";
     }
@@ -370,6 +370,35 @@ private slots:
         QVERIFY(!section(tree, "FORMLER"));
     }
 
+    void studentSpellingsSymbolsAndNames() {
+        // Pages by their keys, formulas by their ids, as the tree stores them.
+        const auto keys = [](const QTreeWidget* tree) {
+            QStringList out;
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j)
+                    out << tree->topLevelItem(i)->child(j)->data(0, Qt::UserRole).toString();
+            return out;
+        };
+        const std::pair<const char*, QStringList> cases[] = {
+            {"HPFI", {"insttest", "instRe"}},
+            {"jordfejlsafbryder", {"insttest", "instRe"}},
+            {"Zs", {"insttest", "install", "instZs"}},
+            {"Ia", {"instIa"}},
+            {"XL", {"XL"}},
+            {"spaendingsfald", {"kabel", "sf1", "sf3", "insttest"}},
+            {"netvaerk", {"install"}},
+            {"IP-kode", {"install"}},
+        };
+        app::MainWindow window;
+        for (const auto& [typed, want] : cases) {
+            searchOf(window)->setText(QString::fromUtf8(typed));
+            const QStringList found = keys(treeOf(window));
+            for (const QString& key : want)
+                QVERIFY2(found.contains(key),
+                         qPrintable(QString("%1: no %2 in %3").arg(typed, key, found.join(", "))));
+        }
+    }
+
     void keysOfTheSearchField() {
         app::MainWindow window;
         window.show();
@@ -428,7 +457,8 @@ private slots:
         QCOMPARE(tree->verticalScrollBar()->value(), 0);
     }
 
-    // Not a check: with AMPELORA_SHOT_DIR set, the window with a filtered tree in both themes.
+    // Not a check: with AMPELORA_SHOT_DIR set, the window with a filtered tree in both themes,
+    // and what the tree and the home page find for a student's spellings at both text sizes.
     void screenshots() {
         const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
         if (dir.isEmpty())
@@ -444,6 +474,25 @@ private slots:
             QVERIFY(window.grab().save(QDir(dir).filePath(mode == 1 ? "nav_filtered_light.png"
                                                                     : "nav_filtered_dark.png")));
         }
+        for (int mode : {1, 2})
+            for (double scale : {1.0, 1.3}) {
+                app::setTextScale(scale);
+                app::setThemeMode(mode);
+                app::MainWindow window;
+                window.resize(1280, 860);
+                window.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&window));
+                window.navigate(QStringLiteral("hjem"));
+                searchOf(window)->setText(QStringLiteral("spaendingsfald"));
+                if (auto* home = window.findChild<QLineEdit*>(QStringLiteral("homeSearch")))
+                    home->setText(QStringLiteral("HPFI"));
+                QTest::qWait(300);
+                QVERIFY(window.grab().save(QDir(dir).filePath(QString("student_search_%1_%2.png")
+                                                                  .arg(mode == 1 ? "light" : "dark")
+                                                                  .arg(int(scale * 100)))));
+            }
+        app::setTextScale(1.0);
+        app::setThemeMode(0);
     }
 };
 

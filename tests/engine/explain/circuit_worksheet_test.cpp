@@ -1,10 +1,13 @@
 #include "explain/circuit_worksheet.h"
 
+#include "../figures/svg_check.h"
+#include "../figures/svg_query.h"
 #include "core/clock.h"
 #include "core/quantity.h"
 #include "core/sheet_images.h"
 #include "explain/worksheet_graphics.h"
 #include "explain_fixture.h"
+#include "figures/svg_style.h"
 #include "figures/triangles.h"
 
 #include <cmath>
@@ -365,7 +368,27 @@ TEST_F(ExplainTest, AcGraphicsSelection) {
     g = fl::worksheetGraphics(true, values, info);
     EXPECT_TRUE(has(g, "Strømtrekant – strømmen er efter U (induktiv)"));
     EXPECT_TRUE(has(g, "Modstandstrekant (ækvivalent R og X)"));
-    EXPECT_TRUE(has(g, "Vektordiagram for strømmene"));
+    EXPECT_TRUE(has(g, "Vektordiagram for strømmene: U står lodret"));
+    {
+        // U upright as in every parallel diagram: the resistive 1,2 A runs up, the coil's 1,6 A
+        // lags it by 90° to the right, so the sum points up and right, 4 : 3 across.
+        ValuesMap branches = values;
+        branches.insert({{"Iw_R1", 1.2}, {"Ib_R1", 0}, {"Iw_L1", 0}, {"Ib_L1", 1.6}});
+        fl::resetSheetImages();
+        fl::worksheetGraphics(true, branches, info);
+        const std::string svg = figtest::lastFigure();
+        const std::size_t at = svg.find("<line" + fl::svgStyleAttrs("ar res"));
+        ASSERT_NE(at, std::string::npos);
+        const std::string line = svg.substr(at, svg.find('>', at) - at);
+        const auto coord = [&](const char* name) {
+            return figtest::number(figtest::attrOf(line, name));
+        };
+        const double across = coord("x2") - coord("x1"), up = coord("y1") - coord("y2");
+        EXPECT_GT(across, 0);
+        EXPECT_GT(up, 0);
+        EXPECT_NEAR(across / up, 1.6 / 1.2, 0.02);
+        EXPECT_TRUE(figtest::hasText(svg, "U"));
+    }
     // The reactive side is negative for an inductive circuit, so the triangle turns the other
     // way than for a capacitive one: the registered drawing is the one with that sign.
     for (double ib : {1.6, -1.6}) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,6 +24,67 @@ std::vector<std::string> elements(const std::string& svg, const std::string& nam
     for (auto at = svg.find(open); at != std::string::npos; at = svg.find(open, at + 1))
         out.push_back(svg.substr(at, svg.find('>', at) - at + 1));
     return out;
+}
+
+// A rough box of a drawn label: each character at most 0.6 of the font size wide.
+struct Box {
+    double left, top, right, bottom;
+};
+
+Box boxOf(const figtest::SvgTextElement& t, double fontSize) {
+    std::size_t chars = 0;
+    for (unsigned char c : t.content)
+        chars += (c & 0xC0) != 0x80;
+    const double width = 0.6 * fontSize * double(chars);
+    const double left = t.anchor == "middle" ? t.x - width / 2
+                        : t.anchor == "end"  ? t.x - width
+                                             : t.x;
+    return {left, t.y - fontSize / 2, left + width, t.y + fontSize / 2};
+}
+
+// The labels in the given colour that a wire (a polyline of the figure) runs through, walked in
+// steps of half a pixel.
+std::vector<std::string> labelsClearOfWires(const std::string& svg, const std::string& colour) {
+    std::vector<std::pair<double, double>> wirePoints;
+    for (const std::string& line : elements(svg, "polyline")) {
+        std::vector<std::pair<double, double>> corners;
+        std::string points = attrOf(line, "points");
+        for (std::size_t at = 0; at < points.size();) {
+            const std::size_t comma = points.find(',', at);
+            const std::size_t end = std::min(points.find(' ', comma), points.size());
+            corners.emplace_back(number(points.substr(at, comma - at)),
+                                 number(points.substr(comma + 1, end - comma - 1)));
+            at = end + 1;
+        }
+        for (std::size_t k = 1; k < corners.size(); ++k) {
+            const auto [x0, y0] = corners[k - 1];
+            const auto [x1, y1] = corners[k];
+            const int steps = int(2 * std::hypot(x1 - x0, y1 - y0)) + 1;
+            for (int i = 0; i <= steps; ++i)
+                wirePoints.emplace_back(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+        }
+    }
+    std::vector<std::string> crossed;
+    for (auto at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+        const std::string attrs = svg.substr(at, svg.find('>', at) - at);
+        if (attrOf(attrs, "fill") != colour || !attrOf(attrs, "stroke").empty())
+            continue;
+        const double size = number(attrOf(attrs, "font-size"));
+        for (const auto& t : figtest::textsOf(svg.substr(at))) {
+            const Box b = boxOf(t, size);
+            for (const auto& [x, y] : wirePoints)
+                if (x > b.left && x < b.right && y > b.top && y < b.bottom) {
+                    crossed.push_back(t.content);
+                    break;
+                }
+            break;
+        }
+    }
+    return crossed;
+}
+
+void expectLabelsClearOfWires(const std::string& svg, const std::string& colour) {
+    EXPECT_EQ(labelsClearOfWires(svg, colour), std::vector<std::string>{});
 }
 
 TEST(ConductorFigure, BarsInTableOrder) {
@@ -146,11 +208,21 @@ TEST(MeterFigure, BlockAndLabels) {
         const auto serie = figtest::textWith(d.svg, "i serie");
         EXPECT_NEAR(serie.x, 490, 1e-6);
         EXPECT_NEAR(serie.y, 32, 0.06);
+        // Above the voltmeter, inside the branch it sits on.
         const auto par = figtest::textWith(d.svg, "parallelt");
-        EXPECT_NEAR(par.x, 364, 1e-6);
-        EXPECT_NEAR(par.y, 135, 0.06);
-        EXPECT_EQ(par.anchor, "start");
+        EXPECT_NEAR(par.x, 340, 1e-6);
+        EXPECT_NEAR(par.y, 107, 0.06);
+        EXPECT_EQ(par.anchor, "middle");
+        expectLabelsClearOfWires(d.svg, p.muted);
     }
+}
+
+TEST(MeterFigure, LabelCheckSeesALabelOnAWire) {
+    // The check itself: a label written across the branch wire is caught.
+    const std::string svg = "<svg><polyline points=\"280,60 280,135 400,135 400,60\"/>"
+                            "<text x=\"364\" y=\"139.7\" text-anchor=\"start\" "
+                            "font-size=\"13.5\" fill=\"#5d6672\">parallelt</text></svg>";
+    EXPECT_FALSE(labelsClearOfWires(svg, "#5d6672").empty());
 }
 
 } // namespace

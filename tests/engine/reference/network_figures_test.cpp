@@ -83,15 +83,18 @@ TEST(PlugDrawing, ObliqueGeometry) {
 }
 
 TEST(PlugDrawing, WireStripes) {
+    figtest::PaletteScope light{fl::Palette{}};
     fl::PlugDrawing d{{}, "#000000", "#d4a017"};
     fl::plugWire(d, 100, 62, 130, "hvid-orange");
-    ASSERT_EQ(d.parts.size(), 6u);
+    // The white wire lies on a plate: on the light window it would read as an empty outline.
+    ASSERT_EQ(d.parts.size(), 7u);
+    EXPECT_EQ(figtest::attrOf(d.parts[0], "fill"), fl::Palette{}.text);
+    EXPECT_EQ(figtest::attrOf(d.parts[1], "fill"), "#f3f3f3");
     const double ys[] = {68, 80, 92, 104, 116};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(figtest::number(figtest::attrOf(d.parts[i + 1], "y")), ys[i]);
-        EXPECT_EQ(figtest::attrOf(d.parts[i + 1], "fill"), "#f08a24");
+        EXPECT_EQ(figtest::number(figtest::attrOf(d.parts[i + 2], "y")), ys[i]);
+        EXPECT_EQ(figtest::attrOf(d.parts[i + 2], "fill"), "#f08a24");
     }
-    EXPECT_EQ(figtest::attrOf(d.parts[0], "fill"), "#f3f3f3");
     d.parts.clear();
     fl::plugWire(d, 100, 62, 130, "orange");
     EXPECT_EQ(d.parts.size(), 1u);

@@ -44,7 +44,8 @@ const Row rows[] = {
     {"Grundbegreber", "Størrelser og enheder", "Præfikser", "", "", "", {"enheder"}},
     {"Grundbegreber", "Størrelser og enheder", "Virkningsgrad", "η", "", "", {"enEta", "motEta"}},
     {"Grundbegreber", "Kredsløbet", "Kredsløb", "", "", "", {"kreds"}},
-    {"Grundbegreber", "Kredsløbet", "Kilde og belastning", "", "", "src", {"kreds"}},
+    // Plus and minus belong to a direct-current source: the cell, not the "~" of an AC one.
+    {"Grundbegreber", "Kredsløbet", "Kilde og belastning", "", "", "dc", {"kreds"}},
     {"Grundbegreber", "Kredsløbet", "Leder og isolator", "", "", "", {"wire", "install"}},
     {"Grundbegreber",
      "Kredsløbet",
@@ -158,7 +159,7 @@ const Row rows[] = {
      "Spændingstrekant",
      "",
      "",
-     "ztri",
+     "utri", // the triangle of U_R, U_X and U, not the one of R, X and Z
      {"URL", "URC", "URLC", "cosU"}},
     {"Vekselstrøm", "Serie og parallel", "Strømtrekant", "", "", "", {"pRLC", "pcos"}},
     {"Vekselstrøm", "Serie og parallel", "Vektordiagram", "", "", "", {"kredsac", "vec", "acdemo"}},

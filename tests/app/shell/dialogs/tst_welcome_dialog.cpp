@@ -2,11 +2,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
 #include "shell/dialogs/welcome_dialog.h"
 #include "shell_fixture.h"
+#include "text_sizes.h"
+#include "theme/theme.h"
 
 namespace {
 
@@ -81,6 +84,30 @@ private slots:
         QCOMPARE(dialog.findChild<QCheckBox*>()->text(), QStringLiteral("Vis ikke igen ved start"));
         QVERIFY(button(dialog, "next")->isDefault());
         QCOMPARE(button(dialog, "skip")->text(), QStringLiteral("Spring over"));
+    }
+
+    void titlesStayAboveTheirTextAtEveryTextSize() {
+        for (double scale : {1.0, 1.3}) {
+            app::setTextScale(scale);
+            app::setThemeMode(1);
+            app::WelcomeDialog dialog(nullptr);
+            auto* stack = dialog.findChild<QStackedWidget*>();
+            for (int i = 0; i < stack->count(); ++i) {
+                const auto* title = stack->widget(i)->findChild<QLabel*>(QStringLiteral("title"));
+                auto* body = stack->widget(i)->findChild<QLabel*>(QStringLiteral("body"));
+                body->ensurePolished();
+                QTextDocument shown;
+                shown.setHtml(title->text());
+                const double titleSize =
+                    shelltest::shownPointSize(&shown, shown.toPlainText().trimmed(), true);
+                QVERIFY2(titleSize >= body->font().pointSizeF(),
+                         qPrintable(QString("%1 pt over %2 pt at %3")
+                                        .arg(titleSize)
+                                        .arg(body->font().pointSizeF())
+                                        .arg(scale)));
+            }
+        }
+        shelltest::resetDisplayState();
     }
 
     void stepping() {

@@ -1,0 +1,129 @@
+#include "catalogue/search_query.h"
+
+#include <algorithm>
+
+#include "catalogue/feature_areas.h"
+#include "catalogue/formula_catalogue.h"
+#include "catalogue/search_index.h"
+#include "core/quantity.h"
+#include "core/search_text.h"
+
+namespace fl {
+
+namespace {
+
+// Names students use for one thing: typing any of them looks for all of them.
+const std::vector<std::vector<std::string>>& nameGroups() {
+    static const std::vector<std::vector<std::string>> groups = [] {
+        const std::vector<std::vector<const char*>> names = {
+            {"fejlstrømsafbryder", "HPFI", "HFI", "PFI", "RCD", "jordfejlsafbryder",
+             "fejlstrømsrelæ", "HPFI-afbryder", "HPFI-relæ", "HFI-relæ"},
+            {"jordfejl", "fejlstrøm", "jordfejlsstrøm", "fejl til jord"},
+            {"sløjfeimpedans", "jordsløjfeimpedans", "fejlsløjfeimpedans", "jordsløjfe", "Z_s"},
+            {"jordelektrode", "jordspyd", "jordstang"},
+            {"cos φ", "cosphi", "effektfaktor"},
+            {"IP-kode", "kapslingsklasse", "tæthedsklasse"},
+        };
+        std::vector<std::vector<std::string>> forms;
+        for (const auto& group : names) {
+            forms.emplace_back();
+            for (const char* name : group)
+                forms.back().push_back(searchForm(name));
+        }
+        return forms;
+    }();
+    return groups;
+}
+
+// "IP44", "IPX4", "IP2X", "IP65K": a protection code, which the installation page reads.
+bool isProtectionCode(const std::string& form) {
+    if (form.size() < 4 || form.compare(0, 2, "ip") != 0)
+        return false;
+    const auto digitOrX = [](char c) { return (c >= '0' && c <= '9') || c == 'x'; };
+    if (!digitOrX(form[2]) || !digitOrX(form[3]))
+        return false;
+    return std::all_of(form.begin() + 4, form.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// The text up to its n-th character (UTF-8, counted by the bytes that start a character).
+std::string_view firstCharacters(std::string_view text, std::size_t n) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && n-- == 0)
+            return text.substr(0, i);
+    return text;
+}
+
+void addNeedle(SearchQuery& query, const std::string& form) {
+    if (std::find(query.needles.begin(), query.needles.end(), form) != query.needles.end())
+        return;
+    query.needles.push_back(form);
+    query.codes.push_back(searchCodes(form));
+}
+
+std::string pageText(const SearchEntry& page) {
+    return page.title + " " + page.keywords;
+}
+
+std::string formulaText(const FormulaEntry& formula) {
+    std::string text = formula.title + " " + formula.keywords + " " + formula.category;
+    for (const FormulaVar& var : formula.vars)
+        text += " " + var.symbol + " " + symHtml(var.symbol);
+    return text;
+}
+
+} // namespace
+
+bool SearchQuery::matches(std::string_view text) const {
+    return !needles.empty() && matchesCodes(searchCodes(text));
+}
+
+bool SearchQuery::matchesCodes(const std::u32string& text) const {
+    return searchCodesContainAny(text, codes);
+}
+
+SearchQuery searchQuery(std::string_view typed) {
+    SearchQuery query;
+    // Each keystroke matches every row of the tables; a pasted page of text would make that run
+    // for minutes, and no name in them is longer than this.
+    constexpr std::size_t longest = 120;
+    const std::string form(
+        firstCharacters(searchForm(firstCharacters(typed, 4 * longest)), longest));
+    if (form.empty())
+        return query;
+    addNeedle(query, form);
+    for (const auto& group : nameGroups())
+        if (std::any_of(group.begin(), group.end(),
+                        [&](const std::string& name) { return searchFormEquals(name, form); }))
+            for (const std::string& name : group)
+                addNeedle(query, name);
+    if (isProtectionCode(form))
+        addNeedle(query, searchForm("IP-kode"));
+    return query;
+}
+
+bool pageMatches(const SearchEntry& page, const SearchQuery& query) {
+    if (query.empty())
+        return false;
+    const std::u32string* codes = tableSearchCodes<pageText>(searchIndex(), page);
+    return codes ? query.matchesCodes(*codes) : query.matches(pageText(page));
+}
+
+bool formulaMatches(const FormulaEntry& formula, const SearchQuery& query) {
+    if (query.empty())
+        return false;
+    const std::u32string* codes = tableSearchCodes<formulaText>(formulaCatalogue(), formula);
+    return codes ? query.matchesCodes(*codes) : query.matches(formulaText(formula));
+}
+
+std::vector<const FormulaEntry*> searchFormulas(std::string_view typed) {
+    const SearchQuery query = searchQuery(typed);
+    std::vector<const FormulaEntry*> hits;
+    if (query.empty())
+        return hits;
+    for (const FormulaEntry& formula : formulaCatalogue())
+        if (pageUnlocked(formula.id) && formulaMatches(formula, query))
+            hits.push_back(&formula);
+    return hits;
+}
+
+} // namespace fl

@@ -1,0 +1,153 @@
+// The glossary, the flash cards and the program's own figures tell a student the same thing:
+// one number, one convention and one name for each idea, and every figure shows what its text
+// says.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../figures/svg_check.h"
+#include "catalogue/formula_catalogue.h"
+#include "core/quantity.h"
+#include "core/sheet_images.h"
+#include "reference/inst_cards.h"
+#include "reference/measuring_categories.h"
+#include "reference/ordliste.h"
+#include "reference/ordliste_figures.h"
+#include "tools/ac_demo.h"
+
+namespace {
+
+const fl::OrdlisteEntry& entry(const std::string& term) {
+    for (const fl::OrdlisteEntry& e : fl::ordlisteCatalogue())
+        if (e.term == term)
+            return e;
+    ADD_FAILURE() << "no entry " << term;
+    static const fl::OrdlisteEntry none{"", "", "", "", "", "", "", "", {}};
+    return none;
+}
+
+bool holds(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(GlossaryAgreement, FiftyHertzTurnsTheCurrentAHundredTimesASecond) {
+    // 50 periods a second, two changes of direction in each.
+    const int changes = 2 * 50;
+    const std::string said = std::to_string(changes) + " gange i sekundet";
+    for (const char* term : {"Frekvens", "Jævnstrøm og vekselstrøm"})
+        EXPECT_TRUE(holds(entry(term).explanation, said)) << term;
+    EXPECT_FALSE(holds(entry("Jævnstrøm og vekselstrøm").explanation, "50 gange"));
+}
+
+TEST(GlossaryAgreement, TriangleEntriesShowTheirOwnTriangle) {
+    // An entry about one of the right triangles of alternating current ("Effekttrekant") draws
+    // that triangle, captioned with its name.
+    int triangles = 0;
+    for (const fl::OrdlisteEntry& e : fl::ordlisteCatalogue()) {
+        if (e.figure.empty() || e.term.find(' ') != std::string::npos || e.term.size() < 7 ||
+            e.term.compare(e.term.size() - 7, 7, "trekant") != 0)
+            continue;
+        ++triangles;
+        const auto d = figtest::drawFigure([&] { return fl::ordlisteDiagram(e.figure); });
+        EXPECT_TRUE(holds(d.html + d.svg, ">" + e.term + "<")) << e.term << " shows " << e.figure;
+    }
+    EXPECT_GE(triangles, 2);
+    // The voltage triangle's sides are the voltages its formula names.
+    const std::string svg = figtest::drawFigure([] { return fl::ordlisteDiagram("utri"); }).svg;
+    for (const char* index : {">R<", ">X<"})
+        EXPECT_TRUE(holds(svg, index)) << index;
+    for (const char* side : {"U<sub>R</sub>", "U<sub>X</sub>"})
+        EXPECT_TRUE(holds(entry("Spændingstrekant").formula, side)) << side;
+    fl::resetSheetImages();
+}
+
+TEST(GlossaryAgreement, PlusAndMinusOnlyBesideADirectCurrentSymbol) {
+    // An alternating source has no fixed plus and minus; a text about them shows a cell.
+    for (const fl::OrdlisteEntry& e : fl::ordlisteCatalogue()) {
+        if (holds(e.explanation, "plus") && holds(e.explanation, "minus")) {
+            EXPECT_NE(e.figure, "src") << e.term;
+        }
+    }
+    EXPECT_EQ(entry("Kilde og belastning").figure, "dc");
+}
+
+TEST(GlossaryAgreement, TransformerFigureLabelsAreNamedInTheText) {
+    // The figure labels the sides P and S and shows n, S and N/V at the bottom; the two entries
+    // that show it say what they are, beside the formulas' indices 1 and 2.
+    const std::string text =
+        entry("Transformer").explanation + " " + entry("Primær- og sekundærside").explanation;
+    for (const char* named : {"U<sub>P</sub>", "U<sub>S</sub>", "U<sub>1</sub>", "U<sub>2</sub>",
+                              "omsætningsforholdet n", "mærkeeffekten S", "N/V"})
+        EXPECT_TRUE(holds(text, named)) << named;
+}
+
+TEST(GlossaryAgreement, PhasorReferenceLiesWhereTheDiagramsDrawIt) {
+    fl::AcDemoState series;
+    fl::AcDemoState parallel;
+    parallel.coupling = "P";
+    fl::resetSheetImages();
+    const std::string seriesFigure = fl::acDemoPhasors(series);
+    const std::string parallelFigure = fl::acDemoPhasors(parallel);
+    fl::resetSheetImages();
+    ASSERT_TRUE(holds(seriesFigure, "strømmen I vandret"));
+    ASSERT_TRUE(holds(parallelFigure, "U lodret"));
+    const std::string& text = entry("Vektordiagram").explanation;
+    EXPECT_TRUE(holds(text, "seriekreds strømmen, som tegnes vandret")) << text;
+    EXPECT_TRUE(holds(text, "parallelkreds spændingen, som tegnes lodret")) << text;
+}
+
+TEST(GlossaryAgreement, AFormulaThatWritesTheQuantityOtherwiseIsNamed) {
+    // The entry "Omsætningsforhold" writes n; a formula it leads to may write the same quantity
+    // with another letter, and then the entry names that formula and its letter.
+    int named = 0;
+    for (const fl::OrdlisteEntry& e : fl::ordlisteCatalogue()) {
+        if (e.symbol.empty())
+            continue;
+        for (const std::string& id : e.related) {
+            const fl::FormulaEntry* formula = fl::findFormula(id);
+            if (!formula)
+                continue;
+            for (const fl::FormulaVar& var : formula->vars) {
+                // The letter counts; an index such as E_J's unit is no other name.
+                const auto letterOf = [](const std::string& html) {
+                    return html.substr(0, html.find('<'));
+                };
+                const std::string letter = letterOf(fl::symHtml(var.symbol));
+                if (var.name != e.term || letterOf(e.symbol) == letter)
+                    continue;
+                ++named;
+                EXPECT_TRUE(holds(e.explanation, "\"" + formula->title + "\""))
+                    << e.term << " leads to " << id << " without naming it";
+                EXPECT_TRUE(holds(e.explanation, " " + letter + "."))
+                    << e.term << " does not say that " << id << " writes " << var.symbol;
+            }
+        }
+    }
+    EXPECT_GE(named, 1);
+}
+
+TEST(GlossaryAgreement, MeasuringCategoriesInOneSentence) {
+    EXPECT_TRUE(holds(entry("Målekategori (CAT)").explanation, fl::measuringCategoriesText));
+    bool card = false;
+    for (const fl::InstCard& c : fl::allInstCards())
+        if (c.id == "in:maal:cat") {
+            card = true;
+            EXPECT_TRUE(holds(c.answer, fl::measuringCategoriesText));
+        }
+    EXPECT_TRUE(card);
+    // Boards are CAT III; CAT IV is the supply up to the meter and the main fuses.
+    const std::string said = fl::measuringCategoriesText;
+    EXPECT_LT(said.find("tavler"), said.find("CAT IV"));
+    EXPECT_GT(said.find("elmåler"), said.find("CAT IV"));
+    EXPECT_FALSE(holds(entry("Målekategori (CAT)").explanation, "hovedtavle"));
+}
+
+TEST(GlossaryAgreement, VerificationHasTheSameThreeParts) {
+    // The installation-test page names eftersyn, afprøvning and rapportering.
+    const std::string& text = entry("Verifikation").explanation;
+    EXPECT_TRUE(holds(text, "eftersyn, afprøvning og rapportering")) << text;
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// What a student types into the search fields: Danish letters spelled without æ, ø and å,
+// symbols as they are shown or typed, and the common names of things. The page search, the
+// glossary (the glossary page searches whole entries, the home page terms and symbols) and the
+// formula search must each find what the row names.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../catalogue/areas_lock_scope.h"
+#include "catalogue/formula_catalogue.h"
+#include "catalogue/search_index.h"
+#include "catalogue/search_query.h"
+#include "reference/inst_tests.h"
+#include "reference/ordliste.h"
+
+namespace {
+
+struct Case {
+    const char* typed;
+    std::vector<std::string> pages;
+    std::vector<std::string> glossaryEntries; // found by the glossary page
+    std::vector<std::string> glossaryTerms;   // found by term or symbol, as on the home page
+    std::vector<std::string> formulas;
+};
+
+std::vector<std::string> pagesFound(const char* typed) {
+    std::vector<std::string> ids;
+    for (const fl::SearchEntry* entry : fl::searchPages(typed))
+        ids.push_back(entry->pageId);
+    return ids;
+}
+
+std::vector<std::string> formulasFound(const char* typed) {
+    std::vector<std::string> ids;
+    for (const fl::FormulaEntry* entry : fl::searchFormulas(typed))
+        ids.push_back(entry->id);
+    return ids;
+}
+
+std::vector<std::string> glossaryFound(const char* typed, bool wholeEntry) {
+    const fl::SearchQuery query = fl::searchQuery(typed);
+    std::vector<std::string> terms;
+    for (const fl::OrdlisteEntry& entry : fl::ordlisteCatalogue())
+        if (wholeEntry ? fl::ordlisteEntryMatches(entry, query)
+                       : fl::ordlisteTermMatches(entry, query))
+            terms.push_back(entry.term);
+    return terms;
+}
+
+void expectAmong(const std::vector<std::string>& found, const std::vector<std::string>& want,
+                 const char* field, const char* typed) {
+    for (const std::string& w : want)
+        EXPECT_NE(std::find(found.begin(), found.end(), w), found.end())
+            << field << " finds no \"" << w << "\" for \"" << typed << "\"";
+}
+
+TEST(StudentSearches, SpellingsSymbolsAndNamesFindPageGlossaryAndFormula) {
+    const std::string rcd = "Fejlstrømsafbryder (RCD)";
+    const std::string loop = "Jordsløjfeimpedans";
+    const Case cases[] = {
+        // Danish letters typed without them.
+        {"spaendingsfald",
+         {"kabel", "sf1", "sf3", "insttest"},
+         {"Spændingsfald"},
+         {"Spændingsfald", "Spændingsfald (test)"},
+         {"vd1"}},
+        {"fejlstrom", {"insttest"}, {rcd}, {rcd}, {"instRe"}},
+        {"fejlstroemsafbryder", {"insttest"}, {rcd}, {rcd}, {"instRe"}},
+        {"maaling", {"install"}, {"Multimeter"}, {}, {}},
+        {"ovelser", {"ovelser"}, {}, {}, {}},
+        {"omsaetningsforhold", {"trafo"}, {"Omsætningsforhold"}, {"Omsætningsforhold"}, {"trR"}},
+        // Symbols as they are shown or typed.
+        {"Zs", {"insttest", "install"}, {loop}, {loop}, {"instZs"}},
+        {"Z_s", {"insttest"}, {loop}, {loop}, {"instZs"}},
+        {"U0", {}, {}, {}, {"instZs"}},
+        {"Ia", {}, {"Udløsestrøm"}, {"Udløsestrøm"}, {"instIa", "instZs"}},
+        {"XL", {}, {"Induktiv reaktans"}, {"Induktiv reaktans"}, {"XL", "ULX", "ZRL"}},
+        {"X_L", {}, {"Induktiv reaktans"}, {"Induktiv reaktans"}, {"XL"}},
+        {"cos phi", {"komp"}, {"Effektfaktor"}, {"Effektfaktor"}, {"cosZ", "cosP"}},
+        {"cos φ", {"komp"}, {"Effektfaktor"}, {"Effektfaktor"}, {"cosZ", "cosP"}},
+        {"cosphi", {"komp"}, {"Effektfaktor"}, {"Effektfaktor"}, {"cosZ"}},
+        {"R_iso", {}, {"Isolationsmodstand"}, {"Isolationsmodstand"}, {}},
+        // The common names of a residual-current device, and what it guards against.
+        {"HPFI", {"insttest"}, {rcd}, {rcd}, {"instRe"}},
+        {"RCD", {"insttest"}, {rcd}, {rcd}, {"instRe"}},
+        {"fejlstrømsafbryder", {"insttest"}, {rcd}, {rcd}, {"instRe"}},
+        {"jordfejlsafbryder", {"insttest"}, {rcd}, {rcd}, {"instRe"}},
+        {"jordfejl", {"insttest"}, {rcd}, {rcd}, {}},
+        // Installation words.
+        {"jordspyd",
+         {"insttest"},
+         {"Jordelektrode og hjælpeelektroder"},
+         {"Jordelektrode og hjælpeelektroder"},
+         {}},
+        {"RJ45", {"install"}, {}, {}, {}},
+        {"netværk", {"install"}, {}, {}, {}},
+        {"IP44", {"install"}, {}, {}, {}},
+        {"ipx4", {"install"}, {}, {}, {}},
+        {"IP-kode", {"install"}, {}, {}, {}},
+        {"sløjfeimpedans", {"insttest", "install"}, {loop}, {loop}, {"instZs"}},
+        {"målekategori", {"install"}, {"Målekategori (CAT)"}, {"Målekategori (CAT)"}, {}},
+    };
+    AreasLockScope scope({});
+    for (const Case& c : cases) {
+        expectAmong(pagesFound(c.typed), c.pages, "the page search", c.typed);
+        expectAmong(glossaryFound(c.typed, true), c.glossaryEntries, "the glossary", c.typed);
+        expectAmong(glossaryFound(c.typed, false), c.glossaryTerms, "the home page's glossary",
+                    c.typed);
+        expectAmong(formulasFound(c.typed), c.formulas, "the formula search", c.typed);
+    }
+}
+
+TEST(StudentSearches, OtherNamesAreOnlyAddedForAWholeName) {
+    // "hpfi" looks for every name of the device; "hp" or "hpfix" is only itself.
+    const fl::SearchQuery whole = fl::searchQuery(" HPFI ");
+    EXPECT_NE(std::find(whole.needles.begin(), whole.needles.end(), "fejlstrømsafbryder"),
+              whole.needles.end());
+    EXPECT_NE(std::find(whole.needles.begin(), whole.needles.end(), "rcd"), whole.needles.end());
+    EXPECT_EQ(fl::searchQuery("hp").needles, std::vector<std::string>{"hp"});
+    EXPECT_EQ(fl::searchQuery("hpfix").needles, std::vector<std::string>{"hpfix"});
+    EXPECT_TRUE(fl::searchQuery("  ").empty());
+    EXPECT_TRUE(fl::searchQuery("-").empty());
+    EXPECT_FALSE(fl::searchQuery("").matches("noget"));
+    // A protection code also looks for the page that reads it; "ip4" is no code yet.
+    const fl::SearchQuery code = fl::searchQuery("IP2X");
+    EXPECT_NE(std::find(code.needles.begin(), code.needles.end(), "ipkode"), code.needles.end());
+    EXPECT_EQ(fl::searchQuery("ip4").needles, std::vector<std::string>{"ip4"});
+}
+
+TEST(StudentSearches, APastedPageIsCutToItsFirstCharacters) {
+    // Every row is searched on every keystroke; a pasted text must not make that take minutes.
+    const std::string page(100000, 'a');
+    const fl::SearchQuery query = fl::searchQuery(page);
+    ASSERT_EQ(query.needles.size(), 1u);
+    EXPECT_EQ(query.needles[0], std::string(120, 'a'));
+    std::string danish;
+    for (int i = 0; i < 200; ++i)
+        danish += "ø";
+    EXPECT_EQ(fl::searchQuery(danish).codes.at(0).size(), 120u);
+    EXPECT_TRUE(fl::searchPages(page).empty());
+}
+
+TEST(StudentSearches, InstallationTestsMatchTitleAndPlace) {
+    const auto ids = [](const char* typed) {
+        const fl::SearchQuery query = fl::searchQuery(typed);
+        std::vector<std::string> out;
+        for (const fl::InstTest& test : fl::instTests())
+            if (fl::instTestMatches(test, query))
+                out.push_back(test.id);
+        return out;
+    };
+    EXPECT_EQ(ids("HPFI"), std::vector<std::string>{"rcd"});
+    EXPECT_EQ(ids("CEE"), std::vector<std::string>{"faser"});
+    EXPECT_EQ(ids("polaritetsprove"), std::vector<std::string>{"pol"});
+    EXPECT_TRUE(ids("xyzzy").empty());
+}
+
+} // namespace
