@@ -301,7 +301,10 @@ TEST(NumberFormat, ShownNumbersAndDigitsAgainstABound) {
         for (const Case& c : cases) {
             EXPECT_EQ(fl::fmtAgainst(c.x, c.bound), c.want) << c.x;
             // What is shown stands on the same side of the bound as the number itself.
-            const double shown = std::stod(fl::replaceAll(fl::fmtAgainst(c.x, c.bound), ",", "."));
+            // Read back with from_chars: stod would stop at the point in the Danish locale.
+            const std::string plain = fl::replaceAll(fl::fmtAgainst(c.x, c.bound), ",", ".");
+            double shown = 0;
+            std::from_chars(plain.data(), plain.data() + plain.size(), shown);
             EXPECT_EQ(shown < c.bound, c.x < c.bound) << c.x;
             EXPECT_EQ(shown > c.bound, c.x > c.bound) << c.x;
         }
