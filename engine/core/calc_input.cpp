@@ -425,7 +425,9 @@ double calcEval(const std::string& text, const std::map<std::string, double>* va
 std::string calcNoAnswerText(const std::string& text, const std::map<std::string, double>* values) {
     const NonFinite cause = nonFiniteCause(evalTree(text, values), values ? *values : kNoValues);
     if (cause.tooLarge)
-        return "Tallene bliver for store – lommeregneren kan regne med tal op til ca. 1,8·10³⁰⁸.";
+        return std::string(
+                   "Tallene bliver for store – lommeregneren kan regne med tal op til ca. ") +
+               (settings().decimalComma ? "1,8" : "1.8") + "·10³⁰⁸.";
     if (cause.byZero)
         return "Der divideres med 0 – det giver intet svar.";
     const std::string& fn = cause.noRealIn;

@@ -227,6 +227,11 @@ TEST(CalcInputEval, WhyThereIsNoAnswer) {
     }
     const Values ans{{"ans", 0}};
     EXPECT_EQ(fl::calcNoAnswerText("5/ans", &ans), byZero);
+    // The limit is written with the decimal sign the student works with.
+    SettingsGuard guard;
+    fl::settings().decimalComma = false;
+    EXPECT_EQ(fl::calcNoAnswerText("10^400", nullptr),
+              "Tallene bliver for store – lommeregneren kan regne med tal op til ca. 1.8·10³⁰⁸.");
 }
 
 TEST(CalcInputEval, LongAndDeepInput) {
