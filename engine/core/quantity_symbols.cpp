@@ -69,6 +69,7 @@ const std::map<std::string, std::string>& symbolHtmlTable() {
         {"Vs", "V<sub>sum</sub>"},
         {"Rt", "R<sub>total</sub>"},
         {"U_Rt", "U<sub>R,total</sub>"},
+        {"U_Rtot", "U<sub>R,tot</sub>"},
         {"It", "I<sub>total</sub>"},
         {"Pt", "P<sub>total</sub>"},
         {"xs", "x<sub>sum</sub>"},
