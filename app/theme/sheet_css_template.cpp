@@ -26,6 +26,7 @@ table.stept td.stline { background-color: @LINE; font-size: 1pt; }
 .fceq { font-size: 19pt; }
 .eqform { font-family: "Cambria Math", "Times New Roman", serif; font-size: 13pt; margin-top: 6px; margin-bottom: 8px; }
 .eqcard { font-family: "Cambria Math", "Times New Roman", serif; font-size: 16pt; margin-top: 6px; margin-bottom: 8px; }
+.eqhist { font-family: "Cambria Math", "Times New Roman", serif; font-size: 12pt; }
 .eqsheet { font-family: "Cambria Math", "Times New Roman", serif; font-size: 14pt; margin-top: 6px; margin-bottom: 8px; }
 .known div { font-family: "Cambria Math", "Times New Roman", serif; font-size: 13pt; }
 .known .crumb { font-family: "Segoe UI", sans-serif; }

@@ -1,5 +1,6 @@
 #include "core/calc_input.h"
 
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "core/number_format.h"
+#include "core/overflow.h"
 #include "core/settings.h"
 #include "core/text_util.h"
 #include "core/typeset.h"
@@ -307,19 +309,99 @@ bool allowedByte(unsigned char c) {
                         std::string_view("+-*/().").find(char(c)) != std::string_view::npos);
 }
 
-} // namespace
+// The whole UTF-8 character around byte i.
+std::string characterAt(const std::string& s, std::size_t i) {
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+        --i;
+    std::size_t end = i + 1;
+    while (end < s.size() && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80)
+        ++end;
+    return s.substr(i, end - i);
+}
 
-double calcEval(const std::string& text, const std::map<std::string, double>* values) {
+// The typed line in a message: quoted, or "udtrykket" when it is too long to read in one.
+std::string quoted(const std::string& typed) {
+    constexpr std::size_t longest = 60;
+    return typed.size() <= longest ? "„" + typed + "“" : std::string("udtrykket");
+}
+
+// The separator ("," or ".") that a number in the typed line has a second time ("2,5,3"); 0
+// for none.
+char secondSeparator(const std::string& typed) {
+    for (std::size_t i = 0; i < typed.size();) {
+        if (!isDigit(typed[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t j = skipDigits(typed, i);
+        int separators = 0;
+        while (j + 1 < typed.size() && isSeparator(typed[j]) && isDigit(typed[j + 1])) {
+            if (++separators == 2)
+                return typed[j];
+            j = skipDigits(typed, j + 1);
+        }
+        i = j;
+    }
+    return 0;
+}
+
+// An operator token as the student typed it: "^" for "**", and the product and division sign
+// of the line ("·", "×", "÷") where it holds one.
+std::string typedSign(const std::string& token, const std::string& typed) {
+    const auto firstOf = [&typed](std::initializer_list<const char*> signs, const char* fallback) {
+        for (const char* sign : signs)
+            if (typed.find(sign) != std::string::npos)
+                return std::string(sign);
+        return std::string(fallback);
+    };
+    if (token == "**")
+        return "^";
+    if (token == "*")
+        return firstOf({"*", "·", "×"}, "·");
+    if (token == "/")
+        return firstOf({"/", "÷"}, "/");
+    return token;
+}
+
+// The parser's message about the rewritten line, said about the line as the student typed it.
+std::string typedProblem(const std::string& typed, const std::string& message, bool tokenized) {
+    const std::string line = quoted(typed);
+    if (message.starts_with("rest i ")) {
+        if (const char sep = secondSeparator(typed))
+            return std::string("Et tal kan kun have ét ") + (sep == ',' ? "komma" : "punktum") +
+                   ": " + line + " kan ikke læses.";
+        return "Der mangler et regnetegn i " + line + " – skriv +, −, · eller / mellem delene.";
+    }
+    if (message.starts_with("forventede ) "))
+        return "Der mangler en slutparentes „)“ i " + line + ".";
+    if (message.starts_with("forventede ( "))
+        return "Der mangler en parentes efter funktionen i " + line + " – skriv fx sin(30).";
+    if (message == "uventet slut")
+        return typed.empty() ? "Skriv et regnestykke."
+                             : line + " er ikke skrevet færdigt – der mangler noget til sidst.";
+    if (message.starts_with("uventet "))
+        return "Der mangler et tal før „" + typedSign(message.substr(8), typed) + "“ i " + line +
+               ".";
+    if (message.starts_with("parse: "))
+        return tokenized ? std::string("Der er for mange parenteser inde i hinanden.")
+                         : "Et komma eller punktum skal stå i et tal, fx 0,5 – tjek " + line + ".";
+    return message;
+}
+
+NodePtr evalTree(const std::string& text, const std::map<std::string, double>* values) {
     checkLength(text);
+    const std::string typed = trim(text);
     std::string s = rewriteForEval(text);
-    for (unsigned char c : s)
-        if (!allowedByte(c))
-            throw std::runtime_error("Ukendt tegn");
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (!allowedByte(static_cast<unsigned char>(s[i])))
+            throw std::runtime_error("Ukendt tegn: „" + characterAt(s, i) + "“");
     std::vector<std::string> tokens;
+    bool tokenized = true;
     try {
         tokens = tokenize(s);
     } catch (const std::runtime_error&) {
-        // A lone "." is left for parse to report with its own message.
+        // A lone "." is left for parse to report.
+        tokenized = false;
     }
     for (const std::string& token : tokens) {
         if (!isAlpha(token[0]) && token[0] != '_')
@@ -327,8 +409,37 @@ double calcEval(const std::string& text, const std::map<std::string, double>* va
         if (!knownNames().count(token) && !(values && values->count(token)))
             throw std::runtime_error("Ukendt navn: " + token);
     }
-    NodePtr tree = parse(s);
-    return evaluate(tree, values ? *values : kNoValues);
+    try {
+        return parse(s);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(typedProblem(typed, e.what(), tokenized));
+    }
+}
+
+} // namespace
+
+double calcEval(const std::string& text, const std::map<std::string, double>* values) {
+    return evaluate(evalTree(text, values), values ? *values : kNoValues);
+}
+
+std::string calcNoAnswerText(const std::string& text, const std::map<std::string, double>* values) {
+    const NonFinite cause = nonFiniteCause(evalTree(text, values), values ? *values : kNoValues);
+    if (cause.tooLarge)
+        return std::string(
+                   "Tallene bliver for store – lommeregneren kan regne med tal op til ca. ") +
+               (settings().decimalComma ? "1,8" : "1.8") + "·10³⁰⁸.";
+    if (cause.byZero)
+        return "Der divideres med 0 – det giver intet svar.";
+    const std::string& fn = cause.noRealIn;
+    if (fn == "sqrt")
+        return "Intet reelt svar: der findes ingen kvadratrod af et negativt tal.";
+    if (fn == "asin" || fn == "acos")
+        return "Intet reelt svar: sin⁻¹ og cos⁻¹ kan kun regnes for tal fra −1 til 1.";
+    if (fn == "log" || fn == "ln")
+        return "Intet reelt svar: log og ln kan kun regnes for tal over 0.";
+    if (fn == "**")
+        return "Intet reelt svar: et negativt tal kan ikke opløftes i en brøk.";
+    return "Intet reelt svar";
 }
 
 NodePtr calcInputTree(const std::string& text) {

@@ -1,10 +1,12 @@
 #include "core/number_format.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
 #include "core/settings.h"
+#include "core/text_util.h"
 
 // Every conversion goes through std::to_chars/std::from_chars: they round exactly like
 // printf's "%.*e", "%.*g" and "%.2f" in the C locale, whatever the process locale is.
@@ -46,6 +48,13 @@ void applyDecimalComma(std::string& text) {
     auto dot = text.find('.');
     if (dot != std::string::npos)
         text[dot] = ',';
+}
+
+const std::array<const char*, 10>& superscriptDigits() {
+    static const std::array<const char*, 10> digits = {"\u2070", "\u00b9", "\u00b2", "\u00b3",
+                                                       "\u2074", "\u2075", "\u2076", "\u2077",
+                                                       "\u2078", "\u2079"};
+    return digits;
 }
 
 } // namespace
@@ -134,8 +143,7 @@ std::string withDecimalSign(std::string text) {
 }
 
 std::string superscript(const std::string& text) {
-    static const char* const digits[] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
-                                         "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+    const auto& digits = superscriptDigits();
     std::string out;
     for (char c : text) {
         if (c == '-')
@@ -174,6 +182,36 @@ std::string fmtNum(double x, int sig) {
     if (!text.empty() && text.front() == '-')
         text.replace(0, 1, kMinusSign);
     applyDecimalComma(text);
+    return text;
+}
+
+namespace {
+
+// A text of fmtNum back in the plain notation (comma, minus sign, superscripts) and read.
+double readShown(const std::string& shown) {
+    std::string text = replaceAll(replaceAll(shown, ",", "."), kMinusSign, "-");
+    const auto& digits = superscriptDigits();
+    text = replaceAll(replaceAll(text, "\u00b710", "e"), "\u207b", "-");
+    for (int d = 0; d < 10; ++d)
+        text = replaceAll(text, digits[d], std::string(1, char('0' + d)));
+    return readBack(text);
+}
+
+int side(double x, double bound) {
+    return x < bound ? -1 : x > bound ? 1 : 0;
+}
+
+} // namespace
+
+double shownNumber(double x) {
+    return std::isfinite(x) ? readShown(fmtNum(x, 5)) : std::nan("");
+}
+
+std::string fmtAgainst(double x, double bound) {
+    std::string text = fmtNum(x, 5);
+    for (int sig = 6;
+         sig <= 10 && std::isfinite(x) && side(readShown(text), bound) != side(x, bound); ++sig)
+        text = fmtNum(x, sig);
     return text;
 }
 

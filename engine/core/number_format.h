@@ -17,6 +17,12 @@ const std::map<int, std::string>& siPrefixForExponent();
 // "·10" with a superscript exponent that is a multiple of 3 below 0.001 and from 10⁷ up,
 // "?" for NaN or infinity, "0" below 1e-12.
 std::string fmtNum(double x, int sig = 5);
+// The number fmtNum(x) shows, read back (NaN for "?"): what a verdict written beside the shown
+// number must judge, so that "0,9" is never called "under 0,9".
+double shownNumber(double x);
+// fmtNum(x), with more significant digits (up to 10) where the shown number would otherwise
+// stand on the other side of bound than x does, or on it: "2,9999996" beside a limit of 3.
+std::string fmtAgainst(double x, double bound);
 // fmtNum(x) followed by " " and the unit; "°" follows without a blank, an empty unit adds
 // nothing. Not escaped for HTML.
 std::string fmtValUnit(double x, const std::string& unit);

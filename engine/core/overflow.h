@@ -16,6 +16,15 @@ namespace fl {
 // zero and the logarithm of 0 do not count. Throws as evaluate does.
 bool overflows(const NodePtr& node, const std::map<std::string, double>& values);
 
+// Where a value stops being a finite number, as evaluation meets it. Throws as evaluate does.
+struct NonFinite {
+    bool tooLarge = false; // as overflows
+    bool byZero = false;   // a division by 0, or 0 to a negative power
+    std::string noRealIn;  // the first function ("sqrt", "asin", "log", …, "**" for a power)
+                           // that gives no real value for a finite argument; "" for none
+};
+NonFinite nonFiniteCause(const NodePtr& node, const std::map<std::string, double>& values);
+
 // What stepEval throws instead of "intet reelt svar" when overflows holds for its formula.
 class TooLargeError : public std::runtime_error {
 public:

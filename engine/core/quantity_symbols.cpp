@@ -68,6 +68,8 @@ const std::map<std::string, std::string>& symbolHtmlTable() {
         {"hos", "hos.kat"},
         {"Vs", "V<sub>sum</sub>"},
         {"Rt", "R<sub>total</sub>"},
+        {"U_Rt", "U<sub>R,total</sub>"},
+        {"U_Rtot", "U<sub>R,tot</sub>"},
         {"It", "I<sub>total</sub>"},
         {"Pt", "P<sub>total</sub>"},
         {"xs", "x<sub>sum</sub>"},

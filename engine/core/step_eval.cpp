@@ -26,9 +26,9 @@ constexpr int kMaxFoldPasses = 20;
 std::string eqTable(const std::vector<StepRow>& rows) {
     std::string out = "<table class=\"eqs\">";
     for (const StepRow& r : rows)
-        out += "<tr><td class=\"l\">" + r.left + "</td><td class=\"m\">" +
-               (r.hideEquals ? "" : "=") + "</td><td class=\"r\">" + r.right +
-               "</td><td class=\"n\">" + r.note + "</td></tr>";
+        out += std::string(r.numbers ? "<tr class=\"num\">" : "<tr>") + "<td class=\"l\">" +
+               r.left + "</td><td class=\"m\">" + (r.hideEquals ? "" : "=") +
+               "</td><td class=\"r\">" + r.right + "</td><td class=\"n\">" + r.note + "</td></tr>";
     return out + "</table>";
 }
 

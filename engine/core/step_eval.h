@@ -19,6 +19,9 @@ struct StepRow {
     std::string right;
     std::string note;
     bool hideEquals = false;
+    // Worked-out numbers beside a left side ("Z = 5 + i62,8"): not a formula, so a guide to the
+    // method, which shows formulas only, leaves the row out.
+    bool numbers = false;
 };
 
 struct StepResult {
@@ -26,7 +29,8 @@ struct StepResult {
     std::string html; // eqTable of the rows
 };
 
-// <table class="eqs"> with one row per step: cells l, m ("=" unless hidden), r and n.
+// <table class="eqs"> with one row per step: cells l, m ("=" unless hidden), r and n. A row of
+// numbers opens with <tr class="num">, every other row with <tr>.
 std::string eqTable(const std::vector<StepRow>& rows);
 
 // Gives the note of the last row for a quantity name.

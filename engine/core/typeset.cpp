@@ -127,6 +127,14 @@ bool factorNeedsParens(const Term& term, bool notFirst) {
 bool needsImage(const NodePtr& node) {
     if (node->kind == Node::Fn && node->name == "sqrt")
         return true;
+    // A sheet's text cannot raise a script inside a script: 2<sup>3<sup>2</sup></sup> reads
+    // "2³²". An exponent with scripts of its own is drawn, each level raised and smaller.
+    if (node->kind == Node::Pow && fnPowerMarkup(node).empty()) {
+        const std::string exponent = nodeHtml(node->exponent, false);
+        if (exponent.find("<sup>") != std::string::npos ||
+            exponent.find("<sub>") != std::string::npos)
+            return true;
+    }
     if (node->kind == Node::Prod)
         for (const Factor& f : node->factors)
             if (f.op == '/')

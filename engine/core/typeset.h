@@ -21,7 +21,8 @@ std::string mathImgWhole(const NodePtr& node);
 NodePtr elideLongSums(const NodePtr& node);
 // mathImg, between "(" and ")" when the node is a Sum.
 std::string mathImgParen(const NodePtr& node);
-// The tree holds a Prod with a '/' factor or a Fn "sqrt" anywhere.
+// The tree holds a Prod with a '/' factor, a Fn "sqrt" or a power whose exponent has a script of
+// its own (a power, a power of ten, an index) anywhere.
 bool needsImage(const NodePtr& node);
 
 // Inline layout (linear false) or the one-line layout with " / " and "√(…)" (linear true) that

@@ -82,9 +82,9 @@ void seriesGroup(BlockContext& ctx, const CNodePtr& g) {
     const double phi = std::atan2(xv, rv) * degree;
     if (g->id != "root")
         ctx.values["phi_" + g->label] = phi;
-    ctx.steps.back().body +=
-        eqTable({{varSpan(z), complexText(rv, xv), "Som komplekst tal: z = R + iX = z∠φ", false},
-                 {"", polarText(zv, phi), "", false}});
+    ctx.steps.back().body += eqTable(
+        {{varSpan(z), complexText(rv, xv), "Som komplekst tal: z = R + iX = z∠φ", false, true},
+         {"", polarText(zv, phi), "", false}});
 }
 
 std::string branchNote(const CNodePtr& b) {
@@ -116,10 +116,10 @@ void parallelGroup(BlockContext& ctx, const CNodePtr& g) {
         if (!(m >= tiny))
             throw StopWorking{shortCircuitMessage()};
         const double phi = std::atan2(x, r) * degree;
-        rows.push_back({varSpan(zb), complexText(r, x), branchNote(b), false});
+        rows.push_back({varSpan(zb), complexText(r, x), branchNote(b), false, true});
         rows.push_back({"", polarText(m, phi), "", false});
         rows.push_back({"1 / " + varSpan(zb), "1 / (" + polarText(m, phi) + ")",
-                        "1 / (z∠φ) = (1/z)∠−φ", false});
+                        "1 / (z∠φ) = (1/z)∠−φ", false, true});
         rows.push_back({"", polarText(1 / m, -phi), "", false});
         rows.push_back({"", complexText(r / (m * m), -x / (m * m)), "", false});
         gSum += r / (m * m);
@@ -144,7 +144,7 @@ void parallelGroup(BlockContext& ctx, const CNodePtr& g) {
     rows.push_back({varSpan(z), "1 / (" + polarText(y, phiY) + ")",
                     -phiY >= 0 ? "φ er plus: gruppen virker induktivt"
                                : "φ er minus: gruppen virker kapacitivt",
-                    false});
+                    false, true});
     rows.push_back({"", "<b>" + polarText(1 / y, -phiY) + "</b>", "", false});
     rows.push_back({"", complexText(v[r], v[x]), "", false});
     ctx.steps.push_back(

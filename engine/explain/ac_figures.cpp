@@ -16,18 +16,21 @@ std::string acFigures(const AcFigureValues& v, const AcFiguresOpts& opts) {
         return "";
     const double i = v.current;
     std::string html = "<div class=\"figs\">" + opts.leadHtml;
-    if (!opts.noVoltageTriangle)
+    if (!opts.noVoltageTriangle) {
+        const std::string ohmic = opts.resistanceKey == "R" ? "U_R" : "U_" + opts.resistanceKey;
         html += triangleFigure(
-            {svgEqLabel("U_R", i * v.resistance, "V"), i * v.resistance, ""},
+            {svgEqLabel(ohmic, i * v.resistance, "V"), i * v.resistance, ""},
             {svgSubSup("U<sub>X</sub>") + " = " + fmtValUnit(i * x, "V"), s * i * x, ""},
             {svgEqLabel("U", v.voltage, "V"), v.voltage, ""},
-            opts.equivalent ? "Spændingstrekant (U<sub>R</sub> = I · R, U<sub>X</sub> = I · X med "
-                              "kredsens ækvivalente R og X)"
-                            : "Spændingstrekant (U<sub>R</sub> = I · R, U<sub>X</sub> = I · X)",
+            "Spændingstrekant (" + symHtml(ohmic) + " = I · " + symHtml(opts.resistanceKey) +
+                ", U<sub>X</sub> = I · X" +
+                (opts.equivalent ? " med kredsens ækvivalente R og X)" : ")"),
             "mut");
-    html += resistanceTriangle(
-        v.resistance, v.reactance, v.impedance,
-        opts.resistanceTitle.empty() ? "Modstandstrekant" : opts.resistanceTitle, opts.equivalent);
+    }
+    html +=
+        resistanceTriangle(v.resistance, v.reactance, v.impedance,
+                           opts.resistanceTitle.empty() ? "Modstandstrekant" : opts.resistanceTitle,
+                           opts.equivalent, opts.resistanceKey);
     html += triangleFigure({svgEqLabel("P", v.activePower, "W"), v.activePower, "hl"},
                            {svgEqLabel("Q", v.reactivePower, "VAr"), s * v.reactivePower, "hl"},
                            {svgEqLabel("S", v.apparentPower, "VA"), v.apparentPower, "hl"},
@@ -45,7 +48,7 @@ std::string acFigures(const AcFigureValues& v, const AcFiguresOpts& opts) {
 }
 
 std::string resistanceTriangle(double r, double x, double z, const std::string& title,
-                               bool equivalent) {
+                               bool equivalent, const std::string& resistanceKey) {
     const double size = std::fabs(x);
     // Only a series chain's reactance is X_L − X_C; parallel parts make an equivalent X.
     const std::string side = equivalent ? svgEqLabel("X", size, "Ω")
@@ -54,8 +57,9 @@ std::string resistanceTriangle(double r, double x, double z, const std::string& 
                                               " = " + fmtValUnit(size, "Ω");
     const std::string caption =
         equivalent ? title + " – " + (x >= 0 ? "induktiv" : "kapacitiv") : title;
-    return triangleFigure({svgEqLabel("R", r, "Ω"), r, ""}, {side, x >= 0 ? size : -size, ""},
-                          {svgEqLabel("Z", z, "Ω"), z, "hl"}, caption, "mut");
+    return triangleFigure({svgEqLabel(resistanceKey, r, "Ω"), r, ""},
+                          {side, x >= 0 ? size : -size, ""}, {svgEqLabel("Z", z, "Ω"), z, "hl"},
+                          caption, "mut");
 }
 
 } // namespace fl

@@ -26,6 +26,9 @@ struct AcFiguresOpts {
     // R and X are the equivalent series values of a circuit with parallel parts, not the sums
     // of one series chain: the reactance is named X and the caption says which way it goes.
     bool equivalent = false;
+    // The key of the ohmic side, "R" or "Rt" (a lossy coil's resistance added): its label and
+    // the ohmic voltage's (U_R or U_Rt).
+    std::string resistanceKey = "R";
 };
 
 // "<div class="figs">" with the voltage, resistance and power triangles, then the curves of u
@@ -37,6 +40,6 @@ std::string acFigures(const AcFigureValues& v, const AcFiguresOpts& opts = {});
 // X<sub>C</sub>" (or the other way round) for one series chain; for equivalent values it is X,
 // and the caption ends "– induktiv" or "– kapacitiv".
 std::string resistanceTriangle(double r, double x, double z, const std::string& title,
-                               bool equivalent);
+                               bool equivalent, const std::string& resistanceKey = "R");
 
 } // namespace fl

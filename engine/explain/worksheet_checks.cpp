@@ -54,9 +54,10 @@ std::string voltageTriangle(const ValuesMap& values) {
         return "";
     try {
         ValuesMap v = values;
-        std::string rows = stepEvalText("U_R", "I*R_tot", v, "V", nullptr).html;
+        // The whole ohmic part, coils' own resistance included: U_R would name one resistor.
+        std::string rows = stepEvalText("U_Rtot", "I*R_tot", v, "V", nullptr).html;
         rows += stepEvalText("U_X", "I*X_tot", v, "V", nullptr).html;
-        StepResult u = stepEvalText("U", "sqrt(U_R**2+U_X**2)", v, "V", nullptr);
+        StepResult u = stepEvalText("U", "sqrt(U_Rtot**2+U_X**2)", v, "V", nullptr);
         return "<p class=\"hint0\">Spændingstrekanten – den ohmske og den reaktive spænding lagt "
                "sammen som vektorer skal give kildespændingen:</p>" +
                rows + u.html + verdictPara(u.value, valueOrNaN(values, "U"));

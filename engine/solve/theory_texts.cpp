@@ -58,7 +58,9 @@ std::size_t tableEnd(const std::string& html, std::size_t from) {
     }
 }
 
-// The rows of the table body [from, to) that have a non-blank left cell, whole, in order.
+// The rows of the table body [from, to) that have a non-blank left cell, whole, in order. A row
+// of worked-out numbers opens with <tr class="num">, never with the plain <tr> looked for here,
+// so it is left out with the number lines.
 std::string keptRows(const std::string& html, std::size_t from, std::size_t to) {
     static const std::string open = "<table";
     static const std::string close = "</table>";

@@ -109,7 +109,7 @@ std::vector<SheetStep> trialTable(const SearchSolution& solution,
              "<b>" +
                  unknownValue(unknowns[i], i < solution.values.size() ? solution.values[i] : NAN) +
                  "</b>",
-             "passer med alle opgivne værdier", false});
+             "passer med alle opgivne værdier", false, true});
     html += eqTable(result);
     if (!others.empty()) {
         std::vector<std::string> texts;

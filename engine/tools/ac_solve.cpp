@@ -13,6 +13,7 @@
 #include "core/step_eval.h"
 #include "core/text_util.h"
 #include "explain/ac_figures.h"
+#include "tools/field_checks.h"
 #include "tools/solver_format.h"
 
 namespace fl {
@@ -32,6 +33,7 @@ std::map<std::string, std::string> descriptions() {
             {"U", "den samlede spænding"},
             {"UR", "spændingen over modstanden"},
             {"U_R", "spændingen over modstanden"},
+            {"U_Rt", "den ohmske spænding over R og spolens egen modstand tilsammen"},
             {"UL", "spændingen over spolen"},
             {"UC", "spændingen over kondensatoren"},
             {"U_X", "den reaktive spænding"},
@@ -47,6 +49,20 @@ std::map<std::string, std::string> descriptions() {
 
 std::string hint(const std::string& text) {
     return "<p class=\"hint0\">" + text + "</p>";
+}
+
+// The circuit has no impedance: the current U / Z has no value.
+struct NoImpedance {};
+
+// The power-factor verdict, judged on cos φ as the grid shows it. A capacitive circuit is
+// mended with a coil; more capacitors would lower cos φ further.
+std::string powerFactorVerdict(double cosphi, double reactance) {
+    if (shownNumber(cosphi) >= 0.9)
+        return "<span class=\"ok\">cos φ ligger i det accepterede område 0,9–1</span>";
+    if (reactance < 0)
+        return "<span class=\"bad\">cos φ er under 0,9, og kredsen er kapacitiv – kondensatorer "
+               "gør det værre, så den skal kompenseres med en spole</span>";
+    return "<span class=\"bad\">cos φ er under 0,9 – den bør kompenseres</span>";
 }
 
 // A reactance taken from its component (L or C) or as typed; "" when the part is absent.
@@ -116,7 +132,7 @@ void solve(ToolOut& out, const KnownValues& kv) {
     sections.emplace_back("Impedans – modstandstrekanten (s. 12, 17, 18, 20)",
                           stepEvalText("Z", zFormula, vals, "Ω", nullptr).html);
     if (vals.at("Z") == 0)
-        throw std::runtime_error("Z er 0");
+        throw NoImpedance{};
 
     sections.emplace_back("Strøm – Ohms lov med impedans (s. 12)",
                           stepEvalText("I", "U/Z", vals, "A", nullptr).html);
@@ -142,11 +158,13 @@ void solve(ToolOut& out, const KnownValues& kv) {
     body += stepEvalText("S", "U*I", vals, "VA", nullptr).html;
     sections.emplace_back("Effekt – effekttrekanten (s. 13 og 20)", body);
 
-    // Worked in a copy so that the typed U stays in vals.
+    // Worked in a copy so that the typed U stays in vals. With a lossy coil the ohmic side is
+    // the whole ohmic part, not the U_R of the resistor alone that the grid shows.
     auto check = vals;
-    body = stepEvalText("U_R", "I*" + k, check, "V", nullptr).html;
+    const std::string ohmic = lossy ? "U_Rt" : "U_R";
+    body = stepEvalText(ohmic, "I*" + k, check, "V", nullptr).html;
     body += stepEvalText("U_X", "I*(XL-XC)", check, "V", nullptr).html;
-    body += stepEvalText("U", "sqrt(U_R**2+U_X**2)", check, "V", nullptr).html;
+    body += stepEvalText("U", "sqrt(" + ohmic + "**2+U_X**2)", check, "V", nullptr).html;
     const double u = vals.at("U");
     body += std::fabs(check.at("U") - u) < std::max(u, 1.0) * 1e-6
                 ? "<p class=\"ok\">✓ Giver forsyningsspændingen igen</p>"
@@ -167,10 +185,7 @@ void solve(ToolOut& out, const KnownValues& kv) {
         verdict = "Induktiv: strømmen kommer efter spændingen";
     else
         verdict = "Kapacitiv: strømmen kommer før spændingen";
-    const std::string pf =
-        vals.at("cosphi") >= 0.9
-            ? "<span class=\"ok\">cos φ ligger i det accepterede område 0,9–1</span>"
-            : "<span class=\"bad\">cos φ er under 0,9 – den bør kompenseres</span>";
+    const std::string pf = powerFactorVerdict(vals.at("cosphi"), x);
 
     std::vector<KvCell> cells{{"Z", vals.at("Z"), "Ω", true},
                               {"I", vals.at("I"), "A", true},
@@ -194,14 +209,57 @@ void solve(ToolOut& out, const KnownValues& kv) {
     cells.push_back({"Q", vals.at("Q"), "VAr", true});
     cells.push_back({"S", vals.at("S"), "VA", true});
 
+    AcFiguresOpts figureOpts;
+    figureOpts.resistanceKey = k;
     const std::string figures =
         acFigures({vals.at(k), x, vals.at("Z"), vals.at("I"), u, vals.at("P"), vals.at("Q"),
-                   vals.at("S"), vals.at("phi")});
+                   vals.at("S"), vals.at("phi")},
+                  figureOpts);
 
     out.html = "<div class=\"result\"><div class=\"spoiler\"><div class=\"note\">" + verdict +
                " · " + pf + "</div>" + kvGrid(cells) + figures + "</div>" + stepsHtml(sections) +
                "</div>";
     out.values = {{"A", vals.at("I"), "I"}, {"Ω", vals.at("Z"), "Z"}};
+}
+
+// X_C = 1 / (2·π·f·C) divides by f and by C: either at 0 leaves it without a value.
+FieldFault capacitorProblem(const std::map<std::string, double>& known) {
+    if (!known.count("C"))
+        return {};
+    std::vector<std::string> zero;
+    std::vector<std::string> shown;
+    for (const char* key : {"C", "f"})
+        if (known.at(key) == 0) {
+            zero.emplace_back(key);
+            shown.push_back(varSpan(key) + " = " + fmtValUnit(0, unitTable().at(key)));
+        }
+    if (zero.empty())
+        return {};
+    std::string text = "Med " + join(shown, " og ") + " kan " + varSpan("XC") +
+                       " = 1 / (2 · π · f · C) ikke regnes ud – der skal divideres med 0.";
+    if (known.at("f") == 0)
+        text += " Skriv frekvensen, normalt 50 Hz.";
+    if (known.at("C") == 0)
+        text += " En kondensator har en kapacitet over 0 F – ret C, eller slet den, hvis der ingen "
+                "kondensator er.";
+    return {msgBox(text, true), zero};
+}
+
+std::string noImpedanceMessage(const std::map<std::string, double>& known) {
+    const bool coil = known.count("L") || known.count("XL");
+    const bool cap = known.count("C") || known.count("XC");
+    const bool parts = coil || cap;
+    std::string why = "der er hverken modstand, spole eller kondensator";
+    if (coil && cap)
+        why = "R er 0, og spolens og kondensatorens reaktanser ophæver hinanden "
+              "(X<sub>L</sub> − X<sub>C</sub> = 0)";
+    else if (parts)
+        why = "R er 0, og " + varSpan(coil ? "XL" : "XC") + " er 0";
+    return msgBox("Kredsen har ingen impedans: " + why + ", så " + varSpan("Z") + " = 0, og " +
+                      varSpan("I") + " = " + varSpan("U") + " / " + varSpan("Z") +
+                      " kan ikke regnes ud. " +
+                      (parts ? "Giv R en værdi over 0." : "Udfyld R, L eller C."),
+                  true);
 }
 
 } // namespace
@@ -229,17 +287,26 @@ void acSolve(ToolOut& out, const std::map<std::string, std::string>& fields) {
                        ". Spænding, frekvens, modstand, induktans, kapacitans og reaktans "
                        "er altid 0 eller mere – ret værdien og regn igen.",
                    true);
+        out.fields = negative;
+        return;
+    }
+    if (const FieldFault fault = capacitorProblem(kv.values); !fault.empty()) {
+        out.message = fault.message;
+        out.fields = fault.keys;
         return;
     }
     try {
         solve(out, kv);
         out.ok = true;
+    } catch (const NoImpedance&) {
+        out = ToolOut();
+        out.message = noImpedanceMessage(kv.values);
+        out.fields = {"R"};
     } catch (const std::exception& e) {
         out = ToolOut();
-        out.message = msgBox(
-            "Noget passer ikke – tjek værdierne (Z må ikke blive 0). <span class=\"crumb\">" +
-                htmlEscape(e.what()) + "</span>",
-            true);
+        const FieldFault fault = workingFault(e, kv.values);
+        out.message = fault.message;
+        out.fields = fault.keys;
     }
 }
 

@@ -66,12 +66,6 @@ bool refuseInput(ToolOut& out, const KnownValues& kv, const std::vector<std::str
     return true;
 }
 
-std::string workingErrorMessage(const std::exception& error) {
-    return msgBox("Noget passer ikke – tjek værdierne. <span class=\"crumb\">" +
-                      htmlEscape(error.what()) + "</span>",
-                  true);
-}
-
 std::string textOrDefault(const std::map<std::string, std::string>& texts, const std::string& key,
                           const std::string& fallback) {
     const auto it = texts.find(key);

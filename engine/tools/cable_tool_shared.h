@@ -31,8 +31,6 @@ std::string fillInMessage(const std::vector<std::string>& keys);
 std::string inputProblem(const KnownValues& kv, const std::vector<std::string>& required);
 // inputProblem into the record, the unreadable fields marked; false when there is none.
 bool refuseInput(ToolOut& out, const KnownValues& kv, const std::vector<std::string>& required);
-// Bad box for an error raised while working: the fixed text with the error as a crumb.
-std::string workingErrorMessage(const std::exception& error);
 
 // The typed text of key when it is there and not blank after trimming, else fallback.
 std::string textOrDefault(const std::map<std::string, std::string>& texts, const std::string& key,

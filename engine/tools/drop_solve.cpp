@@ -11,6 +11,7 @@
 #include "core/sheet_blocks.h"
 #include "core/step_eval.h"
 #include "tools/cable_tool_shared.h"
+#include "tools/field_checks.h"
 #include "tools/step_helpers.h"
 
 namespace fl {
@@ -58,8 +59,9 @@ std::vector<FieldRange> ranges(const std::string& uk, bool threePhase) {
 } // namespace
 
 std::string dropLimitCell(double p, double limit) {
-    const std::string mark =
-        p <= limit + 1e-9 ? "<span class=\"ok\">✓</span>" : "<span class=\"bad\">✗</span>";
+    // Judged on the drop as the sheet shows it, so "4 %" is never marked over a 4 % limit.
+    const std::string mark = shownNumber(p) <= limit + 1e-9 ? "<span class=\"ok\">✓</span>"
+                                                            : "<span class=\"bad\">✗</span>";
     return "<td>" + fmtValUnit(limit, "%") + " " + mark + "</td>";
 }
 
@@ -185,7 +187,9 @@ ToolOut dropSolve(const std::map<std::string, std::string>& fields, bool threePh
     } catch (const std::exception& e) {
         out.html.clear();
         out.values.clear();
-        out.message = workingErrorMessage(e);
+        const FieldFault fault = workingFault(e, kv.values);
+        out.message = fault.message;
+        out.fields = fault.keys;
         return out;
     }
     out.ok = true;

@@ -59,23 +59,68 @@ std::string cellKey(const char* column, std::size_t row) {
     return std::string(column) + ":" + std::to_string(row);
 }
 
+// A row the student left as the add button made it: no name, power or hours.
+bool unusedRow(const ApplianceRow& row) {
+    return trim(row[0]).empty() && trim(row[1]).empty() && trim(row[2]).empty();
+}
+
+// Why a cell of a row leaves the row out of the totals; "" when its number can be used.
+std::string cellProblem(const std::string& text, const char* what) {
+    bool blank = false;
+    if (std::isfinite(parseNumber(text, &blank)))
+        return "";
+    if (blank)
+        return std::string(what) + " mangler";
+    if (numberTooLarge(text))
+        return std::string(what) + " „" + htmlEscape(trim(text)) + "“ er for stort et tal";
+    return std::string(what) + " „" + htmlEscape(trim(text)) + "“ kan ikke læses";
+}
+
+// "2 af 3 apparater", "1 apparat".
+std::string applianceCount(std::size_t counted, std::size_t all) {
+    const std::string noun = all == 1 ? "apparat" : "apparater";
+    if (counted == all)
+        return std::to_string(all) + " " + noun;
+    return std::to_string(counted) + " af " + std::to_string(all) + " " + noun;
+}
+
 // Everything after the price: appliances, totals, comparison and the sheet. Returns false
 // with the message set when an input is out of range; evaluation errors pass on.
 bool solve(ToolOut& out, double price, const std::vector<ApplianceRow>& rows,
            const SavingFields& saving) {
     std::vector<Appliance> done;
     std::vector<SheetStep> steps;
+    std::vector<std::string> leftOut; // each row not counted, named, with why
+    std::size_t used = 0;
     double totalEnergy = 0;
     double totalPrice = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (unusedRow(rows[i]))
+            continue;
+        ++used;
         const std::string name = trim(rows[i][0]);
         const double watts = parseNumber(rows[i][1]);
         const double hours = parseNumber(rows[i][2]);
         const double days = parseNumber(rows[i][3]);
-        if (!std::isfinite(watts) || !std::isfinite(hours) || !std::isfinite(days))
+        if (!std::isfinite(watts) || !std::isfinite(hours) || !std::isfinite(days)) {
+            std::vector<std::string> why;
+            const std::pair<const char*, const char*> cells[] = {
+                {"P", "effekten"}, {"h", "timer pr. dag"}, {"d", "antal dage"}};
+            for (std::size_t c = 0; c < 3; ++c)
+                if (std::string problem = cellProblem(rows[i][c + 1], cells[c].second);
+                    !problem.empty()) {
+                    why.push_back(std::move(problem));
+                    out.fields.push_back(cellKey(cells[c].first, i));
+                }
+            std::string named = rowName(name, i + 1);
+            if (name.empty())
+                named[0] = 'A'; // "Apparat nr. 2" opens its line
+            leftOut.push_back(named + ": " + join(why, ", ") + ".");
             continue;
+        }
         if (watts < 0 || hours < 0 || days < 0) {
             out.message = msgBox(badRowText(name, i + 1), true);
+            out.fields.clear(); // a refusal marks only what it is about
             for (const auto& [column, value] : {std::pair{"P", watts}, {"h", hours}, {"d", days}})
                 if (value < 0)
                     out.fields.push_back(cellKey(column, i));
@@ -91,8 +136,19 @@ bool solve(ToolOut& out, double price, const std::vector<ApplianceRow>& rows,
         }
         std::map<std::string, double> values = {
             {"P", watts / 1000}, {"h", hours}, {"d", days}, {"k_el", price}};
-        const StepResult energy = stepEvalText("E", "P*h*d", values, "kWh", nullptr);
-        const StepResult cost = stepEvalText("Pris", "E*k_el", values, "kr", nullptr);
+        StepResult energy, cost;
+        try {
+            energy = stepEvalText("E", "P*h*d", values, "kWh", nullptr);
+            cost = stepEvalText("Pris", "E*k_el", values, "kr", nullptr);
+        } catch (const std::exception&) {
+            out.message = msgBox("Med tallene for " + rowName(name, i + 1) +
+                                     " bliver energien og prisen for store til at regne med. "
+                                     "Tjek effekten, timerne og dagene – er præfikserne og "
+                                     "tierpotenserne rigtige?",
+                                 true);
+            out.fields = {cellKey("P", i), cellKey("h", i), cellKey("d", i)};
+            return false;
+        }
         if (done.empty()) {
             const std::string shown = name.empty() ? "apparat" : htmlEscape(name);
             steps.push_back({"Eksempel – " + shown +
@@ -108,13 +164,21 @@ bool solve(ToolOut& out, double price, const std::vector<ApplianceRow>& rows,
         totalEnergy += energy.value;
         totalPrice += cost.value;
     }
+    const std::string rowsLeftOut = join(leftOut, "<br>");
     if (done.empty()) {
-        out.message = msgBox("Udfyld mindst ét apparat med effekt, timer og dage.", true);
+        out.message = msgBox("Udfyld mindst ét apparat med effekt, timer og dage." +
+                                 (leftOut.empty() ? std::string() : "<br>" + rowsLeftOut),
+                             true);
         return false;
     }
     // Each row is finite, but their sum may not be.
-    if (!std::isfinite(totalEnergy) || !std::isfinite(totalPrice))
-        throw std::runtime_error("intet reelt svar");
+    if (!std::isfinite(totalEnergy) || !std::isfinite(totalPrice)) {
+        out.message = msgBox("Energien og prisen i alt bliver for store til at regne med. Tjek "
+                             "apparaterne med de største tal – er præfikserne og tierpotenserne "
+                             "rigtige?",
+                             true);
+        return false;
+    }
 
     std::string table = "<div class=\"tbl\"><table><tr><th>Apparat</th><th>Effekt</th>"
                         "<th>Energi</th><th>Pris</th></tr>";
@@ -122,9 +186,11 @@ bool solve(ToolOut& out, double price, const std::vector<ApplianceRow>& rows,
         table += "<tr><td>" + a.display + "</td><td>" + fmtValUnit(a.power, "W") + "</td><td>" +
                  fmtValUnit(a.energy, "kWh") + "</td><td>" + fmtValUnit(a.price, "kr") +
                  "</td></tr>";
-    table += "<tr class=\"calc\"><td><b>I alt</b></td><td></td><td><b>" +
-             fmtValUnit(totalEnergy, "kWh") + "</b></td><td><b>" + fmtValUnit(totalPrice, "kr") +
-             "</b></td></tr></table></div>";
+    const std::string counted = applianceCount(done.size(), used);
+    table += "<tr class=\"calc\"><td><b>I alt" +
+             (leftOut.empty() ? std::string() : " (" + counted + ")") +
+             "</b></td><td></td><td><b>" + fmtValUnit(totalEnergy, "kWh") + "</b></td><td><b>" +
+             fmtValUnit(totalPrice, "kr") + "</b></td></tr></table></div>";
 
     std::vector<SharePart> shares;
     for (const Appliance& a : done)
@@ -148,7 +214,16 @@ bool solve(ToolOut& out, double price, const std::vector<ApplianceRow>& rows,
     if (std::isfinite(before) && std::isfinite(after) && std::isfinite(yearly)) {
         std::map<std::string, double> values = {
             {"P1", before / 1000}, {"P2", after / 1000}, {"t", yearly}, {"k_el", price}};
-        const StepResult b = stepEvalText("B", "(P1-P2)*t*k_el", values, "kr", nullptr);
+        StepResult b;
+        try {
+            b = stepEvalText("B", "(P1-P2)*t*k_el", values, "kr", nullptr);
+        } catch (const std::exception&) {
+            out.message = msgBox("Med tallene i sammenligningen bliver besparelsen for stor til "
+                                 "at regne med. Tjek effekterne før og efter og brugstiden – er "
+                                 "præfikserne og tierpotenserne rigtige?",
+                                 true);
+            return false;
+        }
         steps.push_back(
             {"Besparelse pr. år ((P<sub>1</sub> − P<sub>2</sub>) · t · elpris)", standardRef,
              hint(fmtValUnit(before, "W") + " = " + fmtValUnit(before / 1000, "kW") + " og " +
@@ -173,8 +248,11 @@ bool solve(ToolOut& out, double price, const std::vector<ApplianceRow>& rows,
     card.title = "Energiforbrug og pris";
     card.facit = "<span class=\"big\">" + fmtValUnit(totalPrice, "kr") +
                  "</span> <span class=\"crumb\">i alt for " + fmtValUnit(totalEnergy, "kWh") +
-                 "</span>";
-    card.results = table + cells;
+                 " – " + counted + "</span>";
+    // The rows left out are said before the table, so the total is never taken for all.
+    card.results =
+        (leftOut.empty() ? std::string() : msgBox("Ikke talt med i alt:<br>" + rowsLeftOut, true)) +
+        table + cells;
     card.graphics = figure;
     card.steps = std::move(steps);
     out.html = "<div class=\"result\">" + sheetCard("ensheet", card) + "</div>";

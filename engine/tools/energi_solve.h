@@ -16,8 +16,10 @@ using SavingFields = std::array<std::string, 4>;
 
 // Energy and price of each appliance over its period, the totals and how the price is shared;
 // with the comparison filled, the yearly saving and the payback time. title is always
-// "Energi og pris"; values stay empty. A refused appliance cell is named in fields by its
-// column ("P", "h" or "d") and row from 0: "h:2" is the hours of the third row.
+// "Energi og pris"; values stay empty. A row with a cell that cannot be read is left out of
+// the totals, named with why before the table, and the total says how many rows it covers. A
+// refused appliance cell, and on success a cell that left its row out, is named in fields by
+// its column ("P", "h" or "d") and row from 0: "h:2" is the hours of the third row.
 ToolOut& energiSolve(ToolOut& out, const std::string& priceText,
                      const std::vector<ApplianceRow>& rows, const SavingFields& saving);
 

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <utility>
 
+#include "catalogue/units.h"
 #include "core/number_format.h"
+#include "core/overflow.h"
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
@@ -115,6 +117,40 @@ FieldFault foundOutOfRange(const std::string& key, double value, const ToolRange
                        ". De givne værdier passer altså ikke sammen – tjek dem igen.",
                    true),
             std::move(marked)};
+}
+
+FieldFault outOfNumbers(const std::map<std::string, double>& typed, bool tooLarge) {
+    const std::string* worst = nullptr;
+    double farthest = tooLarge ? -1 : 100;
+    for (const auto& [key, value] : typed) {
+        if (value == 0 || !std::isfinite(value))
+            continue;
+        const double distance = std::fabs(std::log10(std::fabs(value)));
+        if (distance > farthest) {
+            farthest = distance;
+            worst = &key;
+        }
+    }
+    if (!worst)
+        return {};
+    // fmtMagnitude: a tiny value keeps its power of ten instead of reading as 0.
+    const std::string unit = unitForSymbol(*worst);
+    const std::string shown = fmtMagnitude(typed.at(*worst)) + (unit.empty() ? "" : " " + unit);
+    return {msgBox("Med " + varSpan(*worst) + " = " + shown +
+                       (tooLarge ? " bliver tallene i udregningen for store til at regne med."
+                                 : " bliver tallene i udregningen så små, at de ender som 0.") +
+                       " Tjek " + varSpan(*worst) + " – er præfikset og tierpotensen rigtige?",
+                   true),
+            {*worst}};
+}
+
+FieldFault workingFault(const std::exception& error, const std::map<std::string, double>& typed) {
+    FieldFault fault = outOfNumbers(typed, dynamic_cast<const TooLargeError*>(&error) != nullptr);
+    if (fault.empty())
+        fault.message = msgBox("Noget passer ikke – tjek værdierne. <span class=\"crumb\">" +
+                                   htmlEscape(error.what()) + "</span>",
+                               true);
+    return fault;
 }
 
 std::vector<std::string> sourcesOf(const std::string& key, const std::vector<SheetStep>& solved,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <map>
 #include <set>
 #include <span>
@@ -48,6 +49,15 @@ FieldFault typedOutOfRange(const std::map<std::string, double>& typed,
 // is not a finite number.
 FieldFault foundOutOfRange(const std::string& key, double value, const ToolRange& range,
                            const std::string& name, std::vector<std::string> marked);
+
+// The typed value to suspect when the working runs out of numbers: the one farthest from 1 by
+// its power of ten, named with its value ("Med U = 1·10³⁰⁰ V bliver tallene …") and marked.
+// tooLarge: the numbers grew too large to hold; else they shrank until they read as 0, and only
+// a value beyond 10^±100 is suspected. Empty when none is to suspect.
+FieldFault outOfNumbers(const std::map<std::string, double>& typed, bool tooLarge);
+// A working that stopped on an error: outOfNumbers when a typed value is to suspect, else the
+// fixed "Noget passer ikke" with the error as a crumb and no field marked.
+FieldFault workingFault(const std::exception& error, const std::map<std::string, double>& typed);
 
 // The given keys a found value was worked out from, followed back through the solved steps
 // (their solvedKey and quantities); sorted. A given key is its own source.

@@ -8,6 +8,7 @@
 #include "core/sheet_blocks.h"
 #include "core/step_eval.h"
 #include "tools/cable_tool_shared.h"
+#include "tools/field_checks.h"
 #include "tools/step_helpers.h"
 
 namespace fl {
@@ -91,7 +92,9 @@ ToolOut ikmaxSolve(const std::map<std::string, std::string>& fields) {
     } catch (const std::exception& e) {
         out.html.clear();
         out.values.clear();
-        out.message = workingErrorMessage(e);
+        const FieldFault fault = workingFault(e, kv.values);
+        out.message = fault.message;
+        out.fields = fault.keys;
         return out;
     }
     out.ok = true;

@@ -9,6 +9,7 @@
 #include "core/sheet_blocks.h"
 #include "core/step_eval.h"
 #include "tools/cable_tool_shared.h"
+#include "tools/field_checks.h"
 #include "tools/step_helpers.h"
 
 namespace fl {
@@ -114,12 +115,15 @@ ToolOut ikminSolve(const std::map<std::string, std::string>& fields, double trip
             auto copy = values;
             const StepResult ia = stepEvalText("I_a", "k_a*I_Ngrp", copy, "A", nullptr);
             values["I_a"] = ia.value;
+            // Enough digits that the comparison can be seen in the numbers written.
+            const std::string ik = fmtAgainst(ikBg, ia.value) + " A";
+            const std::string trip = fmtValUnit(ia.value, "A");
             const std::string verdict =
                 ikBg >= ia.value - 1e-9
-                    ? "<p class=\"ok\">✓ " + fmtValUnit(ikBg, "A") + " er større end " +
-                          fmtValUnit(ia.value, "A") + " – afbryderen slår fra</p>"
-                    : "<p class=\"bad\">✗ " + fmtValUnit(ikBg, "A") + " er mindre end " +
-                          fmtValUnit(ia.value, "A") +
+                    ? "<p class=\"ok\">✓ " + ik +
+                          (ikBg > ia.value ? " er større end " : " er lige så stor som ") + trip +
+                          " – afbryderen slår fra</p>"
+                    : "<p class=\"bad\">✗ " + ik + " er mindre end " + trip +
                           " – afbryderen slår ikke sikkert fra. Brug et større tværsnit, en "
                           "kortere gruppe eller en anden karakteristik.</p>";
             card.check = "<p class=\"hint0\">Gruppeafbryderen skal slå fra med det samme "
@@ -137,7 +141,9 @@ ToolOut ikminSolve(const std::map<std::string, std::string>& fields, double trip
     } catch (const std::exception& e) {
         out.html.clear();
         out.values.clear();
-        out.message = workingErrorMessage(e);
+        const FieldFault fault = workingFault(e, kv.values);
+        out.message = fault.message;
+        out.fields = fault.keys;
         return out;
     }
     out.ok = true;

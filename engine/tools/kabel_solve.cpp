@@ -15,6 +15,7 @@
 #include "tools/cable_tables.h"
 #include "tools/cable_tool_shared.h"
 #include "tools/dimension_tables.h"
+#include "tools/field_checks.h"
 #include "tools/solver_format.h"
 #include "tools/step_helpers.h"
 
@@ -49,7 +50,7 @@ std::string comparisonTable(std::size_t chosen, double rho, double l, double cur
                                      : "<span class=\"bad\">✗ for stort fald</span>";
         rows += std::string("<tr") + (i == chosen ? " class=\"calc\"" : "") + "><td>" +
                 fmtNum(s, 5) + " mm²</td><td>" + fmtValUnit(rl, "Ω") + "</td><td>" +
-                fmtValUnit(du, "V") + "</td><td>" + fmtValUnit(dup, "%") + "</td><td>" + mark +
+                fmtValUnit(du, "V") + "</td><td>" + fmtAgainst(dup, dUpmax) + " %</td><td>" + mark +
                 "</td></tr>";
     }
     return "<div class=\"tbl\"><table><tr><th>Tværsnit</th><th>" + varSpan("RL") + " pr. leder" +
@@ -194,10 +195,12 @@ bool solve(ToolOut& out, const KnownValues& kv, bool threePhase, double rho) {
                   {"dUp", "dU*100/" + uk, "%"}},
                  "");
     const double dUp = values.at("dUp");
-    steps.back().body += dUpmax + 1e-9 >= dUp
-                             ? "<p class=\"ok\">✓ " + fmtValUnit(dUp, "%") +
-                                   " er under grænsen på " + fmtValUnit(dUpmax, "%") + "</p>"
-                             : "<p class=\"bad\">✗ Over grænsen</p>";
+    steps.back().body +=
+        dUpmax + 1e-9 >= dUp
+            ? "<p class=\"ok\">✓ " + fmtAgainst(dUp, dUpmax) + " %" +
+                  (dUp < dUpmax ? " er under grænsen på " : " er lig grænsen på ") +
+                  fmtValUnit(dUpmax, "%") + "</p>"
+            : "<p class=\"bad\">✗ Over grænsen</p>";
 
     card.crumb = std::string("Kabeldimensionering · ") + (threePhase ? "3-faset" : "1-faset");
     card.title =
@@ -258,7 +261,9 @@ ToolOut kabelSolve(const std::map<std::string, std::string>& fields, bool threeP
     } catch (const std::exception& e) {
         out.html.clear();
         out.values.clear();
-        out.message = workingErrorMessage(e);
+        const FieldFault fault = workingFault(e, kv.values);
+        out.message = fault.message;
+        out.fields = fault.keys;
         return out;
     }
     out.ok = true;

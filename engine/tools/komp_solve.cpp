@@ -13,6 +13,7 @@
 #include "core/step_eval.h"
 #include "core/text_util.h"
 #include "figures/power_triangles_figure.h"
+#include "tools/field_checks.h"
 #include "tools/solver_format.h"
 #include "tools/step_helpers.h"
 
@@ -192,14 +193,20 @@ ToolOut& kompSolve(ToolOut& out, const std::map<std::string, std::string>& field
         return out;
     }
     const double cos1 = kv.values.at("cosphi1"), cos2 = kv.values.at("cosphi2");
-    if (!(cos1 > 0 && cos1 <= 1 && cos2 > 0 && cos2 <= 1)) {
-        out.message = msgBox("cos φ skal ligge mellem 0 og 1.", true);
+    std::vector<std::string> outside;
+    for (const char* key : {"cosphi1", "cosphi2"})
+        if (!(kv.values.at(key) > 0 && kv.values.at(key) <= 1))
+            outside.emplace_back(key);
+    if (!outside.empty()) {
+        out.message = msgBox(keyListHtml(outside) + " skal ligge mellem 0 og 1.", true);
+        out.fields = outside;
         return out;
     }
     if (!(cos2 > cos1)) {
         out.message = msgBox("Den ønskede cos φ skal være større end den nuværende – ellers er "
                              "der intet at kompensere.",
                              true);
+        out.fields = {"cosphi2"};
         return out;
     }
     // A negative power or frequency would otherwise give a negative capacitance that the
@@ -213,6 +220,20 @@ ToolOut& kompSolve(ToolOut& out, const std::map<std::string, std::string>& field
                                  ". Spænding, frekvens, effekt og strøm er altid positive – ret "
                                  "værdien og regn igen.",
                              true);
+        out.fields = negative;
+        return out;
+    }
+    // Only the fields in use: P wins over I when both are typed.
+    std::map<std::string, double> used;
+    for (const char* key : {"U", "f", finite(kv, "P") ? "P" : "I"})
+        used[key] = kv.values.at(key);
+    static const ToolRange positive[] = {{"U", "V", positiveRange()},
+                                         {"f", "Hz", positiveRange()},
+                                         {"P", "W", positiveRange()},
+                                         {"I", "A", positiveRange()}};
+    if (const FieldFault fault = typedOutOfRange(used, positive); !fault.empty()) {
+        out.message = fault.message;
+        out.fields = fault.keys;
         return out;
     }
     std::map<std::string, double> vals;
@@ -221,9 +242,9 @@ ToolOut& kompSolve(ToolOut& out, const std::map<std::string, std::string>& field
     } catch (const std::exception& e) {
         out = ToolOut();
         out.title = "Kompensering";
-        out.message = msgBox("Noget passer ikke – tjek værdierne. <span class=\"crumb\">" +
-                                 htmlEscape(e.what()) + "</span>",
-                             true);
+        const FieldFault fault = workingFault(e, used);
+        out.message = fault.message;
+        out.fields = fault.keys;
         return out;
     }
     if (worked)

@@ -10,6 +10,7 @@
 #include "core/expr.h"
 #include "core/form_reading.h"
 #include "core/number_format.h"
+#include "core/overflow.h"
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
 #include "core/sheet_images.h"
@@ -290,10 +291,15 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
     StepSolution solution;
     try {
         solution = solveSteps(motorSteps(threePhase, starDelta), values, {});
-    } catch (const std::exception&) {
-        out.message = msgBox("Med de tal kan programmet ikke regne. Tjek, at tallene er "
-                             "rimelige for en motor.",
-                             true);
+    } catch (const std::exception& e) {
+        // The typed value to suspect is named where one is far out of the ordinary.
+        const FieldFault fault =
+            outOfNumbers(known, dynamic_cast<const TooLargeError*>(&e) != nullptr);
+        out.message = !fault.empty() ? fault.message
+                                     : msgBox("Med de tal kan programmet ikke regne. Tjek, at "
+                                              "tallene er rimelige for en motor.",
+                                              true);
+        out.fields = fault.keys;
         return out;
     }
     if (steps.empty() && solution.solved.empty()) {

@@ -12,6 +12,7 @@
 #include "core/step_eval.h"
 #include "core/text_util.h"
 #include "figures/connection_pictures.h"
+#include "tools/field_checks.h"
 #include "tools/step_helpers.h"
 
 namespace fl {
@@ -190,11 +191,18 @@ ToolOut& resSolve(ToolOut& out, const std::string& values, const std::string& vo
     try {
         solve(out, rs, u, series, vals);
     } catch (const std::exception& e) {
-        // Only absurd sizes overflow; the page must stay usable.
+        // Only absurd sizes overflow; the page must stay usable. The value to suspect is named
+        // as the working numbers the resistors.
         out = ToolOut();
-        out.message = msgBox("Noget passer ikke – tjek værdierne. <span class=\"crumb\">" +
-                                 htmlEscape(e.what()) + "</span>",
-                             true);
+        std::map<std::string, double> typed;
+        for (std::size_t i = 0; i < rs.size(); ++i)
+            typed["R" + std::to_string(i + 1)] = rs[i];
+        if (std::isfinite(u))
+            typed["U"] = u;
+        const FieldFault fault = workingFault(e, typed);
+        out.message = fault.message;
+        if (fault.keys == std::vector<std::string>{"U"})
+            out.fields = fault.keys;
         return out;
     }
     if (worked)

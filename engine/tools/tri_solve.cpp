@@ -182,17 +182,20 @@ ToolOut& triSolve(ToolOut& out, const std::map<std::string, std::string>& fields
     std::map<std::string, double> vals;
     try {
         solve(out, kv, vals);
-    } catch (const TooLargeError&) {
+    } catch (const std::exception& e) {
+        // Typed values in range make a triangle; only numbers too large to hold, or one so small
+        // beside the others that a side or an angle is worked out as 0, get here. The value to
+        // suspect is named where there is one.
         out = ToolOut();
-        out.message = msgBox(tooLargeAnswerText, true);
-        return out;
-    } catch (const std::exception&) {
-        // Typed values in range make a triangle; only one so small beside the others that a
-        // side or an angle is worked out as 0 gets here.
-        out = ToolOut();
-        out.message = msgBox("Med disse tal bliver en side eller en vinkel så lille, at "
-                             "programmet regner den som 0. Tjek præfikserne og tierpotenserne.",
-                             true);
+        const bool tooLarge = dynamic_cast<const TooLargeError*>(&e) != nullptr;
+        const FieldFault fault = tooLarge ? outOfNumbers(given, true) : FieldFault{};
+        out.message = !fault.empty() ? fault.message
+                      : tooLarge     ? msgBox(tooLargeAnswerText, true)
+                                     : msgBox("Med disse tal bliver en side eller en vinkel så "
+                                                  "lille, at programmet regner den som 0. Tjek "
+                                                  "præfikserne og tierpotenserne.",
+                                              true);
+        out.fields = fault.keys;
         return out;
     }
     if (worked)

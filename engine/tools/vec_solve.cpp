@@ -6,15 +6,14 @@
 #include <set>
 #include <utility>
 
-#include "catalogue/isolate.h"
 #include "core/number_format.h"
 #include "core/number_reading.h"
-#include "core/overflow.h"
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
 #include "core/step_eval.h"
 #include "core/text_util.h"
 #include "figures/phasor_diagram.h"
+#include "tools/field_checks.h"
 #include "tools/step_helpers.h"
 
 namespace fl {
@@ -199,17 +198,16 @@ ToolOut& vecSolve(ToolOut& out, const std::vector<std::pair<std::string, std::st
     std::map<std::string, double> vals;
     try {
         solve(out, vectors, vals);
-    } catch (const TooLargeError&) {
-        // Squares of huge components overflow.
-        out = ToolOut();
-        out.message = msgBox(tooLargeAnswerText, true);
-        return out;
     } catch (const std::exception& e) {
-        // The page runs this from a button slot, so no error may leave here.
+        // The page runs this from a button slot, so no error may leave here. Squares of huge
+        // components overflow: the longest vector is named, as the working numbers it.
         out = ToolOut();
-        out.message = msgBox("Noget passer ikke – tjek værdierne. <span class=\"crumb\">" +
-                                 htmlEscape(e.what()) + "</span>",
-                             true);
+        std::map<std::string, double> lengths;
+        for (std::size_t i = 0; i < vectors.size(); ++i)
+            lengths["v" + std::to_string(i + 1)] = vectors[i].length;
+        const FieldFault fault = workingFault(e, lengths);
+        out.message = fault.message;
+        out.fields = fault.keys;
         return out;
     }
     if (worked)

@@ -194,13 +194,14 @@ void EnergiPage::run() {
         *outcome = std::move(fresh);
         return outcome->ok ? outcome->html : std::string();
     });
+    // Marked also on success: the cells that left their row out of the totals.
+    markCells(outcome->fields);
     if (outcome->ok) {
         scrollToLater(result);
         return;
     }
     result->clear();
     result->hide();
-    markCells(outcome->fields);
     notesView->setContent(buildSheet([message = outcome->message] { return message; }));
     notesView->show();
 }

@@ -79,8 +79,12 @@ int calcTabTarget(const QString& text, int pos) {
 
 namespace {
 
+std::map<std::string, double> ansValues() {
+    return {{"ans", lastAnswer}};
+}
+
 double evalWithAns(const std::string& text) {
-    const std::map<std::string, double> values{{"ans", lastAnswer}};
+    const std::map<std::string, double> values = ansValues();
     return fl::snapZero(fl::calcEval(text, &values));
 }
 
@@ -89,8 +93,10 @@ double evalWithAns(const std::string& text) {
 CalcOutcome evaluateCalcLine(const std::string& text) {
     try {
         const double x = evalWithAns(text);
-        if (!std::isfinite(x))
-            return {false, 0, "Intet reelt svar"};
+        if (!std::isfinite(x)) {
+            const std::map<std::string, double> values = ansValues();
+            return {false, 0, fl::calcNoAnswerText(text, &values)};
+        }
         lastAnswer = x;
         return {true, x, {}};
     } catch (const std::exception& e) {
@@ -134,12 +140,7 @@ std::string calcHistoryHtml(const std::vector<CalcEntry>& history, bool links) {
         const CalcEntry& entry = history[i];
         std::string expr;
         try {
-            // Qt gives a span or a formula image inside the row the 19pt of the "eq" class
-            // around it unless it names its size itself, so function names and formulas would
-            // tower over the rest.
-            expr = fl::replaceAll(fl::replaceAll(fl::calcInputHtml(entry.expr), "<span class=",
-                                                 "<span style=\"font-size:12pt\" class="),
-                                  "<img class=", "<img style=\"font-size:12pt\" class=");
+            expr = fl::calcInputHtml(entry.expr);
         } catch (const std::exception&) {
             expr = fl::htmlEscape(entry.expr);
         }
@@ -147,9 +148,10 @@ std::string calcHistoryHtml(const std::vector<CalcEntry>& history, bool links) {
         if (links)
             link =
                 " &nbsp;<a class=\"chip\" href=\"use:" + std::to_string(i) + "\">→&nbsp;svar</a>";
-        out += "<tr><td style=\"text-align:left\"><span class=\"eq\" style=\"font-size:12pt\">" +
-               expr + "</span></td><td class=\"hl\">= " + fl::fmtNum(entry.value, 8) + link +
-               "</td></tr>";
+        // A class of its own sets the size: beside a style attribute Qt would give the names,
+        // exponents and formula images in the row the size of the "eq" rule instead.
+        out += "<tr><td style=\"text-align:left\"><span class=\"eqhist\">" + expr +
+               "</span></td><td class=\"hl\">= " + fl::fmtNum(entry.value, 8) + link + "</td></tr>";
     }
     return out + "</table>";
 }

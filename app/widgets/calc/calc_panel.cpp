@@ -28,7 +28,7 @@ namespace {
 const char* const kFullHint =
     "Vinkler er i <b>grader</b>. Du kan skrive + − * / ^ ( ), √, sin, cos, tan, sin⁻¹ …, π, "
     "log, ln, præfikser som 9m og 50µ, og <b>ans</b> (sidste svar). Decimalkomma virker også. "
-    "Division vises som en brøk lige under feltet.";
+    "Division vises som en brøk lige under tasterne.";
 const char* const kKeysCrumb = "Brøk-knappen laver en tæller og en nævner – <b>Tab</b> hopper "
                                "ned i nævneren. Pil op henter den sidste udregning.";
 const char* const kAnswerCrumb = "Tryk <b>→&nbsp;svar</b> for at bruge et resultat som dit svar. ";
@@ -74,14 +74,6 @@ CalcPanel::CalcPanel(bool fullPage, QWidget* parent)
     row->addWidget(equals, 0);
     card->vbox->addLayout(row);
 
-    liveView = new SheetView(card);
-    liveView->setObjectName(QStringLiteral("calcLive"));
-    liveView->setMinimumHeight(fullPage ? 56 : 44);
-    liveView->setMaximumHeight(fullPage ? 110 : 80);
-    liveView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    card->vbox->addWidget(liveView);
-    liveView->hide();
-
     keys = new QWidget(card);
     keys->setObjectName(QStringLiteral("calcKeys"));
     auto* grid = new QGridLayout(keys);
@@ -104,6 +96,16 @@ CalcPanel::CalcPanel(bool fullPage, QWidget* parent)
     if (fullPage)
         keys->setMaximumWidth(560);
     card->vbox->addWidget(keys);
+
+    // Under the keys: the typeset line grows with a fraction and comes and goes with the text,
+    // and the keys must not move under the pointer while the student types.
+    liveView = new SheetView(card);
+    liveView->setObjectName(QStringLiteral("calcLive"));
+    liveView->setMinimumHeight(fullPage ? 56 : 44);
+    liveView->setMaximumHeight(fullPage ? 110 : 80);
+    liveView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    card->vbox->addWidget(liveView);
+    liveView->hide();
 
     status = card->addLabel(QString(), nullptr);
     status->setObjectName(QStringLiteral("calcStatus"));

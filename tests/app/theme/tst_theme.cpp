@@ -57,7 +57,7 @@ private slots:
 
     void templatesHoldEveryRule() {
         QCOMPARE(QString(app::appStyleTemplate()).count('{'), 108);
-        QCOMPARE(QString(app::sheetCssTemplate()).count('{'), 82);
+        QCOMPARE(QString(app::sheetCssTemplate()).count('{'), 83);
         const QRegularExpression token("@[A-Z]");
         QVERIFY(!app::expandThemeTokens(app::appStyleTemplate(), fl::Palette::makeDark(), "#0d1220")
                      .contains(token));

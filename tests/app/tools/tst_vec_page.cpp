@@ -158,8 +158,9 @@ private slots:
                                           << "angle";
         QTest::newRow("overflow") << "1e200"
                                   << "0"
-                                  << "Tallene er for store til at regne med"
-                                  << "";
+                                  << "bliver tallene i udregningen for store til at regne med. "
+                                     "Tjek <span class=\"v\">v<sub>2</sub></span>"
+                                  << "length";
     }
 
     void badRowsGiveTheMessageAndNoValues() {

@@ -138,14 +138,14 @@ TEST(CalcInputEval, Refusals) {
         const char* want;
     };
     const Case cases[] = {
-        // Characters left after the rewriting.
-        {"5%", "Ukendt tegn"},
-        {"2=3", "Ukendt tegn"},
-        {"2?", "Ukendt tegn"},
-        {"ø", "Ukendt tegn"},
-        {"5 µ", "Ukendt tegn"},
-        {"2⁻¹", "Ukendt tegn"},
-        {"1;2", "Ukendt tegn"},
+        // Characters left after the rewriting, named as typed.
+        {"5%", "Ukendt tegn: „%“"},
+        {"2=3", "Ukendt tegn: „=“"},
+        {"2?", "Ukendt tegn: „?“"},
+        {"ø", "Ukendt tegn: „ø“"},
+        {"5 µ", "Ukendt tegn: „µ“"},
+        {"2⁻¹", "Ukendt tegn: „⁻“"},
+        {"1;2", "Ukendt tegn: „;“"},
         // Names, case-sensitive, reported as typed.
         {"2mA", "Ukendt navn: mA"},
         {"ans*2", "Ukendt navn: ans"},
@@ -162,16 +162,26 @@ TEST(CalcInputEval, Refusals) {
         {"4k7,5", "Ukendt navn: k7"},
         {"4k7(2)", "Ukendt navn: k7"},
         {"2e3k7", "Ukendt navn: k7"},
-        // The expression language's own messages pass through.
-        {"", "uventet slut"},
-        {"   ", "uventet slut"},
-        {"2+", "uventet slut"},
-        {"(2+3", "forventede ) i (2+3"},
-        {"1,2,3", "rest i 1.2.3"},
-        {"2 3", "rest i 2 3"},
-        {".", "parse: ."},
+        // What the parser finds wrong, said about the line as typed: its commas, its signs.
+        {"", "Skriv et regnestykke."},
+        {"   ", "Skriv et regnestykke."},
+        {"2+", "„2+“ er ikke skrevet færdigt – der mangler noget til sidst."},
+        {"(2,5+3", "Der mangler en slutparentes „)“ i „(2,5+3“."},
+        {"2,5,3", "Et tal kan kun have ét komma: „2,5,3“ kan ikke læses."},
+        {"1.2.3", "Et tal kan kun have ét punktum: „1.2.3“ kan ikke læses."},
+        {"2 3", "Der mangler et regnetegn i „2 3“ – skriv +, −, · eller / mellem delene."},
+        {"2,5 3,5", "Der mangler et regnetegn i „2,5 3,5“ – skriv +, −, · eller / mellem delene."},
         // abs, log and ln get no implicit "*".
-        {"2log(100)", "rest i 2log(100)"},
+        {"2log(100)",
+         "Der mangler et regnetegn i „2log(100)“ – skriv +, −, · eller / mellem delene."},
+        {"2^^3", "Der mangler et tal før „^“ i „2^^3“."},
+        {"2+·3", "Der mangler et tal før „·“ i „2+·3“."},
+        {"2+*3", "Der mangler et tal før „*“ i „2+*3“."},
+        {"2÷÷3", "Der mangler et tal før „÷“ i „2÷÷3“."},
+        {"(2−)", "Der mangler et tal før „)“ i „(2−)“."},
+        {"sin 30", "Der mangler en parentes efter funktionen i „sin 30“ – skriv fx sin(30)."},
+        {".", "Et komma eller punktum skal stå i et tal, fx 0,5 – tjek „.“."},
+        {"2+,", "Et komma eller punktum skal stå i et tal, fx 0,5 – tjek „2+,“."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -179,6 +189,49 @@ TEST(CalcInputEval, Refusals) {
     }
     const Values ans{{"ans", 1}};
     EXPECT_EQ(evalError("ans+b", &ans), "Ukendt navn: b");
+    // A long line is not quoted whole.
+    const std::string longLine = std::string(70, '1') + " 2";
+    EXPECT_EQ(evalError(longLine),
+              "Der mangler et regnetegn i udtrykket – skriv +, −, · eller / mellem delene.");
+}
+
+// The reason a line has no number for an answer: a value too large to hold is no missing answer.
+TEST(CalcInputEval, WhyThereIsNoAnswer) {
+    const char* const tooLarge =
+        "Tallene bliver for store – lommeregneren kan regne med tal op til ca. 1,8·10³⁰⁸.";
+    const char* const byZero = "Der divideres med 0 – det giver intet svar.";
+    struct Case {
+        const char* in;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"10^400", tooLarge},
+        {"1e400", tooLarge},
+        {"10^200·10^200", tooLarge},
+        {"10^400−10^400", tooLarge},
+        {"1/0", byZero},
+        {"0/0", byZero},
+        {"0^−1", byZero},
+        {"2^(1/0)", byZero},
+        {"√(−4)", "Intet reelt svar: der findes ingen kvadratrod af et negativt tal."},
+        {"sin⁻¹(2)", "Intet reelt svar: sin⁻¹ og cos⁻¹ kan kun regnes for tal fra −1 til 1."},
+        {"acos(−1,5)", "Intet reelt svar: sin⁻¹ og cos⁻¹ kan kun regnes for tal fra −1 til 1."},
+        {"log(0)", "Intet reelt svar: log og ln kan kun regnes for tal over 0."},
+        {"ln(−1)", "Intet reelt svar: log og ln kan kun regnes for tal over 0."},
+        {"(−8)^(1/3)", "Intet reelt svar: et negativt tal kan ikke opløftes i en brøk."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_FALSE(std::isfinite(fl::calcEval(c.in, nullptr)));
+        EXPECT_EQ(fl::calcNoAnswerText(c.in, nullptr), c.want);
+    }
+    const Values ans{{"ans", 0}};
+    EXPECT_EQ(fl::calcNoAnswerText("5/ans", &ans), byZero);
+    // The limit is written with the decimal sign the student works with.
+    SettingsGuard guard;
+    fl::settings().decimalComma = false;
+    EXPECT_EQ(fl::calcNoAnswerText("10^400", nullptr),
+              "Tallene bliver for store – lommeregneren kan regne med tal op til ca. 1.8·10³⁰⁸.");
 }
 
 TEST(CalcInputEval, LongAndDeepInput) {
@@ -190,7 +243,7 @@ TEST(CalcInputEval, LongAndDeepInput) {
     EXPECT_EQ(evalError(std::string(100000, '(')), "Udtrykket er for langt");
     // Within the length limit, deep nesting ends in the parser's own refusal.
     std::string deep = std::string(400, '(') + "1" + std::string(400, ')');
-    EXPECT_NE(evalError(deep), "(no error)");
+    EXPECT_EQ(evalError(deep), "Der er for mange parenteser inde i hinanden.");
 }
 
 TEST(CalcInputTypeset, NumbersShowAsTyped) {
@@ -272,6 +325,33 @@ TEST(CalcInputTypeset, Html) {
         EXPECT_EQ(fl::calcInputHtml(c.in), c.want);
     }
     EXPECT_THROW(fl::calcInputHtml("2+"), std::runtime_error);
+}
+
+// A power of a power is drawn with the exponent's own exponent raised again, so the line reads
+// as it is computed: 2^3^2 is 2 to the power 3², not 2 to the power 32.
+TEST(CalcInputTypeset, PowerOfAPowerReadsAsComputed) {
+    SettingsGuard guard;
+    fl::settings().decimalComma = true;
+    fl::resetSheetImages();
+    for (const char* in : {"2^3^2", "10^2^2", "2^1e3", "2^sin⁻¹(1)"}) {
+        SCOPED_TRACE(in);
+        fl::resetSheetImages();
+        EXPECT_EQ(fl::calcInputHtml(in), "<img class=\"math\" src=\"m:0\">");
+    }
+    fl::resetSheetImages();
+    fl::calcInputHtml("2^3^2");
+    const fl::NodePtr tree = fl::sheetImages().formulas.at(0);
+    ASSERT_EQ(tree->kind, fl::Node::Pow);
+    EXPECT_EQ(tree->base->text, "2");
+    ASSERT_EQ(tree->exponent->kind, fl::Node::Pow);
+    EXPECT_EQ(tree->exponent->base->text, "3");
+    EXPECT_EQ(tree->exponent->exponent->text, "2");
+    EXPECT_DOUBLE_EQ(fl::calcEval("2^3^2", nullptr), 512);
+    EXPECT_DOUBLE_EQ(fl::calcEval("10^2^2", nullptr), 10000);
+    // A bracketed power as base keeps its brackets on the line.
+    EXPECT_EQ(fl::calcInputHtml("(2^3)^2"), "(2<sup>3</sup>)<sup>2</sup>");
+    EXPECT_DOUBLE_EQ(fl::calcEval("(2^3)^2", nullptr), 64);
+    fl::resetSheetImages();
 }
 
 TEST(CalcInputTypeset, FractionBecomesRegisteredImage) {

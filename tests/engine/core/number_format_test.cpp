@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
+#include "core/text_util.h"
 #include "settings_guard.h"
 
 namespace {
@@ -301,6 +302,42 @@ TEST(NumberFormat, Superscript) {
     EXPECT_EQ(fl::superscript("-0123456789"), "⁻⁰¹²³⁴⁵⁶⁷⁸⁹");
     EXPECT_EQ(fl::superscript("x+2Ω"), "x+²Ω");
     EXPECT_EQ(fl::superscript(""), "");
+}
+
+// A verdict beside a number judges the number as it is shown, or the number is shown with the
+// digits that make the verdict visible.
+TEST(NumberFormat, ShownNumbersAndDigitsAgainstABound) {
+    SettingsGuard guard;
+    for (const char* rounding : {"p5", "d2"}) {
+        SCOPED_TRACE(rounding);
+        setDisplay(true, rounding);
+        EXPECT_EQ(fl::shownNumber(0.899996), 0.9);
+        EXPECT_EQ(fl::shownNumber(-2.5e-9), -2.5e-9);
+        EXPECT_TRUE(std::isnan(fl::shownNumber(kInf)));
+        struct Case {
+            double x, bound;
+            const char* want;
+        };
+        const Case cases[] = {
+            {2.9999996, 3, "2,9999996"}, {3.000004, 3, "3,000004"},   {3, 3, "3"}, {2.5, 3, "2,5"},
+            {99.9996, 100, "99,9996"},   {0.899996, 0.9, "0,899996"},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(fl::fmtAgainst(c.x, c.bound), c.want) << c.x;
+            // What is shown stands on the same side of the bound as the number itself.
+            // Read back with from_chars: stod would stop at the point in the Danish locale.
+            const std::string plain = fl::replaceAll(fl::fmtAgainst(c.x, c.bound), ",", ".");
+            double shown = 0;
+            std::from_chars(plain.data(), plain.data() + plain.size(), shown);
+            EXPECT_EQ(shown < c.bound, c.x < c.bound) << c.x;
+            EXPECT_EQ(shown > c.bound, c.x > c.bound) << c.x;
+        }
+    }
+    setDisplay(true, "p5");
+    EXPECT_EQ(fl::shownNumber(123456789), 123.46e6);
+    setDisplay(true, "d2");
+    EXPECT_EQ(fl::shownNumber(3.456), 3.46);
+    EXPECT_EQ(fl::shownNumber(123456789), 123e6);
 }
 
 TEST(NumberFormat, PageReference) {

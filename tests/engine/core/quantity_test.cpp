@@ -74,7 +74,7 @@ TEST(QuantityNotation, SymbolHtml) {
 
 TEST(QuantityNotation, SymbolTable) {
     const auto& table = fl::symbolHtmlTable();
-    EXPECT_EQ(table.size(), 130u);
+    EXPECT_EQ(table.size(), 132u);
     // Entries that only repeat the general rules must keep doing so.
     for (const char* key : {"R_l", "l_stik", "P_1", "U_0", "B", "hyp", "Pris"}) {
         SCOPED_TRACE(key);

@@ -223,9 +223,21 @@ TEST_F(TypesetTest, ImageNeededForDivisionsAndRootsAnywhere) {
         const char* in;
         bool want;
     } cases[] = {
-        {"a*(b/c)", true},  {"1+sqrt(2)", true}, {"U/R", true},
-        {"sin(a/b)", true}, {"2**(1/2)", true},  {"a**2+sin(x)", false},
-        {"a*b", false},     {"abs(-x)", false},  {"pi", false},
+        {"a*(b/c)", true},
+        {"1+sqrt(2)", true},
+        {"U/R", true},
+        {"sin(a/b)", true},
+        {"2**(1/2)", true},
+        {"a**2+sin(x)", false},
+        {"a*b", false},
+        {"abs(-x)", false},
+        {"pi", false},
+        // An exponent with a script of its own would lose it inline.
+        {"2**3**2", true},
+        {"x**R_1", true},
+        {"2**asin(x)", true},
+        {"(2**3)**2", false},
+        {"cosphi**2", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

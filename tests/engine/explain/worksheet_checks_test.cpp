@@ -162,6 +162,10 @@ TEST_F(ExplainTest, ControlSectionAcSeries) {
     fl::ExplainInfo info;
     std::string html = fl::controlSection({true, values, none, none, info, noneGiven});
     EXPECT_TRUE(has(html, "Spændingstrekanten")) << html;
+    // I · R_tot holds the coil's own resistance: it is named as the whole ohmic part, and
+    // U_R, which names one resistor, is not used for it.
+    EXPECT_TRUE(has(html, "U<sub>R,tot</sub>")) << html;
+    EXPECT_FALSE(has(html, "U<sub>R</sub>")) << html;
     EXPECT_TRUE(has(html, "Summen af I² · R skal give P")) << html;
     EXPECT_LT(html.find("Spændingstrekanten"), html.find("Summen af I²"));
     EXPECT_EQ(html.find("✗"), std::string::npos) << html;

@@ -1,6 +1,7 @@
 #include "solve/circuit_guide_sheet.h"
 #include "solve/circuit_task_sheet.h"
 
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
@@ -9,6 +10,7 @@
 #include "circuit/circuit_json.h"
 #include "circuit/circuit_keys.h"
 #include "circuit/circuit_picture.h"
+#include "core/expr.h"
 #include "core/json.h"
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
@@ -184,6 +186,126 @@ TEST_F(CircuitSheetTest, GuideSheetRefersToTheLastStepThatFoundAKey) {
     // The searched resistor is found, its value nowhere on the sheet.
     EXPECT_TRUE(has(sheet, "Find " + fl::symHtml("R1") + " – "));
     EXPECT_TRUE(has(sheet, fl::theoryText("Måler", true)));
+}
+
+namespace {
+
+// The numbers written in a piece of sheet HTML, scripts, crumbs and step numbers left out: the
+// plain digits with their decimal comma, read as numbers.
+std::vector<double> numbersOf(std::string html) {
+    for (const auto& [open, close] : {std::pair<std::string, std::string>{"<sub>", "</sub>"},
+                                      {"<sup>", "</sup>"},
+                                      {"<span class=\"crumb\">", "</span>"},
+                                      {"<span class=\"stnum\">", "</span>"},
+                                      {"<b>Hvorfor:</b>", "</p>"},
+                                      {"<b>Det skal du bruge:</b>", "</p>"},
+                                      {"<", ">"}})
+        for (std::size_t p = html.find(open); p != std::string::npos; p = html.find(open, p)) {
+            const std::size_t e = html.find(close, p + open.size());
+            html.replace(p, e == std::string::npos ? html.size() - p : e + close.size() - p, " ");
+        }
+    std::vector<double> out;
+    for (std::size_t i = 0; i < html.size();) {
+        if (!std::isdigit(static_cast<unsigned char>(html[i]))) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < html.size() && (std::isdigit(static_cast<unsigned char>(html[j])) ||
+                                   (html[j] == ',' && j + 1 < html.size() &&
+                                    std::isdigit(static_cast<unsigned char>(html[j + 1])))))
+            ++j;
+        out.push_back(std::stod(fl::replaceAll(html.substr(i, j - i), ",", ".")));
+        i = j;
+    }
+    return out;
+}
+
+void collectNums(const fl::NodePtr& node, std::vector<double>& out) {
+    if (node->kind == fl::Node::Num)
+        out.push_back(std::fabs(node->value));
+    for (const fl::NodePtr& child : fl::childrenOf(node))
+        collectNums(child, out);
+}
+
+} // namespace
+
+// The guide keeps its promise "Her får du ikke tallene regnet ud": its steps are formulas in
+// symbols, with numbers only where the task gave them (and the small whole numbers of the
+// formulas themselves), also for a parallel group worked with complex numbers and for values
+// the program finds by trying.
+TEST_F(CircuitSheetTest, GuideSheetShowsNoWorkedOutNumber) {
+    const auto lossy = [](const char* id, const char* value, const char* own) {
+        auto n = comp("L", id, value);
+        n->ownR = own;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        fl::Circuit circuit;
+        std::map<std::string, std::string> src;
+        std::set<double> typed;
+    };
+    const std::vector<Case> cases = {
+        {"series with a parallel group",
+         circuitOf({comp("R", "n1", "40"), comp("C", "n2", "100u"),
+                    group("P", "n3", {lossy("n4", "0.2", "5"), comp("C", "n5", "22u")})},
+                   "ac"),
+         {{"U", "230"}, {"f", "50"}},
+         {230, 50, 40, 100, 0.2, 5, 22}},
+        {"unknown resistor found by trying",
+         circuitOf({comp("R", "n1", ""),
+                    group("P", "n2", {comp("R", "n3", "60"), comp("L", "n4", "0.2")})},
+                   "ac"),
+         {{"U", "230"}, {"f", "50"}, {"I", "3"}},
+         {230, 50, 60, 0.2, 3}},
+        {"parallel with the current given",
+         circuitOf(
+             {group("P", "n1",
+                    {comp("R", "n2", "10"), lossy("n3", "0.1", "3"), comp("C", "n4", "47u")})},
+             "ac"),
+         {{"I", "5"}, {"f", "50"}},
+         {5, 50, 10, 0.1, 3, 47, 100}}, // 100 V: the helping voltage the method picks
+        {"lossy coil in series",
+         circuitOf({comp("R", "n1", "10"), lossy("n2", "0.1", "4")}, "ac"),
+         {{"U", "230"}, {"f", "50"}},
+         {230, 50, 10, 0.1, 4}},
+        {"direct current, mixed",
+         circuitOf({comp("R", "n1", "10"),
+                    group("P", "n2", {comp("R", "n3", "20"), comp("R", "n4", "30")})}),
+         {{"U", "30"}},
+         {30, 10, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        use(c.circuit, c.src);
+        fl::resetSheetImages();
+        const std::string sheet = fl::circuitGuideSheet();
+        const std::size_t from = sheet.find("<div class=\"steps\">");
+        const std::size_t to = sheet.find("<h3 class=\"sh\">Tjek dit resultat");
+        ASSERT_NE(from, std::string::npos) << sheet;
+        std::string steps = sheet.substr(from, to - from);
+        // The formulas: every equation table and the formula images in them.
+        std::string tables;
+        for (std::size_t p = steps.find("<table class=\"eqs\">"); p != std::string::npos;
+             p = steps.find("<table class=\"eqs\">")) {
+            const std::size_t e = steps.find("</table>", p) + 8;
+            tables += steps.substr(p, e - p);
+            steps.erase(p, e - p);
+        }
+        std::vector<double> shown = numbersOf(tables);
+        for (std::size_t p = tables.find("src=\"m:"); p != std::string::npos;
+             p = tables.find("src=\"m:", p + 1))
+            collectNums(fl::sheetImages().formulas.at(std::stoul(tables.substr(p + 7))), shown);
+        // The formulas' own numbers: 1/z, 2π, √3, and the 0° and 90° of a pure component.
+        const std::set<double> constants = {0, 1, 2, 3, 90};
+        for (double x : shown)
+            EXPECT_TRUE(c.typed.count(x) || constants.count(x)) << x << " in " << tables;
+        // The words around them name the method's own numbers (90°, a page), never a worked-out
+        // value: a number with decimals there is one the task gave.
+        for (double x : numbersOf(steps))
+            EXPECT_TRUE(x == std::floor(x) || c.typed.count(x)) << x << " in " << steps;
+    }
 }
 
 TEST_F(CircuitSheetTest, GuideSheetOfAProblemIsTheMessageAlone) {

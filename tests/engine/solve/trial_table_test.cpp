@@ -96,7 +96,7 @@ TEST_F(TrialTable, TheWholeStepOfOneUnknown) {
         "</th><th>" + v("I") +
         " udregnet</th></tr><tr><td>1</td><td>4 Ω</td><td>1 A</td></tr><tr "
         "class=\"calc\"><td>Resultat</td><td class=\"calc\">16 Ω</td><td "
-        "class=\"calc\">0,5 A</td></tr></table></div><table class=\"eqs\"><tr><td "
+        "class=\"calc\">0,5 A</td></tr></table></div><table class=\"eqs\"><tr class=\"num\"><td "
         "class=\"l\">" +
         v("R1") +
         "</td><td class=\"m\">=</td><td class=\"r\"><b>16 Ω</b></td><td class=\"n\">passer med "

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <complex>
 #include <map>
+#include <numbers>
 #include <random>
 #include <string>
 
@@ -207,8 +208,6 @@ TEST_F(AcSolve, FailuresLeaveOnlyAMessage) {
         Fields fields;
         std::string message;
     };
-    const std::string broken =
-        "Noget passer ikke – tjek værdierne (Z må ikke blive 0). <span class=\"crumb\">";
     const Case cases[] = {
         {"unreadable",
          {{"U", "230"}, {"f", "50"}, {"R", "abc"}},
@@ -219,10 +218,6 @@ TEST_F(AcSolve, FailuresLeaveOnlyAMessage) {
         {"U empty", {{"U", ""}, {"f", "50"}, {"R", "100"}}, "U og f skal udfyldes."},
         {"f absent", {{"U", "230"}, {"R", "100"}}, "U og f skal udfyldes."},
         {"missing before range", {{"U", ""}, {"f", "50"}, {"R", "-10"}}, "U og f skal udfyldes."},
-        {"no impedance", {{"U", "230"}, {"f", "50"}}, broken + "Z er 0</span>"},
-        {"capacitor at 0 Hz",
-         {{"U", "230"}, {"f", "0"}, {"C", "10u"}},
-         broken + "intet reelt svar</span>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,6 +227,150 @@ TEST_F(AcSolve, FailuresLeaveOnlyAMessage) {
         EXPECT_EQ(s.out.html, "");
         EXPECT_TRUE(s.out.values.empty());
     }
+}
+
+// A refusal names the field and says what is wrong with it, and the field is marked: the value
+// the working would divide by, the missing impedance, the number too large (or small) to work.
+TEST_F(AcSolve, MessagesNameTheField) {
+    struct Case {
+        const char* name;
+        Fields fields;
+        std::string message;
+        std::vector<std::string> marked;
+    };
+    const std::string xc = " kan " + fl::varSpan("XC") +
+                           " = 1 / (2 · π · f · C) ikke regnes ud – der skal divideres med 0.";
+    const std::string noZ = " kan ikke regnes ud. ";
+    const std::string big = " bliver tallene i udregningen for store til at regne med. Tjek ";
+    const Case cases[] = {
+        {"capacitor at 0 Hz",
+         {{"U", "230"}, {"f", "0"}, {"R", "10"}, {"C", "10u"}},
+         "Med " + fl::varSpan("f") + " = 0 Hz" + xc + " Skriv frekvensen, normalt 50 Hz.",
+         {"f"}},
+        {"capacitor of 0 F",
+         {{"U", "230"}, {"f", "50"}, {"R", "10"}, {"C", "0"}},
+         "Med " + fl::varSpan("C") + " = 0 F" + xc +
+             " En kondensator har en kapacitet over 0 F – ret C, eller slet den, hvis der ingen "
+             "kondensator er.",
+         {"C"}},
+        {"both",
+         {{"U", "230"}, {"f", "0"}, {"C", "0"}},
+         "Med " + fl::varSpan("C") + " = 0 F og " + fl::varSpan("f") + " = 0 Hz" + xc,
+         {"C", "f"}},
+        {"nothing but U and f",
+         {{"U", "230"}, {"f", "50"}},
+         "Kredsen har ingen impedans: der er hverken modstand, spole eller kondensator, så " +
+             fl::varSpan("Z") + " = 0, og " + fl::varSpan("I") + " = " + fl::varSpan("U") + " / " +
+             fl::varSpan("Z") + noZ + "Udfyld R, L eller C.",
+         {"R"}},
+        {"reactances cancel without R",
+         {{"U", "230"}, {"f", "50"}, {"XL", "40"}, {"XC", "40"}},
+         "Kredsen har ingen impedans: R er 0, og spolens og kondensatorens reaktanser ophæver "
+         "hinanden (X<sub>L</sub> − X<sub>C</sub> = 0), så " +
+             fl::varSpan("Z") + " = 0, og " + fl::varSpan("I") + " = " + fl::varSpan("U") + " / " +
+             fl::varSpan("Z") + noZ + "Giv R en værdi over 0.",
+         {"R"}},
+        {"a coil of 0 Ω only",
+         {{"U", "230"}, {"f", "50"}, {"R", "0"}, {"XL", "0"}},
+         "Kredsen har ingen impedans: R er 0, og " + fl::varSpan("XL") + " er 0",
+         {"R"}},
+        {"U huge",
+         {{"U", "1e300"}, {"f", "50"}, {"R", "9"}, {"XL", "4,359"}},
+         "Med " + fl::varSpan("U") + " = 1·10³⁰⁰ V" + big + fl::varSpan("U") +
+             " – er præfikset og tierpotensen rigtige?",
+         {"U"}},
+        {"C tiny",
+         {{"U", "230"}, {"f", "50"}, {"R", "10"}, {"C", "1e-300"}},
+         "Med " + fl::varSpan("C") + " = 1·10⁻³⁰⁰ F" + big + fl::varSpan("C"),
+         {"C"}},
+        {"L huge",
+         {{"U", "230"}, {"f", "50"}, {"R", "10"}, {"L", "1e300"}},
+         "Med " + fl::varSpan("L") + " = 1·10³⁰⁰ H" + big + fl::varSpan("L"),
+         {"L"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto s = solve(c.fields);
+        EXPECT_FALSE(s.out.ok);
+        EXPECT_TRUE(has(s.out.message, c.message)) << s.out.message;
+        EXPECT_FALSE(has(s.out.message, "Noget passer ikke")) << s.out.message;
+        EXPECT_EQ(s.out.fields, c.marked);
+        EXPECT_EQ(s.out.html, "");
+    }
+}
+
+// A verdict agrees with the number beside it, and the advice fits the load.
+TEST_F(AcSolve, VerdictsAgreeWithTheShownNumbers) {
+    struct Case {
+        const char* name;
+        Fields fields;
+        const char* rounding;
+        const char* shown; // cos φ as the grid shows it
+        const char* verdict;
+    };
+    const char* const accepted = "<span class=\"ok\">cos φ ligger i det accepterede område 0,9–1";
+    const char* const inductive = "<span class=\"bad\">cos φ er under 0,9 – den bør kompenseres";
+    const char* const capacitive =
+        "<span class=\"bad\">cos φ er under 0,9, og kredsen er kapacitiv – kondensatorer gør "
+        "det værre, så den skal kompenseres med en spole";
+    const Case cases[] = {
+        // cos φ = 0,899996: shown as 0,9, so accepted.
+        {"just below, shown 0,9",
+         {{"U", "230"}, {"f", "50"}, {"R", "9"}, {"XL", "4,359"}},
+         "p5",
+         "0,9",
+         accepted},
+        {"just below, two decimals",
+         {{"U", "230"}, {"f", "50"}, {"R", "9"}, {"XL", "4,359"}},
+         "d2",
+         "0,9",
+         accepted},
+        {"visibly below",
+         {{"U", "230"}, {"f", "50"}, {"R", "9"}, {"XL", "4,4"}},
+         "p5",
+         "0,89838",
+         inductive},
+        {"a capacitor alone", {{"U", "230"}, {"f", "50"}, {"C", "50u"}}, "p5", "0", capacitive},
+        {"capacitive series",
+         {{"U", "230"}, {"f", "50"}, {"R", "10"}, {"XC", "40"}},
+         "p5",
+         "0,24254",
+         capacitive},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fl::settings().rounding = c.rounding;
+        const auto s = solve(c.fields, false);
+        ASSERT_TRUE(s.out.ok) << s.out.message;
+        const std::string cell = "<span class=\"val hl\">" + std::string(c.shown) + "</span>";
+        EXPECT_TRUE(has(s.html, fl::varSpan("cosphi") + "</span><br>" + cell)) << s.html;
+        EXPECT_TRUE(has(s.html, c.verdict));
+        EXPECT_FALSE(has(s.html, "kondensatorer gør") && std::string(c.verdict) != capacitive);
+    }
+}
+
+// With a lossy coil the voltage triangle's ohmic side is I · R_total, the coil's resistance
+// included: it gets a name of its own, not the U_R of the resistor alone that the grid shows.
+TEST_F(AcSolve, LossyCoilNamesTheWholeOhmicVoltage) {
+    const auto s =
+        solve({{"U", "400"}, {"f", "60"}, {"R", "10"}, {"L", "20m"}, {"RL", "5"}, {"C", "50u"}});
+    ASSERT_TRUE(s.out.ok) << s.out.message;
+    const double w = 2 * std::numbers::pi * 60;
+    const std::complex<double> z(15, w * 0.02 - 1 / (w * 50e-6));
+    const double i = 400 / std::abs(z);
+    EXPECT_NEAR(gridtest::value(s.html, "UR"), i * 10, 1e-3);
+    const std::string check = s.html.substr(s.html.find("Kontrol – spændingstrekanten"));
+    EXPECT_FALSE(has(check, fl::varSpan("U_R") + "<"));
+    EXPECT_FALSE(has(check, "spændingen over modstanden"));
+    EXPECT_TRUE(has(check, fl::varSpan("U_Rt")));
+    EXPECT_TRUE(has(check, "den ohmske spænding over R og spolens egen modstand tilsammen"));
+    EXPECT_TRUE(has(check, fl::fmtNum(i * 15, 5)));
+    // The figures say the same: R_total and U_R,total on the triangles' ohmic sides.
+    std::string svgs;
+    for (const auto& svg : fl::sheetImages().figures)
+        svgs += svg;
+    EXPECT_TRUE(has(svgs, "R,total")) << svgs.substr(0, 2000);
+    EXPECT_TRUE(has(s.html, "Spændingstrekant (U<sub>R,total</sub> = I · R<sub>total</sub>"));
 }
 
 TEST_F(AcSolve, NegativeValuesAreARangeError) {

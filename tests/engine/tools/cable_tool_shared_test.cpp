@@ -32,9 +32,6 @@ TEST(CableToolShared, Messages) {
               fl::msgBox("Udfyld " + fl::varSpan("U_N") + ", " + fl::varSpan("l") + ".", true));
     EXPECT_EQ(fl::unreadableMessage({"R_l"}),
               fl::msgBox("Jeg kan ikke læse " + fl::varSpan("R_l"), true));
-    EXPECT_EQ(fl::workingErrorMessage(std::runtime_error("a<b")),
-              fl::msgBox("Noget passer ikke – tjek værdierne. <span class=\"crumb\">a&lt;b</span>",
-                         true));
 }
 
 TEST(CableToolShared, TextOrDefault) {

@@ -80,7 +80,9 @@ TEST_F(DropSolve, SinglePhaseFailsOnlyLightingOnPublicSupply) {
 TEST_F(DropSolve, LimitCellTolerance) {
     EXPECT_EQ(fl::dropLimitCell(3, 3), "<td>3 % " + okMark + "</td>");
     EXPECT_EQ(fl::dropLimitCell(3 + 5e-10, 3), "<td>3 % " + okMark + "</td>");
-    EXPECT_EQ(fl::dropLimitCell(3 + 2e-9, 3), "<td>3 % " + badMark + "</td>");
+    // Judged as the drop is shown: 3,000004 % reads "3 %", inside a 3 % limit.
+    EXPECT_EQ(fl::dropLimitCell(3.000004, 3), "<td>3 % " + okMark + "</td>");
+    EXPECT_EQ(fl::dropLimitCell(3.0001, 3), "<td>3 % " + badMark + "</td>");
     // 1 A over 1 km of 1.5 Ω/km, out and back, at 100 V: exactly 3 %.
     const auto out = fl::dropSolve(
         {{"U_F", "100"}, {"I_B", "1"}, {"l", "1000"}, {"R_l", "1.5"}, {"X_l", "0"}}, false);

@@ -92,29 +92,65 @@ TEST(EnergiSolve, FailuresGiveOneBadBox) {
          {"60", "8", "1000", "-52"},
          "Ret tallene i sammenligningen."},
         {"negative power before", "2", {good}, {"-60", "8", "1000", ""}, "sammenligningen"},
+        // Too large numbers: the row, the total or the comparison named, not a vague "check".
         {"product not finite",
          "2",
-         {{"Ovn", "1e300", "24", "1e300"}},
+         {good, {"Ovn", "1e300", "24", "1e300"}},
          noSaving,
-         "Noget passer ikke – tjek værdierne. <span class=\"crumb\">tallene er for store til at "
-         "regne med</span>"},
+         "Med tallene for „Ovn“ bliver energien og prisen for store til at regne med."},
         {"total not finite",
          "1000",
          {{"A", "1e308", "1", "1"}, {"B", "1e308", "1", "1"}},
          noSaving,
-         "Noget passer ikke – tjek værdierne."},
+         "Energien og prisen i alt bliver for store til at regne med."},
         {"saving not finite",
          "2",
          {good},
          {"1e308", "0", "1e308", ""},
-         "Noget passer ikke – tjek værdierne."},
+         "Med tallene i sammenligningen bliver besparelsen for stor til at regne med."},
     };
     for (const auto& c : cases) {
         const auto out = solve(c.price, c.rows, c.saving);
         EXPECT_FALSE(out.ok) << c.name;
         EXPECT_TRUE(has(out.message, c.want)) << c.name << "\n" << out.message;
         EXPECT_TRUE(has(out.message, "bad")) << c.name;
+        EXPECT_FALSE(has(out.message, "Noget passer ikke")) << c.name;
     }
+    const auto big = solve("2", {good, {"Ovn", "1e300", "24", "1e300"}});
+    EXPECT_EQ(big.fields, (std::vector<std::string>{"P:1", "h:1", "d:1"}));
+}
+
+// A row that cannot be counted is named with why, its cells marked, and the total says how
+// many appliances it covers, so it is never read as the total of all.
+TEST(EnergiSolve, RowsLeftOutAreNamed) {
+    const std::vector<ApplianceRow> rows = {
+        {"Køleskab", "100", "24", "365"}, {"Mikroovn", "abc", "0,5", "365"},
+        {"", "1,2,3", "", "365"},         {"Elradiator", "1000", "6", "120"},
+        {"Lampe", "1e400", "5", ""},      {"", "", "", "365"}}; // as the add button leaves it
+    const auto out = solve("2,5", rows);
+    ASSERT_TRUE(out.ok) << out.message;
+    const double energy = 0.1 * 24 * 365 + 1 * 6 * 120;
+    EXPECT_TRUE(has(out.html, fl::msgBox("Ikke talt med i alt:<br>„Mikroovn“: effekten „abc“ kan "
+                                         "ikke læses.<br>Apparat nr. 3: effekten „1,2,3“ kan ikke "
+                                         "læses, timer pr. dag mangler.<br>„Lampe“: effekten "
+                                         "„1e400“ er for stort et tal, antal dage mangler.",
+                                         true)))
+        << out.html;
+    EXPECT_TRUE(has(out.html, "<span class=\"crumb\">i alt for " + fl::fmtValUnit(energy, "kWh") +
+                                  " – 2 af 5 apparater</span>"));
+    EXPECT_TRUE(has(out.html, "<b>I alt (2 af 5 apparater)</b>"));
+    EXPECT_EQ(out.fields, (std::vector<std::string>{"P:1", "P:2", "h:2", "P:4", "d:4"}));
+    // Every row counted: the total says so, and nothing is named.
+    const auto all = solve("2,5", {rows[0], rows[3], rows[5]});
+    ASSERT_TRUE(all.ok);
+    EXPECT_TRUE(has(all.html, " – 2 apparater</span>"));
+    EXPECT_FALSE(has(all.html, "Ikke talt med"));
+    EXPECT_TRUE(all.fields.empty());
+    // Nothing countable: the rows are named in the refusal too.
+    const auto none = solve("2,5", {rows[1]});
+    EXPECT_FALSE(none.ok);
+    EXPECT_TRUE(has(none.message, "Udfyld mindst ét apparat med effekt, timer og dage.<br>"
+                                  "„Mikroovn“: effekten „abc“ kan ikke læses."));
 }
 
 TEST(EnergiSolve, OneApplianceWorkedOut) {
@@ -122,7 +158,7 @@ TEST(EnergiSolve, OneApplianceWorkedOut) {
     const auto out = solve("2", {{"Ovn", "1000", "2", "30"}});
     ASSERT_TRUE(out.ok) << out.message;
     EXPECT_TRUE(has(out.html, "<span class=\"big\">120 kr</span> <span class=\"crumb\">i alt for "
-                              "60 kWh</span>"));
+                              "60 kWh – 1 apparat</span>"));
     EXPECT_TRUE(has(out.html, "id=\"ensheet\""));
     EXPECT_TRUE(has(out.html, "Energiforbrug og pris"));
     EXPECT_TRUE(has(out.html, "<div class=\"tbl\"><table><tr><th>Apparat</th><th>Effekt</th>"
@@ -153,7 +189,9 @@ TEST(EnergiSolve, NamesEscapedAndOnlyFirstAcceptedRowExplained) {
     EXPECT_TRUE(has(out.html, "<tr><td>R&amp;D &lt;x></td>"));
     EXPECT_TRUE(has(out.html, "Eksempel – R&amp;D &lt;x>: energi"));
     EXPECT_FALSE(has(out.html, "<x>"));
-    EXPECT_FALSE(has(out.html, "Skipped"));
+    // The row left out is named, never counted.
+    EXPECT_TRUE(has(out.html, "„Skipped“: effekten mangler."));
+    EXPECT_FALSE(has(out.html, "<td>Skipped</td>"));
     EXPECT_EQ(count(out.html, "Eksempel – "), 1u);
     EXPECT_TRUE(has(out.html, "<tr><td>–</td><td>50 W</td>"));
     EXPECT_TRUE(has(out.html, "Fordeling af prisen"));

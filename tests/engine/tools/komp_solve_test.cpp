@@ -142,16 +142,15 @@ TEST_F(KompSolve, MessagesInOrder) {
         {{{"U", "230"}, {"f", "x"}, {"P", "1"}, {"cosphi1", "0,8"}, {"cosphi2", "0,95"}},
          "Jeg kan ikke læse " + fl::varSpan("f")},
         {{{"U", "230"}, {"f", "50"}, {"P", "1"}, {"cosphi1", "0"}, {"cosphi2", "0,95"}},
-         "cos φ skal ligge mellem 0 og 1."},
+         fl::varSpan("cosphi1") + " skal ligge mellem 0 og 1."},
         {{{"U", "230"}, {"f", "50"}, {"P", "1"}, {"cosphi1", "1"}, {"cosphi2", "1,1"}},
-         "cos φ skal ligge mellem 0 og 1."},
+         fl::varSpan("cosphi2") + " skal ligge mellem 0 og 1."},
         {{{"U", "230"}, {"f", "50"}, {"P", "1"}, {"cosphi1", "1"}, {"cosphi2", "1"}},
          "Den ønskede cos φ skal være større end den nuværende – ellers er der intet at "
          "kompensere."},
         {{{"U", "230"}, {"f", "50"}, {"P", "1"}, {"cosphi1", "0,9"}, {"cosphi2", "0,9"}},
          "Den ønskede cos φ skal være større end den nuværende"},
-        {{{"U", "230"}, {"f", "0"}, {"P", "1000"}, {"cosphi1", "0,8"}, {"cosphi2", "0,95"}},
-         "Noget passer ikke – tjek værdierne. <span class=\"crumb\">intet reelt svar</span>"},
+
         {{{"U", "230"}, {"f", "-50"}, {"P", "1000"}, {"cosphi1", "0,8"}, {"cosphi2", "0,95"}},
          "Negative værdier giver ingen mening her: " + fl::varSpan("f")},
         {{{"U", "230"}, {"f", "50"}, {"P", "-1000"}, {"cosphi1", "0,8"}, {"cosphi2", "0,95"}},
@@ -160,7 +159,7 @@ TEST_F(KompSolve, MessagesInOrder) {
          "Negative værdier giver ingen mening her: " + fl::varSpan("U") + ", " + fl::varSpan("I")},
         // The cos φ checks come before the sign check.
         {{{"U", "230"}, {"f", "-50"}, {"P", "1000"}, {"cosphi1", "0,8"}, {"cosphi2", "2"}},
-         "cos φ skal ligge mellem 0 og 1."},
+         fl::varSpan("cosphi2") + " skal ligge mellem 0 og 1."},
     };
     for (const auto& c : cases) {
         fl::ToolOut out;
@@ -175,6 +174,70 @@ TEST_F(KompSolve, MessagesInOrder) {
     fl::ToolOut out;
     fl::kompSolve(out, {{"U", "230"}, {"f", "50"}, {"cosphi1", "0,8"}, {"cosphi2", "0,95"}}, "1");
     EXPECT_TRUE(has(out.message, ">Udfyld P eller I.<"));
+}
+
+// Every refused value is named by its field, said what is wrong with it, and marked: a zero
+// that the working would divide by, a number so large (or small) that the working overflows.
+TEST_F(KompSolve, MessagesNameTheField) {
+    struct Case {
+        const char* name;
+        Fields fields;
+        std::string message;
+        std::vector<std::string> marked;
+    };
+    const auto with = [](std::initializer_list<std::pair<const char*, const char*>> changes) {
+        Fields f = example();
+        for (const auto& [key, text] : changes)
+            f[key] = text;
+        return f;
+    };
+    const std::string big = " bliver tallene i udregningen for store til at regne med. Tjek ";
+    const Case cases[] = {
+        {"U 0", with({{"U", "0"}}), fl::varSpan("U") + " skal være større end 0 V.", {"U"}},
+        {"f 0", with({{"f", "0"}}), fl::varSpan("f") + " skal være større end 0 Hz.", {"f"}},
+        {"P 0", with({{"P", "0"}}), fl::varSpan("P") + " skal være større end 0 W.", {"P"}},
+        {"I 0 instead of P",
+         with({{"P", ""}, {"I", "0"}}),
+         fl::varSpan("I") + " skal være større end 0 A.",
+         {"I"}},
+        {"U and f 0",
+         with({{"U", "0"}, {"f", "0"}}),
+         fl::varSpan("U") + ", " + fl::varSpan("f") + " skal være større end 0.",
+         {"U", "f"}},
+        {"U huge",
+         with({{"U", "1e300"}}),
+         "Med " + fl::varSpan("U") + " = 1·10³⁰⁰ V" + big + fl::varSpan("U"),
+         {"U"}},
+        {"U tiny",
+         with({{"U", "1e-300"}}),
+         "Med " + fl::varSpan("U") +
+             " = 1·10⁻³⁰⁰ V bliver tallene i udregningen så små, at de ender som 0. Tjek " +
+             fl::varSpan("U"),
+         {"U"}},
+        // A huge P makes the capacitor's reactance so small that it reads as 0.
+        {"P huge",
+         with({{"P", "1e300"}}),
+         "Med " + fl::varSpan("P") + " = 1·10³⁰⁰ W bliver tallene i udregningen",
+         {"P"}},
+        {"cos φ₁ above 1",
+         with({{"cosphi1", "1,5"}}),
+         fl::varSpan("cosphi1") + " skal ligge mellem 0 og 1.",
+         {"cosphi1"}},
+        {"wanted below present",
+         with({{"cosphi2", "0,7"}}),
+         "Den ønskede cos φ skal være større end den nuværende",
+         {"cosphi2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fl::ToolOut out;
+        fl::kompSolve(out, c.fields, "1");
+        EXPECT_FALSE(out.ok);
+        EXPECT_TRUE(has(out.message, c.message)) << out.message;
+        EXPECT_FALSE(has(out.message, "Noget passer ikke")) << out.message;
+        EXPECT_EQ(out.fields, c.marked);
+        EXPECT_TRUE(out.html.empty());
+    }
 }
 
 // Independent route: the hand formula for C, star = 3 × delta, and the final cos φ as the

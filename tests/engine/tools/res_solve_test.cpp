@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/quantity.h"
 #include "core/sheet_blocks.h"
 #include "core/sheet_images.h"
 #include "figures/svg_check.h"
@@ -200,10 +201,13 @@ TEST_F(ResSolve, OverflowIsAMessageNotAThrow) {
     fl::ToolOut out;
     EXPECT_NO_THROW(fl::resSolve(out, "1e308 1e308", "", true));
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.message, fl::msgBox("Noget passer ikke – tjek værdierne. <span "
-                                      "class=\"crumb\">tallene er for store til at regne "
-                                      "med</span>",
-                                      true));
+    // The value to suspect is named, as the working numbers it.
+    EXPECT_EQ(out.message,
+              fl::msgBox("Med " + fl::varSpan("R1") +
+                             " = 100·10³⁰⁶ Ω bliver tallene i udregningen for store til at regne "
+                             "med. Tjek " +
+                             fl::varSpan("R1") + " – er præfikset og tierpotensen rigtige?",
+                         true));
     EXPECT_TRUE(out.html.empty());
     EXPECT_TRUE(out.values.empty());
 }

@@ -113,7 +113,10 @@ TEST_F(TriSolve, RefusedInputs) {
          "Hypotenusen " + c + " skal være længere end kateten " + b + longest,
          {"b", "c"}},
         // Sizes beyond what a number holds, or so small beside the others that they vanish.
-        {{{"a", "1e200"}, {"b", "1e200"}}, fl::tooLargeAnswerText, {}},
+        {{{"a", "1e200"}, {"b", "1e200"}},
+         "Med " + a + " = 100·10¹⁹⁸ bliver tallene i udregningen for store til at regne med. " +
+             "Tjek " + a + " – er præfikset og tierpotensen rigtige?",
+         {"a"}},
         {{{"a", "1e-14"}, {"b", "1"}}, tiny, {}},
         {{{"c", "1"}, {"A", "1e-320"}}, tiny, {}},
         {{{"a", "tre"}, {"b", "4"}}, "Jeg kan ikke læse " + a, {"a"}},

@@ -165,8 +165,15 @@ TEST_F(VecSolve, Messages) {
              " kan ikke være negativ. Skriv en positiv længde, og læg 180° til vinklen, hvis "
              "vektoren skal pege den modsatte vej.",
          {"v1"}},
-        {{{"1e200", "0"}}, fl::tooLargeAnswerText, {}},
-        {{{"1e200", "45"}, {"1e200", "10"}}, fl::tooLargeAnswerText, {}},
+        // Squares too large to hold: the longest vector is named and marked.
+        {{{"1e200", "0"}},
+         "Med " + v1 + " = 100·10¹⁹⁸ bliver tallene i udregningen for store til at regne med. " +
+             "Tjek " + v1 + " – er præfikset og tierpotensen rigtige?",
+         {"v1"}},
+        {{{"3", "45"}, {"1e200", "10"}},
+         "Med " + v2 + " = 100·10¹⁹⁸ bliver tallene i udregningen for store til at regne med. " +
+             "Tjek " + v2 + " – er præfikset og tierpotensen rigtige?",
+         {"v2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

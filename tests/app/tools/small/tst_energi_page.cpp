@@ -143,6 +143,16 @@ private slots:
         QVERIFY(page->notes()->isHidden());
         QVERIFY(!result(page).empty());
         QVERIFY(markedCells().isEmpty());
+
+        // A power that cannot be read leaves its row out of the totals: the sheet says which
+        // and why, the total how many rows it covers, and the cell is marked.
+        cell(page, 1, 1)->setText(QStringLiteral("abc"));
+        smalltest::click(page, "Beregn");
+        QVERIFY(page->notes()->isHidden());
+        QVERIFY2(fl::contains(result(page), "„LED-pære“: effekten „abc“ kan ikke læses."),
+                 result(page).c_str());
+        QVERIFY(fl::contains(result(page), "i alt for 1596 kWh – 2 af 3 apparater"));
+        QCOMPARE(markedCells(), QStringList{QStringLiteral("1,1")});
     }
 
     void rowsComeAndGo() {

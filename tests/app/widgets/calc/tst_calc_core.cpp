@@ -124,9 +124,12 @@ private slots:
             const char* message;
         };
         const Case cases[] = {
-            {"sqrt(-1)", "Intet reelt svar"},
-            {"1/0", "Intet reelt svar"},
-            {"2$3", "Ukendt tegn"},
+            {"sqrt(-1)", "Intet reelt svar: der findes ingen kvadratrod af et negativt tal."},
+            {"1/0", "Der divideres med 0 – det giver intet svar."},
+            {"10^400",
+             "Tallene bliver for store – lommeregneren kan regne med tal op til ca. 1,8·10³⁰⁸."},
+            {"2$3", "Ukendt tegn: „$“"},
+            {"2,5,3", "Et tal kan kun have ét komma: „2,5,3“ kan ikke læses."},
         };
         for (const Case& c : cases) {
             const auto got = app::evaluateCalcLine(c.text);
@@ -170,11 +173,10 @@ private slots:
         QCOMPARE(q(app::calcHistoryHtml({}, true)),
                  QStringLiteral("<table width=\"100%\"></table>"));
         const std::vector<app::CalcEntry> history{{"2+3", 5}, {"2$", 1.5}};
-        const std::string row0 = "<tr><td style=\"text-align:left\"><span class=\"eq\" "
-                                 "style=\"font-size:12pt\">" +
+        const std::string row0 = "<tr><td style=\"text-align:left\"><span class=\"eqhist\">" +
                                  fl::calcInputHtml("2+3") + "</span></td><td class=\"hl\">= 5";
-        const std::string row1 = "<tr><td style=\"text-align:left\"><span class=\"eq\" "
-                                 "style=\"font-size:12pt\">2$</span></td><td class=\"hl\">= 1,5";
+        const std::string row1 = "<tr><td style=\"text-align:left\"><span "
+                                 "class=\"eqhist\">2$</span></td><td class=\"hl\">= 1,5";
         QCOMPARE(q(app::calcHistoryHtml(history, false)),
                  q("<table width=\"100%\">" + row0 + "</td></tr>" + row1 + "</td></tr></table>"));
         QCOMPARE(q(app::calcHistoryHtml(history, true)),

@@ -3,13 +3,17 @@
 #include <stdexcept>
 
 #include <QDir>
+#include <QGlyphRun>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRawFont>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "core/palette.h"
@@ -200,6 +204,103 @@ private slots:
         QCOMPARE(seen.size(), 2);
     }
 
+    // Nothing above the keys comes and goes with the typing: a key aimed at stays under the
+    // pointer while the live line appears, grows with a fraction and goes again.
+    void keysStayWhileTyping() {
+        for (bool full : {true, false}) {
+            QWidget window;
+            auto* column = new QVBoxLayout(&window);
+            auto* panel = new app::CalcPanel(full, &window);
+            column->addWidget(panel);
+            column->addStretch();
+            window.resize(700, 900);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QPushButton* key = keyOf(*panel, "sin");
+            // Polished and laid out: the style sheet sets the labels' sizes on the first show,
+            // and a taller card is laid out again once the window has grown it.
+            const auto place = [&] {
+                for (int round = 0; round < 3; ++round) {
+                    QCoreApplication::processEvents();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                }
+                return key->mapTo(&window, QPoint(0, 0));
+            };
+            place();
+            const QPoint start = place();
+            auto* live = viewOf(*panel, "calcLive");
+            QTest::keyClicks(inputOf(*panel), QStringLiteral("2"));
+            place();
+            QVERIFY(live->height() > 0);
+            QCOMPARE(place(), start);
+            const int oneLine = live->height();
+            QTest::keyClicks(inputOf(*panel), QStringLiteral("30/47"));
+            QVERIFY(live->height() > oneLine); // the fraction is taller
+            QCOMPARE(place(), start);
+            QTest::keyClick(inputOf(*panel), Qt::Key_Return);
+            place();
+            QCOMPARE(live->height(), 0);
+            QCOMPARE(place(), start);
+        }
+    }
+
+    // Qt draws a superscript smaller than the text it belongs to only when both carry the same
+    // size: every exponent, in the live line and the history, at every text size, is drawn with
+    // a smaller font than the text before it.
+    void exponentsAreSmallerThanTheirBase_data() {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("130 %") << 1.3;
+    }
+
+    void exponentsAreSmallerThanTheirBase() {
+        QFETCH(double, scale);
+        app::setTextScale(scale);
+        app::CalcPanel panel(true, nullptr);
+        panel.resize(700, 900);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        // The superscripts drawn, and those not smaller than the text before them.
+        const auto check = [](app::SheetView* view) {
+            int scripts = 0;
+            QStringList large;
+            for (QTextBlock block = view->document()->begin(); block.isValid();
+                 block = block.next()) {
+                QTextLayout* layout = block.layout();
+                double base = 0;
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextFragment f = it.fragment();
+                    if (f.charFormat().isImageFormat())
+                        continue;
+                    const auto runs =
+                        layout->glyphRuns(f.position() - block.position(), f.length());
+                    if (runs.isEmpty())
+                        continue;
+                    const double pixels = runs.front().rawFont().pixelSize();
+                    if (f.charFormat().verticalAlignment() != QTextCharFormat::AlignSuperScript) {
+                        base = pixels;
+                        continue;
+                    }
+                    ++scripts;
+                    if (!(pixels < base))
+                        large << QStringLiteral("%1: %2 px after %3 px")
+                                     .arg(f.text())
+                                     .arg(pixels)
+                                     .arg(base);
+                }
+            }
+            return std::pair{scripts, large};
+        };
+        inputOf(panel)->setText(QStringLiteral("2^10+sin⁻¹(0,5)"));
+        const auto live = check(viewOf(panel, "calcLive"));
+        QCOMPARE(live.first, 2);
+        QVERIFY2(live.second.isEmpty(), qPrintable(live.second.join("; ")));
+        QTest::keyClick(inputOf(panel), Qt::Key_Return);
+        const auto history = check(viewOf(panel, "calcHistory"));
+        QCOMPARE(history.first, 2);
+        QVERIFY2(history.second.isEmpty(), qPrintable(history.second.join("; ")));
+    }
+
     void ansIsSharedBetweenPanels() {
         app::CalcPanel first(true, nullptr);
         app::CalcPanel second(false, nullptr);
@@ -216,7 +317,8 @@ private slots:
         QSignalSpy results(&panel, &app::CalcPanel::result);
         enter(panel, QStringLiteral("1/0"));
         QVERIFY(!statusOf(panel)->isHidden());
-        QCOMPARE(statusOf(panel)->text(), QStringLiteral("Intet reelt svar"));
+        QCOMPARE(statusOf(panel)->text(),
+                 QStringLiteral("Der divideres med 0 – det giver intet svar."));
         QCOMPARE(statusOf(panel)->palette().color(QPalette::WindowText),
                  app::toColor(fl::palette().bad));
         QCOMPARE(inputOf(panel)->text(), QStringLiteral("1/0"));
