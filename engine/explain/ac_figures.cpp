@@ -16,11 +16,14 @@ std::string acFigures(const AcFigureValues& v, const AcFiguresOpts& opts) {
         return "";
     const double i = v.current;
     std::string html = "<div class=\"figs\">" + opts.leadHtml;
+    // The reactive side says which way it points.
+    const std::string reactiveVoltage = svgSubSup("U<sub>X</sub>") + " = " +
+                                        fmtValUnit(i * x, "V") +
+                                        (s > 0 ? " (induktiv)" : " (kapacitiv)");
     if (!opts.noVoltageTriangle)
         html += triangleFigure(
             {svgEqLabel("U_R", i * v.resistance, "V"), i * v.resistance, ""},
-            {svgSubSup("U<sub>X</sub>") + " = " + fmtValUnit(i * x, "V"), s * i * x, ""},
-            {svgEqLabel("U", v.voltage, "V"), v.voltage, ""},
+            {reactiveVoltage, s * i * x, ""}, {svgEqLabel("U", v.voltage, "V"), v.voltage, ""},
             opts.equivalent ? "Spændingstrekant (U<sub>R</sub> = I · R, U<sub>X</sub> = I · X med "
                               "kredsens ækvivalente R og X)"
                             : "Spændingstrekant (U<sub>R</sub> = I · R, U<sub>X</sub> = I · X)",
@@ -29,7 +32,7 @@ std::string acFigures(const AcFigureValues& v, const AcFiguresOpts& opts) {
         v.resistance, v.reactance, v.impedance,
         opts.resistanceTitle.empty() ? "Modstandstrekant" : opts.resistanceTitle, opts.equivalent);
     html += triangleFigure({svgEqLabel("P", v.activePower, "W"), v.activePower, "hl"},
-                           {svgEqLabel("Q", v.reactivePower, "VAr"), s * v.reactivePower, "hl"},
+                           {reactivePowerLabel(v.reactivePower, s < 0), s * v.reactivePower, "hl"},
                            {svgEqLabel("S", v.apparentPower, "VA"), v.apparentPower, "hl"},
                            "Effekttrekant", "mut");
     html += "</div>";
@@ -48,10 +51,11 @@ std::string resistanceTriangle(double r, double x, double z, const std::string& 
                                bool equivalent) {
     const double size = std::fabs(x);
     // Only a series chain's reactance is X_L − X_C; parallel parts make an equivalent X.
-    const std::string side = equivalent ? svgEqLabel("X", size, "Ω")
-                                        : svgSubSup(x >= 0 ? "X<sub>L</sub> − X<sub>C</sub>"
-                                                           : "X<sub>C</sub> − X<sub>L</sub>") +
-                                              " = " + fmtValUnit(size, "Ω");
+    const std::string side =
+        equivalent ? svgEqLabel("X", size, "Ω") + (x >= 0 ? " (induktiv)" : " (kapacitiv)")
+                   : svgSubSup(x >= 0 ? "X<sub>L</sub> − X<sub>C</sub>"
+                                      : "X<sub>C</sub> − X<sub>L</sub>") +
+                         " = " + fmtValUnit(size, "Ω");
     const std::string caption =
         equivalent ? title + " – " + (x >= 0 ? "induktiv" : "kapacitiv") : title;
     return triangleFigure({svgEqLabel("R", r, "Ω"), r, ""}, {side, x >= 0 ? size : -size, ""},
