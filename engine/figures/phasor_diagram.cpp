@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <tuple>
 #include <utility>
@@ -147,6 +148,7 @@ struct Scene {
     std::vector<std::pair<Pt, Pt>> arrows; // arrows others must not lie on, tail to tip
     std::vector<std::pair<Pt, Pt>> drawn;  // every arrow as drawn
     std::vector<TextBox> avoid;            // tick labels an arrow moved aside keeps clear of
+    std::vector<std::vector<Pt>> marks;    // arcs and dashed lines, as pixel polylines
     Pt o;                                  // the origin
 };
 
@@ -235,8 +237,8 @@ bool arrowOver(Pt a, Pt b, const TextBox& box) {
     return crossesBox(a, b, box, 2) || crossesBox(h, b, box, 0.45 * head + 1);
 }
 
-// Writes the tick labels that no arrow runs through, so they stay readable; a left-out label
-// gives the unit to the next one in.
+// Writes the tick labels that no arrow or mark runs through, so they stay readable; a left-out
+// label gives the unit to the next one in.
 void writeTicks(Scene& sc, std::vector<Tick>& ticks) {
     const std::string& unit = sc.opts.unit;
     for (bool changed = true; changed;) {
@@ -245,12 +247,16 @@ void writeTicks(Scene& sc, std::vector<Tick>& ticks) {
             if (!t.shown)
                 continue;
             const TextBox box = tickBox(ticks, t, unit);
+            bool under = false;
             for (const auto& [a, b] : sc.drawn)
-                if (arrowOver(a, b, box)) {
-                    t.shown = false;
-                    changed = true;
-                    break;
-                }
+                under = under || arrowOver(a, b, box);
+            for (const auto& mark : sc.marks)
+                for (std::size_t k = 0; !under && k + 1 < mark.size(); ++k)
+                    under = crossesBox(mark[k], mark[k + 1], box, 1.5);
+            if (under) {
+                t.shown = false;
+                changed = true;
+            }
         }
     }
     for (const Tick& t : ticks) {
@@ -390,7 +396,7 @@ void besidePhasor(std::vector<LabelCandidate>& cands, Pt s, Pt e, Pt n) {
             }
 }
 
-void drawComponents(Scene& sc, std::vector<Tick>& ticks) {
+void drawComponents(Scene& sc) {
     Fig& fig = sc.fig;
     const PhasorOpts& opts = sc.opts;
     const Pt v = sc.l.phasors.front();
@@ -408,7 +414,14 @@ void drawComponents(Scene& sc, std::vector<Tick>& ticks) {
         fig.rightAngleMark(foot, o, v);
     if (len(v) > 1e-9)
         drawArrow(sc, o, v, "res", middleOf(sc));
-    writeTicks(sc, ticks);
+}
+
+void placeComponentLabels(Scene& sc) {
+    Fig& fig = sc.fig;
+    const PhasorOpts& opts = sc.opts;
+    const Pt v = sc.l.phasors.front();
+    const Pt o{0, 0}, foot{v.x, 0};
+    const bool hasX = std::abs(v.x) > 1e-9, hasY = std::abs(v.y) > 1e-9;
     // A component's inside point is the vector's tip; a vector along an axis lies on its only
     // component, so there the two labels go to opposite sides of the line, and a label beside
     // an axis keeps clear of its tick labels (below the x axis, left of the y axis).
@@ -542,39 +555,58 @@ void placeResultLabel(Scene& sc) {
     place(sc, opts.resultLabel, opts.resultCls, cands, 6, middle(sc.fig, {0, 0}, l.r));
 }
 
-void drawAngleMark(Scene& sc, const PhasorAngleMark& mark) {
+// An arc drawn now, its points kept as samples and as a mark tick labels keep clear of.
+void drawArc(Scene& sc, Pt centre, double from, double to, double radius) {
+    sc.fig.angleArc(centre, from, to, "", "angt", radius);
+    const Pt c = sc.fig.map(centre);
+    std::vector<Pt> points;
+    arcSamples(points, c, radius, from, to);
+    sc.samples.insert(sc.samples.end(), points.begin(), points.end());
+    sc.marks.push_back(std::move(points));
+}
+
+// Labels go on once every line and arc is drawn, so that none is drawn across a label.
+using PlaceLater = std::function<void()>;
+
+void placeMarkLabel(Scene& sc, Pt a, const std::string& label);
+
+PlaceLater drawAngleMark(Scene& sc, const PhasorAngleMark& mark) {
     Fig& fig = sc.fig;
-    std::vector<Pt>& samples = sc.samples;
     const Layout& l = sc.l;
     if (mark.index < 0 || std::size_t(mark.index) >= l.phasors.size())
-        return;
+        return {};
     const Pt p = l.phasors[std::size_t(mark.index)];
     const double ref = l.refAngle;
     if (!(len(p) > 1e-12) || std::abs(std::remainder(angleOf(p) - ref, 360)) < 1)
-        return;
+        return {};
     const Pt t = l.tips[std::size_t(mark.index)];
     const Pt tp = fig.map(t);
     const double pl = len(p) * fig.scale;
     if (!std::isfinite(tp.x) || !std::isfinite(tp.y) || !std::isfinite(pl))
-        return;
+        return {};
 
     const Pt refEnd = add(t, polar(std::clamp(0.5 * pl, 50.0, 110.0) / fig.scale, ref));
     fig.line(t, refEnd, "dash");
-    lineSamples(samples, tp, fig.map(refEnd));
+    lineSamples(sc.samples, tp, fig.map(refEnd));
+    sc.marks.push_back({tp, fig.map(refEnd)});
 
     double lo = std::min(angleOf(p), ref), hi = std::max(angleOf(p), ref);
     if (hi - lo > 180)
         std::tie(lo, hi) = std::pair{hi, lo + 360};
     const double r = std::min(0.35 * pl, 40.0);
-    fig.angleArc(t, lo, hi, "", "angt", r);
-    arcSamples(samples, tp, r, lo, hi);
+    drawArc(sc, t, lo, hi, r);
     const Pt a = circlePoint(tp, r, (lo + hi) / 2);
+    return [&sc, a, label = mark.label] { placeMarkLabel(sc, a, label); };
+}
 
+void placeMarkLabel(Scene& sc, Pt a, const std::string& label) {
+    Fig& fig = sc.fig;
+    std::vector<Pt>& samples = sc.samples;
     std::vector<std::string> lines;
-    if (const auto nl = mark.label.find('\n'); nl != std::string::npos)
-        lines = {mark.label.substr(0, nl), mark.label.substr(nl + 1)};
+    if (const auto nl = label.find('\n'); nl != std::string::npos)
+        lines = {label.substr(0, nl), label.substr(nl + 1)};
     else
-        lines = {mark.label};
+        lines = {label};
     double w = 0;
     for (const std::string& line : lines)
         w = std::max({w, 7.4 * visibleLength(line) + 4, svgTextExtent(line, "angt").width});
@@ -598,12 +630,12 @@ void drawAngleMark(Scene& sc, const PhasorAngleMark& mark) {
 
 // The resultant's angle: its sweep from the base direction the short way round (or as the
 // caller states it), the arc and its label.
-void drawResultAngle(Scene& sc) {
+PlaceLater drawResultAngle(Scene& sc) {
     const Layout& l = sc.l;
     const PhasorOpts& opts = sc.opts;
     const double rl = len(l.r);
     if (!(rl > 1e-9))
-        return;
+        return {};
     const Pt o = sc.o;
     const double ar = angleOf(l.r);
     const double base = opts.relToRef ? l.refAngle : 0;
@@ -638,11 +670,10 @@ void drawResultAngle(Scene& sc) {
         }
     } else {
         if (!(std::abs(sweep) > 0.5))
-            return;
+            return {};
         const double from = base + std::min(0.0, sweep), to = base + std::max(0.0, sweep);
         const double radius = opts.relToRef ? 54 : 36;
-        sc.fig.angleArc({0, 0}, from, to, "", "angt", radius);
-        arcSamples(sc.samples, o, radius, from, to);
+        drawArc(sc, {0, 0}, from, to, radius);
         target = circlePoint(o, radius, (from + to) / 2);
         const double m = (from + to) / 2 * degree;
         // Where an arc's own label stands, just outside it on the bisector, then further out
@@ -670,7 +701,10 @@ void drawResultAngle(Scene& sc) {
                                              : "middle"});
             }
     // Beside the tip the label stands where the fixed rule put it, 12 px from the arrow.
-    place(sc, opts.angleLabel, cls, cands, l.smallAngle ? 6 : 12, target);
+    const double clearance = l.smallAngle ? 6 : 12;
+    return [&sc, cls, cands, clearance, target] {
+        place(sc, sc.opts.angleLabel, cls, cands, clearance, target);
+    };
 }
 
 } // namespace
@@ -715,18 +749,25 @@ std::string phasorDiagram(const std::vector<Pt>& phasors, const PhasorOpts& opts
         fixedText({0, b.top}, "y", 0, -10, "middle", "mut");
     }
 
-    if (opts.components) {
-        drawComponents(sc, ticks);
-    } else {
+    std::vector<PlaceLater> later;
+    if (opts.components)
+        drawComponents(sc);
+    else
         drawChain(sc);
-        writeTicks(sc, ticks);
+    if (opts.relToRef && !opts.components)
+        for (const PhasorAngleMark& mark : opts.angleMarks)
+            later.push_back(drawAngleMark(sc, mark));
+    later.push_back(drawResultAngle(sc));
+    writeTicks(sc, ticks);
+    if (opts.components) {
+        placeComponentLabels(sc);
+    } else {
         placePhasorLabels(sc);
         placeResultLabel(sc);
-        if (opts.relToRef)
-            for (const PhasorAngleMark& mark : opts.angleMarks)
-                drawAngleMark(sc, mark);
     }
-    drawResultAngle(sc);
+    for (const PlaceLater& place : later)
+        if (place)
+            place();
     return fig.svg(opts.caption.empty() ? scaleCaption : opts.caption, int(canvasSize));
 }
 

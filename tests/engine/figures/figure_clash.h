@@ -37,9 +37,16 @@ struct InkCover {
     int order = 0;
 };
 
+// An arrow as svgArrow draws it: a shaft line followed by a head of the shaft's colour.
+struct InkArrow {
+    fl::Pt tail, tip;
+    int order = 0;
+};
+
 struct FigureInk {
     double width = 0, height = 0;
     std::vector<InkText> texts;
+    std::vector<InkArrow> arrows;
     std::vector<InkSegment> strokes;
     std::vector<std::vector<fl::Pt>> fills; // closed outlines of filled areas
     std::vector<InkCover> covers;           // every filled shape, the panel colour included
@@ -320,6 +327,14 @@ inline FigureInk readInk(const std::string& svg) {
             continue;
         }
         const std::string stroke = attr(tag, "stroke"), fill = attr(tag, "fill");
+        if (is("line") && tag.ends_with("/>") && svg.compare(end + 1, 8, "<polygon") == 0) {
+            const std::size_t headEnd = svg.find('>', end + 1);
+            const std::string_view head(svg.data() + end + 1, headEnd - end);
+            const std::vector<fl::Pt> pts = pointList(attr(head, "points"));
+            if (!stroke.empty() && attr(head, "fill") == stroke && pts.size() == 3)
+                ink.arrows.push_back(
+                    {{num(attr(tag, "x1")), num(attr(tag, "y1"))}, pts.front(), order});
+        }
         const bool stroked = !stroke.empty() && stroke != "none" && stroke != pal.line;
         const bool filled = (fill.empty() && stroke.empty()) ||
                             (visible(fill) && (stroke.empty() || stroke == "none"));
@@ -378,6 +393,37 @@ inline std::vector<std::string> figureClashes(const std::string& svg) {
     const FigureInk ink = readInk(svg);
     std::vector<std::string> out;
     constexpr double slack = 0.5;
+    // An arrow painted over an earlier one on the same line that leaves less than 8 px of it
+    // to be seen hides it.
+    for (const InkArrow& e : ink.arrows)
+        for (const InkArrow& l : ink.arrows) {
+            if (l.order <= e.order)
+                continue;
+            const double ll = std::hypot(l.tip.x - l.tail.x, l.tip.y - l.tail.y);
+            const double el = std::hypot(e.tip.x - e.tail.x, e.tip.y - e.tail.y);
+            if (ll < 1 || el < 1)
+                continue;
+            const fl::Pt u{(l.tip.x - l.tail.x) / ll, (l.tip.y - l.tail.y) / ll};
+            const auto off = [&](fl::Pt p) {
+                return std::abs((p.x - l.tail.x) * u.y - (p.y - l.tail.y) * u.x);
+            };
+            const auto along = [&](fl::Pt p) {
+                return (p.x - l.tail.x) * u.x + (p.y - l.tail.y) * u.y;
+            };
+            if (off(e.tail) > 3 || off(e.tip) > 3)
+                continue;
+            const double lo = std::min(along(e.tail), along(e.tip));
+            const double hi = std::max(along(e.tail), along(e.tip));
+            const double seen = std::max(0.0, -lo) + std::max(0.0, hi - ll);
+            if (seen < 8) {
+                char buf[160];
+                std::snprintf(
+                    buf, sizeof buf,
+                    "arrow (%.1f,%.1f)-(%.1f,%.1f) hidden under arrow (%.1f,%.1f)-(%.1f,%.1f)",
+                    e.tail.x, e.tail.y, e.tip.x, e.tip.y, l.tail.x, l.tail.y, l.tip.x, l.tip.y);
+                out.push_back(buf);
+            }
+        }
     for (std::size_t i = 0; i < ink.texts.size(); ++i) {
         const InkText& t = ink.texts[i];
         const InkText in = grown(t, -slack);

@@ -5,6 +5,7 @@
 
 #include "core/palette.h"
 #include "figure_clash.h"
+#include "figures/primitives.h"
 #include "figures/svg_style.h"
 #include "figures/text_extent.h"
 #include "svg_check.h"
@@ -55,6 +56,22 @@ TEST(FigureClash, FindsEachKindOfClashAndPassesNearMisses) {
          u + "<circle" + fl::svgStyleAttrs("comp") + " cx=\"132\" cy=\"130\" r=\"30\"/>", true},
         {"off the right edge", label(260, 100, "U = 230 V"), true},
         {"whole at the right edge", label(298, 100, "U = 230 V", "end"), false},
+        {"arrow hidden under one painted over it",
+         fl::svgArrow(20, 180, 200, 180, "c2", 13, 5.85) +
+             fl::svgArrow(20, 180, 200, 180, "c3", 13, 5.85),
+         true},
+        {"arrow running back over another",
+         fl::svgArrow(20, 180, 200, 180, "c2", 13, 5.85) +
+             fl::svgArrow(210, 181, 15, 181, "c3", 13, 5.85),
+         true},
+        {"arrow beside another",
+         fl::svgArrow(20, 180, 200, 180, "c2", 13, 5.85) +
+             fl::svgArrow(20, 187, 200, 187, "c3", 13, 5.85),
+         false},
+        {"longer arrow under a shorter one",
+         fl::svgArrow(20, 180, 260, 180, "ref", 13, 5.85) +
+             fl::svgArrow(20, 180, 200, 180, "c1", 13, 5.85),
+         false},
         {"wire under a box painted over it",
          fl::svgLine("wire", 20, 100, 280, 100) + "<rect" + fl::svgStyleAttrs("comp") +
              " x=\"95\" y=\"88\" width=\"75\" height=\"24\"/>" + u,

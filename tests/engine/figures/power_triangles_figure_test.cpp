@@ -23,21 +23,7 @@ using figtest::count;
 
 // The filled triangle's corners in pixels: O, A (right angle) and B.
 std::vector<fl::Pt> corners(const std::string& doc) {
-    std::vector<fl::Pt> out;
-    const auto at = doc.find("<polygon");
-    if (at == std::string::npos)
-        return out;
-    const std::string list = figtest::attrOf(doc.substr(at, doc.find("/>", at) - at), "points");
-    for (std::size_t pos = 0; pos < list.size();) {
-        const auto comma = list.find(',', pos);
-        auto blank = list.find(' ', comma);
-        if (blank == std::string::npos)
-            blank = list.size();
-        out.push_back({figtest::number(list.substr(pos, comma - pos)),
-                       figtest::number(list.substr(comma + 1, blank - comma - 1))});
-        pos = blank + 1;
-    }
-    return out;
+    return figtest::polygonCorners(doc);
 }
 
 const std::map<std::string, double> example{{"P", 1000},     {"Q1", 750},     {"Q2", 328.68},

@@ -29,21 +29,7 @@ const std::string modstand = "Modstandstrekant (i målestok)";
 
 // The filled triangle's corners in pixels: O, A (right angle) and B.
 std::vector<fl::Pt> corners(const std::string& doc) {
-    const auto at = doc.find("<polygon");
-    std::vector<fl::Pt> out;
-    if (at == std::string::npos)
-        return out;
-    const std::string list = figtest::attrOf(doc.substr(at, doc.find("/>", at) - at), "points");
-    for (std::size_t pos = 0; pos < list.size();) {
-        const auto comma = list.find(',', pos);
-        auto blank = list.find(' ', comma);
-        if (blank == std::string::npos)
-            blank = list.size();
-        out.push_back({figtest::number(list.substr(pos, comma - pos)),
-                       figtest::number(list.substr(comma + 1, blank - comma - 1))});
-        pos = blank + 1;
-    }
-    return out;
+    return figtest::polygonCorners(doc);
 }
 
 // The drawn angle at O between the vertical side and the hypotenuse, in degrees, whichever
