@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "figures/primitives.h"
 #include "figures/svg_style.h"
@@ -160,21 +161,53 @@ double boxDistance(Pt p, double left, double top, double right, double bottom) {
                       std::max({top - p.y, 0.0, p.y - bottom}));
 }
 
+// The samples sorted into square cells, so a question about a small area reads only the
+// samples near it rather than every sample of the figure.
+class SampleCells {
+public:
+    explicit SampleCells(const std::vector<Pt>& samples) {
+        for (const Pt& s : samples)
+            cells_[key(cell(s.x), cell(s.y))].push_back(s);
+    }
+
+    // Calls f for every sample in the cells that meet the rectangle (and maybe a few more).
+    template <class F>
+    void forEachNear(double left, double top, double right, double bottom, F f) const {
+        for (long long cy = cell(top); cy <= cell(bottom); ++cy)
+            for (long long cx = cell(left); cx <= cell(right); ++cx) {
+                const auto it = cells_.find(key(cx, cy));
+                if (it != cells_.end())
+                    for (const Pt& s : it->second)
+                        f(s);
+            }
+    }
+
+private:
+    static constexpr double size = 16;
+
+    static long long cell(double v) {
+        return static_cast<long long>(std::floor(std::clamp(v, -1e9, 1e9) / size));
+    }
+    static long long key(long long cx, long long cy) { return cx * 1000003 + cy; }
+
+    std::unordered_map<long long, std::vector<Pt>> cells_;
+};
+
 } // namespace
 
 ClearSpot clearSpotNear(const std::vector<Pt>& samples, Pt target, double w, double h, Pt canvas) {
+    const SampleCells cells(samples);
     ClearSpot spot;
     spot.at = target;
     double bestA = 1e300, bestC = -1e9;
     for (double y = 14; y <= canvas.y - 14; y += 8)
         for (double x = w / 2 + 8; x <= canvas.x - 8 - w / 2; x += 8) {
             const double left = x - w / 2, right = x + w / 2, top = y - h, bottom = y + h;
+            // Only samples within 10 px decide whether the box is clear.
             double c = 1e9;
-            for (const Pt& s : samples) {
+            cells.forEachNear(left - 10, top - 10, right + 10, bottom + 10, [&](Pt s) {
                 c = std::min(c, boxDistance(s, left, top, right, bottom));
-                if (c < 1)
-                    break;
-            }
+            });
             const double ad = boxDistance(target, left, top, right, bottom);
             if (c >= 10 && ad < bestA && ad > 18) {
                 // The line that would lead to the box must not run through what is drawn,
@@ -185,11 +218,10 @@ ClearSpot clearSpotNear(const std::vector<Pt>& samples, Pt target, double w, dou
                 for (const Pt& q : lead) {
                     if (std::hypot(q.x - target.x, q.y - target.y) < 8)
                         continue;
-                    for (const Pt& s : samples)
-                        if (std::abs(s.x - q.x) < 3 && std::abs(s.y - q.y) < 3) {
+                    cells.forEachNear(q.x - 3, q.y - 3, q.x + 3, q.y + 3, [&](Pt s) {
+                        if (std::abs(s.x - q.x) < 3 && std::abs(s.y - q.y) < 3)
                             c = 0;
-                            break;
-                        }
+                    });
                     if (c == 0)
                         break;
                 }
