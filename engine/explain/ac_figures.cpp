@@ -18,10 +18,13 @@ std::string acFigures(const AcFigureValues& v, const AcFiguresOpts& opts) {
     std::string html = "<div class=\"figs\">" + opts.leadHtml;
     if (!opts.noVoltageTriangle) {
         const std::string ohmic = opts.resistanceKey == "R" ? "U_R" : "U_" + opts.resistanceKey;
+        // The reactive side says which way it points.
+        const std::string reactiveVoltage = svgSubSup("U<sub>X</sub>") + " = " +
+                                            fmtValUnit(i * x, "V") +
+                                            (s > 0 ? " (induktiv)" : " (kapacitiv)");
         html += triangleFigure(
             {svgEqLabel(ohmic, i * v.resistance, "V"), i * v.resistance, ""},
-            {svgSubSup("U<sub>X</sub>") + " = " + fmtValUnit(i * x, "V"), s * i * x, ""},
-            {svgEqLabel("U", v.voltage, "V"), v.voltage, ""},
+            {reactiveVoltage, s * i * x, ""}, {svgEqLabel("U", v.voltage, "V"), v.voltage, ""},
             "Spændingstrekant (" + symHtml(ohmic) + " = I · " + symHtml(opts.resistanceKey) +
                 ", U<sub>X</sub> = I · X" +
                 (opts.equivalent ? " med kredsens ækvivalente R og X)" : ")"),
@@ -32,7 +35,7 @@ std::string acFigures(const AcFigureValues& v, const AcFiguresOpts& opts) {
                            opts.resistanceTitle.empty() ? "Modstandstrekant" : opts.resistanceTitle,
                            opts.equivalent, opts.resistanceKey);
     html += triangleFigure({svgEqLabel("P", v.activePower, "W"), v.activePower, "hl"},
-                           {svgEqLabel("Q", v.reactivePower, "VAr"), s * v.reactivePower, "hl"},
+                           {reactivePowerLabel(v.reactivePower, s < 0), s * v.reactivePower, "hl"},
                            {svgEqLabel("S", v.apparentPower, "VA"), v.apparentPower, "hl"},
                            "Effekttrekant", "mut");
     html += "</div>";
@@ -51,10 +54,11 @@ std::string resistanceTriangle(double r, double x, double z, const std::string& 
                                bool equivalent, const std::string& resistanceKey) {
     const double size = std::fabs(x);
     // Only a series chain's reactance is X_L − X_C; parallel parts make an equivalent X.
-    const std::string side = equivalent ? svgEqLabel("X", size, "Ω")
-                                        : svgSubSup(x >= 0 ? "X<sub>L</sub> − X<sub>C</sub>"
-                                                           : "X<sub>C</sub> − X<sub>L</sub>") +
-                                              " = " + fmtValUnit(size, "Ω");
+    const std::string side =
+        equivalent ? svgEqLabel("X", size, "Ω") + (x >= 0 ? " (induktiv)" : " (kapacitiv)")
+                   : svgSubSup(x >= 0 ? "X<sub>L</sub> − X<sub>C</sub>"
+                                      : "X<sub>C</sub> − X<sub>L</sub>") +
+                         " = " + fmtValUnit(size, "Ω");
     const std::string caption =
         equivalent ? title + " – " + (x >= 0 ? "induktiv" : "kapacitiv") : title;
     return triangleFigure({svgEqLabel(resistanceKey, r, "Ω"), r, ""},

@@ -25,6 +25,16 @@ bool splitsIntoParts(const CNodePtr& b) {
 
 } // namespace
 
+int phasorColour(const CNodePtr& node) {
+    if (!node || splitsIntoParts(node))
+        return mixedColour;
+    if (node->kind == "R")
+        return resistiveColour;
+    if (node->kind == "C")
+        return capacitiveColour;
+    return node->kind == "L" ? inductiveColour : mixedColour;
+}
+
 CircuitPhasors circuitPhasors(const ValuesMap& values, const std::vector<CNodePtr>& branches,
                               const CapacitiveBranches& capacitiveBranches) {
     CircuitPhasors out;
@@ -57,6 +67,7 @@ CircuitPhasors circuitPhasors(const ValuesMap& values, const std::vector<CNodePt
             return out;
         }
         out.phasors.push_back(p);
+        out.opts.colours.push_back(phasorColour(b));
         out.opts.labels.push_back(std::isfinite(i) ? svgEqLabel(key, i, "A") : svgSymbol(key));
     }
     out.drawable = !out.phasors.empty();

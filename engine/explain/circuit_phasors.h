@@ -19,6 +19,10 @@ struct CircuitPhasors {
     PhasorOpts opts;
 };
 
+// The colour of a component's or a branch's phasor by its kind (resistive, inductive,
+// capacitive, or mixed for a group or a coil with its own resistance).
+int phasorColour(const CNodePtr& node);
+
 CircuitPhasors circuitPhasors(const ValuesMap& values, const std::vector<CNodePtr>& branches,
                               const CapacitiveBranches& capacitiveBranches);
 // The figure's HTML; "" when circuitPhasors is not drawable.

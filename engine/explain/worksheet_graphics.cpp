@@ -100,6 +100,7 @@ std::string splitCurrentFigures(const ValuesMap& values, const ExplainInfo& info
         const double r = val(values, "Ib_" + b->label);
         points.push_back({std::isfinite(w) ? w : 0, std::isfinite(r) ? -r : 0});
         p.labels.push_back(svgSymbol(currentKey(b)));
+        p.colours.push_back(phasorColour(b));
     }
     // U upright, as in the current triangle above it and every other parallel diagram.
     for (Pt& q : points)
@@ -132,7 +133,7 @@ std::string otherAcFigures(const ValuesMap& values, const ExplainInfo& info,
     std::string html = acFigures(fv, opts);
     std::vector<Pt> points;
     PhasorOpts p;
-    if (!seriesVoltagePhasors(values, points, p.labels))
+    if (!seriesVoltagePhasors(values, points, p.labels, &p.colours))
         return html;
     p.resultLabel = svgEqLabel("U", val(values, "U"), "V");
     p.resultCls = "hl";
@@ -210,9 +211,11 @@ AcFigureValues acFigureValuesOf(const ValuesMap& values) {
 }
 
 bool seriesVoltagePhasors(const ValuesMap& values, std::vector<Pt>& points,
-                          std::vector<std::string>& labels) {
+                          std::vector<std::string>& labels, std::vector<int>* colours) {
     points.clear();
     labels.clear();
+    if (colours)
+        colours->clear();
     const CNodePtr& root = currentCircuit().root;
     if (!root || root->children.size() < 2)
         return false;
@@ -231,6 +234,8 @@ bool seriesVoltagePhasors(const ValuesMap& values, std::vector<Pt>& points,
         const double u = val(values, voltageKey(c));
         points.push_back({u * std::cos(angle), u * std::sin(angle)});
         labels.push_back(svgSymbol(voltageKey(c)));
+        if (colours)
+            colours->push_back(phasorColour(c));
     }
     return true;
 }

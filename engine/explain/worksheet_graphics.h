@@ -21,9 +21,10 @@ void parallelShareBar(const CNodePtr& node, const ValuesMap& values, std::string
 AcFigureValues acFigureValuesOf(const ValuesMap& values);
 
 // The voltage phasors of the root's children, the current along the x axis; false when the
-// root has fewer than two children or a child's voltage is unknown.
+// root has fewer than two children or a child's voltage is unknown. colours, when given,
+// receives each phasor's colour by the child's kind.
 bool seriesVoltagePhasors(const ValuesMap& values, std::vector<Pt>& points,
-                          std::vector<std::string>& labels);
+                          std::vector<std::string>& labels, std::vector<int>* colours = nullptr);
 
 // The section after the "Grafik" heading; "" when no figure applies.
 std::string worksheetGraphics(bool ac, const ValuesMap& values, const ExplainInfo& info);

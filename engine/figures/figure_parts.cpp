@@ -5,6 +5,7 @@
 #include "core/palette.h"
 #include "core/quantity.h"
 #include "figures/svg_style.h"
+#include "figures/text_extent.h"
 
 namespace fl {
 
@@ -36,6 +37,28 @@ std::string svgEqLabelOrUnknown(const std::string& key, double value, const std:
     if (!std::isfinite(value))
         return svgSymbol(key) + " = ?";
     return svgEqLabel(key, value, unit);
+}
+
+std::string knownValueClass(double value, const std::string& cls) {
+    return std::isfinite(value) ? cls : "mut";
+}
+
+void addLabelLine(std::vector<std::string>& parts, double x, double y,
+                  const std::vector<LineLabel>& labels) {
+    constexpr double gap = 26; // room for the dot between two labels
+    double total = 0;
+    for (const LineLabel& l : labels)
+        total += svgTextExtent(l.text, l.cls).width;
+    total += gap * double(labels.empty() ? 0 : labels.size() - 1);
+    double at = x - total / 2;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (i > 0) {
+            addSvgText(parts, at + gap / 2, y, "·", "middle", "mut");
+            at += gap;
+        }
+        addSvgText(parts, at, y, labels[i].text, "start", labels[i].cls);
+        at += svgTextExtent(labels[i].text, labels[i].cls).width;
+    }
 }
 
 } // namespace fl

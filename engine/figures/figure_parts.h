@@ -20,4 +20,17 @@ void loadElement(std::vector<std::string>& parts, double x1, double y1, double x
 // Figure label "U = 230 V", or the symbol and " = ?" when the value is NaN or infinite.
 std::string svgEqLabelOrUnknown(const std::string& key, double value, const std::string& unit);
 
+// The class of such a label: a value that is not known is muted, never in the found colour,
+// whatever class its key is given.
+std::string knownValueClass(double value, const std::string& cls);
+
+// Labels side by side on one line, centred on x, each in its own class, a muted "·" between
+// two of them.
+struct LineLabel {
+    std::string text;
+    std::string cls;
+};
+void addLabelLine(std::vector<std::string>& parts, double x, double y,
+                  const std::vector<LineLabel>& labels);
+
 } // namespace fl

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/quantity.h"
 #include "core/text_util.h"
 #include "figures/fig.h"
+#include "figures/label_placement.h"
 #include "figures/primitives.h"
 
 namespace fl {
@@ -130,11 +132,29 @@ std::string arcFigure(const Values& values, const HighlightFn& highlight) {
     fig.line({-r, 0}, {r, 0}, emphasis(highlight, "d", "thin"));
     fig.textAt({0, 0}, label("d", d), 0, 14, "middle", highlight("d"));
     fig.circleArc({0, 0}, r, e.from, e.to, "arc", "hlArc");
-    fig.angleArc({0, 0}, e.from, e.to, svgAngleLabel("V", angle), "angt " + highlight("V"), 28);
+    fig.angleArc({0, 0}, e.from, e.to, "", "", 28);
     // The arc itself is always blue, so its length is too unless it is no variable here.
     const std::string arcCls = highlight("b");
     fig.textAt({0, r}, label("b", valueOrNaN(values, "b")), 0, -16, "middle",
                arcCls.empty() ? "hl" : arcCls);
+    // The angle's label on its bisector, as far out as it takes to stand clear of the two radii
+    // (a narrow angle pushes it towards the arc), else below the centre.
+    std::vector<Pt> drawn;
+    const Pt c = fig.map({0, 0});
+    const double pr = r * fig.scale;
+    lineSamples(drawn, c, fig.map(polar(r, e.from)));
+    lineSamples(drawn, c, fig.map(polar(r, e.to)));
+    lineSamples(drawn, fig.map({-r, 0}), fig.map({r, 0}));
+    arcSamples(drawn, c, pr, 0, 360);
+    arcSamples(drawn, c, 28, e.from, e.to);
+    textSamples(drawn, c.x, c.y + 14, label("d", d), "middle", highlight("d"));
+    std::vector<LabelCandidate> spots;
+    for (double dist = 44; dist <= pr - 10; dist += 6)
+        spots.push_back({c.x, c.y - dist, "middle"});
+    for (double dist = 34; dist <= pr - 10; dist += 8)
+        spots.push_back({c.x, c.y + dist, "middle"});
+    placeLabel(fig, drawn, svgAngleLabel("V", angle), "angt " + highlight("V"), spots, 3,
+               {double(fig.width), double(fig.height)});
     return fig.svg("Buen er tegnet med blåt · " + lower(scaleCaption), 540);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <tuple>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "figures/label_placement.h"
 #include "figures/primitives.h"
 #include "figures/svg_style.h"
+#include "figures/text_extent.h"
 
 namespace fl {
 
@@ -48,8 +50,11 @@ std::string phasorLabel(const PhasorOpts& opts, std::size_t i) {
     return svgSubSup("v<sub>" + std::to_string(i + 1) + "</sub>");
 }
 
-std::string series(const char* prefix, std::size_t i) {
-    return prefix + std::to_string(i % 4 + 1);
+// The colour series of phasor i: the caller's choice, else by index.
+std::string series(const char* prefix, const PhasorOpts& opts, std::size_t i) {
+    const int chosen = i < opts.colours.size() ? opts.colours[i] : 0;
+    const int n = chosen >= 1 && chosen <= 4 ? chosen : int(i % 4) + 1;
+    return prefix + std::to_string(n);
 }
 
 struct Box {
@@ -134,7 +139,33 @@ std::string tickText(double v, double largest, const std::string& unit) {
     return t;
 }
 
-void drawGrid(Fig& fig, const Box& b, const std::string& unit) {
+// Everything one diagram draws and what its labels must keep clear of (pixels).
+struct Scene {
+    Fig fig;
+    const Layout& l;
+    const PhasorOpts& opts;
+    std::vector<Pt> samples;
+    std::vector<std::pair<Pt, Pt>> arrows; // arrows others must not lie on, tail to tip
+    std::vector<std::pair<Pt, Pt>> drawn;  // every arrow as drawn
+    std::vector<TextBox> avoid;            // tick labels an arrow moved aside keeps clear of
+    std::vector<std::vector<Pt>> marks;    // arcs and dashed lines, as pixel polylines
+    Pt o;                                  // the origin
+};
+
+// A tick label: its value, where it is written and its text.
+struct Tick {
+    double value;
+    Pt at; // pixels, as handed to svgText
+    const char* anchor;
+    bool onX;
+    bool shown = true;
+};
+
+// Grid lines now; the tick labels are worked out here and written after the arrows, so that
+// those an arrow runs through can be left out.
+std::vector<Tick> drawGrid(Scene& sc) {
+    Fig& fig = sc.fig;
+    const Box& b = sc.l.box;
     const double step = gridStep(b);
     std::vector<double> xs, ys;
     for (double v : gridValues(step, b.left, b.right))
@@ -147,45 +178,250 @@ void drawGrid(Fig& fig, const Box& b, const std::string& unit) {
         fig.line({x, b.bottom}, {x, b.top}, "grid");
     for (double y : ys)
         fig.line({b.left, y}, {b.right, y}, "grid");
-    const double xMax = std::max(0.0, xs.empty() ? 0.0 : *std::max_element(xs.begin(), xs.end()));
-    const double yMax = std::max(0.0, ys.empty() ? 0.0 : *std::max_element(ys.begin(), ys.end()));
-    for (double x : xs)
-        fig.textAt({x, 0}, tickText(x, xMax, unit), 0, 13, "middle", "tick tbig");
-    for (double y : ys)
-        fig.textAt({0, y}, tickText(y, yMax, unit), -6, 0, "end", "tick tbig");
+    std::vector<Tick> ticks;
+    for (double x : xs) {
+        const Pt p = fig.map({x, 0});
+        ticks.push_back({x, {p.x, p.y + 13}, "middle", true});
+    }
+    for (double y : ys) {
+        const Pt p = fig.map({0, y});
+        ticks.push_back({y, {p.x - 6, p.y}, "end", false});
+    }
+    return ticks;
 }
 
-void smallAngleLabel(Fig& fig, const Layout& l, const PhasorOpts& opts) {
-    const std::string cls = "angt " + opts.angleCls;
-    const Pt r = l.r;
-    if (std::abs(r.x) >= std::abs(r.y)) {
-        if (r.x > 0)
-            fig.textAt(r, opts.angleLabel, 12, -4, "start", cls);
+// The unit goes after the largest tick label shown on its axis (taken as at least 0).
+std::string tickLabel(const std::vector<Tick>& ticks, const Tick& t, const std::string& unit) {
+    double largest = 0;
+    for (const Tick& u : ticks)
+        if (u.shown && u.onX == t.onX)
+            largest = std::max(largest, u.value);
+    return tickText(t.value, largest, unit);
+}
+
+TextBox tickBox(const std::vector<Tick>& ticks, const Tick& t, const std::string& unit) {
+    return svgTextBox(t.at.x, t.at.y, tickLabel(ticks, t, unit), t.anchor, "tick tbig");
+}
+
+// The segment a-b passes within grow px of the box.
+bool crossesBox(Pt a, Pt b, const TextBox& box, double grow) {
+    double t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - (box.left - grow), (box.right + grow) - a.x, a.y - (box.top - grow),
+                         (box.bottom + grow) - a.y};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, t);
         else
-            fig.textAt(r, opts.angleLabel, -12, -4, "end", cls);
-    } else if (opts.relToRef) {
-        const double rl = len(r);
-        Pt w{-r.y / rl, r.x / rl};
-        // Away from the reference.
-        if (w.x * std::cos(l.refAngle * degree) + w.y * std::sin(l.refAngle * degree) > 0)
-            w = {-w.x, -w.y};
-        const char* anchor = w.x > 0.3 ? "start" : w.x < -0.3 ? "end" : "middle";
-        fig.textAt({0.35 * r.x, 0.35 * r.y}, opts.angleLabel, 18 * w.x, -18 * w.y, anchor, cls);
-    } else {
-        fig.textAt(r, opts.angleLabel, 16, r.y > 0 ? 16 : -16, "start", cls);
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+// An arrow's shaft and head over the box.
+bool arrowOver(Pt a, Pt b, const TextBox& box) {
+    const double l = len({b.x - a.x, b.y - a.y});
+    if (!(l > 0))
+        return false;
+    const double head = std::min(0.4 * l, 13.0);
+    const Pt h{b.x - (b.x - a.x) * head / l, b.y - (b.y - a.y) * head / l};
+    return crossesBox(a, b, box, 2) || crossesBox(h, b, box, 0.45 * head + 1);
+}
+
+// Writes the tick labels that no arrow or mark runs through, so they stay readable; a left-out
+// label gives the unit to the next one in.
+void writeTicks(Scene& sc, std::vector<Tick>& ticks) {
+    const std::string& unit = sc.opts.unit;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (Tick& t : ticks) {
+            if (!t.shown)
+                continue;
+            const TextBox box = tickBox(ticks, t, unit);
+            bool under = false;
+            for (const auto& [a, b] : sc.drawn)
+                under = under || arrowOver(a, b, box);
+            for (const auto& mark : sc.marks)
+                for (std::size_t k = 0; !under && k + 1 < mark.size(); ++k)
+                    under = crossesBox(mark[k], mark[k + 1], box, 1.5);
+            if (under) {
+                t.shown = false;
+                changed = true;
+            }
+        }
+    }
+    for (const Tick& t : ticks) {
+        if (!t.shown)
+            continue;
+        const std::string text = tickLabel(ticks, t, unit);
+        sc.fig.text(t.at.x, t.at.y, text, t.anchor, "tick tbig");
+        textSamples(sc.samples, t.at.x, t.at.y, text, t.anchor, "tick tbig");
     }
 }
 
-void drawComponents(Fig& fig, const Layout& l, const PhasorOpts& opts) {
-    const Pt v = l.phasors.front();
+// Part of a-b lies on c-d (pixels): parallel, less than 4 px apart and overlapping by 6 px.
+bool liesOn(Pt a, Pt b, Pt c, Pt d) {
+    const double l1 = len({b.x - a.x, b.y - a.y}), l2 = len({d.x - c.x, d.y - c.y});
+    if (!(l1 >= 1) || !(l2 >= 1))
+        return false;
+    const Pt u{(b.x - a.x) / l1, (b.y - a.y) / l1};
+    const auto off = [&](Pt p) { return std::abs((p.x - a.x) * u.y - (p.y - a.y) * u.x); };
+    const auto along = [&](Pt p) { return (p.x - a.x) * u.x + (p.y - a.y) * u.y; };
+    if (off(c) > 4 || off(d) > 4)
+        return false;
+    const double lo = std::max(0.0, std::min(along(c), along(d)));
+    const double hi = std::min(l1, std::max(along(c), along(d)));
+    return hi - lo > 6;
+}
+
+// Draws an arrow from a to b (world), moved 7 px aside as often as it would lie on an arrow
+// drawn before it: to the side where it crosses fewer tick labels, else away from the middle of
+// the drawing. The reference arrow stays under the phasors along it, longer than they are.
+void drawArrow(Scene& sc, Pt from, Pt to, const std::string& classes, Pt middle,
+               bool blocks = true) {
+    Pt a = sc.fig.map(from), b = sc.fig.map(to);
+    const double l = len({b.x - a.x, b.y - a.y});
+    if (!(l >= 2) || !std::isfinite(l))
+        return;
+    Pt n{-(b.y - a.y) / l, (b.x - a.x) / l};
+    if (n.x * ((a.x + b.x) / 2 - middle.x) + n.y * ((a.y + b.y) / 2 - middle.y) < 0)
+        n = {-n.x, -n.y};
+    const auto coversOne = [&](Pt p, Pt q) {
+        for (const auto& [c, d] : sc.arrows)
+            if (liesOn(p, q, c, d))
+                return true;
+        return false;
+    };
+    const auto ticksUnder = [&](Pt p, Pt q) {
+        int k = 0;
+        for (const TextBox& box : sc.avoid)
+            k += arrowOver(p, q, box) ? 1 : 0;
+        return k;
+    };
+    bool sideChosen = false;
+    for (int k = 0; k < 4 && coversOne(a, b); ++k) {
+        if (!sideChosen) {
+            const Pt pa{a.x - 7 * n.x, a.y - 7 * n.y}, pb{b.x - 7 * n.x, b.y - 7 * n.y};
+            const Pt qa{a.x + 7 * n.x, a.y + 7 * n.y}, qb{b.x + 7 * n.x, b.y + 7 * n.y};
+            if (ticksUnder(pa, pb) < ticksUnder(qa, qb))
+                n = {-n.x, -n.y};
+            sideChosen = true;
+        }
+        a = {a.x + 7 * n.x, a.y + 7 * n.y};
+        b = {b.x + 7 * n.x, b.y + 7 * n.y};
+    }
+    const double head = std::min(0.4 * l, 13.0);
+    sc.fig.add(svgArrow(a.x, a.y, b.x, b.y, classes, head, 0.45 * head));
+    if (blocks)
+        sc.arrows.emplace_back(a, b);
+    sc.drawn.emplace_back(a, b);
+    lineSamples(sc.samples, a, b);
+}
+
+// The pixel middle of the tips, from which arrows move aside.
+Pt middleOf(const Scene& sc) {
+    Pt m{};
+    for (const Pt& t : sc.l.tips) {
+        const Pt p = sc.fig.map(t);
+        m = {m.x + p.x, m.y + p.y};
+    }
+    const double n = double(sc.l.tips.size());
+    return {m.x / n, m.y / n};
+}
+
+// Where Fig::sideLabel writes a label, as a placing candidate.
+LabelCandidate sideSpot(const Fig& fig, Pt p1, Pt p2, Pt inside, double offset) {
+    const Pt a = fig.map(p1), b = fig.map(p2), in = fig.map(inside);
+    const Pt mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    double l = len({b.x - a.x, b.y - a.y});
+    if (l == 0)
+        l = 1;
+    Pt n{(a.y - b.y) / l, (b.x - a.x) / l};
+    if ((in.x - mid.x) * n.x + (in.y - mid.y) * n.y > 0)
+        n = {-n.x, -n.y};
+    const bool flat = std::abs(n.x) < 0.4;
+    if (offset == 0)
+        offset = flat ? 15 : 10;
+    return {mid.x + offset * n.x, mid.y + offset * n.y,
+            flat      ? "middle"
+            : n.x > 0 ? "start"
+                      : "end"};
+}
+
+// The first clear candidate; where none is clear, the clear spot nearest to what the label
+// names (target, pixels), led to it by a thin line, rather than a place on something drawn.
+void place(Scene& sc, const std::string& text, const std::string& classes,
+           const std::vector<LabelCandidate>& cands, double clearance, Pt target) {
+    if (text.empty())
+        return;
+    const Pt canvas{canvasSize, canvasSize};
+    bool clear = false;
+    const int at = chooseLabelSpot(sc.samples, text, classes, cands, clearance, canvas, &clear);
+    if (clear || at < 0 || !std::isfinite(target.x) || !std::isfinite(target.y))
+        placeLabel(sc.fig, sc.samples, text, classes, cands, clearance, canvas);
+    else
+        placeWithLeader(sc.fig, sc.samples, text, classes, target, canvas);
+}
+
+Pt middle(const Fig& fig, Pt a, Pt b) {
+    const Pt p = fig.map(a), q = fig.map(b);
+    return {(p.x + q.x) / 2, (p.y + q.y) / 2};
+}
+
+// Places beside a phasor from pixel s to e, the side given by the normal n first.
+void besidePhasor(std::vector<LabelCandidate>& cands, Pt s, Pt e, Pt n) {
+    const Pt d{e.x - s.x, e.y - s.y};
+    const bool flat = std::abs(d.x) >= std::abs(d.y);
+    for (double side : {1.0, -1.0})
+        for (double dist : {16.0, 30.0})
+            for (double at : {0.5, 0.35, 0.65, 0.22, 0.78}) {
+                LabelCandidate c{s.x + at * d.x + side * dist * n.x,
+                                 s.y + at * d.y + side * dist * n.y, ""};
+                if (flat) {
+                    c.anchor = "middle";
+                    c.y += side * n.y > 0 ? 4 : -4;
+                } else {
+                    c.anchor = side * n.x > 0 ? "start" : "end";
+                }
+                cands.push_back(c);
+            }
+}
+
+void drawComponents(Scene& sc) {
+    Fig& fig = sc.fig;
+    const PhasorOpts& opts = sc.opts;
+    const Pt v = sc.l.phasors.front();
     const Pt o{0, 0}, foot{v.x, 0};
     const bool hasX = std::abs(v.x) > 1e-9, hasY = std::abs(v.y) > 1e-9;
-    if (hasX)
+    if (hasX) {
         fig.line(o, foot, opts.xCls == "hl" ? "hlL" : "dash");
-    if (hasY)
+        lineSamples(sc.samples, fig.map(o), fig.map(foot));
+    }
+    if (hasY) {
         fig.line(foot, v, opts.yCls == "hl" ? "hlL" : "dash");
+        lineSamples(sc.samples, fig.map(foot), fig.map(v));
+    }
     if (hasX && hasY)
         fig.rightAngleMark(foot, o, v);
+    if (len(v) > 1e-9)
+        drawArrow(sc, o, v, "res", middleOf(sc));
+}
+
+void placeComponentLabels(Scene& sc) {
+    Fig& fig = sc.fig;
+    const PhasorOpts& opts = sc.opts;
+    const Pt v = sc.l.phasors.front();
+    const Pt o{0, 0}, foot{v.x, 0};
+    const bool hasX = std::abs(v.x) > 1e-9, hasY = std::abs(v.y) > 1e-9;
     // A component's inside point is the vector's tip; a vector along an axis lies on its only
     // component, so there the two labels go to opposite sides of the line, and a label beside
     // an axis keeps clear of its tick labels (below the x axis, left of the y axis).
@@ -199,130 +435,113 @@ void drawComponents(Fig& fig, const Layout& l, const PhasorOpts& opts) {
         vInside = {std::abs(v.y), v.y / 2};
         vOffset = opts.grid ? 32 : 0;
     }
-    if (hasX && !opts.xLabel.empty())
-        fig.sideLabel(o, foot, opts.xLabel, xInside, opts.xCls, opts.grid ? 26 : 0);
-    if (hasY && !opts.yLabel.empty())
-        fig.sideLabel(foot, v, opts.yLabel, yInside, opts.yCls, 0);
-    if (len(v) > 1e-9) {
-        fig.arrow(o, v, "res");
-        if (!opts.resultLabel.empty())
-            fig.sideLabel(o, v, opts.resultLabel, vInside, opts.resultCls, vOffset);
+    // The fixed place first, then further out on the same side (past tick labels), then the
+    // places beside the line on either side.
+    const auto spots = [&](Pt a, Pt b, Pt inside, double offset) {
+        const LabelCandidate first = sideSpot(fig, a, b, inside, offset);
+        const Pt pa = fig.map(a), pb = fig.map(b), mid{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2};
+        const double d = std::max(len({first.x - mid.x, first.y - mid.y}), 1.0);
+        const Pt n{(first.x - mid.x) / d, (first.y - mid.y) / d};
+        std::vector<LabelCandidate> c{first};
+        for (double more : {8.0, 16.0, 24.0})
+            c.push_back({first.x + more * n.x, first.y + more * n.y, first.anchor});
+        besidePhasor(c, pa, pb, n);
+        return c;
+    };
+    if (hasX)
+        place(sc, opts.xLabel, opts.xCls, spots(o, foot, xInside, opts.grid ? 26 : 0), 6,
+              middle(fig, o, foot));
+    if (hasY)
+        place(sc, opts.yLabel, opts.yCls, spots(foot, v, yInside, 0), 6, middle(fig, foot, v));
+    if (len(v) > 1e-9)
+        place(sc, opts.resultLabel, opts.resultCls, spots(o, v, vInside, vOffset), 6,
+              middle(fig, o, v));
+}
+
+void drawChain(Scene& sc) {
+    const auto& ph = sc.l.phasors;
+    const auto& t = sc.l.tips;
+    const Pt middle = middleOf(sc);
+    for (std::size_t i = 0; i < ph.size(); ++i)
+        if (len(ph[i]) >= 1e-12)
+            drawArrow(sc, t[i], t[i + 1], series("c", sc.opts, i), middle);
+    if (len(sc.l.r) > 1e-9)
+        drawArrow(sc, {0, 0}, sc.l.r, "res", middle);
+}
+
+// The normal of phasor i in pixels, pointing away from the resultant's middle (turned for a
+// phasor running back along the one before it).
+Pt phasorNormal(const Scene& sc, std::size_t i) {
+    const Pt s = sc.fig.map(sc.l.tips[i]), e = sc.fig.map(sc.l.tips[i + 1]);
+    const Pt pr = sc.fig.map(sc.l.r);
+    const Pt mr{(sc.o.x + pr.x) / 2, (sc.o.y + pr.y) / 2};
+    const Pt d{e.x - s.x, e.y - s.y};
+    const double dl = len(d);
+    Pt n{-d.y / dl, d.x / dl};
+    if ((mr.x - (s.x + e.x) / 2) * n.x + (mr.y - (s.y + e.y) / 2) * n.y > 0)
+        n = {-n.x, -n.y};
+    if (runsBack(sc.l.phasors, i))
+        n = {-n.x, -n.y};
+    return n;
+}
+
+// The inside point a plain label is written away from: the resultant's middle, mirrored at
+// the phasor's line for a phasor running back along the one before it.
+Pt plainInside(const Scene& sc, std::size_t i) {
+    const auto& ph = sc.l.phasors;
+    const auto& t = sc.l.tips;
+    Pt inside{sc.l.r.x / 2, sc.l.r.y / 2};
+    if (runsBack(ph, i)) {
+        const double pl = len(ph[i]);
+        const Pt u{ph[i].x / pl, ph[i].y / pl};
+        const Pt d{inside.x - t[i].x, inside.y - t[i].y};
+        const double along = d.x * u.x + d.y * u.y;
+        inside = {t[i].x + 2 * along * u.x - d.x, t[i].y + 2 * along * u.y - d.y};
     }
+    return inside;
 }
 
-void drawChain(Fig& fig, const Layout& l, const PhasorOpts& opts) {
-    const auto& ph = l.phasors;
-    const auto& t = l.tips;
-    for (std::size_t i = 0; i < ph.size(); ++i) {
-        if (!(len(ph[i]) >= 1e-12))
-            continue;
-        fig.arrow(t[i], t[i + 1], series("c", i));
-        if (opts.relToRef)
-            continue;
-        Pt inside{l.r.x / 2, l.r.y / 2};
-        if (runsBack(ph, i)) {
-            // Mirror the inside point at the line of this phasor, so the label changes side.
-            const double pl = len(ph[i]);
-            const Pt u{ph[i].x / pl, ph[i].y / pl};
-            const Pt d{inside.x - t[i].x, inside.y - t[i].y};
-            const double along = d.x * u.x + d.y * u.y;
-            inside = {t[i].x + 2 * along * u.x - d.x, t[i].y + 2 * along * u.y - d.y};
-        }
-        double offset = 0;
-        if (opts.grid && std::abs(t[i].x) < 1e-9 && std::abs(t[i + 1].x) < 1e-9)
-            offset = 32;
-        else if (opts.grid && std::abs(t[i].y) < 1e-9 && std::abs(t[i + 1].y) < 1e-9)
-            offset = 26;
-        fig.sideLabel(t[i], t[i + 1], phasorLabel(opts, i), inside, series("vl", i), offset);
-    }
-    const Pt o{0, 0};
-    if (!(len(l.r) > 1e-9))
-        return;
-    fig.arrow(o, l.r, "res");
-    if (!opts.relToRef && !opts.resultLabel.empty())
-        fig.sideLabel(o, l.r, opts.resultLabel, t.size() > 1 ? t[1] : o, opts.resultCls, 0);
-}
-
-void plainAngle(Fig& fig, const Layout& l, const PhasorOpts& opts) {
-    if (l.smallAngle || !(len(l.r) > 1e-9))
-        return;
-    const double a = std::fmod(angleOf(l.r) + 360, 360);
-    if (a > 0.5)
-        fig.angleArc({0, 0}, 0, a, opts.angleLabel, "angt " + opts.angleCls, 36);
-}
-
-std::vector<Pt> drawnSamples(const Fig& fig, const Layout& l, const PhasorOpts& opts) {
-    std::vector<Pt> s;
-    const Pt o{0, 0};
-    for (std::size_t i = 0; i + 1 < l.tips.size(); ++i)
-        segmentSamples(fig, s, l.tips[i], l.tips[i + 1]);
-    segmentSamples(fig, s, o, l.r);
-    if (l.hasRef)
-        segmentSamples(fig, s, o, l.q);
-    const Box& b = l.box;
-    segmentSamples(fig, s, {b.left, 0}, {b.right, 0});
-    segmentSamples(fig, s, {0, b.bottom}, {0, b.top});
-    if (opts.grid) {
-        const Pt lb = fig.map({b.left, b.bottom}), rt = fig.map({b.right, b.top});
-        const Pt po = fig.map(o);
-        for (int j = 0; j <= 40; ++j) {
-            const double y = lb.y + j / 40.0 * (rt.y - lb.y);
-            s.push_back({po.x - 12, y});
-            s.push_back({po.x - 24, y});
-        }
-        for (int j = 0; j <= 40; ++j)
-            s.push_back({lb.x + j / 40.0 * (rt.x - lb.x), po.y + 13});
-    }
-    return s;
-}
-
-void placePhasorLabels(Fig& fig, std::vector<Pt>& samples, const Layout& l,
-                       const PhasorOpts& opts) {
-    const Pt o = fig.map({0, 0}), pr = fig.map(l.r);
-    const Pt mr{(o.x + pr.x) / 2, (o.y + pr.y) / 2};
+void placePhasorLabels(Scene& sc) {
+    const Layout& l = sc.l;
+    const PhasorOpts& opts = sc.opts;
     for (std::size_t i = 0; i < l.phasors.size(); ++i) {
         if (!(len(l.phasors[i]) > 1e-12))
             continue;
-        const Pt s = fig.map(l.tips[i]), e = fig.map(l.tips[i + 1]);
-        const Pt d{e.x - s.x, e.y - s.y};
-        const double dl = len(d);
+        const Pt s = sc.fig.map(l.tips[i]), e = sc.fig.map(l.tips[i + 1]);
+        const double dl = len({e.x - s.x, e.y - s.y});
         if (!(dl >= 1) || !std::isfinite(dl))
             continue;
-        Pt n{-d.y / dl, d.x / dl};
-        if ((mr.x - (s.x + e.x) / 2) * n.x + (mr.y - (s.y + e.y) / 2) * n.y > 0)
-            n = {-n.x, -n.y};
-        if (runsBack(l.phasors, i))
-            n = {-n.x, -n.y};
-        const bool flat = std::abs(d.x) >= std::abs(d.y);
         std::vector<LabelCandidate> cands;
-        for (double side : {1.0, -1.0})
-            for (double dist : {16.0, 30.0})
-                for (double at : {0.5, 0.35, 0.65, 0.22, 0.78}) {
-                    LabelCandidate c{s.x + at * d.x + side * dist * n.x,
-                                     s.y + at * d.y + side * dist * n.y, ""};
-                    if (flat) {
-                        c.anchor = "middle";
-                        c.y += side * n.y > 0 ? 4 : -4;
-                    } else {
-                        c.anchor = side * n.x > 0 ? "start" : "end";
-                    }
-                    cands.push_back(c);
-                }
-        placeLabel(fig, samples, phasorLabel(opts, i), series("vl", i), cands, 6);
+        if (!opts.relToRef) {
+            double offset = 0;
+            const Pt a = l.tips[i], b = l.tips[i + 1];
+            if (opts.grid && std::abs(a.x) < 1e-9 && std::abs(b.x) < 1e-9)
+                offset = 32;
+            else if (opts.grid && std::abs(a.y) < 1e-9 && std::abs(b.y) < 1e-9)
+                offset = 26;
+            cands.push_back(sideSpot(sc.fig, a, b, plainInside(sc, i), offset));
+        }
+        besidePhasor(cands, s, e, phasorNormal(sc, i));
+        place(sc, phasorLabel(opts, i), series("vl", opts, i), cands, 6,
+              {(s.x + e.x) / 2, (s.y + e.y) / 2});
     }
 }
 
-void placeResultLabel(Fig& fig, std::vector<Pt>& samples, const Layout& l, const PhasorOpts& opts) {
+void placeResultLabel(Scene& sc) {
+    const Layout& l = sc.l;
+    const PhasorOpts& opts = sc.opts;
     const double rl = len(l.r);
-    if (!(rl > 1e-12) || opts.resultLabel.empty())
+    if (!(rl > 1e-9) || opts.resultLabel.empty())
         return;
-    const Pt o = fig.map({0, 0});
-    const double pl = rl * fig.scale;
+    std::vector<LabelCandidate> cands;
+    if (!opts.relToRef)
+        cands.push_back(sideSpot(sc.fig, {0, 0}, l.r, l.tips.size() > 1 ? l.tips[1] : Pt{}, 0));
+    const Pt o = sc.o;
+    const double pl = rl * sc.fig.scale;
     const Pt u{l.r.x / rl, -l.r.y / rl};
     Pt n{-l.r.y / rl, -l.r.x / rl};
     if (n.x * std::cos(l.refAngle * degree) - n.y * std::sin(l.refAngle * degree) > 0)
         n = {-n.x, -n.y};
-    std::vector<LabelCandidate> cands;
     for (double side : {1.0, -1.0})
         for (double dist : {18.0, 36.0})
             for (double at : {0.62, 0.5, 0.75, 0.4, 0.86}) {
@@ -333,101 +552,143 @@ void placeResultLabel(Fig& fig, std::vector<Pt>& samples, const Layout& l, const
                                  : sx < -0.3 ? "end"
                                              : "middle"});
             }
-    placeLabel(fig, samples, opts.resultLabel, opts.resultCls, cands, 6);
+    place(sc, opts.resultLabel, opts.resultCls, cands, 6, middle(sc.fig, {0, 0}, l.r));
 }
 
-// Smallest distance from p to the box, 0 inside.
-double boxDistance(Pt p, double left, double top, double right, double bottom) {
-    return std::hypot(std::max({left - p.x, 0.0, p.x - right}),
-                      std::max({top - p.y, 0.0, p.y - bottom}));
+// An arc drawn now, its points kept as samples and as a mark tick labels keep clear of.
+void drawArc(Scene& sc, Pt centre, double from, double to, double radius) {
+    sc.fig.angleArc(centre, from, to, "", "angt", radius);
+    const Pt c = sc.fig.map(centre);
+    std::vector<Pt> points;
+    arcSamples(points, c, radius, from, to);
+    sc.samples.insert(sc.samples.end(), points.begin(), points.end());
+    sc.marks.push_back(std::move(points));
 }
 
-void drawAngleMark(Fig& fig, std::vector<Pt>& samples, const Layout& l,
-                   const PhasorAngleMark& mark) {
+// Labels go on once every line and arc is drawn, so that none is drawn across a label.
+using PlaceLater = std::function<void()>;
+
+void placeMarkLabel(Scene& sc, Pt a, const std::string& label);
+
+PlaceLater drawAngleMark(Scene& sc, const PhasorAngleMark& mark) {
+    Fig& fig = sc.fig;
+    const Layout& l = sc.l;
     if (mark.index < 0 || std::size_t(mark.index) >= l.phasors.size())
-        return;
+        return {};
     const Pt p = l.phasors[std::size_t(mark.index)];
     const double ref = l.refAngle;
     if (!(len(p) > 1e-12) || std::abs(std::remainder(angleOf(p) - ref, 360)) < 1)
-        return;
+        return {};
     const Pt t = l.tips[std::size_t(mark.index)];
     const Pt tp = fig.map(t);
     const double pl = len(p) * fig.scale;
     if (!std::isfinite(tp.x) || !std::isfinite(tp.y) || !std::isfinite(pl))
-        return;
+        return {};
 
     const Pt refEnd = add(t, polar(std::clamp(0.5 * pl, 50.0, 110.0) / fig.scale, ref));
     fig.line(t, refEnd, "dash");
-    segmentSamples(fig, samples, t, refEnd);
+    lineSamples(sc.samples, tp, fig.map(refEnd));
+    sc.marks.push_back({tp, fig.map(refEnd)});
 
     double lo = std::min(angleOf(p), ref), hi = std::max(angleOf(p), ref);
     if (hi - lo > 180)
         std::tie(lo, hi) = std::pair{hi, lo + 360};
     const double r = std::min(0.35 * pl, 40.0);
-    fig.angleArc(t, lo, hi, "", "angt", r);
-    arcSamples(samples, tp, r, lo, hi);
+    drawArc(sc, t, lo, hi, r);
     const Pt a = circlePoint(tp, r, (lo + hi) / 2);
+    return [&sc, a, label = mark.label] { placeMarkLabel(sc, a, label); };
+}
 
+void placeMarkLabel(Scene& sc, Pt a, const std::string& label) {
+    Fig& fig = sc.fig;
+    std::vector<Pt>& samples = sc.samples;
     std::vector<std::string> lines;
-    if (const auto nl = mark.label.find('\n'); nl != std::string::npos)
-        lines = {mark.label.substr(0, nl), mark.label.substr(nl + 1)};
+    if (const auto nl = label.find('\n'); nl != std::string::npos)
+        lines = {label.substr(0, nl), label.substr(nl + 1)};
     else
-        lines = {mark.label};
+        lines = {label};
     double w = 0;
     for (const std::string& line : lines)
-        w = std::max(w, 7.4 * visibleLength(line) + 4);
+        w = std::max({w, 7.4 * visibleLength(line) + 4, svgTextExtent(line, "angt").width});
     const double h = 9.0 * double(lines.size());
 
     // The good position nearest to the arc, else the clearest one.
-    bool good = false;
-    Pt best{}, fallback = a;
-    double bestA = 1e300, bestC = -1e9;
-    for (double y = 14; y <= canvasSize - 14; y += 8)
-        for (double x = w / 2 + 8; x <= canvasSize - 8 - w / 2; x += 8) {
-            const double left = x - w / 2, right = x + w / 2, top = y - h, bottom = y + h;
-            double c = 1e9;
-            for (const Pt& s : samples) {
-                c = std::min(c, boxDistance(s, left, top, right, bottom));
-                if (c < 1)
-                    break;
-            }
-            const double ad = boxDistance(a, left, top, right, bottom);
-            if (c >= 10 && ad < bestA) {
-                good = true;
-                bestA = ad;
-                best = {x, y};
-            }
-            if (c > bestC) {
-                bestC = c;
-                fallback = {x, y};
-            }
-        }
-    const Pt at = good ? best : fallback;
+    const ClearSpot spot = clearSpotNear(samples, a, w, h, {canvasSize, canvasSize});
+    const Pt at = spot.at;
+    const bool good = spot.good;
+    const double bestA = spot.distance;
     const double left = at.x - w / 2, right = at.x + w / 2, top = at.y - h, bottom = at.y + h;
-    if (!good || bestA > 18)
-        fig.add(
-            svgLine("thin", a.x, a.y, std::clamp(a.x, left, right), std::clamp(a.y, top, bottom)));
+    if (!good || bestA > 18) {
+        const Pt end{std::clamp(a.x, left, right), std::clamp(a.y, top, bottom)};
+        fig.add(svgLine("thin", a.x, a.y, end.x, end.y));
+        lineSamples(samples, a, end);
+    }
     for (std::size_t k = 0; k < lines.size(); ++k)
         fig.text(at.x, at.y - h + 9 + 18 * double(k), lines[k], "middle", "angt");
     boxSamples(samples, left, top, right, bottom);
 }
 
-void placeResultAngle(Fig& fig, std::vector<Pt>& samples, const Layout& l, const PhasorOpts& opts) {
+// The resultant's angle: its sweep from the base direction the short way round (or as the
+// caller states it), the arc and its label.
+PlaceLater drawResultAngle(Scene& sc) {
+    const Layout& l = sc.l;
+    const PhasorOpts& opts = sc.opts;
     const double rl = len(l.r);
-    const double ar = angleOf(l.r), ref = l.refAngle;
-    if (l.smallAngle || !(rl > 1e-9) || !(std::abs(ar - ref) > 0.5))
-        return;
-    const Pt o = fig.map({0, 0});
-    fig.angleArc({0, 0}, std::min(ar, ref), std::max(ar, ref), "", "angt", 54);
-    arcSamples(samples, o, 54, std::min(ar, ref), std::max(ar, ref));
-    if (opts.angleLabel.empty())
-        return;
+    if (!(rl > 1e-9))
+        return {};
+    const Pt o = sc.o;
+    const double ar = angleOf(l.r);
+    const double base = opts.relToRef ? l.refAngle : 0;
+    const double sweep = std::isfinite(opts.angleSweep) ? std::fmod(opts.angleSweep, 360)
+                                                        : std::remainder(ar - base, 360);
     std::vector<LabelCandidate> cands;
-    const double m = (ar + ref) / 2 * degree;
-    for (double dist : {84.0, 110.0, 140.0})
-        cands.push_back({o.x + dist * std::cos(m), o.y - dist * std::sin(m), "middle"});
-    const double pl = rl * fig.scale;
+    const std::string cls = "angt " + opts.angleCls;
+    const double pl = rl * sc.fig.scale;
     const Pt u{l.r.x / rl, -l.r.y / rl};
+    Pt target = sc.fig.map(l.r); // what the label names: the tip, or the arc's middle
+    if (l.smallAngle) {
+        // Written beside the resultant's tip, first where the fixed rule puts it.
+        const Pt tip = target;
+        const Pt r = l.r;
+        if (std::abs(r.x) >= std::abs(r.y)) {
+            const char* anchor = r.x > 0 ? "start" : "end";
+            for (double dx : {12.0, 26.0, 40.0})
+                for (double dy : {-4.0, -16.0, 12.0, -28.0, 24.0})
+                    cands.push_back({tip.x + (r.x > 0 ? dx : -dx), tip.y + dy, anchor});
+        } else if (opts.relToRef) {
+            Pt w{-r.y / rl, r.x / rl};
+            if (w.x * std::cos(l.refAngle * degree) + w.y * std::sin(l.refAngle * degree) > 0)
+                w = {-w.x, -w.y};
+            const char* anchor = w.x > 0.3 ? "start" : w.x < -0.3 ? "end" : "middle";
+            for (double at : {0.35, 0.5, 0.2, 0.65})
+                for (double dist : {18.0, 34.0})
+                    cands.push_back({o.x + at * pl * u.x + dist * w.x,
+                                     o.y + at * pl * u.y - dist * w.y, anchor});
+        } else {
+            for (double dy : {16.0, 28.0, 4.0})
+                cands.push_back({tip.x + 16, tip.y + (r.y > 0 ? dy : -dy), "start"});
+        }
+    } else {
+        if (!(std::abs(sweep) > 0.5))
+            return {};
+        const double from = base + std::min(0.0, sweep), to = base + std::max(0.0, sweep);
+        const double radius = opts.relToRef ? 54 : 36;
+        drawArc(sc, {0, 0}, from, to, radius);
+        target = circlePoint(o, radius, (from + to) / 2);
+        const double m = (from + to) / 2 * degree;
+        // Where an arc's own label stands, just outside it on the bisector, then further out
+        // on the bisector: centred, or reaching away from the origin.
+        const double cm = std::cos(m);
+        const char* anchor = cm > 0.3 ? "start" : cm < -0.3 ? "end" : "middle";
+        const double nudge = cm > 0.3 ? -4 : cm < -0.3 ? 4 : 0;
+        if (!opts.relToRef)
+            cands.push_back(
+                {o.x + (radius + 16) * cm + nudge, o.y - (radius + 16) * std::sin(m), anchor});
+        for (double dist : {84.0, 110.0, 140.0})
+            cands.push_back({o.x + dist * std::cos(m), o.y - dist * std::sin(m), "middle"});
+        for (double dist = radius + 30; dist <= 220; dist += 15)
+            cands.push_back({o.x + dist * cm + nudge, o.y - dist * std::sin(m), anchor});
+    }
     const Pt n{l.r.y / rl, l.r.x / rl};
     for (double dist : {18.0, 44.0, 72.0})
         for (double at : {0.3, 0.45, 0.6, 0.8})
@@ -439,7 +700,11 @@ void placeResultAngle(Fig& fig, std::vector<Pt>& samples, const Layout& l, const
                                  : sx < -0.3 ? "end"
                                              : "middle"});
             }
-    placeLabel(fig, samples, opts.angleLabel, "angt " + opts.angleCls, cands, 12);
+    // Beside the tip the label stands where the fixed rule put it, 12 px from the arrow.
+    const double clearance = l.smallAngle ? 6 : 12;
+    return [&sc, cls, cands, clearance, target] {
+        place(sc, sc.opts.angleLabel, cls, cands, clearance, target);
+    };
 }
 
 } // namespace
@@ -450,37 +715,59 @@ std::string phasorDiagram(const std::vector<Pt>& phasors, const PhasorOpts& opts
         return "";
     const Layout l = layout(phasors, opts);
     const Box& b = l.box;
-    Fig fig = Fig::fitPoints({{b.left, b.bottom}, {b.right, b.top}},
-                             {int(canvasSize), int(canvasSize), 60, 48});
+    Scene sc{Fig::fitPoints({{b.left, b.bottom}, {b.right, b.top}},
+                            {int(canvasSize), int(canvasSize), 60, 48}),
+             l,
+             opts,
+             {},
+             {},
+             {},
+             {},
+             {}};
+    Fig& fig = sc.fig;
+    sc.o = fig.map({0, 0});
+    std::vector<Tick> ticks;
     if (opts.grid)
-        drawGrid(fig, b, opts.unit);
+        ticks = drawGrid(sc);
+    for (const Tick& t : ticks)
+        sc.avoid.push_back(tickBox(ticks, t, opts.unit));
     fig.line({b.left, 0}, {b.right, 0}, "axis");
     fig.line({0, b.bottom}, {0, b.top}, "axis");
+    lineSamples(sc.samples, fig.map({b.left, 0}), fig.map({b.right, 0}));
+    lineSamples(sc.samples, fig.map({0, b.bottom}), fig.map({0, b.top}));
+    const auto fixedText = [&](Pt at, const std::string& text, double dx, double dy,
+                               const char* anchor, const char* classes) {
+        const Pt p = fig.map(at);
+        fig.text(p.x + dx, p.y + dy, text, anchor, classes);
+        textSamples(sc.samples, p.x + dx, p.y + dy, text, anchor, classes);
+    };
     if (l.hasRef) {
-        fig.arrow({0, 0}, l.q, "ref");
-        fig.textAt(l.q, opts.refLabel, 10, 0, "start", "vname");
+        drawArrow(sc, {0, 0}, l.q, "ref", sc.o, false);
+        fixedText(l.q, opts.refLabel, 10, 0, "start", "vname");
     } else {
-        fig.textAt({b.right, 0}, "x", 8, 0, "start", "mut");
-        fig.textAt({0, b.top}, "y", 0, -10, "middle", "mut");
+        fixedText({b.right, 0}, "x", 8, 0, "start", "mut");
+        fixedText({0, b.top}, "y", 0, -10, "middle", "mut");
     }
-    if (l.smallAngle)
-        smallAngleLabel(fig, l, opts);
 
+    std::vector<PlaceLater> later;
     if (opts.components)
-        drawComponents(fig, l, opts);
+        drawComponents(sc);
     else
-        drawChain(fig, l, opts);
-
-    if (!opts.relToRef) {
-        plainAngle(fig, l, opts);
-    } else if (!opts.components) {
-        std::vector<Pt> samples = drawnSamples(fig, l, opts);
-        placePhasorLabels(fig, samples, l, opts);
-        placeResultLabel(fig, samples, l, opts);
+        drawChain(sc);
+    if (opts.relToRef && !opts.components)
         for (const PhasorAngleMark& mark : opts.angleMarks)
-            drawAngleMark(fig, samples, l, mark);
-        placeResultAngle(fig, samples, l, opts);
+            later.push_back(drawAngleMark(sc, mark));
+    later.push_back(drawResultAngle(sc));
+    writeTicks(sc, ticks);
+    if (opts.components) {
+        placeComponentLabels(sc);
+    } else {
+        placePhasorLabels(sc);
+        placeResultLabel(sc);
     }
+    for (const PlaceLater& place : later)
+        if (place)
+            place();
     return fig.svg(opts.caption.empty() ? scaleCaption : opts.caption, int(canvasSize));
 }
 

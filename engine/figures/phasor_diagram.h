@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,13 @@ struct PhasorAngleMark {
     int index = 0;     // index of the phasor
     std::string label; // one "\n" splits it into two lines
 };
+
+// Colours of phasors by kind, the same in every diagram: resistive, inductive, capacitive and
+// mixed (a branch or part with both resistance and reactance).
+inline constexpr int resistiveColour = 1;
+inline constexpr int inductiveColour = 2;
+inline constexpr int capacitiveColour = 3;
+inline constexpr int mixedColour = 4;
 
 struct PhasorOpts {
     bool components = false; // only the first phasor, with its x and y components
@@ -31,10 +39,18 @@ struct PhasorOpts {
     std::string unit; // after the largest positive tick label of each axis
     std::vector<PhasorAngleMark> angleMarks;
     std::string caption; // empty: scaleCaption
+    // Colour (1 to 4) of phasor i, so a quantity keeps its colour from figure to figure; a
+    // missing entry or one out of range cycles by the index.
+    std::vector<int> colours;
+    // The resultant's angle as its label states it, degrees counter-clockwise from the
+    // reference (0 without relToRef), negative clockwise; NaN: the short way round.
+    double angleSweep = std::numeric_limits<double>::quiet_NaN();
 };
 
-// Phasors laid head to tail with their resultant, 600 x 600 pixels, as sheet HTML. Never
-// fails: a phasor with a coordinate that is not finite counts as a zero phasor.
+// Phasors laid head to tail with their resultant, 600 x 600 pixels, as sheet HTML. Every label
+// goes to the first of its places that keeps clear of the arrows, axes, tick labels and the
+// labels before it; an arrow that would lie on another one is drawn beside it. Never fails: a
+// phasor with a coordinate that is not finite counts as a zero phasor.
 std::string phasorDiagram(const std::vector<Pt>& phasors, const PhasorOpts& opts);
 
 } // namespace fl

@@ -65,84 +65,90 @@ std::string attr(std::string_view name, std::string_view value) {
 
 } // namespace
 
-std::string svgText(double x, double y, const std::string& text, const std::string& anchor,
-                    const std::string& classes) {
-    if (!std::isfinite(x) || !std::isfinite(y))
-        return "";
+SvgTextStyle svgTextStyle(std::string_view classes) {
     const Palette& p = palette();
     const auto cls = splitClasses(classes);
     const auto has = [&](std::string_view name) { return hasClass(cls, name); };
 
-    std::string fill = p.text;
-    std::string family = mathFamily;
-    double size = 15;
-    std::string weight;
-    std::string style;
-    bool halo = true;
-
+    SvgTextStyle t;
+    t.fill = p.text;
     if (has("hl")) {
-        fill = p.accent;
-        weight = "bold";
+        t.fill = p.accent;
+        t.weight = "bold";
     }
     if (has("mut")) {
-        fill = p.muted;
-        size = 13.5;
+        t.fill = p.muted;
+        t.size = 13.5;
     }
     if (has("angt"))
-        size = 14;
+        t.size = 14;
     if (has("vname")) {
-        size = 16;
-        weight = "bold";
-        style = "italic";
+        t.size = 16;
+        t.weight = "bold";
+        t.style = "italic";
     }
     if (has("sym")) {
-        family = uiFamily;
-        size = 14;
-        weight = "bold";
-        halo = false;
+        t.uiFont = true;
+        t.size = 14;
+        t.weight = "bold";
+        t.halo = false;
     }
     if (has("t1")) {
-        fill = p.c1;
-        weight = "bold";
+        t.fill = p.c1;
+        t.weight = "bold";
     }
     if (has("t2")) {
-        fill = p.c2;
-        weight = "bold";
+        t.fill = p.c2;
+        t.weight = "bold";
     }
     if (has("vl1"))
-        fill = p.c1;
+        t.fill = p.c1;
     if (has("vl2"))
-        fill = p.c2;
+        t.fill = p.c2;
     if (has("vl3"))
-        fill = p.c3;
+        t.fill = p.c3;
     if (has("vl4"))
-        fill = p.c4;
+        t.fill = p.c4;
     if (has("res")) {
-        fill = p.accent;
-        size = 13;
+        t.fill = p.accent;
+        t.size = 13;
     }
     if (has("tick")) {
-        fill = p.muted;
-        family = uiFamily;
-        size = has("tbig") ? 12.5 : 10.5;
-        halo = true;
+        t.fill = p.muted;
+        t.uiFont = true;
+        t.size = has("tbig") ? 12.5 : 10.5;
+        t.halo = true;
     }
     if (has("glab")) {
-        fill = has("hl") ? p.accent : p.muted;
-        family = uiFamily;
-        size = 11.5;
-        halo = false;
+        t.fill = has("hl") ? p.accent : p.muted;
+        t.uiFont = true;
+        t.size = 11.5;
+        t.halo = false;
     }
     if (has("big30")) {
-        size = 30;
-        weight = "600";
+        t.size = 30;
+        t.weight = "600";
     }
     if (has("s17"))
-        size = 17;
+        t.size = 17;
     if (has("s16"))
-        size = 16;
+        t.size = 16;
     if (has("s13"))
-        size = 13;
+        t.size = 13;
+    return t;
+}
+
+std::string svgText(double x, double y, const std::string& text, const std::string& anchor,
+                    const std::string& classes) {
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return "";
+    const SvgTextStyle t = svgTextStyle(classes);
+    const std::string& fill = t.fill;
+    const std::string family = t.uiFont ? uiFamily : mathFamily;
+    const double size = t.size;
+    const std::string& weight = t.weight;
+    const std::string& style = t.style;
+    const bool halo = t.halo;
 
     std::string attrs = attr("x", svgNum(x)) + attr("y", svgNum(y + 0.35 * size)) +
                         attr("text-anchor", anchor) + attr("font-family", family) +
@@ -154,7 +160,7 @@ std::string svgText(double x, double y, const std::string& text, const std::stri
 
     std::string out;
     if (halo) {
-        const std::string panel = p.panel;
+        const std::string panel = palette().panel;
         out += "<text" + attrs + attr("fill", panel) + attr("stroke", panel) +
                attr("stroke-width", "4") + attr("stroke-linejoin", "round") + ">" + text +
                "</text>";

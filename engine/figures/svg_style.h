@@ -22,6 +22,17 @@ std::string svgLine(const std::string& classes, double x1, double y1, double x2,
 std::vector<std::string> splitClasses(std::string_view classes);
 bool hasClass(const std::vector<std::string>& classes, std::string_view name);
 
+// How svgText sets a text of this class list.
+struct SvgTextStyle {
+    std::string fill;
+    bool uiFont = false; // the UI family, else the math family
+    double size = 15;
+    std::string weight; // "" (normal), "bold" or "600"
+    std::string style;  // "" or "italic"
+    bool halo = true;
+};
+SvgTextStyle svgTextStyle(std::string_view classes);
+
 // One text element in the colours of the current palette, with a panel-coloured halo
 // underneath unless a class turns it off. text is SVG markup, inserted as it is.
 // "" when x or y is not finite.

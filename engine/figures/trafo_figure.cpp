@@ -4,22 +4,15 @@
 #include "core/quantity.h"
 #include "core/text_util.h"
 #include "figures/figure_parts.h"
-#include "figures/label_placement.h"
 #include "figures/primitives.h"
 #include "figures/schematic_symbols.h"
 #include "figures/svg_style.h"
+#include "figures/text_extent.h"
 
 #include <cmath>
 #include <limits>
 
 namespace fl {
-
-namespace {
-
-// Rough advance of one character of a 15 px label in the figure font.
-constexpr double kCharWidth = 6.6;
-
-} // namespace
 
 std::string trafoFigure(const std::map<std::string, double>& values, const HighlightFn& classOf) {
     const auto value = [&](const std::string& key) {
@@ -52,38 +45,36 @@ std::string trafoFigure(const std::map<std::string, double>& values, const Highl
     parts.push_back(svgArrow(150, 60, 190, 60, "cur", 9, 4.5));
     parts.push_back(svgArrow(450, 60, 500, 60, "cur", 9, 4.5));
 
+    // A value not known shows "?", never in the found colour.
+    const auto cls = [&](const std::string& key) {
+        return knownValueClass(value(key), classOf(key));
+    };
     // The primary voltage ends at x 102: a long value ("1,2346·10⁻¹² V") would run past the
     // figure's left edge, so it is set smaller, and from the edge when that is not enough.
     const std::string primary = lab("U_P", "V");
-    std::string primaryCls = classOf("U_P");
-    const double wide = visibleLength(primary) * kCharWidth * (primaryCls == "hl" ? 1.1 : 1.0);
-    if (wide > 100)
+    std::string primaryCls = cls("U_P");
+    if (svgTextExtent(primary, primaryCls).width > 100)
         primaryCls += primaryCls.empty() ? "s13" : " s13";
-    if (wide * 13 / 15 > 100)
+    if (svgTextExtent(primary, primaryCls).width > 100)
         addSvgText(parts, 2, 150, primary, "start", primaryCls);
     else
         addSvgText(parts, 102, 150, primary, "end", primaryCls);
-    addSvgText(parts, 170, 42, lab("I_P", "A"), "middle", classOf("I_P"));
-    addSvgText(parts, 254, 150, lab("N_P", ""), "end", classOf("N_P"));
-    addSvgText(parts, 360, 150, lab("N_S", ""), "start", classOf("N_S"));
-    addSvgText(parts, 475, 42, lab("I_S", "A"), "middle", classOf("I_S"));
-    addSvgText(parts, 560, 135, lab("U_S", "V"), "start", classOf("U_S"));
+    addSvgText(parts, 170, 42, lab("I_P", "A"), "middle", cls("I_P"));
+    addSvgText(parts, 254, 150, lab("N_P", ""), "end", cls("N_P"));
+    addSvgText(parts, 360, 150, lab("N_S", ""), "start", cls("N_S"));
+    addSvgText(parts, 475, 42, lab("I_S", "A"), "middle", cls("I_S"));
+    addSvgText(parts, 560, 135, lab("U_S", "V"), "start", cls("U_S"));
     const double load = value("R_B");
     const std::string loadCls = classOf("R_B");
     addSvgText(parts, 560, 160,
                std::isfinite(load) ? svgEqLabel("R_B", load, "Ω")
                                    : svgSymbol("R_B") + " (belastning)",
-               "start", loadCls.empty() ? "mut" : loadCls);
+               "start", loadCls.empty() || !std::isfinite(load) ? "mut" : loadCls);
     addSvgText(parts, 307, 30, "Primær · Sekundær", "middle", "mut");
-    std::string bottomCls;
-    for (const char* key : {"n", "S", "NV"})
-        if (classOf(key) == "hl") {
-            bottomCls = "hl";
-            break;
-        }
-    const std::string sep = "   ·   ";
-    addSvgText(parts, 307, 266, lab("n", "") + sep + lab("S", "VA") + sep + lab("NV", ""), "middle",
-               bottomCls);
+    // Each of the three on the bottom line in its own class: found, given or not known.
+    addLabelLine(
+        parts, 307, 266,
+        {{lab("n", ""), cls("n")}, {lab("S", "VA"), cls("S")}, {lab("NV", ""), cls("NV")}});
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 680 285\" width=\"680\" "
            "height=\"285\">" +
            joinParts(parts) + "</svg>";

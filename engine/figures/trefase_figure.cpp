@@ -8,6 +8,7 @@
 #include "core/text_util.h"
 #include "figures/figure_parts.h"
 #include "figures/svg_style.h"
+#include "figures/text_extent.h"
 
 namespace fl {
 
@@ -40,9 +41,20 @@ std::string trefaseFigureSvg(const std::string& connection,
     const auto lab = [&](const std::string& key, const char* unit) {
         return svgEqLabelOrUnknown(key, valueOrNaN(values, key.c_str()), unit);
     };
-    const auto cls = [&](const std::string& key) { return classOf ? classOf(key) : ""; };
+    // A value not known shows "?", never in the found colour.
+    const auto cls = [&](const std::string& key) {
+        return knownValueClass(valueOrNaN(values, key.c_str()), classOf ? classOf(key) : "");
+    };
 
     std::vector<std::string> parts;
+    // A label with room for at most room px: set smaller when a long value needs more.
+    const auto fitted = [&](double x, double y, const std::string& text, const char* anchor,
+                            const std::string& classes, double room) {
+        std::string c = classes;
+        if (svgTextExtent(text, c).width > room)
+            c += c.empty() ? "s13" : " s13";
+        addSvgText(parts, x, y, text, anchor, c);
+    };
     addSvgText(parts, 72, 22, "L₁", "start", "vname");
     addSvgText(parts, 242, 22, "L₂", "start", "vname");
     addSvgText(parts, 412, 22, "L₃", "start", "vname");
@@ -54,7 +66,8 @@ std::string trefaseFigureSvg(const std::string& connection,
         parts.push_back(node(230, 215));
         addSvgText(parts, 246, 125, lab(k, "Ω"), "start", cls(k));
         addSvgText(parts, 315, 40, lab("U_N", "V") + " (L₂–L₃)", "middle", cls("U_N"));
-        addSvgText(parts, 330, 222, lab("U_F", "V"), "start", cls("U_F"));
+        // The phase voltage beside the phase's load, clear of the L₃ line.
+        fitted(246, 150, lab("U_F", "V"), "start", cls("U_F"), 150);
         addSvgText(parts, 72, 70, lab("I_N", "A"), "start", cls("I_N"));
         addSvgText(parts, 72, 92, lab("I_F", "A") + " (= I" + svgSubSup("<sub>N</sub>") + ")",
                    "start", cls("I_F"));
@@ -71,9 +84,10 @@ std::string trefaseFigureSvg(const std::string& connection,
         parts.push_back(node(100, 255));
         parts.push_back(node(360, 255));
         addSvgText(parts, 230, 280, lab(k, "Ω") + " pr. fase", "middle", cls(k));
-        addSvgText(parts, 312, 150, lab("U_F", "V"), "start", cls("U_F"));
+        fitted(312, 150, lab("U_F", "V"), "start", cls("U_F"), 84);
         addSvgText(parts, 72, 60, lab("I_N", "A"), "start", cls("I_N"));
-        addSvgText(parts, 140, 150, lab("I_F", "A"), "end", cls("I_F"));
+        // Between the L₁ line and the load, above the load's box, clear of both.
+        fitted(178, 128, lab("I_F", "A"), "end", cls("I_F"), 110);
         addSvgText(parts, 315, 40, lab("U_N", "V"), "middle", cls("U_N"));
         height = 295;
         caption =

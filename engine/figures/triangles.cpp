@@ -46,7 +46,9 @@ std::string triangleFigure(const TriSide& adjacent, const TriSide& opposite,
                   " · <b>ikke i målestok</b>: tegnet med " + std::to_string(std::lround(theta)) +
                   "° så den er til at læse – den rigtige vinkel er φ = " + fmtValUnit(phi, "°");
     }
-    const Pt o0{0, 0}, pa{0, a}, pb{-b, a};
+    // A negative opposite side (capacitive) points the other way, so the two kinds differ at
+    // a glance.
+    const Pt o0{0, 0}, pa{0, a}, pb{o < 0 ? b : -b, a};
     PolygonOpts opts;
     opts.useSize = true;
     opts.width = 380;
@@ -69,6 +71,10 @@ std::string triangleFigure(const TriSide& adjacent, const TriSide& opposite,
         fig.text(p.x, p.y + 26, "φ = " + fmtValUnit(phi, "°"), "middle", "angt " + angleCls);
     };
     return polygonFigure({o0, pa, pb}, opts);
+}
+
+std::string reactivePowerLabel(double size, bool capacitive) {
+    return svgEqLabel(capacitive ? "QC" : "Q", size, "VAr");
 }
 
 std::string keyedTriangleFigure(const std::map<std::string, double>& values,
@@ -104,15 +110,18 @@ std::string currentTriangleFigure(const std::map<std::string, double>& values,
     PhasorOpts opts;
     if (ir != 0) {
         phasors.push_back({0, ir});
+        opts.colours.push_back(resistiveColour);
         opts.labels.push_back(svgEqLabel("I_R", ir, "A"));
     }
     if (il != 0) {
         phasors.push_back({il, 0});
+        opts.colours.push_back(inductiveColour);
         opts.labels.push_back(hasL ? svgEqLabel("I_L", il, "A")
                                    : svgSubSup("I<sub>X</sub>") + " = " + fmtValUnit(il, "A"));
     }
     if (ic != 0) {
         phasors.push_back({-ic, 0});
+        opts.colours.push_back(capacitiveColour);
         opts.labels.push_back(svgEqLabel("I_C", ic, "A"));
     }
     if (phasors.size() < 2)

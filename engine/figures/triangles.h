@@ -14,11 +14,15 @@ struct TriSide {
     std::string cls;   // exactly "hl" also draws the side highlighted
 };
 
-// Right triangle with the adjacent side upwards and the opposite side to the left, drawn to
-// scale when its angle lies within 29.5°..60.5°, else at 30° or 60° with a note in the caption.
+// Right triangle with the adjacent side upwards and the opposite side to the left (to the
+// right when its value is negative, as for a capacitive circuit), drawn to scale when its angle
+// lies within 29.5°..60.5°, else at 30° or 60° with a note in the caption.
 // "" unless adjacent > 0 and the opposite value is finite and not negligible against it.
 std::string triangleFigure(const TriSide& adjacent, const TriSide& opposite,
                            const TriSide& hypotenuse, std::string caption, std::string angleCls);
+
+// The label of a power triangle's reactive side: "Q = …", "Q_C = …" for a capacitive circuit.
+std::string reactivePowerLabel(double size, bool capacitive);
 
 // The triangle of three quantities of the values map, labelled "key = value unit".
 std::string keyedTriangleFigure(const std::map<std::string, double>& values,

@@ -34,6 +34,8 @@ std::string vec1Figure(const std::map<std::string, double>& values, const Highli
     opts.resultCls = highlight("v");
     opts.angleLabel = svgAngleLabel("V", a);
     opts.angleCls = highlight("V");
+    // The arc shows the angle the label states, also one past 180° or below 0°.
+    opts.angleSweep = a;
     return phasorDiagram({{x, y}}, opts);
 }
 

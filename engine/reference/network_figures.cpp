@@ -222,7 +222,8 @@ std::string poeFigure() {
                                 sign + "\">" + polarity + "</text>");
         }
     }
-    parts.push_back(svgText(340, 183,
+    // High enough that the descenders stay on the canvas.
+    parts.push_back(svgText(340, 181,
                             "+ og − er den almindelige polaritet; den kan være omvendt – udstyret "
                             "retter selv strømmen",
                             "middle", "mut"));

@@ -150,7 +150,7 @@ std::string acDemoText(const AcDemoState& st) {
                    {{}, d.phi, "Spænding u og strøm i (højderne er ikke i målestok)"});
     const double signedQ = d.phi < 0 ? -d.q : d.q;
     const std::string triangle = triangleFigure(
-        {svgEqLabel("P", d.p, "W"), d.p, ""}, {svgEqLabel("Q", d.q, "VAr"), signedQ, ""},
+        {svgEqLabel("P", d.p, "W"), d.p, ""}, {reactivePowerLabel(d.q, d.phi < 0), signedQ, ""},
         {svgEqLabel("S", d.s, "VA"), d.s, ""}, "Effekttrekant", "mut");
     return html + "<div class=\"figs\">" + curves + triangle + "</div>";
 }
@@ -161,24 +161,26 @@ std::string acDemoPhasors(const AcDemoState& st) {
         return "";
     std::vector<Pt> vectors;
     PhasorOpts opts;
-    const auto add = [&](double x, double y, const char* key, double value, const char* unit) {
+    const auto add = [&](double x, double y, const char* key, double value, const char* unit,
+                         int colour) {
         if (value == 0)
             return;
         vectors.push_back({x, y});
         opts.labels.push_back(svgEqLabel(key, value, unit));
+        opts.colours.push_back(colour);
     };
     if (d.series) {
-        add(d.ur, 0, "UR", d.ur, "V");
-        add(0, d.ul, "UL", d.ul, "V");
-        add(0, -d.uc, "UC", d.uc, "V");
+        add(d.ur, 0, "UR", d.ur, "V", resistiveColour);
+        add(0, d.ul, "UL", d.ul, "V", inductiveColour);
+        add(0, -d.uc, "UC", d.uc, "V", capacitiveColour);
         opts.resultLabel = svgEqLabel("U", st.U, "V");
         opts.unit = "V";
         opts.refAngle = 0;
         opts.caption = "Spændingerne som vektorer (strømmen I vandret)";
     } else {
-        add(0, d.ir, "I_R", d.ir, "A");
-        add(d.il, 0, "I_L", d.il, "A");
-        add(-d.ic, 0, "I_C", d.ic, "A");
+        add(0, d.ir, "I_R", d.ir, "A", resistiveColour);
+        add(d.il, 0, "I_L", d.il, "A", inductiveColour);
+        add(-d.ic, 0, "I_C", d.ic, "A", capacitiveColour);
         opts.resultLabel = svgEqLabel("I", d.i, "A");
         opts.unit = "A";
         opts.refAngle = 90;

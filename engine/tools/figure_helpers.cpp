@@ -23,7 +23,8 @@ void addLabelRow(std::vector<std::string>& parts, const std::map<std::string, do
         const auto it = values.find(key);
         const double value = it == values.end() ? NAN : it->second;
         addSvgText(parts, 95 + 156 * static_cast<double>(i), y,
-                   svgEqLabelOrUnknown(key, value, unit), "middle", classOf ? classOf(key) : "");
+                   svgEqLabelOrUnknown(key, value, unit), "middle",
+                   knownValueClass(value, classOf ? classOf(key) : ""));
     }
 }
 

@@ -18,7 +18,7 @@ std::function<std::string(const std::string&)> noK();
 std::string coilPath(double x, int sweep);
 
 // One label per (key, unit) pair at x = 95 + 156 · i on the line y, in the class the callback
-// gives the key; a key without a finite value shows " = ?".
+// gives the key; a key without a finite value shows " = ?", muted.
 void addLabelRow(std::vector<std::string>& parts, const std::map<std::string, double>& values,
                  const std::function<std::string(const std::string&)>& classOf, double y,
                  const std::vector<std::pair<std::string, std::string>>& keyUnits);

@@ -35,11 +35,14 @@ std::string motorFigure(const std::map<std::string, double>& values,
     }
     const double top = lines.front().first;
     const double bottom = lines.back().first;
+    // A value not known shows "?", never in the found colour.
+    const auto classOf = [&](const std::string& key) {
+        return knownValueClass(valueOrNaN(values, key.c_str()), cls(key));
+    };
     parts.push_back(svgArrow(100, top - 12, 152, top - 12, "cur", 9, 4.5));
-    addSvgText(parts, 126, top - 28, lab("I_N", "A"), "middle", cls("I_N"));
-    const std::string voltageCls = cls("U_N");
-    addSvgText(parts, 150, bottom + 26, lab("U_N", "V") + "  ·  " + lab("f", "Hz"), "middle",
-               voltageCls.empty() ? cls("f") : voltageCls);
+    addSvgText(parts, 126, top - 28, lab("I_N", "A"), "middle", classOf("I_N"));
+    addLabelLine(parts, 150, bottom + 26,
+                 {{lab("U_N", "V"), classOf("U_N")}, {lab("f", "Hz"), classOf("f")}});
 
     const std::string comp = svgStyleAttrs("comp");
     parts.push_back("<circle" + comp + " cx=\"300\" cy=\"92\" r=\"56\"/>");
@@ -49,9 +52,9 @@ std::string motorFigure(const std::map<std::string, double>& values,
     parts.push_back("<path" + svgStyleAttrs("ar cur") +
                     " d=\"M444 62 a32 32 0 0 1 0 60\"/><polygon" + svgStyleAttrs("ah cur") +
                     " points=\"444,122 452,112 455,125\"/>");
-    addSvgText(parts, 470, 70, lab("nr", "o/min"), "start", cls("nr"));
-    addSvgText(parts, 470, 94, lab("M", "Nm"), "start", cls("M"));
-    addSvgText(parts, 470, 118, lab("P_2", "W") + " (akslen)", "start", cls("P_2"));
+    addSvgText(parts, 470, 70, lab("nr", "o/min"), "start", classOf("nr"));
+    addSvgText(parts, 470, 94, lab("M", "Nm"), "start", classOf("M"));
+    addSvgText(parts, 470, 118, lab("P_2", "W") + " (akslen)", "start", classOf("P_2"));
 
     parts.push_back("<rect x=\"20\" y=\"168\" width=\"620\" height=\"94\" rx=\"8\" fill=\"none\" "
                     "stroke=\"" +

@@ -156,6 +156,8 @@ void solve(ToolOut& out, const std::vector<Accepted>& vectors,
         opts.resultCls = "hl";
         opts.angleLabel = svgSymbol("V") + " = " + fmtValUnit(angle, "°");
         opts.angleCls = "hl";
+        // The angle is counted counter-clockwise all the way round, as the label states it.
+        opts.angleSweep = angle;
         opts.caption = "Vektorerne lagt i forlængelse af hinanden · resultanten er blå";
     }
     const std::string figure = phasorDiagram(parts, opts);

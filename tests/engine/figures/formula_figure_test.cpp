@@ -14,6 +14,7 @@
 #include "core/palette.h"
 #include "core/quantity.h"
 #include "core/sheet_images.h"
+#include "figure_clash.h"
 #include "figures/formula_figure.h"
 #include "figures/primitives.h"
 #include "figures/triangles.h"
@@ -405,6 +406,8 @@ TEST(FormulaFigureSweep, EveryCatalogueFigureForEveryFoundQuantity) {
             }
             ASSERT_NE(d.html, "");
             ++drawn;
+            // No label on another, on a line or an arrow, or off the canvas.
+            EXPECT_EQ(figtest::figureClashes(d.svg), std::vector<std::string>{});
             const std::string cls = labelClass(d.svg, found);
             if (!foundUnmarked.contains({e.figureKey, found}) &&
                 !foundUnmarked.contains({e.figureKey, "*"})) {

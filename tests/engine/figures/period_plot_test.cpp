@@ -6,8 +6,10 @@
 
 #include "core/palette.h"
 #include "core/sheet_images.h"
+#include "figure_clash.h"
 #include "figures/period_plot.h"
 #include "svg_check.h"
+#include "svg_query.h"
 
 namespace {
 
@@ -76,8 +78,11 @@ TEST(FiguresPeriodPlot, CurveNamesFollowTheIndex) {
     const std::string doc =
         plot({{85, 0, "w1", "u"}, {60, 30, "w2", ""}, {40, 60, "w1", "w"}}, fl::PlotOpts{});
     EXPECT_EQ(count(doc, "<path"), 3);
-    // "u": 10 px right of and above the first peak, series colour 1, bold.
-    EXPECT_NE(doc.find(R"(x="152" y="38.3" text-anchor="start")"), std::string::npos);
+    // "u" beside its first peak (90°, 85 px up), clear of the curves; series colour 1, bold.
+    const auto u = figtest::textWith(doc, "u");
+    EXPECT_LT(std::abs(u.x - 142), 30);
+    EXPECT_LT(std::abs(u.y - 43), 30);
+    EXPECT_EQ(figtest::figureClashes(doc), std::vector<std::string>{});
     EXPECT_NE(doc.find(R"(font-weight="bold" fill="#0b7a75">u</text>)"), std::string::npos);
     // The third curve's class "t3" is no text class: default colour, no wrap to "t1".
     EXPECT_NE(doc.find(R"(font-size="15" fill="#1b1f24">w</text>)"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "core/palette.h"
 #include "core/quantity.h"
 #include "core/sheet_images.h"
+#include "figure_clash.h"
 #include "figures/fig.h"
 #include "figures/phasor_diagram.h"
 #include "figures/primitives.h"
@@ -118,9 +119,12 @@ TEST(PhasorDiagram, GridTicksAndUnit) {
         EXPECT_TRUE(found);
     }
     EXPECT_FALSE(figtest::hasText(doc, fl::fmtNum(3.5) + " V"));
-    // The label of the phasor on the x axis clears the tick labels: 26 px below the axis.
+    // The label of the phasor on the x axis clears the tick labels (it would stand 26 px
+    // below the axis, on them, so it goes to the other side); no label touches another, an
+    // arrow or the axes.
     const auto v1 = textWith(doc, fl::svgSubSup("v<sub>1</sub>"));
-    EXPECT_NEAR(v1.y, o.y + 26, 0.1);
+    EXPECT_LT(v1.y, o.y);
+    EXPECT_EQ(figtest::figureClashes(doc), std::vector<std::string>{});
     // The label of the phasor on x = 3 is not on an axis: default offset 10 px.
     const auto v2 = textWith(doc, fl::svgSubSup("v<sub>2</sub>"));
     EXPECT_NEAR(v2.x, box34({3, 0}).x + 10, 0.06);
@@ -231,11 +235,12 @@ TEST(PhasorDiagram, ComponentLabelsClearTheAxesAndEachOther) {
     opts.xLabel = "x-komp";
     opts.yLabel = "y-komp";
     opts.resultLabel = "vektor";
-    // The x component's label goes 26 px from the x axis, below its tick labels (13 px).
+    // The x component's label goes below the x axis, clear of its tick labels.
     {
         const std::string doc = draw({{4, 3}}, opts);
         const auto tick = textWith(doc, fl::fmtNum(0.5, 5));
-        EXPECT_NEAR(textWith(doc, "x-komp").y, tick.y - 13 + 26, 0.06);
+        EXPECT_GT(textWith(doc, "x-komp").y, tick.y);
+        EXPECT_EQ(figtest::figureClashes(doc), std::vector<std::string>{});
     }
     // A vector along an axis: its component's label and its own go to opposite sides, the one
     // beside the tick labels far enough out to clear them.
@@ -251,15 +256,17 @@ TEST(PhasorDiagram, ComponentLabelsClearTheAxesAndEachOther) {
         const auto vec = textWith(doc, "vektor");
         const auto tick = textWith(doc, fl::fmtNum(c.tick, 5));
         EXPECT_FALSE(figtest::hasText(doc, c.onX ? "y-komp" : "x-komp"));
+        EXPECT_EQ(figtest::figureClashes(doc), std::vector<std::string>{});
         if (c.onX) {
-            // Ticks stand 13 px below the axis.
-            EXPECT_NEAR(comp.y, tick.y - 13 + 26, 0.06);
-            EXPECT_NEAR(vec.y, tick.y - 13 - 15, 0.06);
+            // Ticks stand 13 px below the axis: the component below them, the vector above.
+            EXPECT_GT(comp.y, tick.y);
+            EXPECT_LT(vec.y, tick.y - 13);
             EXPECT_EQ(comp.anchor, "middle");
         } else {
-            // Ticks end 6 px left of the axis.
-            EXPECT_NEAR(comp.x, tick.x + 6 + 10, 0.06);
-            EXPECT_NEAR(vec.x, tick.x + 6 - 32, 0.06);
+            // Ticks end 6 px left of the axis: the component right of it, the vector left of
+            // the tick labels.
+            EXPECT_GT(comp.x, tick.x + 6);
+            EXPECT_LT(vec.x, tick.x);
             EXPECT_EQ(comp.anchor, "start");
             EXPECT_EQ(vec.anchor, "end");
         }

@@ -1,6 +1,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/sheet_images.h"
+#include "figures/figure_clash.h"
 #include "figures/label_placement.h"
 #include "figures/power_triangles_figure.h"
 #include "figures/svg_check.h"
@@ -18,6 +20,11 @@
 namespace {
 
 using figtest::count;
+
+// The filled triangle's corners in pixels: O, A (right angle) and B.
+std::vector<fl::Pt> corners(const std::string& doc) {
+    return figtest::polygonCorners(doc);
+}
 
 const std::map<std::string, double> example{{"P", 1000},     {"Q1", 750},     {"Q2", 328.68},
                                             {"phi1", 36.87}, {"phi2", 18.19}, {"S1", 1250},
@@ -32,20 +39,32 @@ TEST(PowerTrianglesFigure, BeforeAndAfter) {
                         fl::varSpan("QC") +
                         " af den reaktive effekt, så S og strømmen bliver mindre</p>");
     const std::string doc = figtest::lastFigure();
-    // Width 1000 in 210 px: 0.21 px per W; O at (125, 228.75), B at (335, 71.25).
-    EXPECT_NE(doc.find("points=\"125,228.8 335,228.8 335,71.3\""), std::string::npos) << doc;
+    // O, A and B: the base P = 1000 and the side Q1 = 750 to scale, A the right angle.
+    const auto c = corners(doc);
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].y, c[1].y);
+    EXPECT_EQ(c[1].x, c[2].x);
+    EXPECT_NEAR((c[1].y - c[2].y) / (c[1].x - c[0].x), 0.75, 0.002);
     EXPECT_EQ(count(doc, " A52 52 "), 1);
     EXPECT_EQ(count(doc, " A30 30 "), 1);
     const auto phi2 = figtest::textWith(doc, "φ₂ = " + fl::fmtValUnit(18.19, "°"));
     const auto phi1 = figtest::textWith(doc, "φ₁ = " + fl::fmtValUnit(36.87, "°"));
-    EXPECT_EQ(phi1.x, 117);
+    EXPECT_NEAR(phi1.x, c[0].x - 8, 0.06);
     EXPECT_EQ(phi1.anchor, "end");
     EXPECT_NEAR(phi1.y - phi2.y, 18, 0.1);
+    // Q₂ beside the lower part of the reactive side, Q_C beside the upper part; S₂ is not
+    // beside that side at all, so it cannot read as one of its parts.
+    const double q2At = c[1].y - 328.68 / 750 * (c[1].y - c[2].y);
     const auto qc = figtest::textWith(doc, fl::svgEqLabel("QC", 421.32, "VAr"));
-    EXPECT_EQ(qc.x, 345);
+    const auto q2 = figtest::textWith(doc, fl::svgEqLabel("Q2", 328.68, "VAr"));
+    const auto s2 = figtest::textWith(doc, fl::svgEqLabel("S2", 1052.6, "VA"));
+    EXPECT_NEAR(qc.x, c[1].x + 10, 0.06);
     EXPECT_EQ(qc.anchor, "start");
-    EXPECT_TRUE(figtest::hasText(doc, fl::svgEqLabel("Q2", 328.68, "VAr")));
-    EXPECT_TRUE(figtest::hasText(doc, fl::svgEqLabel("S2", 1052.6, "VA")));
+    EXPECT_NEAR(q2.x, c[1].x + 10, 0.06);
+    EXPECT_GT(q2.y, q2At - 12);
+    EXPECT_LT(qc.y, q2At);
+    EXPECT_LT(s2.x, c[1].x);
+    EXPECT_EQ(figtest::figureClashes(doc), std::vector<std::string>{});
 }
 
 TEST(PowerTrianglesFigure, FullCompensation) {
@@ -58,12 +77,13 @@ TEST(PowerTrianglesFigure, FullCompensation) {
     EXPECT_EQ(count(doc, " A30 30 "), 0);
     EXPECT_EQ(count(doc, "φ₂"), 0);
     EXPECT_EQ(count(doc, "Q<tspan dy=\"4\" font-size=\"11\">2</tspan>"), 0);
-    EXPECT_NEAR(figtest::textWith(doc, "φ₁ = " + fl::fmtValUnit(36.87, "°")).y, 228.75 + 4, 0.1);
+    const double base = corners(doc).at(0).y;
+    EXPECT_NEAR(figtest::textWith(doc, "φ₁ = " + fl::fmtValUnit(36.87, "°")).y, base + 4, 0.1);
     // S2 lies on P: its label sits above the base line, P's below, so they do not overlap.
     const auto s2 = figtest::textWith(doc, fl::svgEqLabel("S2", 1052.6, "VA"));
     const auto p = figtest::textWith(doc, fl::svgEqLabel("P", 1000, "W"));
-    EXPECT_LT(s2.y, 228.75);
-    EXPECT_GT(p.y, 228.75);
+    EXPECT_LT(s2.y, base);
+    EXPECT_GT(p.y, base);
 }
 
 // Narrow and wide triangles, little and full compensation: no two labels cover each other.
@@ -85,7 +105,11 @@ TEST(PowerTrianglesFigure, LabelsNeverOverlap) {
                                           {"S2", p / cos2},
                                           {"phi1", phi1},
                                           {"phi2", phi2}});
-                const auto texts = figtest::textsOf(figtest::lastFigure());
+                const std::string doc = figtest::lastFigure();
+                // Nor crosses a line, nor leaves the canvas.
+                EXPECT_EQ(figtest::figureClashes(doc), std::vector<std::string>{})
+                    << "P " << p << ", cos φ " << cos1 << " → " << cos2;
+                const auto texts = figtest::textsOf(doc);
                 ASSERT_GE(texts.size(), 5u); // no Q2 and φ₂ when fully compensated
                 std::vector<fl::LabelBox> boxes;
                 for (const auto& t : texts)

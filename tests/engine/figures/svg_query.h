@@ -3,11 +3,15 @@
 // Reading back what a figure drew: its text elements and numbers of its attributes, so that
 // tests can pin structure and key coordinates rather than whole documents.
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "figures/fig.h"
 
 namespace figtest {
 
@@ -69,6 +73,61 @@ inline bool hasText(const std::string& svg, const std::string& content) {
         if (t.content == content)
             return true;
     return false;
+}
+
+// A circular arc as the angle arcs are written: "M SX SY A R R 0 LARGE SWEEP EX EY".
+struct SvgArc {
+    double sx = 0, sy = 0, ex = 0, ey = 0;
+    double degrees = 0; // the angle it sweeps, from its chord and its large-arc flag
+};
+
+// Every arc of this pixel radius.
+inline std::vector<SvgArc> arcsOf(const std::string& svg, double radius) {
+    std::vector<SvgArc> out;
+    const std::string r = std::to_string(int(radius));
+    const std::string key = " A" + r + " " + r + " 0 ";
+    for (auto at = svg.find(key); at != std::string::npos; at = svg.find(key, at + 1)) {
+        const auto m = svg.rfind("d=\"M", at);
+        if (m == std::string::npos)
+            continue;
+        SvgArc a;
+        const std::string head = svg.substr(m + 4, at - m - 4);
+        const auto blank = head.find(' ');
+        a.sx = number(head.substr(0, blank));
+        a.sy = number(head.substr(blank + 1));
+        const std::string tail = svg.substr(at + key.size(), svg.find('"', at) - at - key.size());
+        const bool large = tail[0] == '1';
+        const auto b1 = tail.find(' ', 4);
+        a.ex = number(tail.substr(4, b1 - 4));
+        a.ey = number(tail.substr(b1 + 1));
+        const double chord = std::hypot(a.ex - a.sx, a.ey - a.sy);
+        const double half = std::asin(std::min(1.0, chord / (2 * radius)));
+        a.degrees = 2 * half * 180 / 3.141592653589793;
+        if (large)
+            a.degrees = 360 - a.degrees;
+        out.push_back(a);
+    }
+    return out;
+}
+
+// The corners of the first polygon (a triangle figure's filled triangle: O, A with the right
+// angle, B), in pixels.
+inline std::vector<fl::Pt> polygonCorners(const std::string& svg) {
+    std::vector<fl::Pt> out;
+    const auto at = svg.find("<polygon");
+    if (at == std::string::npos)
+        return out;
+    const std::string list = attrOf(svg.substr(at, svg.find("/>", at) - at), "points");
+    for (std::size_t pos = 0; pos < list.size();) {
+        const auto comma = list.find(',', pos);
+        auto blank = list.find(' ', comma);
+        if (blank == std::string::npos)
+            blank = list.size();
+        out.push_back({number(list.substr(pos, comma - pos)),
+                       number(list.substr(comma + 1, blank - comma - 1))});
+        pos = blank + 1;
+    }
+    return out;
 }
 
 } // namespace figtest

@@ -2,13 +2,17 @@
 
 #include "core/palette.h"
 #include "core/quantity.h"
+#include "figure_clash.h"
 #include "figures/label_placement.h"
 #include "svg_check.h"
 #include "svg_query.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -26,71 +30,72 @@ TEST(TrafoFigure, EmptyValuesShowUnknowns) {
     EXPECT_EQ(figtest::count(svg, "r=\"4\" fill=\"" + fl::palette().panel + "\""), 4);
 }
 
-TEST(TrafoFigure, BottomLineFollowsFirstHighlight) {
-    const auto solver = [](const std::string& key) {
-        return key == "n" ? std::string("hl") : std::string();
-    };
-    const std::string svg =
-        fl::trafoFigure({{"U_P", 230}, {"U_S", 23}, {"S", 100}, {"n", 10}, {"R_B", 0}}, solver);
-    figtest::expectGoodSvg(svg);
-    bool found = false;
-    for (const auto& t : figtest::textsOf(svg))
-        if (t.content.find("·") != std::string::npos &&
-            t.content.find("Primær") == std::string::npos) {
-            found = true;
-            EXPECT_EQ(t.fill, fl::palette().accent);
-        }
-    EXPECT_TRUE(found);
-    // A value of 0 is a value; infinity is unknown.
-    EXPECT_EQ(svg.find("(belastning)"), std::string::npos);
-    const std::string inf = fl::trafoFigure({{"U_P", std::numeric_limits<double>::infinity()}},
-                                            [](const std::string&) { return std::string(); });
-    EXPECT_EQ(figtest::count(inf, "= ?"), 2 * 9);
-}
-
-// The load label and the bottom line: the load of an empty map is muted, a given one muted,
-// a found one (or an unfound one under the solver's callback) highlighted.
-TEST(TrafoFigure, LoadAndBottomLineClasses) {
+// The bottom line writes n, S and N/V each in its own class: found, given, or muted when not
+// known, so a "?" never shows in the found colour above "Blå værdier er fundet ved udregning".
+TEST(TrafoFigure, BottomLineAndLoadClasses) {
+    figtest::PaletteScope light{fl::Palette{}};
     const fl::Palette& p = fl::palette();
     const auto none = [](const std::string&) { return std::string(); };
-    const auto given = [](const std::string& key) {
-        return key == "R_B" || key == "U_S" ? std::string() : std::string("hl");
-    };
-    const auto loadOf = [](const std::string& svg) {
-        for (const auto& t : figtest::textsOf(svg))
-            if (t.x == 560 && t.anchor == "start" &&
-                t.content.find("(belastning)") != std::string::npos)
-                return t;
-        for (const auto& t : figtest::textsOf(svg))
-            if (t.x == 560 && t.content.find("Ω") != std::string::npos)
-                return t;
-        return figtest::SvgTextElement();
-    };
-    const auto bottomOf = [](const std::string& svg) {
-        for (const auto& t : figtest::textsOf(svg))
-            if (t.content.find("   ·   ") != std::string::npos)
-                return t;
-        return figtest::SvgTextElement();
-    };
-    const std::string empty = fl::trafoFigure({}, none);
-    EXPECT_EQ(loadOf(empty).fill, p.muted);
-    EXPECT_EQ(loadOf(empty).content, fl::svgSymbol("R_B") + " (belastning)");
-    EXPECT_EQ(bottomOf(empty).content, fl::svgSymbol("n") + " = ?   ·   " + fl::svgSymbol("S") +
-                                           " = ?   ·   " + fl::svgSymbol("NV") + " = ?");
-    EXPECT_EQ(bottomOf(empty).fill, p.text);
-    const std::string givenLoad = fl::trafoFigure({{"R_B", 2.3}, {"U_S", 23}}, given);
-    EXPECT_EQ(loadOf(givenLoad).fill, p.muted);
-    const std::string foundLoad = fl::trafoFigure({{"R_B", 2.3}}, given);
-    EXPECT_EQ(loadOf(foundLoad).fill, p.muted); // "hl" would colour it; given above returns ""
+    // The solver's callback: "hl" for every key not given.
     const auto solver = [](const std::string& key) {
-        return key == "U_P" || key == "S" ? std::string() : std::string("hl");
+        return key == "U_P" || key == "U_S" || key == "S" ? std::string() : std::string("hl");
     };
-    const std::string solved = fl::trafoFigure({{"U_P", 230}, {"S", 1000}, {"R_B", 0.529}}, solver);
-    EXPECT_EQ(loadOf(solved).fill, p.accent);
-    EXPECT_EQ(bottomOf(solved).fill, p.accent);
-    const std::string unfound = fl::trafoFigure({{"U_P", 230}}, solver);
-    EXPECT_EQ(loadOf(unfound).fill, p.accent);
-    EXPECT_EQ(loadOf(unfound).content, fl::svgSymbol("R_B") + " (belastning)");
+    const auto fillOf = [](const std::string& svg, const std::string& content) {
+        return figtest::textWith(svg, content).fill;
+    };
+    const std::string n = fl::svgSymbol("n"), s = fl::svgSymbol("S"), nv = fl::svgSymbol("NV");
+    const std::string load = fl::svgSymbol("R_B") + " (belastning)";
+    struct Case {
+        const char* name;
+        std::map<std::string, double> values;
+        bool solved;
+        std::vector<std::pair<std::string, std::string>> want; // text, fill
+    };
+    const std::vector<Case> cases{
+        {"empty",
+         {},
+         false,
+         {{n + " = ?", p.muted}, {s + " = ?", p.muted}, {nv + " = ?", p.muted}, {load, p.muted}}},
+        {"n found, S given, N/V unknown",
+         {{"U_P", 230}, {"U_S", 23}, {"S", 100}, {"n", 10}},
+         true,
+         {{fl::svgEqLabel("n", 10, ""), p.accent},
+          {fl::svgEqLabel("S", 100, "VA"), p.text},
+          {nv + " = ?", p.muted},
+          {fl::svgSymbol("N_P") + " = ?", p.muted},
+          {fl::svgSymbol("I_S") + " = ?", p.muted},
+          {load, p.muted}}},
+        {"load found",
+         {{"U_P", 230}, {"R_B", 0.529}},
+         true,
+         {{fl::svgEqLabel("R_B", 0.529, "Ω"), p.accent}}},
+        {"load given",
+         {{"R_B", 2.3}, {"U_S", 23}},
+         false,
+         {{fl::svgEqLabel("R_B", 2.3, "Ω"), p.muted}}},
+        {"a value of 0 is a value, infinity is not",
+         {{"U_P", std::numeric_limits<double>::infinity()}, {"n", 0}},
+         true,
+         {{fl::svgSymbol("U_P") + " = ?", p.muted}, {fl::svgEqLabel("n", 0, ""), p.accent}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string svg =
+            c.solved ? fl::trafoFigure(c.values, solver) : fl::trafoFigure(c.values, none);
+        figtest::expectGoodSvg(svg);
+        for (const auto& [text, fill] : c.want)
+            EXPECT_EQ(fillOf(svg, text), fill) << text;
+        // The three stand on one line, in order, clear of each other.
+        const auto tn = figtest::textsOf(svg);
+        std::vector<figtest::SvgTextElement> bottom;
+        for (const auto& t : tn)
+            if (std::abs(t.y - 266) < 0.1 && t.content != "·")
+                bottom.push_back(t);
+        ASSERT_EQ(bottom.size(), 3u);
+        EXPECT_LT(bottom[0].x, bottom[1].x);
+        EXPECT_LT(bottom[1].x, bottom[2].x);
+        EXPECT_TRUE(figtest::figureClashes(svg).empty());
+    }
 }
 
 // The primary voltage label stays inside the figure however long its value is, and left of

@@ -108,11 +108,10 @@ TEST(TrefaseFigure, LeadsLoadsAndClasses) {
     EXPECT_EQ(un.fill, fl::palette().text);
     EXPECT_EQ(un.x, 315);
     EXPECT_EQ(un.anchor, "middle");
-    // Found and unknown quantities alike get the callback's class.
+    // A found quantity gets the callback's class; an unknown one is muted, never "found".
     EXPECT_EQ(figtest::textWith(star.svg, fl::svgEqLabel("I_N", 5, "A")).fill,
               fl::palette().accent);
-    EXPECT_EQ(figtest::textWith(star.svg, fl::svgSymbol("U_F") + " = ?").fill,
-              fl::palette().accent);
+    EXPECT_EQ(figtest::textWith(star.svg, fl::svgSymbol("U_F") + " = ?").fill, fl::palette().muted);
 
     const Drawn delta = draw("D", {});
     for (const char* node :

@@ -29,29 +29,16 @@ const std::string modstand = "Modstandstrekant (i målestok)";
 
 // The filled triangle's corners in pixels: O, A (right angle) and B.
 std::vector<fl::Pt> corners(const std::string& doc) {
-    const auto at = doc.find("<polygon");
-    std::vector<fl::Pt> out;
-    if (at == std::string::npos)
-        return out;
-    const std::string list = figtest::attrOf(doc.substr(at, doc.find("/>", at) - at), "points");
-    for (std::size_t pos = 0; pos < list.size();) {
-        const auto comma = list.find(',', pos);
-        auto blank = list.find(' ', comma);
-        if (blank == std::string::npos)
-            blank = list.size();
-        out.push_back({figtest::number(list.substr(pos, comma - pos)),
-                       figtest::number(list.substr(comma + 1, blank - comma - 1))});
-        pos = blank + 1;
-    }
-    return out;
+    return figtest::polygonCorners(doc);
 }
 
-// The drawn angle at O between the vertical side and the hypotenuse, in degrees.
+// The drawn angle at O between the vertical side and the hypotenuse, in degrees, whichever
+// way the opposite side points.
 double drawnAngle(const std::string& doc) {
     const auto c = corners(doc);
     if (c.size() != 3)
         return nan;
-    return std::atan2(c[1].x - c[2].x, c[0].y - c[1].y) / degree;
+    return std::atan2(std::abs(c[1].x - c[2].x), c[0].y - c[1].y) / degree;
 }
 
 TEST(TriangleFigure, ImpedanceTriangleToScale) {
@@ -116,12 +103,43 @@ TEST(TriangleFigure, DrawnAngleAndCaption) {
             EXPECT_NEAR(drawnAngle(doc), c.drawn, 0.3);
         }
     }
-    // The opposite side's sign is not used.
-    fl::resetSheetImages();
-    fl::triangleFigure({"a", 4, ""}, {"b", 3, ""}, {"c", 5, ""}, "", "");
-    const std::string plus = figtest::lastFigure();
-    fl::triangleFigure({"a", 4, ""}, {"b", -3, ""}, {"c", 5, ""}, "", "");
-    EXPECT_EQ(figtest::lastFigure(), plus);
+}
+
+// A capacitive triangle (negative opposite side) is the inductive one mirrored: the opposite
+// side points right instead of left, every mark and label with it, so the two kinds tell
+// apart at a glance. Checked to scale and as a stand-in.
+TEST(TriangleFigure, NegativeOppositeSidePointsTheOtherWay) {
+    struct Case {
+        double adjacent, opposite;
+    };
+    const Case cases[] = {{4, 3}, {10, 1}, {1, 10}, {230, 140}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opposite);
+        fl::resetSheetImages();
+        fl::triangleFigure({"P", c.adjacent, ""}, {"Q", c.opposite, ""}, {"S", 5, "hl"}, "", "");
+        const std::string inductive = figtest::lastFigure();
+        fl::triangleFigure({"P", c.adjacent, ""}, {"Q", -c.opposite, ""}, {"S", 5, "hl"}, "", "");
+        const std::string capacitive = figtest::lastFigure();
+        const auto l = corners(inductive), r = corners(capacitive);
+        ASSERT_EQ(l.size(), 3u);
+        ASSERT_EQ(r.size(), 3u);
+        // O and A on one vertical, B left of it for a positive side and right for a negative.
+        EXPECT_LT(l[2].x, l[1].x);
+        EXPECT_GT(r[2].x, r[1].x);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(r[k].x, 380 - l[k].x, 0.11);
+            EXPECT_NEAR(r[k].y, l[k].y, 0.01);
+        }
+        // The labels go to the mirrored places; anchors turn with them.
+        for (const char* label : {"P", "Q", "S"}) {
+            const auto a = figtest::textWith(inductive, label),
+                       b = figtest::textWith(capacitive, label);
+            EXPECT_NEAR(b.x, 380 - a.x, 0.11) << label;
+            EXPECT_NEAR(b.y, a.y, 0.01) << label;
+        }
+        EXPECT_EQ(figtest::textWith(inductive, "P").anchor, "start");
+        EXPECT_EQ(figtest::textWith(capacitive, "P").anchor, "end");
+    }
 }
 
 TEST(TriangleFigure, UnusableSidesDrawNothing) {
@@ -149,13 +167,13 @@ TEST(TriangleFigure, KeyedTriangle) {
     const std::string html = fl::keyedTriangleFigure(values, hl, "R", "X_C", "Z", "Ω", "Ω", "Ω",
                                                      "Modstandstrekant", true);
     const std::string doc = figtest::lastFigure();
-    // The capacitive side is drawn like any other and labelled with the value as read.
-    EXPECT_NE(doc.find("points=\"264.3,244 264.3,46 115.8,46\""), std::string::npos);
+    // The capacitive side points to the right, labelled with the value as read.
+    EXPECT_NE(doc.find("points=\"115.8,244 115.8,46 264.3,46\""), std::string::npos);
     EXPECT_TRUE(figtest::hasText(doc, fl::svgEqLabel("X_C", 3, "Ω")));
     EXPECT_TRUE(figtest::hasText(doc, fl::svgEqLabel("R", 4, "Ω")));
     // Z is missing: its symbol alone, highlighted.
     EXPECT_TRUE(figtest::hasText(doc, fl::svgSymbol("Z")));
-    EXPECT_NE(doc.find(fl::svgLine("hlL", 264.25, 244, 115.75, 46)), std::string::npos);
+    EXPECT_NE(doc.find(fl::svgLine("hlL", 115.75, 244, 264.25, 46)), std::string::npos);
     EXPECT_EQ(fl::keyedTriangleFigure({{"R", 4}}, hl, "R", "X_C", "Z", "Ω", "Ω", "Ω", "", false),
               "");
 }

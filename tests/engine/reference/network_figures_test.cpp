@@ -1,14 +1,19 @@
 #include "reference/network_figures.h"
 
+#include "../figures/figure_clash.h"
 #include "../figures/svg_check.h"
 #include "../figures/svg_query.h"
 #include "core/palette.h"
+#include "reference/conductor_figures.h"
 #include "reference/inst_tables.h"
 #include "swatch_cells.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -214,6 +219,18 @@ TEST(PoeFigure, PoweredPinsAndPolarity) {
         for (const auto& pr : pairs)
             EXPECT_EQ(pol[size_t(pr[0] - 1)], pol[size_t(pr[1] - 1)]);
     }
+}
+
+// The reference drawings keep every label whole on the canvas and clear of the lines.
+TEST(NetworkFigures, LabelsStayClearAndOnTheCanvas) {
+    const std::pair<const char*, std::string> figures[] = {
+        {"rj45", fl::rj45Figure()},
+        {"poe", fl::poeFigure()},
+        {"conductors", fl::conductorColourFigure()},
+        {"meters", fl::meterPlacementFigure()},
+    };
+    for (const auto& [name, svg] : figures)
+        EXPECT_EQ(figtest::figureClashes(svg), std::vector<std::string>{}) << name;
 }
 
 TEST(NetworkFigures, DarkPaletteKeepsWireColours) {

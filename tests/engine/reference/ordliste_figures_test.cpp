@@ -1,5 +1,6 @@
 #include "reference/ordliste_figures.h"
 
+#include "../figures/figure_clash.h"
 #include "../figures/svg_check.h"
 #include "../figures/svg_query.h"
 #include "core/palette.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -150,6 +152,9 @@ TEST(OrdlisteFigures, EveryCatalogueFigure) {
         }
         EXPECT_FALSE(fl::sheetImages().figures.empty()) << e.term;
         (html.find("glfig small") != std::string::npos ? symbols : diagrams)++;
+        // No label on another, on a line or an arrow, or off the canvas.
+        for (const auto& svg : fl::sheetImages().figures)
+            EXPECT_EQ(figtest::figureClashes(svg), std::vector<std::string>{}) << e.term;
     }
     EXPECT_EQ(symbols, 15);
     EXPECT_EQ(diagrams, 37);

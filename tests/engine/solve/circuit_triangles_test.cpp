@@ -124,9 +124,11 @@ TEST_F(CircuitTriangles, EachKindNamesItsReactanceAndChecksAgainstATriangleItDra
             EXPECT_TRUE(has(s.worksheet, std::string(c.voltageCaption) + "</p>"));
         else
             EXPECT_FALSE(has(s.worksheet, "Spændingstrekant"));
-        // The power triangle holds for every kind: the totals of U · I*.
+        // The power triangle holds for every kind: the totals of U · I*; a capacitive
+        // circuit's reactive power is named Q_C.
         EXPECT_TRUE(has(figures, fl::svgEqLabel("P", power.real(), "W")));
-        EXPECT_TRUE(has(figures, fl::svgEqLabel("Q", std::abs(power.imag()), "VAr")));
+        EXPECT_TRUE(
+            has(figures, fl::svgEqLabel(x >= 0 ? "Q" : "QC", std::abs(power.imag()), "VAr")));
 
         const std::string advice = checkAdviceOf(fl::circuitGuideSheet());
         EXPECT_TRUE(has(advice, c.checkTriangle)) << advice;

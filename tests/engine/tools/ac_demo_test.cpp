@@ -2,6 +2,7 @@
 #include <complex>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,10 @@
 #include "core/settings_guard.h"
 #include "core/sheet_blocks.h"
 #include "core/sheet_images.h"
+#include "figures/figure_clash.h"
 #include "figures/svg_check.h"
+#include "figures/svg_query.h"
+#include "figures/svg_style.h"
 #include "grid_reading.h"
 #include "tools/ac_demo.h"
 
@@ -155,6 +159,81 @@ TEST_F(AcDemo, PhasorsOfBothCouplings) {
         ASSERT_FALSE(d.html.empty());
         EXPECT_TRUE(has(d.html, *coupling == 'S' ? "Spændingerne som vektorer (strømmen I vandret)"
                                                  : "Strømmene som vektorer (U lodret)"));
+    }
+}
+
+// φ of the demonstration's circuit worked out with complex numbers: positive when the current
+// lags.
+double complexPhi(const fl::AcDemoState& st) {
+    const double w = 2 * M_PI * st.f;
+    const std::complex<double> j(0, 1);
+    std::complex<double> z;
+    if (st.coupling == "S") {
+        z = st.R + (st.L > 0 ? j * w * st.L / 1000.0 : 0.0) +
+            (st.C > 0 ? 1.0 / (j * w * st.C * 1e-6) : 0.0);
+    } else {
+        std::complex<double> y = st.R > 0 ? 1 / st.R : 0;
+        if (st.L > 0)
+            y += 1.0 / (j * w * st.L / 1000.0);
+        if (st.C > 0)
+            y += j * w * st.C * 1e-6;
+        z = 1.0 / y;
+    }
+    return std::arg(z) * 180 / M_PI;
+}
+
+// The angle arc sweeps φ the short way, on the side of the reference where the resultant lies
+// (below the current for a capacitive series circuit, left of U for a leading parallel one),
+// and no label of the diagram touches another label, an arrow, an axis or a tick label, or
+// leaves the figure; the power triangle and the curves keep their labels clear too.
+TEST_F(AcDemo, AngleArcTakesTheShortWayAndLabelsStayClear) {
+    const fl::AcDemoState cases[] = {
+        state("S", 230, 50, 50, 150, 40),  // capacitive, −33°
+        state("S", 230, 50, 50, 0, 200),   // capacitive without a coil, −17.7°
+        state("S", 230, 50, 30, 250, 100), // inductive
+        state("S", 230, 29, 50, 150, 200), // resonance: under 8°, no arc
+        state("S", 230, 50, 50, 0, 0),     // resistor only
+        state("S", 400, 200, 10, 1000, 1), // almost purely inductive
+        state("P", 230, 50, 50, 150, 40),  // inductive, +23.4°
+        state("P", 230, 50, 50, 150, 200), // capacitive
+        state("P", 230, 29, 50, 150, 200), // resonance
+        state("P", 230, 50, 0, 150, 40),   // no resistor: 90°
+    };
+    for (const fl::AcDemoState& st : cases) {
+        const double phi = complexPhi(st);
+        SCOPED_TRACE(st.coupling + " f " + std::to_string(st.f) + " L " + std::to_string(st.L) +
+                     " C " + std::to_string(st.C) + ": φ " + std::to_string(phi));
+        // Read straight from the sheet images: other tests check the documents as XML.
+        fl::resetSheetImages();
+        ASSERT_FALSE(fl::acDemoPhasors(st).empty());
+        const std::string svg = fl::sheetImages().figures.back();
+        EXPECT_EQ(figtest::figureClashes(svg), std::vector<std::string>{});
+        const bool series = st.coupling == "S";
+        const auto arcs = figtest::arcsOf(svg, series ? 36 : 54);
+        if (std::abs(phi) < 8) {
+            EXPECT_TRUE(arcs.empty());
+        } else {
+            ASSERT_EQ(arcs.size(), 1u);
+            EXPECT_NEAR(arcs[0].degrees, std::abs(phi), 0.5);
+            // The axis the angle is measured from: the x axis in series (I), y in parallel (U).
+            const std::string axis = "<line" + fl::svgStyleAttrs("axis") + " ";
+            const auto first = svg.find(axis), second = svg.find(axis, first + 1);
+            const std::string line = svg.substr(series ? first : second, 200);
+            const double axisAt = figtest::number(figtest::attrOf(line, series ? "y1" : "x1"));
+            const auto& a = arcs[0];
+            if (series && phi < 0)
+                EXPECT_GT(std::max(a.sy, a.ey), axisAt + 1) << "a leading angle lies below I";
+            if (series && phi > 0)
+                EXPECT_LT(std::min(a.sy, a.ey), axisAt - 1) << "a lagging angle lies above I";
+            if (!series && phi < 0)
+                EXPECT_LT(std::min(a.sx, a.ex), axisAt - 1) << "a leading I lies left of U";
+            if (!series && phi > 0)
+                EXPECT_GT(std::max(a.sx, a.ex), axisAt + 1) << "a lagging I lies right of U";
+        }
+        fl::resetSheetImages();
+        fl::acDemoText(st);
+        for (const auto& doc : fl::sheetImages().figures)
+            EXPECT_EQ(figtest::figureClashes(doc), std::vector<std::string>{});
     }
 }
 

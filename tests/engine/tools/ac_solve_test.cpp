@@ -12,7 +12,9 @@
 #include "core/settings_guard.h"
 #include "core/sheet_images.h"
 #include "core/step_eval.h"
+#include "figures/figure_clash.h"
 #include "figures/svg_check.h"
+#include "figures/svg_query.h"
 #include "grid_reading.h"
 #include "tools/ac_solve.h"
 
@@ -49,6 +51,63 @@ protected:
     }
     SettingsGuard guard_;
 };
+
+// The voltage, resistance and power triangles of a capacitive circuit point the other way from
+// those of an inductive one, and their reactive sides say which they are; every figure keeps
+// its labels clear. The kind is worked out here from X = ωL − 1/(ωC).
+TEST_F(AcSolve, CapacitiveTrianglesPointTheOtherWay) {
+    struct Case {
+        Fields fields;
+        double w, l, c; // ω, L in H, C in F
+    };
+    const Case cases[] = {
+        {{{"U", "230"}, {"f", "50"}, {"R", "30"}, {"L", "0,25"}, {"C", "100u"}},
+         2 * M_PI * 50,
+         0.25,
+         100e-6},
+        {{{"U", "400"}, {"f", "60"}, {"R", "10"}, {"L", "20m"}, {"RL", "5"}, {"C", "50u"}},
+         2 * M_PI * 60,
+         0.02,
+         50e-6},
+    };
+    for (const Case& c : cases) {
+        const bool capacitive = c.w * c.l - 1 / (c.w * c.c) < 0;
+        SCOPED_TRACE(capacitive ? "capacitive" : "inductive");
+        // Other tests check the documents as XML; here they are only read.
+        const Solved s = solve(c.fields, false);
+        ASSERT_TRUE(s.out.ok);
+        int triangles = 0;
+        std::string texts;
+        for (const std::string& svg : fl::sheetImages().figures) {
+            EXPECT_EQ(figtest::figureClashes(svg), std::vector<std::string>{});
+            if (svg.find("viewBox=\"0 0 380 290\"") == std::string::npos)
+                continue;
+            ++triangles;
+            const auto k = figtest::polygonCorners(svg);
+            ASSERT_EQ(k.size(), 3u);
+            // O below A on one vertical; B, the reactive side's far end, left or right of A.
+            EXPECT_EQ(k[0].x, k[1].x);
+            if (capacitive)
+                EXPECT_GT(k[2].x, k[1].x);
+            else
+                EXPECT_LT(k[2].x, k[1].x);
+            for (const auto& t : figtest::textsOf(svg))
+                texts += t.content + "\n";
+        }
+        EXPECT_EQ(triangles, 3);
+        const auto shows = [&](const std::string& part) { return has(texts, part); };
+        if (capacitive) {
+            EXPECT_TRUE(shows(fl::svgSubSup("U<sub>X</sub>") + " = ")) << texts;
+            EXPECT_TRUE(shows(" (kapacitiv)")) << texts;
+            EXPECT_TRUE(shows(fl::svgSubSup("X<sub>C</sub> − X<sub>L</sub>") + " = ")) << texts;
+            EXPECT_TRUE(shows(fl::svgSymbol("QC") + " = ")) << texts;
+        } else {
+            EXPECT_TRUE(shows(" (induktiv)")) << texts;
+            EXPECT_TRUE(shows(fl::svgSubSup("X<sub>L</sub> − X<sub>C</sub>") + " = ")) << texts;
+            EXPECT_TRUE(shows(fl::svgSymbol("Q") + " = ")) << texts;
+        }
+    }
+}
 
 TEST_F(AcSolve, WorkedCircuitsGiveTheirValues) {
     struct Case {

@@ -63,10 +63,12 @@ TEST_F(MotorFigure, SizeAndSupplyLinesFollowThePhases) {
             EXPECT_TRUE(has(svg, line)) << line;
         EXPECT_TRUE(figtest::hasText(svg, c.motor));
         EXPECT_TRUE(figtest::hasText(svg, c.threePhase ? "L₃" : "N"));
-        EXPECT_NEAR(
-            figtest::textWith(svg, fl::svgSymbol("U_N") + " = ?  ·  " + fl::svgSymbol("f") + " = ?")
-                .y,
-            c.voltageY, 0.1);
+        // The voltage and the frequency side by side on one line.
+        const auto u = figtest::textWith(svg, fl::svgSymbol("U_N") + " = ?");
+        const auto f = figtest::textWith(svg, fl::svgSymbol("f") + " = ?");
+        EXPECT_NEAR(u.y, c.voltageY, 0.1);
+        EXPECT_NEAR(f.y, c.voltageY, 0.1);
+        EXPECT_LT(u.x, f.x);
         EXPECT_NEAR(figtest::textWith(svg, fl::svgSymbol("I_N") + " = ?").y, c.currentY, 0.1);
         // Every quantity unknown: the star-delta current only with star-delta start.
         EXPECT_EQ(figtest::hasText(svg, fl::svgSymbol("I_stY") + " = ?"), c.starDelta);
@@ -95,25 +97,23 @@ TEST_F(MotorFigure, BoxRowPositionsAndValues) {
     EXPECT_NEAR(figtest::textWith(plain, fl::svgEqLabel("p", 2, "")).x, 407, 1e-9);
 }
 
-TEST_F(MotorFigure, VoltageLineTakesTheVoltageClassElseTheFrequencyClass) {
-    const std::string accent = fl::palette().accent;
+// Each label takes its own key's class, the voltage and the frequency too; a value not known
+// shows "?" muted even when the callback calls its key found.
+TEST_F(MotorFigure, EachLabelTakesItsOwnClassAndUnknownsAreMuted) {
+    const fl::Palette& p = fl::palette();
     const auto all = [](const std::string&) { return std::string("hl"); };
-    const std::string lit = fl::motorFigure({}, all, true, true);
+    const std::map<std::string, double> values{{"U_N", 400}, {"P_2", 5500}, {"eta", 0.85}};
+    const std::string lit = fl::motorFigure(values, all, true, true);
     for (const auto& text : figtest::textsOf(lit))
         if (has(text.content, " = ?")) {
-            EXPECT_EQ(text.fill, figtest::textWith(lit, fl::svgSymbol("p") + " = ?").fill)
-                << text.content;
+            EXPECT_EQ(text.fill, p.muted) << text.content;
         }
-    const std::string plainFill =
-        figtest::textWith(fl::motorFigure({}, none, true, false), fl::svgSymbol("p") + " = ?").fill;
-    const std::string litFill = figtest::textWith(lit, fl::svgSymbol("p") + " = ?").fill;
-    ASSERT_NE(plainFill, litFill);
-    const std::string voltage = fl::svgSymbol("U_N") + " = ?  ·  " + fl::svgSymbol("f") + " = ?";
+    EXPECT_EQ(figtest::textWith(lit, fl::svgEqLabel("U_N", 400, "V")).fill, p.accent);
+    EXPECT_EQ(figtest::textWith(lit, fl::svgEqLabel("eta", 0.85, "")).fill, p.accent);
     const auto onlyF = [](const std::string& key) { return std::string(key == "f" ? "hl" : ""); };
-    const auto onlyU = [](const std::string& key) { return std::string(key == "U_N" ? "hl" : ""); };
-    EXPECT_EQ(figtest::textWith(fl::motorFigure({}, onlyF, false, false), voltage).fill, litFill);
-    EXPECT_EQ(figtest::textWith(fl::motorFigure({}, onlyU, false, false), voltage).fill, litFill);
-    EXPECT_EQ(figtest::textWith(fl::motorFigure({}, none, false, false), voltage).fill, plainFill);
+    const std::string given = fl::motorFigure({{"U_N", 400}, {"f", 50}}, onlyF, false, false);
+    EXPECT_EQ(figtest::textWith(given, fl::svgEqLabel("U_N", 400, "V")).fill, p.text);
+    EXPECT_EQ(figtest::textWith(given, fl::svgEqLabel("f", 50, "Hz")).fill, p.accent);
 }
 
 } // namespace

@@ -111,7 +111,8 @@ TEST(AddLabelRow, LabelsSpacedAcrossWithUnknownsMarked) {
     ASSERT_EQ(parts.size(), 3u);
     EXPECT_EQ(parts[0], fl::svgText(95, 40, fl::svgEqLabel("U", 400, "V"), "middle", ""));
     EXPECT_EQ(parts[1], fl::svgText(251, 40, fl::svgEqLabel("I", 12.5, "A"), "middle", "hl"));
-    EXPECT_EQ(parts[2], fl::svgText(407, 40, fl::svgSymbol("P") + " = ?", "middle", "hl"));
+    // A value not known is muted, whatever class its key is given: never "found".
+    EXPECT_EQ(parts[2], fl::svgText(407, 40, fl::svgSymbol("P") + " = ?", "middle", "mut"));
     figtest::expectGoodBody(fl::joinParts(parts));
 }
 
