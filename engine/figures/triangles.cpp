@@ -11,6 +11,7 @@
 #include "figures/phasor_diagram.h"
 #include "figures/polygon_figure.h"
 #include "figures/power_triangles_figure.h"
+#include "figures/text_extent.h"
 #include "figures/trefase_figure.h"
 
 namespace fl {
@@ -51,9 +52,13 @@ std::string triangleFigure(const TriSide& adjacent, const TriSide& opposite,
     const Pt o0{0, 0}, pa{0, a}, pb{o < 0 ? b : -b, a};
     PolygonOpts opts;
     opts.useSize = true;
-    opts.width = 380;
+    // A side label stands beside its side, outside the triangle: the margins take the widest.
+    double widest = 0;
+    for (const TriSide* side : {&adjacent, &hypotenuse})
+        widest = std::max(widest, svgTextExtent(side->label, side->cls).width);
+    opts.marginX = std::max(110.0, std::ceil(widest) + 16);
+    opts.width = 160 + 2 * opts.marginX;
     opts.height = 290;
-    opts.marginX = 110;
     opts.marginY = 46;
     opts.sides = {{o0, pa, adjacent.label, adjacent.cls},
                   {pa, pb, opposite.label, opposite.cls},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <regex>
 
 #include "core/palette.h"
 #include "core/quantity.h"
@@ -80,7 +81,8 @@ TEST_F(SheetFigures, AnglesTrianglesAndLabelsOfAcWorksheets) {
                     EXPECT_NEAR(arcs[0].degrees, std::abs(phi), 0.5);
                 }
             }
-            if (svg.find("viewBox=\"0 0 380 290\"") != std::string::npos) {
+            // Triangles are 290 high; their width follows their labels.
+            if (std::regex_search(svg, std::regex("viewBox=\"0 0 \\d+ 290\""))) {
                 ++triangles;
                 const auto k = figtest::polygonCorners(svg);
                 ASSERT_EQ(k.size(), 3u);

@@ -3,6 +3,7 @@
 #include <map>
 #include <numbers>
 #include <random>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -80,7 +81,8 @@ TEST_F(AcSolve, CapacitiveTrianglesPointTheOtherWay) {
         std::string texts;
         for (const std::string& svg : fl::sheetImages().figures) {
             EXPECT_EQ(figtest::figureClashes(svg), std::vector<std::string>{});
-            if (svg.find("viewBox=\"0 0 380 290\"") == std::string::npos)
+            // A triangle is 290 high; its width follows its labels.
+            if (!std::regex_search(svg, std::regex("viewBox=\"0 0 \\d+ 290\"")))
                 continue;
             ++triangles;
             const auto k = figtest::polygonCorners(svg);
