@@ -116,6 +116,10 @@ double textScale() {
     return g_scale;
 }
 
+std::string warnColour(const fl::Palette& palette) {
+    return palette.dark ? "#e0a030" : "#8a5a00";
+}
+
 QString expandThemeTokens(QString text, const fl::Palette& palette, const QString& buttonText) {
     const std::pair<const char*, QString> tokens[] = {
         {"@BTNTEXT", buttonText},
@@ -132,6 +136,7 @@ QString expandThemeTokens(QString text, const fl::Palette& palette, const QStrin
         {"@BAD", toQ(palette.bad)},
         {"@CHIP", toQ(palette.chip)},
         {"@OK", toQ(palette.ok)},
+        {"@WARN", toQ(warnColour(palette))},
     };
     for (const auto& [token, value] : tokens)
         text.replace(QLatin1String(token), value);
