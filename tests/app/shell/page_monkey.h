@@ -400,10 +400,24 @@ private:
         auto* area = qobject_cast<QScrollArea*>(page());
         if (!area)
             return;
+        // A list left open by an earlier click would take the wheel, and the focus with it.
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QApplication::setActiveWindow(&window);
         QList<QPointer<QWidget>> controls;
         for (QWidget* w : area->findChildren<QWidget*>())
             if (!wheelValue(w).isEmpty() && usable(w) && !wheeled.contains(w))
                 controls << w;
+        // A page of many alike ones (a table of parts) gets a spread of a few.
+        constexpr qsizetype most = 8;
+        if (controls.size() > most) {
+            QList<QPointer<QWidget>> spread;
+            for (qsizetype i = 0; i < most; ++i)
+                spread << controls.at(i * controls.size() / most);
+            for (const QPointer<QWidget>& w : controls)
+                wheeled.insert(w.data());
+            controls = spread;
+        }
         for (const QPointer<QWidget>& control : controls) {
             if (!usable(control))
                 continue;
