@@ -31,6 +31,7 @@
 #include "reference/inst_tables.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
+#include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
 #include "widgets/page_dialogs.h"
@@ -262,7 +263,9 @@ void FormelkortPage::draw() {
                               bad);
             addButton(no, [this] { grade(0); });
             QPushButton* almost = makeButton(QStringLiteral("~ Næsten  [2]"), buttonBar);
-            almost->setStyleSheet(QStringLiteral("color:#a86f00;border-color:#c98a00"));
+            const QString warn = u8(warnColour(fl::palette()));
+            almost->setStyleSheet(QStringLiteral("color:") + warn +
+                                  QStringLiteral(";border-color:") + warn);
             addButton(almost, [this] { grade(1); });
             addButton(makePrimaryButton(QStringLiteral("✓ Kunne den  [3]"), buttonBar),
                       [this] { grade(2); });

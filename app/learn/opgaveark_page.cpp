@@ -21,6 +21,7 @@
 #include "learn/exercise_making.h"
 #include "learn/topic_choice.h"
 #include "pages/result_area.h"
+#include "sheet/sheet_view.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
 #include "widgets/widget_helpers.h"
@@ -228,12 +229,13 @@ void OpgavearkPage::draw() {
     });
 }
 
+// The same sheet made again, so the solution steps revealed stay revealed.
 void OpgavearkPage::onSettingsChanged() {
-    draw();
+    resultArea->view()->refresh();
 }
 
 void OpgavearkPage::onThemeChanged() {
-    draw();
+    resultArea->view()->refresh();
 }
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "sheet/sheet_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -147,15 +148,17 @@ void SheetView::paintEvent(QPaintEvent* event) {
 void SheetView::setProvider(std::function<std::string()> producer) {
     provider = std::move(producer);
     if (provider)
-        showProduced();
+        showProduced(0);
 }
 
 void SheetView::refresh() {
+    // The same sheet made again (another theme, text size or number format): the steps the
+    // student has revealed stay revealed.
     if (provider)
-        showProduced();
+        showProduced(shownSteps);
 }
 
-void SheetView::showProduced() {
+void SheetView::showProduced(int revealed) {
     // Refresh runs from settings and theme slots: a failing producer shows its message in the
     // view instead of unwinding through Qt.
     SheetContent content;
@@ -166,10 +169,14 @@ void SheetView::showProduced() {
     } catch (...) {
         content = {errorBox("Arket kunne ikke laves."), {}};
     }
-    setContent(content);
+    showContent(content, revealed);
 }
 
 void SheetView::setContent(const SheetContent& content) {
+    showContent(content, 0);
+}
+
+void SheetView::showContent(const SheetContent& content, int revealed) {
     html = content.html;
     images = content.images;
     imageCache.clear();
@@ -183,6 +190,7 @@ void SheetView::setContent(const SheetContent& content) {
                 break;
             ++shownSteps;
         }
+        shownSteps = std::clamp(revealed, shownSteps, totalSteps);
     }
     render();
     emit contentChanged();

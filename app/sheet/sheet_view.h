@@ -41,7 +41,7 @@ public:
     // Keeps the producer and, when it is not empty, shows what it makes. A producer that throws
     // shows its message as an error box instead.
     void setProvider(std::function<std::string()> producer);
-    // Runs the producer again, if there is one.
+    // Runs the producer again, if there is one, keeping the steps revealed so far.
     void refresh();
     void setContent(const SheetContent& content);
     // Empties the view and drops the producer.
@@ -87,7 +87,9 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
-    void showProduced();
+    // Runs the producer and shows its sheet with at least revealed steps shown.
+    void showProduced(int revealed);
+    void showContent(const SheetContent& content, int revealed);
     // Draws smaller every image whose right edge runs past x = width (a long typeset formula
     // row in an indented step), a typeset formula no smaller than smallestReadableLetter allows;
     // true when one changed.

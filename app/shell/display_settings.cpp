@@ -9,7 +9,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -18,6 +20,7 @@
 #include "core/store.h"
 #include "shell/main_window.h"
 #include "theme/theme.h"
+#include "widgets/page.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
@@ -163,8 +166,14 @@ void MainWindow::setTextSize(int) {
         if (popover->isVisible())
             openPopover();
     });
-    emit settingsChanged();
-    emit themeChanged();
+    {
+        // The page shown follows both in one go, not once for each.
+        const QScopedValueRollback<bool> hold(changesHeld, true);
+        emit settingsChanged();
+        emit themeChanged();
+    }
+    if (auto* page = qobject_cast<Page*>(pageStack->currentWidget()))
+        page->followChanges();
 }
 
 void MainWindow::setTheme() {

@@ -21,6 +21,7 @@
 #include "shell/web_link.h"
 #include "theme/theme.h"
 #include "widgets/page.h"
+#include "widgets/wheel_guard.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
@@ -72,6 +73,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
     wireNav();
     qApp->installEventFilter(this);
+    qApp->installEventFilter(new WheelGuard(this));
     navigate(QStringLiteral("hjem"));
 }
 

@@ -130,6 +130,8 @@ private:
     void insertResult(double value);
     void openPopover();
     void fadeIn(Page* page);
+    // Whether a change reaches page at once: it is the page shown and no change is held back.
+    bool onScreen(const Page* page) const;
     void buildNavColumn(QVBoxLayout* column);
     void wireNav();
     // Looks for open modal dialogs until two looks in a row find none, then applies the policy.
@@ -155,6 +157,7 @@ private:
     std::set<std::string> appliedLockedAreas;
     std::string appliedProfile;
     bool policyWaiting = false; // applyPolicy waits for a modal dialog to close
+    bool changesHeld = false;   // the page shown takes several signals' changes as one
     QLabel* summaryLabel = nullptr;
     QLabel* saveStamp = nullptr;
     QDateTime lastSaveTime;

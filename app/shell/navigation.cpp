@@ -77,12 +77,11 @@ void MainWindow::navigate(const QString& requested) {
         if (page && !cachedPage(id)) {
             pageCache[id] = page;
             pageStack->addWidget(page);
-            connect(this, &MainWindow::settingsChanged, page, &Page::onSettingsChanged);
-            connect(this, &MainWindow::themeChanged, page, [page] {
-                page->onThemeChanged();
-                // Whatever the page kept rather than made anew follows the theme as well.
-                page->followTheme();
-            });
+            // Only the page on screen follows at once; the others when they are shown.
+            connect(this, &MainWindow::settingsChanged, page,
+                    [this, page] { page->takeChange(Page::SettingsChange, onScreen(page)); });
+            connect(this, &MainWindow::themeChanged, page,
+                    [this, page] { page->takeChange(Page::ThemeChange, onScreen(page)); });
         }
     }
 
@@ -111,10 +110,15 @@ void MainWindow::navigate(const QString& requested) {
     if (pageStack->currentWidget() != page)
         fadeIn(page);
     pageStack->setCurrentWidget(page);
+    page->catchUp();
     page->onShown();
     page->verticalScrollBar()->setValue(0);
     buildNav();
     emit navigated(id);
+}
+
+bool MainWindow::onScreen(const Page* page) const {
+    return !changesHeld && pageStack->currentWidget() == page;
 }
 
 void MainWindow::fadeIn(Page* page) {

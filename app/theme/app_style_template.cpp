@@ -58,8 +58,10 @@ QCheckBox::indicator:disabled { background: @CHIP; border-color: @LINE; }
 QSlider:focus::handle:horizontal { border-color: @TEXT; }
 QPushButton:disabled { color: @MUTED; }
 QPushButton.primary { background: @ACCENT; color: @BTNTEXT; border: 0; font-weight: 600; }
-QPushButton.primary:hover { background: @ACCENT; color: @BTNTEXT; border: 0; }
-QPushButton.primary:pressed { background: @ACCENT; color: @BTNTEXT; border: 0; padding-top: 7px; padding-bottom: 5px; }
+QPushButton.primary:hover { background: @ACCENT; color: @BTNTEXT; }
+QPushButton.primary:pressed { background: @ACCENT; color: @BTNTEXT; padding-top: 7px; padding-bottom: 5px; }
+/* Focus trades padding for its frame, so a button keeps its size in every state. */
+QPushButton.primary:focus:pressed { padding-top: 5px; padding-bottom: 3px; }
 QPushButton.chip { background: @CHIP; border: 1px solid @LINE; border-radius: 12px; padding: 3px 10px; font-size: 9.5pt; }
 QPushButton.chip:hover { border-color: @ACCENT; }
 QPushButton.chip:pressed { background: @SOFT; padding-top: 4px; padding-bottom: 2px; }

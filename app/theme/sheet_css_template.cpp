@@ -86,7 +86,7 @@ table.dataTable th, table.dataTable td { text-align: left; border: 1px solid @LI
 .pdf-break { page-break-before: always; }
 .wsbox { background-color: @CHIP; }
 .lvl.svag { color: @BAD; }
-.lvl.mid { color: #a86f00; }
+.lvl.mid { color: @WARN; }
 .lvl.god { color: @OK; }
 .lvl.ny { color: @MUTED; }
 .txstory { font-size: 12pt; background-color: @CHIP; }

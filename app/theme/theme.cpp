@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "core/palette.h"
+#include "theme/restyle.h"
 #include "theme/theme_templates.h"
 
 namespace app {
@@ -92,8 +93,8 @@ void applyTheme() {
         palette.setBrush(role, toColor(*colour));
     palette.setBrush(QPalette::HighlightedText, dark ? QColor("#0d1220") : QColor(Qt::white));
     setAppPalette(*application, palette);
-    application->setStyleSheet(
-        expandThemeTokens(appStyleTemplate(), p, p.dark ? "#0d1220" : "#ffffff"));
+    setAppStyleSheet(*application,
+                     expandThemeTokens(appStyleTemplate(), p, p.dark ? "#0d1220" : "#ffffff"));
 }
 
 void setThemeMode(int mode) {
@@ -116,6 +117,10 @@ double textScale() {
     return g_scale;
 }
 
+std::string warnColour(const fl::Palette& palette) {
+    return palette.dark ? "#e0a030" : "#8a5a00";
+}
+
 QString expandThemeTokens(QString text, const fl::Palette& palette, const QString& buttonText) {
     const std::pair<const char*, QString> tokens[] = {
         {"@BTNTEXT", buttonText},
@@ -132,6 +137,7 @@ QString expandThemeTokens(QString text, const fl::Palette& palette, const QStrin
         {"@BAD", toQ(palette.bad)},
         {"@CHIP", toQ(palette.chip)},
         {"@OK", toQ(palette.ok)},
+        {"@WARN", toQ(warnColour(palette))},
     };
     for (const auto& [token, value] : tokens)
         text.replace(QLatin1String(token), value);
@@ -196,7 +202,9 @@ SystemSchemeWatcher::SystemSchemeWatcher(QObject* parent) : QObject(parent) {
 
 bool SystemSchemeWatcher::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (!g_settingPalette && !pending &&
+    // The application hears of a system change itself; its widgets hear of every palette set
+    // here as well, some of them after the setting is over.
+    if (watched == QCoreApplication::instance() && !g_settingPalette && !pending &&
         (type == QEvent::ApplicationPaletteChange || type == QEvent::ThemeChange)) {
         // Looked at after the change has gone through, outside Qt's event delivery.
         pending = true;

@@ -31,6 +31,9 @@ int themeMode();
 void setTextScale(double scale);
 double textScale();
 
+// The amber of a middling mark ("På vej", "~ Næsten"): text at 4,5 : 1 or more on every ground
+// of the palette, as its other text colours; the style texts name it @WARN.
+std::string warnColour(const fl::Palette& palette);
 // The text with the colour tokens of the palette filled in and its pt sizes scaled.
 QString expandThemeTokens(QString text, const fl::Palette& palette, const QString& buttonText);
 // The sheet CSS in the current palette.

@@ -3,10 +3,13 @@
 #include "sheet/sheet_view.h"
 #include "widgets/card.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -27,6 +30,18 @@ Page::Page(QWidget* parent) : QScrollArea(parent) {
     inner->setMaximumWidth(1080);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setWidget(inner);
+}
+
+QSize Page::sizeHint() const {
+    if (!isHidden() || !keptSizeHint.isValid())
+        keptSizeHint = QScrollArea::sizeHint();
+    return keptSizeHint;
+}
+
+QSize Page::minimumSizeHint() const {
+    if (!isHidden() || !keptMinimumSizeHint.isValid())
+        keptMinimumSizeHint = QScrollArea::minimumSizeHint();
+    return keptMinimumSizeHint;
 }
 
 Card* Page::addCard() {
@@ -101,6 +116,110 @@ void Page::settleThen(const std::function<void()>& step) {
         settled();
         QTimer::singleShot(0, this, settled);
     });
+}
+
+void Page::takeChange(Change change, bool onScreen) {
+    pendingChanges |= change;
+    if (onScreen)
+        followChanges();
+}
+
+void Page::followChanges() {
+    if (pendingChanges)
+        keepPlace([this] { catchUp(); });
+}
+
+void Page::catchUp() {
+    const int todo = std::exchange(pendingChanges, 0);
+    if (todo & SettingsChange)
+        onSettingsChanged();
+    if (todo & ThemeChange) {
+        onThemeChanged();
+        // Whatever the page kept rather than made anew follows the theme as well.
+        followTheme();
+    }
+}
+
+namespace {
+
+// The top of the line of the text view that holds position, in w's coordinates.
+int lineTop(QTextEdit* view, int position, QWidget* w) {
+    QTextCursor cursor(view->document());
+    cursor.setPosition(std::clamp(position, 0, view->document()->characterCount() - 1));
+    return view->viewport()->mapTo(w, view->cursorRect(cursor).topLeft()).y();
+}
+
+} // namespace
+
+Page::Place Page::markPlace() const {
+    Place place;
+    const QScrollBar* bar = verticalScrollBar();
+    if (bar->value() <= bar->minimum()) {
+        place.atTop = true;
+        return place;
+    }
+    const int top = inner->mapFrom(viewport(), QPoint(0, 0)).y();
+    // The first widget below the view's top edge, looked for down the middle of the column
+    // and near its left edge, past the gaps between cards.
+    QWidget* hit = nullptr;
+    QPoint probe;
+    for (int dy = 0; !hit && dy < viewport()->height(); dy += 6)
+        for (const int x : {inner->width() / 2, 40}) {
+            probe = QPoint(x, top + dy);
+            if ((hit = inner->childAt(probe)))
+                break;
+        }
+    for (QWidget* w = hit; w && w != inner; w = w->parentWidget()) {
+        place.widgets.emplace_back(w, w->mapTo(inner, QPoint(0, 0)).y() - top);
+        auto* view = qobject_cast<QTextEdit*>(w);
+        if (!view || place.sheet)
+            continue;
+        // A sheet: the line at the view's top, or its first line when it starts lower.
+        const QPoint at = view->viewport()->mapFrom(inner, QPoint(probe.x(), top));
+        const QPointF inDocument(at.x() + view->horizontalScrollBar()->value(),
+                                 std::max(0, at.y()) + view->verticalScrollBar()->value());
+        place.textPosition = view->document()->documentLayout()->hitTest(inDocument, Qt::FuzzyHit);
+        if (place.textPosition < 0)
+            continue;
+        place.sheet = view;
+        place.sheetOffset = lineTop(view, place.textPosition, inner) - top;
+    }
+    return place;
+}
+
+void Page::returnTo(const Place& place) {
+    QScrollBar* bar = verticalScrollBar();
+    if (place.atTop) {
+        bar->setValue(bar->minimum());
+        return;
+    }
+    const int top = inner->mapFrom(viewport(), QPoint(0, 0)).y();
+    int shift = 0;
+    if (auto* view = qobject_cast<QTextEdit*>(place.sheet.data());
+        view && view->isVisible() && !view->document()->isEmpty()) {
+        shift = lineTop(view, place.textPosition, inner) - place.sheetOffset - top;
+    } else {
+        // The widget itself, or the nearest around it that is still shown.
+        const auto kept =
+            std::find_if(place.widgets.begin(), place.widgets.end(),
+                         [](const auto& w) { return w.first && w.first->isVisible(); });
+        if (kept == place.widgets.end())
+            return;
+        shift = kept->first->mapTo(inner, QPoint(0, 0)).y() - kept->second - top;
+    }
+    bar->setValue(bar->value() + shift);
+}
+
+void Page::keepPlace(const std::function<void()>& change) {
+    if (scrollAnim)
+        scrollAnim->stop();
+    wheelTarget = -1;
+    const Place place = markPlace();
+    change();
+    // Once the layouts have their new heights, and again once the sheets have fitted theirs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    returnTo(place);
+    settleThen([this, place] { returnTo(place); });
 }
 
 void Page::followTheme() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <QPointer>
 #include <QScrollArea>
@@ -34,6 +36,19 @@ public:
     // Work in progress that a policy change must not drop with the page (a running exam).
     virtual bool examRunning() const { return false; }
 
+    // Settings and theme changes from the shell. The page on screen follows at once and keeps
+    // its place; a page out of sight only notes them and follows when it is shown next
+    // (catchUp), so a switch costs what the page on screen costs, however many are open.
+    enum Change { SettingsChange = 1, ThemeChange = 2 };
+    void takeChange(Change change, bool onScreen);
+    // Follows the changes noted so far, keeping the place on the page.
+    void followChanges();
+    // Follows the changes noted while the page was out of sight; nothing when there are none.
+    void catchUp();
+    // Runs change, then puts back what stood at the top of the view where it stood: the same
+    // line of a sheet or the same control, however the heights above it changed.
+    void keepPlace(const std::function<void()>& change);
+
     // Lays out again every sheet view of the page still drawn in an earlier theme or text size:
     // kept content from its own data, the rest through its producer. The shell calls it after
     // the page's own theme hook, so nothing the page kept is lost.
@@ -49,6 +64,12 @@ public:
     // when given; when they do not fit, the end of andThen, else the top of w. Nothing happens
     // when w is gone or hidden.
     void revealLater(QWidget* w, QWidget* andThen = nullptr);
+
+    // Out of sight a page answers with the hints it last worked out: the window's stack of
+    // pages asks every page it holds on each layout, and after a new style each would work
+    // its hints out again.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -67,7 +88,22 @@ protected:
     QVBoxLayout* column; // cards, then a trailing stretch
 
 private:
+    // What stood at the top of the view: a line of a sheet, else a control and the widgets
+    // around it, each with how far its top stood below the view's top.
+    struct Place {
+        bool atTop = false;
+        QPointer<QWidget> sheet;
+        int textPosition = -1;
+        std::vector<std::pair<QPointer<QWidget>, int>> widgets;
+        int sheetOffset = 0;
+    };
+    Place markPlace() const;
+    void returnTo(const Place& place);
     void ensureScrollAnim();
+
+    int pendingChanges = 0; // Change flags noted while out of sight
+    mutable QSize keptSizeHint;
+    mutable QSize keptMinimumSizeHint;
 
     QPropertyAnimation* scrollAnim = nullptr;
     QPointer<QWidget> focusOwner; // the control whose focus the page holds, if any

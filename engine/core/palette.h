@@ -13,7 +13,7 @@ struct Palette {
     std::string line = "#d3d9e1";
     std::string accent = "#2457d6";
     std::string soft = "#e7edfc";
-    std::string ok = "#1a7f37";
+    std::string ok = "#17772f";
     std::string bad = "#c62828";
     std::string input = "#ffffff";
     std::string chip = "#eef1f5";

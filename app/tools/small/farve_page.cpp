@@ -115,18 +115,34 @@ void FarvePage::bandRow(const QString& label, const std::vector<fl::BandColour>&
     auto* swatchLayout = new QHBoxLayout(swatches);
     swatchLayout->setContentsMargins(0, 0, 0, 0);
     swatchLayout->setSpacing(6);
-    const std::string accent = fl::palette().accent;
+    const std::string ring = fl::palette().text;
     for (std::size_t i = 0; i < table.size(); ++i) {
         const fl::BandColour& colour = table[i];
         const bool none = colour.hex == "none";
         const int value = tolerance ? int(i) : static_cast<int>(colour.value);
-        auto* swatch = new QPushButton(none ? QStringLiteral("–") : QString(), swatches);
+        const bool chosen = value == current;
+        auto* swatch = new QPushButton(chosen ? QStringLiteral("✓")
+                                       : none ? QStringLiteral("–")
+                                              : QString(),
+                                       swatches);
         swatch->setCursor(Qt::PointingHandCursor);
         setClass(swatch, "sw");
         swatch->setToolTip(toQ(colour.name));
         std::string style = "background:" + (none ? std::string("transparent") : colour.hex) + ";";
-        if (value == current)
-            style += "border:3px solid " + accent;
+        // The chosen one tells itself from the others whatever its colour and the theme: a tick
+        // in black or white, whichever reads on the band, inside a ring in the text colour with
+        // a gap of the card's colour.
+        if (chosen) {
+            // The tables write some colours short ("#111").
+            const std::string band = none ? std::string() : toStd(toColor(colour.hex).name());
+            const std::string tick =
+                none ? ring
+                : fl::contrastRatio(band, "#000000") >= fl::contrastRatio(band, "#ffffff")
+                    ? "#000000"
+                    : "#ffffff";
+            style += "color:" + tick + ";font-weight:bold;border:3px solid " + ring +
+                     ";padding:2px;background-clip:content;";
+        }
         swatch->setStyleSheet(toQ(style));
         connect(swatch, &QPushButton::clicked, this, [this, tolerance, index, value] {
             if (tolerance)

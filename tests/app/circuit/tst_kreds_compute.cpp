@@ -1,3 +1,7 @@
+#include <cstdlib>
+#include <tuple>
+
+#include <QComboBox>
 #include <QScrollBar>
 
 #include "catalogue/feature_areas.h"
@@ -306,6 +310,69 @@ private slots:
         QCOMPARE(back, page);
         QVERIFY(resultHtml(page).find("23 A") != std::string::npos);
         QCOMPARE(cell(page, "R1", "Værdi")->text(), QStringLiteral("46"));
+    }
+
+    // A theme or text-size switch keeps the place on the page: the worksheet's line at the
+    // top of the view stays there, as the student was reading it.
+    void placeKeptOverASwitch() {
+        app::setThemeMode(1);
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        drawSeriesParallel(page);
+        typeValues(page);
+        click(page, QStringLiteral("Beregn"));
+        const auto settle = [] {
+            for (int round = 0; round < 4; ++round) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+        };
+        settle();
+        app::SheetView* sheet = result(page)->view();
+        QScrollBar* bar = page->verticalScrollBar();
+        // Into the steps, once the sheet has grown to its full height.
+        for (int height = -1; height != sheet->height();) {
+            height = sheet->height();
+            QTest::qWait(100);
+        }
+        bar->setValue(sheet->mapTo(page->widget(), QPoint(0, 0)).y() + sheet->height() / 2);
+        settle();
+        // The worksheet's line at the top edge of the view, and how far below that edge it starts.
+        const auto topLine = [&] {
+            const QPoint at =
+                sheet->viewport()->mapFrom(page->viewport(), QPoint(sheet->width() / 2, 0));
+            const QTextCursor cursor = sheet->cursorForPosition(at);
+            const int offset =
+                sheet->viewport()->mapTo(page->viewport(), sheet->cursorRect(cursor).topLeft()).y();
+            return std::tuple(cursor.blockNumber(), cursor.positionInBlock(), offset);
+        };
+        const auto shown = topLine();
+        const int value = bar->value();
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(window.grab().save(dir + QStringLiteral("/kreds-place-1-light.png")));
+        window.setTheme();
+        settle();
+        if (!dir.isEmpty())
+            QVERIFY(window.grab().save(dir + QStringLiteral("/kreds-place-2-dark.png")));
+        QCOMPARE(bar->value(), value);
+        QCOMPARE(topLine(), shown);
+        window.findChild<QComboBox*>(QStringLiteral("textSize"))->setCurrentIndex(2);
+        settle();
+        if (!dir.isEmpty())
+            QVERIFY(window.grab().save(dir + QStringLiteral("/kreds-place-3-dark-130.png")));
+        // The line that stood at the top, now in larger letters, stands within a line of where
+        // it stood.
+        QTextCursor line(sheet->document()->findBlockByNumber(std::get<0>(shown)));
+        line.setPosition(line.position() + std::get<1>(shown));
+        const int now =
+            sheet->viewport()->mapTo(page->viewport(), sheet->cursorRect(line).topLeft()).y();
+        const int lineHeight = sheet->fontMetrics().lineSpacing();
+        QVERIFY2(
+            std::abs(now - std::get<2>(shown)) <= lineHeight,
+            qPrintable(
+                QStringLiteral("%1 px from the top, was %2 px").arg(now).arg(std::get<2>(shown))));
     }
 
     // Not a check: with AMPELORA_SHOT_DIR set, the pages as a student sees them, solved, one

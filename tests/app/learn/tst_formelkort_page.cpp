@@ -10,6 +10,7 @@
 #include "learn/topics.h"
 #include "learn_fixture.h"
 #include "modal_steps.h"
+#include "painted_contrast.h"
 #include "shell/dialogs/bug_report_dialog.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
@@ -386,6 +387,39 @@ private slots:
         QCOMPARE(storedCards(), std::string("{}"));
         QTRY_VERIFY(page.isNull());
         fl::settings().profile.clear();
+    }
+
+    // The three grades read at 4,5 : 1 in both themes, also under the pointer.
+    void gradesRead() {
+        Cards c;
+        QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+        c.click(QStringLiteral("Start"));
+        c.key(Qt::Key_Space);
+        for (const bool dark : {false, true}) {
+            while (fl::palette().dark != dark)
+                c.window.setTheme();
+            for (const char* text : {"✗ Kunne ikke  [1]", "~ Næsten  [2]", "✓ Kunne den  [3]"}) {
+                QPushButton* grade = button(c.page, QString::fromUtf8(text));
+                QVERIFY2(grade, text);
+                for (const bool hovered : {false, true}) {
+                    if (hovered)
+                        QTest::mouseMove(grade);
+                    // Inside the frame: the text on the button's own ground.
+                    const QImage image = contrasttest::painted(grade);
+                    const double contrast =
+                        contrasttest::textContrast(image, image.rect().adjusted(4, 4, -4, -4));
+                    const QByteArray about = QByteArray(text) + (dark ? " dark" : " light") +
+                                             (hovered ? ", hovered: " : ": ") +
+                                             QByteArray::number(contrast, 'f', 2);
+                    QVERIFY2(contrast >= 4.5, about.constData());
+                }
+            }
+            const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+            if (!dir.isEmpty())
+                QVERIFY(
+                    c.page->grab().save(dir + (dark ? QStringLiteral("/formelkort-dark.png")
+                                                    : QStringLiteral("/formelkort-light.png"))));
+        }
     }
 
     void badColourFollowsTheTheme() {

@@ -1,6 +1,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest>
 
 #include "core/settings.h"
@@ -9,6 +11,7 @@
 #include "learn/topics.h"
 #include "learn_fixture.h"
 #include "modal_steps.h"
+#include "painted_contrast.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "widgets/page.h"
@@ -244,6 +247,46 @@ private slots:
         Stats s;
         QVERIFY2(s.text().contains(QStringLiteral("<b>x")), qPrintable(s.text()));
         QVERIFY(s.text().contains(QStringLiteral("Dine seneste eksamener")));
+    }
+
+    // The levels of the topic table read at 4,5 : 1 on their ground in both themes, the amber
+    // "På vej" as well as the others.
+    void levelsRead() {
+        const std::vector<std::string> keys = fl::topicKeys();
+        // Stærk, På vej, Svag and For få svar.
+        const std::pair<int, int> answers[] = {{6, 6}, {3, 4}, {1, 4}, {1, 1}};
+        for (std::size_t i = 0; i < std::size(answers); ++i)
+            for (int n = 0; n < answers[i].second; ++n)
+                fl::recordAnswer(keys.at(i), "", n < answers[i].first);
+        app::setThemeMode(1);
+        Stats s;
+        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+        for (const bool dark : {false, true}) {
+            while (fl::palette().dark != dark)
+                s.window.setTheme();
+            app::SheetView* sheet = s.sheet();
+            s.page->ensureWidgetVisible(sheet);
+            const QImage image = contrasttest::painted(sheet->viewport());
+            for (const char* level : {"Stærk", "På vej", "Svag", "For få svar"}) {
+                const QTextCursor found = sheet->document()->find(
+                    QString::fromUtf8(level), 0,
+                    QTextDocument::FindCaseSensitively | QTextDocument::FindWholeWords);
+                QVERIFY2(!found.isNull(), level);
+                QTextCursor start = found;
+                start.setPosition(found.selectionStart());
+                const QRect region =
+                    sheet->cursorRect(start).united(sheet->cursorRect(found)).adjusted(0, 1, 0, -1);
+                const double contrast = contrasttest::textContrast(image, region);
+                const QByteArray about = QByteArray(level) + (dark ? " dark: " : " light: ") +
+                                         QByteArray::number(contrast, 'f', 2);
+                QVERIFY2(contrast >= 4.5, about.constData());
+            }
+            const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+            if (!dir.isEmpty())
+                QVERIFY(
+                    s.window.grab().save(dir + (dark ? QStringLiteral("/statistik-dark.png")
+                                                     : QStringLiteral("/statistik-light.png"))));
+        }
     }
 
     void themeChangeRendersAgain() {

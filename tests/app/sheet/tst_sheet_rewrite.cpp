@@ -123,7 +123,7 @@ private slots:
         const Case cases[] = {
             {"<div class=\"msg\">m</div>", boxHead("#eef1f5", "") + "m" + kTail},
             {"<div class=\"msg bad\">m</div>", boxHead("#eef1f5", "#c62828") + "m" + kTail},
-            {"<div class=\"msg ok-box\">m</div>", boxHead("#e7edfc", "#1a7f37") + "m" + kTail},
+            {"<div class=\"msg ok-box\">m</div>", boxHead("#e7edfc", "#17772f") + "m" + kTail},
             {"<div class=\"note\">m</div>", boxHead("#e7edfc", "") + "m" + kTail},
             {"<div class=\"facit\">m</div>", boxHead("#e7edfc", "") + "m" + kTail},
             {"<div class=\"txstory\">m</div>", boxHead("#eef1f5", "") + "m" + kTail},

@@ -4,13 +4,17 @@
 // an exception escaping a slot and without damaging the stored data. Every input a student can
 // reach gets texts a program has trouble with and Return, every button a click and every
 // sheet link a follow; a dialog that opens is answered "Nej"/Cancel so nothing is replaced or
-// deleted. Seeded, so a run repeats exactly. The pages are split over a few test programs by
-// their first letter, to keep each run short under the sanitizers.
+// deleted. Every drop-down, spin box and slider also gets the mouse wheel, which scrolls the
+// page unless the control has the keyboard focus. Seeded, so a run repeats exactly. The pages are
+// split over a few test programs by their first letter, to keep each run short under the
+// sanitizers.
 
 #include <algorithm>
 #include <random>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -25,11 +29,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSlider>
 #include <QSpinBox>
+#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "catalogue/formula_catalogue.h"
@@ -103,6 +111,46 @@ inline void answerModal() {
     QTest::keyClick(modal, Qt::Key_Escape);
 }
 
+// A wheel notch over w's middle as the mouse sends it: spontaneous, so Qt hands it on to the
+// widgets around w when w does not take it.
+inline void wheelOver(QWidget* w, int notches) {
+    const QPoint middle = w->rect().center();
+    QWidget* target = w->childAt(middle) ? w->childAt(middle) : w;
+    const QPoint at = target->mapFrom(w, middle);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::sendEvent(target, &event);
+}
+
+// Counts the wheel events that reach a widget.
+class WheelCount : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Wheel)
+            ++count;
+        return false;
+    }
+};
+
+// What a drop-down, spin box or slider shows; empty for any other widget.
+inline QString wheelValue(const QWidget* w) {
+    if (const auto* box = qobject_cast<const QComboBox*>(w))
+        return QString::number(box->currentIndex()) + box->currentText();
+    if (const auto* slider = qobject_cast<const QAbstractSlider*>(w);
+        slider && !qobject_cast<const QScrollBar*>(w))
+        return QString::number(slider->value());
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+        return QStringLiteral("spin ") + spin->text();
+    return {};
+}
+
+// Faults of the wheel found on the pages, as "page: control: what".
+inline QStringList wheelFaults;
+
 class Monkey {
 public:
     Monkey(app::MainWindow& w, std::mt19937& r) : window(w), random(r) {}
@@ -133,7 +181,8 @@ private:
     std::mt19937& random;
     QString pageId;
     int actions = 0;
-    QSet<const QObject*> seen; // inputs worked already
+    QSet<const QObject*> seen;    // inputs worked already
+    QSet<const QObject*> wheeled; // drop-downs, spin boxes and sliders the wheel was tried on
     // Check boxes worked on the page: a page of a hundred alike ones gets a seeded few.
     int boxesWorked = 0;
 
@@ -345,7 +394,85 @@ private:
         }
     }
 
+    // The wheel over a drop-down, spin box or slider without the keyboard focus scrolls the
+    // page and leaves the value alone; given the focus, the control takes the wheel.
+    void wheelControls() {
+        auto* area = qobject_cast<QScrollArea*>(page());
+        if (!area)
+            return;
+        // A list left open by an earlier click would take the wheel, and the focus with it.
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QApplication::setActiveWindow(&window);
+        QList<QPointer<QWidget>> controls;
+        for (QWidget* w : area->findChildren<QWidget*>())
+            if (!wheelValue(w).isEmpty() && usable(w) && !wheeled.contains(w))
+                controls << w;
+        // A page of many alike ones (a table of parts) gets a spread of a few.
+        constexpr qsizetype most = 8;
+        if (controls.size() > most) {
+            QList<QPointer<QWidget>> spread;
+            for (qsizetype i = 0; i < most; ++i)
+                spread << controls.at(i * controls.size() / most);
+            for (const QPointer<QWidget>& w : controls)
+                wheeled.insert(w.data());
+            controls = spread;
+        }
+        for (const QPointer<QWidget>& control : controls) {
+            if (!usable(control))
+                continue;
+            wheeled.insert(control.data());
+            // The view the control sits in: the page, or a table inside it.
+            QAbstractScrollArea* around = area;
+            for (QWidget* p = control->parentWidget(); p && p != area; p = p->parentWidget())
+                if (auto* inner = qobject_cast<QAbstractScrollArea*>(p)) {
+                    around = inner;
+                    break;
+                }
+            WheelCount reached;
+            QPointer<QWidget> viewport = around->viewport();
+            viewport->installEventFilter(&reached);
+            const QString name = pageId + QStringLiteral(": ") +
+                                 QString::fromLatin1(control->metaObject()->className()) +
+                                 QStringLiteral(" ") + wheelValue(control);
+            area->ensureWidgetVisible(control);
+            area->setFocus(Qt::OtherFocusReason);
+            const QString value = wheelValue(control);
+            for (const int notch : {-1, 1}) {
+                const int before = reached.count;
+                wheelOver(control, notch);
+                if (!control || wheelValue(control) != value) {
+                    wheelFaults << name + QStringLiteral(": unfocused, the wheel changed it");
+                    break;
+                }
+                if (reached.count != before + 1)
+                    wheelFaults << name + QStringLiteral(": the wheel did not scroll the view");
+                if (control->hasFocus())
+                    wheelFaults << name + QStringLiteral(": the wheel gave it the focus");
+            }
+            if (viewport)
+                viewport->removeEventFilter(&reached);
+            if (!usable(control) || wheelValue(control) != value)
+                continue;
+            const auto* box = qobject_cast<QComboBox*>(control.data());
+            const auto* slider = qobject_cast<QAbstractSlider*>(control.data());
+            if ((box && box->count() < 2) || (slider && slider->minimum() == slider->maximum()))
+                continue;
+            control->setFocus(Qt::TabFocusReason);
+            for (const int notch : {-1, 1}) {
+                wheelOver(control, notch);
+                if (!control || wheelValue(control) != value)
+                    break;
+            }
+            if (control && wheelValue(control) == value)
+                wheelFaults << name + QStringLiteral(": focused, it did not take the wheel");
+            ++actions;
+            stayOnPage();
+        }
+    }
+
     void workPage() {
+        wheelControls();
         followLinks();
         workLineEdits();
         clickButtons();
@@ -390,6 +517,7 @@ public:
         if (memoryFolder.isValid())
             shelltest::useStoreIn(memoryFolder);
         exceptionWarnings.clear();
+        wheelFaults.clear();
         // MONKEY_SEED picks another seed for a longer hunt by hand.
         bool given = false;
         const uint seed = qEnvironmentVariable("MONKEY_SEED").toUInt(&given);
@@ -450,6 +578,7 @@ private:
             total += actions;
         }
         QVERIFY2(exceptionWarnings.isEmpty(), qPrintable(exceptionWarnings.join('\n')));
+        QVERIFY2(wheelFaults.isEmpty(), qPrintable(wheelFaults.join('\n')));
         QVERIFY(total > 0);
         checkStoredData();
     }

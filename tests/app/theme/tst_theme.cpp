@@ -56,7 +56,7 @@ private slots:
     void cleanup() { shelltest::resetDisplayState(); }
 
     void templatesHoldEveryRule() {
-        QCOMPARE(QString(app::appStyleTemplate()).count('{'), 108);
+        QCOMPARE(QString(app::appStyleTemplate()).count('{'), 109);
         QCOMPARE(QString(app::sheetCssTemplate()).count('{'), 83);
         const QRegularExpression token("@[A-Z]");
         QVERIFY(!app::expandThemeTokens(app::appStyleTemplate(), fl::Palette::makeDark(), "#0d1220")
@@ -66,13 +66,15 @@ private slots:
 
     void tokensAreFilledFromThePalette() {
         const QString text = "@BTNTEXT @CHECKIMG @DASHIMG @BG @PANEL @TEXT @MUTED @LINE @ACCENT "
-                             "@INPUT @SOFT @BAD @CHIP @OK";
-        QCOMPARE(app::expandThemeTokens(text, fl::Palette(), "#ffffff"),
-                 QString("#ffffff :/check-light.svg :/dash-light.svg #f3f5f8 #ffffff #1b1f24 "
-                         "#5d6672 #d3d9e1 #2457d6 #ffffff #e7edfc #c62828 #eef1f5 #1a7f37"));
-        QCOMPARE(app::expandThemeTokens(text, fl::Palette::makeDark(), "#0d1220"),
-                 QString("#0d1220 :/check-dark.svg :/dash-dark.svg #121417 #1b1e23 #e6e8eb "
-                         "#9aa3ad #2d323a #7ea5ff #14171b #1f2a45 #ff6b6b #252a31 #4cc26b"));
+                             "@INPUT @SOFT @BAD @CHIP @OK @WARN";
+        QCOMPARE(
+            app::expandThemeTokens(text, fl::Palette(), "#ffffff"),
+            QString("#ffffff :/check-light.svg :/dash-light.svg #f3f5f8 #ffffff #1b1f24 "
+                    "#5d6672 #d3d9e1 #2457d6 #ffffff #e7edfc #c62828 #eef1f5 #17772f #8a5a00"));
+        QCOMPARE(
+            app::expandThemeTokens(text, fl::Palette::makeDark(), "#0d1220"),
+            QString("#0d1220 :/check-dark.svg :/dash-dark.svg #121417 #1b1e23 #e6e8eb "
+                    "#9aa3ad #2d323a #7ea5ff #14171b #1f2a45 #ff6b6b #252a31 #4cc26b #e0a030"));
         for (const char* image : {":/check-light.svg", ":/check-dark.svg", ":/dash-light.svg",
                                   ":/dash-dark.svg", ":/down.svg"})
             QVERIFY2(QFile::exists(image), image);
@@ -353,6 +355,31 @@ private slots:
                 QVERIFY2(ink == app::toColor(p.*c.ink), about.constData());
                 QVERIFY2(contrasttest::ratio(ink, ground) >= 4.5, about.constData());
             }
+        }
+    }
+
+    // Every colour text is written in reads at 4,5 : 1 on every ground the style texts put text
+    // on, in both themes: a right answer on its pale box as well as the amber of "På vej".
+    void textColoursReadOnEveryGround() {
+        using Role = std::string fl::Palette::*;
+        const std::pair<const char*, Role> grounds[] = {{"panel", &fl::Palette::panel},
+                                                        {"bg", &fl::Palette::bg},
+                                                        {"chip", &fl::Palette::chip},
+                                                        {"soft", &fl::Palette::soft},
+                                                        {"input", &fl::Palette::input}};
+        for (const fl::Palette& p : {fl::Palette(), fl::Palette::makeDark()}) {
+            const std::pair<const char*, std::string> inks[] = {
+                {"text", p.text}, {"muted", p.muted}, {"accent", p.accent},
+                {"ok", p.ok},     {"bad", p.bad},     {"warn", app::warnColour(p)}};
+            for (const auto& [inkName, ink] : inks)
+                for (const auto& [groundName, ground] : grounds) {
+                    const double ratio =
+                        contrasttest::ratio(app::toColor(ink), app::toColor(p.*ground));
+                    const QByteArray about = QByteArray(p.dark ? "dark " : "light ") + inkName +
+                                             " on " + groundName + ": " +
+                                             QByteArray::number(ratio, 'f', 2);
+                    QVERIFY2(ratio >= 4.5, about.constData());
+                }
         }
     }
 

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "sheet/sheet_view.h"
+#include "theme/theme.h"
 #include "widgets/sheet_box.h"
 
 namespace {
@@ -109,6 +110,35 @@ private slots:
         // A cleared view hides the bar.
         box.view->clear();
         QVERIFY(!box.stepBar->isVisibleTo(&box));
+    }
+
+    // The same sheet made again for another text size, theme or number format keeps the steps
+    // the student has revealed; a new sheet starts again from the always-shown ones.
+    void revealedStepsStayWhenTheSheetIsMadeAgain() {
+        app::SheetBox box(nullptr);
+        box.setStepMode(true);
+        int made = 0;
+        box.view->setProvider([&made] {
+            ++made;
+            return sheet({}, 5).html;
+        });
+        QCOMPARE(box.stepLabel->text(), barText.arg(0).arg(5));
+        box.nextButton->click();
+        box.nextButton->click();
+        app::setTextScale(1.3);
+        box.view->refresh();
+        app::setTextScale(1.0);
+        QCOMPARE(made, 2);
+        QCOMPARE(box.stepLabel->text(), barText.arg(2).arg(5));
+        QVERIFY(box.view->toPlainText().contains("Trinnet 2"));
+        QVERIFY(!box.view->toPlainText().contains("Trinnet 3"));
+        // All revealed stays all revealed, answer included.
+        box.allButton->click();
+        box.view->refresh();
+        QVERIFY(!box.stepBar->isVisibleTo(&box));
+        QVERIFY(box.view->toPlainText().contains("Facit: 42 A"));
+        box.view->setProvider([] { return sheet({}, 4).html; });
+        QCOMPARE(box.stepLabel->text(), barText.arg(0).arg(4));
     }
 
     void bareViewSwitchesStepMode() {

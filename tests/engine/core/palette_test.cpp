@@ -21,7 +21,7 @@ const Colour colours[] = {
     {&Palette::line, "line", "#d3d9e1", "#2d323a"},
     {&Palette::accent, "accent", "#2457d6", "#7ea5ff"},
     {&Palette::soft, "soft", "#e7edfc", "#1f2a45"},
-    {&Palette::ok, "ok", "#1a7f37", "#4cc26b"},
+    {&Palette::ok, "ok", "#17772f", "#4cc26b"},
     {&Palette::bad, "bad", "#c62828", "#ff6b6b"},
     {&Palette::input, "input", "#ffffff", "#14171b"},
     {&Palette::chip, "chip", "#eef1f5", "#252a31"},

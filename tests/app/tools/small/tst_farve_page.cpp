@@ -200,8 +200,49 @@ private slots:
         while (!fl::palette().dark);
         QVERIFY(fl::palette().accent != light);
         QPushButton* chosen = swatch(page, QStringLiteral("Ring 1 (1. ciffer)"), "brun");
-        QVERIFY(chosen->styleSheet().endsWith(
-            QString::fromStdString("border:3px solid " + fl::palette().accent)));
+        QVERIFY(chosen->styleSheet().contains(
+            QString::fromStdString("border:3px solid " + fl::palette().text)));
+    }
+
+    // The chosen colour of every ring stands out from the others in both themes: a tick that
+    // reads on its colour at 4,5 : 1, where the others show their plain colour.
+    void chosenSwatchStandsOut() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(1280, 860)));
+        auto* page = smalltest::open<app::FarvePage>(window, "farve");
+        // White and yellow chosen, beside the dark colours the rings start with.
+        pick(page, "Ring 1 (1. ciffer)", "hvid");
+        QCoreApplication::processEvents(); // the rows made again show
+        pick(page, "Ring 2 (2. ciffer)", "gul");
+        for (const bool dark : {false, true}) {
+            while (fl::palette().dark != dark)
+                window.setTheme();
+            QTest::qWait(1); // the redrawn rows are laid out
+            const QImage image = contrasttest::painted(page->chooser());
+            const auto middle = [&](QPushButton* b) {
+                return QRect(b->mapTo(page->chooser(), QPoint(0, 0)), b->size())
+                    .adjusted(8, 8, -8, -8);
+            };
+            for (QLabel* label : page->chooser()->findChildren<QLabel*>()) {
+                if (!label->isVisibleTo(page->chooser()))
+                    continue;
+                for (QPushButton* b : label->parentWidget()->findChildren<QPushButton*>()) {
+                    const bool chosen = b->styleSheet().contains(QStringLiteral("border:3px"));
+                    const double tick = contrasttest::textContrast(image, middle(b));
+                    const QByteArray about = label->text().toUtf8() + " " + b->toolTip().toUtf8() +
+                                             (dark ? " dark: " : " light: ") +
+                                             QByteArray::number(tick, 'f', 2);
+                    if (chosen)
+                        QVERIFY2(tick >= 4.5, about.constData());
+                    else if (b->text().isEmpty())
+                        QVERIFY2(tick < 1.2, about.constData());
+                }
+            }
+            const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+            if (!dir.isEmpty())
+                QVERIFY(page->grab().save(dir + (dark ? QStringLiteral("/farve-dark.png")
+                                                      : QStringLiteral("/farve-light.png"))));
+        }
     }
 
     // The black band's frame, chosen or not, shows at 3 : 1 against the card and against the
