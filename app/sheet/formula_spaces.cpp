@@ -201,8 +201,11 @@ std::string bindFormulaSpaces(const std::string& html) {
         const bool tableName = text[k].c == U'.' && html[text[k].at] == '.' &&
                                text[k - 1].c >= U'A' && text[k - 1].c <= U'Z' &&
                                isDigit(text[k + 1].c);
-        if (tableName || (text[k].c == U'/' && html[text[k].at] == '/' && !isBlank(text[k - 1].c) &&
-                          !isBlank(text[k + 1].c) && !isDigit(text[k + 1].c))) {
+        // "PoE++": nor between the two signs of a name.
+        const bool doubled = text[k].c == U'+' && text[k + 1].c == U'+' && !isBlank(text[k - 1].c);
+        if (tableName || doubled ||
+            (text[k].c == U'/' && html[text[k].at] == '/' && !isBlank(text[k - 1].c) &&
+             !isBlank(text[k + 1].c) && !isDigit(text[k + 1].c))) {
             out.append(html, copied, text[k].at + 1 - copied);
             out += "\u2060";
             copied = text[k].at + 1;
