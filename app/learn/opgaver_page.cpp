@@ -25,6 +25,7 @@
 #include "shell/server/random_id.h"
 #include "shell/server/server_client.h"
 #include "widgets/card.h"
+#include "widgets/flow_layout.h"
 #include "widgets/page_dialogs.h"
 #include "widgets/widget_helpers.h"
 
@@ -115,18 +116,18 @@ OpgaverPage::OpgaverPage(MainWindow* window) : Page(nullptr), mainWindow(window)
         "Her ligger de opgaver, din lærer har sendt til klassen. Programmet henter dem ved start. "
         "Åbn kredsløbet, regn opgaven, og aflever med dit navn og dit svar – så kan læreren se, "
         "at du er færdig."));
-    auto* row = new QHBoxLayout();
-    row->setSpacing(8);
-    intro->vbox->addLayout(row);
-    row->addWidget(new QLabel(QStringLiteral("Dit navn (som din lærer kender det)"), intro));
-    nameField = new QLineEdit(intro);
+    // In a narrow window the field and the button move under the label rather than being cut.
+    auto* rowHost = new QWidget(intro);
+    auto* row = new FlowLayout(rowHost, 8, 6);
+    intro->vbox->addWidget(rowHost);
+    row->addWidget(new QLabel(QStringLiteral("Dit navn (som din lærer kender det)"), rowHost));
+    nameField = new QLineEdit(rowHost);
     nameField->setObjectName(QStringLiteral("studentName"));
-    nameField->setMaximumWidth(260);
+    nameField->setFixedWidth(220);
     nameField->setText(u8(store().get("student_name", fl::JsonValue("")).str()));
     row->addWidget(nameField);
-    QPushButton* fetch = makeButton(QStringLiteral("Hent opgaver igen"), intro);
+    QPushButton* fetch = makeButton(QStringLiteral("Hent opgaver igen"), rowHost);
     row->addWidget(fetch);
-    row->addStretch();
 
     listHost = new QWidget(inner);
     listLayout = new QVBoxLayout(listHost);

@@ -141,12 +141,36 @@ bool beforePowerOfTen(const std::string& html, const std::vector<Shown>& text, s
     return isSuperscript(text[k + 3].c) || html.compare(text[k + 2].at + 1, 5, "<sup>") == 0;
 }
 
+// The word that ends just before `end`, letters and dots, as ASCII ('?' for any other letter).
+std::string wordBefore(const std::vector<Shown>& text, std::size_t end) {
+    std::size_t start = end;
+    while (start > 0 && (isLetter(text[start - 1].c) || text[start - 1].c == U'.'))
+        --start;
+    std::string word;
+    for (std::size_t i = start; i < end; ++i)
+        word += text[i].c < 0x80 ? char(text[i].c) : '?';
+    return word;
+}
+
+// "formelsamlingen s. 12", "tabel G.52.1": a reference to a page or a table reads as one.
+bool inReference(const std::vector<Shown>& text, std::size_t k) {
+    const auto digitAt = [&](std::size_t i) { return i < text.size() && isDigit(text[i].c); };
+    const std::string before = wordBefore(text, k);
+    if ((before == "s." && digitAt(k + 1)) ||
+        ((before == "tabel" || before == "Tabel") && k + 1 < text.size() &&
+         (isDigit(text[k + 1].c) || (text[k + 1].c >= U'A' && text[k + 1].c <= U'Z'))))
+        return true;
+    // The blank in front of "s. 12".
+    return k + 4 < text.size() && text[k + 1].c == U's' && text[k + 2].c == U'.' &&
+           isBlank(text[k + 3].c) && text[k + 3].c != kEdge && digitAt(k + 4);
+}
+
 bool mustNotBreak(const std::string& html, const std::vector<Shown>& text, std::size_t k) {
     const char32_t before = text[k - 1].c;
     const char32_t after = text[k + 1].c;
     if (isBlank(before) || isBlank(after))
         return false;
-    if (beforePowerOfTen(html, text, k))
+    if (beforePowerOfTen(html, text, k) || inReference(text, k))
         return true;
     // A binary operator: the line may end after it, never in front of it.
     if (isOperator(after) && (k + 2 == text.size() || isBlank(text[k + 2].c)))
@@ -171,6 +195,22 @@ std::string bindFormulaSpaces(const std::string& html) {
     out.reserve(html.size() + 64);
     std::size_t copied = 0;
     for (std::size_t k = 1; k + 1 < text.size(); ++k) {
+        // "U<sub>N</sub>/√3": Qt may end a line after a slash; a word joiner keeps the two
+        // sides of a written-out fraction together. Only a slash written as such.
+        // "G.52.1": Qt may end a line after the dot that follows a table's letter.
+        const bool tableName = text[k].c == U'.' && html[text[k].at] == '.' &&
+                               text[k - 1].c >= U'A' && text[k - 1].c <= U'Z' &&
+                               isDigit(text[k + 1].c);
+        // "PoE++": nor between the two signs of a name.
+        const bool doubled = text[k].c == U'+' && text[k + 1].c == U'+' && !isBlank(text[k - 1].c);
+        if (tableName || doubled ||
+            (text[k].c == U'/' && html[text[k].at] == '/' && !isBlank(text[k - 1].c) &&
+             !isBlank(text[k + 1].c) && !isDigit(text[k + 1].c))) {
+            out.append(html, copied, text[k].at + 1 - copied);
+            out += "\u2060";
+            copied = text[k].at + 1;
+            continue;
+        }
         // Only a blank written as such; an entity is left as it stands.
         if (text[k].c != U' ' || html[text[k].at] != ' ' || !mustNotBreak(html, text, k))
             continue;
@@ -180,6 +220,10 @@ std::string bindFormulaSpaces(const std::string& html) {
     }
     out.append(html, copied);
     return out;
+}
+
+QString bindLabelSpaces(const QString& html) {
+    return QString::fromStdString(bindFormulaSpaces(html.toStdString()));
 }
 
 } // namespace app

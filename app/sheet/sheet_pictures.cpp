@@ -9,14 +9,17 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFormat>
+#include <QTextLayout>
 #include <QTextObjectInterface>
 
 #include <map>
@@ -405,8 +408,34 @@ double formulaTextPixels(const QTextFormat& format) {
     return pixels >= 1 ? pixels : 0;
 }
 
-double smallestReadableLetter(const QFont& text) {
-    return 0.7 * fontPixels(text);
+RunningText sheetRunningText(const QFont& font) {
+    // Measured once per font: laying text out is what the measure costs.
+    static std::map<QString, RunningText> measured;
+    const QString key = font.key();
+    if (const auto it = measured.find(key); it != measured.end())
+        return it->second;
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setHtml(QStringLiteral("<p>Strømmen I<sub>L</sub> løber</p>"));
+    document.setTextWidth(1000);
+    document.documentLayout()->documentSize();
+    RunningText sizes{0, 1e9};
+    const QTextLayout* layout = document.begin().layout();
+    for (int i = 0; layout && i < layout->lineCount(); ++i)
+        for (const QGlyphRun& run : layout->lineAt(i).glyphRuns()) {
+            sizes.text = std::max(sizes.text, run.rawFont().pixelSize());
+            sizes.subscript = std::min(sizes.subscript, run.rawFont().pixelSize());
+        }
+    if (sizes.text <= 0)
+        sizes = {fontPixels(font), fontPixels(font)};
+    return measured[key] = sizes;
+}
+
+double leastReadableScale(const fl::NodePtr& tree, double size, const RunningText& running) {
+    const int least = smallestLetter(tree, size);
+    if (size <= 0 || least <= 0)
+        return 1;
+    return std::min(1.0, std::max(running.text / size, running.subscript / least));
 }
 
 void sizeFormulasToText(QTextDocument* document) {

@@ -49,9 +49,17 @@ QImage renderSheetFormula(const fl::SheetImages& images, const QString& source, 
                           double ratio);
 // The pixel size of the text an image of this format stands in; 0 when the format gives none.
 double formulaTextPixels(const QTextFormat& format);
-// How small a letter of a typeset formula may be drawn beside running text set in `text`: 0.7 of
-// the text, a little above the size Qt draws the text's subscripts at.
-double smallestReadableLetter(const QFont& text);
+// The pixel sizes Qt draws a sheet's running text and its subscripts at, in a document whose
+// default font is `font` (a sheet view's, which the application's style sheet sizes).
+struct RunningText {
+    double text = 0;
+    double subscript = 0;
+};
+RunningText sheetRunningText(const QFont& font);
+// The least scale a formula typeset at `size` px may be drawn at and still read beside the
+// running text: its letters no smaller than the running text, its smallest index no smaller than
+// the running text's subscripts. 1 when it may not be drawn smaller at all.
+double leastReadableScale(const fl::NodePtr& tree, double size, const RunningText& running);
 // From now on the document asks for every "m:N" image as "m:N@size", the pixel size of the text
 // the image stands in, so both sides of an equation are set at one size.
 void sizeFormulasToText(QTextDocument* document);

@@ -314,14 +314,15 @@ std::string rewriteDataTables(std::string html) {
     return html;
 }
 
-std::string keepTables(std::string html) {
+std::string keepTables(std::string html, const std::string& word) {
+    const std::string head = "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" "
+                             "style=\"margin-top:" +
+                             std::to_string(kKeepTableTop) +
+                             "px;margin-bottom:" + std::to_string(kKeepTableBottom) +
+                             "px\"><tr><td align=\"left\" style=\"text-align:left\">";
     std::size_t pos = 0;
-    for (DivMatch m; (m = findDivByClass(html, pos, "keep")).found;)
-        pos = wrapBlock(html, m,
-                        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" "
-                        "style=\"margin-top:4px;margin-bottom:6px\"><tr><td "
-                        "align=\"left\" style=\"text-align:left\">",
-                        "</td></tr></table>");
+    for (DivMatch m; (m = findDivByClass(html, pos, word)).found;)
+        pos = wrapBlock(html, m, head, "</td></tr></table>");
     return html;
 }
 

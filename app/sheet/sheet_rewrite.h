@@ -45,9 +45,13 @@ std::string rewriteDataTables(std::string html);
 std::string boxToTable(std::string html, const std::string& word, const std::string& background,
                        const std::string& text);
 
-// Every block with the class word "keep" as a plain one-cell table: the PDF export cuts pages
-// between a table's rows only, so such a block (a formula with its forms) prints on one page.
-std::string keepTables(std::string html);
+// Every block with the class word as a plain one-cell table, which the PDF export prints whole
+// on one page where it fits: a formula with its forms ("keep"), a worksheet's task.
+std::string keepTables(std::string html, const std::string& word);
+// The margins of the tables keepTables writes, by which the PDF export knows them in the laid-out
+// document.
+inline constexpr int kKeepTableTop = 4;
+inline constexpr int kKeepTableBottom = 6;
 
 // Byte ranges [start, end) of the step blocks in document order, steps inside steps not listed.
 std::vector<std::pair<std::size_t, std::size_t>> splitSteps(const std::string& html);

@@ -21,6 +21,7 @@
 #include "core/palette.h"
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
+#include "sheet/formula_pieces.h"
 #include "sheet/formula_typesetter.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_rewrite.h"
@@ -98,6 +99,9 @@ SheetView::SheetView(QWidget* parent) : QTextBrowser(parent) {
     setFrameShape(QFrame::NoFrame);
     document()->setDocumentMargin(12);
     sizeFormulasToText(document());
+    // Lines break between words only, never inside a number or a word ("0,|77763"); a table
+    // that cannot get narrower scrolls sideways instead.
+    setWordWrapMode(QTextOption::WordWrap);
     // Off from the start, so the first layout already gets the full width.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -180,6 +184,8 @@ void SheetView::showContent(const SheetContent& content, int revealed) {
     html = content.html;
     images = content.images;
     imageCache.clear();
+    splitFormulas.clear();
+    ownFormulas = images.formulas.size();
     const auto steps = splitSteps(html);
     totalSteps = int(steps.size());
     shownSteps = 0;
@@ -201,6 +207,8 @@ void SheetView::clear() {
     html.clear();
     images = {};
     imageCache.clear();
+    splitFormulas.clear();
+    ownFormulas = 0;
     document()->clear();
     setHtml(QString());
     setFixedHeight(0);
@@ -236,6 +244,7 @@ void SheetView::render() {
     QTextCursor edit(document());
     edit.beginEditBlock();
     shrunkImages.clear();
+    widenedTables.clear();
     setHtml(composed);
     frameAsCard(document(), soleCardContent(html).has_value());
     edit.endEditBlock();
@@ -248,7 +257,20 @@ void SheetView::render() {
 
 QString SheetView::composeHtml() const {
     std::optional<std::string> card = soleCardContent(html);
-    std::string h = layoutRewrites(card ? std::move(*card) : rewriteCards(html));
+    std::string h = card ? std::move(*card) : rewriteCards(html);
+    // Pieces may hold pictures split again: until none is left.
+    for (bool again = !splitFormulas.empty(); again;) {
+        again = false;
+        for (const auto& [index, pieces] : splitFormulas) {
+            const std::string whole =
+                "<img class=\"math\" src=\"m:" + std::to_string(index) + "\">";
+            for (std::size_t at = h.find(whole); at != std::string::npos; at = h.find(whole, at)) {
+                h.replace(at, whole.size(), pieces);
+                again = true;
+            }
+        }
+    }
+    h = layoutRewrites(std::move(h));
     const int viewportWidth = viewport()->width();
     h = nameFigureWidths(scaleFigures(h, viewportWidth <= 200 ? 170 : viewportWidth - 30));
     bool reveal = true;
@@ -272,28 +294,43 @@ void SheetView::fitHeight() {
     fitting = true;
     // Setting the width lays the whole document out again, even an unchanged one.
     const int width = std::max(200, viewport()->width());
-    // Lines break between words, so no table column is squeezed to a few letters ("co|s").
-    // Only where whole words cannot fit the width does Qt's default return: it may break
-    // inside a word, where a word kept whole would run over its neighbour cell.
-    // Each try lays the document out, so it is made once per content and width.
     const auto tooWide = [this] {
         return int(std::ceil(document()->size().width())) > viewport()->width() + 1;
     };
     if (wrapCheckedWidth != width) {
+        // Split for a narrower view, a formula may fit whole now.
+        if (width > splitWidth && joinSplitFormulas()) {
+            fitting = false;
+            render();
+            return;
+        }
         // The first layout of a page's sheet comes before the page has its width.
         restoreShrunkImages();
-        setWordWrapMode(QTextOption::WordWrap);
+        restoreTables(document(), widenedTables);
         if (document()->textWidth() != width)
             document()->setTextWidth(width);
-        // What lies right of an image (cell and card padding) is seen only after a pass, so
-        // each pass takes off what still runs over.
+        // First the images that run past the edge themselves. What lies right of an image
+        // (cell and card padding) is seen only after a pass, so each further pass takes off
+        // what still runs over, from those images only: one that cannot get narrower enough
+        // must not make its neighbours smaller.
         for (int pass = 0, limit = viewport()->width(); pass < 3 && tooWide(); ++pass) {
-            limit -= int(std::ceil(document()->size().width())) - viewport()->width();
-            if (!shrinkWideImages(limit))
+            const int over = int(std::ceil(document()->size().width())) - viewport()->width();
+            if (pass == 0 && shrinkWideImages(limit, false))
+                continue;
+            limit -= over;
+            if (!shrinkWideImages(limit, pass > 0))
                 break;
         }
+        // A formula still too wide breaks after an operator where it has one.
+        if (tooWide() && splitWideFormulas()) {
+            splitWidth = width;
+            fitting = false;
+            render();
+            return;
+        }
+        // What is still too wide scrolls; no cell's text may run over its neighbour meanwhile.
         if (tooWide())
-            setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            widenedTables = widenSqueezedColumns(document());
         wrapCheckedWidth = width;
     }
     // A row that cannot wrap (a long worked formula at a large text size) scrolls sideways
@@ -312,12 +349,13 @@ void SheetView::fitHeight() {
     fitting = false;
 }
 
-bool SheetView::shrinkWideImages(int width) {
+bool SheetView::shrinkWideImages(int width, bool shrunkOnly) {
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     QTextObjectInterface* handler = layout->handlerForObject(QTextFormat::ImageObject);
     if (!handler)
         return false;
     bool changed = false;
+    const RunningText running = sheetRunningText(document()->defaultFont());
     QTextCursor edit(document());
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         const QRectF box = layout->blockBoundingRect(block);
@@ -329,6 +367,8 @@ bool SheetView::shrinkWideImages(int width) {
                 continue;
             // One character per image; neighbours of one format share a fragment.
             for (int at = fragment.position(); at < fragment.position() + fragment.length(); ++at) {
+                if (shrunkOnly && !shrunkImages.count(at))
+                    continue;
                 const int inBlock = at - block.position();
                 const QTextLine line = block.layout()->lineForTextPosition(inBlock);
                 const QTextImageFormat image = fragment.charFormat().toImageFormat();
@@ -339,7 +379,7 @@ bool SheetView::shrinkWideImages(int width) {
                 double room = width - (box.x() + line.cursorToX(inBlock));
                 if (shown.width() <= room || room < 40)
                     continue;
-                // A formula keeps its smallest letter readable; what is still too wide scrolls.
+                // A formula keeps its letters readable; what is still too wide scrolls.
                 const int index = sheetImageIndex(image.name());
                 if (image.name().startsWith(QLatin1String("m:")) && index >= 0 &&
                     std::size_t(index) < images.formulas.size()) {
@@ -348,11 +388,9 @@ bool SheetView::shrinkWideImages(int width) {
                     whole.clearProperty(QTextFormat::ImageHeight);
                     const double natural = handler->intrinsicSize(document(), at, whole).width();
                     const double text = formulaTextPixels(image);
-                    const int least = smallestLetter(images.formulas[std::size_t(index)],
-                                                     text >= 1 ? text : kFormulaSize);
-                    room = std::max(room, natural * std::min(1.0, smallestReadableLetter(
-                                                                      document()->defaultFont()) /
-                                                                      least));
+                    room = std::max(room, natural * leastReadableScale(
+                                                        images.formulas[std::size_t(index)],
+                                                        text >= 1 ? text : kFormulaSize, running));
                     if (shown.width() <= room + 0.5)
                         continue;
                 }
@@ -367,10 +405,64 @@ bool SheetView::shrinkWideImages(int width) {
             }
         }
     }
+    // Qt lays out again only the cells around a changed image, and measures the other cells
+    // of their tables as empty: a formula's left side would be squeezed under its "=".
+    if (changed)
+        document()->markContentsDirty(0, document()->characterCount());
     return changed;
 }
 
+bool SheetView::splitWideFormulas() {
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const int right = viewport()->width();
+    bool split = false;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        if (!lines || layout->blockBoundingRect(block).right() <= right)
+            continue;
+        const double x = layout->blockBoundingRect(block).x();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextImageFormat image = fragment.charFormat().toImageFormat();
+            const int index = sheetImageIndex(image.name());
+            if (!image.isValid() || !image.name().startsWith(QLatin1String("m:")) || index < 0 ||
+                std::size_t(index) >= images.formulas.size() || splitFormulas.count(index))
+                continue;
+            const int at = fragment.position() - block.position();
+            const QTextLine line = lines->lineForTextPosition(at);
+            if (!line.isValid() || x + line.cursorToX(at + fragment.length()) <= right + 1)
+                continue;
+            // A copy: the pieces' pictures are appended to the list it stands in.
+            const fl::NodePtr whole = images.formulas[std::size_t(index)];
+            std::string pieces = formulaPieces(whole, images.formulas);
+            if (pieces.empty())
+                continue;
+            splitFormulas[index] = std::move(pieces);
+            split = true;
+        }
+    }
+    return split;
+}
+
+bool SheetView::joinSplitFormulas() {
+    if (splitFormulas.empty())
+        return false;
+    splitFormulas.clear();
+    // The pieces' pictures go, and what was drawn for them.
+    images.formulas.resize(ownFormulas);
+    for (auto it = imageCache.begin(); it != imageCache.end();) {
+        const int index = sheetImageIndex(it->first);
+        it = it->first.startsWith(QLatin1String("m:")) && index >= int(ownFormulas)
+                 ? imageCache.erase(it)
+                 : std::next(it);
+    }
+    splitWidth = 0;
+    return true;
+}
+
 void SheetView::restoreShrunkImages() {
+    if (shrunkImages.empty())
+        return;
     QTextCursor edit(document());
     for (const auto& [at, format] : shrunkImages) {
         edit.setPosition(at);
@@ -378,6 +470,8 @@ void SheetView::restoreShrunkImages() {
         edit.setCharFormat(format);
     }
     shrunkImages.clear();
+    // As after drawing them smaller: every cell measured again.
+    document()->markContentsDirty(0, document()->characterCount());
 }
 
 void SheetView::resizeEvent(QResizeEvent* event) {

@@ -17,6 +17,7 @@
 #include <QTextCharFormat>
 
 #include "core/sheet_images.h"
+#include "sheet/table_fit.h"
 
 namespace app {
 
@@ -69,7 +70,7 @@ public:
     int totalSteps = 0;
     bool fitting = false;
     int lastRenderWidth = -1000;
-    int wrapCheckedWidth = -1; // the width the word-wrap choice was made for; -1 after new content
+    int wrapCheckedWidth = -1;   // the width images were fitted to; -1 after new content
     fl::Palette renderedPalette; // what the last layout was made with
     double renderedScale = 1.0;
 
@@ -91,17 +92,28 @@ private:
     void showProduced(int revealed);
     void showContent(const SheetContent& content, int revealed);
     // Draws smaller every image whose right edge runs past x = width (a long typeset formula
-    // row in an indented step), a typeset formula no smaller than smallestReadableLetter allows;
-    // true when one changed.
-    bool shrinkWideImages(int width);
+    // row in an indented step), a typeset formula no smaller than leastReadableScale allows;
+    // with shrunkOnly, only images drawn smaller already. True when one changed.
+    bool shrinkWideImages(int width, bool shrunkOnly);
     // Gives the images drawn smaller for an earlier width their own size again.
     void restoreShrunkImages();
+    // Splits every typeset formula whose picture still runs past the view's right edge into
+    // pieces (formula_pieces.h); true when one was split.
+    bool splitWideFormulas();
+    // The content's formulas whole again; true when one was split.
+    bool joinSplitFormulas();
     // The link as written in the HTML: Qt hands clicked links on as a QUrl, whose text
     // percent-encodes "|" and letters such as "æ".
     QString linkText(const QUrl& url) const;
 
     QString clickedHref;                         // the text link under a release being handled
     std::map<int, QTextCharFormat> shrunkImages; // by document position, the format it came with
+    std::vector<WidenedTable> widenedTables;     // tables given fixed columns for this width
+    // Formulas too wide for the width even at their least readable size, by index, written as
+    // pieces a line may end between; the pieces' pictures follow the content's own formulas.
+    std::map<int, std::string> splitFormulas;
+    std::size_t ownFormulas = 0; // how many formulas the content brought
+    int splitWidth = 0;          // the width the formulas were split for
 };
 
 } // namespace app

@@ -5,6 +5,7 @@
 #include <exception>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
@@ -24,6 +25,7 @@
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_view.h"
+#include "sheet/table_fit.h"
 #include "theme/theme.h"
 
 namespace app {
@@ -49,7 +51,10 @@ private:
 
 // Everything is printed: answers open, placeholders and no-print parts gone, all steps.
 std::string printHtml(std::string h) {
-    h = layoutRewrites(keepTables(rewriteCards(std::move(h))));
+    h = rewriteCards(std::move(h));
+    for (const char* kept : {"keep", "wsprob"})
+        h = keepTables(std::move(h), kept);
+    h = layoutRewrites(std::move(h));
     h = removeDivs(std::move(h), "spoiler-alt");
     h = unwrapDivs(std::move(h), "spoiler");
     h = removeDivs(std::move(h), "no-print");
@@ -77,6 +82,10 @@ class PrintDocument : public QTextDocument {
 public:
     PrintDocument(const fl::SheetImages& images, const QColor& ink) : images(images), ink(ink) {
         sizeFormulasToText(this);
+        // Between words only, as on screen: never inside a number or a page reference.
+        QTextOption option = defaultTextOption();
+        option.setWrapMode(QTextOption::WordWrap);
+        setDefaultTextOption(option);
     }
 
 protected:
@@ -106,6 +115,14 @@ bool isStepTable(const QTextTable* table) {
     return table->rows() == 2 && table->columns() == 2 && table->cellAt(0, 0).columnSpan() == 2;
 }
 
+// A block that keepTables turned into a table, to be printed whole.
+bool isKeptTable(const QTextTable* table) {
+    const QTextTableFormat format = table->format();
+    return table->rows() == 1 && table->columns() == 1 && format.cellPadding() == 0 &&
+           format.cellSpacing() == 0 && format.topMargin() == kKeepTableTop &&
+           format.bottomMargin() == kKeepTableBottom;
+}
+
 // Vertical extents in document coordinates that a page edge must not cross.
 struct Span {
     qreal top;
@@ -118,34 +135,39 @@ struct Span {
 // edge, and a break inside a nested table can split one formula row over two pages.
 class PageCuts {
 public:
-    explicit PageCuts(const QTextDocument& document) : layout(document.documentLayout()) {
+    PageCuts(const QTextDocument& document, qreal pageHeight)
+        : layout(document.documentLayout()), pageHeight(pageHeight) {
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
             addBlock(block);
         addFrame(document.rootFrame());
     }
 
     // Where the page beginning at top ends: the lowest cut a page's height below it that leaves
-    // every row and line whole; a forced break comes first. Rows are only let go of for a
-    // cut when keeping them would leave the page mostly empty, lines only when one is taller
-    // than a page.
-    qreal pageEnd(qreal top, qreal height) const {
-        const qreal limit = top + height;
+    // every kept block, row and line whole; a forced break comes first. Kept blocks, then rows
+    // are only let go of for a cut when keeping them would leave the page mostly empty, lines
+    // only when one is taller than a page.
+    qreal pageEnd(qreal top) const {
+        const qreal limit = top + pageHeight;
         for (qreal forced : breaks)
             if (forced > top + 1 && forced < limit)
                 return forced;
-        for (const std::vector<Span>* kept : {&units, &lines}) {
-            const qreal cut = lowestCut(*kept, top, limit);
-            if (cut > top + height / 4)
+        for (const auto& kept : {std::vector<const std::vector<Span>*>{&wholes, &units},
+                                 std::vector<const std::vector<Span>*>{&units},
+                                 std::vector<const std::vector<Span>*>{&lines}}) {
+            const qreal cut = lowestCut(kept, top, limit);
+            if (cut > top + pageHeight / 4)
                 return cut;
         }
         return limit;
     }
 
 private:
-    static qreal lowestCut(const std::vector<Span>& kept, qreal top, qreal limit) {
+    static qreal lowestCut(const std::vector<const std::vector<Span>*>& kept, qreal top,
+                           qreal limit) {
         std::vector<Span> near; // only spans on this page can stand in the way
-        std::copy_if(kept.begin(), kept.end(), std::back_inserter(near),
-                     [&](const Span& s) { return s.bottom > top && s.top < limit; });
+        for (const std::vector<Span>* spans : kept)
+            std::copy_if(spans->begin(), spans->end(), std::back_inserter(near),
+                         [&](const Span& s) { return s.bottom > top && s.top < limit; });
         const auto free = [&](qreal y) {
             return std::none_of(near.begin(), near.end(),
                                 [y](const Span& s) { return s.top < y && y < s.bottom; });
@@ -175,24 +197,38 @@ private:
         return figure;
     }
 
-    // The block's lines, each a span; a heading is kept with the first line after it, a figure
-    // with its caption, so that the caption never heads the next page under another figure.
+    Span lineSpan(const QTextBlock& block, int i) const {
+        const qreal y = layout->blockBoundingRect(block).top();
+        const QTextLine line = block.layout()->lineAt(i);
+        return {y + line.y(), y + line.y() + line.height()};
+    }
+
+    // The block's lines, each a span, and its first two and its last two lines together, so
+    // that no paragraph leaves a single line behind or carries one over. A heading is kept
+    // with the first line after it, a figure with its caption, so that the caption never heads
+    // the next page under another figure.
     void addBlock(const QTextBlock& block) {
         const QTextLayout* text = block.layout();
         if (!text || text->lineCount() == 0)
             return;
-        const qreal y = layout->blockBoundingRect(block).top();
-        for (int i = 0; i < text->lineCount(); ++i) {
-            const QTextLine line = text->lineAt(i);
-            lines.push_back({y + line.y(), y + line.y() + line.height()});
+        const int count = text->lineCount();
+        // The empty block Qt puts between two tables shows nothing, and its line reaches into
+        // both: it must not keep them together.
+        const bool shows = !block.text().isEmpty();
+        for (int i = 0; shows && i < count; ++i) {
+            lines.push_back(lineSpan(block, i));
             units.push_back(lines.back());
         }
+        if (shows && count >= 2) {
+            units.push_back({lineSpan(block, 0).top, lineSpan(block, 1).bottom});
+            units.push_back({lineSpan(block, count - 2).top, lineSpan(block, count - 1).bottom});
+        }
         if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-            breaks.push_back(y + text->lineAt(0).y());
+            breaks.push_back(lineSpan(block, 0).top);
         if (block.blockFormat().headingLevel() > 0)
-            keepWithNext(block, lines.back().top, 1);
+            keepWithNext(block, lineSpan(block, count - 1).top, 1);
         else if (isFigure(block))
-            keepWithNext(block, y + text->lineAt(0).y(), kCaptionLines);
+            keepWithNext(block, lineSpan(block, 0).top, kCaptionLines);
     }
 
     // The span from top to the end of the next block's first lines (up to `count`).
@@ -202,9 +238,8 @@ private:
             if (text && text->lineCount() > 0) {
                 if (count > 1 && isFigure(next))
                     return; // a figure without a caption
-                const QTextLine last = text->lineAt(std::min(count, text->lineCount()) - 1);
-                const qreal y = layout->blockBoundingRect(next).top();
-                units.push_back({top, y + last.y() + last.height()});
+                units.push_back(
+                    {top, lineSpan(next, std::min(count, text->lineCount()) - 1).bottom});
                 return;
             }
         }
@@ -212,52 +247,100 @@ private:
 
     static constexpr int kCaptionLines = 4; // a longer paragraph is text, not a caption
 
-    // Each row of a table without tables inside it stays whole, and a step's rule stays with
-    // the step's title and first line.
+    // Each row of a table without tables inside it stays whole, a kept block stays whole where
+    // it fits a page, and a step keeps its rule and title with its first line and its last
+    // line with the one before.
     void addFrame(QTextFrame* frame) {
         const QList<QTextFrame*> children = frame->childFrames();
         if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            const QRectF box = layout->frameBoundingRect(frame);
             if (frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-                breaks.push_back(layout->frameBoundingRect(frame).top());
+                breaks.push_back(box.top());
+            if (isKeptTable(table) && box.height() <= pageHeight)
+                wholes.push_back({box.top(), box.bottom()});
             if (isStepTable(table))
-                addRow(table, 0, 1, 2);
+                addStep(table);
             else if (std::none_of(children.begin(), children.end(), [](QTextFrame* f) {
                          return qobject_cast<QTextTable*>(f); // images may have frames too
                      }))
                 for (int r = 0; r < table->rows(); ++r)
-                    addRow(table, r, r);
+                    addRow(table, r);
         }
         for (QTextFrame* child : children)
             addFrame(child);
     }
 
-    // Rows first to last as one span; with lastRowLines, the last row counts only to the end
-    // of that many lines of each of its cells.
-    void addRow(const QTextTable* table, int first, int last, int lastRowLines = 0) {
+    // The lines of a cell that show something, nested tables' included, in document order.
+    std::vector<std::pair<QTextBlock, int>> cellLines(const QTextTableCell& cell) const {
+        std::vector<std::pair<QTextBlock, int>> found;
+        const int end = cell.lastCursorPosition().block().blockNumber();
+        for (QTextBlock b = cell.firstCursorPosition().block();
+             b.isValid() && b.blockNumber() <= end; b = b.next())
+            if (b.layout() && !b.text().isEmpty())
+                for (int i = 0; i < b.layout()->lineCount(); ++i)
+                    found.emplace_back(b, i);
+        return found;
+    }
+
+    static void widen(Span& span, const Span& by) {
+        span.top = std::min(span.top, by.top);
+        span.bottom = std::max(span.bottom, by.bottom);
+    }
+
+    void addRow(const QTextTable* table, int row) {
         Span span{1e12, -1e12};
-        for (int r = first; r <= last; ++r)
-            for (int c = 0; c < table->columns(); ++c) {
-                const QTextTableCell cell = table->cellAt(r, c);
-                int left = r == last && lastRowLines > 0 ? lastRowLines : -1;
-                const int end = cell.lastCursorPosition().block().blockNumber();
-                for (QTextBlock b = cell.firstCursorPosition().block();
-                     left != 0 && b.isValid() && b.blockNumber() <= end; b = b.next()) {
-                    const QTextLayout* text = b.layout();
-                    const qreal y = layout->blockBoundingRect(b).top();
-                    for (int i = 0; left != 0 && text && i < text->lineCount(); ++i, --left) {
-                        const QTextLine line = text->lineAt(i);
-                        span.top = std::min(span.top, y + line.y());
-                        span.bottom = std::max(span.bottom, y + line.y() + line.height());
-                    }
-                }
-            }
+        for (int c = 0; c < table->columns(); ++c)
+            for (const auto& [block, i] : cellLines(table->cellAt(row, c)))
+                widen(span, lineSpan(block, i));
         if (span.top < span.bottom)
             units.push_back(span);
     }
 
+    // The rule, the number and every line of the title with the first line under the title;
+    // and the last line under the title with the line above it.
+    void addStep(QTextTable* table) {
+        const auto body = cellLines(table->cellAt(1, 1));
+        if (body.empty())
+            return;
+        const QTextBlock title = body.front().first;
+        Span head{layout->frameBoundingRect(table).top(), lineSpan(title, 0).bottom};
+        std::size_t first = 0; // the first line under the title
+        while (first < body.size() && body[first].first == title)
+            widen(head, lineSpan(title, body[first++].second));
+        if (first < body.size())
+            widen(head, lineSpan(body[first].first, body[first].second));
+        units.push_back(head);
+        if (body.size() - first < 2)
+            return;
+        // Lines of one formula row stand side by side, and a row of several lines is one: the
+        // line before the last is the lowest that ends above the last row's top.
+        std::size_t lowest = body.size() - 1;
+        for (std::size_t k = first; k < body.size(); ++k)
+            if (lineSpan(body[k].first, body[k].second).bottom >
+                lineSpan(body[lowest].first, body[lowest].second).bottom)
+                lowest = k;
+        Span last = lineSpan(body[lowest].first, body[lowest].second);
+        const QTextCursor at(body[lowest].first);
+        if (QTextTable* inner = at.currentTable(); inner && inner != table) {
+            const int row = inner->cellAt(at).row();
+            for (int c = 0; c < inner->columns(); ++c)
+                for (const auto& [block, i] : cellLines(inner->cellAt(row, c)))
+                    widen(last, lineSpan(block, i));
+        }
+        std::optional<Span> before;
+        for (std::size_t k = first; k < body.size(); ++k)
+            if (const Span s = lineSpan(body[k].first, body[k].second);
+                s.bottom <= last.top + 0.5 && (!before || s.bottom > before->bottom))
+                before = s;
+        if (before)
+            units.push_back({before->top, last.bottom});
+    }
+
     QAbstractTextDocumentLayout* layout;
+    qreal pageHeight;
     std::vector<Span> lines;
-    std::vector<Span> units; // lines, whole rows, headings with what follows them
+    std::vector<Span> units;  // lines, whole rows, headings with what follows them
+    std::vector<Span> wholes; // kept blocks no taller than a page
     std::vector<qreal> breaks;
 };
 
@@ -304,10 +387,20 @@ bool SheetView::exportPdf(const QString& path, const QString& title) {
     document.setTextWidth(width); // one long page, cut below
     // At most about half a page high, so that two figures with their captions share a page.
     document.setHtml(toQ(scaleFigures(h, width - 70, kFigureShare * bodyHeight)));
+    // What cannot wrap narrower than the paper (a wide table) is printed whole, the page drawn
+    // smaller, rather than cut at the paper's edge.
+    qreal laidOut = document.documentLayout()->documentSize().width();
+    if (laidOut > width + 1) {
+        widenSqueezedColumns(&document);
+        laidOut = document.documentLayout()->documentSize().width();
+    }
+    const qreal scale = laidOut > width + 1 ? width / laidOut : 1.0;
+    if (scale < 1)
+        document.setTextWidth(laidOut);
     const qreal total = document.documentLayout()->documentSize().height();
-    const PageCuts cuts(document);
+    const PageCuts cuts(document, bodyHeight / scale);
     std::vector<qreal> tops{0}; // where each page begins
-    for (qreal end; (end = cuts.pageEnd(tops.back(), bodyHeight)) < total - 0.5;)
+    for (qreal end; (end = cuts.pageEnd(tops.back())) < total - 0.5;)
         tops.push_back(end);
     const int pages = int(tops.size());
 
@@ -344,8 +437,10 @@ bool SheetView::exportPdf(const QString& path, const QString& title) {
         painter.save();
         const qreal top = tops[std::size_t(i)];
         const qreal bottom = std::size_t(i) + 1 < tops.size() ? tops[std::size_t(i) + 1] : total;
-        const QRectF slice(0, top, width, bottom - top);
-        painter.translate(0, kHeaderSpace - top);
+        const QRectF slice(0, top, width / scale, bottom - top);
+        painter.translate(0, kHeaderSpace);
+        painter.scale(scale, scale);
+        painter.translate(0, -top);
         painter.setClipRect(slice);
         // Lines touching the slice's edges belong to the next or the last page: left out, not
         // only clipped, so that their text is not in the file twice.

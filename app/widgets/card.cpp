@@ -1,4 +1,5 @@
 #include "widgets/card.h"
+#include "sheet/formula_spaces.h"
 
 #include "widgets/flow_layout.h"
 #include "widgets/value_field.h"
@@ -27,7 +28,7 @@ Card::Card(QWidget* parent) : QFrame(parent), vbox(new QVBoxLayout(this)) {
 }
 
 QLabel* Card::addLabel(const QString& text, const char* cls) {
-    auto* label = new QLabel(text, this);
+    auto* label = new QLabel(bindLabelSpaces(text), this);
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     label->setOpenExternalLinks(false);
@@ -146,7 +147,9 @@ void Card::alignColumns() {
         int symbol = least;
         int unit = 48;
         int words = 0;
-        int beside = 0;    // the most a field row needs right of its symbol
+        int beside = 0; // the most a field row needs right of its symbol
+        int under = 0;  // the same with the descriptions under the edits
+        bool stacked = false;
         int label = 0;     // the widest choice label on one line
         int labelWord = 0; // its longest word, the least a wrapped label takes
         int list = 0;      // the widest list
@@ -166,7 +169,8 @@ void Card::alignColumns() {
         Column& c = columns[f->parentWidget()];
         setMinimum(f->unitLabel, c.unit);
         setMinimum(f->descLabel, c.words);
-        c.beside = std::max(c.beside, f->widthBesideSymbol());
+        c.beside = std::max(c.beside, f->widthBesideSymbol(false));
+        c.under = std::max(c.under, f->widthBesideSymbol(true));
     }
     for (const auto& [label, combo] : choiceRows) {
         Column& c = columns[label->parentWidget()->parentWidget()];
@@ -181,6 +185,14 @@ void Card::alignColumns() {
     // otherwise choice labels wrap, down to their longest word. Where even that leaves the
     // field rows too little room, a label keeps its longest word and its list stands after it.
     const int more = slack();
+    // A grid too narrow for its descriptions beside the units puts them under the edits.
+    for (auto& [host, c] : columns) {
+        c.stacked = host->width() + more < c.symbol + c.beside;
+        if (c.stacked)
+            c.beside = c.under;
+    }
+    for (ValueField* f : fieldList)
+        f->setStacked(columns[f->parentWidget()].stacked);
     const auto width = [more](const QWidget* host, const Column& c) {
         const int room = host->width() + more;
         const int rows = room - c.beside;

@@ -20,7 +20,8 @@ namespace app {
 
 Page::Page(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Content that cannot reflow into a narrow window scrolls sideways rather than being cut.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     inner = new QWidget(this);
     inner->setObjectName(QStringLiteral("pageInner"));
     column = new QVBoxLayout(inner);

@@ -6,6 +6,7 @@
 #include "core/quantity.h"
 #include "core/settings.h"
 #include "core/text_util.h"
+#include "sheet/formula_spaces.h"
 #include "widgets/widget_helpers.h"
 
 #include <QEvent>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -52,8 +54,8 @@ ValueField::ValueField(const QString& symbol, const std::string& description,
     : QWidget(parent), symbol(symbol), example(example), edit(new QLineEdit(example, this)),
       symbolLabel(new QLabel(QString::fromStdString(fl::symHtml(symbol.toStdString())), this)),
       unitLabel(new QLabel(QString::fromStdString(unit), this)), interpLabel(new QLabel(this)),
-      description(QString::fromStdString(description)) {
-    auto* grid = new QGridLayout(this);
+      description(bindLabelSpaces(QString::fromStdString(description))) {
+    grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(1);
@@ -72,7 +74,7 @@ ValueField::ValueField(const QString& symbol, const std::string& description,
     setClass(unitLabel, "unit");
     unitLabel->setMinimumWidth(48);
 
-    descLabel = new QLabel(QString::fromStdString(description), this);
+    descLabel = new QLabel(this->description, this);
     setClass(descLabel, "desc");
     descLabel->setTextFormat(Qt::RichText);
     descLabel->setWordWrap(true);
@@ -80,7 +82,7 @@ ValueField::ValueField(const QString& symbol, const std::string& description,
     setClass(interpLabel, "interp");
     interpLabel->setTextFormat(Qt::RichText);
 
-    auto* tail = new QHBoxLayout;
+    tail = new QHBoxLayout;
     tail->setContentsMargins(0, 0, 0, 0);
     tail->setSpacing(8);
     tail->addWidget(interpLabel, 0);
@@ -160,8 +162,25 @@ void ValueField::setError(bool on) {
     repolish(edit);
 }
 
-int ValueField::widthBesideSymbol() const {
-    return layout()->minimumSize().width() - symbolLabel->minimumWidth();
+int ValueField::widthBesideSymbol(bool stackedTail) const {
+    const auto least = [](const QWidget* w) {
+        return w->minimumWidth() > 0 ? w->minimumWidth() : w->minimumSizeHint().width();
+    };
+    const int gap = grid->horizontalSpacing();
+    const int row = least(edit) + gap + least(unitLabel);
+    const int under = tail->minimumSize().width();
+    return gap + (stackedTail ? std::max(row, under) : row + gap + under);
+}
+
+void ValueField::setStacked(bool on) {
+    if (on == stacked)
+        return;
+    stacked = on;
+    grid->removeItem(tail);
+    if (on)
+        grid->addLayout(tail, 1, 1, 1, 3);
+    else
+        grid->addLayout(tail, 0, 3);
 }
 
 QString ValueField::text() const {

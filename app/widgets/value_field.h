@@ -5,6 +5,8 @@
 
 #include <string>
 
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 
@@ -28,8 +30,13 @@ public:
     void setPlaceholder(const QString& text);
     // A request shown whole before the description while the field is empty ("" for none).
     void setRequest(const QString& text);
-    // The least width the row takes right of its symbol.
-    int widthBesideSymbol() const;
+    // The least width the row takes right of its symbol, with the interpretation and the
+    // description beside the unit or, stacked, under the edit.
+    int widthBesideSymbol(bool stackedTail) const;
+    // Puts the interpretation and the description under the edit, where the card is too narrow
+    // for them beside the unit, or back beside it.
+    void setStacked(bool on);
+    bool isStacked() const { return stacked; }
 
     QString symbol;  // value key, e.g. "U", "R_tot", "cosphi"
     QString example; // the initial text
@@ -53,6 +60,9 @@ private:
     // The interpretation line, and the description after it set off by a dash while it shows.
     void setInterpretation(const QString& text);
 
+    QGridLayout* grid;
+    QHBoxLayout* tail; // the interpretation and the description
+    bool stacked = false;
     QString description; // rich text
     QString request;
     std::string failure; // the failure shown, empty while none is

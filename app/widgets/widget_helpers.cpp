@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "sheet/formula_spaces.h"
+
 namespace app {
 
 QPushButton* makeButton(const QString& text, QWidget* parent) {
@@ -27,7 +29,7 @@ QPushButton* makeChip(const QString& text, QWidget* parent, bool big) {
 }
 
 QLabel* makeLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(bindLabelSpaces(text), parent);
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     return label;

@@ -1,11 +1,13 @@
 #pragma once
 
 // The formula lines of a laid-out sheet: the left and right cells of its equation tables (the
-// tables whose middle column holds only "="), and where Qt broke them.
+// tables whose middle column holds only "="), and where Qt broke them; and the breaks of running
+// text that cut what reads as one.
 
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -99,6 +101,80 @@ inline QStringList badBreaks(QTextDocument* document, int* breaks = nullptr) {
             if (end < start && end > 0 && operators.contains(text[end - 1]))
                 continue;
             faults << plain(text.left(start) + u'|' + text.mid(start));
+        }
+    }
+    return faults;
+}
+
+// Where Qt broke the lines of a laid-out document's text (every block, table cells and all) so
+// that the break cuts what reads as one, as "…before|after…": inside a word or a number ("0,|7",
+// "G.|52.1", "U/|√3"), a number from its unit, a function from its argument, a page reference
+// ("s.|12") or the left side of an operator from the operator. A line may end at a blank, after
+// a dash or beside a picture.
+inline QStringList proseBadBreaks(QTextDocument* document) {
+    static const QString operators = QStringLiteral("·⋅×÷/+−±=≈≠<>≤≥");
+    static const QString dashes = QStringLiteral("-\u2010\u2013\u2014");
+    const QChar image(QChar::ObjectReplacementCharacter);
+    const auto blank = [](QChar c) { return c.isSpace() || c == QChar::Nbsp; };
+    document->documentLayout()->documentSize();
+    QStringList faults;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const QTextLayout* lines = block.layout();
+        for (int i = 1; lines && i < lines->lineCount(); ++i) {
+            const int start = lines->lineAt(i).textStart();
+            if (start <= 0 || start >= text.size())
+                continue;
+            int end = start; // the end of the last line's text, blanks left out
+            while (end > 0 && blank(text[end - 1]))
+                --end;
+            // A line the text itself ends (<br>) is no break of Qt's.
+            if (text.mid(end, start - end).contains(QChar::LineSeparator))
+                continue;
+            const QString before = text.left(end);
+            const QString after = text.mid(start);
+            bool bad = false;
+            if (end == start) {
+                bad = !dashes.contains(text[start - 1]) && text[start - 1] != image &&
+                      text[start] != image;
+            } else if (!before.isEmpty()) {
+                const QChar next = after.front();
+                static const QRegularExpression function(QStringLiteral("(cos|sin|tan)[²³]?$"));
+                // A number and the unit after it ("0,84211 år", "5 %"), not a count before a
+                // word ("2 værdier") or a name ("R1 og").
+                static const QRegularExpression number(
+                    QStringLiteral("(^|[\\s(])[0-9]+([,.][0-9]+)?$"));
+                static const QRegularExpression unit(
+                    QStringLiteral("^([%‰°]|[\\p{L}]{1,3}[²³]?)($|[\\s.,;:)])"));
+                const bool greek = next.unicode() >= 0x370 && next.unicode() <= 0x3ff;
+                bad = (operators.contains(next) && (after.size() == 1 || blank(after[1]))) ||
+                      (greek && before.contains(function)) ||
+                      (before.contains(number) && after.contains(unit)) ||
+                      (before.endsWith(QStringLiteral(" s.")) && next.isDigit()) ||
+                      (after.startsWith(QStringLiteral("s. ")) && after.size() > 3 &&
+                       after[3].isDigit());
+            }
+            if (bad)
+                faults << plain(text.left(start) + u'|' + text.mid(start));
+        }
+    }
+    return faults;
+}
+
+// Lines of a laid-out document wider than the room they were laid out in: a word or a picture
+// that cannot wrap runs over the cell beside it ("ΔU<sub>net</sub>" under the "=").
+inline QStringList overflowingLines(QTextDocument* document) {
+    document->documentLayout()->documentSize();
+    QStringList faults;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; lines && i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            if (line.naturalTextWidth() > line.width() + 1)
+                faults << QStringLiteral("\"%1\" %2 px wide in %3")
+                              .arg(plain(block.text().mid(line.textStart(), line.textLength())))
+                              .arg(line.naturalTextWidth())
+                              .arg(line.width());
         }
     }
     return faults;

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -56,11 +57,56 @@ std::vector<fl::Exercise> distinct(int n) {
     return out;
 }
 
-QString pdfText(const QString& path) {
+QString pdfText(const QString& path, const QStringList& options = {}) {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), options + QStringList{path, QStringLiteral("-")});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// One word of a PDF page and its box, in points from the page's top left.
+struct Word {
+    QString text;
+    double top;
+    double bottom;
+};
+
+// The words of every page in reading order, and the pages' height.
+std::vector<std::vector<Word>> pdfWords(const QString& path, double& pageHeight) {
+    static const QRegularExpression page(
+        QStringLiteral("<page width=\"[0-9.]+\" height=\"([0-9.]+)\""));
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    std::vector<std::vector<Word>> pages;
+    for (const QString& line : pdfText(path, {QStringLiteral("-bbox")}).split(QLatin1Char('\n'))) {
+        if (const QRegularExpressionMatch m = page.match(line); m.hasMatch()) {
+            pageHeight = m.captured(1).toDouble();
+            pages.emplace_back();
+        } else if (const QRegularExpressionMatch w = word.match(line);
+                   w.hasMatch() && !pages.empty()) {
+            pages.back().push_back(
+                {w.captured(3), w.captured(1).toDouble(), w.captured(2).toDouble()});
+        }
+    }
+    return pages;
+}
+
+// Tasks whose question grows from one paragraph to four, one with a figure, so that the page
+// edges fall at every part of a task: its heading, its givens, the room for the working, its
+// answer line.
+std::vector<fl::Exercise> unevenTasks() {
+    std::vector<fl::Exercise> out;
+    for (int i = 0; i < 10; ++i) {
+        fl::Exercise ex = i == 4 ? figureExercise(i) : currentExercise(i);
+        for (int p = 0; p < i % 4; ++p)
+            ex.questionHtml += "<p>Modstanden sidder i en lampe, som er tilsluttet 12 V. Der går "
+                               "en strøm gennem den, og spændingen over den er kendt. (nr. " +
+                               std::to_string(i) + ", del " + std::to_string(p) + ")</p>";
+        ex.questionHtml += "<p>Find I.</p>";
+        out.push_back(ex);
+    }
+    return out;
 }
 
 } // namespace
@@ -273,6 +319,78 @@ private slots:
                 facitPage = i;
         }
         QVERIFY2(facitPage > 0, qPrintable(pages.join(QStringLiteral("\n=====\n"))));
+    }
+
+    // The saved sheet of ten tasks prints every task whole on one page, from its heading to its
+    // answer line, and fills its pages: a page ends early only where the next task would not
+    // fit on it, or before the facit, which starts a page of its own.
+    void pdfKeepsEveryTaskWholeOnAPage() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) not installed");
+        FixedTasks tasks(unevenTasks());
+        Sheet s;
+        s.make();
+        button(s.page, QStringLiteral("Vis facit"))->click();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ark.pdf"));
+        QVERIFY(s.sheet()->exportPdf(path, QStringLiteral("Opgaveark")));
+        double height = 0;
+        const std::vector<std::vector<Word>> pages = pdfWords(path, height);
+        QVERIFY(pages.size() >= 3);
+        // The body between the running header and the footer, in points: margins 14 mm, the
+        // header 22 px and the footer 20 px at 96 dpi.
+        const double mm = 72 / 25.4;
+        const double bodyTop = 14 * mm + 22 * 0.75;
+        const double bodyBottom = height - 14 * mm - 20 * 0.75;
+        struct Task {
+            double top = -1;    // its heading's top
+            double bottom = -1; // its answer line's bottom
+        };
+        std::vector<std::vector<Task>> tasksOn(pages.size());
+        std::vector<double> lowest(pages.size(), 0); // the last line's bottom
+        int facitPage = -1;
+        int headings = 0;
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            const std::vector<Word>& words = pages[p];
+            const auto first = std::find_if(words.begin(), words.end(),
+                                            [&](const Word& w) { return w.top >= bodyTop - 1; });
+            if (facitPage < 0 && first != words.end() && first->text == QStringLiteral("Facit"))
+                facitPage = int(p);
+            for (std::size_t i = 0; i < words.size(); ++i) {
+                const Word& w = words[i];
+                if (w.bottom <= bodyBottom)
+                    lowest[p] = std::max(lowest[p], w.bottom);
+                const bool heading = w.text == QStringLiteral("Opgave") && i + 1 < words.size() &&
+                                     words[i + 1].text.endsWith(QLatin1Char(':'));
+                if (heading) {
+                    ++headings;
+                    tasksOn[p].push_back({w.top, -1});
+                } else if (w.text == QStringLiteral("Svar:")) {
+                    QVERIFY2(!tasksOn[p].empty() && tasksOn[p].back().bottom < 0,
+                             qPrintable(QStringLiteral("an answer line without its task on page %1")
+                                            .arg(p + 1)));
+                    tasksOn[p].back().bottom = w.bottom;
+                }
+            }
+            for (const Task& t : tasksOn[p])
+                QVERIFY2(t.bottom > 0, qPrintable(QStringLiteral("a task without its answer line "
+                                                                 "on page %1")
+                                                      .arg(p + 1)));
+        }
+        QCOMPARE(headings, 10);
+        QVERIFY(facitPage > 0);
+        // A page that ends early leaves less room than the first task of the next page needs.
+        for (int p = 0; p + 1 < facitPage; ++p) {
+            if (tasksOn[std::size_t(p) + 1].empty())
+                continue;
+            const Task& next = tasksOn[std::size_t(p) + 1].front();
+            const double room = bodyBottom - lowest[std::size_t(p)];
+            QVERIFY2(room < next.bottom - next.top,
+                     qPrintable(QStringLiteral("page %1 leaves %2 pt, the next task needs %3 pt")
+                                    .arg(p + 1)
+                                    .arg(room)
+                                    .arg(next.bottom - next.top)));
+        }
     }
 };
 

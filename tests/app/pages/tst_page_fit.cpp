@@ -27,6 +27,7 @@
 #include "core/json.h"
 #include "core/number_format.h"
 #include "core/store.h"
+#include "formula_lines.h"
 #include "header_fit.h"
 #include "learn/circuit_exercise.h"
 #include "learn/exercise_making.h"
@@ -188,12 +189,28 @@ QStringList choicesOffColumn(const QWidget* root) {
     return faults;
 }
 
-// Everything on the page that reaches past the viewport's right edge, rows squeezed below
-// the height they need, labels, buttons and table headers too narrow for their text, and sheets
-// laid out wider or higher than their view.
+// Where a wrapping rich-text label breaks its lines at its width so that the break cuts what
+// reads as one: the label's own document, laid out at the label's width.
+QStringList badLabelBreaks(const QLabel* label) {
+    auto* shown = label->findChild<QTextDocument*>();
+    if (!shown)
+        return {};
+    const int width = label->contentsRect().width() - 2 * label->margin();
+    if (shown->textWidth() != width)
+        shown->setTextWidth(width);
+    return formulalines::proseBadBreaks(shown);
+}
+
+// Everything on the page that reaches past the viewport's right edge or makes the page scroll
+// sideways, rows squeezed below the height they need, labels, buttons and table headers too
+// narrow for their text, sheets laid out wider or higher than their view, text that runs over its
+// neighbour and lines broken where a reader does not expect it.
 QStringList clipped(app::Page* page) {
     QStringList faults;
     QWidget* viewport = page->viewport();
+    const QScrollBar* bar = page->horizontalScrollBar();
+    if (bar->isVisibleTo(page) && bar->maximum() > 0)
+        faults << QStringLiteral("the page scrolls sideways by %1").arg(bar->maximum());
     const int right = viewport->width();
     for (QWidget* w : page->widget()->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(page) || w->width() <= 0)
@@ -219,6 +236,8 @@ QStringList clipped(app::Page* page) {
                                   .arg(describe(w))
                                   .arg(label->height())
                                   .arg(label->heightForWidth(label->width()));
+                for (const QString& fault : badLabelBreaks(label))
+                    faults << QStringLiteral("%1 breaks %2").arg(describe(w), fault);
             } else if (label->width() < label->sizeHint().width()) {
                 faults << QStringLiteral("%1 is %2 wide, needs %3")
                               .arg(describe(w))
@@ -250,6 +269,11 @@ QStringList clipped(app::Page* page) {
                               .arg(describe(w))
                               .arg(laidOut.width())
                               .arg(sheet->viewport()->width());
+            // Nothing runs over its neighbour, and lines break where a reader expects them.
+            for (const QString& fault : formulalines::overflowingLines(sheet->document()))
+                faults << QStringLiteral("%1: %2").arg(describe(w), fault);
+            for (const QString& fault : formulalines::proseBadBreaks(sheet->document()))
+                faults << QStringLiteral("%1 breaks %2").arg(describe(w), fault);
             // The document's bottom margin is empty and may be cut.
             const double margin = sheet->document()->documentMargin();
             if (int(std::ceil(laidOut.height() - margin)) > sheet->viewport()->height())
@@ -508,7 +532,9 @@ private slots:
     }
 
     // Every page at every text size, formula pages with a solved sheet in step mode: the
-    // content reflows into the view instead of running out of it. The learning pages with
+    // content reflows into the view instead of running out of it, nothing runs over its
+    // neighbour, and the lines of labels and sheets break where a reader expects them, never
+    // inside a number or a short formula. The learning pages with
     // circuit tasks: figures never drawn smaller than at 100 %, and in the usual window the
     // question, the answer field and the exam's clock in view. Every drop-down, the settings'
     // own among them, opens with all its entries whole.

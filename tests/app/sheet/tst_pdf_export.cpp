@@ -19,6 +19,7 @@
 #include "core/step_eval.h"
 #include "core/typeset.h"
 #include "sheet/sheet_view.h"
+#include "tools/drop_solve.h"
 #include "widgets/pdf_button.h"
 
 namespace {
@@ -204,9 +205,10 @@ private slots:
     void noLineIsCutByAPageEdge() {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
             QSKIP("pdftoppm not installed");
-        // Worked steps as a solution sheet prints them: formula rows of fractions next to
-        // lower single-line rows, centred in their cells, and rows of several lines. A spacer
-        // of growing height moves the page edges across every part of a row.
+        // Worked steps as a solution sheet prints them: a title of two lines, formula rows of
+        // fractions next to lower single-line rows, centred in their cells, and rows of several
+        // lines; paragraphs and a table with page and table references. A spacer of growing
+        // height moves the page edges across every part of a step.
         const QRect paint = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                         QMarginsF(16, 14, 16, 14), QPageLayout::Millimeter)
                                 .paintRectPixels(96);
@@ -217,20 +219,29 @@ private slots:
             view.setProvider([spacer] {
                 std::string html = "<p>" + picture(spacer + 1) + "</p>";
                 for (int i = 1; i <= 14; ++i) {
+                    const std::string n = std::to_string(i);
                     const std::vector<fl::StepRow> rows = {
                         {fl::mathImg(fl::parse("(U_2*N_1)/N_2")), fl::varSpan("U_1"),
-                         "Byt om på siderne", false},
+                         "Byt om på siderne F" + n, false},
                         {fl::varSpan("N_2"), fl::mathImg(fl::parse("(U_2*N_1)/U_1")),
                          "Gang med N og divider med U", false},
-                        {"", fl::mathImg(fl::parse("(6*668)/13.2")), "", false},
+                        {"", fl::mathImg(fl::parse("(6*668)/13.2")), "Sæt ind P" + n, false},
                         // a row of three lines: it is printed on one page
-                        {"R" + std::to_string(i) + "top<br>midt<br>R" + std::to_string(i) + "bund",
-                         fl::varSpan("N_2"), "", false}};
-                    html += "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">" +
-                            std::to_string(i) + "</span> Isolér N</p>" + fl::eqTable(rows) +
-                            "</div>";
+                        {"R" + n + "top<br>midt<br>R" + n + "bund", fl::varSpan("N_2"), "", false}};
+                    html += "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">" + n +
+                            "</span> T" + n +
+                            " Isolér N, vindingstallet på sekundærsiden, så omsætningsforholdet "
+                            "passer <span class=\"crumb\">(formelsamlingen s. 12) E" +
+                            n + "</span></p>" + fl::eqTable(rows) + "</div>";
                 }
-                return html;
+                // A reference at every place on its line, and the limits of table G.52.1.
+                for (int words = 0; words < 24; ++words) {
+                    html += "<p>";
+                    for (int w = 0; w < words; ++w)
+                        html += "ord ";
+                    html += "(formelsamlingen s. 12) og (tabel G.52.1)</p>";
+                }
+                return html + fl::dropLimitTable(3.3895);
             });
             const QString path = dir.filePath(QStringLiteral("kant.pdf"));
             QVERIFY(view.exportPdf(path, QString()));
@@ -245,11 +256,31 @@ private slots:
                     run(QStringLiteral("pdftotext"),
                         {QStringLiteral("-f"), QString::number(i), QStringLiteral("-l"),
                          QString::number(i), path, QStringLiteral("-")});
+                // Marks that stand on one page: a row's first and last line, a step's title
+                // (both its lines) and its first formula row, its last row and the one before.
+                const auto together = [&](const QString& a, const QString& b) {
+                    return text.contains(QRegularExpression(a + QStringLiteral("\\b"))) ==
+                           text.contains(QRegularExpression(b + QStringLiteral("\\b")));
+                };
                 for (int step = 1; step <= 14; ++step)
-                    QVERIFY2(
-                        text.contains(QStringLiteral("R%1top").arg(step)) ==
-                            text.contains(QStringLiteral("R%1bund").arg(step)),
-                        qPrintable(QStringLiteral("spacer %1, step %2").arg(spacer).arg(step)));
+                    for (const auto& [a, b] :
+                         {std::pair{"R%1top", "R%1bund"}, std::pair{"T%1", "E%1"},
+                          std::pair{"T%1", "F%1"}, std::pair{"P%1", "R%1bund"}})
+                        QVERIFY2(together(QString::fromLatin1(a).arg(step),
+                                          QString::fromLatin1(b).arg(step)),
+                                 qPrintable(QStringLiteral("spacer %1, step %2: %3 and %4")
+                                                .arg(spacer)
+                                                .arg(step)
+                                                .arg(QString::fromLatin1(a).arg(step),
+                                                     QString::fromLatin1(b).arg(step))));
+                // A reference never ends a line; a number never breaks.
+                for (const QString& line : text.split(QLatin1Char('\n')))
+                    QVERIFY2(!line.trimmed().endsWith(QStringLiteral(" s.")) &&
+                                 !line.trimmed().endsWith(QStringLiteral("formelsamlingen")) &&
+                                 !line.trimmed().endsWith(QStringLiteral("tabel")) &&
+                                 !line.contains(QRegularExpression(QStringLiteral("G\\.?$|^52"))) &&
+                                 !line.contains(QRegularExpression(QStringLiteral("\\d,$"))),
+                             qPrintable(QStringLiteral("spacer %1: \"%2\"").arg(spacer).arg(line)));
             }
             // A line cut by the edge of its page's slice leaves ink on the slice's first or
             // last row of pixels; borders and boxes are far lighter than any ink.

@@ -380,6 +380,15 @@ private slots:
             {"1,5 · 10<sup>3</sup> + 2", "1,5&nbsp;·&nbsp;10<sup>3</sup>&nbsp;+ 2"},
             {"4,7 × 10⁻⁶ F", "4,7&nbsp;×&nbsp;10⁻⁶&nbsp;F"},
             {"x · 10<sup>3</sup> og 2 · 10 · 3", "x&nbsp;· 10<sup>3</sup> og 2&nbsp;· 10&nbsp;· 3"},
+            // A page or table reference reads as one; a fraction written out keeps its sides
+            // together, where Qt would end a line after the slash.
+            {"(formelsamlingen s. 12)", "(formelsamlingen&nbsp;s.&nbsp;12)"},
+            {"Installationstype (tabel G.52.1) og tabel 13",
+             "Installationstype (tabel&nbsp;G.\u2060"
+             "52.1) og tabel&nbsp;13"},
+            {"U<sub>F</sub> = U<sub>N</sub>/√3.", "U<sub>F</sub>&nbsp;= U<sub>N</sub>/\u2060√3."},
+            {"16/17, a / b og s. x", "16/17, a&nbsp;/ b og s. x"},
+            {"PoE++, Type 4", "PoE+\u2060+, Type 4"},
             // What is no formula stays: a step's badge before its title, a subscript before a
             // word, Danish "sin", a dash, blanks at a cell's edge, tags and entities.
             {"<p class=\"h4\"><span class=\"stnum\">1</span> Dimensioneringsstrømmen</p>",

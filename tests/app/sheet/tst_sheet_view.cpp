@@ -14,6 +14,7 @@
 #include "core/expr.h"
 #include "core/palette.h"
 #include "core/sheet_images.h"
+#include "formula_lines.h"
 #include "sheet/formula_typesetter.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_view.h"
@@ -549,10 +550,10 @@ private slots:
                      qPrintable(QString::number(column)));
     }
 
-    // A formula row wider than its view is drawn narrower only as far as its smallest letter
-    // stays as large as a subscript of the running text; the rest scrolls sideways. Drawn
-    // narrower for one width, it comes back whole when the view grows (a page's sheets are
-    // laid out once before the page has its width).
+    // A formula row wider than its view is drawn narrower only as far as its letters stay as
+    // large as the running text and its smallest letter as large as a subscript of it; the rest
+    // scrolls sideways. Drawn narrower for one width, it comes back whole when the view grows (a
+    // page's sheets are laid out once before the page has its width).
     void wideFormulasShrinkOnlyAsFarAsTheyRead() {
         app::SheetView view;
         view.resize(320, 100);
@@ -570,11 +571,14 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.render();
-        // What Qt draws the running text's subscript at.
+        // What Qt draws the running text and its subscript at.
         double subscript = 1e9;
+        double running = 0;
         const QTextLayout* text = view.document()->begin().layout();
-        for (const QGlyphRun& run : text->lineAt(0).glyphRuns())
+        for (const QGlyphRun& run : text->lineAt(0).glyphRuns()) {
             subscript = std::min(subscript, run.rawFont().pixelSize());
+            running = std::max(running, run.rawFont().pixelSize());
+        }
         // The formula as laid out against the formula typeset for its text.
         const auto shownScale = [&view] {
             for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
@@ -601,10 +605,44 @@ private slots:
         QVERIFY2(narrow * least >= subscript,
                  qPrintable(
                      QStringLiteral("%1 px, subscripts %2 px").arg(narrow * least).arg(subscript)));
+        QVERIFY2(
+            narrow * size >= running - 0.5,
+            qPrintable(
+                QStringLiteral("letters %1 px, the text %2 px").arg(narrow * size).arg(running)));
         QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         view.resize(1400, view.height());
         QTest::qWait(20);
         QCOMPARE(shownScale(), 1.0);
+        QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+
+    // A formula row too wide for its view even at its least readable size breaks after an
+    // operator, its factors pictures where they need one and text otherwise, instead of
+    // scrolling sideways; in a view wide enough it is one picture again.
+    void tooWideFormulasBreakAfterAnOperator() {
+        app::SheetView view;
+        view.resize(320, 100);
+        fl::SheetImages images;
+        std::vector<fl::Factor> factors{{'*', fl::makeFn("sqrt", fl::makeNum(3))}};
+        for (const char* name : {"I_B", "L", "R_l", "X_l", "U_N", "f", "C", "R_tot", "Z"})
+            factors.push_back({'*', fl::makeVar(name)});
+        images.formulas = {fl::makeProd(std::move(factors))};
+        view.setContent({"<table class=\"eqs\"><tr><td class=\"l\">ΔU</td><td "
+                         "class=\"m\">=</td><td class=\"r\"><img class=\"math\" "
+                         "src=\"m:0\"></td></tr></table>",
+                         images});
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTest::qWait(20);
+        QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        int breaks = 0;
+        const QStringList bad = formulalines::badBreaks(view.document(), &breaks);
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QStringLiteral("; "))));
+        QVERIFY(breaks > 0);
+        QVERIFY(!view.composeHtml().contains(QStringLiteral("src=\"m:0")));
+        view.resize(1400, view.height());
+        QTest::qWait(20);
+        QVERIFY(view.composeHtml().contains(QStringLiteral("src=\"m:0")));
         QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
 

@@ -11,6 +11,7 @@
 #include "sheet/sheet_view.h"
 #include "widgets/card.h"
 #include "widgets/page.h"
+#include "widgets/value_field.h"
 
 namespace {
 
@@ -63,10 +64,69 @@ private slots:
         QCOMPARE(inner->width(), 1080);
         QCOMPARE(inner->x(), (page->viewport()->width() - 1080) / 2);
         QCOMPARE(page->columnLayout()->itemAt(0)->widget()->width(), 1036);
-        QCOMPARE(page->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(!page->horizontalScrollBar()->isVisible());
 
         page->resize(500, 500);
         QTRY_COMPARE(inner->width(), page->viewport()->width());
+        QVERIFY(!page->horizontalScrollBar()->isVisible());
+    }
+
+    // A form whose descriptions have no room beside the units in a narrow window puts them
+    // under the edits, so the card fits the window; in a wide one they stand beside the units.
+    // The edits keep one column either way.
+    void formDescriptionsGoUnderTheEditsWhereTheCardIsNarrow() {
+        TestedPage page(nullptr);
+        app::Card* card = page.addCard();
+        std::vector<app::ValueField*> fields;
+        for (const char* symbol : {"I_B", "sf", "l"})
+            fields.push_back(card->addField(
+                symbol,
+                "Belastningsstrøm – eller sikringens størrelse, hvis I dimensionerer efter den",
+                "Ω/km", "1"));
+        page.resize(440, 400);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        for (const int width : {440, 1000}) {
+            page.resize(width, 400);
+            QTest::qWait(20);
+            QCoreApplication::sendPostedEvents();
+            const bool narrow = width == 440;
+            QCOMPARE(page.horizontalScrollBar()->isVisible(), false);
+            const int right = card->mapTo(page.viewport(), QPoint(card->width(), 0)).x();
+            QVERIFY2(right <= page.viewport()->width(),
+                     qPrintable(QStringLiteral("%1: card to %2 of %3")
+                                    .arg(width)
+                                    .arg(right)
+                                    .arg(page.viewport()->width())));
+            for (app::ValueField* f : fields) {
+                const QRect edit(f->edit->mapTo(card, QPoint()), f->edit->size());
+                const QRect desc(f->descLabel->mapTo(card, QPoint()), f->descLabel->size());
+                QCOMPARE(edit.x(), fields.front()->edit->mapTo(card, QPoint()).x());
+                QVERIFY2(narrow ? desc.top() > edit.bottom() : desc.left() > edit.right(),
+                         qPrintable(QStringLiteral("%1: description at %2,%3, edit to %4,%5")
+                                        .arg(width)
+                                        .arg(desc.x())
+                                        .arg(desc.y())
+                                        .arg(edit.right())
+                                        .arg(edit.bottom())));
+            }
+        }
+    }
+
+    // Content that cannot get as narrow as the window (a form at a large text size) scrolls
+    // sideways to its right edge instead of being cut off there.
+    void contentWiderThanTheViewScrollsSideways() {
+        auto page = makePage(1, {500, 400});
+        auto* wide = new QLabel(QStringLiteral("Bred"));
+        wide->setMinimumWidth(800);
+        page->findChild<app::Card*>()->vbox->addWidget(wide);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QScrollBar* bar = page->horizontalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        bar->setValue(bar->maximum());
+        const int right = wide->mapTo(page->viewport(), QPoint(wide->width(), 0)).x();
+        QVERIFY2(right <= page->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(right).arg(page->viewport()->width())));
     }
 
     void cardsKeepTheirOrderBeforeTheStretch() {
