@@ -20,7 +20,9 @@
 #include "core/palette.h"
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
+#include "sheet/figure_sizes.h"
 #include "sheet/formula_typesetter.h"
+#include "sheet/readable_scripts.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_styles.h"
@@ -229,6 +231,7 @@ void SheetView::render() {
     edit.beginEditBlock();
     shrunkImages.clear();
     setHtml(composed);
+    raiseSmallScripts(document(), smallestLetterAllowed());
     frameAsCard(document(), soleCardContent(html).has_value());
     edit.endEditBlock();
     wrapCheckedWidth = -1;
@@ -242,7 +245,11 @@ QString SheetView::composeHtml() const {
     std::optional<std::string> card = soleCardContent(html);
     std::string h = layoutRewrites(card ? std::move(*card) : rewriteCards(html));
     const int viewportWidth = viewport()->width();
-    h = nameFigureWidths(scaleFigures(h, viewportWidth <= 200 ? 170 : viewportWidth - 30));
+    // Figures grow with the text; fitting the width shrinks none below a readable label.
+    const double least = smallestLetterAllowed();
+    h = readableFigures(h, images, textScale(), least);
+    h = scaleFigures(h, viewportWidth <= 200 ? 170 : viewportWidth - 30);
+    h = nameFigureWidths(readableFigures(h, images, 1, least));
     bool reveal = true;
     if (stepMode && totalSteps > 0) {
         const auto steps = splitSteps(h);
@@ -340,11 +347,20 @@ bool SheetView::shrinkWideImages(int width) {
                     whole.clearProperty(QTextFormat::ImageHeight);
                     const double natural = handler->intrinsicSize(document(), at, whole).width();
                     const double text = formulaTextPixels(image);
-                    const int least = smallestLetter(images.formulas[std::size_t(index)],
-                                                     text >= 1 ? text : kFormulaSize);
+                    const int least =
+                        smallestLetter(images.formulas[std::size_t(index)],
+                                       text >= 1 ? text : kFormulaSize, smallestFormulaLetter());
                     room = std::max(room, natural * std::min(1.0, smallestReadableLetter(
                                                                       document()->defaultFont()) /
                                                                       least));
+                    if (shown.width() <= room + 0.5)
+                        continue;
+                }
+                // A figure keeps its labels readable as well.
+                if (image.name().startsWith(QLatin1String("f:")) && index >= 0 &&
+                    std::size_t(index) < images.figures.size()) {
+                    room = std::max(room, readableFigureWidth(images.figures[std::size_t(index)],
+                                                              smallestLetterAllowed()));
                     if (shown.width() <= room + 0.5)
                         continue;
                 }

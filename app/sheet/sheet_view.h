@@ -89,8 +89,8 @@ protected:
 private:
     void showProduced();
     // Draws smaller every image whose right edge runs past x = width (a long typeset formula
-    // row in an indented step), a typeset formula no smaller than smallestReadableLetter allows;
-    // true when one changed.
+    // row in an indented step), a typeset formula or a figure no smaller than its smallest letter
+    // allows; true when one changed.
     bool shrinkWideImages(int width);
     // Gives the images drawn smaller for an earlier width their own size again.
     void restoreShrunkImages();

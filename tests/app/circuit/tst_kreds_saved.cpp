@@ -5,6 +5,7 @@
 
 #include "core/store.h"
 #include "kreds_fixture.h"
+#include "painted_letters.h"
 #include "shell/startup.h"
 
 using namespace kredstest;
@@ -312,6 +313,38 @@ private slots:
         choose(page, QStringLiteral("<i>&"));
         QVERIFY(preview(page)->toPlainText().contains(QStringLiteral("<i>&")));
         QVERIFY(preview(page)->toPlainText().contains(QStringLiteral("U = <b>9</b> V")));
+    }
+
+    void previewLabelsRead_data() {
+        QTest::addColumn<int>("textSize");
+        QTest::newRow("100 %") << 0;
+        QTest::newRow("130 %") << 2;
+    }
+
+    // The preview's picture of a small and of a long circuit, its name and its kind: no letter
+    // smaller than a typeset formula may shrink to, at the text size of the moment.
+    void previewLabelsRead() {
+        QFETCH(int, textSize);
+        setSaved({{"kort", circuitJson("dc", "RA", 1, "12")},
+                  {"lang", circuitJson("dc", "RRRRRRRRRR", 1, "230")}});
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        window.findChild<QComboBox*>(QStringLiteral("textSize"))->setCurrentIndex(textSize);
+        for (const char* name : {"kort", "lang"}) {
+            choose(page, QString::fromLatin1(name));
+            QCoreApplication::processEvents();
+            app::SheetView* view = preview(page);
+            QVERIFY(view->isVisible());
+            const double least = app::smallestReadableLetter(view->document()->defaultFont());
+            const lettertest::Smallest shown = lettertest::smallestLetter(
+                view->document(), view->images, QString::fromLatin1(name));
+            QVERIFY2(shown.pixels >= least - 0.01,
+                     qPrintable(QStringLiteral("%1 at %2 px, the least %3 px")
+                                    .arg(shown.where)
+                                    .arg(shown.pixels)
+                                    .arg(least)));
+        }
     }
 
     void openingReplacesTheDrawingAndEditsReachIt() {

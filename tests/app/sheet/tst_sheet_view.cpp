@@ -388,7 +388,8 @@ private slots:
     }
 
     // Qt draws an index on the baseline, so only its size marks it: in a text smaller than the
-    // 15 px labels it shrinks in proportion (the group name's R with index A, at 11.5 px).
+    // 15 px labels it shrinks in proportion (R with index A at 14.5 px), though not below the
+    // smallest letter a figure may have at its own size (the group name's R, at 11.5 px).
     void indicesOfSmallTextsShrink() {
         const QByteArray sub =
             "<tspan dy=\"4\" font-size=\"11\">A</tspan><tspan dy=\"-4\"></tspan>";
@@ -397,7 +398,8 @@ private slots:
                    "\">Serie A:  R" + QByteArray(sub).replace("\"11\"", indexSize) +
                    " = 15 \u03a9</text></svg>";
         };
-        QCOMPARE(app::svgForQt(text("11.5", "\"11\"").toStdString()), text("11.5", "\"8.4\""));
+        QCOMPARE(app::svgForQt(text("14.5", "\"11\"").toStdString()), text("14.5", "\"10.6\""));
+        QCOMPARE(app::svgForQt(text("11.5", "\"11\"").toStdString()), text("11.5", "\"10.3\""));
         QCOMPARE(app::svgForQt(text("15", "\"11\"").toStdString()), text("15", "\"11\""));
         QCOMPARE(app::svgForQt(text("30", "\"11\"").toStdString()), text("30", "\"11\""));
         // Only a text's own index changes; a second text keeps its own.
@@ -405,7 +407,7 @@ private slots:
                                 "</text><text font-size=\"15\">R" + sub.toStdString() +
                                 "</text></svg>";
         const QByteArray shown = app::svgForQt(two);
-        QCOMPARE(shown.count("font-size=\"8.4\""), 1);
+        QCOMPARE(shown.count("font-size=\"10.3\""), 1);
         QCOMPARE(shown.count("font-size=\"11\""), 1);
     }
 
@@ -550,9 +552,9 @@ private slots:
     }
 
     // A formula row wider than its view is drawn narrower only as far as its smallest letter
-    // stays as large as a subscript of the running text; the rest scrolls sideways. Drawn
-    // narrower for one width, it comes back whole when the view grows (a page's sheets are
-    // laid out once before the page has its width).
+    // stays as large as a letter may be (0.7 of the running text, about its subscripts); the rest
+    // scrolls sideways. Drawn narrower for one width, it comes back whole when the view grows (a
+    // page's sheets are laid out once before the page has its width).
     void wideFormulasShrinkOnlyAsFarAsTheyRead() {
         app::SheetView view;
         view.resize(320, 100);
@@ -570,11 +572,9 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.render();
-        // What Qt draws the running text's subscript at.
-        double subscript = 1e9;
-        const QTextLayout* text = view.document()->begin().layout();
-        for (const QGlyphRun& run : text->lineAt(0).glyphRuns())
-            subscript = std::min(subscript, run.rawFont().pixelSize());
+        // 0.7 of the running text, as the style sheet sets it.
+        const QFont running = view.document()->begin().begin().fragment().charFormat().font();
+        const double allowed = 0.7 * running.pointSizeF() * view.logicalDpiY() / 72.0;
         // The formula as laid out against the formula typeset for its text.
         const auto shownScale = [&view] {
             for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
@@ -593,14 +593,15 @@ private slots:
             return 0.0;
         };
         const double size = 13 * view.logicalDpiY() / 72.0; // the eqform rule
-        const int least = app::smallestLetter(images.formulas[0], size);
+        const int least =
+            app::smallestLetter(images.formulas[0], size, app::smallestFormulaLetter());
         QVERIFY(least < size);
         QTest::qWait(20);
         const double narrow = shownScale();
         QVERIFY2(narrow < 1, qPrintable(QString::number(narrow))); // it does give way
-        QVERIFY2(narrow * least >= subscript,
-                 qPrintable(
-                     QStringLiteral("%1 px, subscripts %2 px").arg(narrow * least).arg(subscript)));
+        QVERIFY2(
+            narrow * least >= allowed - 0.01,
+            qPrintable(QStringLiteral("%1 px, allowed %2 px").arg(narrow * least).arg(allowed)));
         QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         view.resize(1400, view.height());
         QTest::qWait(20);
