@@ -326,6 +326,10 @@ private slots:
         QVERIFY(sheet->exportPdf(pdf, QStringLiteral("Min formelsamling")));
         QString why;
         QVERIFY2(pdfImagesAtTheirSize(pdf, why), qPrintable(why));
+        // Poppler reads whole pixels.
+        const lettertest::Smallest printed = lettertest::smallestPdfText(pdf);
+        QVERIFY2(printed.pixels >= leastAllowed(sheet) - 0.5 && printed.pixels < 1e9,
+                 qPrintable(QStringLiteral("%1 at %2 px").arg(printed.where).arg(printed.pixels)));
     }
 };
 
