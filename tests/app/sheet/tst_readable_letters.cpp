@@ -2,6 +2,7 @@
 // over its circuit drawing, and the alternating-current calculator's sheet with its figures,
 // shown and printed at 100 % and 130 % text. No letter, index or exponent is smaller than a
 // typeset formula may shrink to, and the figures' labels grow with the text as the text does.
+// Saves the pictures and the PDF files in $AMPELORA_SHOT_DIR, when set, for a look by eye.
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -97,6 +98,15 @@ private slots:
 
                 const QString pdf = dir.filePath(QStringLiteral("ark.pdf"));
                 QVERIFY(view.exportPdf(pdf, QString()));
+                if (const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+                    !shots.isEmpty()) {
+                    const QString name =
+                        QStringLiteral("%1/letters-%2-%3").arg(shots).arg(i).arg(int(scale * 100));
+                    view.resize(1000, int(view.document()->size().height()) + 10);
+                    QVERIFY(view.grab().save(name + ".png"));
+                    QFile::remove(name + ".pdf");
+                    QVERIFY(QFile::copy(pdf, name + ".pdf"));
+                }
                 lettertest::Smallest printed = lettertest::smallestPdfText(pdf);
                 // Poppler reads the text sizes in whole pixels.
                 QVERIFY2(printed.pixels >= least - 0.5 && printed.pixels < 1e9,
