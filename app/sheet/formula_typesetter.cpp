@@ -23,7 +23,7 @@ constexpr double kScript = 0.72;
 
 QFont sized(const FormulaStyle& style, double size, bool italic) {
     QFont font = style.font;
-    font.setPixelSize(std::max(6, int(std::lround(size))));
+    font.setPixelSize(std::max(style.least, int(std::lround(size))));
     font.setItalic(italic);
     return font;
 }
@@ -373,51 +373,51 @@ FormulaBox measureFormula(const FormulaStyle& style, const fl::NodePtr& tree, do
 
 namespace {
 
-int letterPixels(double size) {
-    return std::max(6, int(std::lround(size)));
+int letterPixels(double size, int least) {
+    return std::max(least, int(std::lround(size)));
 }
 
-int smallestInMarkup(const std::string& markup, double size) {
-    int least = letterPixels(size);
+int smallestInMarkup(const std::string& markup, double size, int least) {
+    int smallest = letterPixels(size, least);
     for (const MarkupRun& run : splitMarkup(markup))
-        least = std::min(least, letterPixels(run.kind == 0 ? size : kScript * size));
-    return least;
+        smallest = std::min(smallest, letterPixels(run.kind == 0 ? size : kScript * size, least));
+    return smallest;
 }
 
 } // namespace
 
-int smallestLetter(const fl::NodePtr& tree, double size) {
+int smallestLetter(const fl::NodePtr& tree, double size, int least) {
     if (!tree)
-        return letterPixels(size);
+        return letterPixels(size, least);
     const fl::Node& node = *tree;
-    int least = letterPixels(size);
+    int smallest = letterPixels(size, least);
     switch (node.kind) {
     case fl::Node::Num:
-        return smallestInMarkup(fl::numberText(tree), size);
+        return smallestInMarkup(fl::numberText(tree), size, least);
     case fl::Node::Pi:
-        return least;
+        return smallest;
     case fl::Node::Var:
-        return smallestInMarkup(fl::symFnHtml(node.name), size);
+        return smallestInMarkup(fl::symFnHtml(node.name), size, least);
     case fl::Node::Sum:
         for (const fl::Term& term : node.terms)
-            least = std::min(least, smallestLetter(term.node, size));
-        return least;
+            smallest = std::min(smallest, smallestLetter(term.node, size, least));
+        return smallest;
     case fl::Node::Prod:
         for (const fl::Factor& factor : node.factors)
-            least = std::min(least, smallestLetter(factor.node, size));
-        return least;
+            smallest = std::min(smallest, smallestLetter(factor.node, size, least));
+        return smallest;
     case fl::Node::Pow:
         if (const std::string named = fl::fnPowerMarkup(tree); !named.empty())
-            return smallestInMarkup(named, size);
-        return std::min(smallestLetter(node.base, size),
-                        smallestLetter(node.exponent, kScript * size));
+            return smallestInMarkup(named, size, least);
+        return std::min(smallestLetter(node.base, size, least),
+                        smallestLetter(node.exponent, kScript * size, least));
     case fl::Node::Fn:
-        least = smallestLetter(node.arg, size);
+        smallest = smallestLetter(node.arg, size, least);
         return node.name == "sqrt"
-                   ? least
-                   : std::min(least, smallestInMarkup(fl::fnNameHtml(node.name), size));
+                   ? smallest
+                   : std::min(smallest, smallestInMarkup(fl::fnNameHtml(node.name), size, least));
     }
-    return least;
+    return smallest;
 }
 
 double paintFormula(const FormulaStyle& style, QPainter& painter, const fl::NodePtr& tree, double x,

@@ -29,10 +29,12 @@ struct FormulaBox {
     double descent = 0; // below the baseline
 };
 
-// The font family (each call sets its own pixel size and slant on a copy) and the ink.
+// The font family (each call sets its own pixel size and slant on a copy), the ink, and the
+// smallest pixel size any letter, index or exponent is drawn at.
 struct FormulaStyle {
     QFont font;
     QColor ink;
+    int least = 6;
 };
 
 // A piece of plain text of a symbol's markup: 0 normal, 1 subscript, 2 superscript. A run
@@ -53,9 +55,9 @@ QImage renderFormulaImage(const FormulaStyle& style, const fl::NodePtr& tree, do
 double formulaImageBaseline(const FormulaStyle& style, double size, double height);
 
 FormulaBox measureFormula(const FormulaStyle& style, const fl::NodePtr& tree, double size);
-// The pixel size of the smallest letter the tree is drawn with at `size`: indices and exponents
-// are set smaller, and smaller again inside an exponent.
-int smallestLetter(const fl::NodePtr& tree, double size);
+// The pixel size of the smallest letter the tree is drawn with at `size` in a style whose least
+// size is `least`: indices and exponents are set smaller, and smaller again inside an exponent.
+int smallestLetter(const fl::NodePtr& tree, double size, int least = 6);
 // Paints with the baseline at baselineY and returns the advance.
 double paintFormula(const FormulaStyle& style, QPainter& painter, const fl::NodePtr& tree, double x,
                     double baselineY, double size);

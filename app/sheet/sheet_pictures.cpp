@@ -72,9 +72,9 @@ QImage drawFigure(const std::string& svg, double ratio, int width) {
     QSizeF size = renderer.defaultSize();
     if (!size.isValid() || size.width() < 1)
         size = QSizeF(460, 280);
-    // Drawn at the width it is shown at, never larger than its own size; the document only
-    // scales what comes without a width. Absurd sizes are kept in bounds.
-    if (width > 0 && width < size.width())
+    // Drawn at the width it is shown at, larger than its own size at a larger text size; the
+    // document only scales what comes without a width. Absurd sizes are kept in bounds.
+    if (width > 0)
         size *= width / size.width();
     const double longest = std::max(size.width(), size.height());
     if (longest > 4000)
@@ -181,13 +181,16 @@ QString foldTextShifts(const QString& svg) {
 
 // Qt's renderer also ignores "dy" on a <tspan>, so an index ("R" with index "A") shows only
 // by its size: the engine's 11 px index suits a 15 px label, but in a smaller text it is as
-// large as its letter and "RA" reads as one name. There it shrinks in proportion.
+// large as its letter and "RA" reads as one name. There it shrinks in proportion, though not
+// below the smallest letter a figure shown at its own size may have.
 QString scaleSmallIndices(const QString& svg) {
     static const QRegularExpression textElement(QStringLiteral("<text\\b([^>]*)>(.*?)</text>"));
     static const QRegularExpression sizeAttr(QStringLiteral("\\sfont-size=\"([0-9.]+)\""));
     static const QString index = QStringLiteral("<tspan dy=\"4\" font-size=\"11\">");
     if (!svg.contains(index))
         return svg;
+    // Figures grow with the text size, so at their own size they need the 100 % least letter.
+    const double least = std::ceil(smallestLetterAllowed() / textScale() * 10) / 10;
     QString out;
     out.reserve(svg.size());
     qsizetype last = 0;
@@ -200,7 +203,7 @@ QString scaleSmallIndices(const QString& svg) {
             continue;
         QString content = text.captured(2);
         content.replace(index, QStringLiteral("<tspan dy=\"4\" font-size=\"%1\">")
-                                   .arg(std::round(points * 11 / 15 * 10) / 10));
+                                   .arg(std::max(least, std::round(points * 11 / 15 * 10) / 10)));
         out += QStringView(svg).mid(last, text.capturedStart(2) - last);
         out += content;
         last = text.capturedEnd(2);
@@ -332,14 +335,15 @@ QImage renderSheetFormula(const fl::SheetImages& images, const QString& source, 
         return {};
     const fl::NodePtr& tree = images.formulas[std::size_t(index)];
     const double size = sheetFormulaSize(source);
-    char head[96];
-    std::snprintf(head, sizeof head, "%a %a %08x ", size, ratio, unsigned(ink.rgba()));
+    const int least = smallestFormulaLetter();
+    char head[112];
+    std::snprintf(head, sizeof head, "%a %a %08x %d ", size, ratio, unsigned(ink.rgba()), least);
     std::string key = head;
     appendTree(key, tree.get());
     std::map<std::string, QImage>& kept = keptFormulas();
     if (const auto it = kept.find(key); it != kept.end())
         return it->second;
-    const QImage image = renderFormulaImage({sheetFormulaFont(), ink}, tree, size, ratio);
+    const QImage image = renderFormulaImage({sheetFormulaFont(), ink, least}, tree, size, ratio);
     if (kept.size() >= kKeptFormulas)
         kept.clear();
     kept.emplace(std::move(key), image);
@@ -432,10 +436,26 @@ RunningText sheetRunningText(const QFont& font) {
 }
 
 double leastReadableScale(const fl::NodePtr& tree, double size, const RunningText& running) {
-    const int least = smallestLetter(tree, size);
+    const int least = smallestLetter(tree, size, smallestFormulaLetter());
     if (size <= 0 || least <= 0)
         return 1;
-    return std::min(1.0, std::max(running.text / size, running.subscript / least));
+    // The running text's subscripts are raised to the smallest letter allowed (readable_scripts.h).
+    const double index = std::max(running.subscript, smallestLetterAllowed());
+    return std::min(1.0, std::max(running.text / size, index / least));
+}
+
+double smallestReadableLetter(const QFont& text) {
+    return 0.7 * fontPixels(text);
+}
+
+int smallestFormulaLetter() {
+    return int(std::ceil(smallestLetterAllowed() - 0.01));
+}
+
+double smallestLetterAllowed() {
+    // The sheets' running text at 100 %: the body of the sheet CSS and the text views' own font.
+    constexpr double kSheetTextPoints = 11;
+    return smallestReadableLetter(uiFont(kSheetTextPoints * textScale()));
 }
 
 void sizeFormulasToText(QTextDocument* document) {

@@ -33,8 +33,8 @@ double sheetFormulaSize(const QString& source);
 // The font formulas are typeset in: the family list of the sheet's symbols, so an image reads
 // like the symbols and numbers written beside it.
 QFont sheetFormulaFont();
-// The SVG drawn at its own size (460 × 280 when it gives none), or narrower at width when that
-// is above 0, on a transparent image. The last few drawings are kept by SVG text, ratio and
+// The SVG drawn at its own size (460 × 280 when it gives none), or at width when that is above 0,
+// on a transparent image. The last few drawings are kept by SVG text, ratio and
 // width, so showing the same figure again (a refresh, step mode) does not draw it anew.
 QImage renderFigureImage(const std::string& svg, double ratio, int width = 0);
 // Forgets the kept figure drawings, typeset formulas and measured formula texts (a benchmark
@@ -43,8 +43,8 @@ void clearFigureImages();
 // The picture for an "f:N" or "m:N" source; a null image when it names nothing in `images`.
 // Formulas are typeset in sheetFormulaFont and the current palette's text colour.
 QImage renderSheetImage(const fl::SheetImages& images, const QString& source, double ratio);
-// The formula typeset in `ink` at the size its source names; the last few hundred are kept by
-// tree, size, ink and ratio.
+// The formula typeset in `ink` at the size its source names, no letter below
+// smallestFormulaLetter; the last few hundred are kept by tree, size, least letter, ink and ratio.
 QImage renderSheetFormula(const fl::SheetImages& images, const QString& source, const QColor& ink,
                           double ratio);
 // The pixel size of the text an image of this format stands in; 0 when the format gives none.
@@ -60,6 +60,15 @@ RunningText sheetRunningText(const QFont& font);
 // running text: its letters no smaller than the running text, its smallest index no smaller than
 // the running text's subscripts. 1 when it may not be drawn smaller at all.
 double leastReadableScale(const fl::NodePtr& tree, double size, const RunningText& running);
+// How small a letter of a typeset formula may be drawn beside running text set in `text`: 0.7 of
+// the text, a little above the size Qt draws the text's subscripts at.
+double smallestReadableLetter(const QFont& text);
+// The smallest letter, index or exponent a sheet draws at the current text size, on screen and in
+// print: what a formula may shrink to beside the sheets' running text.
+double smallestLetterAllowed();
+// The least pixel size of the letters of a sheet's typeset formulas: smallestLetterAllowed in
+// whole pixels, the sizes a formula's letters are drawn at.
+int smallestFormulaLetter();
 // From now on the document asks for every "m:N" image as "m:N@size", the pixel size of the text
 // the image stands in, so both sides of an equation are set at one size.
 void sizeFormulasToText(QTextDocument* document);

@@ -22,7 +22,9 @@
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
 #include "sheet/formula_pieces.h"
+#include "sheet/figure_sizes.h"
 #include "sheet/formula_typesetter.h"
+#include "sheet/readable_scripts.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_styles.h"
@@ -246,6 +248,7 @@ void SheetView::render() {
     shrunkImages.clear();
     widenedTables.clear();
     setHtml(composed);
+    raiseSmallScripts(document(), smallestLetterAllowed());
     frameAsCard(document(), soleCardContent(html).has_value());
     edit.endEditBlock();
     wrapCheckedWidth = -1;
@@ -272,7 +275,11 @@ QString SheetView::composeHtml() const {
     }
     h = layoutRewrites(std::move(h));
     const int viewportWidth = viewport()->width();
-    h = nameFigureWidths(scaleFigures(h, viewportWidth <= 200 ? 170 : viewportWidth - 30));
+    // Figures grow with the text; fitting the width shrinks none below a readable label.
+    const double least = smallestLetterAllowed();
+    h = readableFigures(h, images, textScale(), least);
+    h = scaleFigures(h, viewportWidth <= 200 ? 170 : viewportWidth - 30);
+    h = nameFigureWidths(readableFigures(h, images, 1, least));
     bool reveal = true;
     if (stepMode && totalSteps > 0) {
         const auto steps = splitSteps(h);
@@ -391,6 +398,14 @@ bool SheetView::shrinkWideImages(int width, bool shrunkOnly) {
                     room = std::max(room, natural * leastReadableScale(
                                                         images.formulas[std::size_t(index)],
                                                         text >= 1 ? text : kFormulaSize, running));
+                    if (shown.width() <= room + 0.5)
+                        continue;
+                }
+                // A figure keeps its labels readable as well.
+                if (image.name().startsWith(QLatin1String("f:")) && index >= 0 &&
+                    std::size_t(index) < images.figures.size()) {
+                    room = std::max(room, readableFigureWidth(images.figures[std::size_t(index)],
+                                                              smallestLetterAllowed()));
                     if (shown.width() <= room + 0.5)
                         continue;
                 }

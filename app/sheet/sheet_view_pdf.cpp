@@ -2,6 +2,7 @@
 // and answer shown, with a header and page numbers drawn around each page's slice.
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <iterator>
 #include <map>
@@ -16,12 +17,15 @@
 #include <QPdfWriter>
 #include <QSvgRenderer>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
 
 #include "core/palette.h"
+#include "sheet/figure_sizes.h"
+#include "sheet/readable_scripts.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_view.h"
@@ -32,8 +36,10 @@ namespace app {
 
 namespace {
 
+// The header over each page and the page number under it, at 100 % text.
 constexpr int kHeaderSpace = 22;
 constexpr int kFooterSpace = 20;
+constexpr double kHeaderPoints = 8.5;
 constexpr double kPrintRatio = 3.0;
 constexpr double kFigureShare = 0.42; // of a page body
 
@@ -61,18 +67,20 @@ std::string printHtml(std::string h) {
     return rewriteBoxes(std::move(h));
 }
 
-// White behind the figure: paper has no transparency.
-QImage printFigure(const std::string& svg) {
+// White behind the figure: paper has no transparency. Drawn at the width it is printed at.
+QImage printFigure(const std::string& svg, int width) {
     QSvgRenderer renderer(svgForQt(svg));
-    QSize size = renderer.defaultSize();
+    QSizeF size = renderer.defaultSize();
     if (!size.isValid() || size.isEmpty())
-        size = QSize(460, 280);
-    QImage image(size * int(kPrintRatio), QImage::Format_ARGB32_Premultiplied);
+        size = QSizeF(460, 280);
+    if (width > 0)
+        size *= std::min(width, 4000) / size.width();
+    QImage image((size * kPrintRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     image.setDevicePixelRatio(kPrintRatio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(0, 0, size.width(), size.height()));
+    renderer.render(&painter, QRectF(QPointF(0, 0), size));
     return image;
 }
 
@@ -100,7 +108,8 @@ protected:
             if (source.startsWith(QLatin1String("m:")))
                 it->second = renderSheetFormula(images, source, ink, kPrintRatio);
             else if (index >= 0 && std::size_t(index) < images.figures.size())
-                it->second = printFigure(images.figures[std::size_t(index)]);
+                it->second =
+                    printFigure(images.figures[std::size_t(index)], sheetFigureWidth(source));
         }
         return it->second;
     }
@@ -383,10 +392,25 @@ bool SheetView::exportPdf(const QString& path, const QString& title) {
     const QRect paint = writer.pageLayout().paintRectPixels(96);
     const int width = paint.width();
     const int height = paint.height();
-    const int bodyHeight = height - kHeaderSpace - kFooterSpace;
+    // The header and the page number grow with the text, as the sheet does.
+    const double scale = textScale();
+    const auto scaled = [scale](int pixels) { return int(std::lround(pixels * scale)); };
+    const int headerSpace = scaled(kHeaderSpace);
+    const int bodyHeight = height - headerSpace - scaled(kFooterSpace);
     document.setTextWidth(width); // one long page, cut below
-    // At most about half a page high, so that two figures with their captions share a page.
-    document.setHtml(toQ(scaleFigures(h, width - 70, kFigureShare * bodyHeight)));
+    // As on screen, within the page: figures grow with the text and keep their labels readable,
+    // and where that allows, they stay about half a page high, so that two figures with their
+    // captions share a page.
+    const double least = smallestLetterAllowed();
+    h = readableFigures(h, content.images, scale, least, width, bodyHeight);
+    h = scaleFigures(h, width - 70, kFigureShare * bodyHeight);
+    h = readableFigures(h, content.images, 1, least, width, bodyHeight);
+    // One edit, so that the document is laid out once, with its scripts raised.
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
+    document.setHtml(toQ(nameFigureWidths(h)));
+    raiseSmallScripts(&document, least);
+    edit.endEditBlock();
     // What cannot wrap narrower than the paper (a wide table) is printed whole, the page drawn
     // smaller, rather than cut at the paper's edge.
     qreal laidOut = document.documentLayout()->documentSize().width();
@@ -394,11 +418,11 @@ bool SheetView::exportPdf(const QString& path, const QString& title) {
         widenSqueezedColumns(&document);
         laidOut = document.documentLayout()->documentSize().width();
     }
-    const qreal scale = laidOut > width + 1 ? width / laidOut : 1.0;
-    if (scale < 1)
+    const qreal shrink = laidOut > width + 1 ? width / laidOut : 1.0;
+    if (shrink < 1)
         document.setTextWidth(laidOut);
     const qreal total = document.documentLayout()->documentSize().height();
-    const PageCuts cuts(document, bodyHeight / scale);
+    const PageCuts cuts(document, bodyHeight / shrink);
     std::vector<qreal> tops{0}; // where each page begins
     for (qreal end; (end = cuts.pageEnd(tops.back())) < total - 0.5;)
         tops.push_back(end);
@@ -408,7 +432,7 @@ bool SheetView::exportPdf(const QString& path, const QString& title) {
     if (!painter.begin(&writer))
         return false; // the file cannot be written
     QFont font(QStringLiteral("Segoe UI"));
-    font.setPointSizeF(8.5);
+    font.setPointSizeF(kHeaderPoints * scale);
     const QColor ink(QStringLiteral("#6b7480"));
     const QColor rule(QStringLiteral("#d3d9e1"));
     const QString header = headerText(title);
@@ -422,24 +446,25 @@ bool SheetView::exportPdf(const QString& path, const QString& title) {
         painter.save();
         painter.setFont(font);
         painter.setPen(ink);
-        painter.drawText(QRect(0, 0, width, 16), Qt::AlignLeft | Qt::AlignVCenter, header);
+        painter.drawText(QRect(0, 0, width, scaled(16)), Qt::AlignLeft | Qt::AlignVCenter, header);
         painter.setPen(QPen(rule, 1));
-        painter.drawLine(0, 18, width, 18);
+        painter.drawLine(0, scaled(18), width, scaled(18));
         painter.restore();
 
         painter.save();
         painter.setFont(font);
         painter.setPen(ink);
-        painter.drawText(QRect(0, height - 18, width, 18), Qt::AlignRight | Qt::AlignVCenter,
+        painter.drawText(QRect(0, height - scaled(18), width, scaled(18)),
+                         Qt::AlignRight | Qt::AlignVCenter,
                          QStringLiteral("Side %1 af %2").arg(i + 1).arg(pages));
         painter.restore();
 
         painter.save();
         const qreal top = tops[std::size_t(i)];
         const qreal bottom = std::size_t(i) + 1 < tops.size() ? tops[std::size_t(i) + 1] : total;
-        const QRectF slice(0, top, width / scale, bottom - top);
-        painter.translate(0, kHeaderSpace);
-        painter.scale(scale, scale);
+        const QRectF slice(0, top, width / shrink, bottom - top);
+        painter.translate(0, headerSpace);
+        painter.scale(shrink, shrink);
         painter.translate(0, -top);
         painter.setClipRect(slice);
         // Lines touching the slice's edges belong to the next or the last page: left out, not

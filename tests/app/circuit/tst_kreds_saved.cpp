@@ -5,6 +5,7 @@
 
 #include "core/store.h"
 #include "kreds_fixture.h"
+#include "painted_letters.h"
 #include "shell/startup.h"
 
 using namespace kredstest;
@@ -346,7 +347,8 @@ private slots:
     void savedListShowsTheChosenNameWhole_data() { shelltest::addWindowAndTextSizeRows(); }
 
     // The name the save dialog gives as its example and a longer one show whole; one too long
-    // for any row shows as much as the row holds, never past the page's edge.
+    // for any row shows as much as the row holds, never past the page's edge. The preview of
+    // each, a long circuit among them, stays readable at every text size.
     void savedListShowsTheChosenNameWhole() {
         QFETCH(QSize, size);
         QFETCH(int, textSize);
@@ -358,7 +360,7 @@ private slots:
             QStringLiteral("Opgave 3 side 12 ") + QString(80, QLatin1Char('x'));
         setSaved({{shortName.toStdString(), circuitJson("dc", "R")},
                   {longerName.toStdString(), circuitJson("dc", "RA")},
-                  {longName.toStdString(), circuitJson("dc", "RR")}});
+                  {longName.toStdString(), circuitJson("dc", "RRRRRRRRRR", 1, "230")}});
         app::MainWindow window;
         window.resize(size);
         window.show();
@@ -380,6 +382,18 @@ private slots:
                         .arg(size.height())
                         .arg(textSize)
                         .arg(name.size()));
+            // The preview's picture, the small and the long circuit alike, and its text: no
+            // letter smaller than a typeset formula may shrink to.
+            app::SheetView* view = preview(page);
+            QVERIFY(view->isVisible());
+            const double least = app::smallestReadableLetter(view->document()->defaultFont());
+            const lettertest::Smallest shown =
+                lettertest::smallestLetter(view->document(), view->images, name.left(20));
+            QVERIFY2(shown.pixels >= least - 0.01,
+                     qPrintable(QStringLiteral("%1 at %2 px, the least %3 px")
+                                    .arg(shown.where)
+                                    .arg(shown.pixels)
+                                    .arg(least)));
             const int edge = box->mapTo(page->viewport(), QPoint(box->width(), 0)).x();
             QVERIFY2(edge <= page->viewport()->width(), qPrintable(name));
             if (name != longName)

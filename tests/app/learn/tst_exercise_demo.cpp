@@ -1,5 +1,6 @@
 // Shows formula and circuit exercises as the exercise page does: question, figure, formula
-// line, worked solution and the hint for a wrong answer, in the light and the dark theme. Saves
+// line, worked solution and the hint for a wrong answer, in the light theme at 100 % text and in
+// the dark theme at 130 %, with no letter smaller than a typeset formula may shrink to. Saves
 // the pictures as PNG files and the printed sheets as PDF in $AMPELORA_SHOT_DIR, when set, for a
 // look by eye.
 
@@ -14,6 +15,7 @@
 #include "learn/answer_check.h"
 #include "learn/circuit_exercise.h"
 #include "learn/formula_exercise.h"
+#include "painted_letters.h"
 #include "sheet/sheet_view.h"
 #include "theme/theme.h"
 
@@ -53,18 +55,24 @@ class TestExerciseDemo : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanupTestCase() { app::setThemeMode(0); }
+    void cleanupTestCase() {
+        app::setThemeMode(0);
+        app::setTextScale(1.0);
+    }
 
     void showsExercisesInBothThemes_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("theme");
-        QTest::newRow("light") << 1 << "light";
-        QTest::newRow("dark") << 2 << "dark";
+        QTest::addColumn<double>("scale");
+        QTest::newRow("light, 100 %") << 1 << "light" << 1.0;
+        QTest::newRow("dark, 130 %") << 2 << "dark" << 1.3;
     }
 
     void showsExercisesInBothThemes() {
         QFETCH(int, mode);
         QFETCH(QString, theme);
+        QFETCH(double, scale);
+        app::setTextScale(scale);
         app::setThemeMode(mode);
         const char* const thousand = "Dit svar er 1000 gange for stort.";
         const Shown shown[] = {
@@ -125,6 +133,16 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8(s.hint)), qPrintable(text));
             if (s.microfarads)
                 QVERIFY(text.contains("µF"));
+            // The question's "U_R2", the drawing's labels, the formulas' indices: none smaller
+            // than a formula may shrink to.
+            const double least = app::smallestReadableLetter(view.document()->defaultFont());
+            const lettertest::Smallest painted =
+                lettertest::smallestLetter(view.document(), view.images, s.name);
+            QVERIFY2(painted.pixels >= least - 0.01,
+                     qPrintable(QStringLiteral("%1 at %2 px, the least %3 px")
+                                    .arg(painted.where)
+                                    .arg(painted.pixels)
+                                    .arg(least)));
 
             const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
             if (!dir.isEmpty()) {

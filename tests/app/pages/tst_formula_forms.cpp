@@ -1,6 +1,7 @@
 // Every form of every formula, wherever the program shows it, at a size that reads: its letters
-// as large as the running text around it, no index or exponent smaller than a subscript of that
-// text.
+// as large as the running text around it, no index or exponent smaller than a typeset formula
+// may shrink to; and no letter of the symbol lines and the rest of those sheets smaller either,
+// on screen and printed.
 
 #include <algorithm>
 #include <set>
@@ -21,6 +22,7 @@
 #include "core/typeset.h"
 #include "pages/formula_page.h"
 #include "pages/result_area.h"
+#include "painted_letters.h"
 #include "reference/finder_page.h"
 #include "reference/minform_page.h"
 #include "sheet/formula_typesetter.h"
@@ -29,6 +31,8 @@
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "theme/theme.h"
+#include "widgets/card.h"
+#include "widgets/value_field.h"
 
 namespace {
 
@@ -82,10 +86,11 @@ std::vector<ShownFormula> shownFormulas(app::SheetView* view, const QString& whe
                     view->images, image.name() + "@" + QString::number(size, 'f', 1), Qt::black, 1);
                 const double scale = shown / typeset.width();
                 const fl::NodePtr& tree = view->images.formulas[std::size_t(index)];
-                out.push_back({QStringLiteral("%1: %2").arg(
-                                   where, QString::fromStdString(fl::nodeHtml(tree, true))),
-                               size, scale * std::max(6.0, std::round(size)),
-                               scale * app::smallestLetter(tree, size)});
+                out.push_back(
+                    {QStringLiteral("%1: %2").arg(where,
+                                                  QString::fromStdString(fl::nodeHtml(tree, true))),
+                     size, scale * std::max(6.0, std::round(size)),
+                     scale * app::smallestLetter(tree, size, app::smallestFormulaLetter())});
             }
         }
     return out;
@@ -122,25 +127,47 @@ bool checkFormulaText(app::SheetView* view, const QString& where, const RunningT
     return true;
 }
 
+// The smallest letter a typeset formula may shrink to beside the sheets' running text.
+double leastAllowed(app::SheetView* view) {
+    return app::smallestReadableLetter(view->document()->defaultFont());
+}
+
+// No letter, index or exponent of the view is painted smaller than a formula may shrink to.
+bool checkLetters(app::SheetView* view, const QString& where) {
+    const double least = leastAllowed(view);
+    const lettertest::Smallest painted =
+        lettertest::smallestLetter(view->document(), view->images, where);
+    if (painted.pixels >= least - 0.01)
+        return true;
+    QTest::qFail(qPrintable(QStringLiteral("%1 at %2 px; the least is %3 px")
+                                .arg(painted.where)
+                                .arg(painted.pixels, 0, 'f', 1)
+                                .arg(least, 0, 'f', 1)),
+                 __FILE__, __LINE__);
+    return false;
+}
+
 // Every formula of the view reads: its text as checkFormulaText asks, every typeset formula
 // with letters as large as the running text (or as the smaller text of a note it stands in),
-// none smaller than the running text's subscripts. Returns how many typeset formulas it looked
-// at, -1 after a failure.
+// none smaller than a formula may shrink to, and no other letter, index or exponent of the view
+// (the symbol lines under a formula, a figure's labels) smaller either. Returns how many typeset
+// formulas it looked at, -1 after a failure.
 int checkFormulas(app::SheetView* view, const QString& where, const RunningText& running) {
-    if (!checkFormulaText(view, where, running))
+    if (!checkFormulaText(view, where, running) || !checkLetters(view, where))
         return -1;
+    const double least = leastAllowed(view);
     int seen = 0;
     for (const ShownFormula& formula : shownFormulas(view, where)) {
         ++seen;
         if (formula.text < std::min(running.text, formula.typeset) - 0.5 ||
-            formula.letter < running.subscript - 0.01) {
+            formula.letter < least - 0.01) {
             QTest::qFail(qPrintable(QStringLiteral("%1: letters %2 px, smallest %3 px; the text "
-                                                   "is %4 px, its subscripts %5 px")
+                                                   "is %4 px, the least letter %5 px")
                                         .arg(formula.where)
                                         .arg(formula.text, 0, 'f', 1)
                                         .arg(formula.letter, 0, 'f', 1)
                                         .arg(running.text, 0, 'f', 1)
-                                        .arg(running.subscript, 0, 'f', 1)),
+                                        .arg(least, 0, 'f', 1)),
                          __FILE__, __LINE__);
             return -1;
         }
@@ -227,6 +254,18 @@ private slots:
                                    QString::fromLatin1(id), running),
                      3);
         }
+        // A worked solution names the quantity it finds in a symbol line: "X_C – Kapacitiv
+        // reaktans [Ω]".
+        auto* xc = qobject_cast<app::FormulaPage*>(window.cachedPage(QStringLiteral("XC")));
+        window.navigate(QStringLiteral("XC"));
+        app::Card* card = xc->findChild<app::Card*>();
+        card->field(QStringLiteral("XC"))->edit->clear();
+        card->field(QStringLiteral("f"))->edit->setText(QStringLiteral("50"));
+        card->field(QStringLiteral("C"))->edit->setText(QStringLiteral("10µ"));
+        QTest::keyClick(card->field(QStringLiteral("C"))->edit, Qt::Key_Return);
+        app::SheetView* worked = xc->findChild<app::ResultArea*>()->view();
+        QVERIFY(worked->html.find("Det skal vi finde") != std::string::npos);
+        QVERIFY(checkLetters(worked, QStringLiteral("XC solved")));
         // Every formula's sheets laid out as its page lays them out: first at the width its
         // views have when the page is made, then at the width the shown page gives them.
         app::Page* page = window.cachedPage(QStringLiteral("kompC"));
@@ -287,6 +326,10 @@ private slots:
         QVERIFY(sheet->exportPdf(pdf, QStringLiteral("Min formelsamling")));
         QString why;
         QVERIFY2(pdfImagesAtTheirSize(pdf, why), qPrintable(why));
+        // Poppler reads whole pixels.
+        const lettertest::Smallest printed = lettertest::smallestPdfText(pdf);
+        QVERIFY2(printed.pixels >= leastAllowed(sheet) - 0.5 && printed.pixels < 1e9,
+                 qPrintable(QStringLiteral("%1 at %2 px").arg(printed.where).arg(printed.pixels)));
     }
 };
 

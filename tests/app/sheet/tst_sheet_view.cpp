@@ -389,7 +389,8 @@ private slots:
     }
 
     // Qt draws an index on the baseline, so only its size marks it: in a text smaller than the
-    // 15 px labels it shrinks in proportion (the group name's R with index A, at 11.5 px).
+    // 15 px labels it shrinks in proportion (R with index A at 14.5 px), though not below the
+    // smallest letter a figure may have at its own size (the group name's R, at 11.5 px).
     void indicesOfSmallTextsShrink() {
         const QByteArray sub =
             "<tspan dy=\"4\" font-size=\"11\">A</tspan><tspan dy=\"-4\"></tspan>";
@@ -398,7 +399,8 @@ private slots:
                    "\">Serie A:  R" + QByteArray(sub).replace("\"11\"", indexSize) +
                    " = 15 \u03a9</text></svg>";
         };
-        QCOMPARE(app::svgForQt(text("11.5", "\"11\"").toStdString()), text("11.5", "\"8.4\""));
+        QCOMPARE(app::svgForQt(text("14.5", "\"11\"").toStdString()), text("14.5", "\"10.6\""));
+        QCOMPARE(app::svgForQt(text("11.5", "\"11\"").toStdString()), text("11.5", "\"10.3\""));
         QCOMPARE(app::svgForQt(text("15", "\"11\"").toStdString()), text("15", "\"11\""));
         QCOMPARE(app::svgForQt(text("30", "\"11\"").toStdString()), text("30", "\"11\""));
         // Only a text's own index changes; a second text keeps its own.
@@ -406,7 +408,7 @@ private slots:
                                 "</text><text font-size=\"15\">R" + sub.toStdString() +
                                 "</text></svg>";
         const QByteArray shown = app::svgForQt(two);
-        QCOMPARE(shown.count("font-size=\"8.4\""), 1);
+        QCOMPARE(shown.count("font-size=\"10.3\""), 1);
         QCOMPARE(shown.count("font-size=\"11\""), 1);
     }
 
@@ -579,6 +581,9 @@ private slots:
             subscript = std::min(subscript, run.rawFont().pixelSize());
             running = std::max(running, run.rawFont().pixelSize());
         }
+        // No letter below 0.7 of the running text, as the style sheet sets it.
+        const QFont runningFont = view.document()->begin().begin().fragment().charFormat().font();
+        const double allowed = 0.7 * runningFont.pointSizeF() * view.logicalDpiY() / 72.0;
         // The formula as laid out against the formula typeset for its text.
         const auto shownScale = [&view] {
             for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
@@ -597,7 +602,8 @@ private slots:
             return 0.0;
         };
         const double size = 13 * view.logicalDpiY() / 72.0; // the eqform rule
-        const int least = app::smallestLetter(images.formulas[0], size);
+        const int least =
+            app::smallestLetter(images.formulas[0], size, app::smallestFormulaLetter());
         QVERIFY(least < size);
         QTest::qWait(20);
         const double narrow = shownScale();
@@ -609,6 +615,9 @@ private slots:
             narrow * size >= running - 0.5,
             qPrintable(
                 QStringLiteral("letters %1 px, the text %2 px").arg(narrow * size).arg(running)));
+        QVERIFY2(
+            narrow * least >= allowed - 0.01,
+            qPrintable(QStringLiteral("%1 px, allowed %2 px").arg(narrow * least).arg(allowed)));
         QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         view.resize(1400, view.height());
         QTest::qWait(20);

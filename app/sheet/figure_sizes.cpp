@@ -1,0 +1,133 @@
+#include "sheet/figure_sizes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <list>
+#include <string_view>
+#include <utility>
+
+#include <QRegularExpression>
+#include <QString>
+
+#include "sheet/sheet_pictures.h"
+
+namespace app {
+
+namespace {
+
+// The number the attribute matched holds ("680", "680px"), or 0.
+double attributeNumber(const QString& tag, const QRegularExpression& attribute) {
+    const QRegularExpressionMatch match = attribute.match(tag);
+    return match.hasMatch() ? match.captured(1).toDouble() : 0;
+}
+
+FigureLetters measure(const std::string& svg) {
+    static const QRegularExpression rootTag(QStringLiteral("<svg\\b[^>]*>"));
+    static const QRegularExpression width(QStringLiteral("\\swidth=\"\\s*([0-9]*\\.?[0-9]+)"));
+    static const QRegularExpression height(QStringLiteral("\\sheight=\"\\s*([0-9]*\\.?[0-9]+)"));
+    static const QRegularExpression viewBox(
+        QStringLiteral("\\sviewBox=\"\\s*[-0-9.]+[\\s,]+[-0-9.]+[\\s,]+([0-9.]+)[\\s,]+([0-9.]+)"));
+    static const QRegularExpression fontSize(
+        QStringLiteral("\\bfont-size(?:=\"|\\s*:)\\s*([0-9]*\\.?[0-9]+)"));
+    // As Qt's renderer gets it: the small indices of small labels are shrunk on the way.
+    const QString text = QString::fromUtf8(svgForQt(svg));
+    FigureLetters letters;
+    const QRegularExpressionMatch root = rootTag.match(text);
+    if (root.hasMatch()) {
+        const QString tag = root.captured(0);
+        letters.width = attributeNumber(tag, width);
+        letters.height = attributeNumber(tag, height);
+        const QRegularExpressionMatch box = viewBox.match(tag);
+        if ((letters.width <= 0 || letters.height <= 0) && box.hasMatch()) {
+            letters.width = box.captured(1).toDouble();
+            letters.height = box.captured(2).toDouble();
+        }
+    }
+    if (letters.width < 1 || letters.height <= 0) {
+        // What the figure drawing falls back to.
+        letters.width = 460;
+        letters.height = 280;
+    }
+    for (auto it = fontSize.globalMatch(text); it.hasNext();) {
+        const double size = it.next().captured(1).toDouble();
+        if (size > 0 && (letters.smallest == 0 || size < letters.smallest))
+            letters.smallest = size;
+    }
+    return letters;
+}
+
+// The digits at `pos` as a number, pos moved past them; false when there are none.
+bool readDigits(const std::string& html, std::size_t& pos, long long& value) {
+    const std::size_t first = pos;
+    while (pos < html.size() && html[pos] >= '0' && html[pos] <= '9' && pos - first < 9)
+        ++pos;
+    return pos > first &&
+           std::from_chars(html.data() + first, html.data() + pos, value).ec == std::errc();
+}
+
+bool readText(const std::string& html, std::size_t& pos, std::string_view text) {
+    if (html.compare(pos, text.size(), text) != 0)
+        return false;
+    pos += text.size();
+    return true;
+}
+
+} // namespace
+
+FigureLetters figureLetters(const std::string& svg) {
+    // A sheet is laid out again for every width and step; its figures stay the same.
+    static std::list<std::pair<std::string, FigureLetters>> kept;
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->first == svg) {
+            kept.splice(kept.begin(), kept, it);
+            return it->second;
+        }
+    const FigureLetters letters = measure(svg);
+    kept.emplace_front(svg, letters);
+    if (kept.size() > 32)
+        kept.pop_back();
+    return letters;
+}
+
+double readableFigureWidth(const std::string& svg, double smallest) {
+    const FigureLetters letters = figureLetters(svg);
+    return letters.smallest > 0 ? std::ceil(letters.width * smallest / letters.smallest) : 0;
+}
+
+std::string readableFigures(const std::string& html, const fl::SheetImages& images, double grow,
+                            double smallest, int maxWidth, int maxHeight) {
+    static constexpr std::string_view open = "<img src=\"f:";
+    std::string out;
+    out.reserve(html.size());
+    std::size_t copied = 0;
+    for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+        std::size_t pos = at + open.size();
+        long long index = 0;
+        long long w = 0;
+        long long h = 0;
+        if (!readDigits(html, pos, index) || !readText(html, pos, "\" width=\"") ||
+            !readDigits(html, pos, w) || !readText(html, pos, "\" height=\"") ||
+            !readDigits(html, pos, h) || !readText(html, pos, "\">") || w <= 0 || h <= 0 ||
+            std::size_t(index) >= images.figures.size())
+            continue;
+        double width = std::max(double(w) * grow,
+                                readableFigureWidth(images.figures[std::size_t(index)], smallest));
+        if (maxWidth > 0)
+            width = std::min(width, double(maxWidth));
+        if (maxHeight > 0 && width * double(h) / double(w) > maxHeight)
+            width = std::floor(double(maxHeight) * double(w) / double(h));
+        const long long newWidth = std::max(1LL, std::llround(width));
+        if (newWidth == w)
+            continue;
+        const long long newHeight = std::max(1LL, std::llround(double(newWidth) * h / w));
+        out.append(html, copied, at - copied);
+        out += std::string(open) + std::to_string(index) + "\" width=\"" +
+               std::to_string(newWidth) + "\" height=\"" + std::to_string(newHeight) + "\">";
+        copied = pos;
+    }
+    out.append(html, copied);
+    return out;
+}
+
+} // namespace app

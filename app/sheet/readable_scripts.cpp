@@ -1,0 +1,69 @@
+#include "sheet/readable_scripts.h"
+
+#include <cmath>
+#include <vector>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace app {
+
+namespace {
+
+bool isScript(const QTextCharFormat& format) {
+    const QTextCharFormat::VerticalAlignment align = format.verticalAlignment();
+    return align == QTextCharFormat::AlignSubScript || align == QTextCharFormat::AlignSuperScript;
+}
+
+// The pixel size Qt draws a script of this font at: two thirds of its whole point (or pixel)
+// size, rounded down.
+double drawnPixels(const QFont& font) {
+    if (font.pixelSize() > 0)
+        return font.pixelSize() * 2 / 3;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return (font.pointSize() * 2 / 3) * dpi / 72.0;
+}
+
+} // namespace
+
+void raiseSmallScripts(QTextDocument* document, double smallest) {
+    // Qt draws scripts in whole pixels: the size asked for is one whose two thirds reach it.
+    const int least = int(std::ceil(smallest - 0.01));
+    const int asked = (3 * least + 1) / 2;
+    struct Raised {
+        int start;
+        int end;
+        QTextCharFormat format;
+    };
+    std::vector<Raised> raised; // set after the walk, which a change of format would upset
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (!isScript(format) || format.isImageFormat() ||
+                drawnPixels(format.font()) >= smallest - 0.01)
+                continue;
+            format.clearProperty(QTextFormat::FontPointSize);
+            format.clearProperty(QTextFormat::FontSizeAdjustment);
+            format.setProperty(QTextFormat::FontPixelSize, asked);
+            raised.push_back(
+                {fragment.position(), fragment.position() + fragment.length(), format});
+        }
+    if (raised.empty())
+        return;
+    // One change, so the document is laid out again once, not once per script.
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    for (const Raised& script : raised) {
+        edit.setPosition(script.start);
+        edit.setPosition(script.end, QTextCursor::KeepAnchor);
+        edit.setCharFormat(script.format);
+    }
+    edit.endEditBlock();
+}
+
+} // namespace app

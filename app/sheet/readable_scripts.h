@@ -1,0 +1,15 @@
+#pragma once
+
+// Indices and exponents of a sheet's text at a size that reads. Qt sets a subscript or a
+// superscript at two thirds of its text's whole point size, which leaves the index of a small
+// text (the L of X_L in a symbol line) a few pixels high.
+
+class QTextDocument;
+
+namespace app {
+
+// Every subscript and superscript of the document that Qt would draw smaller than `smallest`
+// pixels set so that it is drawn at least that large; larger ones keep Qt's own size.
+void raiseSmallScripts(QTextDocument* document, double smallest);
+
+} // namespace app

@@ -1,0 +1,193 @@
+#pragma once
+
+// The smallest letter a sheet paints, measured as it is drawn: its text, indices and exponents
+// at the size Qt lays their glyphs out in, its figures' labels at the size each figure is shown
+// at; and in a PDF file, read back with poppler, its text and its printed figures' labels.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QGlyphRun>
+#include <QProcess>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QXmlStreamReader>
+
+#include "core/sheet_images.h"
+#include "sheet/sheet_pictures.h"
+
+namespace lettertest {
+
+// The least size seen so far and where it was.
+struct Smallest {
+    double pixels = 1e9;
+    QString where;
+    void take(double size, const QString& what) {
+        if (size < pixels) {
+            pixels = size;
+            where = what;
+        }
+    }
+    void take(const Smallest& other) { take(other.pixels, other.where); }
+};
+
+// An SVG figure as Qt's renderer draws it: its own width, and the font size in force (set on
+// the element or one of its parents) on every piece of text that holds a letter; the smallest
+// of them, 0 when none has a size.
+struct FigureText {
+    double width = 0;
+    double height = 0;
+    double smallest = 0;
+};
+
+inline FigureText figureText(const std::string& svg) {
+    const QByteArray drawn = app::svgForQt(svg);
+    FigureText out;
+    const QSizeF size = QSvgRenderer(drawn).defaultSize();
+    out.width = size.width();
+    out.height = size.height();
+    QXmlStreamReader xml(drawn);
+    std::vector<double> sizes{0};
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            bool ok = false;
+            const double own = xml.attributes().value(QStringLiteral("font-size")).toDouble(&ok);
+            sizes.push_back(ok ? own : sizes.back());
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            sizes.pop_back();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!xml.isWhitespace() && sizes.back() > 0 &&
+                (out.smallest == 0 || sizes.back() < out.smallest))
+                out.smallest = sizes.back();
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
+// The smallest letter of a laid-out document: the glyphs of every piece of text that is not
+// blank, and every figure's smallest label scaled to the width the layout gives the figure.
+inline Smallest smallestLetter(QTextDocument* document, const fl::SheetImages& images,
+                               const QString& where) {
+    document->size(); // laid out
+    Smallest least;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (!layout)
+            continue;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = fragment.position() - block.position();
+            const QTextImageFormat image = fragment.charFormat().toImageFormat();
+            if (fragment.charFormat().isImageFormat()) {
+                const int index = app::sheetImageIndex(image.name());
+                if (!image.name().startsWith(QLatin1String("f:")) || index < 0 ||
+                    std::size_t(index) >= images.figures.size())
+                    continue;
+                const FigureText text = figureText(images.figures[std::size_t(index)]);
+                const QTextLine line = layout->lineForTextPosition(start);
+                const double shown = line.cursorToX(start + 1) - line.cursorToX(start);
+                if (text.smallest > 0 && text.width > 0)
+                    least.take(text.smallest * shown / text.width,
+                               QStringLiteral("%1: figure %2 shown %3 px wide")
+                                   .arg(where, image.name())
+                                   .arg(shown));
+                continue;
+            }
+            if (fragment.text().trimmed().isEmpty())
+                continue;
+            for (const QGlyphRun& run : layout->glyphRuns(start, fragment.length()))
+                least.take(run.rawFont().pixelSize(),
+                           QStringLiteral("%1: \"%2\" in \"%3\"")
+                               .arg(where, fragment.text(), block.text().left(80)));
+        }
+    }
+    return least;
+}
+
+// The output of a poppler tool run on the file, empty when it fails.
+inline QString poppler(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+inline bool havePoppler() {
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty();
+}
+
+// The smallest text of a PDF in pixels of 1/96 inch, as poppler reads the sizes of its fonts
+// (whole pixels); a font that sets no letter is left out.
+inline Smallest smallestPdfText(const QString& pdf) {
+    // At a zoom of 4/3 poppler gives sizes in pixels of 1/96 inch instead of points.
+    const QString xml =
+        poppler(QStringLiteral("pdftohtml"),
+                {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"),
+                 QStringLiteral("-zoom"), QStringLiteral("1.3333333"), pdf});
+    static const QRegularExpression font(
+        QStringLiteral("<fontspec id=\"(\\d+)\" size=\"(-?\\d+)\""));
+    static const QRegularExpression text(
+        QStringLiteral("<text [^>]*font=\"(\\d+)\"[^>]*>(.*?)</text>"));
+    std::map<QString, double> sizes;
+    for (auto it = font.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        sizes[m.captured(1)] = m.captured(2).toDouble();
+    }
+    Smallest least;
+    for (auto it = text.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString letters = QString(m.captured(2)).remove(QRegularExpression("<[^>]*>"));
+        if (!letters.trimmed().isEmpty() && sizes.count(m.captured(1)))
+            least.take(sizes[m.captured(1)], QStringLiteral("PDF text \"%1\"").arg(letters));
+    }
+    return least;
+}
+
+// The smallest label of the sheet's figures as printed in the PDF: each picture in the file that
+// has a figure's proportions is as many pixels of 1/96 inch wide as its pixels and resolution
+// say, and the figure's smallest label shrinks or grows with it.
+inline Smallest smallestPdfFigureLabel(const QString& pdf, const fl::SheetImages& images) {
+    const QStringList lines = poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    Smallest least;
+    for (const QString& line : lines.mid(2)) {
+        const QStringList fields = line.simplified().split(QLatin1Char(' '));
+        if (fields.size() < 14 || fields[2] != QLatin1String("image"))
+            continue;
+        const double pixelsWide = fields[3].toDouble();
+        const double pixelsHigh = fields[4].toDouble();
+        const double ppi = fields[12].toDouble();
+        if (pixelsWide <= 0 || pixelsHigh <= 0 || ppi <= 0)
+            continue;
+        for (const std::string& svg : images.figures) {
+            const FigureText text = figureText(svg);
+            if (text.smallest <= 0 || text.height <= 0 ||
+                std::abs(pixelsWide / pixelsHigh - text.width / text.height) >
+                    0.01 * text.width / text.height)
+                continue;
+            const double printed = pixelsWide / ppi * 96;
+            least.take(text.smallest * printed / text.width,
+                       QStringLiteral("PDF figure on page %1 printed %2 px wide")
+                           .arg(fields[0])
+                           .arg(printed));
+        }
+    }
+    return least;
+}
+
+} // namespace lettertest
