@@ -2,7 +2,9 @@
 // one number, one convention and one name for each idea, and every figure shows what its text
 // says.
 
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,36 @@ TEST(GlossaryAgreement, ASymbolTextNamingACrossDrawsOne) {
         }
     }
     EXPECT_GE(crosses, 2);
+}
+
+TEST(GlossaryAgreement, AFigureDrawsTheNumberedPartsItsEntryNames) {
+    // An entry that writes R₁, I₂ or U₃ in its text or formula shows a figure with exactly the
+    // numbered resistors it names, so a formula with two resistors is not read off three.
+    const std::regex indexed("[RIU]<sub>([1-9])</sub>");
+    std::map<std::string, std::set<int>> drawnBy; // each figure drawn once
+    int compared = 0;
+    for (const fl::OrdlisteEntry& e : fl::ordlisteCatalogue()) {
+        const std::string text = e.explanation + " " + e.formula;
+        std::set<int> named;
+        for (std::sregex_iterator it(text.begin(), text.end(), indexed), end; it != end; ++it)
+            named.insert(std::stoi((*it)[1].str()));
+        if (e.figure.empty() || named.empty())
+            continue;
+        if (!drawnBy.count(e.figure)) {
+            const std::string svg =
+                figtest::drawFigure([&] { return fl::ordlisteDiagram(e.figure); }).svg;
+            std::set<int>& drawn = drawnBy[e.figure];
+            for (int k = 1; k <= 9; ++k)
+                if (holds(svg, fl::svgSymbol("R" + std::to_string(k))))
+                    drawn.insert(k);
+        }
+        if (drawnBy[e.figure].empty())
+            continue;
+        ++compared;
+        EXPECT_EQ(named, drawnBy[e.figure]) << e.term << " shows " << e.figure;
+    }
+    EXPECT_GE(compared, 4);
+    fl::resetSheetImages();
 }
 
 } // namespace
