@@ -31,10 +31,11 @@ std::string trefaseDiagram(const std::string& connection) {
            "</p>";
 }
 
-std::vector<CompText> threeResistors() {
+// R1 … Rn: an entry whose formula names two resistors draws two.
+std::vector<CompText> resistors(int count) {
     std::vector<CompText> out;
-    for (const char* name : {"R1", "R2", "R3"})
-        out.push_back({svgSymbol(name), "", "", "mut"});
+    for (int k = 1; k <= count; ++k)
+        out.push_back({svgSymbol("R" + std::to_string(k)), "", "", "mut"});
     return out;
 }
 
@@ -72,13 +73,14 @@ std::string ordlisteDiagram(const std::string& key) {
         return triangleFigure({"U" + svgSubSup("<sub>R</sub>"), 4, ""},
                               {"U" + svgSubSup("<sub>X</sub>"), 3, ""}, {"U", 5, ""},
                               "Spændingstrekant", "mut");
-    if (key == "series") {
+    if (key == "series" || key == "series2") {
         const Label source{"U", ""}, current{"I", ""};
-        return seriesFigure(threeResistors(), &source, &current, "Serie: samme strøm gennem alle");
+        return seriesFigure(resistors(key == "series" ? 3 : 2), &source, &current,
+                            "Serie: samme strøm gennem alle");
     }
-    if (key == "par") {
+    if (key == "par" || key == "par2") {
         const Label source{"U", ""}, current{"I", ""};
-        return parallelFigure(threeResistors(), &source, nullptr, &current,
+        return parallelFigure(resistors(key == "par" ? 3 : 2), &source, nullptr, &current,
                               "Parallel: samme spænding over alle");
     }
     if (key == "star")

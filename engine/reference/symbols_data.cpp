@@ -54,7 +54,7 @@ const std::vector<InstSymbol> planSymbols = {
     {"vlampe", "Væglampe", "Lampeudtag på væggen – krydset sidder på en streg ind til væggen.",
      planWall + svgPath("M60 50V26") + svgPath("M48 14L72 38M72 14L48 38")},
     {"lysror", "Lysstofarmatur",
-     "Et aflangt armatur: en streg med kryds i enderne eller et rektangel.",
+     "Et aflangt armatur: en streg med tværstreger i enderne eller et rektangel.",
      svgPath("M12 30h96M12 20v20M108 20v20") +
          "<rect x=\"24\" y=\"24\" width=\"72\" height=\"12\"/>"},
     {"tavle", "Tavle (gruppetavle)",

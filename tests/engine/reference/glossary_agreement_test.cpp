@@ -2,6 +2,9 @@
 // one number, one convention and one name for each idea, and every figure shows what its text
 // says.
 
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,12 +12,14 @@
 
 #include "../figures/svg_check.h"
 #include "catalogue/formula_catalogue.h"
+#include "catalogue/formula_help.h"
 #include "core/quantity.h"
 #include "core/sheet_images.h"
 #include "reference/inst_cards.h"
 #include "reference/measuring_categories.h"
 #include "reference/ordliste.h"
 #include "reference/ordliste_figures.h"
+#include "reference/symbols.h"
 #include "tools/ac_demo.h"
 
 namespace {
@@ -148,6 +153,107 @@ TEST(GlossaryAgreement, VerificationHasTheSameThreeParts) {
     // The installation-test page names eftersyn, afprøvning and rapportering.
     const std::string& text = entry("Verifikation").explanation;
     EXPECT_TRUE(holds(text, "eftersyn, afprøvning og rapportering")) << text;
+}
+
+TEST(GlossaryAgreement, AnEquationIsWrittenAsTheFormulaItOpensWritesIt) {
+    // A formula's title ends with its equation in parentheses; the entry that opens the formula
+    // writes that equation with the same letters and indices, so a student finds the same
+    // quantity under the same name on both pages.
+    const std::pair<const char*, const char*> cases[] = {
+        {"Startstrøm", "motStart"},
+        {"Slip", "motSlip"},
+        {"Rotorfrekvens", "motFr"},
+        {"Stjerne-trekant-start", "motYD"},
+    };
+    for (const auto& [term, id] : cases) {
+        const fl::FormulaEntry* formula = fl::findFormula(id);
+        ASSERT_NE(formula, nullptr) << id;
+        const std::string& title = formula->title;
+        const std::size_t open = title.find(" (");
+        ASSERT_TRUE(open != std::string::npos && title.back() == ')') << title;
+        const std::string equation =
+            fl::subscripts(title.substr(open + 2, title.size() - open - 3));
+        const std::string formulaText = " &nbsp;·&nbsp; " + entry(term).formula;
+        EXPECT_TRUE(holds(formulaText, " &nbsp;·&nbsp; " + equation))
+            << term << " writes " << entry(term).formula << "; " << id << " writes " << equation;
+    }
+}
+
+TEST(GlossaryAgreement, TypicalRangesAgreeWithTheFormulaHelp) {
+    // A typical value the glossary gives is the one the formula's help gives for the same letter.
+    struct Case {
+        const char* term;
+        const char* formula;
+        const char* symbol;
+    };
+    const Case cases[] = {
+        {"Slip", "motSlip", "s"},
+        {"Startstrøm", "motStart", "k_st"},
+    };
+    const std::regex typical("typisk [0-9,]+–[0-9,]+( %)?");
+    for (const Case& c : cases) {
+        const fl::FormelHelp* help = fl::formulaHelp(c.formula);
+        ASSERT_NE(help, nullptr) << c.formula;
+        std::string said;
+        for (const auto& [symbol, text] : help->vars) {
+            std::smatch m;
+            if (symbol == c.symbol && std::regex_search(text, m, typical))
+                said = m.str().substr(std::string("typisk ").size());
+        }
+        ASSERT_FALSE(said.empty()) << c.formula;
+        const fl::OrdlisteEntry& e = entry(c.term);
+        EXPECT_TRUE(holds(e.explanation + " " + e.formula, said)) << c.term << " lacks " << said;
+    }
+}
+
+TEST(GlossaryAgreement, ASymbolTextNamingACrossDrawsOne) {
+    // The symbols are drawn with horizontal and vertical strokes; a cross is two slanted ones.
+    const std::regex cross("\\b[Kk]ryds(et)?\\b");
+    const std::regex pathData("d=\"([^\"]*)\"");
+    int crosses = 0;
+    for (const auto* list : {&fl::planSymbols, &fl::circuitSymbols}) {
+        for (const fl::InstSymbol& s : *list) {
+            if (!std::regex_search(s.explanation, cross))
+                continue;
+            ++crosses;
+            bool slanted = false;
+            for (std::sregex_iterator it(s.svg.begin(), s.svg.end(), pathData), end; it != end;
+                 ++it)
+                slanted = slanted || (*it)[1].str().find_first_of("Ll") != std::string::npos;
+            EXPECT_TRUE(slanted) << s.id << ": " << s.explanation;
+        }
+    }
+    EXPECT_GE(crosses, 2);
+}
+
+TEST(GlossaryAgreement, AFigureDrawsTheNumberedPartsItsEntryNames) {
+    // An entry that writes R₁, I₂ or U₃ in its text or formula shows a figure with exactly the
+    // numbered resistors it names, so a formula with two resistors is not read off three.
+    const std::regex indexed("[RIU]<sub>([1-9])</sub>");
+    std::map<std::string, std::set<int>> drawnBy; // each figure drawn once
+    int compared = 0;
+    for (const fl::OrdlisteEntry& e : fl::ordlisteCatalogue()) {
+        const std::string text = e.explanation + " " + e.formula;
+        std::set<int> named;
+        for (std::sregex_iterator it(text.begin(), text.end(), indexed), end; it != end; ++it)
+            named.insert(std::stoi((*it)[1].str()));
+        if (e.figure.empty() || named.empty())
+            continue;
+        if (!drawnBy.count(e.figure)) {
+            const std::string svg =
+                figtest::drawFigure([&] { return fl::ordlisteDiagram(e.figure); }).svg;
+            std::set<int>& drawn = drawnBy[e.figure];
+            for (int k = 1; k <= 9; ++k)
+                if (holds(svg, fl::svgSymbol("R" + std::to_string(k))))
+                    drawn.insert(k);
+        }
+        if (drawnBy[e.figure].empty())
+            continue;
+        ++compared;
+        EXPECT_EQ(named, drawnBy[e.figure]) << e.term << " shows " << e.figure;
+    }
+    EXPECT_GE(compared, 4);
+    fl::resetSheetImages();
 }
 
 } // namespace

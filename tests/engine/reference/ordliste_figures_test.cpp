@@ -17,8 +17,8 @@ namespace {
 
 using figtest::count;
 
-const char* const diagramKeys[] = {"sine",   "phasor", "ptri", "ztri",  "utri",
-                                   "series", "par",    "star", "delta", "trafo"};
+const char* const diagramKeys[] = {"sine", "phasor", "ptri",  "ztri",  "utri",    "series",
+                                   "par",  "star",   "delta", "trafo", "series2", "par2"};
 const char* const symbolKeys[] = {"R", "L", "C", "A", "V", "src", "dc"};
 
 // The display sizes ("WxH") of the images in sheet HTML.
