@@ -27,6 +27,7 @@
 #include "core/expr.h"
 #include "core/palette.h"
 #include "sheet/formula_typesetter.h"
+#include "sheet/readable_scripts.h"
 #include "theme/theme.h"
 
 namespace app {
@@ -415,12 +416,14 @@ double formulaTextPixels(const QTextFormat& format) {
 RunningText sheetRunningText(const QFont& font) {
     // Measured once per font: laying text out is what the measure costs.
     static std::map<QString, RunningText> measured;
-    const QString key = font.key();
+    const QString key = font.key() + QString::number(smallestLetterAllowed());
     if (const auto it = measured.find(key); it != measured.end())
         return it->second;
     QTextDocument document;
     document.setDefaultFont(font);
     document.setHtml(QStringLiteral("<p>Strømmen I<sub>L</sub> løber</p>"));
+    // As a sheet shows it: its small subscripts raised.
+    raiseSmallScripts(&document, smallestLetterAllowed());
     document.setTextWidth(1000);
     document.documentLayout()->documentSize();
     RunningText sizes{0, 1e9};
@@ -439,9 +442,7 @@ double leastReadableScale(const fl::NodePtr& tree, double size, const RunningTex
     const int least = smallestLetter(tree, size, smallestFormulaLetter());
     if (size <= 0 || least <= 0)
         return 1;
-    // The running text's subscripts are raised to the smallest letter allowed (readable_scripts.h).
-    const double index = std::max(running.subscript, smallestLetterAllowed());
-    return std::min(1.0, std::max(running.text / size, index / least));
+    return std::min(1.0, std::max(running.text / size, running.subscript / least));
 }
 
 double smallestReadableLetter(const QFont& text) {

@@ -21,8 +21,8 @@
 #include "core/palette.h"
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
-#include "sheet/formula_pieces.h"
 #include "sheet/figure_sizes.h"
+#include "sheet/formula_pieces.h"
 #include "sheet/formula_typesetter.h"
 #include "sheet/readable_scripts.h"
 #include "sheet/sheet_pictures.h"
@@ -320,10 +320,15 @@ void SheetView::fitHeight() {
         // (cell and card padding) is seen only after a pass, so each further pass takes off
         // what still runs over, from those images only: one that cannot get narrower enough
         // must not make its neighbours smaller.
+        // A figure kept wider than the view for its labels makes the sheet scroll sideways
+        // anyway: then what runs over is the figure's, and no formula is made smaller for it.
+        const bool scrollsForAFigure = figureWiderThan(viewport()->width());
         for (int pass = 0, limit = viewport()->width(); pass < 3 && tooWide(); ++pass) {
             const int over = int(std::ceil(document()->size().width())) - viewport()->width();
-            if (pass == 0 && shrinkWideImages(limit, false))
+            if (pass == 0 && shrinkWideImages(limit, false) && !scrollsForAFigure)
                 continue;
+            if (scrollsForAFigure)
+                break;
             limit -= over;
             if (!shrinkWideImages(limit, pass > 0))
                 break;
@@ -425,6 +430,17 @@ bool SheetView::shrinkWideImages(int width, bool shrunkOnly) {
     if (changed)
         document()->markContentsDirty(0, document()->characterCount());
     return changed;
+}
+
+bool SheetView::figureWiderThan(int width) const {
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+            if (image.isValid() && image.name().startsWith(QLatin1String("f:")) &&
+                image.width() > width)
+                return true;
+        }
+    return false;
 }
 
 bool SheetView::splitWideFormulas() {

@@ -363,16 +363,19 @@ private slots:
         if (!dir.isEmpty())
             QVERIFY(window.grab().save(dir + QStringLiteral("/kreds-place-3-dark-130.png")));
         // The line that stood at the top, now in larger letters, stands within a line of where
-        // it stood.
-        QTextCursor line(sheet->document()->findBlockByNumber(std::get<0>(shown)));
-        line.setPosition(line.position() + std::get<1>(shown));
-        const int now =
-            sheet->viewport()->mapTo(page->viewport(), sheet->cursorRect(line).topLeft()).y();
+        // it stood, once the sheets have fitted their new letters (later on a busy machine).
+        const auto now = [&] {
+            QTextCursor line(sheet->document()->findBlockByNumber(std::get<0>(shown)));
+            line.setPosition(line.position() + std::get<1>(shown));
+            return sheet->viewport()
+                ->mapTo(page->viewport(), sheet->cursorRect(line).topLeft())
+                .y();
+        };
         const int lineHeight = sheet->fontMetrics().lineSpacing();
-        QVERIFY2(
-            std::abs(now - std::get<2>(shown)) <= lineHeight,
-            qPrintable(
-                QStringLiteral("%1 px from the top, was %2 px").arg(now).arg(std::get<2>(shown))));
+        QTRY_VERIFY2(std::abs(now() - std::get<2>(shown)) <= lineHeight,
+                     qPrintable(QStringLiteral("%1 px from the top, was %2 px")
+                                    .arg(now())
+                                    .arg(std::get<2>(shown))));
     }
 
     // Not a check: with AMPELORA_SHOT_DIR set, the pages as a student sees them, solved, one

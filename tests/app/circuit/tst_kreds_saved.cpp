@@ -312,7 +312,9 @@ private slots:
         open(window, "kreds");
         choose(page, QStringLiteral("<i>&"));
         QVERIFY(preview(page)->toPlainText().contains(QStringLiteral("<i>&")));
-        QVERIFY(preview(page)->toPlainText().contains(QStringLiteral("U = <b>9</b> V")));
+        // Word joiners (which keep "a/b" on one line) are no characters of the text.
+        const QString shown = preview(page)->toPlainText().remove(QChar(0x2060));
+        QVERIFY2(shown.contains(QStringLiteral("U = <b>9</b> V")), qPrintable(shown));
     }
 
     void openingReplacesTheDrawingAndEditsReachIt() {

@@ -137,7 +137,7 @@ private slots:
         auto* card = page->findChild<app::Card*>();
         QCOMPARE(card->fields().size(), entry.vars.size());
         QCOMPARE(card->findChildren<QLabel*>().at(0)->text(),
-                 QStringLiteral("El-lære · Formelsamling s. 6"));
+                 QStringLiteral("El-lære&nbsp;· Formelsamling&nbsp;s.&nbsp;6")); // kept whole
         QVERIFY(page->findChild<QLabel*>(QStringLiteral("note"))->text().contains("0,0175"));
         QCOMPARE(edit(page, "rho")->text(), QStringLiteral("0,0175"));
 

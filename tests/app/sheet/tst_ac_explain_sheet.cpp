@@ -129,7 +129,8 @@ private slots:
     void mixedWithComplexNumbers() {
         app::SheetView view;
         show(view, resistorBeforeParallel);
-        const QString text = view.toPlainText();
+        // Word joiners (which keep "1/z" on one line) are no characters of the text.
+        const QString text = view.toPlainText().remove(QChar(0x2060));
         QVERIFY(text.contains("Parallel (parallelgruppe A): z = (1/z₁ + 1/z₂ + …)⁻¹ med komplekse "
                               "tal"));
         QVERIFY(text.contains("1 / (z∠φ) = (1/z)∠−φ"));

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QDir>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -366,7 +367,11 @@ private slots:
                 QVERIFY(view.grab(QRect(0, 1800, view.width(), 900))
                             .save(QDir(dir).filePath(
                                 QString("worksheet-wide-%1-%2.png").arg(width).arg(scale * 100))));
-            QVERIFY2(view.document()->idealWidth() <= view.viewport()->width() + 1,
+            // A formula that can neither shrink further and stay readable nor break after an
+            // operator (a fraction over a long sum) scrolls sideways: then the scroll bar is there.
+            const double over = view.document()->idealWidth() - view.viewport()->width();
+            QVERIFY2(over <= 1 || (view.horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn &&
+                                   view.horizontalScrollBar()->maximum() >= over - 1),
                      qPrintable(QString("%1 > %2")
                                     .arg(view.document()->idealWidth())
                                     .arg(view.viewport()->width())));
