@@ -22,7 +22,7 @@
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
 #include "sheet/figure_sizes.h"
-#include "sheet/formula_pieces.h"
+#include "sheet/formula_split.h"
 #include "sheet/formula_typesetter.h"
 #include "sheet/readable_scripts.h"
 #include "sheet/sheet_pictures.h"

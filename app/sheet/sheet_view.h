@@ -100,7 +100,7 @@ private:
     // Gives the images drawn smaller for an earlier width their own size again.
     void restoreShrunkImages();
     // Splits every typeset formula whose picture still runs past the view's right edge into
-    // pieces (formula_pieces.h); true when one was split.
+    // pieces (formula_split.h); true when one was split.
     bool splitWideFormulas();
     // The content's formulas whole again; true when one was split.
     bool joinSplitFormulas();

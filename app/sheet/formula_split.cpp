@@ -1,4 +1,4 @@
-#include "sheet/formula_pieces.h"
+#include "sheet/formula_split.h"
 
 #include <algorithm>
 
