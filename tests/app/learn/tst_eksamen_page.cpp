@@ -89,10 +89,14 @@ struct Exam {
                 boxes.at(i)->setCurrentIndex(boxes[i]->findData(QString::fromUtf8(values[i])));
         button(page, QStringLiteral("Start eksamen"))->click();
     }
+    // A label's words as they read: the no-break spaces that hold "2 af 5" together are blanks.
     QString label(const QString& start) const {
-        for (QLabel* l : shown<QLabel>(page))
-            if (l->text().startsWith(start))
-                return l->text();
+        for (QLabel* l : shown<QLabel>(page)) {
+            const QString text =
+                QString(l->text()).replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+            if (text.startsWith(start))
+                return text;
+        }
         return QString();
     }
     QString heading() const { return label(QStringLiteral("Opgave ")); }
@@ -606,7 +610,8 @@ private slots:
         Exam exam;
         app::SheetView* history = view(exam.page, "history");
         QVERIFY(history);
-        const QString text = history->toPlainText();
+        // Word joiners (which keep "a/b" on one line) are no characters of the text.
+        const QString text = history->toPlainText().remove(QChar(0x2060));
         QVERIFY2(text.contains(QStringLiteral("<img src=x>&amp;")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("<b>Alt</b>")));
         QVERIFY(text.contains(QStringLiteral("7 af 10 (70 %)")));

@@ -57,7 +57,7 @@ private slots:
 
     void templatesHoldEveryRule() {
         QCOMPARE(QString(app::appStyleTemplate()).count('{'), 109);
-        QCOMPARE(QString(app::sheetCssTemplate()).count('{'), 83);
+        QCOMPARE(QString(app::sheetCssTemplate()).count('{'), 87);
         const QRegularExpression token("@[A-Z]");
         QVERIFY(!app::expandThemeTokens(app::appStyleTemplate(), fl::Palette::makeDark(), "#0d1220")
                      .contains(token));

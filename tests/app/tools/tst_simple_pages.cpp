@@ -77,8 +77,9 @@ bool near(double got, double want) {
 
 QStringList labelTexts(app::Page* page) {
     QStringList texts;
+    // As they read: the no-break spaces that keep a reference whole are blanks.
     for (QLabel* l : form(page)->findChildren<QLabel*>())
-        texts << l->text();
+        texts << QString(l->text()).replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
     return texts;
 }
 

@@ -104,8 +104,9 @@ private slots:
         app::TrafoPage* page = open(window);
         QVERIFY(page);
         QStringList labels;
+        // As they read: the no-break spaces that keep a reference whole are blanks.
         for (QLabel* l : form(page)->findChildren<QLabel*>())
-            labels << l->text();
+            labels << QString(l->text()).replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
         QVERIFY(labels.contains(QStringLiteral("Værktøj · formelsamling s. 9 og formelhjulet")));
         QVERIFY(labels.contains(QStringLiteral("Transformer")));
         const QStringList sections = {QStringLiteral("Primær"), QStringLiteral("Fælles"),

@@ -247,8 +247,12 @@ private slots:
         const QString formula = QStringLiteral("√((ΣR)² + (ΣX)²)");
         QVERIFY(fl::contains(result(page), formula.toStdString()));
         const auto labels = page->findChildren<QLabel*>();
-        QVERIFY(std::any_of(labels.begin(), labels.end(),
-                            [&](const QLabel* l) { return l->text().contains(formula); }));
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [&](const QLabel* l) {
+            // No-break spaces keep the formula on one line.
+            return QString(l->text())
+                .replace(QStringLiteral("&nbsp;"), QStringLiteral(" "))
+                .contains(formula);
+        }));
         click(page, "Ryd");
         QCOMPARE(text(page, "l"), QString());
         QCOMPARE(text(page, "R_l"), QStringLiteral("1,83"));
