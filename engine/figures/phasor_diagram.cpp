@@ -338,25 +338,6 @@ Pt middleOf(const Scene& sc) {
     return {m.x / n, m.y / n};
 }
 
-// Where Fig::sideLabel writes a label, as a placing candidate.
-LabelCandidate sideSpot(const Fig& fig, Pt p1, Pt p2, Pt inside, double offset) {
-    const Pt a = fig.map(p1), b = fig.map(p2), in = fig.map(inside);
-    const Pt mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    double l = len({b.x - a.x, b.y - a.y});
-    if (l == 0)
-        l = 1;
-    Pt n{(a.y - b.y) / l, (b.x - a.x) / l};
-    if ((in.x - mid.x) * n.x + (in.y - mid.y) * n.y > 0)
-        n = {-n.x, -n.y};
-    const bool flat = std::abs(n.x) < 0.4;
-    if (offset == 0)
-        offset = flat ? 15 : 10;
-    return {mid.x + offset * n.x, mid.y + offset * n.y,
-            flat      ? "middle"
-            : n.x > 0 ? "start"
-                      : "end"};
-}
-
 // The first clear candidate; where none is clear, the clear spot nearest to what the label
 // names (target, pixels), led to it by a thin line, rather than a place on something drawn.
 void place(Scene& sc, const std::string& text, const std::string& classes,
@@ -438,7 +419,7 @@ void placeComponentLabels(Scene& sc) {
     // The fixed place first, then further out on the same side (past tick labels), then the
     // places beside the line on either side.
     const auto spots = [&](Pt a, Pt b, Pt inside, double offset) {
-        const LabelCandidate first = sideSpot(fig, a, b, inside, offset);
+        const LabelCandidate first = sideLabelSpot(fig, a, b, inside, offset);
         const Pt pa = fig.map(a), pb = fig.map(b), mid{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2};
         const double d = std::max(len({first.x - mid.x, first.y - mid.y}), 1.0);
         const Pt n{(first.x - mid.x) / d, (first.y - mid.y) / d};
@@ -519,7 +500,7 @@ void placePhasorLabels(Scene& sc) {
                 offset = 32;
             else if (opts.grid && std::abs(a.y) < 1e-9 && std::abs(b.y) < 1e-9)
                 offset = 26;
-            cands.push_back(sideSpot(sc.fig, a, b, plainInside(sc, i), offset));
+            cands.push_back(sideLabelSpot(sc.fig, a, b, plainInside(sc, i), offset));
         }
         besidePhasor(cands, s, e, phasorNormal(sc, i));
         place(sc, phasorLabel(opts, i), series("vl", opts, i), cands, 6,
@@ -535,7 +516,8 @@ void placeResultLabel(Scene& sc) {
         return;
     std::vector<LabelCandidate> cands;
     if (!opts.relToRef)
-        cands.push_back(sideSpot(sc.fig, {0, 0}, l.r, l.tips.size() > 1 ? l.tips[1] : Pt{}, 0));
+        cands.push_back(
+            sideLabelSpot(sc.fig, {0, 0}, l.r, l.tips.size() > 1 ? l.tips[1] : Pt{}, 0));
     const Pt o = sc.o;
     const double pl = rl * sc.fig.scale;
     const Pt u{l.r.x / rl, -l.r.y / rl};
