@@ -624,6 +624,7 @@ PlaceLater drawResultAngle(Scene& sc) {
     const double sweep = std::isfinite(opts.angleSweep) ? std::fmod(opts.angleSweep, 360)
                                                         : std::remainder(ar - base, 360);
     std::vector<LabelCandidate> cands;
+    std::vector<LabelCandidate> byArc; // tried first, at the clearance of the other labels
     const std::string cls = "angt " + opts.angleCls;
     const double pl = rl * sc.fig.scale;
     const Pt u{l.r.x / rl, -l.r.y / rl};
@@ -666,6 +667,18 @@ PlaceLater drawResultAngle(Scene& sc) {
         if (!opts.relToRef)
             cands.push_back(
                 {o.x + (radius + 16) * cm + nudge, o.y - (radius + 16) * std::sin(m), anchor});
+        else
+            // Just outside the arc within the angle, reaching away from it: a label a long way
+            // out reads as belonging to a phasor.
+            for (double dist : {10.0, 18.0, 26.0, 36.0})
+                for (double t : {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8}) {
+                    const double a = (from + t * (to - from)) * degree;
+                    const double c = std::cos(a), s = std::sin(a);
+                    byArc.push_back({o.x + (radius + dist) * c, o.y - (radius + dist) * s - 9 * s,
+                                     c > 0.3    ? "start"
+                                     : c < -0.3 ? "end"
+                                                : "middle"});
+                }
         for (double dist : {84.0, 110.0, 140.0})
             cands.push_back({o.x + dist * std::cos(m), o.y - dist * std::sin(m), "middle"});
         for (double dist = radius + 30; dist <= 220; dist += 15)
@@ -684,8 +697,16 @@ PlaceLater drawResultAngle(Scene& sc) {
             }
     // Beside the tip the label stands where the fixed rule put it, 12 px from the arrow.
     const double clearance = l.smallAngle ? 6 : 12;
-    return [&sc, cls, cands, clearance, target] {
-        place(sc, sc.opts.angleLabel, cls, cands, clearance, target);
+    return [&sc, cls, byArc, cands, clearance, target] {
+        if (sc.opts.angleLabel.empty())
+            return;
+        const Pt canvas{canvasSize, canvasSize};
+        bool clear = false;
+        chooseLabelSpot(sc.samples, sc.opts.angleLabel, cls, byArc, 6, canvas, &clear);
+        if (clear)
+            placeLabel(sc.fig, sc.samples, sc.opts.angleLabel, cls, byArc, 6, canvas);
+        else
+            place(sc, sc.opts.angleLabel, cls, cands, clearance, target);
     };
 }
 
