@@ -726,6 +726,7 @@ std::string phasorDiagram(const std::vector<Pt>& phasors, const PhasorOpts& opts
              {},
              {},
              {},
+             {},
              {}};
     Fig& fig = sc.fig;
     sc.o = fig.map({0, 0});
