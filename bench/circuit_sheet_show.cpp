@@ -40,6 +40,7 @@
 #include "explain/circuit_steps.h"
 #include "explain/circuit_worksheet.h"
 #include "explain/explain_keys.h"
+#include "offscreen_app.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_styles.h"
 #include "sheet/sheet_view.h"
@@ -291,15 +292,7 @@ int grab(const QString& dir) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform complains on every shown view; the table is easier read without.
-    static const QtMessageHandler standard = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (!message.contains(QLatin1String("propagateSizeHints")))
-                standard(type, context, message);
-        });
+    benchapp::quietOffscreen();
     QApplication application(argc, argv);
     app::configureApplication(application);
     const QStringList args = QCoreApplication::arguments();

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include "core/store.h"
+#include "offscreen_app.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell/startup.h"
@@ -95,15 +96,7 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform complains on every shown view; the table is easier read without.
-    static const QtMessageHandler standard = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (!message.contains(QLatin1String("propagateSizeHints")))
-                standard(type, context, message);
-        });
+    benchapp::quietOffscreen();
     QApplication application(argc, argv);
     app::configureApplication(application);
     QTemporaryDir folder;

@@ -1,15 +1,14 @@
 #include "sheet/figure_sizes.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <list>
-#include <string_view>
 #include <utility>
 
 #include <QRegularExpression>
 #include <QString>
 
+#include "sheet/figure_tags.h"
 #include "sheet/sheet_pictures.h"
 
 namespace app {
@@ -57,22 +56,6 @@ FigureLetters measure(const std::string& svg) {
     return letters;
 }
 
-// The digits at `pos` as a number, pos moved past them; false when there are none.
-bool readDigits(const std::string& html, std::size_t& pos, long long& value) {
-    const std::size_t first = pos;
-    while (pos < html.size() && html[pos] >= '0' && html[pos] <= '9' && pos - first < 9)
-        ++pos;
-    return pos > first &&
-           std::from_chars(html.data() + first, html.data() + pos, value).ec == std::errc();
-}
-
-bool readText(const std::string& html, std::size_t& pos, std::string_view text) {
-    if (html.compare(pos, text.size(), text) != 0)
-        return false;
-    pos += text.size();
-    return true;
-}
-
 } // namespace
 
 FigureLetters figureLetters(const std::string& svg) {
@@ -97,37 +80,17 @@ double readableFigureWidth(const std::string& svg, double smallest) {
 
 std::string readableFigures(const std::string& html, const fl::SheetImages& images, double grow,
                             double smallest, int maxWidth, int maxHeight) {
-    static constexpr std::string_view open = "<img src=\"f:";
-    std::string out;
-    out.reserve(html.size());
-    std::size_t copied = 0;
-    for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
-        std::size_t pos = at + open.size();
-        long long index = 0;
-        long long w = 0;
-        long long h = 0;
-        if (!readDigits(html, pos, index) || !readText(html, pos, "\" width=\"") ||
-            !readDigits(html, pos, w) || !readText(html, pos, "\" height=\"") ||
-            !readDigits(html, pos, h) || !readText(html, pos, "\">") || w <= 0 || h <= 0 ||
-            std::size_t(index) >= images.figures.size())
-            continue;
-        double width = std::max(double(w) * grow,
-                                readableFigureWidth(images.figures[std::size_t(index)], smallest));
+    return resizeFigureTags(html, [&](const FigureTag& tag) {
+        if (tag.index >= images.figures.size())
+            return tag.width;
+        double width = std::max(double(tag.width) * grow,
+                                readableFigureWidth(images.figures[tag.index], smallest));
         if (maxWidth > 0)
             width = std::min(width, double(maxWidth));
-        if (maxHeight > 0 && width * double(h) / double(w) > maxHeight)
-            width = std::floor(double(maxHeight) * double(w) / double(h));
-        const long long newWidth = std::max(1LL, std::llround(width));
-        if (newWidth == w)
-            continue;
-        const long long newHeight = std::max(1LL, std::llround(double(newWidth) * h / w));
-        out.append(html, copied, at - copied);
-        out += std::string(open) + std::to_string(index) + "\" width=\"" +
-               std::to_string(newWidth) + "\" height=\"" + std::to_string(newHeight) + "\">";
-        copied = pos;
-    }
-    out.append(html, copied);
-    return out;
+        if (maxHeight > 0 && width * double(tag.height) / double(tag.width) > maxHeight)
+            width = std::floor(double(maxHeight) * double(tag.width) / double(tag.height));
+        return std::llround(width);
+    });
 }
 
 } // namespace app

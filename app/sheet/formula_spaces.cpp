@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <string_view>
 #include <vector>
 
 #include <QChar>
+
+#include "core/html_entity.h"
 
 namespace app {
 
@@ -44,26 +45,6 @@ char32_t decodeUtf8(const std::string& s, std::size_t& i) {
     return c;
 }
 
-char32_t entity(std::string_view name) {
-    if (name == "nbsp")
-        return U'\u00a0';
-    if (name == "amp")
-        return U'&';
-    if (name == "lt")
-        return U'<';
-    if (name == "gt")
-        return U'>';
-    if (name.size() > 1 && name[0] == '#') {
-        const bool hex = name[1] == 'x' || name[1] == 'X';
-        unsigned value = 0;
-        const char* first = name.data() + (hex ? 2 : 1);
-        const auto read = std::from_chars(first, name.data() + name.size(), value, hex ? 16 : 10);
-        if (read.ec == std::errc() && read.ptr == name.data() + name.size())
-            return char32_t(value);
-    }
-    return kOpaque;
-}
-
 std::vector<Shown> shownText(const std::string& html) {
     std::vector<Shown> text;
     text.reserve(html.size() / 4);
@@ -81,13 +62,10 @@ std::vector<Shown> shownText(const std::string& html) {
             i = close + 1;
             continue;
         }
-        if (html[i] == '&') {
-            const std::size_t semi = html.find(';', i);
-            if (semi != std::string::npos && semi - i <= 10) {
-                text.push_back({i, entity(std::string_view(html).substr(i + 1, semi - i - 1))});
-                i = semi + 1;
-                continue;
-            }
+        if (const fl::HtmlEntity e = fl::htmlEntityAt(html, i); e.length > 0) {
+            text.push_back({i, e.c ? e.c : kOpaque});
+            i += e.length;
+            continue;
         }
         const std::size_t at = i;
         text.push_back({at, decodeUtf8(html, i)});

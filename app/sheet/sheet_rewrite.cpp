@@ -10,6 +10,7 @@
 #include <QByteArray>
 
 #include "core/palette.h"
+#include "sheet/figure_tags.h"
 #include "sheet/formula_spaces.h"
 
 namespace app {
@@ -441,57 +442,15 @@ std::string dropEmptyNotes(std::string html) {
 }
 
 std::string scaleFigures(const std::string& html, int maxWidth, int maxHeight) {
-    // Matches exactly <img src="(f:[0-9]+)" width="([0-9]+)" height="([0-9]+)">; a plain scan
-    // does that without a regular expression engine.
-    static constexpr std::string_view open = "<img src=\"f:";
-    std::string out;
-    out.reserve(html.size());
-    std::size_t copied = 0;
-    for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
-        std::size_t pos = at + open.size();
-        const auto digits = [&](std::string_view before, std::string_view after, long long& value) {
-            if (html.compare(pos, before.size(), before) != 0)
-                return false;
-            pos += before.size();
-            const std::size_t first = pos;
-            while (pos < html.size() && html[pos] >= '0' && html[pos] <= '9')
-                ++pos;
-            if (pos == first || html.compare(pos, after.size(), after) != 0)
-                return false;
-            value = 0;
-            const bool read =
-                std::from_chars(html.data() + first, html.data() + pos, value).ec == std::errc();
-            pos += after.size();
-            return read;
-        };
-        long long index = 0;
-        long long w = 0;
-        long long h = 0;
-        const std::size_t sourceEnd = html.find('"', pos);
-        if (!digits("", "\"", index) || !digits(" width=\"", "\"", w) ||
-            !digits(" height=\"", "\">", h))
-            continue;
-        if (w <= 0)
-            continue;
+    return resizeFigureTags(html, [&](const FigureTag& tag) {
         // The narrower of the two limits wins; a figure is never enlarged.
-        double width = double(w);
+        double width = double(tag.width);
         if (maxWidth > 0 && width > maxWidth)
             width = maxWidth;
-        if (maxHeight > 0 && h > 0 && width * double(h) / double(w) > maxHeight)
-            width = std::floor(double(maxHeight) * double(w) / double(h));
-        if (width >= double(w))
-            continue;
-        const long newWidth = std::max(1L, long(width));
-        const long scaled = std::lround(double(newWidth) * double(h) / double(w));
-        out.append(html, copied, at - copied);
-        out += "<img src=\"";
-        out.append(html, at + open.size() - 2, sourceEnd - (at + open.size() - 2));
-        out += "\" width=\"" + std::to_string(newWidth) + "\" height=\"" + std::to_string(scaled) +
-               "\">";
-        copied = pos;
-    }
-    out.append(html, copied, std::string::npos);
-    return out;
+        if (maxHeight > 0 && width * double(tag.height) / double(tag.width) > maxHeight)
+            width = std::floor(double(maxHeight) * double(tag.width) / double(tag.height));
+        return std::min(tag.width, static_cast<long long>(width));
+    });
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "explain/ac_figures.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/number_format.h"
@@ -17,7 +18,9 @@ std::string acFigures(const AcFigureValues& v, const AcFiguresOpts& opts) {
     const double i = v.current;
     std::string html = "<div class=\"figs\">" + opts.leadHtml;
     if (!opts.noVoltageTriangle) {
-        const std::string ohmic = opts.resistanceKey == "R" ? "U_R" : "U_" + opts.resistanceKey;
+        // U_R, U_Rt or U_Rtot, as the check steps name the voltage over the ohmic side.
+        std::string ohmic = "U_" + opts.resistanceKey;
+        ohmic.erase(std::remove(ohmic.begin() + 2, ohmic.end(), '_'), ohmic.end());
         // The reactive side says which way it points.
         const std::string reactiveVoltage = svgSubSup("U<sub>X</sub>") + " = " +
                                             fmtValUnit(i * x, "V") +

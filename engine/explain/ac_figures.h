@@ -26,8 +26,8 @@ struct AcFiguresOpts {
     // R and X are the equivalent series values of a circuit with parallel parts, not the sums
     // of one series chain: the reactance is named X and the caption says which way it goes.
     bool equivalent = false;
-    // The key of the ohmic side, "R" or "Rt" (a lossy coil's resistance added): its label and
-    // the ohmic voltage's (U_R or U_Rt).
+    // The key of the ohmic side: "R", "Rt" (a lossy coil's resistance added) or "R_tot" (every
+    // resistance of a circuit): its label and the ohmic voltage's (U_R, U_Rt or U_Rtot).
     std::string resistanceKey = "R";
 };
 

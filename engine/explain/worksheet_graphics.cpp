@@ -67,6 +67,7 @@ std::string topParallelFigures(const ValuesMap& values, const ExplainInfo& info,
     const double b =
         isKnown(values, "Ib") ? std::abs(val(values, "Ib")) : fv.current * std::abs(std::sin(phi));
     AcFiguresOpts opts;
+    opts.resistanceKey = "R_tot";
     opts.noVoltageTriangle = true;
     opts.resistanceTitle = kParallelTriangleTitle;
     opts.equivalent = true;
@@ -83,6 +84,7 @@ std::string splitCurrentFigures(const ValuesMap& values, const ExplainInfo& info
     const double ib = val(values, "Ib");
     const double iw = val(values, "Iw");
     AcFiguresOpts opts;
+    opts.resistanceKey = "R_tot";
     opts.noVoltageTriangle = true;
     opts.resistanceTitle = "Modstandstrekant (ækvivalent R og X)";
     opts.equivalent = true;
@@ -124,6 +126,7 @@ std::string otherAcFigures(const ValuesMap& values, const ExplainInfo& info,
                            const AcFigureValues& fv) {
     const CNodePtr& root = currentCircuit().root;
     AcFiguresOpts opts;
+    opts.resistanceKey = "R_tot";
     if (info.altMethod) {
         opts.noVoltageTriangle = root && root->children.size() == 1 && root->children[0]->isGroup &&
                                  root->children[0]->kind == "P";
@@ -152,7 +155,7 @@ std::string wholeCircuitTriangle(const ValuesMap& values) {
     if (!isKnown(values, "R_tot") || !isKnown(values, "X_tot") || !isKnown(values, "Z"))
         return "";
     return resistanceTriangle(val(values, "R_tot"), val(values, "X_tot"), val(values, "Z"),
-                              kParallelTriangleTitle, true);
+                              kParallelTriangleTitle, true, "R_tot");
 }
 
 std::string acGraphics(const ValuesMap& values, const ExplainInfo& info) {

@@ -54,6 +54,26 @@ double clearanceOf(const Box& b, const std::vector<Pt>& samples) {
 
 } // namespace
 
+LabelCandidate sideLabelSpot(const Fig& fig, Pt p1, Pt p2, Pt inside, double offset) {
+    const Pt a = fig.map(p1), b = fig.map(p2), in = fig.map(inside);
+    if (!allFinite({a.x, a.y, b.x, b.y, in.x, in.y, offset}))
+        return {std::nan(""), std::nan(""), ""};
+    const Pt mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    double l = std::hypot(b.x - a.x, b.y - a.y);
+    if (l == 0)
+        l = 1;
+    Pt n{(a.y - b.y) / l, (b.x - a.x) / l};
+    if ((in.x - mid.x) * n.x + (in.y - mid.y) * n.y > 0)
+        n = {-n.x, -n.y};
+    const bool flat = std::abs(n.x) < 0.4;
+    if (offset == 0)
+        offset = flat ? 15 : 10;
+    return {mid.x + offset * n.x, mid.y + offset * n.y,
+            flat      ? "middle"
+            : n.x > 0 ? "start"
+                      : "end"};
+}
+
 LabelBox labelBox(const LabelCandidate& at, const std::string& text, const std::string& classes) {
     return boxOf(at, text, classes);
 }

@@ -25,6 +25,10 @@ struct LabelBox {
 LabelBox labelBox(const LabelCandidate& at, const std::string& text,
                   const std::string& classes = "");
 
+// Where Fig::sideLabel writes its text: beside the middle of p1-p2 (world points), on the side
+// away from inside, offset px out (0: the default). Not finite when a point or offset is not.
+LabelCandidate sideLabelSpot(const Fig& fig, Pt p1, Pt p2, Pt inside, double offset);
+
 // The candidate a label takes: the first whose box keeps clearance px from every sample
 // (pixel points already drawn), else the best one. A box off the canvas (0 to canvas.x, 0 to
 // canvas.y, less a 4 px border) counts as a clash. clear (when given) tells whether the

@@ -10,6 +10,7 @@
 #include "figures/label_placement.h"
 #include "figures/primitives.h"
 #include "figures/svg_style.h"
+#include "figures/text_extent.h"
 
 namespace fl {
 
@@ -18,6 +19,8 @@ namespace {
 constexpr int x0 = 46;
 constexpr int x1 = 430;
 constexpr double mid = 128;
+// Room kept free around each tick label.
+constexpr double tickRoom = 8;
 
 std::string curvePath(const PlotCurve& c) {
     std::string data;
@@ -49,8 +52,15 @@ std::string periodPlot(const std::vector<PlotCurve>& curves, const PlotOpts& opt
     };
     line("axis", x0, mid, 440, mid);
     line("axis", x0, 28, x0, 228);
-    for (int deg : {90, 180, 270, 360})
-        text(degToX(x0, x1, deg), 232, std::to_string(deg) + "°", "middle", "mut");
+    for (int deg : {90, 180, 270, 360}) {
+        const double x = degToX(x0, x1, deg);
+        const std::string tick = std::to_string(deg) + "°";
+        text(x, 232, tick, "middle", "mut");
+        // A curve name right beside a tick label would read as part of it.
+        const TextBox b = svgTextBox(x, 232, tick, "middle", "mut");
+        boxSamples(drawn, b.left - tickRoom, b.top - tickRoom, b.right + tickRoom,
+                   b.bottom + tickRoom);
+    }
     for (const PlotLevel& level : opts.levels) {
         if (!std::isfinite(level.level))
             continue;
@@ -102,6 +112,11 @@ std::string periodPlot(const std::vector<PlotCurve>& curves, const PlotOpts& opt
                 spots.push_back({x + d, y + up * d, "start"});
                 spots.push_back({x - d, y + up * d, "end"});
                 spots.push_back({x, y + up * (d + 6), "middle"});
+            }
+            // Further down either flank, where the phase bracket leaves the peak no room.
+            for (double d : {28.0, 40.0}) {
+                spots.push_back({x + d, y + up * 8, "start"});
+                spots.push_back({x - d, y + up * 8, "end"});
             }
         }
         placeLabel(canvas, drawn, c.name, "t" + std::to_string(i + 1), spots, 3,

@@ -338,25 +338,6 @@ Pt middleOf(const Scene& sc) {
     return {m.x / n, m.y / n};
 }
 
-// Where Fig::sideLabel writes a label, as a placing candidate.
-LabelCandidate sideSpot(const Fig& fig, Pt p1, Pt p2, Pt inside, double offset) {
-    const Pt a = fig.map(p1), b = fig.map(p2), in = fig.map(inside);
-    const Pt mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    double l = len({b.x - a.x, b.y - a.y});
-    if (l == 0)
-        l = 1;
-    Pt n{(a.y - b.y) / l, (b.x - a.x) / l};
-    if ((in.x - mid.x) * n.x + (in.y - mid.y) * n.y > 0)
-        n = {-n.x, -n.y};
-    const bool flat = std::abs(n.x) < 0.4;
-    if (offset == 0)
-        offset = flat ? 15 : 10;
-    return {mid.x + offset * n.x, mid.y + offset * n.y,
-            flat      ? "middle"
-            : n.x > 0 ? "start"
-                      : "end"};
-}
-
 // The first clear candidate; where none is clear, the clear spot nearest to what the label
 // names (target, pixels), led to it by a thin line, rather than a place on something drawn.
 void place(Scene& sc, const std::string& text, const std::string& classes,
@@ -438,7 +419,7 @@ void placeComponentLabels(Scene& sc) {
     // The fixed place first, then further out on the same side (past tick labels), then the
     // places beside the line on either side.
     const auto spots = [&](Pt a, Pt b, Pt inside, double offset) {
-        const LabelCandidate first = sideSpot(fig, a, b, inside, offset);
+        const LabelCandidate first = sideLabelSpot(fig, a, b, inside, offset);
         const Pt pa = fig.map(a), pb = fig.map(b), mid{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2};
         const double d = std::max(len({first.x - mid.x, first.y - mid.y}), 1.0);
         const Pt n{(first.x - mid.x) / d, (first.y - mid.y) / d};
@@ -519,7 +500,7 @@ void placePhasorLabels(Scene& sc) {
                 offset = 32;
             else if (opts.grid && std::abs(a.y) < 1e-9 && std::abs(b.y) < 1e-9)
                 offset = 26;
-            cands.push_back(sideSpot(sc.fig, a, b, plainInside(sc, i), offset));
+            cands.push_back(sideLabelSpot(sc.fig, a, b, plainInside(sc, i), offset));
         }
         besidePhasor(cands, s, e, phasorNormal(sc, i));
         place(sc, phasorLabel(opts, i), series("vl", opts, i), cands, 6,
@@ -535,7 +516,8 @@ void placeResultLabel(Scene& sc) {
         return;
     std::vector<LabelCandidate> cands;
     if (!opts.relToRef)
-        cands.push_back(sideSpot(sc.fig, {0, 0}, l.r, l.tips.size() > 1 ? l.tips[1] : Pt{}, 0));
+        cands.push_back(
+            sideLabelSpot(sc.fig, {0, 0}, l.r, l.tips.size() > 1 ? l.tips[1] : Pt{}, 0));
     const Pt o = sc.o;
     const double pl = rl * sc.fig.scale;
     const Pt u{l.r.x / rl, -l.r.y / rl};
@@ -642,6 +624,7 @@ PlaceLater drawResultAngle(Scene& sc) {
     const double sweep = std::isfinite(opts.angleSweep) ? std::fmod(opts.angleSweep, 360)
                                                         : std::remainder(ar - base, 360);
     std::vector<LabelCandidate> cands;
+    std::vector<LabelCandidate> byArc; // tried first, at the clearance of the other labels
     const std::string cls = "angt " + opts.angleCls;
     const double pl = rl * sc.fig.scale;
     const Pt u{l.r.x / rl, -l.r.y / rl};
@@ -684,6 +667,18 @@ PlaceLater drawResultAngle(Scene& sc) {
         if (!opts.relToRef)
             cands.push_back(
                 {o.x + (radius + 16) * cm + nudge, o.y - (radius + 16) * std::sin(m), anchor});
+        else
+            // Just outside the arc within the angle, reaching away from it: a label a long way
+            // out reads as belonging to a phasor.
+            for (double dist : {10.0, 18.0, 26.0, 36.0})
+                for (double t : {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8}) {
+                    const double a = (from + t * (to - from)) * degree;
+                    const double c = std::cos(a), s = std::sin(a);
+                    byArc.push_back({o.x + (radius + dist) * c, o.y - (radius + dist) * s - 9 * s,
+                                     c > 0.3    ? "start"
+                                     : c < -0.3 ? "end"
+                                                : "middle"});
+                }
         for (double dist : {84.0, 110.0, 140.0})
             cands.push_back({o.x + dist * std::cos(m), o.y - dist * std::sin(m), "middle"});
         for (double dist = radius + 30; dist <= 220; dist += 15)
@@ -702,8 +697,16 @@ PlaceLater drawResultAngle(Scene& sc) {
             }
     // Beside the tip the label stands where the fixed rule put it, 12 px from the arrow.
     const double clearance = l.smallAngle ? 6 : 12;
-    return [&sc, cls, cands, clearance, target] {
-        place(sc, sc.opts.angleLabel, cls, cands, clearance, target);
+    return [&sc, cls, byArc, cands, clearance, target] {
+        if (sc.opts.angleLabel.empty())
+            return;
+        const Pt canvas{canvasSize, canvasSize};
+        bool clear = false;
+        chooseLabelSpot(sc.samples, sc.opts.angleLabel, cls, byArc, 6, canvas, &clear);
+        if (clear)
+            placeLabel(sc.fig, sc.samples, sc.opts.angleLabel, cls, byArc, 6, canvas);
+        else
+            place(sc, sc.opts.angleLabel, cls, cands, clearance, target);
     };
 }
 
@@ -719,6 +722,7 @@ std::string phasorDiagram(const std::vector<Pt>& phasors, const PhasorOpts& opts
                             {int(canvasSize), int(canvasSize), 60, 48}),
              l,
              opts,
+             {},
              {},
              {},
              {},

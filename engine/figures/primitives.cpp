@@ -223,21 +223,9 @@ void Fig::circleArc(Pt centre, double radius, double from, double to, const std:
 
 void Fig::sideLabel(Pt p1, Pt p2, const std::string& text, Pt inside, const std::string& classes,
                     double offset) {
-    const Pt a = map(p1), b = map(p2), in = map(inside);
-    if (!allFinite({a.x, a.y, b.x, b.y, in.x, in.y, offset}))
-        return;
-    const Pt mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    double l = length(b.x - a.x, b.y - a.y);
-    if (l == 0)
-        l = 1;
-    Pt n{(a.y - b.y) / l, (b.x - a.x) / l};
-    if ((in.x - mid.x) * n.x + (in.y - mid.y) * n.y > 0)
-        n = {-n.x, -n.y};
-    const bool flat = std::abs(n.x) < 0.4;
-    if (offset == 0)
-        offset = flat ? 15 : 10;
-    const char* anchor = flat ? "middle" : n.x > 0 ? "start" : "end";
-    this->text(mid.x + offset * n.x, mid.y + offset * n.y, text, anchor, classes);
+    const LabelCandidate at = sideLabelSpot(*this, p1, p2, inside, offset);
+    if (std::isfinite(at.x) && std::isfinite(at.y))
+        this->text(at.x, at.y, text, at.anchor, classes);
 }
 
 void Fig::textAt(Pt p, const std::string& text, double dx, double dy, const std::string& anchor,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/html_entity.h"
 #include "figures/svg_style.h"
 #include "figures/text_extent_data.h"
 
@@ -35,33 +36,6 @@ char32_t nextCodePoint(std::string_view s, std::size_t& i) {
     while (more-- > 0 && i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
         c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
     return c;
-}
-
-// The character an entity at i stands for (i moved past it), or '&' itself.
-char32_t entity(std::string_view s, std::size_t& i) {
-    const std::size_t end = s.find(';', i);
-    if (end == std::string_view::npos || end - i > 10) {
-        ++i;
-        return U'&';
-    }
-    const std::string_view name = s.substr(i + 1, end - i - 1);
-    i = end + 1;
-    if (name == "amp")
-        return U'&';
-    if (name == "lt")
-        return U'<';
-    if (name == "gt")
-        return U'>';
-    if (name == "quot")
-        return U'"';
-    if (name == "apos")
-        return U'\'';
-    unsigned value = 0;
-    if (name.size() > 2 && name[0] == '#' && (name[1] == 'x' || name[1] == 'X'))
-        std::from_chars(name.data() + 2, name.data() + name.size(), value, 16);
-    else if (name.size() > 1 && name[0] == '#')
-        std::from_chars(name.data() + 1, name.data() + name.size(), value);
-    return value ? char32_t(value) : U'?';
 }
 
 double fontSizeOf(std::string_view tag, double fallback) {
@@ -100,7 +74,12 @@ TextExtent svgTextExtent(std::string_view markup, double fontSize, bool uiFont, 
             }
             continue;
         }
-        const char32_t c = markup[i] == '&' ? entity(markup, i) : nextCodePoint(markup, i);
+        // An entity not known here is measured as a narrow sign rather than as nothing.
+        const HtmlEntity entity = htmlEntityAt(markup, i);
+        const char32_t c = entity.length == 0 ? nextCodePoint(markup, i)
+                           : entity.c         ? entity.c
+                                              : U'?';
+        i += entity.length;
         const double size = sizes.back();
         if (c == U' ' || c == U'\t' || c == U'\n' || c == U'\r') {
             if (started)

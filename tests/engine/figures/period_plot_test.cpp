@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -118,6 +119,41 @@ TEST(FiguresPeriodPlot, PhaseShiftMark) {
               std::string::npos);
     EXPECT_NE(doc.find(R"(x="120.7" y="18.9" text-anchor="middle")"), std::string::npos);
     EXPECT_NE(doc.find(">φ = 40°</text>"), std::string::npos);
+}
+
+// A curve name right beside a tick label reads as part of it ("270° u"): every name keeps
+// clear of the tick labels as well as of the curves, the bracket and each other, whatever the
+// phase shift the pages draw (the AC demonstration, the worksheets and the glossary).
+TEST(FiguresPeriodPlot, CurveNamesKeepClearOfTheTickLabels) {
+    PaletteScope light{fl::Palette{}};
+    struct Case {
+        double u, i, shift;
+    };
+    const Case cases[] = {{80, 52, -17.657}, {80, 52, -32.986}, {80, 52, 32.986},
+                          {80, 52, -5},      {80, 52, 10},      {80, 52, -60},
+                          {80, 52, 80},      {80, 52, -90},     {75, 50, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shift);
+        fl::PlotOpts opts;
+        opts.phaseShift = c.shift;
+        const std::string doc = plot({{c.u, 0, "w1", "u"}, {c.i, c.shift, "w2", "i"}}, opts);
+        EXPECT_EQ(figtest::figureClashes(doc), std::vector<std::string>{});
+        const figtest::FigureInk ink = figtest::readInk(doc);
+        int names = 0;
+        for (const figtest::InkText& name : ink.texts) {
+            if (name.markup != "u" && name.markup != "i")
+                continue;
+            ++names;
+            for (const figtest::InkText& tick : ink.texts) {
+                if (!tick.markup.ends_with("0°"))
+                    continue;
+                const double gap = std::max({tick.left - name.right, name.left - tick.right,
+                                             tick.top - name.bottom, name.top - tick.bottom});
+                EXPECT_GE(gap, 6) << name.markup << " beside " << tick.markup;
+            }
+        }
+        EXPECT_EQ(names, 2);
+    }
 }
 
 TEST(FiguresPeriodPlot, ValuesThatAreNotFiniteAreLeftOut) {

@@ -11,7 +11,9 @@
 #include "solve/circuit_solve.h"
 #include "solve_fixture.h"
 
+#include <complex>
 #include <functional>
+#include <numbers>
 
 using fl::CNodePtr;
 
@@ -59,9 +61,10 @@ TEST_F(CircuitTriangles, EachKindNamesItsReactanceAndChecksAgainstATriangleItDra
         const char* drawnAs;        // that triangle's caption on the worksheet
         const char* checkVectors;   // the vector sum the guide asks for
     };
-    const std::string plainU = "Spændingstrekant (U<sub>R</sub> = I · R, U<sub>X</sub> = I · X)";
-    const std::string equivalentU = "Spændingstrekant (U<sub>R</sub> = I · R, U<sub>X</sub> = I · "
-                                    "X med kredsens ækvivalente R og X)";
+    const std::string plainU =
+        "Spændingstrekant (U<sub>R,tot</sub> = I · R<sub>tot</sub>, U<sub>X</sub> = I · X)";
+    const std::string equivalentU = "Spændingstrekant (U<sub>R,tot</sub> = I · R<sub>tot</sub>, "
+                                    "U<sub>X</sub> = I · X med kredsens ækvivalente R og X)";
     const Case cases[] = {
         // Y = 1/100 − j/62,832 + j·0,0062832 = 0,01 − j0,0096323 S: Z = 51,872 + j49,965 Ω.
         {"R ∥ L ∥ C",
@@ -135,6 +138,50 @@ TEST_F(CircuitTriangles, EachKindNamesItsReactanceAndChecksAgainstATriangleItDra
         EXPECT_TRUE(has(advice, c.checkVectors)) << advice;
         EXPECT_FALSE(has(advice, "impedanstrekant")) << advice;
         EXPECT_TRUE(has(s.worksheet, c.drawnAs));
+    }
+}
+
+// The ohmic side of a series worksheet is I · R_tot, every resistance of the circuit a coil's
+// own included: its triangles name it as the check step below them does, never as the U_R of
+// one resistor.
+TEST_F(CircuitTriangles, TheOhmicSideIsNamedAsTheCheckStepNamesIt) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<CNodePtr>()> build;
+        double u, f, rTot, l, c;
+    };
+    const Case cases[] = {
+        {"a lossy coil",
+         [] {
+             return std::vector{R("10"), node("L", "20m", "5"), C("50u")};
+         },
+         400, 60, 15, 20e-3, 50e-6},
+        {"a plain coil",
+         [] {
+             return std::vector{R("100"), L("0.2"), C("20u")};
+         },
+         230, 50, 100, 0.2, 20e-6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        use(c.build(), "ac", {{"U", fl::fmtNum(c.u, 6)}, {"f", fl::fmtNum(c.f, 6)}});
+        const double w = 2 * std::numbers::pi * c.f;
+        const std::complex<double> z(c.rTot, w * c.l - 1 / (w * c.c));
+        const double ohmic = std::abs(c.u / z) * c.rTot;
+        fl::resetSheetImages();
+        const fl::CircuitSolution s = fl::solveCurrentCircuit();
+        ASSERT_EQ(s.message, "");
+        const std::string figures = joined(fl::sheetImages().figures);
+        EXPECT_TRUE(has(figures, fl::svgEqLabel("U_Rtot", ohmic, "V"))) << figures;
+        EXPECT_FALSE(has(figures, fl::svgEqLabel("U_R", ohmic, "V")));
+        EXPECT_TRUE(has(figures, fl::svgEqLabel("R_tot", c.rTot, "Ω")));
+        EXPECT_TRUE(has(s.worksheet, "Spændingstrekant (U<sub>R,tot</sub> = I · R<sub>tot</sub>"));
+        // The check step: the same symbol with the same value.
+        const std::size_t check = s.worksheet.find("Spændingstrekanten – den ohmske");
+        ASSERT_NE(check, std::string::npos);
+        const std::string steps = s.worksheet.substr(check);
+        EXPECT_TRUE(has(steps, "U<sub>R,tot</sub>")) << steps;
+        EXPECT_TRUE(has(steps, fl::fmtValUnit(ohmic, "V"))) << steps;
     }
 }
 

@@ -3,6 +3,7 @@
 // triangles point the other way from an inductive one's, and no label lands on another label,
 // a line, an arrow or off the canvas.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -24,6 +25,24 @@
 namespace {
 
 class SheetFigures : public SolveTest {};
+
+// How far the "φ = …" label's box stands from the nearest point of the angle arc (radius 54).
+double gapToArc(const std::string& svg) {
+    const figtest::FigureInk ink = figtest::readInk(svg);
+    double gap = 1e9;
+    for (const figtest::InkText& t : ink.texts) {
+        if (!t.markup.starts_with("φ = "))
+            continue;
+        for (const figtest::InkSegment& s : ink.strokes) {
+            if (s.tag.find(" A54 54 ") == std::string::npos)
+                continue;
+            for (const fl::Pt p : {s.a, s.b})
+                gap = std::min(gap, std::hypot(std::max({t.left - p.x, 0.0, p.x - t.right}),
+                                               std::max({t.top - p.y, 0.0, p.y - t.bottom})));
+        }
+    }
+    return gap;
+}
 
 TEST_F(SheetFigures, AnglesTrianglesAndLabelsOfAcWorksheets) {
     figtest::PaletteScope light{fl::Palette{}};
@@ -79,6 +98,11 @@ TEST_F(SheetFigures, AnglesTrianglesAndLabelsOfAcWorksheets) {
                 if (std::abs(phi) >= 8) {
                     ASSERT_EQ(arcs.size(), 1u);
                     EXPECT_NEAR(arcs[0].degrees, std::abs(phi), 0.5);
+                    // A parallel circuit's label stands by its arc, not out among the
+                    // phasors (a series diagram's angle below the x axis leaves the room by the
+                    // arc to the tick labels).
+                    if (std::string(c.name).starts_with("parallel"))
+                        EXPECT_LE(gapToArc(svg), 36) << svg;
                 }
             }
             // Triangles are 290 high; their width follows their labels.

@@ -1,0 +1,60 @@
+#include "sheet/figure_tags.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace app {
+
+namespace {
+
+// The digits at `pos` as a number, pos moved past them; false when there are none or too many.
+bool readDigits(const std::string& html, std::size_t& pos, long long& value) {
+    const std::size_t first = pos;
+    while (pos < html.size() && html[pos] >= '0' && html[pos] <= '9')
+        ++pos;
+    return pos > first &&
+           std::from_chars(html.data() + first, html.data() + pos, value).ec == std::errc();
+}
+
+bool readText(const std::string& html, std::size_t& pos, std::string_view text) {
+    if (html.compare(pos, text.size(), text) != 0)
+        return false;
+    pos += text.size();
+    return true;
+}
+
+} // namespace
+
+std::string resizeFigureTags(const std::string& html,
+                             const std::function<long long(const FigureTag&)>& newWidth) {
+    static constexpr std::string_view open = "<img src=\"f:";
+    std::string out;
+    out.reserve(html.size());
+    std::size_t copied = 0;
+    for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+        std::size_t pos = at + open.size();
+        long long index = 0;
+        FigureTag tag;
+        if (!readDigits(html, pos, index) || !readText(html, pos, "\" width=\"") ||
+            !readDigits(html, pos, tag.width) || !readText(html, pos, "\" height=\"") ||
+            !readDigits(html, pos, tag.height) || !readText(html, pos, "\">") || tag.width <= 0 ||
+            tag.height <= 0)
+            continue;
+        tag.index = std::size_t(index);
+        const long long width = std::max(1LL, newWidth(tag));
+        if (width == tag.width)
+            continue;
+        const long long height =
+            std::max(1LL, std::llround(double(width) * double(tag.height) / double(tag.width)));
+        out.append(html, copied, at - copied);
+        out += std::string(open) + std::to_string(tag.index) + "\" width=\"" +
+               std::to_string(width) + "\" height=\"" + std::to_string(height) + "\">";
+        copied = pos;
+    }
+    out.append(html, copied);
+    return out;
+}
+
+} // namespace app
