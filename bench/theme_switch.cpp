@@ -1,9 +1,10 @@
 // Time of one switch of the theme (light and dark in turn) and of the text size (100 % and
 // 130 % in turn) as the student makes it in the settings, the events it leaves handled: first
 // with only the home page opened, then with every page of the menu opened once and the home
-// page on screen again. A switch costs what the page on screen costs, so the second of each
-// pair stays within 1,5 × the first; the last lines say so. Runs offscreen unless told
-// otherwise:
+// page on screen again, as it was: the same recently used pages on it and the same sections of
+// the menu open, so the two differ only in the pages opened out of sight. A switch costs what
+// the page on screen costs, so the second of each pair stays within 1,5 × the first; the last
+// lines say so. Runs offscreen unless told otherwise:
 //   build-bench/bench/bench_theme_switch [--benchmark_repetitions=N]
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include "core/store.h"
 #include "offscreen_app.h"
@@ -52,11 +54,25 @@ void openEveryPage() {
     static bool opened = false;
     if (std::exchange(opened, true))
         return;
+    fl::KeyValueStore& store = fl::KeyValueStore::instance();
+    const fl::JsonValue recent = store.get("recent", fl::JsonValue());
+    auto* menu = window->findChild<QTreeWidget*>(QStringLiteral("navTree"));
+    QStringList closed;
+    for (int i = 0; i < menu->topLevelItemCount(); ++i)
+        if (!menu->topLevelItem(i)->isExpanded())
+            closed << menu->topLevelItem(i)->text(0);
     for (const std::string& id : app::pageIds()) {
         window->navigate(QString::fromStdString(id));
         settle();
     }
+    // The home page and the menu as before: what is on screen stays the same.
+    store.set("recent", recent);
     window->navigate(QStringLiteral("hjem"));
+    for (int i = 0; i < menu->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* section = menu->topLevelItem(i);
+        if (section->isExpanded() && closed.contains(section->text(0)))
+            emit menu->itemClicked(section, 0);
+    }
     settleShown();
 }
 

@@ -81,6 +81,11 @@ void HomePage::onThemeChanged() {
     search();
 }
 
+void HomePage::onSettingsAndThemeChanged() {
+    // Either alone lays out the tiles and the hits anew; both need it only once.
+    onThemeChanged();
+}
+
 void HomePage::render() {
     tilesView->setProvider(homeTilesHtml);
 }

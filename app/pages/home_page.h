@@ -24,6 +24,7 @@ public:
     void onShown() override;
     void onSettingsChanged() override;
     void onThemeChanged() override;
+    void onSettingsAndThemeChanged() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

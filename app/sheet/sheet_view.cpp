@@ -228,6 +228,7 @@ void SheetView::render() {
         viewport()->update();
     }
     lastRenderWidth = viewport()->width();
+    widthRenderPending = false;
     renderedPalette = fl::palette();
     renderedScale = textScale();
     QString composed = composeHtml();
@@ -510,7 +511,11 @@ void SheetView::resizeEvent(QResizeEvent* event) {
     const int width = viewport()->width();
     if (std::abs(width - lastRenderWidth) > 12 && html.find("<img src=\"f:") != std::string::npos) {
         lastRenderWidth = width;
+        widthRenderPending = true;
         QTimer::singleShot(0, this, [this] {
+            // A layout since the resize (a theme or text-size switch) already fits this width.
+            if (!widthRenderPending)
+                return;
             const int scroll = verticalScrollBar()->value();
             render();
             verticalScrollBar()->setValue(scroll);

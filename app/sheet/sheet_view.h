@@ -70,8 +70,9 @@ public:
     int totalSteps = 0;
     bool fitting = false;
     int lastRenderWidth = -1000;
-    int wrapCheckedWidth = -1;   // the width images were fitted to; -1 after new content
-    fl::Palette renderedPalette; // what the last layout was made with
+    bool widthRenderPending = false; // a resize asked for a layout at the new width
+    int wrapCheckedWidth = -1;       // the width images were fitted to; -1 after new content
+    fl::Palette renderedPalette;     // what the last layout was made with
     double renderedScale = 1.0;
 
 signals:

@@ -132,13 +132,15 @@ void Page::followChanges() {
 
 void Page::catchUp() {
     const int todo = std::exchange(pendingChanges, 0);
-    if (todo & SettingsChange)
+    if (todo == (SettingsChange | ThemeChange))
+        onSettingsAndThemeChanged();
+    else if (todo & SettingsChange)
         onSettingsChanged();
-    if (todo & ThemeChange) {
+    else if (todo & ThemeChange)
         onThemeChanged();
-        // Whatever the page kept rather than made anew follows the theme as well.
+    // Whatever the page kept rather than made anew follows the theme as well.
+    if (todo & ThemeChange)
         followTheme();
-    }
 }
 
 namespace {

@@ -33,6 +33,11 @@ public:
     virtual void onShown() {}           // the page became the current page
     virtual void onSettingsChanged() {} // number format, rounding or step mode changed
     virtual void onThemeChanged() {}    // light or dark theme switched
+    // Both at once (a text-size switch): pages that lay out the same way for either do it once.
+    virtual void onSettingsAndThemeChanged() {
+        onSettingsChanged();
+        onThemeChanged();
+    }
     // Work in progress that a policy change must not drop with the page (a running exam).
     virtual bool examRunning() const { return false; }
 

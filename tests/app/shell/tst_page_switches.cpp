@@ -3,9 +3,16 @@
 // that computes keeps its size under the pointer at every text size. Saves the window in
 // $AMPELORA_SHOT_DIR, when set, for a look by eye.
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -43,6 +50,16 @@ QStringList fieldTexts(QWidget* page) {
     for (QLineEdit* edit : page->findChildren<QLineEdit*>())
         texts << edit->text();
     return texts;
+}
+
+// The point size of every label, field, button and drop-down shown on the page.
+std::vector<std::pair<QPointer<QWidget>, double>> shownFontSizes(QWidget* page) {
+    std::vector<std::pair<QPointer<QWidget>, double>> sizes;
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (w->isVisible() && (qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w) ||
+                               qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)))
+            sizes.emplace_back(w, w->font().pointSizeF());
+    return sizes;
 }
 
 void setTextSize(app::MainWindow& window, int index) {
@@ -97,6 +114,8 @@ private slots:
         settle();
         const QWidget* focus = QApplication::focusWidget();
         const int place = page->verticalScrollBar()->value();
+        const auto sizesBefore = shownFontSizes(page);
+        QVERIFY(sizesBefore.size() > 10);
 
         window.navigate(QStringLiteral("hjem"));
         settle();
@@ -122,6 +141,36 @@ private slots:
         // Its widgets wear the new theme: the field's text in the dark text colour.
         QCOMPARE(form->field(QStringLiteral("U"))->edit->palette().color(QPalette::Text),
                  app::toColor(fl::palette().text));
+        // And the new text size: every text shown on it 1,3 times as large, its sheet as well;
+        // and back to normal the same way.
+        const auto followsSize = [&](double scale) {
+            QCOMPARE(box->view->renderedScale, scale);
+            QStringList wrong;
+            for (const auto& [w, before] : sizesBefore)
+                if (w && w->isVisible() && before > 0 &&
+                    std::abs(w->font().pointSizeF() - scale * before) > 0.05)
+                    wrong << QStringLiteral("%1 \"%2\": %3 pt, was %4 pt")
+                                 .arg(QString::fromLatin1(w->metaObject()->className()),
+                                      w->property("text").toString().left(30))
+                                 .arg(w->font().pointSizeF())
+                                 .arg(before);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        };
+        followsSize(1.3);
+        if (QTest::currentTestFailed())
+            return;
+        window.navigate(QStringLiteral("hjem"));
+        setTextSize(window, 0);
+        settle();
+        window.navigate(QStringLiteral("ac"));
+        settle();
+        save(window, QStringLiteral("switches-4-ac-dark-100"));
+        followsSize(1.0);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(fieldTexts(page), fields);
+        QCOMPARE(box->view->toPlainText(), result);
+        QCOMPARE(box->view->shownSteps, revealed);
     }
 
     // The button that computes, clicked with the mouse, keeps its size and its whole text under
