@@ -24,6 +24,7 @@
 #include "core/text_util.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
+#include "widgets/label_scripts.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
@@ -324,7 +325,7 @@ void KredsPage::rebuildTable() {
             "En rigtig spole har både reaktans X<sub>L</sub> og en ohmsk modstand (tab i "
             "kobbertråden). Skriv spolens egen modstand i kolonnen \"Egen R\" – lad den stå tom "
             "for en ideel spole, eller skriv <b>?</b> hvis den er ukendt og skal findes.";
-    tableHint->setText(toQ(hint));
+    setLabelText(tableHint, toQ(hint));
     tableHint->setVisible(!hint.empty());
 }
 

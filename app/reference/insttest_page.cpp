@@ -24,6 +24,7 @@
 #include "shell/stored_string.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
+#include "widgets/label_scripts.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 
@@ -92,7 +93,7 @@ InstTestPage::InstTestPage(MainWindow* mainWindow)
     ValueField* outlet =
         calcCard->addField(QStringLiteral("U1"), "Spænding målt i udtaget", "V", QString());
     // Named as the sheet and its messages name it; "U1" alone reads as a primary voltage.
-    outlet->symbolLabel->setText(QString::fromStdString(fl::symHtml("U_udtag")));
+    setLabelText(outlet->symbolLabel, QString::fromStdString(fl::symHtml("U_udtag")));
     groupChoice = calcCard->addChoice(
         QStringLiteral("Gruppe"),
         toChoices({{"andet", "Andre grupper – grænse 5 %"}, {"lys", "Belysning – grænse 3 %"}}),

@@ -173,8 +173,9 @@ std::string bindFormulaSpaces(const std::string& html) {
     out.reserve(html.size() + 64);
     std::size_t copied = 0;
     for (std::size_t k = 1; k + 1 < text.size(); ++k) {
-        // "U<sub>N</sub>/√3": Qt may end a line after a slash; a word joiner keeps the two
-        // sides of a written-out fraction together. Only a slash written as such.
+        // "U<sub>N</sub>/√3", "Q<sub>C</sub>/3": Qt may end a line after a slash; a word joiner
+        // keeps the two sides of a written-out fraction together ("16/17" may break). Only a
+        // slash written as such.
         // "G.52.1": Qt may end a line after the dot that follows a table's letter.
         const bool tableName = text[k].c == U'.' && html[text[k].at] == '.' &&
                                text[k - 1].c >= U'A' && text[k - 1].c <= U'Z' &&
@@ -183,7 +184,7 @@ std::string bindFormulaSpaces(const std::string& html) {
         const bool doubled = text[k].c == U'+' && text[k + 1].c == U'+' && !isBlank(text[k - 1].c);
         if (tableName || doubled ||
             (text[k].c == U'/' && html[text[k].at] == '/' && !isBlank(text[k - 1].c) &&
-             !isBlank(text[k + 1].c) && !isDigit(text[k + 1].c))) {
+             !isBlank(text[k + 1].c) && (!isDigit(text[k + 1].c) || isLetter(text[k - 1].c)))) {
             out.append(html, copied, text[k].at + 1 - copied);
             out += "\u2060";
             copied = text[k].at + 1;

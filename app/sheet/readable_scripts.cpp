@@ -18,9 +18,10 @@ bool isScript(const QTextCharFormat& format) {
     return align == QTextCharFormat::AlignSubScript || align == QTextCharFormat::AlignSuperScript;
 }
 
-// The pixel size Qt draws a script of this font at: two thirds of its whole point (or pixel)
-// size, rounded down.
-double drawnPixels(const QFont& font) {
+} // namespace
+
+double scriptPixels(const QFont& font) {
+    // Two thirds of the whole point (or pixel) size, rounded down.
     if (font.pixelSize() > 0)
         return font.pixelSize() * 2 / 3;
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -28,12 +29,14 @@ double drawnPixels(const QFont& font) {
     return (font.pointSize() * 2 / 3) * dpi / 72.0;
 }
 
-} // namespace
-
-void raiseSmallScripts(QTextDocument* document, double smallest) {
+int readableScriptFontPixels(double smallest) {
     // Qt draws scripts in whole pixels: the size asked for is one whose two thirds reach it.
     const int least = int(std::ceil(smallest - 0.01));
-    const int asked = (3 * least + 1) / 2;
+    return (3 * least + 1) / 2;
+}
+
+void raiseSmallScripts(QTextDocument* document, double smallest) {
+    const int asked = readableScriptFontPixels(smallest);
     struct Raised {
         int start;
         int end;
@@ -45,7 +48,7 @@ void raiseSmallScripts(QTextDocument* document, double smallest) {
             const QTextFragment fragment = it.fragment();
             QTextCharFormat format = fragment.charFormat();
             if (!isScript(format) || format.isImageFormat() ||
-                drawnPixels(format.font()) >= smallest - 0.01)
+                scriptPixels(format.font()) >= smallest - 0.01)
                 continue;
             format.clearProperty(QTextFormat::FontPointSize);
             format.clearProperty(QTextFormat::FontSizeAdjustment);

@@ -4,9 +4,16 @@
 // superscript at two thirds of its text's whole point size, which leaves the index of a small
 // text (the L of X_L in a symbol line) a few pixels high.
 
+class QFont;
 class QTextDocument;
 
 namespace app {
+
+// The pixel size Qt draws an index or exponent of text in this font at.
+double scriptPixels(const QFont& font);
+// The pixel size to give the font of an index or exponent that Qt is to draw at least
+// `smallest` pixels high.
+int readableScriptFontPixels(double smallest);
 
 // Every subscript and superscript of the document that Qt would draw smaller than `smallest`
 // pixels set so that it is drawn at least that large; larger ones keep Qt's own size.

@@ -19,6 +19,7 @@
 #include "tools/tool_page.h"
 #include "tools/vec_solve.h"
 #include "widgets/card.h"
+#include "widgets/label_scripts.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
@@ -126,7 +127,7 @@ void VecPage::addRow() {
 void VecPage::renumber() {
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (auto* label = rows[i].widget->findChild<QLabel*>())
-            label->setText(rowLabel(i + 1));
+            setLabelText(label, rowLabel(i + 1));
 }
 
 void VecPage::removeRow(QWidget* widget) {

@@ -1,5 +1,6 @@
 #include "widgets/card.h"
 #include "sheet/formula_spaces.h"
+#include "widgets/label_scripts.h"
 
 #include "widgets/flow_layout.h"
 #include "widgets/value_field.h"
@@ -28,8 +29,8 @@ Card::Card(QWidget* parent) : QFrame(parent), vbox(new QVBoxLayout(this)) {
 }
 
 QLabel* Card::addLabel(const QString& text, const char* cls) {
-    auto* label = new QLabel(bindLabelSpaces(text), this);
-    label->setTextFormat(Qt::RichText);
+    auto* label = new QLabel(this);
+    setLabelText(label, bindLabelSpaces(text));
     label->setWordWrap(true);
     label->setOpenExternalLinks(false);
     if (cls)

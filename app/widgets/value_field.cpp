@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/text_util.h"
 #include "sheet/formula_spaces.h"
+#include "widgets/label_scripts.h"
 #include "widgets/widget_helpers.h"
 
 #include <QEvent>
@@ -52,8 +53,8 @@ QString interpretation(const QString& typed) {
 ValueField::ValueField(const QString& symbol, const std::string& description,
                        const std::string& unit, const QString& example, QWidget* parent)
     : QWidget(parent), symbol(symbol), example(example), edit(new QLineEdit(example, this)),
-      symbolLabel(new QLabel(QString::fromStdString(fl::symHtml(symbol.toStdString())), this)),
-      unitLabel(new QLabel(QString::fromStdString(unit), this)), interpLabel(new QLabel(this)),
+      symbolLabel(new QLabel(this)), unitLabel(new QLabel(QString::fromStdString(unit), this)),
+      interpLabel(new QLabel(this)),
       description(bindLabelSpaces(QString::fromStdString(description))) {
     grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -61,7 +62,7 @@ ValueField::ValueField(const QString& symbol, const std::string& description,
     grid->setVerticalSpacing(1);
 
     setClass(symbolLabel, "sym");
-    symbolLabel->setTextFormat(Qt::RichText);
+    setLabelText(symbolLabel, QString::fromStdString(fl::symHtml(symbol.toStdString())));
     symbolLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     symbolLabel->setMinimumWidth(80);
 
@@ -74,9 +75,9 @@ ValueField::ValueField(const QString& symbol, const std::string& description,
     setClass(unitLabel, "unit");
     unitLabel->setMinimumWidth(48);
 
-    descLabel = new QLabel(this->description, this);
+    descLabel = new QLabel(this);
     setClass(descLabel, "desc");
-    descLabel->setTextFormat(Qt::RichText);
+    setLabelText(descLabel, this->description);
     descLabel->setWordWrap(true);
 
     setClass(interpLabel, "interp");
@@ -154,7 +155,7 @@ void ValueField::setInterpretation(const QString& text) {
     else if (lead.isEmpty())
         lead = text.isEmpty() || description.isEmpty() ? description
                                                        : QStringLiteral("– ") + description;
-    descLabel->setText(lead);
+    setLabelText(descLabel, lead);
 }
 
 void ValueField::setError(bool on) {

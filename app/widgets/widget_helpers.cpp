@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include "sheet/formula_spaces.h"
+#include "widgets/label_scripts.h"
 
 namespace app {
 
@@ -29,8 +30,8 @@ QPushButton* makeChip(const QString& text, QWidget* parent, bool big) {
 }
 
 QLabel* makeLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(bindLabelSpaces(text), parent);
-    label->setTextFormat(Qt::RichText);
+    auto* label = new QLabel(parent);
+    setLabelText(label, bindLabelSpaces(text));
     label->setWordWrap(true);
     return label;
 }

@@ -388,6 +388,7 @@ private slots:
              "52.1) og tabel&nbsp;13"},
             {"U<sub>F</sub> = U<sub>N</sub>/√3.", "U<sub>F</sub>&nbsp;= U<sub>N</sub>/\u2060√3."},
             {"16/17, a / b og s. x", "16/17, a&nbsp;/ b og s. x"},
+            {"leverer Q<sub>C</sub>/3 – i", "leverer Q<sub>C</sub>/\u20603 – i"},
             {"PoE++, Type 4", "PoE+\u2060+, Type 4"},
             // What is no formula stays: a step's badge before its title, a subscript before a
             // word, Danish "sin", a dash, blanks at a cell's edge, tags and entities.

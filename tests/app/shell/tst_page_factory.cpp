@@ -1,7 +1,11 @@
+#include <algorithm>
 #include <memory>
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 #include "catalogue/formula_catalogue.h"
@@ -17,6 +21,7 @@
 #include "pages/home_page.h"
 #include "pages/locked_page.h"
 #include "pages/placeholder_page.h"
+#include "painted_letters.h"
 #include "reference/data_page.h"
 #include "reference/finder_page.h"
 #include "reference/install_page.h"
@@ -26,6 +31,7 @@
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell_fixture.h"
+#include "theme/theme.h"
 #include "tools/cable/drop_pages.h"
 #include "tools/cable/ik_pages.h"
 #include "tools/cable/kabel_page.h"
@@ -134,6 +140,85 @@ private slots:
             else
                 QFAIL(id.c_str());
         }
+    }
+
+    // Every index and exponent in the labels of every page (hints, descriptions, symbols) at
+    // 100 % and 130 % text: painted no smaller than the smallest letter a formula may shrink
+    // to, and a label that holds one keeps one spacing between its lines.
+    void labelScriptsReadAtEveryTextSize() {
+        std::vector<std::string> ids = app::pageIds();
+        // Every formula page is the same class: the first whose symbols carry indices.
+        for (const fl::FormulaEntry& entry : fl::formulaCatalogue())
+            if (std::any_of(entry.vars.begin(), entry.vars.end(), [](const fl::FormulaVar& v) {
+                    return v.symbol.find('_') != std::string::npos;
+                })) {
+                ids.push_back(entry.id);
+                break;
+            }
+        QStringList faults;
+        int scripted = 0;
+        app::MainWindow window;
+        std::vector<std::unique_ptr<app::Page>> pages;
+        for (const std::string& id : ids) {
+            pages.emplace_back(app::makePage(id, &window));
+            pages.back()->ensurePolished();
+        }
+        // Made at 100 %, the pages then follow a switch to 130 % as the settings make it.
+        for (const double scale : {1.0, 1.3}) {
+            if (scale != app::textScale()) {
+                app::setTextScale(scale);
+                app::applyTheme();
+            }
+            const double least = app::smallestLetterAllowed();
+            for (std::size_t p = 0; p < ids.size(); ++p) {
+                const std::string& id = ids[p];
+                for (QLabel* label : pages[p]->findChildren<QLabel*>()) {
+                    const QString text = label->text();
+                    auto* document = label->findChild<QTextDocument*>();
+                    // What the page shows; a hidden part follows a switch when it is shown.
+                    if (!document || !label->isVisibleTo(pages[p].get()) ||
+                        (!text.contains(QLatin1String("<sub")) &&
+                         !text.contains(QLatin1String("<sup"))))
+                        continue;
+                    ++scripted;
+                    label->sizeHint(); // its text laid out as it is shown
+                    const QString where = QStringLiteral("%1 at %2 %")
+                                              .arg(QString::fromStdString(id))
+                                              .arg(scale * 100);
+                    const lettertest::Smallest smallest =
+                        lettertest::smallestLetter(document, {}, where);
+                    if (smallest.pixels < least - 0.01)
+                        faults << QStringLiteral("%1: %2 px, least %3 px")
+                                      .arg(smallest.where)
+                                      .arg(smallest.pixels)
+                                      .arg(least, 0, 'f', 2);
+                    for (QTextBlock block = document->begin(); block.isValid();
+                         block = block.next()) {
+                        const QTextLayout* layout = block.layout();
+                        std::vector<double> pitches;
+                        const auto baseline = [layout](int i) {
+                            return layout->lineAt(i).y() + layout->lineAt(i).ascent();
+                        };
+                        for (int i = 1; layout && i < layout->lineCount(); ++i)
+                            pitches.push_back(baseline(i) - baseline(i - 1));
+                        const auto [low, high] =
+                            std::minmax_element(pitches.begin(), pitches.end());
+                        if (!pitches.empty() && *high - *low > 1)
+                            faults << QStringLiteral("%1: baselines %2 to %3 px apart in \"%4\"")
+                                          .arg(where)
+                                          .arg(*low)
+                                          .arg(*high)
+                                          .arg(block.text().left(60));
+                    }
+                }
+            }
+        }
+        app::setTextScale(1.0);
+        app::applyTheme();
+        QVERIFY(scripted > 0);
+        for (const QString& fault : faults)
+            qWarning("%s", qPrintable(fault));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     void otherTextsMakeNoPage_data() {

@@ -39,8 +39,11 @@ void fill(app::VecPage* page, std::size_t row, const char* length, const char* a
     QTest::keyClicks(page->rows[row].angle, QString::fromUtf8(angle));
 }
 
+// The row's name as shown: in the font of its class, which sets the size of its index.
 QString label(const app::VecPage::Row& row) {
-    return row.widget->findChild<QLabel*>()->text();
+    QLabel* name = row.widget->findChild<QLabel*>();
+    name->ensurePolished();
+    return name->text();
 }
 
 std::string result(app::VecPage* page) {
