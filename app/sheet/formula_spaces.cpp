@@ -203,7 +203,11 @@ std::string bindFormulaSpaces(const std::string& html) {
                                isDigit(text[k + 1].c);
         // "PoE++": nor between the two signs of a name.
         const bool doubled = text[k].c == U'+' && text[k + 1].c == U'+' && !isBlank(text[k - 1].c);
-        if (tableName || doubled ||
+        // "0,84211": Qt may end a line after a decimal comma or a thousands dot.
+        const bool inNumber = (text[k].c == U',' || text[k].c == U'.') &&
+                              (html[text[k].at] == ',' || html[text[k].at] == '.') &&
+                              isDigit(text[k - 1].c) && isDigit(text[k + 1].c);
+        if (tableName || doubled || inNumber ||
             (text[k].c == U'/' && html[text[k].at] == '/' && !isBlank(text[k - 1].c) &&
              !isBlank(text[k + 1].c) && !isDigit(text[k + 1].c))) {
             out.append(html, copied, text[k].at + 1 - copied);

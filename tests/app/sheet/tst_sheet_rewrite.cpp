@@ -366,26 +366,28 @@ private slots:
             {"cos² φ<sub>1</sub>", "cos²&nbsp;φ<sub>1</sub>"},
             // Operators keep their left side; the break comes after them.
             {"16 · 0,025 · (12,1 · 0,8 + 0,108 · 0,6)",
-             "16&nbsp;· 0,025&nbsp;· (12,1&nbsp;· 0,8&nbsp;+ 0,108&nbsp;· 0,6)"},
+             "16&nbsp;· 0,\u2060025&nbsp;· (12,\u20601&nbsp;· 0,\u20608&nbsp;+ 0,\u2060108&nbsp;· "
+             "0,\u20606)"},
             {"a − b = c / d ≈ e", "a&nbsp;− b&nbsp;= c&nbsp;/ d&nbsp;≈ e"},
             {"a &lt; b", "a&nbsp;&lt; b"},
             // A negative number stays whole after its operator's blank.
-            {"x = −3 + (−0,5)", "x&nbsp;= −3&nbsp;+ (−0,5)"},
+            {"x = −3 + (−0,5)", "x&nbsp;= −3&nbsp;+ (−0,\u20605)"},
             // A number and its unit, a power of ten and a percentage.
-            {"<b>3,8912 V</b>", "<b>3,8912&nbsp;V</b>"},
+            {"<b>3,8912 V</b>", "<b>3,\u20608912&nbsp;V</b>"},
             {"U<sub>F</sub> = 230 V – fasespænding",
              "U<sub>F</sub>&nbsp;= 230&nbsp;V – fasespænding"},
-            {"1,5·10³ Ω og 3,4 % og 12 mm²", "1,5·10³&nbsp;Ω og 3,4&nbsp;% og 12&nbsp;mm²"},
+            {"1,5·10³ Ω og 3,4 % og 12 mm²",
+             "1,\u20605·10³&nbsp;Ω og 3,\u20604&nbsp;% og 12&nbsp;mm²"},
             // A number times a power of ten is one number; a symbol times one is a product.
-            {"1,5 · 10<sup>3</sup> + 2", "1,5&nbsp;·&nbsp;10<sup>3</sup>&nbsp;+ 2"},
-            {"4,7 × 10⁻⁶ F", "4,7&nbsp;×&nbsp;10⁻⁶&nbsp;F"},
+            {"1,5 · 10<sup>3</sup> + 2", "1,\u20605&nbsp;·&nbsp;10<sup>3</sup>&nbsp;+ 2"},
+            {"4,7 × 10⁻⁶ F", "4,\u20607&nbsp;×&nbsp;10⁻⁶&nbsp;F"},
             {"x · 10<sup>3</sup> og 2 · 10 · 3", "x&nbsp;· 10<sup>3</sup> og 2&nbsp;· 10&nbsp;· 3"},
             // A page or table reference reads as one; a fraction written out keeps its sides
             // together, where Qt would end a line after the slash.
             {"(formelsamlingen s. 12)", "(formelsamlingen&nbsp;s.&nbsp;12)"},
             {"Installationstype (tabel G.52.1) og tabel 13",
              "Installationstype (tabel&nbsp;G.\u2060"
-             "52.1) og tabel&nbsp;13"},
+             "52.\u20601) og tabel&nbsp;13"},
             {"U<sub>F</sub> = U<sub>N</sub>/√3.", "U<sub>F</sub>&nbsp;= U<sub>N</sub>/\u2060√3."},
             {"16/17, a / b og s. x", "16/17, a&nbsp;/ b og s. x"},
             {"PoE++, Type 4", "PoE+\u2060+, Type 4"},
