@@ -143,6 +143,13 @@ bool inReference(const std::vector<Shown>& text, std::size_t k) {
            isBlank(text[k + 3].c) && text[k + 3].c != kEdge && digitAt(k + 4);
 }
 
+// Nothing but blanks between the character at i and the edge of its block.
+bool opensBlock(const std::vector<Shown>& text, std::size_t i) {
+    while (i > 0 && text[i - 1].c != kEdge && isBlank(text[i - 1].c))
+        --i;
+    return i == 0 || text[i - 1].c == kEdge;
+}
+
 bool mustNotBreak(const std::string& html, const std::vector<Shown>& text, std::size_t k) {
     const char32_t before = text[k - 1].c;
     const char32_t after = text[k + 1].c;
@@ -182,7 +189,13 @@ std::string bindFormulaSpaces(const std::string& html) {
                                isDigit(text[k + 1].c);
         // "PoE++": nor between the two signs of a name.
         const bool doubled = text[k].c == U'+' && text[k + 1].c == U'+' && !isBlank(text[k - 1].c);
-        if (tableName || doubled ||
+        // "0,84211": Qt ends a line after the first comma or dot of a number whose one digit
+        // opens a paragraph or a cell, though nowhere else inside a number.
+        const bool inNumber = (text[k].c == U',' || text[k].c == U'.') &&
+                              (html[text[k].at] == ',' || html[text[k].at] == '.') &&
+                              isDigit(text[k - 1].c) && isDigit(text[k + 1].c) &&
+                              opensBlock(text, k - 1);
+        if (tableName || doubled || inNumber ||
             (text[k].c == U'/' && html[text[k].at] == '/' && !isBlank(text[k - 1].c) &&
              !isBlank(text[k + 1].c) && (!isDigit(text[k + 1].c) || isLetter(text[k - 1].c)))) {
             out.append(html, copied, text[k].at + 1 - copied);

@@ -13,7 +13,8 @@ namespace app {
 // function and its argument ("cos φ"), between a number and its unit ("230 V"), inside a page
 // or table reference ("formelsamlingen s. 12", "tabel G.52.1") and in front of an operator
 // ("a · b" may break after the "·" only); and a word joiner after a slash between two symbols
-// ("U<sub>N</sub>/√3"). Tags and their attributes stay as they are.
+// ("U<sub>N</sub>/√3") and after the comma of a number that opens a paragraph or a cell
+// ("0,84211"). Tags and their attributes stay as they are.
 std::string bindFormulaSpaces(const std::string& html);
 // The same for a label's rich text: the rule holds in the running text of a page as in a sheet.
 QString bindLabelSpaces(const QString& html);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -187,6 +189,7 @@ void SheetView::showContent(const SheetContent& content, int revealed) {
     images = content.images;
     imageCache.clear();
     splitFormulas.clear();
+    stackedTables.clear();
     ownFormulas = images.formulas.size();
     const auto steps = splitSteps(html);
     totalSteps = int(steps.size());
@@ -210,6 +213,7 @@ void SheetView::clear() {
     images = {};
     imageCache.clear();
     splitFormulas.clear();
+    stackedTables.clear();
     ownFormulas = 0;
     document()->clear();
     setHtml(QString());
@@ -227,11 +231,17 @@ void SheetView::render() {
         hoverRect = QRectF();
         viewport()->update();
     }
+    // Revealed steps count tables of their own.
+    if (stackedSteps != shownSteps) {
+        stackedTables.clear();
+        stackedSteps = shownSteps;
+    }
     lastRenderWidth = viewport()->width();
     widthRenderPending = false;
     renderedPalette = fl::palette();
     renderedScale = textScale();
     QString composed = composeHtml();
+    stackable = stackableTables(composed.toStdString());
     // Styles written into the tags spare Qt matching every rule against every element; HTML
     // the pass does not model keeps the rules it can use as the document's style sheet.
     const QString fullCss = sheetCss();
@@ -289,7 +299,11 @@ QString SheetView::composeHtml() const {
             h.erase(steps[i].first, steps[i].second - steps[i].first);
         reveal = shownSteps >= totalSteps;
     }
-    return resolveSpoilers(h, reveal);
+    // Last, so that the tables are counted as the document holds them.
+    const QString resolved = resolveSpoilers(h, reveal);
+    if (stackedTables.empty())
+        return resolved;
+    return QString::fromStdString(stackFirstColumns(resolved.toStdString(), stackedTables));
 }
 
 bool SheetView::outdated() const {
@@ -306,8 +320,11 @@ void SheetView::fitHeight() {
         return int(std::ceil(document()->size().width())) > viewport()->width() + 1;
     };
     if (wrapCheckedWidth != width) {
-        // Split for a narrower view, a formula may fit whole now.
-        if (width > splitWidth && joinSplitFormulas()) {
+        // Split or stacked for a narrower view, a formula or a table may fit whole now.
+        const bool unstack = width > stackWidth && !stackedTables.empty();
+        if (unstack)
+            stackedTables.clear();
+        if ((width > splitWidth && joinSplitFormulas()) || unstack) {
             fitting = false;
             render();
             return;
@@ -340,6 +357,20 @@ void SheetView::fitHeight() {
             fitting = false;
             render();
             return;
+        }
+        // A table that holds the sheet wider than the view even at its columns' least widths:
+        // a data table's labels above their values, a worked formula's notes below them.
+        if (tooWide()) {
+            bool stacked = false;
+            for (int table : tablesPast(document(), viewport()->width()))
+                if (std::binary_search(stackable.begin(), stackable.end(), table))
+                    stacked |= stackedTables.insert(table).second;
+            if (stacked) {
+                stackWidth = width;
+                fitting = false;
+                render();
+                return;
+            }
         }
         // What is still too wide scrolls; no cell's text may run over its neighbour meanwhile.
         if (tooWide())
@@ -523,6 +554,16 @@ void SheetView::resizeEvent(QResizeEvent* event) {
     } else {
         QTimer::singleShot(0, this, [this] { fitHeight(); });
     }
+}
+
+QMimeData* SheetView::createMimeDataFromSelection() const {
+    // A number pasted into a spreadsheet or a calculator must read as the number it shows.
+    const std::unique_ptr<QMimeData> selected(QTextBrowser::createMimeDataFromSelection());
+    const QChar joiner(0x2060);
+    auto* data = new QMimeData;
+    data->setHtml(selected->html().remove(joiner));
+    data->setText(selected->text().remove(joiner));
+    return data;
 }
 
 QVariant SheetView::loadResource(int type, const QUrl& name) {

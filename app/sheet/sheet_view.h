@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include <QImage>
@@ -87,6 +88,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     QVariant loadResource(int type, const QUrl& name) override;
+    // Copied text without the word joiners that only keep lines whole on screen.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     // Runs the producer and shows its sheet with at least revealed steps shown.
@@ -117,6 +120,12 @@ private:
     std::map<int, std::string> splitFormulas;
     std::size_t ownFormulas = 0; // how many formulas the content brought
     int splitWidth = 0;          // the width the formulas were split for
+    // Data tables, by ordinal among the content's tables, shown with their labels above their
+    // values for a view as narrow as stackWidth; and those that can be.
+    std::set<int> stackedTables;
+    int stackWidth = 0;
+    int stackedSteps = 0;
+    std::vector<int> stackable;
 };
 
 } // namespace app

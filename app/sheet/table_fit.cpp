@@ -43,6 +43,55 @@ std::pair<double, double> cellExtent(QAbstractTextDocumentLayout* layout, QTextT
     return {left, right};
 }
 
+// A cell of a row: where its tag opens and where its closing tag ends.
+struct CellSpan {
+    std::size_t start;
+    std::size_t end;
+};
+
+// The cells of the row between from and to, or none when one cannot be read.
+std::vector<CellSpan> rowCells(std::string_view html, std::size_t from, std::size_t to) {
+    std::vector<CellSpan> cells;
+    for (std::size_t at = html.find("<t", from); at < to; at = html.find("<t", at)) {
+        const char kind = html[at + 2];
+        if (kind != 'd' && kind != 'h') {
+            at += 2;
+            continue;
+        }
+        const std::string close = kind == 'd' ? "</td>" : "</th>";
+        const std::size_t end = html.find(close, at);
+        if (end == std::string_view::npos || end > to)
+            return {};
+        cells.push_back({at, end + close.size()});
+        at = end + close.size();
+    }
+    return cells;
+}
+
+// The end of the table opening at `open`, when it holds no table of its own and can be stacked.
+std::size_t stackableEnd(std::string_view html, std::size_t open) {
+    const std::size_t tagEnd = html.find('>', open);
+    const std::size_t end = html.find("</table>", open);
+    if (tagEnd == std::string_view::npos || end == std::string_view::npos)
+        return std::string_view::npos;
+    const std::string_view tag = html.substr(open, tagEnd - open);
+    const std::string_view body = html.substr(tagEnd, end - tagEnd);
+    if (tag.find("class=\"data") == std::string_view::npos ||
+        body.find("<table") != std::string_view::npos ||
+        body.find("colspan") != std::string_view::npos ||
+        body.find("rowspan") != std::string_view::npos)
+        return std::string_view::npos;
+    std::size_t columns = 0;
+    for (std::size_t tr = html.find("<tr", tagEnd); tr < end; tr = html.find("<tr", tr + 3)) {
+        const std::size_t trEnd = std::min(html.find("</tr>", tr), end);
+        const std::size_t count = rowCells(html, tr, trEnd).size();
+        if (count < 3 || (columns != 0 && count != columns))
+            return std::string_view::npos;
+        columns = count;
+    }
+    return columns == 0 ? std::string_view::npos : end;
+}
+
 void collectTables(QTextFrame* frame, std::vector<QTextTable*>& tables) {
     if (auto* table = qobject_cast<QTextTable*>(frame))
         tables.push_back(table);
@@ -96,6 +145,107 @@ std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document) {
     if (!changed.empty())
         document->markContentsDirty(0, document->characterCount());
     return changed;
+}
+
+namespace {
+
+// The end of a worked formula's table whose rows have a note beside them.
+std::size_t notedEnd(std::string_view html, std::size_t open) {
+    const std::size_t end = html.find("</table>", open);
+    if (!html.substr(open).starts_with("<table class=\"eqs\"") || end == std::string_view::npos)
+        return std::string_view::npos;
+    const std::string_view body = html.substr(open + 6, end - open - 6);
+    if (body.find("<table") != std::string_view::npos ||
+        body.find("<td class=\"n\"") == std::string_view::npos)
+        return std::string_view::npos;
+    return end;
+}
+
+// Each note of a worked formula's table on a row of its own, under the value it tells of.
+std::string notesBelow(std::string_view table) {
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t tr = table.find("<tr"); tr != std::string_view::npos;
+         tr = table.find("<tr", tr + 3)) {
+        const std::size_t trEnd = table.find("</tr>", tr);
+        if (trEnd == std::string_view::npos)
+            break;
+        const std::vector<CellSpan> cells = rowCells(table, tr, trEnd);
+        if (cells.size() != 4 || table.substr(cells[3].start).find("<td class=\"n\"") != 0)
+            continue;
+        const std::string rowTag(table.substr(tr, table.find('>', tr) + 1 - tr));
+        out.append(table, copied, cells[2].start + 3 - copied);
+        out += " colspan=\"2\"";
+        out.append(table, cells[2].start + 3, cells[2].end - cells[2].start - 3);
+        out += "</tr>" + rowTag + "<td class=\"l\"></td><td class=\"m\"></td><td";
+        out += " colspan=\"2\"";
+        out.append(table, cells[3].start + 3, cells[3].end - cells[3].start - 3);
+        copied = cells[3].end;
+    }
+    out.append(table, copied);
+    return out;
+}
+
+} // namespace
+
+std::vector<int> stackableTables(std::string_view html) {
+    std::vector<int> out;
+    int ordinal = 0;
+    for (std::size_t at = html.find("<table"); at != std::string_view::npos;
+         at = html.find("<table", at + 6), ++ordinal)
+        if (stackableEnd(html, at) != std::string_view::npos ||
+            notedEnd(html, at) != std::string_view::npos)
+            out.push_back(ordinal);
+    return out;
+}
+
+std::string stackFirstColumns(std::string html, const std::set<int>& tables) {
+    int ordinal = 0;
+    for (std::size_t at = html.find("<table"); at != std::string::npos;
+         at = html.find("<table", at + 6), ++ordinal) {
+        if (!tables.count(ordinal))
+            continue;
+        if (const std::size_t end = notedEnd(html, at); end != std::string::npos) {
+            const std::string stacked = notesBelow(std::string_view(html).substr(at, end - at));
+            html.replace(at, end - at, stacked);
+            continue;
+        }
+        const std::size_t end = stackableEnd(html, at);
+        if (end == std::string::npos)
+            continue;
+        std::string out;
+        std::size_t copied = at;
+        for (std::size_t tr = html.find("<tr", at); tr < end; tr = html.find("<tr", tr + 3)) {
+            const std::size_t trEnd = std::min(html.find("</tr>", tr), end);
+            const std::vector<CellSpan> cells = rowCells(html, tr, trEnd);
+            const std::string rowTag = html.substr(tr, html.find('>', tr) + 1 - tr);
+            const std::string span = " colspan=\"" + std::to_string(cells.size() - 1) + "\"";
+            out.append(html, copied, cells[0].start + 3 - copied);
+            out += span;
+            out.append(html, cells[0].start + 3, cells[0].end - cells[0].start - 3);
+            out += "</tr>" + rowTag;
+            copied = cells[1].start;
+        }
+        out.append(html, copied, end - copied);
+        html.replace(at, end - at, out);
+    }
+    return html;
+}
+
+std::set<int> tablesPast(QTextDocument* document, double right) {
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    std::vector<QTextTable*> tables;
+    collectTables(document->rootFrame(), tables);
+    std::set<int> past;
+    // A table inside one that runs past may be what holds it wide.
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        for (QTextFrame* frame = tables[i]; frame && frame != document->rootFrame();
+             frame = frame->parentFrame())
+            if (layout->frameBoundingRect(frame).right() > right + 1) {
+                past.insert(int(i));
+                break;
+            }
+    return past;
 }
 
 void restoreTables(QTextDocument* document, std::vector<WidenedTable>& tables) {

@@ -4,6 +4,9 @@
 // least widths, which it measures from the widest run of one script and one format only ("ΔU"
 // of "ΔU<sub>net</sub>"), so that a cell's text runs over the column beside it.
 
+#include <set>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,5 +26,17 @@ using WidenedTable = std::pair<QPointer<QTextTable>, QTextTableFormat>;
 std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document);
 // Puts the tables' formats from before back.
 void restoreTables(QTextDocument* document, std::vector<WidenedTable>& tables);
+
+// The ordinals, among all tables of the HTML in the order they open, of the data tables whose
+// every row holds a label and at least two further cells, none spanning: those that
+// stackFirstColumns can stack.
+std::vector<int> stackableTables(std::string_view html);
+// Each row of the given stackable tables with its first cell on a row of its own, across the
+// other columns, above the row's other cells: the table then needs the room of its widest label
+// or of its other columns, not of both.
+std::string stackFirstColumns(std::string html, const std::set<int>& tables);
+// The ordinals of the laid-out document's tables whose right edge, or that of a table around
+// them, lies past x = right.
+std::set<int> tablesPast(QTextDocument* document, double right);
 
 } // namespace app

@@ -20,11 +20,13 @@
 #include "core/sheet_blocks.h"
 #include "core/sheet_images.h"
 #include "core/text_util.h"
+#include "formula_lines.h"
 #include "pages/formula_page.h"
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
+#include "shell/startup.h"
 #include "shell_fixture.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
@@ -138,7 +140,10 @@ private slots:
         QCOMPARE(card->fields().size(), entry.vars.size());
         QCOMPARE(card->findChildren<QLabel*>().at(0)->text(),
                  QStringLiteral("El-lære&nbsp;· Formelsamling&nbsp;s.&nbsp;6")); // kept whole
-        QVERIFY(page->findChild<QLabel*>(QStringLiteral("note"))->text().contains("0,0175"));
+        QVERIFY(page->findChild<QLabel*>(QStringLiteral("note"))
+                    ->text()
+                    .remove(QChar(0x2060))
+                    .contains("0,0175"));
         QCOMPARE(edit(page, "rho")->text(), QStringLiteral("0,0175"));
 
         const std::string formula = page->findChild<app::SheetView*>("formula")->html;
@@ -486,6 +491,32 @@ private slots:
         window.navigate(QStringLiteral("wire"));
         QTest::qWait(400);
         QVERIFY(page->widget()->grab().save(QDir(dir).filePath("formula-wire-" + name + ".png")));
+    }
+
+    // In the narrowest window with the largest text, a worked answer breaks its lines where a
+    // reader expects: never inside a number or between a number and its unit.
+    void theNarrowestWindowKeepsNumbersWhole() {
+        // The program's style and font, which decide the widths.
+        app::configureApplication(*qApp);
+        app::setTextScale(1.3);
+        app::MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // As narrow as the window lets itself be made.
+        window.resize(1, 700);
+        QTest::qWait(20);
+        app::FormulaPage* page = open(window, "enTilb");
+        fill(page, {{"T_tb", ""}, {"Inv", "1,6"}, {"B_aar", "1,9"}});
+        button(page, "solve")->click();
+        QTest::qWait(50);
+        QStringList faults;
+        for (app::SheetView* view : page->findChildren<app::SheetView*>())
+            faults << formulalines::proseBadBreaks(view->document());
+        for (const QString& fault : faults)
+            qWarning("%s", qPrintable(fault));
+        if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty())
+            QVERIFY(window.grab().save(QDir(dir).filePath("formula-narrow.png")));
+        QVERIFY(faults.isEmpty());
     }
 
     // Every formula, solved through its page for each quantity it can be solved for, gives

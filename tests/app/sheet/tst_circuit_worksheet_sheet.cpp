@@ -300,8 +300,9 @@ private slots:
             app::SheetView view;
             view.resize(760, 100);
             view.setProvider([n] { return dcParallel(n); });
-            // The worked steps only: the results table below lists every value anyway.
-            const QString text = view.toPlainText();
+            // The worked steps only: the results table below lists every value anyway. Read
+            // as a student reads them: word joiners keep a cell's number whole, nothing more.
+            const QString text = view.toPlainText().remove(QChar(0x2060));
             const QString steps = text.left(text.indexOf("Resultater"));
             QCOMPARE(steps.contains("Samme udregning for de øvrige"), n >= 10);
             // The whole circuit's, the group's, then each resistor's or the folded one.

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -372,13 +374,13 @@ private slots:
             // A negative number stays whole after its operator's blank.
             {"x = −3 + (−0,5)", "x&nbsp;= −3&nbsp;+ (−0,5)"},
             // A number and its unit, a power of ten and a percentage.
-            {"<b>3,8912 V</b>", "<b>3,8912&nbsp;V</b>"},
+            {"<b>3,8912 V</b>", "<b>3,\u20608912&nbsp;V</b>"},
             {"U<sub>F</sub> = 230 V – fasespænding",
              "U<sub>F</sub>&nbsp;= 230&nbsp;V – fasespænding"},
-            {"1,5·10³ Ω og 3,4 % og 12 mm²", "1,5·10³&nbsp;Ω og 3,4&nbsp;% og 12&nbsp;mm²"},
+            {"1,5·10³ Ω og 3,4 % og 12 mm²", "1,\u20605·10³&nbsp;Ω og 3,4&nbsp;% og 12&nbsp;mm²"},
             // A number times a power of ten is one number; a symbol times one is a product.
-            {"1,5 · 10<sup>3</sup> + 2", "1,5&nbsp;·&nbsp;10<sup>3</sup>&nbsp;+ 2"},
-            {"4,7 × 10⁻⁶ F", "4,7&nbsp;×&nbsp;10⁻⁶&nbsp;F"},
+            {"1,5 · 10<sup>3</sup> + 2", "1,\u20605&nbsp;·&nbsp;10<sup>3</sup>&nbsp;+ 2"},
+            {"4,7 × 10⁻⁶ F", "4,\u20607&nbsp;×&nbsp;10⁻⁶&nbsp;F"},
             {"x · 10<sup>3</sup> og 2 · 10 · 3", "x&nbsp;· 10<sup>3</sup> og 2&nbsp;· 10&nbsp;· 3"},
             // A page or table reference reads as one; a fraction written out keeps its sides
             // together, where Qt would end a line after the slash.
@@ -390,6 +392,13 @@ private slots:
             {"16/17, a / b og s. x", "16/17, a&nbsp;/ b og s. x"},
             {"leverer Q<sub>C</sub>/3 – i", "leverer Q<sub>C</sub>/\u20603 – i"},
             {"PoE++, Type 4", "PoE+\u2060+, Type 4"},
+            // Qt ends a line after the comma or dot of a number whose one digit opens a
+            // paragraph or a cell; anywhere else a number holds together as it stands.
+            {"<td>0,77763</td><td>10,5</td><td> <b>3,4 %</b></td>",
+             "<td>0,\u206077763</td><td>10,5</td><td> <b>3,\u20604&nbsp;%</b></td>"},
+            {"<p>0,84211 år</p><p>= 0,84211 år</p>",
+             "<p>0,\u206084211&nbsp;år</p><p>= 0,84211&nbsp;år</p>"},
+            {"1.234,5 kr og 1.234,5 kr", "1.\u2060234,5&nbsp;kr og 1.234,5&nbsp;kr"},
             // What is no formula stays: a step's badge before its title, a subscript before a
             // word, Danish "sin", a dash, blanks at a cell's edge, tags and entities.
             {"<p class=\"h4\"><span class=\"stnum\">1</span> Dimensioneringsstrømmen</p>",
@@ -403,6 +412,20 @@ private slots:
         };
         for (const Case& c : cases)
             QCOMPARE(b(app::bindFormulaSpaces(c.in)), b(c.want));
+        // As Qt reads the result: no line may end inside a number, in any paragraph or cell.
+        for (const Case& c : cases) {
+            QTextDocument document;
+            document.setHtml(QString::fromStdString(app::bindFormulaSpaces(c.in)));
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+                const QString text = block.text();
+                QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+                for (int at = lines.toNextBoundary(); at > 0 && at < text.size();
+                     at = lines.toNextBoundary())
+                    QVERIFY2(!(at > 1 && text[at - 2].isDigit() && text[at].isDigit() &&
+                               (text[at - 1] == u',' || text[at - 1] == u'.')),
+                             qPrintable(text.left(at) + u'|' + text.mid(at)));
+            }
+        }
     }
 
     void swatchRunsBecomeFramedPictures() {

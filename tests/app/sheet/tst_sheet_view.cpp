@@ -1,7 +1,10 @@
 #include <stdexcept>
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QGlyphRun>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QRawFont>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -653,6 +656,25 @@ private slots:
         QTest::qWait(20);
         QVERIFY(view.composeHtml().contains(QStringLiteral("src=\"m:0")));
         QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+
+    // The word joiners that keep "0,77763" and "U_N/√3" whole on screen are not copied: a
+    // number pasted elsewhere reads as the number shown.
+    void copiedTextHoldsNoWordJoiners() {
+        app::SheetView view;
+        view.setContent({"<table><tr><td>0,77763</td><td>cos φ</td></tr></table>"
+                         "<p>U<sub>F</sub> = U<sub>N</sub>/√3 = 230 V</p>",
+                         {}});
+        QVERIFY(view.toPlainText().contains(QChar(0x2060))); // what keeps the lines whole
+        view.selectAll();
+        view.copy();
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        const QString text = copied->text();
+        QVERIFY2(!text.contains(QChar(0x2060)) && text.contains(QStringLiteral("0,77763")) &&
+                     text.contains(QStringLiteral("N/√3")),
+                 qPrintable(text));
+        QVERIFY(!copied->html().contains(QChar(0x2060)));
+        QVERIFY(copied->html().contains(QStringLiteral("0,77763")));
     }
 
     void widthChangesRescaleFigures() {
