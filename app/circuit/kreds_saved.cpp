@@ -18,6 +18,7 @@
 #include "sheet/sheet_view.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
+#include "widgets/choice_box.h"
 #include "widgets/flow_layout.h"
 #include "widgets/page_dialogs.h"
 #include "widgets/widget_helpers.h"
@@ -102,13 +103,11 @@ void KredsPage::buildSavedRow() {
     listRow->setContentsMargins(0, 0, 0, 0);
     listRow->setSpacing(6);
     listRow->addWidget(new QLabel(QStringLiteral("Gemte kredsløb"), listBox));
-    savedList = new QComboBox(listBox);
+    savedList = new ChoiceBox(listBox);
     savedList->setObjectName(QStringLiteral("savedCircuits"));
     savedList->setEditable(false);
     // As wide as the longest name, so a name shows whole at any text size; a name longer than
-    // the row is cut off at the row's edge.
-    savedList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    savedList->setMinimumContentsLength(14);
+    // the row is elided, and whole in its tooltip and the open list.
     savedList->setMinimumWidth(240);
     listRow->addWidget(savedList);
     flow->addWidget(listBox);

@@ -5,11 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyleOptionHeader>
 #include <QTableWidget>
 
 #include "circuit/circuit_editor.h"
@@ -26,6 +23,7 @@
 #include "widgets/card.h"
 #include "widgets/label_scripts.h"
 #include "widgets/widget_helpers.h"
+#include "widgets/wrapping_header.h"
 
 namespace app {
 
@@ -76,130 +74,6 @@ bool isMeterKind(const std::string& kind) {
     return kind == "A" || kind == "V";
 }
 
-// The component table's header: the columns to type in share the room left by name and kind,
-// but each stays as wide as its longest word, and a label wider than its column wraps onto
-// more lines instead of being cut.
-class WrappingHeader : public QHeaderView {
-public:
-    explicit WrappingHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
-        setDefaultAlignment(Qt::AlignCenter | Qt::Alignment(Qt::TextWordWrap));
-        setTextElideMode(Qt::ElideNone);
-        // Every width is set here, from the real width: a section that sized itself would do
-        // so after the others had shared out the room, and the table would run out of its view.
-        setSectionResizeMode(QHeaderView::Fixed);
-    }
-
-    // Name and kind fit their contents; the columns after them share what is left.
-    static constexpr int kFitted = 2;
-
-    // Run when the width or the rows change.
-    void fit() {
-        const int n = count();
-        auto* table = qobject_cast<QAbstractItemView*>(parentWidget());
-        for (int i = 0; i < std::min(n, kFitted); ++i) {
-            int wanted = std::max(minimumSectionSize(), sectionSizeHint(i));
-            if (table)
-                wanted = std::max(wanted, table->sizeHintForColumn(i));
-            resizeSection(i, wanted);
-        }
-        if (n <= kFitted)
-            return;
-        int rest = viewport()->width();
-        for (int i = 0; i < kFitted; ++i)
-            rest -= sectionSize(i);
-        std::vector<int> least;
-        for (int i = kFitted; i < n; ++i)
-            least.push_back(std::max(minimumSectionSize(), widestWord(i)));
-        // Columns that need more than an equal share get what they need; the others split the
-        // remainder evenly.
-        std::vector<bool> atLeast(least.size(), false);
-        for (bool changed = true; changed;) {
-            changed = false;
-            int free = rest;
-            int shared = 0;
-            for (std::size_t j = 0; j < least.size(); ++j) {
-                if (atLeast[j])
-                    free -= least[j];
-                else
-                    ++shared;
-            }
-            if (shared == 0)
-                break;
-            const int share = free / shared;
-            for (std::size_t j = 0; j < least.size(); ++j)
-                if (!atLeast[j] && least[j] > share) {
-                    atLeast[j] = true;
-                    changed = true;
-                }
-        }
-        int free = rest;
-        int shared = 0;
-        for (std::size_t j = 0; j < least.size(); ++j) {
-            if (atLeast[j])
-                free -= least[j];
-            else
-                ++shared;
-        }
-        for (std::size_t j = 0; j < least.size(); ++j) {
-            int width = least[j];
-            if (!atLeast[j]) {
-                width = free / shared;
-                free -= width;
-                --shared;
-            }
-            resizeSection(kFitted + int(j), width);
-        }
-        // The height follows the widths: drop the cached size and lay the table out again.
-        headerDataChanged(Qt::Horizontal, 0, n - 1);
-        emit geometriesChanged();
-        if (parentWidget())
-            parentWidget()->updateGeometry();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QHeaderView::resizeEvent(event);
-        fit();
-    }
-
-    QSize sectionSizeFromContents(int logical) const override {
-        QSize size = QHeaderView::sectionSizeFromContents(logical);
-        const QString text = label(logical);
-        const QFontMetrics fm(font());
-        const int room = sectionSize(logical) - frame(logical);
-        if (room > 0) {
-            const int high =
-                fm.boundingRect(QRect(0, 0, room, 10000), Qt::AlignCenter | Qt::TextWordWrap, text)
-                    .height();
-            size.rheight() += std::max(0, high - fm.height());
-        }
-        return size;
-    }
-
-private:
-    QString label(int logical) const {
-        return model() ? model()->headerData(logical, orientation()).toString() : QString();
-    }
-
-    // What the style takes of a section's width beside its label: padding and borders.
-    int frame(int logical) const {
-        QStyleOptionHeader option;
-        initStyleOption(&option);
-        option.section = logical;
-        option.rect = QRect(0, 0, 1000, 100);
-        return 1000 - style()->subElementRect(QStyle::SE_HeaderLabel, &option, this).width();
-    }
-
-    // The section width that holds the label's longest word on a line of its own.
-    int widestWord(int logical) const {
-        const QFontMetrics fm(font());
-        int widest = 0;
-        for (const QString& word : label(logical).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            widest = std::max(widest, fm.horizontalAdvance(word));
-        return widest + frame(logical) + 2;
-    }
-};
-
 } // namespace
 
 void KredsPage::buildTable() {
@@ -219,7 +93,8 @@ void KredsPage::buildTable() {
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setFocusPolicy(Qt::NoFocus);
     table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    table->setHorizontalHeader(new WrappingHeader(table));
+    // Name and kind fit their contents; the columns to type in share the room left.
+    table->setHorizontalHeader(new WrappingHeader(table, {0, 1}));
     table->horizontalHeader()->setMinimumSectionSize(60);
     card->vbox->addWidget(table);
     tableHint = new QLabel(card);

@@ -33,6 +33,7 @@
 #include "shell/main_window.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
+#include "widgets/choice_box.h"
 #include "widgets/flow_layout.h"
 #include "widgets/page_dialogs.h"
 #include "widgets/widget_helpers.h"
@@ -126,14 +127,14 @@ FormelkortPage::FormelkortPage(MainWindow* window) : Page(nullptr), mainWindow(w
     intro->vbox->addWidget(bar);
     auto* deckLabel = new QLabel(QStringLiteral("Kort"), bar);
     row->addWidget(deckLabel);
-    deckBox = new QComboBox(bar);
+    deckBox = new ChoiceBox(bar);
     fillDecks(deckBox);
     deckBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     deckBox->setMinimumContentsLength(16);
     row->addWidget(deckBox);
     auto* dirLabel = new QLabel(QStringLiteral("Retning"), bar);
     row->addWidget(dirLabel);
-    dirBox = new QComboBox(bar);
+    dirBox = new ChoiceBox(bar);
     dirBox->addItem(QStringLiteral("Navn → formel"), QStringLiteral("nf"));
     dirBox->addItem(QStringLiteral("Formel → navn"), QStringLiteral("fn"));
     row->addWidget(dirBox);

@@ -23,6 +23,7 @@
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
 #include "widgets/card.h"
+#include "widgets/choice_box.h"
 #include "widgets/flow_layout.h"
 #include "widgets/widget_helpers.h"
 
@@ -109,18 +110,16 @@ OpgavearkPage::OpgavearkPage(MainWindow* window) : Page(nullptr), mainWindow(win
     topicBox = new TopicBox(bar);
     fillTopicChoice(topicBox, opts.cat);
     flow->addWidget(labelledRow(QStringLiteral("Emne"), topicBox, bar));
-    countBox = new QComboBox(bar);
+    countBox = new ChoiceBox(bar);
     for (int n : kCounts)
         countBox->addItem(QString::number(n), n);
     countBox->setCurrentIndex(std::max(0, countBox->findData(opts.n)));
     flow->addWidget(labelledRow(QStringLiteral("Antal"), countBox, bar));
-    facitBox = new QComboBox(bar);
+    facitBox = new ChoiceBox(bar);
     facitBox->addItem(QStringLiteral("Kun facit"), QStringLiteral("svar"));
     facitBox->addItem(QStringLiteral("Facit og hele løsningen"), QStringLiteral("losning"));
     facitBox->addItem(QStringLiteral("Uden facit"), QStringLiteral("ingen"));
     facitBox->setCurrentIndex(std::max(0, facitBox->findData(u8(opts.facit))));
-    // Wide enough for its longest choice: the flow layout wraps the row rather than cut it.
-    facitBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     flow->addWidget(labelledRow(QStringLiteral("Facit"), facitBox, bar));
     spaceCheck = new QCheckBox(QStringLiteral("Plads til udregning"), bar);
     spaceCheck->setChecked(opts.space);

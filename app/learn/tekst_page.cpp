@@ -30,6 +30,7 @@
 #include "theme/theme.h"
 #include "widgets/calc/calc_panel.h"
 #include "widgets/card.h"
+#include "widgets/choice_box.h"
 #include "widgets/side_split.h"
 #include "widgets/widget_helpers.h"
 
@@ -56,7 +57,7 @@ TekstPage::TekstPage(MainWindow* window) : Page(nullptr), mainWindow(window) {
     auto* bar = new QHBoxLayout();
     bar->setSpacing(8);
     bar->addWidget(new QLabel(QStringLiteral("Emne"), intro));
-    templateBox = new QComboBox(intro);
+    templateBox = new ChoiceBox(intro);
     templateBox->addItem(QStringLiteral("Alle slags"), QStringLiteral("alle"));
     for (const fl::TekstEntry& entry : fl::tekstRegistry())
         if (fl::contentUnlocked("tekst:" + entry.id))

@@ -1,8 +1,5 @@
 #include "learn/topic_choice.h"
 
-#include <QStyle>
-#include <QStyleOptionComboBox>
-
 #include "catalogue/formula_names.h"
 #include "core/text_util.h"
 #include "learn/topics.h"
@@ -20,15 +17,10 @@ QString plainLabel(const std::string& html) {
 
 } // namespace
 
-TopicBox::TopicBox(QWidget* parent) : QComboBox(parent) {}
+TopicBox::TopicBox(QWidget* parent) : ChoiceBox(parent) {}
 
-void TopicBox::initStyleOption(QStyleOptionComboBox* option) const {
-    QComboBox::initStyleOption(option);
-    const QString name = option->currentText.trimmed();
-    // The label is drawn one pixel in from each side of the edit field.
-    const QRect room =
-        style()->subControlRect(QStyle::CC_ComboBox, option, QStyle::SC_ComboBoxEditField, this);
-    option->currentText = fontMetrics().elidedText(name, Qt::ElideRight, room.width() - 2);
+QString TopicBox::closedText() const {
+    return currentText().trimmed();
 }
 
 void addTopicItems(QComboBox* box, const std::string& prefix) {

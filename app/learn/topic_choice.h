@@ -10,16 +10,18 @@
 
 #include "learn/tekst_given.h"
 #include "widgets/calc/calc_answer.h"
+#include "widgets/choice_box.h"
 
 namespace app {
 
 // The topic drop-down: its open list indents each single topic under its set, while the closed
-// box shows the chosen name alone, and elided should the box ever be too narrow for it.
-class TopicBox : public QComboBox {
+// box shows the chosen name alone, and elided should the box be too narrow for it.
+class TopicBox : public ChoiceBox {
 public:
     explicit TopicBox(QWidget* parent);
-    // Public, so that a test sees what the closed box draws.
-    void initStyleOption(QStyleOptionComboBox* option) const override;
+
+protected:
+    QString closedText() const override;
 };
 
 // Fills box with "Alt blandet", "Mine svage emner" and the open topic sets, each set followed by

@@ -62,14 +62,16 @@ bool sameResult(const ResultEntry& a, const ResultEntry& b) {
 
 const char* const kHeader = "Resultater (klik for at indsætte i det sidste felt, du brugte):";
 
-// "+3 ældre": the results that gave way.
-QString olderText(std::size_t count) {
-    return QStringLiteral("+%1 ældre").arg(count);
+// "+3 ældre": the results that gave way; "+3" where even that leaves no room.
+QString olderText(std::size_t count, bool brief = false) {
+    return brief ? QStringLiteral("+%1").arg(count) : QStringLiteral("+%1 ældre").arg(count);
 }
 
 // One row of chips that never wraps, so the page below never moves: the chips that do not fit
 // whole give way, oldest first, to a button whose menu offers them, and where even the newest
-// has no room beside the header, the header says only "Resultater:".
+// has no room beside the header, the header says only "Resultater:", and in the narrowest
+// window it gives way too, with the strip's side margins, its text then the strip's tooltip, and
+// the button says "+3".
 class ResultsStrip : public QWidget {
 public:
     explicit ResultsStrip(QWidget* parent)
@@ -118,19 +120,24 @@ protected:
     }
 
 private:
-    // How many of the newest chips fit whole beside a header of this text and the button.
-    std::size_t fitting(const QString& headerText) {
+    // How many of the newest chips fit whole beside a header of this text (none if empty) and
+    // the button.
+    std::size_t fitting(const QString& headerText, bool brief) {
         header->setText(headerText);
+        // Without a header the chips may also take the side margins it lines up with the page.
+        const int side = headerText.isEmpty() ? 8 : 22;
+        row->setContentsMargins(side, 8, side, 0);
         const QMargins margins = row->contentsMargins();
         const int room = width() - margins.left() - margins.right();
         const int gap = row->spacing();
-        int used = header->sizeHint().width();
+        // A hidden header takes no room and no gap.
+        int used = headerText.isEmpty() ? -gap : header->sizeHint().width();
         int all = used;
         for (const QPushButton* chip : chips)
             all += gap + chip->sizeHint().width();
         if (all <= room)
             return chips.size();
-        older->setText(olderText(chips.size())); // the widest the button gets
+        older->setText(olderText(chips.size(), brief)); // the widest the button gets
         const int reserve = gap + older->sizeHint().width();
         std::size_t shown = 0;
         for (; shown < chips.size(); ++shown) {
@@ -152,12 +159,23 @@ private:
         older->ensurePolished();
         for (QPushButton* chip : chips)
             chip->ensurePolished();
-        std::size_t shown = fitting(QString::fromUtf8(kHeader));
-        header->setToolTip(QString());
-        if (shown == 0 && !chips.empty()) {
-            shown = fitting(QStringLiteral("Resultater:"));
-            header->setToolTip(QString::fromUtf8(kHeader));
+        // Ever shorter headers and button until the newest chip fits.
+        const std::pair<QString, bool> ways[] = {{QString::fromUtf8(kHeader), false},
+                                                 {QStringLiteral("Resultater:"), false},
+                                                 {QString(), false},
+                                                 {QString(), true}};
+        std::size_t shown = 0;
+        bool brief = false;
+        for (const auto& [text, shorter] : ways) {
+            shown = fitting(text, shorter);
+            brief = shorter;
+            if (shown > 0 || chips.empty())
+                break;
         }
+        const bool whole = header->text() == QString::fromUtf8(kHeader);
+        header->setVisible(!header->text().isEmpty());
+        header->setToolTip(whole ? QString() : QString::fromUtf8(kHeader));
+        setToolTip(header->isVisible() ? QString() : QString::fromUtf8(kHeader));
         olderMenu->clear();
         for (std::size_t i = 0; i < chips.size(); ++i) {
             QPushButton* chip = chips[i];
@@ -165,7 +183,7 @@ private:
             if (i >= shown)
                 olderMenu->addAction(chip->text(), chip, &QPushButton::click);
         }
-        older->setText(olderText(chips.size() - shown));
+        older->setText(olderText(chips.size() - shown, brief));
         older->setVisible(shown < chips.size());
     }
 

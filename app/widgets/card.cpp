@@ -2,6 +2,7 @@
 #include "sheet/formula_spaces.h"
 #include "widgets/label_scripts.h"
 
+#include "widgets/choice_box.h"
 #include "widgets/flow_layout.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
@@ -93,14 +94,13 @@ QComboBox* Card::addChoice(const QString& label,
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    auto* combo = new QComboBox(row);
+    auto* combo = new ChoiceBox(row);
     for (const auto& [value, itemText] : choices)
         combo->insertItem(combo->count(), QIcon(), itemText, value);
     const int index =
         combo->findData(current, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0)
         combo->setCurrentIndex(index);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     combo->setMinimumWidth(180);
 
     layout->addWidget(text);

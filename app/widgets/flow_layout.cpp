@@ -70,8 +70,9 @@ int FlowLayout::heightForWidth(int width) const {
     return doLayout(QRect(0, 0, width, 0), false);
 }
 
-QSize FlowLayout::sizeOf(const QLayoutItem* item) {
+QSize FlowLayout::sizeOf(const QLayoutItem* item, int rowWidth) {
     QSize s = item->sizeHint();
+    s.setWidth(std::max(std::min(s.width(), rowWidth), item->minimumSize().width()));
     if (item->hasHeightForWidth())
         s.setHeight(std::max(item->heightForWidth(s.width()), item->minimumSize().height()));
     return s;
@@ -89,7 +90,7 @@ int FlowLayout::doLayout(const QRect& r, bool place) const {
     const auto placeRow = [&] {
         if (place)
             for (const auto& [item, left] : row) {
-                const QSize s = sizeOf(item);
+                const QSize s = sizeOf(item, e.width());
                 const int top =
                     item->alignment() & Qt::AlignTop ? y : y + (lineHeight - s.height()) / 2;
                 item->setGeometry(QRect(QPoint(left, top), s));
@@ -97,7 +98,7 @@ int FlowLayout::doLayout(const QRect& r, bool place) const {
         row.clear();
     };
     for (QLayoutItem* item : items) {
-        const QSize s = sizeOf(item);
+        const QSize s = sizeOf(item, e.width());
         int nextX = x + s.width() + hSpacing;
         // The first item of a row never wraps, however wide it is.
         if (nextX - hSpacing > e.right() + 1 && lineHeight > 0) {

@@ -8,7 +8,8 @@ namespace app {
 
 // Lays its items out left to right like words in a paragraph, wrapping into new rows.
 // Items keep their size hints, an item whose text wraps as high as its lines at that width;
-// only the layout's own two gaps count as spacing.
+// an item wider than a row gets the row's width, down to its minimum. Only the layout's own two
+// gaps count as spacing.
 class FlowLayout : public QLayout {
 public:
     FlowLayout(QWidget* parent, int hSpacing, int vSpacing);
@@ -27,7 +28,7 @@ public:
     int heightForWidth(int width) const override;
 
 private:
-    static QSize sizeOf(const QLayoutItem* item);
+    static QSize sizeOf(const QLayoutItem* item, int rowWidth);
     // Places the items in r (or only measures); returns the height used.
     int doLayout(const QRect& r, bool place) const;
 

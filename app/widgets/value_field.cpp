@@ -48,12 +48,28 @@ QString interpretation(const QString& typed) {
     return badText("kan ikke læses");
 }
 
+// A unit keeps the least width units share, so that the edits of a form line up, but never
+// less than its own text.
+class UnitLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override { return atLeast(QLabel::sizeHint()); }
+    QSize minimumSizeHint() const override { return atLeast(QLabel::minimumSizeHint()); }
+
+private:
+    static QSize atLeast(QSize size) {
+        size.setWidth(std::max(size.width(), 48));
+        return size;
+    }
+};
+
 } // namespace
 
 ValueField::ValueField(const QString& symbol, const std::string& description,
                        const std::string& unit, const QString& example, QWidget* parent)
     : QWidget(parent), symbol(symbol), example(example), edit(new QLineEdit(example, this)),
-      symbolLabel(new QLabel(this)), unitLabel(new QLabel(QString::fromStdString(unit), this)),
+      symbolLabel(new QLabel(this)), unitLabel(new UnitLabel(QString::fromStdString(unit), this)),
       interpLabel(new QLabel(this)),
       description(bindLabelSpaces(QString::fromStdString(description))) {
     grid = new QGridLayout(this);
@@ -73,7 +89,6 @@ ValueField::ValueField(const QString& symbol, const std::string& description,
     edit->setMaximumWidth(260);
 
     setClass(unitLabel, "unit");
-    unitLabel->setMinimumWidth(48);
 
     descLabel = new QLabel(this);
     setClass(descLabel, "desc");

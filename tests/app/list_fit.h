@@ -1,8 +1,9 @@
 #pragma once
 
 // What is wrong with a drop-down's list as it opens: an entry cut at an edge of the list or by
-// its scroll arrows, the chosen entry out of view, or entries left to scroll to although the
-// screen had room for them. Measured on the open list, whatever sized it.
+// its scroll arrows, an entry narrower than it needs, the chosen entry out of view, or entries
+// left to scroll to although the screen had room for them. Measured on the open list, whatever
+// sized it.
 
 #include <algorithm>
 
@@ -74,8 +75,14 @@ inline QStringList openedListFaults(QComboBox* box, const QString& what) {
     for (int row = 0; row < box->count(); ++row) {
         const QModelIndex index =
             box->model()->index(row, box->modelColumn(), box->rootModelIndex());
-        // Entries may be drawn wider than the list; only their height counts here.
+        // Entries may be drawn wider than the list; what counts is the room their text needs.
         const QRect rect = view->visualRect(index);
+        if (const int needed = view->fontMetrics().horizontalAdvance(box->itemText(row));
+            needed > std::min(rect.width(), viewport->width()))
+            faults << QStringLiteral("%1: \"%2\" needs %3 px in a list %4 px wide")
+                          .arg(what, box->itemText(row))
+                          .arg(needed)
+                          .arg(viewport->width());
         const int top = std::max(rect.top(), 0);
         const int bottom = std::min(rect.bottom(), viewport->height() - 1);
         tallest = std::max(tallest, rect.height());

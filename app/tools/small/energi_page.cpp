@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -22,6 +21,7 @@
 #include "widgets/card.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
+#include "widgets/wrapping_header.h"
 
 namespace app {
 
@@ -84,8 +84,8 @@ EnergiPage::EnergiPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindo
                                       QStringLiteral("Timer pr. dag"), QStringLiteral("Dage"),
                                       QString()});
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table->horizontalHeader()->setSectionResizeMode(4, QHeaderView::ResizeToContents);
+    // The remove buttons' column fits them; the others share the rest, their headers wrapped.
+    table->setHorizontalHeader(new WrappingHeader(table, {4}));
     card->vbox->addWidget(table);
     QPushButton* add = makeButton(QStringLiteral("+ Tilføj apparat"), card);
     card->vbox->addWidget(add, 0, Qt::AlignLeft);
@@ -143,6 +143,7 @@ void EnergiPage::addRow(const std::vector<std::string>& texts) {
     QPushButton* remove = makeButton(QStringLiteral("×"), table);
     connect(remove, &QPushButton::clicked, this, [this, remove] { removeRow(remove); });
     table->setCellWidget(row, 4, remove);
+    static_cast<WrappingHeader*>(table->horizontalHeader())->fit();
     // Grows with the rows, never shrinks: removing a row leaves the room it had.
     const int wanted = std::min(38 * table->rowCount() + 40, 400);
     table->setMinimumHeight(std::max(table->minimumHeight(), wanted));

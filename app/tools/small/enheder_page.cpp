@@ -19,6 +19,7 @@
 #include "tools/unit_convert.h"
 #include "tools/unit_tables.h"
 #include "widgets/card.h"
+#include "widgets/choice_box.h"
 #include "widgets/flow_layout.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
@@ -132,8 +133,7 @@ void EnhederPage::build() {
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(rowLabel(QStringLiteral("Fra"), row));
-        unitChoice = new QComboBox(row);
-        unitChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        unitChoice = new ChoiceBox(row);
         unitChoice->setMinimumWidth(180);
         if (temperature) {
             unitChoice->addItem(QStringLiteral("°C"), QStringLiteral("0"));

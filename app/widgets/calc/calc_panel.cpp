@@ -4,7 +4,6 @@
 #include <exception>
 
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +16,7 @@
 #include "core/text_util.h"
 #include "sheet/sheet_view.h"
 #include "theme/theme.h"
+#include "widgets/calc/key_pad.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
 #include "widgets/widget_helpers.h"
@@ -74,11 +74,9 @@ CalcPanel::CalcPanel(bool fullPage, QWidget* parent)
     row->addWidget(equals, 0);
     card->vbox->addLayout(row);
 
-    keys = new QWidget(card);
+    auto* pad = new KeyPad(card);
+    keys = pad;
     keys->setObjectName(QStringLiteral("calcKeys"));
-    auto* grid = new QGridLayout(keys);
-    grid->setContentsMargins(0, 2, 0, 2);
-    grid->setSpacing(6);
     for (std::size_t i = 0; i < calcKeys.size(); ++i) {
         const CalcKey& key = calcKeys[i];
         auto* button = new QPushButton(QString::fromUtf8(key.label), keys);
@@ -91,7 +89,7 @@ CalcPanel::CalcPanel(bool fullPage, QWidget* parent)
         const std::string insert = key.insert;
         connect(button, &QPushButton::clicked, this,
                 [this, insert] { guarded([&] { pressKey(insert); }); });
-        grid->addWidget(button, int(i / 6), int(i % 6));
+        pad->addKey(button);
     }
     if (fullPage)
         keys->setMaximumWidth(560);

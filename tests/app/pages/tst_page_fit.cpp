@@ -14,12 +14,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QtTest>
 
 #include "catalogue/formula_catalogue.h"
@@ -43,6 +45,7 @@
 #include "shell/startup.h"
 #include "shell_fixture.h"
 #include "widgets/card.h"
+#include "widgets/choice_box.h"
 #include "widgets/page.h"
 #include "widgets/sheet_box.h"
 #include "widgets/value_field.h"
@@ -90,21 +93,35 @@ QString describe(const QWidget* w) {
         .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text);
 }
 
-// A combo box whose chosen text is wider than the room its frame leaves for it.
-QString cutChoice(const QComboBox* box) {
+// A combo box whose chosen text is drawn wider than the room its frame leaves for it, or drawn
+// elided without the whole of it shown when the pointer rests on the box.
+QString cutChoice(QComboBox* box) {
     QStyleOptionComboBox option;
     option.initFrom(box);
     option.editable = box->isEditable();
     option.currentText = box->currentText();
+    if (auto* choice = dynamic_cast<app::ChoiceBox*>(box))
+        choice->initStyleOption(&option);
+    const QString shown = option.currentText;
     const QRect room = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                     QStyle::SC_ComboBoxEditField, box);
-    const int needed = box->fontMetrics().horizontalAdvance(box->currentText());
-    if (needed <= room.width())
+    const int needed = box->fontMetrics().horizontalAdvance(shown);
+    if (needed > room.width())
+        return QStringLiteral("choice \"%1\" needs %2 in %3")
+            .arg(shown)
+            .arg(needed)
+            .arg(room.width());
+    if (!shown.endsWith(QChar(0x2026)) || box->isEditable())
         return {};
-    return QStringLiteral("choice \"%1\" needs %2 in %3")
-        .arg(box->currentText())
-        .arg(needed)
-        .arg(room.width());
+    // Elided: the whole entry is the tooltip.
+    QHelpEvent hover(QEvent::ToolTip, room.center(), box->mapToGlobal(room.center()));
+    QCoreApplication::sendEvent(box, &hover);
+    const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    if (tip != box->currentText())
+        return QStringLiteral("choice \"%1\" shown as \"%2\", its tooltip \"%3\"")
+            .arg(box->currentText(), shown, tip);
+    return {};
 }
 
 // Widgets of one layout that lie on one another: a field under its neighbour, chips run together.
@@ -204,20 +221,33 @@ QStringList badLabelBreaks(const QLabel* label) {
 // Everything on the page that reaches past the viewport's right edge or makes the page scroll
 // sideways, rows squeezed below the height they need, labels, buttons and table headers too
 // narrow for their text, sheets laid out wider or higher than their view, text that runs over its
-// neighbour and lines broken where a reader does not expect it.
-QStringList clipped(app::Page* page) {
+// neighbour and lines broken where a reader does not expect it. Where the window is too narrow
+// for a page (`sideways`), the page may scroll sideways instead: then nothing may reach past
+// what the scroll bar reaches.
+QStringList clipped(app::Page* page, bool sideways = false) {
     QStringList faults;
     QWidget* viewport = page->viewport();
     const QScrollBar* bar = page->horizontalScrollBar();
-    if (bar->isVisibleTo(page) && bar->maximum() > 0)
-        faults << QStringLiteral("the page scrolls sideways by %1").arg(bar->maximum());
-    const int right = viewport->width();
+    const int scrolled = bar->isVisibleTo(page) ? bar->maximum() : 0;
+    if (scrolled > 0 && !sideways)
+        faults << QStringLiteral("the page scrolls sideways by %1").arg(scrolled);
+    const int right = viewport->width() + (sideways ? scrolled : 0);
     for (QWidget* w : page->widget()->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(page) || w->width() <= 0)
             continue;
-        const int edge = w->mapTo(viewport, QPoint(w->width(), 0)).x();
-        if (edge > right)
-            faults << QStringLiteral("%1 ends at %2 of %3").arg(describe(w)).arg(edge).arg(right);
+        // Inside a scroll area of its own, what that area scrolls to is in reach.
+        const QScrollArea* area = nullptr;
+        for (QWidget* up = w->parentWidget(); up && up != page->widget() && !area;
+             up = up->parentWidget())
+            if (const auto* around = qobject_cast<const QScrollArea*>(up->parentWidget());
+                around && around->viewport() == up)
+                area = around;
+        const QWidget* view = area ? area->viewport() : viewport;
+        const int reach = area ? view->width() + area->horizontalScrollBar()->maximum() : right;
+        const int edge = w->mapTo(view, QPoint(w->width(), 0)).x() +
+                         (area ? area->horizontalScrollBar()->value() : 0);
+        if (edge > reach)
+            faults << QStringLiteral("%1 ends at %2 of %3").arg(describe(w)).arg(edge).arg(reach);
         if (const QLayout* layout = w->layout()) {
             const int needed = layout->hasHeightForWidth() ? layout->totalHeightForWidth(w->width())
                                                            : layout->totalMinimumSize().height();
@@ -244,7 +274,7 @@ QStringList clipped(app::Page* page) {
                               .arg(label->width())
                               .arg(label->sizeHint().width());
             }
-        } else if (const auto* box = qobject_cast<const QComboBox*>(w)) {
+        } else if (auto* box = qobject_cast<QComboBox*>(w)) {
             if (const QString fault = cutChoice(box); !fault.isEmpty())
                 faults << QStringLiteral("%1: %2").arg(describe(w), fault);
         } else if (qobject_cast<const QPushButton*>(w) &&
@@ -459,13 +489,13 @@ QStringList taskFaults(app::Page* page, bool inView) {
 // The exercise page with each kept circuit task, the first as the page opens it, the next as
 // "Ny opgave" brings it. In the usual window also the exam with the tall one, and its clock in
 // view however far down the task is scrolled.
-QStringList learningFaults(app::Page* page, bool inView) {
+QStringList learningFaults(app::Page* page, bool inView, bool sideways) {
     QStringList faults;
     const auto look = [&](std::size_t task, bool laidOutAnew) {
         const QString name = QString::fromStdString(circuitTasks()[task].exercise.title);
         QStringList found = taskFaults(page, inView);
         if (laidOutAnew)
-            found << clipped(page);
+            found << clipped(page, sideways);
         for (const QString& fault : found)
             faults << name + QStringLiteral(": ") + fault;
     };
@@ -529,6 +559,10 @@ private slots:
             QTest::addRow("1280x860, text size %d", textSize)
                 << QSize(1280, 860) << textSize << (textSize == 2) << false;
         }
+        // The narrowest window the text size allows, where a page may scroll sideways but
+        // nothing may be cut, at the smallest and the largest text, one in each theme.
+        QTest::addRow("narrowest, text size 0") << QSize(0, 700) << 0 << true << false;
+        QTest::addRow("narrowest, text size 2, dark") << QSize(0, 700) << 2 << true << true;
     }
 
     // Every page at every text size, formula pages with a solved sheet in step mode: the
@@ -566,6 +600,8 @@ private slots:
         app::MainWindow window;
         QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("textSize"))->currentIndex(),
                  textSize);
+        // A width of 0: as narrow as the window goes at this text size.
+        const bool narrowest = size.width() == 0;
         window.resize(size);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -599,12 +635,21 @@ private slots:
                 solveWithValues(formulaPage);
             settle();
             const QString name = QString::fromStdString(id);
-            for (const QString& fault : clipped(page.get()))
+            // Not a check: with AMPELORA_SHOT_DIR set, each page as laid out in the narrowest
+            // window, to look at.
+            if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+                narrowest && !dir.isEmpty())
+                page->grab().save(QStringLiteral("%1/%2-%3%4.png")
+                                      .arg(dir, name)
+                                      .arg(textSize)
+                                      .arg(dark ? QStringLiteral("-dark") : QString()));
+            for (const QString& fault : clipped(page.get(), narrowest))
                 faults << name + QStringLiteral(": ") + fault;
             for (const QString& fault : cutLists(page.get()))
                 faults << name + QStringLiteral(": ") + fault;
             if (learning)
-                for (const QString& fault : learningFaults(page.get(), size == QSize(1280, 860)))
+                for (const QString& fault :
+                     learningFaults(page.get(), size == QSize(1280, 860), narrowest))
                     faults << name + QStringLiteral(", ") + fault;
             // The whole working with its answer and figures, as "Vis alle trin" shows it: in
             // the narrowest view with the largest text, where sheets have the least room.
@@ -615,7 +660,7 @@ private slots:
                 continue;
             box->allButton->click();
             settle();
-            for (const QString& fault : clipped(page.get()))
+            for (const QString& fault : clipped(page.get(), narrowest))
                 faults << name + QStringLiteral(" (alle trin): ") + fault;
         }
         // The settings' own lists, the text size among them.
