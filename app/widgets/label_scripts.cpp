@@ -63,12 +63,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::FontChange)
             return false;
-        if (auto* label = qobject_cast<QLabel*>(watched)) {
-            const QString text = label->text();
-            show(label, text == label->property(kShown).toString()
-                            ? label->property(kSource).toString()
-                            : text);
-        }
+        if (auto* label = qobject_cast<QLabel*>(watched))
+            show(label, labelSource(label));
         return false;
     }
 };
@@ -83,6 +79,11 @@ void setLabelText(QLabel* label, const QString& html) {
     show(label, html);
     if (holdsScripts(html))
         label->installEventFilter(sizer);
+}
+
+QString labelSource(const QLabel* label) {
+    const QString text = label->text();
+    return text == label->property(kShown).toString() ? label->property(kSource).toString() : text;
 }
 
 } // namespace app

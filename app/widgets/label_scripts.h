@@ -16,4 +16,7 @@ namespace app {
 // new source then.
 void setLabelText(QLabel* label, const QString& html);
 
+// The HTML the label was given, before its scripts were raised.
+QString labelSource(const QLabel* label);
+
 } // namespace app

@@ -29,6 +29,7 @@
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
+#include "widgets/label_scripts.h"
 #include "widgets/value_field.h"
 
 namespace kredstest {
@@ -75,8 +76,9 @@ inline void click(QWidget* page, const QString& text) {
 inline QWidget* toolRowOf(QWidget* page) {
     for (QLabel* l : page->findChildren<QLabel*>())
         if (!l->isHidden() &&
-            (l->text().startsWith(QStringLiteral("Valgt:")) ||
-             l->text() == QStringLiteral("Klik på en komponent i tegningen for at vælge den.")))
+            (app::labelSource(l).startsWith(QStringLiteral("Valgt:")) ||
+             app::labelSource(l) ==
+                 QStringLiteral("Klik på en komponent i tegningen for at vælge den.")))
             return l->parentWidget();
     return nullptr;
 }

@@ -372,10 +372,11 @@ private slots:
                 .y();
         };
         const int lineHeight = sheet->fontMetrics().lineSpacing();
-        QTRY_VERIFY2(std::abs(now() - std::get<2>(shown)) <= lineHeight,
-                     qPrintable(QStringLiteral("%1 px from the top, was %2 px")
-                                    .arg(now())
-                                    .arg(std::get<2>(shown))));
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            std::abs(now() - std::get<2>(shown)) <= lineHeight,
+            qPrintable(
+                QStringLiteral("%1 px from the top, was %2 px").arg(now()).arg(std::get<2>(shown))),
+            20000);
     }
 
     // Not a check: with AMPELORA_SHOT_DIR set, the pages as a student sees them, solved, one

@@ -22,7 +22,7 @@ QString selectedLabel(app::KredsPage* page) {
     QCoreApplication::processEvents();
     for (QLabel* l : toolRowOf(page)->findChildren<QLabel*>())
         if (!l->isHidden())
-            return l->text();
+            return app::labelSource(l);
     return {};
 }
 

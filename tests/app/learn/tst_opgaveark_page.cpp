@@ -47,7 +47,9 @@ struct Sheet {
         return nullptr;
     }
     QString html() const { return QString::fromStdString(sheet()->html); }
-    QString text() const { return sheet()->toPlainText(); }
+    QString text() const {
+        return sheet()->toPlainText().remove(QChar(0x2060));
+    } // as read, word joiners left out
 };
 
 std::vector<fl::Exercise> distinct(int n) {
