@@ -212,6 +212,8 @@ void KredsPage::addCellEditor(int row, int column, const std::string& nodeId,
     fl::NodeAndParent found;
     if (fl::findNode(nodeId, found)) {
         editor->setText(toQ(*valueText(*found.node, key)));
+        // A narrow cell shows how the value begins, not "0 mH" of "100 mH".
+        editor->setCursorPosition(0);
         if (!acceptable(found.node, key))
             editor->setStyleSheet(toQ("border:1px solid " + fl::palette().bad));
     }

@@ -132,6 +132,8 @@ void EnergiPage::addRow(const std::vector<std::string>& texts) {
         edit->setFrame(false);
         if (std::size_t(col) < texts.size())
             edit->setText(toQ(texts[std::size_t(col)]));
+        // A cell narrower than its text shows the start of it ("Køleskab", not "leskab").
+        edit->setCursorPosition(0);
         connect(edit, &QLineEdit::returnPressed, this, &EnergiPage::run);
         // Typing removes a shown error at once, as in the value fields.
         connect(edit, &QLineEdit::textChanged, edit, [edit] {

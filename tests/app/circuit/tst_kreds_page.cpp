@@ -248,6 +248,12 @@ private slots:
         app::KredsPage* page = open(window, "kreds");
         pasteCircuit(page, resistorsInSeries(20));
         QCOMPARE(table(page)->rowCount(), 20);
+        // a cell narrower than its value shows how the value begins
+        int filled = 0;
+        for (QLineEdit* edit : table(page)->findChildren<QLineEdit*>())
+            if (!edit->text().isEmpty() && ++filled)
+                QCOMPARE(edit->cursorPosition(), 0);
+        QVERIFY(filled > 0);
         QCOMPARE(table(page)->minimumHeight(), 600);
         answer(QStringLiteral("Ja"));
         pasteCircuit(page, resistorsInSeries(5));

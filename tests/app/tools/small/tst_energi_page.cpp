@@ -63,6 +63,9 @@ private slots:
         QVERIFY(page);
         QCOMPARE(page->priceField()->text(), QStringLiteral("2,50"));
         QCOMPARE(tableText(page), kDefaultRows);
+        // a cell too narrow for its name shows how the name begins
+        for (int row = 0; row < kDefaultRows.size(); ++row)
+            QCOMPARE(cell(page, row, 0)->cursorPosition(), 0);
         QCOMPARE(comparisonText(page), kDefaultComparison);
         QCOMPARE(page->applianceTable()->minimumHeight(), 154);
         QCOMPARE(smalltest::stored("energi"), std::string("null"));
