@@ -56,7 +56,31 @@ void Page::ensureScrollAnim() {
         return;
     scrollAnim = new QPropertyAnimation(verticalScrollBar(), "value", this);
     scrollAnim->setEasingCurve(QEasingCurve::OutCubic);
-    connect(scrollAnim, &QPropertyAnimation::finished, this, [this] { wheelTarget = -1; });
+    connect(scrollAnim, &QPropertyAnimation::finished, this, [this] {
+        wheelTarget = -1;
+        glideTarget = nullptr;
+    });
+    // Layouts still settling (a sheet fitting its height above the widget) move the widget
+    // on the way: the glide follows it.
+    connect(scrollAnim, &QVariantAnimation::valueChanged, this, [this] {
+        if (!glideTarget)
+            return;
+        const QScrollBar* bar = verticalScrollBar();
+        const int aim = std::clamp(glideTarget->mapTo(inner, QPoint(0, 0)).y() - 12, bar->minimum(),
+                                   bar->maximum());
+        if (aim != scrollAnim->endValue().toInt())
+            scrollAnim->setEndValue(aim);
+    });
+    // A glide gives way to the student: a drag, a key or a click on the bar that moves the
+    // page meanwhile ends it where they put it, rather than being carried on past it.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (scrollAnim->state() == QAbstractAnimation::Running &&
+            value != scrollAnim->currentValue().toInt()) {
+            scrollAnim->stop();
+            wheelTarget = -1;
+            glideTarget = nullptr;
+        }
+    });
 }
 
 void Page::scrollTo(int y) {
@@ -65,6 +89,7 @@ void Page::scrollTo(int y) {
     const int minimum = bar->minimum();
     ensureScrollAnim();
     scrollAnim->stop();
+    glideTarget = nullptr;
     scrollAnim->setDuration(220);
     scrollAnim->setStartValue(bar->value());
     scrollAnim->setEndValue(std::max(std::min(y, maximum), minimum));
@@ -77,6 +102,7 @@ void Page::scrollToLater(QWidget* w) {
             return;
         const QPoint p = target->mapTo(inner, QPoint(0, 0));
         scrollTo(p.y() - 12);
+        glideTarget = target;
     });
 }
 
@@ -87,6 +113,7 @@ void Page::revealLater(QWidget* w, QWidget* andThen) {
         if (scrollAnim)
             scrollAnim->stop();
         wheelTarget = -1;
+        glideTarget = nullptr;
         const int margin = 12;
         QRect area(target->mapTo(inner, QPoint(0, 0)), target->size());
         const bool withNext = next && next->isVisible();
@@ -217,6 +244,7 @@ void Page::keepPlace(const std::function<void()>& change) {
     if (scrollAnim)
         scrollAnim->stop();
     wheelTarget = -1;
+    glideTarget = nullptr;
     const Place place = markPlace();
     change();
     // Once the layouts have their new heights, and again once the sheets have fitted theirs.
@@ -308,6 +336,7 @@ void Page::wheelEvent(QWheelEvent* event) {
     wheelTarget = std::max(std::min(base - step, bar->maximum()), bar->minimum());
     ensureScrollAnim();
     scrollAnim->stop();
+    glideTarget = nullptr;
     scrollAnim->setDuration(160);
     scrollAnim->setStartValue(bar->value());
     scrollAnim->setEndValue(wheelTarget);

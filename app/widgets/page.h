@@ -27,7 +27,8 @@ public:
     // Animated scroll to scroll-bar value y (clamped to the range).
     void scrollTo(int y);
     // Once the current event is handled and the layout is settled, scrolls w's top to 12
-    // pixels below the view's top. Nothing happens when the page or w is gone by then.
+    // pixels below the view's top, following w should the layout still move it on the way.
+    // Nothing happens when the page or w is gone by then.
     void scrollToLater(QWidget* w);
 
     virtual void onShown() {}           // the page became the current page
@@ -111,8 +112,9 @@ private:
     mutable QSize keptMinimumSizeHint;
 
     QPropertyAnimation* scrollAnim = nullptr;
-    QPointer<QWidget> focusOwner; // the control whose focus the page holds, if any
-    int wheelTarget = -1;         // where wheel scrolling is heading; -1 when idle
+    QPointer<QWidget> focusOwner;  // the control whose focus the page holds, if any
+    int wheelTarget = -1;          // where wheel scrolling is heading; -1 when idle
+    QPointer<QWidget> glideTarget; // the widget a glide is taking to the top, if any
 };
 
 } // namespace app

@@ -202,6 +202,29 @@ private slots:
         QTRY_COMPARE(bar->value(), bar->minimum());
     }
 
+    // A glide under way gives way to a drag on the bar or a page step (a key, a click beside
+    // the handle): the page stays where the student put it instead of gliding on past.
+    void aGlideGivesWayToTheStudent() {
+        for (const bool drag : {true, false}) {
+            auto page = makePage(10);
+            QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+            QScrollBar* bar = page->verticalScrollBar();
+            page->scrollTo(bar->maximum());
+            QTRY_VERIFY(bar->value() > 0);
+            QVERIFY(bar->value() < bar->maximum() - bar->pageStep());
+            if (drag)
+                bar->setValue(100);
+            else
+                bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            const int put = bar->value();
+            QTest::qWait(350);
+            QCOMPARE(bar->value(), put);
+            // The wheel starts from there, not from where the glide was heading.
+            QVERIFY(wheel(*page, {0, -120}));
+            QTRY_COMPARE(bar->value(), put + 3 * bar->singleStep());
+        }
+    }
+
     void scrollToLaterPutsTheWidgetNearTheTop() {
         auto page = makePage(10);
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
@@ -213,6 +236,17 @@ private slots:
         QTRY_COMPARE(bar->value(), 6); // top margin 18 less 12
         page->scrollToLater(cards.at(3));
         QTRY_COMPARE(bar->value(), cards.at(3)->mapTo(page->innerWidget(), QPoint()).y() - 12);
+        // A card above that grows on the way (a sheet fitting its height late) moves the
+        // widget down: the glide follows it there.
+        bar->setValue(0);
+        page->scrollToLater(cards.at(5));
+        QTRY_VERIFY(bar->value() > 0);
+        cards.at(1)->setFixedHeight(500);
+        const auto top = [&] { return cards.at(5)->mapTo(page->innerWidget(), QPoint()).y(); };
+        QTRY_COMPARE(top(), 18 + 5 * 314 + 200);
+        QTRY_COMPARE(bar->value(), top() - 12);
+        QTest::qWait(250);
+        QCOMPARE(bar->value(), top() - 12);
     }
 
     void scrollToLaterOfADeletedWidgetDoesNothing() {
