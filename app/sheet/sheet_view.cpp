@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -334,6 +335,9 @@ void SheetView::fitHeight() {
         restoreTables(document(), widenedTables);
         if (document()->textWidth() != width)
             document()->setTextWidth(width);
+        // A column Qt squeezed under its text ("=" over "ΔU_net") gets that text's width first,
+        // so that the formula beside it is what gives way below.
+        widenedTables = widenSqueezedColumns(document());
         // First the images that run past the edge themselves. What lies right of an image
         // (cell and card padding) is seen only after a pass, so each further pass takes off
         // what still runs over, from those images only: one that cannot get narrower enough
@@ -374,7 +378,7 @@ void SheetView::fitHeight() {
         }
         // What is still too wide scrolls; no cell's text may run over its neighbour meanwhile.
         if (tooWide())
-            widenedTables = widenSqueezedColumns(document());
+            std::ranges::move(widenSqueezedColumns(document()), std::back_inserter(widenedTables));
         wrapCheckedWidth = width;
     }
     // A row that cannot wrap (a long worked formula at a large text size) scrolls sideways
@@ -477,7 +481,20 @@ bool SheetView::figureWiderThan(int width) const {
 
 bool SheetView::splitWideFormulas() {
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    const int right = viewport()->width();
+    // The cell and card padding right of the widest content count too: what ends within the
+    // view may still hold the sheet wider than it. Content must end that much further left.
+    double contentEnd = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        if (const QTextLayout* lines = block.layout())
+            for (int i = 0; i < lines->lineCount(); ++i) {
+                // Empty lines stand at the frames' edges, not where content ends.
+                const QTextLine line = lines->lineAt(i);
+                if (line.naturalTextWidth() > 0)
+                    contentEnd = std::max(contentEnd, layout->blockBoundingRect(block).x() +
+                                                          line.x() + line.naturalTextWidth());
+            }
+    const double over = std::ceil(document()->size().width()) - viewport()->width();
+    const double right = over > 0 ? contentEnd - over : viewport()->width();
     bool split = false;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         const QTextLayout* lines = block.layout();

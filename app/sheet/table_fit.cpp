@@ -251,9 +251,10 @@ std::set<int> tablesPast(QTextDocument* document, double right) {
 void restoreTables(QTextDocument* document, std::vector<WidenedTable>& tables) {
     if (tables.empty())
         return;
-    for (auto& [table, format] : tables)
-        if (table)
-            table->setFormat(format);
+    // Backwards: a table widened twice gets the format it had before the first.
+    for (auto it = tables.rbegin(); it != tables.rend(); ++it)
+        if (it->first)
+            it->first->setFormat(it->second);
     tables.clear();
     document->markContentsDirty(0, document->characterCount());
 }

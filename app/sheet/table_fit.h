@@ -24,7 +24,7 @@ using WidenedTable = std::pair<QPointer<QTextTable>, QTextTableFormat>;
 // Gives every column of the laid-out document in which a line runs past its cell the width of
 // that line, and returns the tables changed; nothing changes where every line fits its cell.
 std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document);
-// Puts the tables' formats from before back.
+// Puts the tables' formats from before back, the last widened first.
 void restoreTables(QTextDocument* document, std::vector<WidenedTable>& tables);
 
 // The ordinals, among all tables of the HTML in the order they open, of the data tables whose
