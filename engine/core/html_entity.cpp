@@ -1,24 +1,20 @@
 #include "core/html_entity.h"
 
 #include <charconv>
+#include <utility>
 
 namespace fl {
 
 namespace {
 
+constexpr std::pair<std::string_view, char32_t> kNamed[] = {
+    {"nbsp", U'\u00a0'}, {"amp", U'&'}, {"lt", U'<'}, {"gt", U'>'}, {"quot", U'"'}, {"apos", U'\''},
+};
+
 char32_t named(std::string_view name) {
-    if (name == "nbsp")
-        return U'\u00a0';
-    if (name == "amp")
-        return U'&';
-    if (name == "lt")
-        return U'<';
-    if (name == "gt")
-        return U'>';
-    if (name == "quot")
-        return U'"';
-    if (name == "apos")
-        return U'\'';
+    for (const auto& [entity, character] : kNamed)
+        if (name == entity)
+            return character;
     if (name.size() > 1 && name[0] == '#') {
         const bool hex = name[1] == 'x' || name[1] == 'X';
         unsigned value = 0;
