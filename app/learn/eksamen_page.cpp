@@ -479,6 +479,7 @@ void EksamenPage::handIn(bool forced) {
         } catch (const std::exception&) {
             r = fl::AnswerCheck();
             r.unreadable = true;
+            r.notRead = answers[i];
         }
         right += r.right ? 1 : 0;
         results.push_back(r);
@@ -561,7 +562,10 @@ void EksamenPage::drawResults() {
                 // The facit and the tip beside the task in the sign the task was written in.
                 const fl::DecimalSignScope sign(tasksWithComma);
                 std::string tip;
-                if (r.otherUnit) {
+                if (r.unreadable) {
+                    tip = "<div class=\"note\"><b>Kunne ikke læses:</b> " +
+                          fl::unreadableText(r, task.unit) + "</div>";
+                } else if (r.otherUnit) {
                     tip = "<div class=\"note\"><b>Tip:</b> " + fl::otherUnitText(r, task.unit) +
                           "</div>";
                 } else if (!r.right && !r.empty && !r.unreadable) {

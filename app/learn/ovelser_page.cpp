@@ -244,7 +244,7 @@ void OvelserPage::showFeedback(const SheetContent& content) {
 
 std::string OvelserPage::feedbackHtml(const fl::AnswerCheck& r, const fl::Exercise& ex) {
     if (r.unreadable)
-        return fl::msgBox("Jeg kan ikke læse dit svar. Skriv et tal, fx 2,38 eller 70u.", true);
+        return fl::msgBox(fl::unreadableText(r, ex.unit), true);
     if (r.otherUnit)
         return fl::msgBox(fl::otherUnitText(r, ex.unit), true);
     if (r.right) {

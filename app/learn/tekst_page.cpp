@@ -202,9 +202,7 @@ void TekstPage::check(std::size_t i) {
         }
         std::string html;
         if (r.unreadable) {
-            html = fl::msgBox(std::string("Jeg kan ikke læse dit svar. Skriv et tal, fx 2,38") +
-                                  (step.displayUnit == "µF" ? " eller 70u" : "") + ".",
-                              true);
+            html = fl::msgBox(fl::unreadableText(r, step.displayUnit), true);
         } else if (r.otherUnit) {
             // Not counted: the student puts the answer in the asked unit.
             html = fl::msgBox(fl::otherUnitText(r, step.displayUnit), true);

@@ -1,5 +1,6 @@
 #include "learn/answer_check.h"
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -34,6 +35,89 @@ constexpr std::pair<std::string_view, std::string_view> kUnitAliases[] = {
     {"ohm", "Ω"},    {"\u2126", "Ω"},       {"^2", "²"},   {"^3", "³"},
     {"grader", "°"}, {"omdr/min", "o/min"}, {"kr.", "kr"},
 };
+// The units as words, Danish and English, singular and plural, in lower case without hyphens.
+constexpr std::pair<std::string_view, std::string_view> kUnitWords[] = {
+    {"volt", "V"},
+    {"volts", "V"},
+    {"ampere", "A"},
+    {"amperes", "A"},
+    {"ampère", "A"},
+    {"amp", "A"},
+    {"amps", "A"},
+    {"ohm", "Ω"},
+    {"ohms", "Ω"},
+    {"watt", "W"},
+    {"watts", "W"},
+    {"voltampere", "VA"},
+    {"voltamperes", "VA"},
+    {"var", "VAr"},
+    {"voltamperereaktiv", "VAr"},
+    {"watttime", "Wh"},
+    {"watttimer", "Wh"},
+    {"watthour", "Wh"},
+    {"watthours", "Wh"},
+    {"joule", "J"},
+    {"joules", "J"},
+    {"farad", "F"},
+    {"farads", "F"},
+    {"henry", "H"},
+    {"henrys", "H"},
+    {"henries", "H"},
+    {"siemens", "S"},
+    {"hertz", "Hz"},
+    {"sekund", "s"},
+    {"sekunder", "s"},
+    {"sek", "s"},
+    {"second", "s"},
+    {"seconds", "s"},
+    {"sec", "s"},
+    {"meter", "m"},
+    {"metre", "m"},
+    {"meters", "m"},
+    {"metres", "m"},
+    {"kvadratmillimeter", "mm²"},
+    {"kvadratmeter", "m²"},
+    {"procent", "%"},
+    {"percent", "%"},
+    {"pct", "%"},
+    {"grad", "°"},
+    {"grader", "°"},
+    {"degree", "°"},
+    {"degrees", "°"},
+    {"radian", "rad"},
+    {"radianer", "rad"},
+    {"radians", "rad"},
+    {"rpm", "o/min"},
+    {"omdrejninger/minut", "o/min"},
+    {"omdrejninger/min", "o/min"},
+    {"omdr./min", "o/min"},
+    {"newtonmeter", "Nm"},
+    {"newtonmeters", "Nm"},
+    {"newtonmetre", "Nm"},
+    {"krone", "kr"},
+    {"kroner", "kr"},
+    {"dkk", "kr"},
+    {"time", "h"},
+    {"timer", "h"},
+    {"hour", "h"},
+    {"hours", "h"},
+    {"minut", "min"},
+    {"minutter", "min"},
+    {"minute", "min"},
+    {"minutes", "min"},
+    {"dag", "dage"},
+    {"day", "dage"},
+    {"days", "dage"},
+    {"year", "år"},
+    {"years", "år"},
+    {"vinding", "vindinger"},
+    {"turns", "vindinger"},
+    {"windings", "vindinger"},
+};
+constexpr std::pair<std::string_view, std::string_view> kPrefixWords[] = {
+    {"piko", "p"},  {"pico", "p"}, {"nano", "n"}, {"mikro", "µ"}, {"micro", "µ"},
+    {"milli", "m"}, {"kilo", "k"}, {"mega", "M"}, {"giga", "G"},
+};
 
 bool sameText(std::string_view a, std::string_view b, bool anyCase) {
     return anyCase ? lower(a) == lower(b) : a == b;
@@ -66,9 +150,57 @@ bool knownUnit(std::string_view unit, bool anyCase) {
     return false;
 }
 
-// The aliases replaced (the letters of "ohm" in any case), and "mm2" read as "mm²".
+// A unit written as a word ("volt", "ohms", "kilowatttimer", "mikrofarad", "kohm"), as the
+// program writes it; "" when the text is no unit word.
+std::string unitFromWord(std::string_view typed) {
+    std::string word;
+    for (char c : lower(typed))
+        if (c != '-')
+            word += c;
+    const auto unitWord = [](std::string_view w) -> std::string_view {
+        for (const auto& [text, unit] : kUnitWords)
+            if (w == text)
+                return unit;
+        return {};
+    };
+    if (const std::string_view unit = unitWord(word); !unit.empty())
+        return std::string(unit);
+    // A prefix, as a word or a letter, before a unit that takes one.
+    const auto prefixed = [&](std::string_view prefix, std::string_view rest) -> std::string {
+        const std::string_view unit = unitWord(rest);
+        if (unit.empty() || !splitUnit(unit, false).base)
+            return "";
+        return std::string(prefix) + std::string(unit);
+    };
+    for (const auto& [text, prefix] : kPrefixWords)
+        if (word.starts_with(text))
+            if (std::string unit = prefixed(prefix, std::string_view(word).substr(text.size()));
+                !unit.empty())
+                return unit;
+    for (const auto& [prefix, factor] : siPrefixFactor())
+        if (typed.starts_with(prefix))
+            if (std::string unit = prefixed(prefix, lower(typed.substr(prefix.size())));
+                !unit.empty())
+                return unit;
+    return "";
+}
+
+// The unit as the program writes it: words, aliases (the letters of "ohm" in any case) and
+// "pr." read, "mm2" read as "mm²", a capital K read as kilo, as a teacher reads it.
 std::string normalUnit(const std::string& typed) {
     std::string unit = typed;
+    for (auto at = lower(unit).find("pr."); at != std::string::npos; at = lower(unit).find("pr."))
+        unit.replace(at, 3, "/");
+    if (std::string word = unitFromWord(unit); !word.empty())
+        return word;
+    // A unit per unit, each part in words: "kroner/år", "kr./kilowatttime".
+    if (const auto slash = unit.find('/'); slash != std::string::npos) {
+        std::string top = unitFromWord(unit.substr(0, slash));
+        std::string bottom = unitFromWord(unit.substr(slash + 1));
+        if (!top.empty() || !bottom.empty())
+            unit = (top.empty() ? unit.substr(0, slash) : top) + "/" +
+                   (bottom.empty() ? unit.substr(slash + 1) : bottom);
+    }
     for (const auto& [from, to] : kUnitAliases)
         for (auto at = lower(unit).find(from); at != std::string::npos;
              at = lower(unit).find(from, at + to.size()))
@@ -77,6 +209,9 @@ std::string normalUnit(const std::string& typed) {
     if (!unit.empty() && (unit.back() == '2' || unit.back() == '3') &&
         ((before >= 'a' && before <= 'z') || (before >= 'A' && before <= 'Z')))
         unit.replace(unit.size() - 1, 1, unit.back() == '2' ? "²" : "³");
+    // No unit K is asked for anywhere: "0,9995 KΩ" and "0,8817 KW" mean kilo.
+    if (unit.starts_with('K'))
+        unit[0] = 'k';
     return unit;
 }
 
@@ -116,12 +251,25 @@ UnitReading readUnit(const std::string& typed, const std::string& displayUnit,
     return {};
 }
 
+// The last `count` bytes of the text that are not blanks, with the blanks between them: the
+// suffix scanLeadingNumber found, as it was typed.
+std::string typedTail(const std::string& text, std::size_t count) {
+    std::size_t at = text.size();
+    for (std::size_t seen = 0; at > 0 && seen < count; --at)
+        if (!std::isspace(static_cast<unsigned char>(text[at - 1])))
+            ++seen;
+    return trim(std::string_view(text).substr(at));
+}
+
 } // namespace
 
 AnswerCheck checkAnswer(const std::string& answerText, double facit, double displayScale,
                         const std::string& displayUnit) {
     AnswerCheck check;
-    const std::string text = trim(answerText);
+    std::string text = trim(answerText);
+    // The full stop of a sentence ends the answer: "230 V.", "0,9985.".
+    if (text.size() > 1 && text.back() == '.' && text[text.size() - 2] != '.')
+        text = trim(std::string_view(text).substr(0, text.size() - 1));
     if (text.empty()) {
         check.empty = true;
         return check;
@@ -130,7 +278,8 @@ AnswerCheck checkAnswer(const std::string& answerText, double facit, double disp
     double number = 0;
     std::string suffix;
     UnitReading reading;
-    if (scanLeadingNumber(text, number, suffix) && !suffix.empty())
+    const bool leadingNumber = scanLeadingNumber(text, number, suffix);
+    if (leadingNumber && !suffix.empty())
         reading = readUnit(suffix, displayUnit, displayScale);
     if (reading.fit == UnitFit::other) {
         check.otherUnit = true;
@@ -146,6 +295,15 @@ AnswerCheck checkAnswer(const std::string& answerText, double facit, double disp
     if (!std::isfinite(v)) {
         check.unreadable = true;
         check.typedUnit.clear();
+        // What stopped the reading, as typed: the text after a number, else all of it. A
+        // number too large to hold leaves it empty.
+        if (leadingNumber && !std::isfinite(number))
+            check.notRead.clear();
+        else if (leadingNumber && reading.fit == UnitFit::none && !suffix.empty() &&
+                 !numberTooLarge(text))
+            check.notRead = typedTail(text, suffix.size());
+        else if (!numberTooLarge(text))
+            check.notRead = text;
         return check;
     }
     check.value = v;
@@ -166,6 +324,29 @@ std::string otherUnitText(const AnswerCheck& check, const std::string& displayUn
                ", men svaret er et tal uden enhed.";
     return "Enheden passer ikke til det, der spørges om: du har skrevet " + typed +
            ", men svaret skal være i <b>" + htmlEscape(displayUnit) + "</b>.";
+}
+
+std::string unreadableText(const AnswerCheck& check, const std::string& displayUnit) {
+    std::string text = check.notRead.empty()
+                           ? "Jeg kan ikke læse dit svar – tallet er for stort til at regne med."
+                           : "Jeg kan ikke læse „" + htmlEscape(check.notRead) + "“ i dit svar.";
+    // An example in the asked unit: the bare number is read in it, and a prefix may be put
+    // before it ("kW" where W is asked, "mA" where A is asked).
+    const std::string unit = displayUnit;
+    if (unit.empty())
+        return text + " Skriv et tal uden enhed, fx 0,85.";
+    if (unit == "µF")
+        return text + " Skriv et tal i µF, fx 47, 47 µF eller 47u.";
+    const std::string base = siBaseUnit(unit);
+    const std::string gap = unit == "°" ? "" : " ";
+    text += " Skriv et tal i " + (unit == "°" ? std::string("grader") : htmlEscape(unit)) +
+            ", fx 2,38 eller 2,38" + gap + htmlEscape(unit);
+    if (base == unit) {
+        const bool small = base == "A" || base == "H" || base == "s" || base == "F";
+        text +=
+            " (eller med præfiks: 2,38 " + std::string(small ? "m" : "k") + htmlEscape(base) + ")";
+    }
+    return text + ".";
 }
 
 } // namespace fl

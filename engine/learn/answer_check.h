@@ -17,10 +17,15 @@ struct AnswerCheck {
     // What followed the number, blanks removed ("kV", "µ", "A"); "" for a bare number, a
     // calculation or an answer that was not read.
     std::string typedUnit;
+    // Of an unreadable answer, the part that stopped the reading as typed: what follows the
+    // number ("rpm", "V V"), else the whole answer; "" when the number is too large to hold.
+    std::string notRead;
 };
 
-// Right within 2 % of the facit. A bare number or a calculation is read in the display unit
-// (multiplied by displayScale). A number may carry the display unit with any SI prefix
+// Right within 2 % of the facit. A full stop after the answer ends its sentence; the unit may
+// be written as a word ("volt", "ohms", "kilowatt") and K stands for kilo. A bare number or a
+// calculation is read in the display unit (multiplied by displayScale). A number may carry the
+// display unit with any SI prefix
 // ("0,2299 kV", "35 µF", "12 ohm"), or an SI prefix alone, which goes with the display unit's
 // base unit ("47u" where µF is asked, "30,7k" where kWh is asked).
 AnswerCheck checkAnswer(const std::string& answerText, double facit, double displayScale,
@@ -29,6 +34,9 @@ AnswerCheck checkAnswer(const std::string& answerText, double facit, double disp
 // The SI unit under an SI prefix or none ("kV" → "V", "µF" → "F", "kWh" → "Wh", "Ω" → "Ω");
 // "" for a unit that takes no prefix ("%", "o/min", "Nm", "kr").
 std::string siBaseUnit(const std::string& unit);
+
+// Why an unreadable answer could not be read, and how to write it in the asked unit.
+std::string unreadableText(const AnswerCheck& check, const std::string& displayUnit);
 
 // The inline message for an answer in another unit: what was typed against what is asked.
 std::string otherUnitText(const AnswerCheck& check, const std::string& displayUnit);

@@ -16,6 +16,7 @@
 #include "learn_fixture.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
+#include "theme/theme.h"
 #include "widgets/calc/calc_panel.h"
 #include "widgets/confetti.h"
 #include "widgets/page.h"
@@ -425,6 +426,74 @@ private slots:
         // The answer in another unit is a marked wrong answer.
         QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 4);
         QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].r, 3);
+    }
+
+    // Answers as a teacher reads them, on the exam as on the other pages: a full stop ends the
+    // sentence, K is kilo, the unit may be a word; another unit stays another unit, and an
+    // answer that cannot be read says why and how to write it.
+    void answersAsATeacherReadsThem() {
+        struct Row {
+            const char* unit;
+            double facit;
+            const char* typed;
+            bool right;
+            const char* says; // in the card, "" for nothing to look for
+        };
+        const Row rows[] = {
+            {"V", 230, "230 V.", true, "Dit svar: <b>230 V.</b> · Facit: <b>230 V</b>"},
+            {"", 0.9985, "0,9985.", true, ""},
+            {"Ω", 999.5, "0,9995 KΩ", true, ""},
+            {"W", 881.7, "0,8817 KW", true, ""},
+            {"W", 2300, "2300 watt", true, ""},
+            {"Ω", 4700, "4700 ohms", true, ""},
+            {"A", 0.3382, "338,2 mA.", true, ""},
+            {"kWh", 30.7, "30,7 kilowatttimer", true, ""},
+            {"A", 10, "230 V.", false,
+             "<b>Tip:</b> Enheden passer ikke til det, der spørges om: du har skrevet <b>V</b>, "
+             "men svaret skal være i <b>A</b>."},
+            {"W", 2300, "2300 vat", false,
+             "<b>Kunne ikke læses:</b> Jeg kan ikke læse „vat“ i dit svar. Skriv et tal i W, fx "
+             "2,38 eller 2,38 W (eller med præfiks: 2,38 kW)."},
+        };
+        std::vector<fl::Exercise> list;
+        for (const Row& r : rows) {
+            fl::Exercise ex = powerExercise(int(list.size()));
+            ex.unit = r.unit;
+            ex.answer = r.facit;
+            list.push_back(ex);
+        }
+        FixedTasks tasks(list);
+        Exam exam;
+        exam.start("", "10", "20");
+        for (const Row& r : rows)
+            enterAnswer(exam.field(), QString::fromUtf8(r.typed));
+        QTRY_COMPARE(exam.marked().size(), qsizetype(std::size(rows)));
+        const QStringList marked = exam.marked();
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            const Row& r = rows[i];
+            QVERIFY2(
+                marked[int(i)].startsWith(QStringLiteral("<p><b>") +
+                                          (r.right ? QStringLiteral("✓") : QStringLiteral("✗"))),
+                r.typed);
+            QVERIFY2(marked[int(i)].contains(QString::fromUtf8(r.says)),
+                     qPrintable(marked[int(i)]));
+        }
+        // The last cards, with the unreadable answer and its reason, in both themes at 130 %.
+        if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
+            exam.window.resize(900, 1000);
+            app::setTextScale(1.3);
+            for (const int mode : {1, 2}) {
+                app::setThemeMode(mode);
+                QApplication::processEvents();
+                const auto views = exam.markedViews();
+                views.back()->parentWidget()->grab().save(
+                    dir + QStringLiteral("/exam-unreadable-%1.png").arg(mode));
+                views[views.size() - 2]->parentWidget()->grab().save(
+                    dir + QStringLiteral("/exam-other-unit-%1.png").arg(mode));
+            }
+            app::setThemeMode(0);
+            app::setTextScale(1.0);
+        }
     }
 
     // A switch of the decimal sign during the exam leaves the marking in the sign the tasks

@@ -69,8 +69,29 @@ private slots:
         QTest::newRow("unreadable then right")
             << QStringList{"abc", "3"} << "Rigtige: <b>1</b> af 1 (100 %)" << 1 << "Rigtigt!";
         QTest::newRow("unreadable") << QStringList{"abc"} << "Rigtige: <b>0</b> af 0" << 0
-                                    << "Jeg kan ikke læse dit svar. Skriv et tal, fx 2,38 eller "
-                                       "70u.";
+                                    << "Jeg kan ikke læse „abc“ i dit svar. Skriv et tal i A, fx "
+                                       "2,38 eller 2,38 A (eller med præfiks: 2,38 mA).";
+        // As a teacher reads it: a full stop, K for kilo, the unit as a word.
+        QTest::newRow("full stop")
+            << QStringList{"3 A."} << "Rigtige: <b>1</b> af 1 (100 %)" << 1 << "Rigtigt!";
+        QTest::newRow("number and full stop")
+            << QStringList{"3."} << "Rigtige: <b>1</b> af 1 (100 %)" << 1 << "Rigtigt!";
+        QTest::newRow("capital K")
+            << QStringList{"0,003 KA"} << "Rigtige: <b>1</b> af 1 (100 %)" << 1 << "Rigtigt!";
+        QTest::newRow("unit as a word")
+            << QStringList{"3 ampere"} << "Rigtige: <b>1</b> af 1 (100 %)" << 1 << "Rigtigt!";
+        QTest::newRow("prefix and unit as words")
+            << QStringList{"3000 milliampere."} << "Rigtige: <b>1</b> af 1 (100 %)" << 1
+            << "Rigtigt!";
+        QTest::newRow("other unit with a full stop")
+            << QStringList{"3 V."} << "Rigtige: <b>0</b> af 0" << 0
+            << "<div class=\"msg bad\">Enheden passer ikke til det, der spørges om: du har "
+               "skrevet <b>V</b>, men svaret skal være i <b>A</b>.</div>";
+        QTest::newRow("other unit as a word")
+            << QStringList{"3 volt"} << "Rigtige: <b>0</b> af 0" << 0
+            << "du har skrevet <b>volt</b>, men svaret skal være i <b>A</b>.";
+        QTest::newRow("unit not understood") << QStringList{"3 amperer"} << "Rigtige: <b>0</b> af 0"
+                                             << 0 << "Jeg kan ikke læse „amperer“ i dit svar.";
         QTest::newRow("blanks") << QStringList{"   "} << "Rigtige: <b>0</b> af 0" << 0
                                 << "Skriv et svar først – der er ikke noget at tjekke.";
         QTest::newRow("nothing") << QStringList{""} << "Rigtige: <b>0</b> af 0" << 0

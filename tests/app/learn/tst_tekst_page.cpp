@@ -134,11 +134,14 @@ private slots:
         };
         const Case cases[] = {
             {1, "x",
-             "<div class=\"msg bad\">Jeg kan ikke læse dit svar. Skriv et tal, fx 2,38 "
-             "eller 70u.</div>"},
+             "<div class=\"msg bad\">Jeg kan ikke læse „x“ i dit svar. Skriv et tal i µF, fx 47, "
+             "47 µF eller 47u.</div>"},
             {0, "x",
-             "<div class=\"msg bad\">Jeg kan ikke læse dit svar. Skriv et tal, fx "
-             "2,38.</div>"},
+             "<div class=\"msg bad\">Jeg kan ikke læse „x“ i dit svar. Skriv et tal i A, fx 2,38 "
+             "eller 2,38 A (eller med præfiks: 2,38 mA).</div>"},
+            {2, "207,6 volte",
+             "<div class=\"msg bad\">Jeg kan ikke læse „volte“ i dit svar. Skriv et tal i V, fx "
+             "2,38 eller 2,38 V (eller med præfiks: 2,38 kV).</div>"},
             {0, "3,03",
              "<div class=\"msg ok-box\">✓ <b>Rigtigt!</b> (det præcise svar er 3 A)</div>"},
             {0, "3,012", "<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>"},
@@ -179,6 +182,39 @@ private slots:
         QCOMPARE(t.status(), QStringLiteral("Rigtige: <b>4</b> af 4 dele"));
         t.answer(1, QStringLiteral("47 V"));
         QVERIFY(t.feedback(1).contains(QStringLiteral("men svaret skal være i <b>µF</b>.")));
+    }
+
+    // Answers as a teacher reads them: a full stop ends the sentence, K is kilo, the unit may
+    // be a word; another unit stays another unit.
+    void answersAsATeacherReadsThem() {
+        FixedTasks tasks({});
+        Tasks t;
+        const QString right = QStringLiteral("<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>");
+        const struct {
+            int part;
+            const char* typed;
+            QString want;
+        } cases[] = {
+            {0, "3000 mA.", right},
+            {0, "3 ampere", right},
+            {1, "47 mikrofarad.", right},
+            {2, "230 V.", right},
+            {2, "0,23 KV", right},
+            {2, "230 volt", right},
+            {3, "10 ohms.", right},
+            {3, "0,01 KΩ", right},
+            {0, "230 V.",
+             QStringLiteral("<div class=\"msg bad\">Enheden passer ikke til det, der spørges om: "
+                            "du har skrevet <b>V</b>, men svaret skal være i <b>A</b>.</div>")},
+            {3, "10 watt",
+             QStringLiteral("<div class=\"msg bad\">Enheden passer ikke til det, der spørges om: "
+                            "du har skrevet <b>watt</b>, men svaret skal være i <b>Ω</b>.</div>")},
+        };
+        for (const auto& c : cases) {
+            t.answer(c.part, QString::fromUtf8(c.typed));
+            QCOMPARE(t.feedback(c.part), c.want);
+        }
+        QCOMPARE(t.status(), QStringLiteral("Rigtige: <b>4</b> af 4 dele"));
     }
 
     // A part answered with a power of ten is read as its value, with or without the unit and

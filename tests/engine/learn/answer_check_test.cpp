@@ -89,7 +89,8 @@ TEST(CheckAnswer, NumbersWithUnits) {
         {"229,9 %", uf, 1, "V", other, 0},
         // no unit at all
         {"229,9 V V", uf, 1, "V", unreadable, 0},
-        {"229,9 Volt", uf, 1, "V", unreadable, 0},
+        {"229,9 Volt", uf, 1, "V", right, 229.9},
+        {"229,9 Voltage", uf, 1, "V", unreadable, 0},
         {"229,9 x", uf, 1, "V", unreadable, 0},
         {"V 229,9", uf, 1, "V", unreadable, 0},
         {"1e400 V", uf, 1, "V", unreadable, 0},
@@ -194,7 +195,8 @@ TEST(CheckAnswer, PowersOfTen) {
         {"-4,52·10³ W", p, 1, "W", wrong, -4520},
         {"4,52·10³ A", p, 1, "W", other, 0},
         {"4,52*10^3 kVA", p, 1, "W", other, 0},
-        {"4,52·10³ Watt", p, 1, "W", unreadable, 0},
+        {"4,52·10³ Watt", p, 1, "W", right, 4520},
+        {"4,52·10³ Wattage", p, 1, "W", unreadable, 0},
         {"4,52·10³ W W", p, 1, "W", unreadable, 0},
         // The exercise page's voltage, in each form the program could not read before.
         {"6,894·10² V", 689.4, 1, "V", right, 689.4},
@@ -228,6 +230,135 @@ TEST(CheckAnswer, PowersOfTen) {
     EXPECT_EQ(fl::checkAnswer("4,52·10³", p, 1, "W").typedUnit, "");
 }
 
+// What a teacher reads as the answer: a full stop that ends the sentence, a capital K for
+// kilo, the unit written as a word in Danish or English, singular or plural, with a prefix
+// as a word too. A unit that is not the asked one stays another unit, full stop or not.
+TEST(CheckAnswer, AsATeacherReadsIt) {
+    enum Kind { right, wrong, other, unreadable };
+    struct Case {
+        const char* text;
+        double facit; // SI units, or the unit's own where the task computes in it (kWh)
+        double scale;
+        const char* unit;
+        Kind kind;
+        double value; // what a read answer stands for, in the facit's units
+    };
+    const Case cases[] = {
+        // a full stop after the number or the unit
+        {"230 V.", 230, 1, "V", right, 230},
+        {"230.", 230, 1, "V", right, 230},
+        {"0,9985.", 0.9985, 1, "", right, 0.9985},
+        {"338,2 mA.", 0.3382, 1, "A", right, 0.3382},
+        {"207,6 V.", 207.6, 1, "V", right, 207.6},
+        {"207,6 V. ", 207.6, 1, "V", right, 207.6},
+        {"1200 kr.", 1200, 1, "kr", right, 1200},
+        {"230 V.", 10, 1, "A", other, 0},
+        {"230 V..", 230, 1, "V", unreadable, 0},
+        {".", 230, 1, "V", unreadable, 0},
+        // K for kilo
+        {"0,9995 KΩ", 999.5, 1, "Ω", right, 999.5},
+        {"0,8817 KW", 881.7, 1, "W", right, 881.7},
+        {"0,8817 KW.", 881.7, 1, "W", right, 881.7},
+        {"30,7 KWh", 30.7, 1, "kWh", right, 30.7},
+        {"0,9995 K", 999.5, 1, "Ω", right, 999.5},
+        {"0,8817 KA", 881.7, 1, "W", other, 0},
+        // the unit as a word
+        {"230 volt", 230, 1, "V", right, 230},
+        {"230 volts", 230, 1, "V", right, 230},
+        {"4700 ohms", 4700, 1, "Ω", right, 4700},
+        {"4,7 kiloohm", 4700, 1, "Ω", right, 4700},
+        {"4,7 kohm", 4700, 1, "Ω", right, 4700},
+        {"10 ampere", 10, 1, "A", right, 10},
+        {"10 amperes", 10, 1, "A", right, 10},
+        {"10 amps", 10, 1, "A", right, 10},
+        {"338,2 milliampere", 0.3382, 1, "A", right, 0.3382},
+        {"2300 watt", 2300, 1, "W", right, 2300},
+        {"2300 Watts", 2300, 1, "W", right, 2300},
+        {"2,3 kilowatt", 2300, 1, "W", right, 2300},
+        {"2,3 kW.", 2300, 1, "W", right, 2300},
+        {"800 voltampere", 800, 1, "VA", right, 800},
+        {"500 var", 500, 1, "VAr", right, 500},
+        {"30,7 kilowatttimer", 30.7, 1, "kWh", right, 30.7},
+        {"30,7 kilowatt-timer", 30.7, 1, "kWh", right, 30.7},
+        {"30,7 kilowatt hours", 30.7, 1, "kWh", right, 30.7},
+        {"47 mikrofarad", 47e-6, 1e-6, "µF", right, 47e-6},
+        {"47 microfarads", 47e-6, 1e-6, "µF", right, 47e-6},
+        {"80 millihenry", 0.08, 1, "H", right, 0.08},
+        {"50 hertz", 50, 1, "Hz", right, 50},
+        {"20 millisekunder", 0.02, 1, "s", right, 0.02},
+        {"25 meter", 25, 1, "m", right, 25},
+        {"2,5 kvadratmillimeter", 2.5, 1, "mm²", right, 2.5},
+        {"36,9 grader", 36.87, 1, "°", right, 36.9},
+        {"36,9 degrees", 36.87, 1, "°", right, 36.9},
+        {"3,5 procent", 3.5, 1, "%", right, 3.5},
+        {"1450 omdrejninger pr. minut", 1450, 1, "o/min", right, 1450},
+        {"1450 rpm", 1450, 1, "o/min", right, 1450},
+        {"26,4 newtonmeter", 26.4, 1, "Nm", right, 26.4},
+        {"1200 kroner", 1200, 1, "kr", right, 1200},
+        {"1200 kroner pr. år", 1200, 1, "kr/år", right, 1200},
+        {"5 timer", 5, 1, "h", right, 5},
+        {"314 radianer pr. sekund", 314, 1, "rad/s", right, 314},
+        {"1200 vindinger", 1200, 1, "vindinger", right, 1200},
+        // a word for another unit is another unit
+        {"230 volt", 10, 1, "A", other, 0},
+        {"2300 watt", 2300, 1, "VA", other, 0},
+        {"1450 rpm", 1450, 1, "W", other, 0},
+        {"5 timer", 5, 1, "H", other, 0},
+        {"230 volt.", 230, 1, "V", right, 230},
+        {"230 voltage", 230, 1, "V", unreadable, 0},
+    };
+    for (const Case& c : cases) {
+        const fl::AnswerCheck a = fl::checkAnswer(c.text, c.facit, c.scale, c.unit);
+        EXPECT_EQ(a.right, c.kind == right) << c.text << " (" << c.unit << ")";
+        EXPECT_EQ(a.otherUnit, c.kind == other) << c.text << " (" << c.unit << ")";
+        EXPECT_EQ(a.unreadable, c.kind == unreadable) << c.text << " (" << c.unit << ")";
+        EXPECT_NEAR(a.value, c.value, 1e-9 * std::fabs(c.value)) << c.text << " (" << c.unit << ")";
+    }
+    // A wrong unit is told as typed, without the full stop.
+    EXPECT_EQ(fl::otherUnitText(fl::checkAnswer("230 V.", 10, 1, "A"), "A"),
+              "Enheden passer ikke til det, der spørges om: du har skrevet <b>V</b>, men svaret "
+              "skal være i <b>A</b>.");
+}
+
+// An answer that cannot be read names what stopped the reading and shows how to write it in
+// the asked unit.
+TEST(CheckAnswer, UnreadableSaysWhy) {
+    const struct {
+        const char* text;
+        const char* unit;
+        const char* notRead;
+        const char* message;
+    } cases[] = {
+        {"1450 omdr", "o/min", "omdr",
+         "Jeg kan ikke læse „omdr“ i dit svar. Skriv et tal i o/min, fx 2,38 eller 2,38 o/min."},
+        {"2300 wat", "W", "wat",
+         "Jeg kan ikke læse „wat“ i dit svar. Skriv et tal i W, fx 2,38 eller 2,38 W (eller med "
+         "præfiks: 2,38 kW)."},
+        {"0,35 A A", "A", "A A",
+         "Jeg kan ikke læse „A A“ i dit svar. Skriv et tal i A, fx 2,38 eller 2,38 A (eller med "
+         "præfiks: 2,38 mA)."},
+        {"abc", "V", "abc",
+         "Jeg kan ikke læse „abc“ i dit svar. Skriv et tal i V, fx 2,38 eller 2,38 V (eller med "
+         "præfiks: 2,38 kV)."},
+        {"47 <b>", "µF", "<b>",
+         "Jeg kan ikke læse „&lt;b>“ i dit svar. Skriv et tal i µF, fx 47, 47 µF eller 47u."},
+        {"0,8 x", "", "x", "Jeg kan ikke læse „x“ i dit svar. Skriv et tal uden enhed, fx 0,85."},
+        {"30,7 kWhh", "kWh", "kWhh",
+         "Jeg kan ikke læse „kWhh“ i dit svar. Skriv et tal i kWh, fx 2,38 eller 2,38 kWh."},
+        {"36,9 gr", "°", "gr",
+         "Jeg kan ikke læse „gr“ i dit svar. Skriv et tal i grader, fx 2,38 eller 2,38°."},
+        {"1e400 V", "V", "",
+         "Jeg kan ikke læse dit svar – tallet er for stort til at regne med. Skriv et tal i V, fx "
+         "2,38 eller 2,38 V (eller med præfiks: 2,38 kV)."},
+    };
+    for (const auto& c : cases) {
+        const fl::AnswerCheck a = fl::checkAnswer(c.text, 1, 1, c.unit);
+        ASSERT_TRUE(a.unreadable) << c.text;
+        EXPECT_EQ(a.notRead, c.notRead) << c.text;
+        EXPECT_EQ(fl::unreadableText(a, c.unit), c.message) << c.text;
+    }
+}
+
 // What an answer carried after its number, for showing it as typed.
 TEST(CheckAnswer, TypedUnit) {
     const struct {
@@ -235,9 +366,9 @@ TEST(CheckAnswer, TypedUnit) {
         const char* unit;
         const char* typed;
     } cases[] = {
-        {"229,9 V", "V", "V"},  {"0,2299 kV", "V", "kV"}, {"229,9 A", "V", "A"},
-        {"35 µ", "µF", "µ"},    {"12 ohm", "Ω", "ohm"},   {"229,9", "V", ""},
-        {"91,6*2,51", "V", ""}, {"229,9 Volt", "V", ""},  {"2π", "", ""},
+        {"229,9 V", "V", "V"},  {"0,2299 kV", "V", "kV"},    {"229,9 A", "V", "A"},
+        {"35 µ", "µF", "µ"},    {"12 ohm", "Ω", "ohm"},      {"229,9", "V", ""},
+        {"91,6*2,51", "V", ""}, {"229,9 Volt", "V", "Volt"}, {"2π", "", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fl::checkAnswer(c.text, 229.9, 1, c.unit).typedUnit, c.typed) << c.text;
