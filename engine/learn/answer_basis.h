@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -22,6 +23,9 @@ struct AnswerBasis {
     // rounding setting) can move the answer, relative to it; answers the student carries from
     // earlier steps add their own.
     double roundingSpread = 0;
+    // The answer with the task's parallel resistances added as if they were in series (the
+    // sum for a total resistance, U over the sum for the current); NaN where there are none.
+    double seriesValue = std::numeric_limits<double>::quiet_NaN();
 };
 
 // One step of a working: the key it finds and its expression in the keys before it.

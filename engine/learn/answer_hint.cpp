@@ -72,6 +72,7 @@ struct HintContext {
     bool threePhase, cable, parallel, ac, motor, omega;
     bool prefixed, capacitance, percent;
     double eta, cosphi;
+    double series; // the answer with parallel resistances added as in series, or NaN
 };
 
 HintContext contextOf(const Exercise& e) {
@@ -86,7 +87,11 @@ HintContext contextOf(const Exercise& e) {
         anyOf(text, {"trefase", "netspænding", "fasespænding", "stjerne", "u<sub>n</sub>"});
     h.cable = anyOf(text, {"kabel", "ledning", "spændingsfald"}) && usesAny(b, {"l"});
     h.parallel = anyOf(text, {"parallel"}) && h.base == "Ω";
-    h.ac = e.crumb == "Vekselstrøm" ||
+    // 230 V and 400 V are the mains, which is alternating, wherever a task does not say DC.
+    bool mains = false;
+    for (const TekstGiven& g : e.givens)
+        mains = mains || (g.unit == "V" && (g.value == 230 || g.value == 400));
+    h.ac = e.crumb == "Vekselstrøm" || (mains && e.crumb != "Jævnstrøm") ||
            anyOf(text, {"vekselstrøm", "vekselspænding", "spole", "kondensator", "cos φ",
                         "impedans", "reaktans", "kompensering", "effektværdi", "maksimalværdi"}) ||
            usesAny(b, {"f", "omega", "XL", "XC", "X", "Ueff", "Umax", "cosphi"});
@@ -106,6 +111,19 @@ HintContext contextOf(const Exercise& e) {
         h.percent = h.percent || g.unit == "%";
     }
     h.capacitance = h.capacitance || (h.ac && usesAny(b, {"C"}));
+    h.series = b.seriesValue;
+    // Two or more given resistances whose parallel total is asked.
+    if (!std::isfinite(h.series) && h.parallel && (b.key == "Rt" || b.key == "R_tot")) {
+        double sum = 0;
+        int count = 0;
+        for (const TekstGiven& g : e.givens)
+            if (g.unit == "Ω" && g.symbol != b.key) {
+                sum += g.value;
+                ++count;
+            }
+        if (count >= 2)
+            h.series = sum;
+    }
     return h;
 }
 
@@ -137,6 +155,11 @@ std::string wrongAnswerHint(double answerValue, double facit, const Exercise& ex
         c.push_back({h.cosphi * x, std::string("Dit svar er cos φ gange for lille.") + kCosNote});
         c.push_back({x / h.cosphi, std::string("Dit svar er cos φ gange for stort.") + kCosNote});
     }
+    if (std::isfinite(h.series))
+        c.push_back({h.series, "Dit svar passer til, at modstandene er lagt sammen som i en "
+                               "serieforbindelse. Parallelle modstande lægges sammen som 1/R = "
+                               "1/R₁ + 1/R₂ + … – den samlede modstand er mindre end den mindste "
+                               "af dem."});
     if (h.motor && usesAny(b, {"p"})) {
         c.push_back({2 * x, "Dit svar er dobbelt så stort som facit. Har du brugt antal "
                             "<b>poler</b> i stedet for antal <b>polpar</b>? p = antal poler / 2 "

@@ -75,6 +75,20 @@ AnswerBasis circuitBasis(const Circuit& c, const std::string& key,
     basis.twoPi = ac && (basis.names.contains("L") || basis.names.contains("C"));
     basis.root = ac;
     basis.square = ac || key.starts_with("P");
+    // Resistances in parallel added as in series: the sum of them all for the total, and the
+    // current that sum would let through.
+    bool parallel = false;
+    double sum = 0;
+    forEachNode(c.root, [&](const CNodePtr& node) {
+        parallel = parallel || (node->isGroup && node->kind == "P");
+        sum += node->kind == "R" ? parseNumber(node->value) : 0;
+    });
+    if (!ac && parallel && std::isfinite(sum)) {
+        if (key == "R_tot")
+            basis.seriesValue = sum;
+        else if (key == "I")
+            basis.seriesValue = sourceValue(c, "U") / sum;
+    }
     return basis;
 }
 

@@ -469,4 +469,92 @@ TEST_F(CircuitHintTest, ImpedanceHasNoPeakValue) {
                     .starts_with("Dit svar er √2 gange for stort."));
 }
 
+// A tip wherever its cause fits the task: parallel resistances added as in series, in the
+// circuit exercise and the formula; a mains current √2 too large in a text task on 230 V,
+// which is alternating although the task never says so. Where the cause cannot be, no tip.
+TEST_F(CircuitHintTest, TipsByTaskAndMistake) {
+    const std::string series =
+        "Dit svar passer til, at modstandene er lagt sammen som i en serieforbindelse. "
+        "Parallelle modstande lægges sammen som 1/R = 1/R₁ + 1/R₂ + … – den samlede modstand er "
+        "mindre end den mindste af dem.";
+    const std::string peak = "Dit svar er √2 gange for stort. Har du brugt maksimalværdien i "
+                             "stedet for effektværdien (U<sub>eff</sub> = U<sub>max</sub> / √2)?";
+    // 22 ∥ 330 ∥ 18 Ω on 230 V, by hand: 1/(1/22 + 1/330 + 1/18) = 9,6117 Ω.
+    const double rPar = 1 / (1.0 / 22 + 1.0 / 330 + 1.0 / 18);
+    const auto parallelCircuit = [](const std::string& key, const std::string& u) {
+        fl::setCircuitExerciseProbe([u](fl::Circuit& c) {
+            c = fl::exerciseCircuit(
+                "dc", {{"U", u}},
+                {fl::makeGroup(
+                    "P", {fl::resistorNode(22), fl::resistorNode(330), fl::resistorNode(18)})});
+        });
+        fl::rng().seed(4);
+        fl::Exercise ex;
+        for (int i = 0; i < 60 && ex.basis.key != key; ++i)
+            ex = fl::makeCircuitExercise("dc", "Parallelforbindelse");
+        return ex;
+    };
+    const auto seriesCircuit = [](const std::string& key) {
+        fl::setCircuitExerciseProbe([](fl::Circuit& c) {
+            c = fl::exerciseCircuit("dc", {{"U", "230"}},
+                                    {fl::resistorNode(22), fl::resistorNode(330)});
+        });
+        fl::rng().seed(4);
+        fl::Exercise ex;
+        for (int i = 0; i < 60 && ex.basis.key != key; ++i)
+            ex = fl::makeCircuitExercise("dc", "Serieforbindelse");
+        return ex;
+    };
+    const fl::Exercise parallelR = parallelCircuit("R_tot", "230");
+    const fl::Exercise parallelI = parallelCircuit("I", "24");
+    const fl::Exercise seriesI = seriesCircuit("I");
+    const Task formula = task("To modstande i parallel", "Ω", {{"Rt", "1/(1/R1+1/R2)"}},
+                              {{"R1", 22}, {"R2", 330}}, {"R1:Ω", "R2:Ω"});
+    fl::rng().seed(5);
+    const fl::TekstTask kettle = fl::makeTekstTask("kedel", fl::tekstRegistry());
+    ASSERT_TRUE(kettle.ok);
+    const auto kettleStep = [&](const std::string& key) {
+        for (const fl::TekstStep& step : kettle.steps)
+            if (step.key == key)
+                return fl::tekstStepExercise(kettle, step);
+        return fl::Exercise();
+    };
+    const fl::Exercise kettleI = kettleStep("I");
+    const fl::Exercise kettleR = kettleStep("R");
+    ASSERT_EQ(parallelR.basis.key, "R_tot");
+    ASSERT_EQ(parallelI.basis.key, "I");
+    ASSERT_EQ(seriesI.basis.key, "I");
+    ASSERT_EQ(kettleI.unit, "A");
+    ASSERT_EQ(kettleR.unit, "Ω");
+    EXPECT_NEAR(parallelR.answer, rPar, 1e-9);
+    EXPECT_NEAR(parallelR.answer, 9.6117, 5e-5);
+    EXPECT_NEAR(parallelI.answer, 24 / rPar, 1e-9);
+    EXPECT_NEAR(seriesI.answer, 230.0 / 352, 1e-9);
+    double p = 0; // the kettle's rating; I = P / U
+    for (const fl::TekstGiven& g : kettle.givens)
+        if (g.symbol == "P")
+            p = g.value;
+    ASSERT_GT(p, 0);
+    EXPECT_NEAR(kettleI.answer, p / 230, 1e-9);
+
+    struct Row {
+        const char* what;
+        const fl::Exercise* ex;
+        double answer;
+        std::string tip;
+    };
+    const Row rows[] = {
+        {"parallel total as the sum", &parallelR, 370, series},
+        {"parallel total as the rounded sum", &parallelR, 369, series},
+        {"parallel current from the sum", &parallelI, 24.0 / 370, series},
+        {"formula total as the sum", &formula.ex, 352, series},
+        {"series current is no parallel mistake", &seriesI, 230.0 / (22 * 330 / 352.0), ""},
+        {"kettle current as a peak value", &kettleI, std::sqrt(2.0) * p / 230, peak},
+        {"kettle resistance has no peak", &kettleR, std::sqrt(2.0) * kettleR.answer, ""},
+        {"dc current has no peak", &seriesI, std::sqrt(2.0) * 230 / 352, ""},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(fl::wrongAnswerHint(r.answer, r.ex->answer, *r.ex), r.tip) << r.what;
+}
+
 } // namespace
