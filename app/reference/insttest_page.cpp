@@ -145,6 +145,8 @@ void InstTestPage::selectTab(const std::string& key) {
 
 void InstTestPage::run() {
     noteView->hide();
+    for (ValueField* field : calcCard->fields())
+        field->setError(false);
     const bool lighting = groupChoice->currentData().toString() == QStringLiteral("lys");
     auto outcome = std::make_shared<fl::ToolOut>();
     result->setProvider([outcome, texts = calcCard->texts(), lighting]() -> std::string {
@@ -158,6 +160,10 @@ void InstTestPage::run() {
         return;
     }
     result->clear();
+    // The fields the message is about, marked as the calculators mark theirs.
+    for (const std::string& key : outcome->fields)
+        if (ValueField* field = calcCard->field(QString::fromStdString(key)))
+            field->setError(true);
     if (!outcome->message.empty()) {
         noteView->setContent(buildSheet([message = outcome->message] { return message; }));
         noteView->show();

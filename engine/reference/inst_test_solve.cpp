@@ -15,6 +15,7 @@
 #include "core/step_eval.h"
 #include "core/text_util.h"
 #include "tools/cable_tool_shared.h"
+#include "tools/field_checks.h"
 #include "tools/solver_format.h"
 
 namespace fl {
@@ -45,6 +46,13 @@ ToolOut failed(ToolOut out, const std::string& text) {
     return failedWithBox(std::move(out), msgBox(text, true));
 }
 
+// A refusal with the fields it is about marked.
+ToolOut refused(ToolOut out, FieldFault fault) {
+    out = failedWithBox(std::move(out), std::move(fault.message));
+    out.fields = std::move(fault.keys);
+    return out;
+}
+
 // The bad fields of kv under the names the sheet shows them by.
 KnownValues shownBadFields(const KnownValues& kv) {
     KnownValues named;
@@ -55,29 +63,31 @@ KnownValues shownBadFields(const KnownValues& kv) {
     return named;
 }
 
-// The bad box for what is wrong with the two measured voltages, "" when nothing is. The outlet lies
-// after the supply point on the same circuit, so its voltage can only be lower: a higher one is a
-// measuring or typing error and must not pass as a small drop.
-std::string measuredVoltagesFault(const KnownValues& kv) {
+// What is wrong with the two measured voltages, with the fields to mark; empty when nothing is. The
+// outlet lies after the supply point on the same circuit, so its voltage can only be lower: a
+// higher one is a measuring or typing error and must not pass as a small drop.
+FieldFault measuredVoltagesFault(const KnownValues& kv) {
     FieldRange supply = supplyVoltageRange("U0", shown("U0"), "spændingen ved tilslutningsstedet");
     ToolOut range;
     if (refuseOutOfRange(range, kv, {supply}))
-        return range.message;
+        return {range.message, range.fields};
     const double u0 = kv.values.at("U0");
     const double u1 = kv.values.at("U1");
     const std::string outlet = varSpan(shown("U1"));
     if (u1 < 0)
-        return msgBox(outlet + " kan ikke være negativ – en målt spænding er altid positiv. Tjek "
-                               "målingen i udtaget.",
-                      true);
+        return {msgBox(outlet + " kan ikke være negativ – en målt spænding er altid positiv. Tjek "
+                                "målingen i udtaget.",
+                       true),
+                {"U1"}};
     if (u1 > u0)
-        return msgBox(outlet + " = " + fmtValUnit(u1, "V") + " er højere end " +
-                          varSpan(shown("U0")) + " = " + fmtValUnit(u0, "V") +
-                          ". Spændingen i udtaget kan ikke være højere end ved "
-                          "tilslutningsstedet – det er en måle- eller tastefejl. Mål igen, og "
-                          "tjek, at de to spændinger ikke er byttet om.",
-                      true);
-    return "";
+        return {msgBox(outlet + " = " + fmtValUnit(u1, "V") + " er højere end " +
+                           varSpan(shown("U0")) + " = " + fmtValUnit(u0, "V") +
+                           ". Spændingen i udtaget kan ikke være højere end ved "
+                           "tilslutningsstedet – det er en måle- eller tastefejl. Mål igen, og "
+                           "tjek, at de to spændinger ikke er byttet om.",
+                       true),
+                {"U0", "U1"}};
+    return {};
 }
 
 } // namespace
@@ -93,7 +103,7 @@ ToolOut instTestSolve(const std::map<std::string, std::string>& fields, bool lig
     }
     const KnownValues kv = knownValues(form);
     if (!kv.bad.empty())
-        return failedWithBox(std::move(out), unreadableMessage(shownBadFields(kv)));
+        return refused(std::move(out), {unreadableMessage(shownBadFields(kv)), kv.bad});
     const auto& known = kv.values;
     const bool earthPair = known.count("U_L") && known.count("I_dn");
     const bool dropPair = known.count("U0") && known.count("U1");
@@ -103,7 +113,6 @@ ToolOut instTestSolve(const std::map<std::string, std::string>& fields, bool lig
                       "største tilladte overgangsmodstand til jord – og/eller de to målte "
                       "spændinger for at få spændingsfaldet.");
 
-    const std::string notPositive = "Værdierne skal være større end 0.";
     std::map<std::string, double> v;
     std::vector<std::pair<std::string, std::string>> steps;
     std::vector<KvCell> tiles;
@@ -123,8 +132,11 @@ ToolOut instTestSolve(const std::map<std::string, std::string>& fields, bool lig
     try {
         if (earthPair) {
             const double uL = known.at("U_L");
-            if (!(known.at("I_dn") > 0 && uL > 0))
-                return failed(std::move(out), notPositive);
+            // No touch voltage or no trip current leaves no earth resistance to allow.
+            static const ToolRange earth[] = {{"U_L", "V", positiveRange()},
+                                              {"I_dn", "A", positiveRange()}};
+            if (FieldFault fault = typedOutOfRange(known, earth); !fault.empty())
+                return refused(std::move(out), std::move(fault));
             const auto re = stepEvalText("R_e", "U_L/I_dn", v, "Ω", nullptr);
             const double rE = v.at("R_e");
             steps.emplace_back(
@@ -144,10 +156,8 @@ ToolOut instTestSolve(const std::map<std::string, std::string>& fields, bool lig
         }
         if (dropPair) {
             const double u0 = known.at("U0");
-            if (!(u0 > 0))
-                return failed(std::move(out), notPositive);
-            if (std::string fault = measuredVoltagesFault(kv); !fault.empty())
-                return failedWithBox(std::move(out), std::move(fault));
+            if (FieldFault fault = measuredVoltagesFault(kv); !fault.empty())
+                return refused(std::move(out), std::move(fault));
             steps.emplace_back(
                 "Spændingsfaldet i volt – forskellen mellem tilslutningsstedet og udtaget",
                 stepEvalText("dU", "U_tilslutning-U_udtag", v, "V", nullptr).html);
@@ -177,8 +187,8 @@ ToolOut instTestSolve(const std::map<std::string, std::string>& fields, bool lig
         }
     } catch (const TooLargeError&) {
         return failed(std::move(out), tooLargeAnswerText);
-    } catch (const std::exception&) {
-        return failed(std::move(out), notPositive);
+    } catch (const std::exception& e) {
+        return refused(std::move(out), workingFault(e, known));
     }
 
     out.html = "<div class=\"result\"><div class=\"spoiler\">" + kvGrid(tiles) + "</div>" +

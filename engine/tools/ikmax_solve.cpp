@@ -33,23 +33,30 @@ ToolOut ikmaxSolve(const std::map<std::string, std::string>& fields) {
 
     const KnownValues kv = knownValues(fields);
     const std::vector<std::string> keys = inputKeys(inputs);
-    out.message = inputProblem(kv, keys);
-    if (!out.message.empty())
+    if (refuseInput(out, kv, keys))
         return out;
     const double cosphi = kv.values.at("cosphi_k");
     if (!(cosphi > 0 && cosphi <= 1)) {
         out.message = msgBox("cos φ skal ligge mellem 0 og 1.", true);
+        out.fields = {"cosphi_k"};
         return out;
     }
     // A negative cable could lift Ik max above the supply's own figure, and no voltage means
     // no current to break: neither may pass as a result.
-    const auto negative = negativeKeys(kv.values, {"U_N", "Ik_fr", "l", "R_l", "X_l"});
-    if (!negative.empty()) {
-        out.message = negativeMessage(negative);
+    if (refuseNegative(out, kv, {"U_N", "Ik_fr", "l", "R_l", "X_l"}))
         return out;
-    }
     if (kv.values.at("U_N") == 0) {
         out.message = msgBox(varSpan("U_N") + " skal være større end 0 V.", true);
+        out.fields = {"U_N"};
+        return out;
+    }
+    // Without a short-circuit current at the cabinet the supply has no impedance to work from.
+    if (kv.values.at("Ik_fr") == 0) {
+        out.message = msgBox(varSpan("Ik_fr") +
+                                 " skal være større end 0 A – skriv Ik max ved kabelskabet, som "
+                                 "den er oplyst i FR, fx 16k for 16 kA.",
+                             true);
+        out.fields = {"Ik_fr"};
         return out;
     }
 

@@ -1,6 +1,7 @@
 #include "tools/ikmin_solve.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/form_reading.h"
@@ -27,9 +28,9 @@ const CableToolInput inputs[] = {
     {"R_lgrp", "Ω/km", "gruppeledningens modstand pr. km"},
 };
 
-// The range checks: "" when the inputs may be worked with.
-std::string rangeMessage(const std::map<std::string, double>& given,
-                         const std::vector<std::string>& keys) {
+// The range checks, with the fields to mark; empty when the inputs may be worked with.
+FieldFault rangeFault(const std::map<std::string, double>& given,
+                      const std::vector<std::string>& keys) {
     // A negative length, resistance or factor raises Ik at the appliance and would let the
     // breaker check pass for a group that does not trip.
     std::vector<std::string> checked = keys;
@@ -37,19 +38,33 @@ std::string rangeMessage(const std::map<std::string, double>& given,
         checked.emplace_back("I_Ngrp");
     const auto negative = negativeKeys(given, checked);
     if (!negative.empty())
-        return negativeMessage(negative);
+        return {negativeMessage(negative), negative};
     if (given.at("U_F") == 0)
-        return msgBox(varSpan("U_F") + " skal være større end 0 V.", true);
+        return {msgBox(varSpan("U_F") + " skal være større end 0 V.", true), {"U_F"}};
+    // Ik min at the cabinet is k times the fuse: with either 0 the net has no resistance to
+    // work from.
+    if (given.at("I_Nks") == 0)
+        return {msgBox(varSpan("I_Nks") + " skal være større end 0 A – skriv sikringens "
+                                          "mærkestrøm i kabelskabet, fx 35 A.",
+                       true),
+                {"I_Nks"}};
+    if (given.at("k_fr") == 0)
+        return {msgBox(varSpan("k_fr") + " skal være større end 0 – Ik min ved kabelskabet er k · "
+                                         "I<sub>N</sub> (FR: 5).",
+                       true),
+                {"k_fr"}};
     if (given.at("k_v") == 0)
-        return msgBox(varSpan("k_v") + " skal være større end 0 – ledningerne bliver varmere, "
-                                       "ikke koldere, ved kortslutning (typisk 1,5).",
-                      true);
+        return {msgBox(varSpan("k_v") + " skal være større end 0 – ledningerne bliver varmere, "
+                                        "ikke koldere, ved kortslutning (typisk 1,5).",
+                       true),
+                {"k_v"}};
     if (given.count("I_Ngrp") && given.at("I_Ngrp") == 0)
-        return msgBox(varSpan("I_Ngrp") +
-                          " skal være større end 0 A – eller lad feltet stå tomt, hvis du ikke vil "
-                          "kontrollere gruppeafbryderen.",
-                      true);
-    return "";
+        return {msgBox(varSpan("I_Ngrp") +
+                           " skal være større end 0 A – eller lad feltet stå tomt, hvis du ikke "
+                           "vil kontrollere gruppeafbryderen.",
+                       true),
+                {"I_Ngrp"}};
+    return {};
 }
 
 } // namespace
@@ -61,12 +76,13 @@ ToolOut ikminSolve(const std::map<std::string, std::string>& fields, double trip
 
     const KnownValues kv = knownValues(fields);
     const std::vector<std::string> keys = inputKeys(inputs);
-    out.message = inputProblem(kv, keys);
-    if (!out.message.empty())
+    if (refuseInput(out, kv, keys))
         return out;
-    out.message = rangeMessage(kv.values, keys);
-    if (!out.message.empty())
+    if (FieldFault fault = rangeFault(kv.values, keys); !fault.empty()) {
+        out.message = std::move(fault.message);
+        out.fields = std::move(fault.keys);
         return out;
+    }
 
     std::map<std::string, double> values;
     SheetCard card;

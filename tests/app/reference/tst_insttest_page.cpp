@@ -248,15 +248,20 @@ private slots:
             const char* shown; // in the result, or in the note when noted
             const char* shown2;
             bool noted;
+            const char* marked = ""; // the fields the note is about, shown as wrong
         };
         // R_e = 50 / 0,03 = 1666,7 Ω; dU = 5 V of 230 V = 2,1739 %; 12 V = 5,2174 %.
         const Case cases[] = {
             {"50", "30m", "230", "225", true, "1666,7 Ω", "2,1739 % ≤ 3 %", false},
             {"50", "30m", "230", "218", false, "5,2174 % > 5 %", "<p class=\"bad\">✗ ", false},
             {"", "", "", "", false, "Udfyld tilladt berøringsspænding", "", true},
-            {"50", "0", "", "", false, "Værdierne skal være større end 0.", "", true},
+            // The field at fault is named and marked.
+            {"50", "0", "", "", false, "skal være større end 0 A.", "I<sub>Δn</sub>", true, "I_dn"},
+            {"0", "30m", "", "", false, "skal være større end 0 V.", "U<sub>L</sub>", true, "U_L"},
+            {"", "", "0", "225", false, "skal være en forsyningsspænding",
+             "U<sub>tilslutning</sub>", true, "U0"},
             // An outlet above the supply point is a measuring error, never within the limit.
-            {"", "", "230", "240", false, "det er en måle- eller tastefejl", "", true},
+            {"", "", "230", "240", false, "det er en måle- eller tastefejl", "", true, "U0 U1"},
         };
         for (const Case& c : cases) {
             setText(page, "U_L", c.uL);
@@ -274,8 +279,12 @@ private slots:
                 QCOMPARE(names, (std::vector<std::string>{"dUp", "dU", "R_e"}));
                 QCOMPARE(window.resultList().back().value, 50 / 0.03);
             }
+            for (const char* key : {"U_L", "I_dn", "U0", "U1"})
+                QCOMPARE(edit(page, key)->property("class").toString() == QStringLiteral("err"),
+                         has(" " + std::string(c.marked) + " ", " " + std::string(key) + " "));
             if (c.noted) {
                 QVERIFY2(has(note(page), c.shown), note(page).c_str());
+                QVERIFY2(has(note(page), c.shown2), note(page).c_str());
                 QCOMPARE(result(page), std::string());
                 QCOMPARE(window.resultList().size(), before);
             } else {

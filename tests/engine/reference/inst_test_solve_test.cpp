@@ -125,7 +125,6 @@ TEST_F(InstTestSolve, Failures) {
         "Udfyld tilladt berøringsspænding og RCD'ens mærkeudløserstrøm for at få den største "
         "tilladte overgangsmodstand til jord – og/eller de to målte spændinger for at få "
         "spændingsfaldet.";
-    const std::string positive = "Værdierne skal være større end 0.";
     const std::string tooLarge = "Tallene er for store til at regne med – undervejs bliver et tal "
                                  "større, end programmet kan rumme. Tjek præfikserne og "
                                  "tierpotenserne.";
@@ -145,30 +144,43 @@ TEST_F(InstTestSolve, Failures) {
     struct Case {
         Fields fields;
         std::string message;
+        std::vector<std::string> marked; // the fields the message is about
     };
     const std::vector<Case> cases = {
         {{}, fillIn},
         {{{"U_L", ""}, {"I_dn", " "}, {"U0", ""}, {"U1", ""}}, fillIn},
         {{{"U_L", "50"}, {"U0", "230"}}, fillIn},
         {{{"U_L", "x"}, {"I_dn", "30m"}, {"U0", "230"}, {"U1", "225"}},
-         unreadable + "<span class=\"v\">U<sub>L</sub></span>"},
-        {{{"U_L", "50"}, {"I_dn", "3o"}}, unreadable + "<span class=\"v\">I<sub>Δn</sub></span>"},
+         unreadable + "<span class=\"v\">U<sub>L</sub></span>",
+         {"U_L"}},
+        {{{"U_L", "50"}, {"I_dn", "3o"}},
+         unreadable + "<span class=\"v\">I<sub>Δn</sub></span>",
+         {"I_dn"}},
         {{{"U_L", "?"}, {"I_dn", "!"}, {"U0", "a"}, {"U1", "b"}},
          unreadable +
              "<span class=\"v\">I<sub>Δn</sub></span>, <span class=\"v\">U<sub>tilslutning</sub>"
              "</span>, <span class=\"v\">U<sub>udtag</sub></span>, <span class=\"v\">U<sub>L</sub>"
-             "</span>"},
+             "</span>",
+         {"I_dn", "U0", "U1", "U_L"}},
         // An unreadable lone field stops a complete pair.
         {{{"U_L", "50"}, {"I_dn", "30m"}, {"U0", "abc"}},
          unreadable + "<span class=\"v\">"
-                      "U<sub>tilslutning</sub></span>"},
-        {{{"U_L", "50"}, {"I_dn", "0"}}, positive},
-        {{{"U_L", "50"}, {"I_dn", "0"}, {"U0", "230"}, {"U1", "225"}}, positive},
-        {{{"U_L", "-50"}, {"I_dn", "30m"}}, positive},
-        {{{"U_L", "50"}, {"I_dn", "-30m"}}, positive},
-        {{{"U0", "0"}, {"U1", "225"}}, positive},
-        {{{"U0", "-230"}, {"U1", "225"}}, positive},
-        {{{"U_L", "50"}, {"I_dn", "30m"}, {"U0", "0"}, {"U1", "225"}}, positive},
+                      "U<sub>tilslutning</sub></span>",
+         {"U0"}},
+        // A value that must be above 0 is named and marked.
+        {{{"U_L", "50"}, {"I_dn", "0"}}, iDn + " skal være større end 0 A.", {"I_dn"}},
+        {{{"U_L", "50"}, {"I_dn", "0"}, {"U0", "230"}, {"U1", "225"}},
+         iDn + " skal være større end 0 A.",
+         {"I_dn"}},
+        {{{"U_L", "0"}, {"I_dn", "30m"}}, uL + " skal være større end 0 V.", {"U_L"}},
+        {{{"U_L", "0"}, {"I_dn", "0"}},
+         uL + ", " + iDn + " skal være større end 0.",
+         {"U_L", "I_dn"}},
+        {{{"U_L", "-50"}, {"I_dn", "30m"}}, uL + " kan ikke være negativ.", {"U_L"}},
+        {{{"U_L", "50"}, {"I_dn", "-30m"}}, iDn + " kan ikke være negativ.", {"I_dn"}},
+        {{{"U0", "0"}, {"U1", "225"}}, supplyRange, {"U0"}},
+        {{{"U0", "-230"}, {"U1", "225"}}, supplyRange, {"U0"}},
+        {{{"U_L", "50"}, {"I_dn", "30m"}, {"U0", "0"}, {"U1", "225"}}, supplyRange, {"U0"}},
         // Positive numbers whose quotient no double holds are too large, not too small.
         {{{"U_L", "1e300"}, {"I_dn", "1e-300"}}, tooLarge},
         {{{"U_L", "1e300"}, {"I_dn", "1e-300"}, {"U0", "230"}, {"U1", "225"}}, tooLarge},
@@ -178,17 +190,20 @@ TEST_F(InstTestSolve, Failures) {
          unreadable + iDn + ". Tallet for " + uL + " er for stort til at regne med."},
         // The outlet lies after the supply point: a higher voltage there is a measuring or
         // typing error, never a drop within the limit.
-        {{{"U0", "230"}, {"U1", "240"}}, above("240 V", "230 V")},
-        {{{"U0", "230"}, {"U1", "230,5"}}, above("230,5 V", "230 V")},
-        {{{"U_L", "50"}, {"I_dn", "30m"}, {"U0", "225"}, {"U1", "230"}}, above("230 V", "225 V")},
+        {{{"U0", "230"}, {"U1", "240"}}, above("240 V", "230 V"), {"U0", "U1"}},
+        {{{"U0", "230"}, {"U1", "230,5"}}, above("230,5 V", "230 V"), {"U0", "U1"}},
+        {{{"U_L", "50"}, {"I_dn", "30m"}, {"U0", "225"}, {"U1", "230"}},
+         above("230 V", "225 V"),
+         {"U0", "U1"}},
         {{{"U0", "230"}, {"U1", "-5"}},
          outlet + " kan ikke være negativ – en målt spænding er altid positiv. Tjek målingen i "
-                  "udtaget."},
+                  "udtaget.",
+         {"U1"}},
         // A supply voltage outside low voltage is a slip of a prefix; a tiny one once made a
         // 100 % drop pass.
-        {{{"U0", "2000"}, {"U1", "1990"}}, supplyRange},
-        {{{"U0", "0,5"}, {"U1", "0,4"}}, supplyRange},
-        {{{"U0", "1e-300"}, {"U1", "0"}}, supplyRange},
+        {{{"U0", "2000"}, {"U1", "1990"}}, supplyRange, {"U0"}},
+        {{{"U0", "0,5"}, {"U1", "0,4"}}, supplyRange, {"U0"}},
+        {{{"U0", "1e-300"}, {"U1", "0"}}, supplyRange, {"U0"}},
     };
     for (const auto& c : cases) {
         std::string trace;
@@ -199,6 +214,8 @@ TEST_F(InstTestSolve, Failures) {
             const auto out = fl::instTestSolve(c.fields, lighting);
             EXPECT_FALSE(out.ok);
             EXPECT_EQ(out.message, fl::msgBox(c.message, true));
+            if (!c.marked.empty())
+                EXPECT_EQ(out.fields, c.marked);
             EXPECT_EQ(out.html, "");
             EXPECT_TRUE(out.values.empty());
             EXPECT_EQ(out.title, "Installationstest");

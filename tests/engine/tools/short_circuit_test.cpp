@@ -94,7 +94,7 @@ TEST_F(ShortCircuit, IkmaxEdges) {
     fields["Ik_fr"] = "0";
     const auto noNet = fl::ikmaxSolve(fields);
     EXPECT_FALSE(noNet.ok);
-    EXPECT_TRUE(has(noNet.message, "intet reelt svar"));
+    EXPECT_TRUE(has(noNet.message, fl::varSpan("Ik_fr") + " skal være større end 0 A"));
 
     // No voltage would give 0 A to break; it is refused like a negative value.
     fields = ikmaxFields();
@@ -216,7 +216,8 @@ TEST_F(ShortCircuit, IkminMessages) {
 
     fields = ikminFields();
     fields["I_Nks"] = "0";
-    EXPECT_TRUE(has(fl::ikminSolve(fields, 5).message, "intet reelt svar"));
+    EXPECT_TRUE(
+        has(fl::ikminSolve(fields, 5).message, fl::varSpan("I_Nks") + " skal være større end 0 A"));
 
     for (const char* key : {"U_F", "k_v"}) {
         fields = ikminFields();
@@ -239,6 +240,42 @@ TEST_F(ShortCircuit, IkminMessages) {
         const auto out = fl::ikminSolve(fields, 5);
         EXPECT_FALSE(out.ok) << key;
         EXPECT_EQ(out.message, fl::msgBox(fl::varSpan(key) + " kan ikke være negativ.", true));
+    }
+}
+
+// Every refusal of the two short-circuit tools names the field it is about and marks it, so
+// the page shows it red: none says "Noget passer ikke" about a value typed as 0.
+TEST_F(ShortCircuit, MessagesNameAndMarkTheirField) {
+    struct Case {
+        bool ikmax;
+        const char* key;
+        const char* typed;
+        std::string says; // the start of the message, after its box
+    };
+    const Case cases[] = {
+        {true, "Ik_fr", "0", fl::varSpan("Ik_fr") + " skal være større end 0 A"},
+        {true, "U_N", "0", fl::varSpan("U_N") + " skal være større end 0 V"},
+        {true, "cosphi_k", "0", "cos φ skal ligge mellem 0 og 1"},
+        {true, "Ik_fr", "-16k", fl::varSpan("Ik_fr") + " kan ikke være negativ"},
+        {true, "l", "ti", "Jeg kan ikke læse " + fl::varSpan("l")},
+        {false, "I_Nks", "0", fl::varSpan("I_Nks") + " skal være større end 0 A"},
+        {false, "k_fr", "0", fl::varSpan("k_fr") + " skal være større end 0"},
+        {false, "k_v", "0", fl::varSpan("k_v") + " skal være større end 0"},
+        {false, "U_F", "0", fl::varSpan("U_F") + " skal være større end 0 V"},
+        {false, "I_Nks", "-35", fl::varSpan("I_Nks") + " kan ikke være negativ"},
+        {false, "R_lgrp", "x", "Jeg kan ikke læse " + fl::varSpan("R_lgrp")},
+        {false, "I_Ngrp", "0", fl::varSpan("I_Ngrp") + " skal være større end 0 A"},
+    };
+    const std::string box = fl::msgBox("", true);
+    const std::string open = box.substr(0, box.find("</"));
+    for (const Case& c : cases) {
+        Fields fields = c.ikmax ? ikmaxFields() : ikminFields();
+        fields[c.key] = c.typed;
+        const fl::ToolOut out = c.ikmax ? fl::ikmaxSolve(fields) : fl::ikminSolve(fields, 5);
+        EXPECT_FALSE(out.ok) << c.key;
+        EXPECT_TRUE(out.message.starts_with(open + c.says)) << c.key << ": " << out.message;
+        EXPECT_FALSE(has(out.message, "Noget passer ikke")) << c.key;
+        EXPECT_EQ(out.fields, std::vector<std::string>{c.key}) << c.key;
     }
 }
 
