@@ -43,11 +43,20 @@ std::string* valueText(fl::CNode& node, const std::string& key) {
     return &node.givenR;
 }
 
-bool readable(const std::string& key, const std::string& text) {
+// The unit a cell's value is typed in, so "4,7 kΩ", "100 µF" and "230 V" read as drawn.
+std::string cellUnit(const fl::CNode& node, const std::string& key) {
+    if (key == "v") {
+        const auto unit = fl::kindUnits().find(node.kind);
+        return unit == fl::kindUnits().end() ? "" : unit->second;
+    }
+    return key == "U" ? "V" : key == "I" ? "A" : key == "P" ? "W" : "\u03a9";
+}
+
+bool readable(const fl::CNode& node, const std::string& key, const std::string& text) {
     const std::string t = fl::trim(text);
     if (t.empty() || (key == "r" && t == "?") || !fl::parseSameAsRef(t).empty())
         return true;
-    return std::isfinite(fl::parseNumber(t));
+    return std::isfinite(fl::parseNumberIn(t, cellUnit(node, key)));
 }
 
 // Readable, and a number its quantity can have: the solve refuses a resistance of 0 or below.
@@ -58,7 +67,7 @@ bool acceptable(const fl::CNodePtr& node, const std::string& key) {
     if (!fl::parseSameAsRef(text).empty() && !(component && key == "v") &&
         !(node->kind == "L" && key == "r"))
         return false;
-    return readable(key, text) &&
+    return readable(*node, key, text) &&
            fl::typedRangeProblem(node, key, fl::currentCircuit().mode == "ac").empty();
 }
 

@@ -1,4 +1,5 @@
 #include "widgets/card.h"
+#include "core/number_reading.h"
 #include "sheet/formula_spaces.h"
 #include "widgets/label_scripts.h"
 
@@ -242,7 +243,9 @@ std::vector<ValueField*> Card::fields() const {
 std::map<std::string, std::string> Card::texts() const {
     std::map<std::string, std::string> result;
     for (const ValueField* f : fieldList)
-        result[f->symbol.toStdString()] = f->edit->text().toStdString();
+        // The field's unit taken off where it was typed after the value ("4,7 kΩ").
+        result[f->symbol.toStdString()] =
+            fl::withoutUnit(f->edit->text().toStdString(), f->unitLabel->text().toStdString());
     return result;
 }
 

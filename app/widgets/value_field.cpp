@@ -30,8 +30,9 @@ QString badText(const std::string& html) {
         .arg(QString::fromStdString(fl::palette().bad), QString::fromStdString(html));
 }
 
-QString interpretation(const QString& typed) {
-    const std::string s = typed.toStdString();
+QString interpretation(const QString& typed, const std::string& unit) {
+    // Written with the field's unit ("4,7 kΩ", "230 V"), it reads as the number before it.
+    const std::string s = fl::withoutUnit(typed.toStdString(), unit);
     bool empty = false;
     const double x = fl::parseNumber(s, &empty);
     // A point is read as a decimal mark even with the decimal comma on ("1.500" is 1,5, not
@@ -45,7 +46,7 @@ QString interpretation(const QString& typed) {
     if (std::isfinite(x))
         // A tiny typed value is not 0: it keeps its power of ten.
         return QStringLiteral("= ") + QString::fromStdString(fl::fmtMagnitude(x, 5));
-    return badText("kan ikke læses");
+    return badText("kan ikke læses – skriv fx " + fl::htmlEscape(fl::writingExample(unit)));
 }
 
 // A unit keeps the least width units share, so that the edits of a form line up, but never
@@ -136,7 +137,8 @@ ValueField::ValueField(const QString& symbol, const std::string& description,
 
 void ValueField::interpret() {
     failure.clear();
-    setInterpretation(noInterp ? QString() : interpretation(edit->text()));
+    setInterpretation(noInterp ? QString()
+                               : interpretation(edit->text(), unitLabel->text().toStdString()));
 }
 
 void ValueField::showFailure(const std::string& message) {

@@ -37,7 +37,7 @@ void addRow(GivenContext& ctx, const std::string& key, const std::string& symbol
             const std::string& unit, const std::string& text, const std::string& description,
             const std::string& unreadableName) {
     bool empty = false;
-    const double x = parseNumber(text, &empty);
+    const double x = parseNumberIn(text, unit, &empty);
     if (empty)
         return;
     if (!std::isfinite(x)) {
@@ -54,11 +54,11 @@ std::string valueWord(const std::string& kind) {
     return kind == "R" ? "modstand" : kind == "L" ? "induktans" : "kapacitet";
 }
 
-// The typed text as a number, NaN when it is empty, unreadable or a reference.
-double typedNumber(const std::string& text) {
+// The typed text as a number in unit, NaN when it is empty, unreadable or a reference.
+double typedNumber(const std::string& text, const std::string& unit) {
     if (!parseSameAsRef(text).empty())
         return std::nan("");
-    return parseNumber(text);
+    return parseNumberIn(text, unit);
 }
 
 std::string rangeMessage(const std::string& key, double x, const std::string& unit,
@@ -177,7 +177,7 @@ void readMeterResistance(const CNodePtr& node, std::vector<std::string>& unreada
     if (node->isGroup || !isMeter(node))
         return;
     const std::string t = trim(node->ownR);
-    if (!t.empty() && t != "?" && !std::isfinite(parseNumber(t)))
+    if (!t.empty() && t != "?" && !std::isfinite(parseNumberIn(t, "\u03a9")))
         unreadable.push_back("indre modstand i " + meterName(node));
 }
 
@@ -186,7 +186,7 @@ std::string typedRangeProblem(const CNodePtr& node, const std::string& field, bo
         return "";
     const std::string ohm = "\u03a9";
     if (node->isGroup) {
-        const double x = typedNumber(node->givenR);
+        const double x = typedNumber(node->givenR, ohm);
         if (field != "R" || ac || !std::isfinite(x) || x > 0)
             return "";
         return rangeMessage(resistanceKey(node), x, ohm,
@@ -194,7 +194,7 @@ std::string typedRangeProblem(const CNodePtr& node, const std::string& field, bo
     }
     const std::string& kind = isConvertedMeter(node) ? node->origKind : node->kind;
     if (kind == "A" || kind == "V") {
-        const double x = typedNumber(node->ownR);
+        const double x = typedNumber(node->ownR, ohm);
         if (field != "r" || !std::isfinite(x) || x > 0)
             return "";
         const bool ammeter = kind == "A";
@@ -205,16 +205,16 @@ std::string typedRangeProblem(const CNodePtr& node, const std::string& field, bo
                                 (ammeter ? "amperemeter." : "voltmeter."));
     }
     if (field == "v") {
-        const double x = typedNumber(node->value);
-        if (!std::isfinite(x) || x > 0)
-            return "";
         const auto unit = kindUnits().find(kind);
         const std::string u = unit == kindUnits().end() ? "" : unit->second;
+        const double x = typedNumber(node->value, u);
+        if (!std::isfinite(x) || x > 0)
+            return "";
         return rangeMessage(node->label, x, u,
                             "en " + valueWord(kind) + " skal være større end 0 " + u + ".");
     }
     if (field == "r" && ac && kind == "L") {
-        const double x = typedNumber(node->ownR);
+        const double x = typedNumber(node->ownR, ohm);
         if (!std::isfinite(x) || x >= 0)
             return "";
         return rangeMessage("R_" + node->label, x, ohm,
@@ -270,7 +270,7 @@ void checkComponentValue(std::vector<std::string>& warnings, const CNodePtr& nod
     if (node->isGroup || isMeter(node) || !parseSameAsRef(node->value).empty())
         return;
     const std::string t = trim(node->value);
-    const double x = parseNumber(t);
+    const double x = parseNumberIn(t, node->kind == "C" ? "F" : "H");
     if (!std::isfinite(x))
         return;
     const bool cap = node->kind == "C" && x >= 0.01;

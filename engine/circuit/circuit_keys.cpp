@@ -133,7 +133,7 @@ int ownResistance(const CNodePtr& node, double* value) {
     if (t == "?")
         return 1;
     if (value)
-        *value = parseNumber(node->ownR);
+        *value = parseNumberIn(node->ownR, "\u03a9");
     return 2;
 }
 

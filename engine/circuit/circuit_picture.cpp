@@ -193,7 +193,8 @@ void Drawing::leaf(const CNodePtr& node, double x, double y) {
         appendSvgText(parts, c, b + 1, node->kind, "sym", "middle");
         appendSvgText(parts, c, b - 26, keySvg(node->label), labelClass, "middle");
         const std::string key = (node->kind == "A" ? "I_" : "U_") + node->label;
-        const double v = values ? optValueOrNaN(values, key) : parseNumber(node->value);
+        const double v =
+            values ? optValueOrNaN(values, key) : parseNumberIn(node->value, node->kind);
         const bool finite = std::isfinite(v);
         const std::string readingClass =
             values && finite && !isGiven(givenKeys, key) ? "hl" : "mut";
@@ -201,7 +202,7 @@ void Drawing::leaf(const CNodePtr& node, double x, double y) {
             parts, c, b + 30,
             fitted(finite ? "viser " + fmtPrefixed(v, node->kind) : "viser ?", readingClass),
             readingClass, "middle");
-        const double r = parseNumber(node->ownR);
+        const double r = parseNumberIn(node->ownR, "\u03a9");
         appendSvgText(
             parts, c, b + 49,
             fitted(std::isfinite(r) ? "indre R = " + fmtPrefixed(r, "\u03a9") : "ideel", "mut"),
@@ -210,7 +211,11 @@ void Drawing::leaf(const CNodePtr& node, double x, double y) {
     }
 
     appendSvgText(parts, c, b - 26, keySvg(node->label), labelClass, "middle");
-    const double x0 = values ? optValueOrNaN(values, node->label) : parseNumber(node->value);
+    const auto kindUnit = kindUnits().find(node->kind);
+    const double x0 =
+        values ? optValueOrNaN(values, node->label)
+               : parseNumberIn(node->value,
+                               kindUnit == kindUnits().end() ? std::string() : kindUnit->second);
     const bool found = values && !isGiven(givenKeys, node->label) && std::isfinite(x0);
     const std::string valueClass = found ? "hl" : "mut";
     appendSvgText(parts, c, b + 27, fitted(valueText(node), valueClass), valueClass, "middle");
@@ -222,7 +227,7 @@ std::string Drawing::valueText(const CNodePtr& node) const {
     const auto& units = kindUnits();
     const auto unitIt = units.find(node->kind);
     const std::string unit = unitIt != units.end() ? unitIt->second : "";
-    const double x = values ? optValueOrNaN(values, node->label) : parseNumber(node->value);
+    const double x = values ? optValueOrNaN(values, node->label) : parseNumberIn(node->value, unit);
     const std::string ref = parseSameAsRef(node->value);
     std::string text = values || ref.empty()
                            ? fmtValueOrUnknown(x, unit)
@@ -353,13 +358,13 @@ std::string circuitSvg(const ValuesMap* values, const std::set<std::string>* giv
         const auto it = c.src.find(key);
         return it != c.src.end() ? it->second : std::string();
     };
-    const double u = values ? optValueOrNaN(values, "U") : parseNumber(srcText("U"));
+    const double u = values ? optValueOrNaN(values, "U") : parseNumberIn(srcText("U"), "V");
     std::string supply = "U = " + fmtValueOrUnknown(u, "V");
     if (ac)
-        supply += "  \u00b7  f = " + fmtValueOrUnknown(parseNumber(srcText("f")), "Hz");
+        supply += "  \u00b7  f = " + fmtValueOrUnknown(parseNumberIn(srcText("f"), "Hz"), "Hz");
     appendSvgText(parts, xm, yb + 30, supply, "", "middle");
 
-    const double i = values ? optValueOrNaN(values, "I") : parseNumber(srcText("I"));
+    const double i = values ? optValueOrNaN(values, "I") : parseNumberIn(srcText("I"), "A");
     if (std::isfinite(i)) {
         const double xa = std::min(xm + 120, xe - 20);
         parts.push_back(svgArrow(xa, yb, xa - 40, yb, "cur", 9, 4.5));

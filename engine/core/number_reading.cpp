@@ -1,10 +1,12 @@
 #include "core/number_reading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/calc_input.h"
 #include "core/expr.h"
@@ -228,6 +230,60 @@ double parseNumber(const std::string& text, bool* empty) {
         }
     }
     return std::isfinite(result) ? result : kNaN;
+}
+
+std::string withoutUnit(const std::string& text, const std::string& unit) {
+    const std::string t = trim(text);
+    if (unit.empty())
+        return text;
+    std::vector<std::string> spellings{unit};
+    if (const auto ohm = unit.find("\u03a9"); ohm != std::string::npos) {
+        for (const char* other : {"ohm", "\u2126"}) {
+            std::string spelled = unit;
+            spelled.replace(ohm, std::string_view("\u03a9").size(), other);
+            spellings.push_back(spelled);
+        }
+    }
+    // Any case ("230 v", "50 hz"), but a lone "m" is the metre only as typed: "5 M" is mega.
+    const bool anyCase = !siPrefixFactor().count(lower(unit));
+    for (const std::string& spelled : spellings) {
+        if (t.size() <= spelled.size())
+            continue;
+        const std::string_view tail = std::string_view(t).substr(t.size() - spelled.size());
+        if (tail != spelled && !(anyCase && lower(tail) == lower(spelled)))
+            continue;
+        std::string value = trim(std::string_view(t).substr(0, t.size() - spelled.size()));
+        if (value.empty())
+            continue;
+        // No unit K is typed here: "4,7 KΩ" means kilo.
+        if (value.back() == 'K')
+            value.back() = 'k';
+        return value;
+    }
+    return text;
+}
+
+double parseNumberIn(const std::string& text, const std::string& unit, bool* empty) {
+    return parseNumber(withoutUnit(text, unit), empty);
+}
+
+std::string writingExample(const std::string& unit) {
+    if (unit.empty())
+        return "0,85";
+    static const std::string_view kPrefixed[] = {"V", "A", "\u03a9", "W", "VA", "VAr", "Wh",
+                                                 "J", "F", "H",      "S", "Hz", "s",   "m"};
+    if (std::find(std::begin(kPrefixed), std::end(kPrefixed), unit) == std::end(kPrefixed))
+        return "4,7 eller 4,7" + std::string(unit == "°" ? "" : " ") + unit;
+    // The prefix the unit is most often written with.
+    const std::string prefix = unit == "F" ? "µ" : unit == "H" || unit == "A" ? "m" : "k";
+    const std::string number = prefix == "µ" ? "100" : "4,7";
+    return number + (prefix == "µ" ? "u" : prefix) + " eller " + number + " " + prefix + unit;
+}
+
+std::string howToWrite(const std::string& unit) {
+    if (unit.empty())
+        return "Skriv et tal, fx 0,85.";
+    return "Skriv et tal, evt. med præfiks og enhed, fx " + writingExample(unit) + ".";
 }
 
 } // namespace fl

@@ -11,6 +11,20 @@ namespace fl {
 // The value of a typed field, prefix applied; NaN when the text is blank, unreadable or
 // not finite. `empty` (when given) tells a blank field from an unreadable one.
 double parseNumber(const std::string& text, bool* empty = nullptr);
+// The typed text of a field whose value is in `unit` ("Ω", "F", "V", "Ω/km") without that unit
+// where it is written after the value as the program prints it: "4,7 kΩ" gives "4,7 k",
+// "100 µF" "100 µ", "100mH" "100m", "230 v" "230". "ohm" stands for Ω, and a capital K before
+// the unit for k. Any other text is returned as it is, so a value in another unit stays
+// unreadable.
+std::string withoutUnit(const std::string& text, const std::string& unit);
+// parseNumber of the text with its field's unit taken off (withoutUnit).
+double parseNumberIn(const std::string& text, const std::string& unit, bool* empty = nullptr);
+// Examples of a value in `unit` as it may be typed: "4,7k eller 4,7 kΩ", "100u eller 100 µF",
+// "4,7 eller 4,7 Ω/km", "0,85" without a unit.
+std::string writingExample(const std::string& unit);
+// How to write a value in `unit`, as a sentence for a refusal: "Skriv et tal, evt. med præfiks
+// og enhed, fx 4,7k eller 4,7 kΩ."
+std::string howToWrite(const std::string& unit);
 // True when the text reads as a number or a calculation but its value is too large for the
 // program ("1e400", four hundred digits, "1e200*1e200"); parseNumber gives NaN for it.
 bool numberTooLarge(const std::string& text);

@@ -30,10 +30,12 @@ const char* const kStepsOpen = "<h3 class=\"sh\">Udregning trin for trin</h3><di
 
 } // namespace
 
-std::string eqHtml(const std::string& symbol, const std::string& typed, double value,
+std::string eqHtml(const std::string& symbol, const std::string& typedText, double value,
                    const std::string& unit) {
     std::string head = varSpan(symbol) + " = ";
     std::string tail = fmtValUnit(value, unit);
+    // Typed with its unit ("4,7 kΩ"): shown as the number and prefix with the unit once.
+    const std::string typed = withoutUnit(typedText, unit);
     if (typed.empty())
         return head + tail;
     double typedValue = 0;

@@ -25,6 +25,9 @@ namespace fl {
 
 namespace {
 
+const char* const kHowToWrite = "Skriv tallet alene eller med præfiks og enhed, som tegningen "
+                                "viser værdierne, fx 4,7k eller 4,7 kΩ, 100u eller 100 µF.";
+
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kAuxVoltage = 100; // volts, when only the total impedance is given
 
@@ -227,7 +230,7 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
 
     // Stage 3: input errors, the first that applies.
     if (!unreadable.empty())
-        return stopWith("Jeg kan ikke læse: " + join(unreadable, ", ") + ".");
+        return stopWith("Jeg kan ikke læse: " + join(unreadable, ", ") + ". " + kHowToWrite);
     // A negative resistance would be worked through to currents against the voltage.
     if (const auto problems = typedRangeProblems(fullRoot, isAC); !problems.empty())
         return stopWith(join(problems, "<br>"));

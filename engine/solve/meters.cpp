@@ -45,7 +45,7 @@ void checkMeterPlacement(const CNodePtr& group, MeterInfo& info, std::string& er
         m.reading = trim(child->value);
         m.name = meterName(child);
         const bool ammeter = isAmmeter(child->kind);
-        if (!std::isfinite(parseNumber(child->ownR))) {
+        if (!std::isfinite(parseNumberIn(child->ownR, "\u03a9"))) {
             if (ammeter && group->kind == "P")
                 error = varSpan(child->label) +
                         ": et amperemeter må ikke sidde alene parallelt – det kortslutter (et "

@@ -31,7 +31,8 @@ private slots:
         QVERIFY(f->interpLabel->text().contains(QString::fromStdString(fl::palette().bad)));
         app::setThemeMode(2);
         QCOMPARE(f->interpLabel->text(),
-                 QStringLiteral("<span style=\"color:%1\">kan ikke læses</span>")
+                 QStringLiteral("<span style=\"color:%1\">kan ikke læses – skriv fx 4,7k eller "
+                                "4,7 kV</span>")
                      .arg(QString::fromStdString(fl::palette().bad)));
         app::setThemeMode(0);
     }
@@ -41,8 +42,10 @@ private slots:
             const char* typed;
             QString want; // exact rich text of the line
         };
-        const QString bad = QStringLiteral("<span style=\"color:%1\">kan ikke læses</span>")
-                                .arg(QString::fromStdString(fl::palette().bad));
+        const QString bad =
+            QStringLiteral("<span style=\"color:%1\">kan ikke læses – skriv fx 4,7k eller 4,7 "
+                           "kV</span>")
+                .arg(QString::fromStdString(fl::palette().bad));
         const QString tooLarge =
             QStringLiteral("<span style=\"color:%1\">tallet er for stort</span>")
                 .arg(QString::fromStdString(fl::palette().bad));
@@ -66,6 +69,14 @@ private slots:
             {"   ", QString()},
             {"abc", bad},
             {"1/0", bad},
+            // The field's own unit, as the program prints it; another unit is not read.
+            {"230 V", QStringLiteral("= 230")},
+            {"230V", QStringLiteral("= 230")},
+            {"230 v", QStringLiteral("= 230")},
+            {"0,4 kV", QStringLiteral("= 400")},
+            {"0,4 KV", QStringLiteral("= 400")},
+            {"230 A", bad},
+            {"V", bad},
             // Four hundred digits are a plain number, but too large to hold: said so, as the
             // pages' messages say it.
             {"4000000000000000000000000000000000000000000000000000000000000000000000000000000000"
@@ -225,13 +236,19 @@ private slots:
         app::ValueField* first = card.addField("U", "", "V", "230");
         card.addField("U", "", "V", "400");
         card.addField("R_1", "", "Ω", "æ 10 Ω");
+        card.addField("L", "", "H", "100mH");
+        card.addField("I", "", "A", "16 V");
         QCOMPARE(card.field("U"), first);
         QCOMPARE(card.field("u"), nullptr);
-        QCOMPARE(card.fields().size(), std::size_t{3});
+        QCOMPARE(card.fields().size(), std::size_t{5});
+        // Each text with its field's unit taken off, as the program prints it; another unit
+        // stays, so the value is refused.
         const auto texts = card.texts();
-        QCOMPARE(texts.size(), std::size_t{2});
+        QCOMPARE(texts.size(), std::size_t{4});
         QCOMPARE(texts.at("U"), std::string("400"));
-        QCOMPARE(texts.at("R_1"), std::string("æ 10 Ω"));
+        QCOMPARE(texts.at("R_1"), std::string("æ 10"));
+        QCOMPARE(texts.at("L"), std::string("100m"));
+        QCOMPARE(texts.at("I"), std::string("16 V"));
     }
 
     void resetWithoutFieldsDoesNothing() {

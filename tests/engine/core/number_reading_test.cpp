@@ -252,3 +252,51 @@ TEST(NumberReading, NumberTooLarge) {
         }
     }
 }
+
+namespace {
+
+// A value typed with the unit of its field, as the program prints it, reads as the number and
+// prefix before it; another unit, or a unit alone, is not read.
+TEST(NumberReading, ValueInItsFieldsUnit) {
+    const double nan = std::nan("");
+    const struct {
+        const char* text;
+        const char* unit;
+        double want; // NaN: not read
+    } cases[] = {
+        {"100 µF", "F", 100e-6}, {"100µF", "F", 100e-6}, {"100 uF", "F", 100e-6},
+        {"100mH", "H", 0.1},     {"100 mH", "H", 0.1},   {"4,7 kΩ", "Ω", 4700},
+        {"4,7kΩ", "Ω", 4700},    {"4,7 KΩ", "Ω", 4700},  {"4,7 kohm", "Ω", 4700},
+        {"10 Ohm", "Ω", 10},     {"230 V", "V", 230},    {"230 v", "V", 230},
+        {"50 Hz", "Hz", 50},     {"50hz", "Hz", 50},     {"0,4 Ω/km", "Ω/km", 0.4},
+        {"68µ", "F", 68e-6},     {"230", "V", 230},      {"2*115 V", "V", 230},
+        {"25 mm", "m", 0.025},   {"25 m", "m", 25},      {"4,7 k", "Ω", 4700},
+        {"230 V", "A", nan},     {"100 µH", "F", nan},   {"V", "V", nan},
+        {"4,7 kΩ", "", nan},     {"5 M", "m", 5e6},      {"100 µF F", "F", nan},
+    };
+    for (const auto& c : cases) {
+        const double got = fl::parseNumberIn(c.text, c.unit);
+        if (std::isnan(c.want))
+            EXPECT_TRUE(std::isnan(got)) << c.text << " in " << c.unit;
+        else
+            EXPECT_NEAR(got, c.want, 1e-12 * c.want) << c.text << " in " << c.unit;
+    }
+    bool empty = false;
+    EXPECT_TRUE(std::isnan(fl::parseNumberIn("  ", "V", &empty)));
+    EXPECT_TRUE(empty);
+    EXPECT_EQ(fl::withoutUnit("4,7 kΩ", "Ω"), "4,7 k");
+    EXPECT_EQ(fl::withoutUnit("230 A", "V"), "230 A");
+}
+
+TEST(NumberReading, HowToWriteAValue) {
+    EXPECT_EQ(fl::howToWrite("Ω"),
+              "Skriv et tal, evt. med præfiks og enhed, fx 4,7k eller 4,7 kΩ.");
+    EXPECT_EQ(fl::howToWrite("F"),
+              "Skriv et tal, evt. med præfiks og enhed, fx 100u eller 100 µF.");
+    EXPECT_EQ(fl::howToWrite("H"),
+              "Skriv et tal, evt. med præfiks og enhed, fx 4,7m eller 4,7 mH.");
+    EXPECT_EQ(fl::howToWrite(""), "Skriv et tal, fx 0,85.");
+    EXPECT_EQ(fl::writingExample("Ω/km"), "4,7 eller 4,7 Ω/km");
+}
+
+} // namespace

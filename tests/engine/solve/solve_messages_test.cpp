@@ -11,6 +11,9 @@ using fl::CNodePtr;
 
 namespace {
 
+const std::string kHowToWrite = "Skriv tallet alene eller med præfiks og enhed, som tegningen "
+                                "viser værdierne, fx 4,7k eller 4,7 kΩ, 100u eller 100 µF.";
+
 struct MessageCase {
     const char* name;
     std::function<void()> setUp; // makes the working circuit
@@ -85,12 +88,12 @@ TEST_F(SolveMessages, EachInputProblemStopsWithItsMessage) {
          [] {
              dc({R("10")}, {{"U", "ti volt"}});
          },
-         "Jeg kan ikke læse: kildespænding."},
+         "Jeg kan ikke læse: kildespænding. " + kHowToWrite},
         {"two unreadable texts",
          [] {
              ac({R("x"), L("0.1")}, {{"U", "230"}, {"f", "50"}, {"Z", "?"}});
          },
-         "Jeg kan ikke læse: samlet impedans, modstand R1."},
+         "Jeg kan ikke læse: samlet impedans, modstand R1. " + kHowToWrite},
         {"reference to no component",
          [] {
              dc({R("10"), R("=R9")}, {{"U", "10"}});

@@ -6,11 +6,16 @@
 #include "solve/circuit_solve.h"
 #include "solve_fixture.h"
 
+#include <cmath>
+#include <complex>
 #include <functional>
 
 using fl::CNodePtr;
 
 namespace {
+
+const std::string kHowToWrite = "Skriv tallet alene eller med præfiks og enhed, som tegningen "
+                                "viser værdierne, fx 4,7k eller 4,7 kΩ, 100u eller 100 µF.";
 
 std::string v(const std::string& key) {
     return fl::varSpan(key);
@@ -129,34 +134,35 @@ TEST_F(TypedValues, BadValuesAreRefusedByName) {
          [] {
              dc({R("10"), R("abc"), R("20")});
          },
-         "Jeg kan ikke læse: modstand R2."},
-        {"nan", [] { dc({R("nan")}); }, "Jeg kan ikke læse: modstand R1."},
+         "Jeg kan ikke læse: modstand R2. " + kHowToWrite},
+        {"nan", [] { dc({R("nan")}); }, "Jeg kan ikke læse: modstand R1. " + kHowToWrite},
         {"inf",
          [] {
              ac({R("10"), L("inf")});
          },
-         "Jeg kan ikke læse: induktans L1."},
+         "Jeg kan ikke læse: induktans L1. " + kHowToWrite},
         {"overflowing number",
          [] {
              ac({P({R("10"), C("1e999")})});
          },
-         "Jeg kan ikke læse: kapacitet C1."},
-        {"division by zero", [] { dc({R("1/0")}); }, "Jeg kan ikke læse: modstand R1."},
+         "Jeg kan ikke læse: kapacitet C1. " + kHowToWrite},
+        {"division by zero", [] { dc({R("1/0")}); },
+         "Jeg kan ikke læse: modstand R1. " + kHowToWrite},
         {"unreadable own resistance",
          [] {
              ac({R("10"), L("0.1", "x")});
          },
-         "Jeg kan ikke læse: egen modstand i spole L1."},
+         "Jeg kan ikke læse: egen modstand i spole L1. " + kHowToWrite},
         {"unreadable ammeter resistance",
          [] {
              dc({R("10"), A("ohm")});
          },
-         "Jeg kan ikke læse: indre modstand i amperemeter A1."},
+         "Jeg kan ikke læse: indre modstand i amperemeter A1. " + kHowToWrite},
         {"infinite voltmeter resistance",
          [] {
              dc({P({R("10"), V("inf")})});
          },
-         "Jeg kan ikke læse: indre modstand i voltmeter V1."},
+         "Jeg kan ikke læse: indre modstand i voltmeter V1. " + kHowToWrite},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,6 +220,65 @@ TEST_F(TypedValues, WhatIsAllowedStillSolves) {
         const fl::CircuitSolution s = fl::solveCurrentCircuit();
         ASSERT_EQ(s.message, "");
         EXPECT_NEAR(s.values.at(c.key), c.want, 1e-9 * c.want);
+    }
+}
+
+// Values typed as the drawing prints them: number, blank or not, prefix, and the unit of the
+// field. A unit of another quantity is refused with how to write the value. Cross-checked by
+// hand with std::complex.
+TEST_F(TypedValues, ReadAsTheDrawingPrintsThem) {
+    using Z = std::complex<double>;
+    const double w = 2 * M_PI * 50;
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        double current; // the source current; NaN where the values are refused
+        std::string refusal;
+    };
+    const double nan = std::nan("");
+    const std::vector<Case> cases = {
+        {"µF and mH with blanks and without",
+         [] {
+             use({node("R", "4,7 kΩ"), node("L", "100mH"), node("C", "100 µF")}, "ac",
+                 {{"U", "230 V"}, {"f", "50 Hz"}});
+         },
+         230 / std::abs(Z(4700, w * 0.1 - 1 / (w * 100e-6))), ""},
+        {"units in any case, ohm as a word, K for kilo",
+         [] {
+             use({node("R", "4,7 KΩ"), node("L", "100 mh", "10 ohm"), node("C", "100uF")}, "ac",
+                 {{"U", "230 v"}, {"f", "50hz"}});
+         },
+         230 / std::abs(Z(4710, w * 0.1 - 1 / (w * 100e-6))), ""},
+        {"dc with the units written",
+         [] {
+             use({node("R", "100 Ω"), node("R", "0,1 kΩ")}, "dc", {{"U", "10 V"}});
+         },
+         0.05, ""},
+        {"a resistor in volts",
+         [] {
+             use({node("R", "230 V")}, "dc", {{"U", "10 V"}});
+         },
+         nan, "Jeg kan ikke læse: modstand R1. " + kHowToWrite},
+        {"a capacitor in henry",
+         [] {
+             use({node("R", "10"), node("C", "100 µH")}, "ac", {{"U", "230"}, {"f", "50"}});
+         },
+         nan, "Jeg kan ikke læse: kapacitet C1. " + kHowToWrite},
+        {"a source voltage in amperes",
+         [] {
+             use({node("R", "10")}, "dc", {{"U", "10 A"}});
+         },
+         nan, "Jeg kan ikke læse: kildespænding. " + kHowToWrite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        const fl::CircuitSolution s = fl::solveCurrentCircuit();
+        EXPECT_EQ(s.message, c.refusal);
+        if (std::isfinite(c.current)) {
+            ASSERT_TRUE(s.values.count("I"));
+            EXPECT_NEAR(s.values.at("I"), c.current, 1e-9 * c.current);
+        }
     }
 }
 
