@@ -356,8 +356,10 @@ private slots:
         QTest::addColumn<QString>("hint");
         const QString start =
             QStringLiteral("<p class=\"hint\">Din lærer har slået nogle funktioner fra");
-        const QString end = QStringLiteral(". De kommer tilbage, når læreren slår dem til, og du "
-                                           "trykker »Opdatér« øverst til højre.</p>");
+        // No class server in the tests: no refresh can bring them back.
+        const QString end = QStringLiteral(". Der er ikke sat nogen klasseserver op, så læreren "
+                                           "kan ikke slå dem til igen herfra; på en låst side kan "
+                                           "du selv fjerne låsene.</p>");
         QTest::newRow("nothing closed") << ""
                                         << "proeve"
                                         << "";
