@@ -12,10 +12,12 @@
 #include "core/sheet_blocks.h"
 #include "core/store.h"
 #include "learn/practice_stats.h"
+#include "learn/progress/exam_history.h"
 #include "learn/progress/stats_page.h"
 #include "learn/topics.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
+#include "shell/server/server_client.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
 #include "widgets/page_dialogs.h"
@@ -94,9 +96,14 @@ void StatistikPage::render() {
         std::string notice;
         if (on.kind == fl::JsonValue::Bool && on.boolValue)
             notice = fl::msgBox(
-                "<b>Klassestatistik er slået til af din lærer.</b> Dine samlede tal pr. emne "
-                "(antal rigtige og antal opgaver) og dit eksamensgennemsnit sendes til lærersiden "
-                "under et tilfældigt id – uden navn. Læreren ser kun klassens samlede tal.",
+                ServerClient::serverSetUp()
+                    ? "<b>Klassestatistik er slået til af din lærer.</b> Dine samlede tal pr. "
+                      "emne (antal rigtige og antal opgaver) og dit eksamensgennemsnit sendes til "
+                      "lærersiden under et tilfældigt id – uden navn. Læreren ser kun klassens "
+                      "samlede tal."
+                    : "<b>Klassestatistik er slået til af din lærer</b>, men der er ikke sat "
+                      "nogen klasseserver op, så intet sendes: dine tal bliver på denne "
+                      "computer.",
                 false);
         return notice + fl::statsPageHtml();
     });
@@ -120,13 +127,18 @@ void StatistikPage::handleLink(const QString& href) {
         // The main window holds dropping pages back while the question is open; the guard is
         // for whatever else might delete the page meanwhile.
         QPointer<StatistikPage> self(this);
+        // It names everything it deletes.
         const bool yes = askYesNo(this, QStringLiteral("Nulstil"),
-                                  QStringLiteral("Vil du slette al din statistik? Det kan ikke "
-                                                 "fortrydes."));
+                                  QStringLiteral("Vil du slette al din statistik – dine svar i "
+                                                 "Øvelser og Eksamen og listen over dine seneste "
+                                                 "eksamener? Det kan ikke fortrydes."));
         if (!self || !yes)
             return;
         try {
+            // All the page shows: the answers and the list of handed-in exams, which would
+            // otherwise come back with the next answer and still feed the class average.
             fl::resetStats();
+            fl::clearExamHistory();
         } catch (const std::exception&) {
             // The statistics stay as they were; the sheet shows them as they are.
         }

@@ -229,10 +229,13 @@ void FormulaPage::solve() {
             }
         });
         if (!outcome->failed && std::isfinite(outcome->value)) {
-            if (ValueField* field = card->field(toQ(target)))
-                field->setPlaceholder(toQ("= " + fl::fmtNum(outcome->value, 5)));
             const fl::FormulaVar* var = fl::findFormulaVar(*entry, target);
-            window->addResult(target, outcome->value, var ? var->unit : std::string());
+            resultArea->whenAnswersShown(
+                [this, target, value = outcome->value, unit = var ? var->unit : std::string()] {
+                    if (ValueField* field = card->field(toQ(target)))
+                        field->setPlaceholder(toQ("= " + fl::fmtNum(value, 5)));
+                    window->addResult(target, value, unit);
+                });
         }
         scrollToLater(resultArea);
     } catch (const std::exception& e) {

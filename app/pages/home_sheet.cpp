@@ -1,5 +1,7 @@
 #include "pages/home_sheet.h"
 
+#include <utility>
+
 #include "catalogue/feature_areas.h"
 #include "catalogue/formula_catalogue.h"
 #include "catalogue/search_index.h"
@@ -12,6 +14,7 @@
 #include "reference/inst_tests.h"
 #include "reference/ordliste.h"
 #include "shell/page_catalogue.h"
+#include "shell/server/server_client.h"
 #include "theme/theme.h"
 
 namespace app {
@@ -122,9 +125,14 @@ std::string teacherHint() {
     const std::string label = fl::profileLabel(settings.profile);
     if (!label.empty() && settings.profile != "egen")
         profile = " (profil: " + label + ")";
-    return R"(<p class="hint">Din lærer har slået nogle funktioner fra)" + profile +
-           ". De kommer tilbage, når læreren slår dem til, og du trykker »Opdatér« øverst til "
-           "højre.</p>";
+    const std::string comesBack =
+        ServerClient::serverSetUp()
+            ? "De kommer tilbage, når læreren slår dem til, og du trykker »Opdatér« øverst til "
+              "højre."
+            : "Der er ikke sat nogen klasseserver op, så læreren kan ikke slå dem til igen "
+              "herfra; på en låst side kan du selv fjerne låsene.";
+    return R"(<p class="hint">Din lærer har slået nogle funktioner fra)" + profile + ". " +
+           comesBack + "</p>";
 }
 
 } // namespace
@@ -181,30 +189,39 @@ std::vector<HomeHit> homeSearch(const QString& query) {
     std::vector<HomeHit> hits;
     if (needle.empty())
         return hits;
+    // Each kind in rank order: what names the query as a word before what holds it inside one.
     for (const fl::SearchEntry* entry : fl::searchPages(typed))
         hits.push_back({entry->pageId, fl::subscripts(entry->title)});
     for (const fl::FormulaEntry* entry : fl::searchFormulas(typed))
         hits.push_back({entry->id, fl::subscripts(entry->title) + R"( <span class="crumb">)" +
                                        (entry->category.empty() ? entry->group : entry->category) +
                                        "</span>"});
-    if (fl::pageUnlocked("ordliste"))
-        for (const fl::OrdlisteEntry& entry : fl::ordlisteCatalogue()) {
+    if (fl::pageUnlocked("ordliste")) {
+        std::vector<std::pair<fl::SearchRank, const fl::OrdlisteEntry*>> terms;
+        for (const fl::OrdlisteEntry& entry : fl::ordlisteCatalogue())
+            if (entry.allowed())
+                if (const fl::SearchRank rank = fl::ordlisteTermRank(entry, needle); rank.hit())
+                    terms.emplace_back(rank, &entry);
+        for (const fl::OrdlisteEntry* entry : fl::inRankOrder(std::move(terms))) {
             if (hits.size() >= maxHits)
                 break;
-            if (entry.allowed() && fl::ordlisteTermMatches(entry, needle))
-                hits.push_back(
-                    {"gl:" + entry.term,
-                     entry.term + R"( <span class="crumb">Ordliste · )" + entry.topic + "</span>"});
+            hits.push_back(
+                {"gl:" + entry->term,
+                 entry->term + R"( <span class="crumb">Ordliste · )" + entry->topic + "</span>"});
         }
-    if (fl::pageUnlocked("insttest"))
-        for (const fl::InstTest& test : fl::instTests()) {
+    }
+    if (fl::pageUnlocked("insttest")) {
+        std::vector<std::pair<fl::SearchRank, const fl::InstTest*>> tests;
+        for (const fl::InstTest& test : fl::instTests())
+            if (const fl::SearchRank rank = fl::instTestRank(test, needle); rank.hit())
+                tests.emplace_back(rank, &test);
+        for (const fl::InstTest* test : fl::inRankOrder(std::move(tests))) {
             if (hits.size() >= maxHits)
                 break;
-            if (fl::instTestMatches(test, needle))
-                hits.push_back(
-                    {"it:" + test.id,
-                     test.title + R"( <span class="crumb">Test af installation</span>)"});
+            hits.push_back({"it:" + test->id,
+                            test->title + R"( <span class="crumb">Test af installation</span>)"});
         }
+    }
     if (hits.size() > maxHits)
         hits.resize(maxHits);
     return hits;

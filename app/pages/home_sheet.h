@@ -25,7 +25,7 @@ struct HomeHit {
 };
 
 // Open pages, then open formulas, then open glossary entries, then the verification tests,
-// whose texts contain the query (trimmed, any case); at most 18.
+// whose texts contain the query (trimmed, any case), each kind in rank order; at most 18.
 std::vector<HomeHit> homeSearch(const QString& query);
 
 // The link a hit opens: "gl:" and "it:" links as they are, any other id behind "go:".

@@ -7,7 +7,10 @@
 #include "catalogue/feature_areas.h"
 
 #include "core/settings.h"
+#include "core/store.h"
 #include "shell/main_window.h"
+#include "shell/server/class_settings.h"
+#include "shell/server/server_client.h"
 #include "shell/stored_string.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
@@ -29,6 +32,14 @@ LockedPage::LockedPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindo
     home->setObjectName(QStringLiteral("home"));
     connect(home, &QPushButton::clicked, this,
             [this] { window->navigate(QStringLiteral("hjem")); });
+    // Without a class server no teacher can lift a stored lock; the student may.
+    unlock = card->addButton(row, QStringLiteral("Fjern lærerens låse"), nullptr);
+    unlock->setObjectName(QStringLiteral("unlock"));
+    connect(unlock, &QPushButton::clicked, this, [this] {
+        fl::KeyValueStore::instance().remove(policyStoreKey);
+        applyStoredPolicy();
+        window->applyPolicy();
+    });
 
     onShown();
 }
@@ -38,12 +49,18 @@ void LockedPage::onShown() {
     const std::string name = area ? area->title : "Denne funktion";
     const std::string profile = fl::profileLabel(fl::settings().profile);
     const std::string profilePart = profile.empty() ? "" : " (profil: " + profile + ")";
-    message->setText(toQ(
-        "<b>" + name + "</b> er slået fra" + profilePart +
-        ".<br><br>Det er din lærer, der bestemmer, hvilke dele af programmet der er åbne – fx "
-        "under en prøve. Funktionen kommer tilbage, når læreren slår den til igen, og du "
-        "trykker »Opdatér« øverst til højre (eller genstarter programmet). Programmet er ikke i "
-        "stykker."));
+    const bool server = ServerClient::serverSetUp();
+    const std::string comesBack =
+        server ? "Funktionen kommer tilbage, når læreren slår den til igen, og du trykker "
+                 "»Opdatér« øverst til højre (eller genstarter programmet)."
+               : "Låsen er gemt på denne computer, men der er ikke sat nogen klasseserver op, så "
+                 "læreren kan ikke slå funktionen til igen herfra, og »Opdatér« kan ikke hente "
+                 "nye indstillinger. Du kan selv fjerne lærerens låse med knappen herunder.";
+    message->setText(toQ("<b>" + name + "</b> er slået fra" + profilePart +
+                         ".<br><br>Det er din lærer, der bestemmer, hvilke dele af programmet "
+                         "der er åbne – fx under en prøve. " +
+                         comesBack + " Programmet er ikke i stykker."));
+    unlock->setVisible(!server && !fl::settings().lockedFeatures.empty());
 }
 
 } // namespace app

@@ -3,13 +3,15 @@
 #include "widgets/page.h"
 
 class QLabel;
+class QPushButton;
 
 namespace app {
 
 class MainWindow;
 
 // The page "laast", shown instead of a page the teacher has switched off: names the area and
-// the teacher's profile and offers the way back to the home page.
+// the teacher's profile and offers the way back to the home page; with no class server to lift
+// the lock, also a way to lift it here.
 class LockedPage : public Page {
     Q_OBJECT
 
@@ -25,6 +27,7 @@ public:
 private:
     MainWindow* window;
     QLabel* message = nullptr;
+    QPushButton* unlock = nullptr; // only while no class server is set up
 };
 
 } // namespace app

@@ -1,5 +1,7 @@
 #include "pages/result_area.h"
 
+#include <utility>
+
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -89,6 +91,10 @@ ResultArea::ResultArea(MainWindow* mainWindow, const QString& sheetTitle, QWidge
 
     box->setStepMode(window->stepMode());
     connect(window, &MainWindow::stepModeChanged, box, &SheetBox::setStepMode);
+    connect(box, &SheetBox::answersRevealed, this, [this] {
+        if (auto show = std::exchange(waitingAnswers, nullptr))
+            show();
+    });
     routeLinks(box->view, window);
     connect(box->view, &SheetView::contentChanged, this, &ResultArea::updatePdfBar);
     connect(pdfButton, &QPushButton::clicked, this, &ResultArea::savePdf);
@@ -98,17 +104,28 @@ SheetView* ResultArea::view() const {
     return box->view;
 }
 
+void ResultArea::whenAnswersShown(std::function<void()> show) {
+    waitingAnswers = nullptr;
+    if (box->answersShown())
+        show();
+    else
+        waitingAnswers = std::move(show);
+}
+
 void ResultArea::setProvider(std::function<std::string()> producer) {
+    waitingAnswers = nullptr;
     markOutdated({}, {});
     box->view->setProvider(std::move(producer));
 }
 
 void ResultArea::setHtml(const std::string& html) {
+    waitingAnswers = nullptr;
     markOutdated({}, {});
     box->view->setProvider([html] { return html; });
 }
 
 void ResultArea::clear() {
+    waitingAnswers = nullptr;
     markOutdated({}, {});
     box->view->clear();
     pdfBar->hide();

@@ -36,6 +36,10 @@ public:
     // New content takes the mark away; so does an empty text.
     void markOutdated(const QString& text, const QString& redoLabel);
     bool outdated() const;
+    // Runs show once the sheet's answers are on show: at once, or in step mode when the student
+    // reveals the last step. For what repeats the sheet's answers elsewhere (the results list,
+    // a field's hint), which must not give them away first. New content drops a waiting one.
+    void whenAnswersShown(std::function<void()> show);
 
     SheetBox* sheetBox() const { return box; }
     SheetView* view() const;
@@ -59,6 +63,7 @@ private:
     QPushButton* redoButton;
     QWidget* veil; // over the sheet while it is marked
     QString title;
+    std::function<void()> waitingAnswers;
 };
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "reference/glossary_search.h"
 
+#include <utility>
 #include <vector>
 
 #include "catalogue/feature_areas.h"
@@ -14,13 +15,6 @@
 namespace app {
 
 namespace {
-
-bool matches(const fl::OrdlisteEntry& entry, const fl::SearchQuery& query,
-             const std::string& topic) {
-    if (!query.empty())
-        return fl::ordlisteEntryMatches(entry, query);
-    return topic.empty() || entry.topic == topic;
-}
 
 std::string relatedChip(const std::string& id) {
     const fl::SearchEntry* page = fl::findSearchEntry(id);
@@ -57,10 +51,20 @@ std::string entryCard(const fl::OrdlisteEntry& entry) {
 
 std::string glossarySearch(const std::string& query, const std::string& topic) {
     const fl::SearchQuery typed = fl::searchQuery(query);
-    std::vector<const fl::OrdlisteEntry*> hits;
-    for (const fl::OrdlisteEntry& entry : fl::ordlisteCatalogue())
-        if (entry.allowed() && matches(entry, typed, topic))
-            hits.push_back(&entry);
+    // A search lists the entries that name the query first; a heading stands wherever the
+    // topic or section changes from the card above.
+    std::vector<std::pair<fl::SearchRank, const fl::OrdlisteEntry*>> ranked;
+    for (const fl::OrdlisteEntry& entry : fl::ordlisteCatalogue()) {
+        if (!entry.allowed())
+            continue;
+        if (typed.empty()) {
+            if (topic.empty() || entry.topic == topic)
+                ranked.emplace_back(fl::SearchRank{}, &entry);
+        } else if (const fl::SearchRank rank = fl::ordlisteEntryRank(entry, typed); rank.hit()) {
+            ranked.emplace_back(rank, &entry);
+        }
+    }
+    const std::vector<const fl::OrdlisteEntry*> hits = fl::inRankOrder(std::move(ranked));
     if (hits.empty())
         return "<p class=\"hint\">Ingen resultater.</p>";
 

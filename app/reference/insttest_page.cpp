@@ -154,8 +154,10 @@ void InstTestPage::run() {
         return outcome->ok ? outcome->html : std::string();
     });
     if (outcome->ok) {
-        for (const fl::ToolValue& value : outcome->values)
-            window->addResult(value.name, value.value, value.unit);
+        result->whenAnswersShown([window = window, values = outcome->values] {
+            for (const fl::ToolValue& value : values)
+                window->addResult(value.name, value.value, value.unit);
+        });
         scrollToLater(result);
         return;
     }

@@ -1,5 +1,6 @@
 #include "shell/nav_tree.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -157,7 +158,6 @@ void MainWindow::wireNav() {
 void MainWindow::buildNav() {
     const std::string typed = toStd(searchField->text());
     const fl::SearchQuery needle = fl::searchQuery(typed);
-    const std::string current = toStd(currentId);
     // Every page switch rebuilds the tree; the list should not jump back to its top.
     const int scrolled = navTree->verticalScrollBar()->value();
     // Opening and closing are animated for clicks, not for a rebuild.
@@ -174,50 +174,81 @@ void MainWindow::buildNav() {
     home->setFirstColumnSpanned(true);
 
     static const QRegularExpression tag(QStringLiteral("<[^>]+>"));
+    // A search lists the sections, and the pages in each, by how closely they hold the query,
+    // so the first item, which Enter opens, is what the student named; formulas follow pages of
+    // the same fit.
+    struct Entry {
+        fl::SearchRank rank;
+        QString label, id;
+    };
+    struct Group {
+        fl::NavSection section;
+        bool formulas = false;
+        std::vector<Entry> entries;
+    };
+    const auto entryBefore = [](const Entry& a, const Entry& b) { return a.rank.before(b.rank); };
+    const auto groupBefore = [](const Group& a, const Group& b) {
+        const fl::SearchRank& x = a.entries.front().rank;
+        const fl::SearchRank& y = b.entries.front().rank;
+        if (x.fit != y.fit)
+            return x.fit > y.fit;
+        if (a.formulas != b.formulas)
+            return b.formulas;
+        return x.named && !y.named;
+    };
+    std::vector<Group> groups;
     for (const fl::NavSection& section : fl::navMenu()) {
-        std::vector<std::pair<QString, QString>> entries; // label, page id
-        bool holdsCurrent = false;
+        Group group{section, false, {}};
         for (const std::string& id : section.pageIds) {
             const fl::SearchEntry* entry = fl::findSearchEntry(id);
             if (!entry || !fl::pageUnlocked(id))
                 continue;
-            if (!needle.empty() && !fl::pageMatches(*entry, needle))
-                continue;
-            entries.emplace_back(toQ(navLabel(section.id, entry->title)).remove(tag), toQ(id));
-            holdsCurrent = holdsCurrent || id == current;
+            fl::SearchRank rank;
+            if (!needle.empty()) {
+                rank = fl::pageRank(*entry, needle);
+                if (!rank.hit())
+                    continue;
+            }
+            group.entries.push_back(
+                {rank, toQ(navLabel(section.id, entry->title)).remove(tag), toQ(id)});
         }
-        if (entries.empty())
-            continue;
-        const QString sectionId = toQ(section.id);
-        if (holdsCurrent)
-            expandedSections[sectionId] = true;
-        const bool open = !needle.empty() || expandedSections[sectionId];
+        if (!group.entries.empty())
+            groups.push_back(std::move(group));
+    }
+    // Below the pages, the formulas the search finds.
+    Group found{{toStd(formulaSectionId), "Formler", {}}, true, {}};
+    for (const fl::FormulaEntry* formula : fl::searchFormulas(typed))
+        found.entries.push_back({fl::formulaRank(*formula, needle),
+                                 toQ(fl::subscripts(formula->title)).remove(tag),
+                                 toQ(formula->id)});
+    if (!found.entries.empty())
+        groups.push_back(std::move(found));
+    if (!needle.empty()) {
+        for (Group& group : groups)
+            std::stable_sort(group.entries.begin(), group.entries.end(), entryBefore);
+        std::stable_sort(groups.begin(), groups.end(), groupBefore);
+    }
 
-        QTreeWidgetItem* heading = sectionItem(navTree, section);
+    for (const Group& group : groups) {
+        const QString sectionId = toQ(group.section.id);
+        bool open = true;
+        if (!group.formulas) {
+            const bool holdsCurrent =
+                std::any_of(group.entries.begin(), group.entries.end(),
+                            [&](const Entry& e) { return e.id == currentId; });
+            if (holdsCurrent)
+                expandedSections[sectionId] = true;
+            open = !needle.empty() || expandedSections[sectionId];
+        }
+        QTreeWidgetItem* heading = sectionItem(navTree, group.section);
         heading->setText(1, arrow(open));
-        for (const auto& [label, id] : entries)
-            if (QTreeWidgetItem* page = pageItem(heading, label, id); id == currentId) {
+        for (const Entry& entry : group.entries)
+            if (QTreeWidgetItem* page = pageItem(heading, entry.label, entry.id);
+                entry.id == currentId) {
                 page->setSelected(true);
                 shown = page;
             }
         heading->setExpanded(open);
-    }
-
-    // Below the pages, the formulas the search finds.
-    const std::vector<const fl::FormulaEntry*> formulas = fl::searchFormulas(typed);
-    if (!formulas.empty()) {
-        QTreeWidgetItem* heading = sectionItem(navTree, {toStd(formulaSectionId), "Formler", {}});
-        heading->setText(1, arrow(true));
-        for (const fl::FormulaEntry* formula : formulas) {
-            const QString id = toQ(formula->id);
-            if (QTreeWidgetItem* item =
-                    pageItem(heading, toQ(fl::subscripts(formula->title)).remove(tag), id);
-                id == currentId) {
-                item->setSelected(true);
-                shown = item;
-            }
-        }
-        heading->setExpanded(true);
     }
     if (currentId == QLatin1String("hjem")) {
         home->setSelected(true);

@@ -158,8 +158,10 @@ void VecPage::run() {
         return record->ok ? record->html : std::string();
     });
     if (record->ok) {
-        for (const fl::ToolValue& value : record->values)
-            mainWindow->addResult(value.name, value.value, value.unit);
+        resultArea->whenAnswersShown([window = mainWindow, values = record->values] {
+            for (const fl::ToolValue& value : values)
+                window->addResult(value.name, value.value, value.unit);
+        });
         scrollToLater(resultArea);
         return;
     }

@@ -50,6 +50,8 @@ void SheetBox::reveal(bool all) {
         view->shownSteps = all ? view->totalSteps : view->shownSteps + 1;
         view->render();
         updateStepBar();
+        if (answersShown())
+            emit answersRevealed();
         // The new step in view with the button for the next one, or the end with the facit.
         if (Page* page = Page::of(this))
             page->revealLater(view, stepBar->isVisible() ? stepBar : view);
@@ -64,6 +66,12 @@ void SheetBox::reveal(bool all) {
 void SheetBox::setStepMode(bool on) {
     view->setStepMode(on);
     updateStepBar();
+    if (answersShown() && !view->html.empty())
+        emit answersRevealed();
+}
+
+bool SheetBox::answersShown() const {
+    return !view->stepMode || view->totalSteps == 0 || view->shownSteps >= view->totalSteps;
 }
 
 void SheetBox::updateStepBar() {

@@ -21,12 +21,19 @@ public:
     void setStepMode(bool on);
     // Shows the bar with its progress text while steps are left to reveal, else hides it.
     void updateStepBar();
+    // Whether the sheet's answers are on show: out of step mode, without steps, or once every
+    // step has been revealed.
+    bool answersShown() const;
 
     SheetView* view;
     QWidget* stepBar;
     QPushButton* nextButton; // "Vis næste trin"
     QPushButton* allButton;  // "Vis alle trin og facit"
     QLabel* stepLabel;
+
+signals:
+    // The student has come to the sheet's answers: the last step revealed, or step mode off.
+    void answersRevealed();
 
 private:
     void reveal(bool all);

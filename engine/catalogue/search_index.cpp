@@ -24,14 +24,14 @@ std::vector<const SearchEntry*> searchPages(std::string_view query) {
     if (typed.empty())
         return {};
 
-    std::vector<const SearchEntry*> hits;
+    std::vector<std::pair<SearchRank, const SearchEntry*>> hits;
     for (const SearchEntry& entry : searchIndex()) {
         if (entry.pageId == "hjem" || entry.pageId == "laast" || !pageUnlocked(entry.pageId))
             continue;
-        if (pageMatches(entry, typed))
-            hits.push_back(&entry);
+        if (const SearchRank rank = pageRank(entry, typed); rank.hit())
+            hits.emplace_back(rank, &entry);
     }
-    return hits;
+    return inRankOrder(std::move(hits));
 }
 
 } // namespace fl

@@ -19,9 +19,10 @@ const std::vector<SearchEntry>& searchIndex();
 // The entry of a page id (exact bytes), or null; a formula id gives null.
 const SearchEntry* findSearchEntry(const std::string& pageId);
 
-// The page search of the home page and the navigation column: the entries, in index order and
-// without "hjem" and "laast", whose page is open and whose title or search words hold the query
-// as the search fields read it (catalogue/search_query.h). An empty query finds nothing.
+// The page search of the home page and the navigation column: the entries, without "hjem" and
+// "laast", whose page is open and whose title or search words hold the query as the search
+// fields read it, in rank order (catalogue/search_query.h), else in index order. An empty query
+// finds nothing.
 std::vector<const SearchEntry*> searchPages(std::string_view query);
 
 } // namespace fl

@@ -64,11 +64,24 @@ std::string pageText(const SearchEntry& page) {
     return page.title + " " + page.keywords;
 }
 
-std::string formulaText(const FormulaEntry& formula) {
-    std::string text = formula.title + " " + formula.keywords + " " + formula.category;
+std::string pageName(const SearchEntry& page) {
+    return page.title;
+}
+
+std::string formulaSymbols(const FormulaEntry& formula) {
+    std::string text;
     for (const FormulaVar& var : formula.vars)
         text += " " + var.symbol + " " + symHtml(var.symbol);
     return text;
+}
+
+std::string formulaText(const FormulaEntry& formula) {
+    return formula.title + " " + formula.keywords + " " + formula.category +
+           formulaSymbols(formula);
+}
+
+std::string formulaName(const FormulaEntry& formula) {
+    return formula.title + formulaSymbols(formula);
 }
 
 } // namespace
@@ -101,6 +114,32 @@ SearchQuery searchQuery(std::string_view typed) {
     return query;
 }
 
+SearchRank searchRank(const SearchQuery& query, const std::u32string& name,
+                      const std::u32string& whole) {
+    SearchRank rank;
+    if (query.empty() || !query.matchesCodes(whole))
+        return rank;
+    rank.fit = searchCodesFit(whole, query.codes);
+    rank.named = searchCodesFit(name, query.codes) == rank.fit;
+    return rank;
+}
+
+SearchRank pageRank(const SearchEntry& page, const SearchQuery& query) {
+    if (query.empty())
+        return {};
+    std::u32string name, whole;
+    return searchRank(query, rowSearchCodes<pageName>(searchIndex(), page, name),
+                      rowSearchCodes<pageText>(searchIndex(), page, whole));
+}
+
+SearchRank formulaRank(const FormulaEntry& formula, const SearchQuery& query) {
+    if (query.empty())
+        return {};
+    std::u32string name, whole;
+    return searchRank(query, rowSearchCodes<formulaName>(formulaCatalogue(), formula, name),
+                      rowSearchCodes<formulaText>(formulaCatalogue(), formula, whole));
+}
+
 bool pageMatches(const SearchEntry& page, const SearchQuery& query) {
     if (query.empty())
         return false;
@@ -117,13 +156,14 @@ bool formulaMatches(const FormulaEntry& formula, const SearchQuery& query) {
 
 std::vector<const FormulaEntry*> searchFormulas(std::string_view typed) {
     const SearchQuery query = searchQuery(typed);
-    std::vector<const FormulaEntry*> hits;
+    std::vector<std::pair<SearchRank, const FormulaEntry*>> hits;
     if (query.empty())
-        return hits;
+        return {};
     for (const FormulaEntry& formula : formulaCatalogue())
-        if (pageUnlocked(formula.id) && formulaMatches(formula, query))
-            hits.push_back(&formula);
-    return hits;
+        if (pageUnlocked(formula.id))
+            if (const SearchRank rank = formulaRank(formula, query); rank.hit())
+                hits.emplace_back(rank, &formula);
+    return inRankOrder(std::move(hits));
 }
 
 } // namespace fl

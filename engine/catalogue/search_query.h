@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/search_text.h"
@@ -27,6 +29,36 @@ struct SearchQuery {
     bool matchesCodes(const std::u32string& text) const;
 };
 
+// Where a hit stands among the others: the closer the query comes to a whole word of it, the
+// earlier; at the same fit, a hit whose name (title, term, symbols) holds the query that way
+// before one whose other words do. A rank with no fit is no hit.
+struct SearchRank {
+    WordFit fit = WordFit::None;
+    bool named = false;
+
+    bool hit() const { return fit != WordFit::None; }
+    // Whether this hit is listed before the other.
+    bool before(const SearchRank& other) const {
+        return fit != other.fit ? fit > other.fit : named && !other.named;
+    }
+};
+
+// The rank of a row whose whole searchable text and whose name are given as search codes.
+SearchRank searchRank(const SearchQuery& query, const std::u32string& name,
+                      const std::u32string& whole);
+
+// Hits in rank order; hits of the same rank keep their table order.
+template <typename Row>
+std::vector<const Row*> inRankOrder(std::vector<std::pair<SearchRank, const Row*>> hits) {
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const auto& a, const auto& b) { return a.first.before(b.first); });
+    std::vector<const Row*> rows;
+    rows.reserve(hits.size());
+    for (const auto& hit : hits)
+        rows.push_back(hit.second);
+    return rows;
+}
+
 SearchQuery searchQuery(std::string_view typed);
 
 // The search codes of one row of a constant table, made for every row on the first call, since
@@ -48,13 +80,26 @@ const std::u32string* tableSearchCodes(const std::vector<Row>& table, const Row&
     return &codes[std::size_t(&row - table.data())];
 }
 
-// A page matches on its title and search words.
-bool pageMatches(const SearchEntry& page, const SearchQuery& query);
-// A formula matches on its title, search words, topic and the symbols of its quantities, so
-// "XL" finds the formulas with X_L.
-bool formulaMatches(const FormulaEntry& formula, const SearchQuery& query);
+// The codes of a table row from the table's cache; for a row from elsewhere they are made into
+// spare.
+template <auto Text, typename Row>
+const std::u32string& rowSearchCodes(const std::vector<Row>& table, const Row& row,
+                                     std::u32string& spare) {
+    if (const std::u32string* codes = tableSearchCodes<Text>(table, row))
+        return *codes;
+    spare = searchCodes(Text(row));
+    return spare;
+}
 
-// The open formulas that match the typed text, in catalogue order; none for an empty text.
+// A page matches on its title and search words; its name is its title.
+bool pageMatches(const SearchEntry& page, const SearchQuery& query);
+SearchRank pageRank(const SearchEntry& page, const SearchQuery& query);
+// A formula matches on its title, search words, topic and the symbols of its quantities, so
+// "XL" finds the formulas with X_L; its name is its title and symbols.
+bool formulaMatches(const FormulaEntry& formula, const SearchQuery& query);
+SearchRank formulaRank(const FormulaEntry& formula, const SearchQuery& query);
+
+// The open formulas that match the typed text, in rank order; none for an empty text.
 std::vector<const FormulaEntry*> searchFormulas(std::string_view typed);
 
 } // namespace fl

@@ -218,6 +218,54 @@ bool spells(const std::u32string& hay, const std::u32string* needles, std::size_
     });
 }
 
+// Letters and digits make up words; blanks, brackets, signs and marks part them.
+bool isWordCode(char32_t c) {
+    if (c < 0x80)
+        return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
+    return c >= 0xC0 && c < 0x2000 && c != 0xD7 && c != 0xF7;
+}
+
+// Whether the letters after a word's first part only bend it as Danish bends a word ("Ohms",
+// "modstande", "stikkontakten"); a needle shorter than three letters is too short to tell.
+bool onlyBends(const std::u32string& hay, std::size_t from, std::size_t needleSize) {
+    static constexpr std::u32string_view endings[] = {
+        U"s",   U"e",   U"r",   U"n",    U"t",    U"er",   U"en",   U"et",
+        U"es",  U"ne",  U"ns",  U"rs",   U"ts",   U"ene",  U"ers",  U"ens",
+        U"ets", U"rne", U"nes", U"rnes", U"erne", U"enes", U"ernes"};
+    if (needleSize < 3)
+        return false;
+    std::size_t to = from;
+    while (to < hay.size() && isWordCode(hay[to]))
+        ++to;
+    const std::u32string_view rest(hay.data() + from, to - from);
+    return std::find(std::begin(endings), std::end(endings), rest) != std::end(endings);
+}
+
+// Where a needle spelled from the start of the haystack can end: the haystack positions after
+// which the whole needle has been spelled.
+template <typename Found>
+void spellFrom(const std::u32string& hay, std::size_t start, const std::u32string& needle,
+               Found found) {
+    // Kept between calls: the fit is found for every hit on every keystroke.
+    thread_local std::vector<std::size_t> at, next;
+    at.assign(1, 0);
+    for (std::size_t step = start; step < hay.size() && !at.empty(); ++step) {
+        next.clear();
+        const Spellings spellings = spellingsOf(hay[step]);
+        for (std::size_t pos : at)
+            for (std::u32string_view spelling : {spellings.one, spellings.two, spellings.three}) {
+                if (spelling.empty() || needle.compare(pos, spelling.size(), spelling) != 0)
+                    continue;
+                const std::size_t to = pos + spelling.size();
+                if (to == needle.size())
+                    found(step + 1);
+                else if (std::find(next.begin(), next.end(), to) == next.end())
+                    next.push_back(to);
+            }
+        at.swap(next);
+    }
+}
+
 } // namespace
 
 std::u32string searchCodes(std::string_view text) {
@@ -257,6 +305,26 @@ std::string searchForm(std::string_view text) {
 bool searchCodesContainAny(const std::u32string& haystack,
                            const std::vector<std::u32string>& needles) {
     return spells(haystack, needles.data(), needles.size(), false);
+}
+
+WordFit searchCodesFit(const std::u32string& hay, const std::vector<std::u32string>& needles) {
+    WordFit best = WordFit::None;
+    for (const std::u32string& needle : needles) {
+        if (needle.empty())
+            continue;
+        for (std::size_t start = 0; start < hay.size() && best != WordFit::Whole; ++start) {
+            const bool opens = start == 0 || !isWordCode(hay[start - 1]) || !isWordCode(hay[start]);
+            spellFrom(hay, start, needle, [&](std::size_t end) {
+                const bool closes = end == hay.size() || !isWordCode(hay[end]) ||
+                                    !isWordCode(hay[end - 1]) || onlyBends(hay, end, needle.size());
+                const WordFit fit = opens && closes ? WordFit::Whole
+                                    : opens         ? WordFit::WordStart
+                                                    : WordFit::Inside;
+                best = std::max(best, fit);
+            });
+        }
+    }
+    return best;
 }
 
 bool searchFormContains(std::string_view haystack, std::string_view needle) {

@@ -27,4 +27,14 @@ bool searchFormContains(std::string_view haystack, std::string_view needle);
 // Whether the needle spells the whole haystack, with the same spellings of æ, ø and å.
 bool searchFormEquals(std::string_view haystack, std::string_view needle);
 
+// How closely a needle found in a text stands for one of its words: as a whole word ("pe" in
+// "fase nul pe", also bent as Danish bends it: "ohm" in "Ohms lov"), at a word's start ("stik" in
+// "stikkontakt"), or inside a longer word ("pe" in "impedans"). A search lists what the student
+// named before what merely contains it.
+enum class WordFit { None, Inside, WordStart, Whole };
+
+// The closest fit of any of the needles anywhere in the haystack, spelled as
+// searchCodesContainAny matches them.
+WordFit searchCodesFit(const std::u32string& haystack, const std::vector<std::u32string>& needles);
+
 } // namespace fl

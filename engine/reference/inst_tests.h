@@ -6,6 +6,7 @@
 namespace fl {
 
 struct SearchQuery;
+struct SearchRank;
 
 // One verification test of a new installation. The texts may hold inline HTML (subscripts)
 // and go into sheets as they stand.
@@ -28,5 +29,7 @@ const std::vector<InstTest>& instTests();
 
 // Whether the test's title or the place where it is made holds the query.
 bool instTestMatches(const InstTest& test, const SearchQuery& query);
+// Where the test stands among the hits (catalogue/search_query.h); its name is its title.
+SearchRank instTestRank(const InstTest& test, const SearchQuery& query);
 
 } // namespace fl

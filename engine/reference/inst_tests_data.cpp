@@ -270,4 +270,10 @@ bool instTestMatches(const InstTest& test, const SearchQuery& query) {
     return query.matches(test.title + " " + test.where);
 }
 
+SearchRank instTestRank(const InstTest& test, const SearchQuery& query) {
+    if (query.empty())
+        return {};
+    return searchRank(query, searchCodes(test.title), searchCodes(test.title + " " + test.where));
+}
+
 } // namespace fl

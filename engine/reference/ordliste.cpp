@@ -69,4 +69,16 @@ bool ordlisteEntryMatches(const OrdlisteEntry& entry, const SearchQuery& query) 
     return codes ? query.matchesCodes(*codes) : query.matches(entryText(entry));
 }
 
+SearchRank ordlisteTermRank(const OrdlisteEntry& entry, const SearchQuery& query) {
+    std::u32string spare;
+    const std::u32string& name = rowSearchCodes<termText>(ordlisteCatalogue(), entry, spare);
+    return searchRank(query, name, name);
+}
+
+SearchRank ordlisteEntryRank(const OrdlisteEntry& entry, const SearchQuery& query) {
+    std::u32string name, whole;
+    return searchRank(query, rowSearchCodes<termText>(ordlisteCatalogue(), entry, name),
+                      rowSearchCodes<entryText>(ordlisteCatalogue(), entry, whole));
+}
+
 } // namespace fl

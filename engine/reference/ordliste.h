@@ -6,6 +6,7 @@
 namespace fl {
 
 struct SearchQuery;
+struct SearchRank;
 
 // One glossary entry, named by its unique term.
 struct OrdlisteEntry {
@@ -36,5 +37,9 @@ const std::vector<OrdlisteEntry>& ordlisteCatalogue();
 bool ordlisteTermMatches(const OrdlisteEntry& entry, const SearchQuery& query);
 // Whether its term, explanation, symbol, topic or section holds the query (the glossary page).
 bool ordlisteEntryMatches(const OrdlisteEntry& entry, const SearchQuery& query);
+// Where the entry stands among the hits of each search (catalogue/search_query.h); its name is
+// its term and symbol.
+SearchRank ordlisteTermRank(const OrdlisteEntry& entry, const SearchQuery& query);
+SearchRank ordlisteEntryRank(const OrdlisteEntry& entry, const SearchQuery& query);
 
 } // namespace fl

@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include <QStandardPaths>
+
 #include "core/json.h"
 #include "shell/server/computer_id.h"
 #include "shell/server/server_address.h"
@@ -48,6 +50,12 @@ ServerClient::ServerClient(std::string folder)
     const std::string server = configuredServer(dataFolder);
     if (!server.empty())
         apiBase = server + "/api";
+}
+
+bool ServerClient::serverSetUp() {
+    return ServerClient(
+               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString())
+        .isConfigured();
 }
 
 void ServerClientSeam::pointAtLoopback(std::uint16_t port, const HttpLimits& limits,

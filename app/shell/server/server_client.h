@@ -16,6 +16,10 @@ struct ServerClientSeam;
 // serverText::notConfigured and nothing leaves the machine.
 class ServerClient {
 public:
+    // Whether this program has a class server to speak to: what the teacher locks, sends or
+    // collects can only reach it then.
+    static bool serverSetUp();
+
     explicit ServerClient(std::string dataFolder);
 
     // False while no class server is set up: nothing is ever sent then.

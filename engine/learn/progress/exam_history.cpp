@@ -41,6 +41,10 @@ std::vector<ExamEntry> loadExamHistory() {
     return entries;
 }
 
+void clearExamHistory() {
+    KeyValueStore::instance().remove(kStoreKey);
+}
+
 void ExamEntry::save() const {
     JsonValue entry = JsonValue::makeObject();
     entry["d"] = date;

@@ -18,6 +18,9 @@ struct ExamEntry {
     void save() const;
 };
 
+// Forgets every handed-in exam (the copy of a wrongly shaped value is kept).
+void clearExamHistory();
+
 // Every stored entry, newest first. Stored numbers are untrusted: "s" and "n" truncate to
 // int, anything unreadable gives 0.
 std::vector<ExamEntry> loadExamHistory();

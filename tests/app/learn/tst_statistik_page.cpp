@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -8,8 +10,10 @@
 #include "core/settings.h"
 #include "core/store.h"
 #include "learn/practice_stats.h"
+#include "learn/progress/exam_history.h"
 #include "learn/topics.h"
 #include "learn_fixture.h"
+#include "loopback_server.h"
 #include "modal_steps.h"
 #include "painted_contrast.h"
 #include "shell/main_window.h"
@@ -53,7 +57,7 @@ std::string firstKey(const char* prefix) {
     return {};
 }
 
-const char* const kNotice = "Klassestatistik er slået til af din lærer.";
+const char* const kNotice = "Klassestatistik er slået til af din lærer";
 
 } // namespace
 
@@ -84,21 +88,38 @@ private slots:
 
     void classNotice_data() {
         QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("server"); // a class server set up
         QTest::addColumn<bool>("shown");
-        QTest::newRow("true") << "true" << true;
-        QTest::newRow("false") << "false" << false;
-        QTest::newRow("absent") << "" << false;
-        QTest::newRow("number 1") << "1" << false;
-        QTest::newRow("string") << "\"true\"" << false;
+        QTest::newRow("true") << "true" << true << true;
+        QTest::newRow("false") << "false" << true << false;
+        QTest::newRow("absent") << "" << true << false;
+        QTest::newRow("number 1") << "1" << true << false;
+        QTest::newRow("string") << "\"true\"" << true << false;
+        QTest::newRow("true, no server") << "true" << false << true;
+        QTest::newRow("false, no server") << "false" << false << false;
     }
     void classNotice() {
         QFETCH(QString, stored);
+        QFETCH(bool, server);
         QFETCH(bool, shown);
+        std::optional<shelltest::LoopbackServer> classServer;
+        if (server) {
+            classServer.emplace(
+                [](const shelltest::HttpRequest&) { return shelltest::HttpAnswer(); });
+            classServer->pointClients();
+        }
         if (!stored.isEmpty())
             fl::KeyValueStore::instance().set("class_stats",
                                               fl::parseJsonOrThrow(stored.toStdString()));
         Stats s;
         QCOMPARE(s.text().contains(QString::fromUtf8(kNotice)), shown);
+        // Nothing is said to be sent where nothing can be; and the page's own line, that the
+        // statistics are kept here, is then the whole truth.
+        const QString sent = QStringLiteral("sendes til lærersiden");
+        const QString nothingSent = QStringLiteral("der er ikke sat nogen klasseserver op, så "
+                                                   "intet sendes");
+        QCOMPARE(s.text().contains(sent), shown && server);
+        QCOMPARE(s.text().contains(nothingSent), shown && !server);
         // Above the sheet's first card.
         if (shown)
             QVERIFY(s.text().indexOf(QString::fromUtf8(kNotice)) <
@@ -194,7 +215,15 @@ private slots:
 
     void reset() {
         fl::recordAnswer(firstKey("sub:"), "", true);
+        fl::ExamEntry exam;
+        exam.date = "1.12.2026";
+        exam.topic = "Alt";
+        exam.right = 3;
+        exam.total = 4;
+        exam.time = "1:05";
+        exam.save();
         Stats s;
+        QVERIFY(s.text().contains(QStringLiteral("Dine seneste eksamener")));
         const QString before = s.html();
         const std::string stored = shelltest::stored("ov_stats").dump();
         QString asked;
@@ -205,12 +234,21 @@ private slots:
             });
             s.click(QStringLiteral("act:streset"));
         }
-        QCOMPARE(asked, QStringLiteral("Vil du slette al din statistik? Det kan ikke fortrydes."));
+        // The question names all it deletes, and all it names is deleted: the exam list too.
+        QCOMPARE(asked, QStringLiteral("Vil du slette al din statistik – dine svar i Øvelser og "
+                                       "Eksamen og listen over dine seneste eksamener? Det kan "
+                                       "ikke fortrydes."));
         QCOMPARE(s.html(), before);
         QCOMPARE(shelltest::stored("ov_stats").dump(), stored);
+        QCOMPARE(fl::loadExamHistory().size(), std::size_t(1));
         modaltest::OnModal yes([](QWidget* m) { modaltest::press(m, QStringLiteral("Ja")); });
         s.click(QStringLiteral("act:streset"));
         QVERIFY(s.text().contains(QStringLiteral("Du har ikke svaret på nogen opgaver endnu.")));
+        QVERIFY(fl::loadExamHistory().empty());
+        // The next answer brings back no old exam.
+        fl::recordAnswer(firstKey("sub:"), "", true);
+        s.page->onShown();
+        QVERIFY(!s.text().contains(QStringLiteral("Dine seneste eksamener")));
     }
 
     // A policy change while the question is open drops the page only after the answer.

@@ -30,6 +30,7 @@
 #include "shell_fixture.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
+#include "widgets/sheet_box.h"
 #include "widgets/value_field.h"
 
 namespace {
@@ -175,6 +176,28 @@ private slots:
         QCOMPARE(result.name, std::string("I"));
         QCOMPARE(result.value, 0.23);
         QCOMPARE(result.unit, std::string("A"));
+    }
+
+    // In step mode the answer shows first in its step: the field's hint and the results list
+    // wait until the last step is revealed.
+    void stepModeGivesNoAnswerBeforeItsStep() {
+        app::MainWindow window;
+        window.setStepMode(true);
+        app::FormulaPage* page = open(window, "ohm");
+        fill(page, {{"U", "230"}, {"R", "1k"}, {"I", ""}});
+        pressEnter(page, "U");
+        app::SheetBox* box = area(page)->sheetBox();
+        QVERIFY(box->view->totalSteps > box->view->shownSteps);
+        while (box->view->shownSteps + 1 < box->view->totalSteps) {
+            QVERIFY(window.resultList().empty());
+            QVERIFY(edit(page, "I")->placeholderText().isEmpty());
+            box->nextButton->click();
+        }
+        QVERIFY(window.resultList().empty());
+        box->nextButton->click();
+        QCOMPARE(edit(page, "I")->placeholderText(), QStringLiteral("= 0,23"));
+        QCOMPARE(window.resultList().size(), std::size_t(1));
+        QCOMPARE(window.resultList().front().value, 0.23);
     }
 
     void wrongFillingsGetARedMessage_data() {

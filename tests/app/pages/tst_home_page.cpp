@@ -356,8 +356,10 @@ private slots:
         QTest::addColumn<QString>("hint");
         const QString start =
             QStringLiteral("<p class=\"hint\">Din lærer har slået nogle funktioner fra");
-        const QString end = QStringLiteral(". De kommer tilbage, når læreren slår dem til, og du "
-                                           "trykker »Opdatér« øverst til højre.</p>");
+        // No class server in the tests: no refresh can bring them back.
+        const QString end = QStringLiteral(". Der er ikke sat nogen klasseserver op, så læreren "
+                                           "kan ikke slå dem til igen herfra; på en låst side kan "
+                                           "du selv fjerne låsene.</p>");
         QTest::newRow("nothing closed") << ""
                                         << "proeve"
                                         << "";
@@ -560,14 +562,39 @@ private slots:
         QVERIFY(app::homeSearch(QStringLiteral("CEE")).empty());
     }
 
+    // What names the query as a word comes first, whatever matches inside longer words, and
+    // Enter opens it.
+    void enterOpensWhatWasNamed() {
+        app::MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        struct Case {
+            const char* typed;
+            const char* opens;
+        } cases[] = {
+            {"PE", "install"},          // not "impedans" or "kompensering"
+            {"stikkontakt", "install"}, // a symbol the page shows
+            {"Eksamen", "eksamen"},     // not the page that lists exams among its words
+            {"RCD", "insttest"},        {"ohm", "ohm"},
+        };
+        for (const Case& c : cases) {
+            window.navigate(QStringLiteral("hjem"));
+            QLineEdit* search = searchOf(window);
+            search->setText(QString::fromUtf8(c.typed));
+            emit search->returnPressed();
+            QCOMPARE(window.currentPageId(), QString::fromUtf8(c.opens));
+        }
+    }
+
     void enterOnInstallationTestHitOpensTheTestPage() {
         app::MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         fl::KeyValueStore::instance().set("insttest_tab", fl::JsonValue("beregn"));
         QLineEdit* search = searchOf(window);
-        // Only the protective-conductor test names lamp outlets.
-        search->setText(QStringLiteral("lampeudtag"));
+        // Only the protective-conductor test names radiators (lamp outlets are also a symbol on
+        // the installation page).
+        search->setText(QStringLiteral("radiatorer"));
         QCOMPARE(app::homeSearch(search->text()).front().id, std::string("it:pe"));
         emit search->returnPressed();
         QCOMPARE(window.currentPageId(), QStringLiteral("insttest"));

@@ -126,6 +126,52 @@ private slots:
         QVERIFY(before.sheetBox()->stepBar->isHidden());
     }
 
+    // What repeats a sheet's answers runs only once the student sees them.
+    void answersElsewhereWaitForTheLastStep_data() {
+        QTest::addColumn<bool>("stepMode");
+        QTest::addColumn<QString>("then");      // what happens after the sheet is shown
+        QTest::addColumn<int>("shownAfterOne"); // runs after one press of "Vis næste trin"
+        QTest::addColumn<int>("shownAtEnd");
+        QTest::newRow("no step mode") << false << "" << 1 << 1;
+        QTest::newRow("step by step") << true << "next" << 0 << 1;
+        QTest::newRow("all at once") << true << "all" << 0 << 1;
+        QTest::newRow("step mode off") << true << "off" << 0 << 1;
+        QTest::newRow("new sheet first") << true << "new" << 0 << 0;
+        QTest::newRow("cleared first") << true << "clear" << 0 << 0;
+    }
+
+    void answersElsewhereWaitForTheLastStep() {
+        QFETCH(bool, stepMode);
+        QFETCH(QString, then);
+        QFETCH(int, shownAfterOne);
+        QFETCH(int, shownAtEnd);
+        app::MainWindow window;
+        window.setStepMode(stepMode);
+        app::ResultArea area(&window, QStringLiteral("Formel"), nullptr);
+        area.setHtml(resultSheet); // three steps, the first always shown
+        int runs = 0;
+        area.whenAnswersShown([&runs] { ++runs; });
+        if (stepMode) {
+            area.sheetBox()->nextButton->click();
+            QCOMPARE(runs, shownAfterOne);
+        }
+        if (then == QLatin1String("next"))
+            area.sheetBox()->nextButton->click();
+        else if (then == QLatin1String("all"))
+            area.sheetBox()->allButton->click();
+        else if (then == QLatin1String("off"))
+            window.setStepMode(false);
+        else if (then == QLatin1String("new") || then == QLatin1String("clear")) {
+            if (then == QLatin1String("new"))
+                area.setHtml(resultSheet);
+            else
+                area.clear();
+            window.setStepMode(false);
+            area.sheetBox()->allButton->click();
+        }
+        QCOMPARE(runs, shownAtEnd);
+    }
+
     void clickedLinksGoToTheWindow() {
         app::MainWindow window;
         app::ResultArea area(&window, QStringLiteral("Formel"), nullptr);

@@ -117,6 +117,26 @@ private slots:
         QCOMPARE(glossary("xyzzy", ""), std::string("<p class=\"hint\">Ingen resultater.</p>"));
     }
 
+    // The entry that names the query comes first, before those that only mention it; the
+    // search's text arrives folded as the page hands it on.
+    void glossaryListsTheNamedEntryFirst() {
+        struct Case {
+            const char* typed;
+            const char* first;
+        } cases[] = {
+            {"rcd", "Fejlstrømsafbryder (RCD)"},
+            {"hpfi", "Fejlstrømsafbryder (RCD)"},
+            {"impedans", "Impedans"},
+            {"spændingsfald", "Spændingsfald"},
+        };
+        for (const Case& c : cases) {
+            const QStringList terms =
+                captures(glossary(c.typed, ""), "<b class=\"glterm\">([^<]*)</b>");
+            QVERIFY2(!terms.isEmpty(), c.typed);
+            QCOMPARE(terms.front(), QString::fromUtf8(c.first));
+        }
+    }
+
     void glossaryCardByteForByte() {
         const std::string html = glossary("", "");
         QVERIFY(has(html, "<div class=\"card\"><p><b class=\"glterm\">Spænding</b> <span "

@@ -273,6 +273,11 @@ private slots:
             << QStringList({"⌂ Forside", "FORMLER ▾", "  Spændingsfald (ΔU = I·RL)",
                             "  Spændingsfald (ΔU = U − UB)", "  Spændingsfald i procent"})
             << "vd1";
+        // The page named comes first, before those that list the word among theirs.
+        QTest::newRow("page named")
+            << "Eksamen"
+            << QStringList({"⌂ Forside", "ØV DIG ▾", "  Eksamen", "  Øvelser", "  Tekstopgaver"})
+            << "eksamen";
         QTest::newRow("no match") << "xyzzy" << QStringList({"⌂ Forside"}) << "hjem";
     }
 

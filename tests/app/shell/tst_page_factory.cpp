@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <memory>
+#include <optional>
 
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -10,6 +13,8 @@
 
 #include "catalogue/formula_catalogue.h"
 #include "circuit/kreds_page.h"
+#include "core/settings.h"
+#include "core/store.h"
 #include "learn/eksamen_page.h"
 #include "learn/formelkort_page.h"
 #include "learn/opgaveark_page.h"
@@ -17,10 +22,13 @@
 #include "learn/ovelser_page.h"
 #include "learn/statistik_page.h"
 #include "learn/tekst_page.h"
+#include "loopback_server.h"
 #include "pages/formula_page.h"
 #include "pages/home_page.h"
+#include "pages/home_sheet.h"
 #include "pages/locked_page.h"
 #include "pages/placeholder_page.h"
+#include "pages/result_area.h"
 #include "painted_letters.h"
 #include "reference/data_page.h"
 #include "reference/finder_page.h"
@@ -30,6 +38,7 @@
 #include "reference/ordliste_page.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
+#include "shell/server/class_settings.h"
 #include "shell_fixture.h"
 #include "theme/theme.h"
 #include "tools/cable/drop_pages.h"
@@ -45,6 +54,9 @@
 #include "tools/trafo_page.h"
 #include "tools/trefase_page.h"
 #include "tools/vec_page.h"
+#include "widgets/card.h"
+#include "widgets/sheet_box.h"
+#include "widgets/value_field.h"
 
 class TestPageFactory : public QObject {
     Q_OBJECT
@@ -263,13 +275,70 @@ private slots:
         QCOMPARE(locked->messageLabel()->text(),
                  QStringLiteral("<b>Denne funktion</b> er slået fra.<br><br>Det er din lærer, der "
                                 "bestemmer, hvilke dele af programmet der er åbne – fx under en "
-                                "prøve. Funktionen kommer tilbage, når læreren slår den til igen, "
-                                "og du trykker »Opdatér« øverst til højre (eller genstarter "
-                                "programmet). Programmet er ikke i stykker."));
+                                "prøve. Låsen er gemt på denne computer, men der er ikke sat "
+                                "nogen klasseserver op, så læreren kan ikke slå funktionen til "
+                                "igen herfra, og »Opdatér« kan ikke hente nye indstillinger. Du "
+                                "kan selv fjerne lærerens låse med knappen herunder. Programmet "
+                                "er ikke i stykker."));
         bool heading = false;
         for (QLabel* label : locked->findChildren<QLabel*>())
             heading = heading || label->text() == QStringLiteral("Slået fra af din lærer");
         QVERIFY(heading);
+    }
+
+    // A lock lifts where a class server can send the teacher's word; with none, the page says
+    // so and lifts the stored lock itself, for good.
+    void lockPageSaysWhatLiftsTheLock_data() {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("class server") << true;
+        QTest::newRow("no class server") << false;
+    }
+
+    void lockPageSaysWhatLiftsTheLock() {
+        QFETCH(bool, server);
+        std::optional<shelltest::LoopbackServer> classServer;
+        if (server) {
+            classServer.emplace(
+                [](const shelltest::HttpRequest&) { return shelltest::HttpAnswer(); });
+            classServer->pointClients();
+        }
+        fl::JsonValue policy = fl::JsonValue::makeObject();
+        policy["locked"] = fl::JsonValue::makeArray();
+        policy["locked"].asArray().emplace_back("vaerktoj");
+        policy["profile"] = "proeve";
+        fl::KeyValueStore::instance().set(app::policyStoreKey, policy);
+        app::applyStoredPolicy();
+        app::MainWindow window;
+        window.navigate(QStringLiteral("trafo"));
+        QCOMPARE(window.currentPageId(), QStringLiteral("laast"));
+        app::Page* page = window.cachedPage(QStringLiteral("laast"));
+        const QString text = qobject_cast<app::LockedPage*>(page)->messageLabel()->text();
+        QCOMPARE(text.contains(QStringLiteral("når læreren slår den til igen, og du trykker "
+                                              "»Opdatér«")),
+                 server);
+        QCOMPARE(text.contains(QStringLiteral("der er ikke sat nogen klasseserver op")), !server);
+        auto* unlock = page->findChild<QPushButton*>(QStringLiteral("unlock"));
+        QVERIFY(unlock);
+        QCOMPARE(unlock->isVisibleTo(page), !server);
+        // The home page promises the same.
+        window.navigate(QStringLiteral("hjem"));
+        const QString home = QString::fromStdString(app::homeTilesHtml());
+        QCOMPARE(home.contains(QStringLiteral("du trykker »Opdatér«")), server);
+        QCOMPARE(home.contains(QStringLiteral("ikke sat nogen klasseserver op")), !server);
+        if (server)
+            return;
+
+        window.navigate(QStringLiteral("trafo"));
+        window.cachedPage(QStringLiteral("laast"))
+            ->findChild<QPushButton*>(QStringLiteral("unlock"))
+            ->click();
+        QCOMPARE(window.currentPageId(), QStringLiteral("trafo"));
+        QVERIFY(fl::settings().lockedFeatures.empty());
+        // Gone from the store too: the next start does not lock it again.
+        app::applyStoredPolicy();
+        QVERIFY(fl::settings().lockedFeatures.empty());
+        QVERIFY(fl::KeyValueStore::instance().get(app::policyStoreKey, fl::JsonValue()).kind ==
+                fl::JsonValue::Null);
     }
 
     void lockPageLeadsHome() {
@@ -347,6 +416,72 @@ private slots:
         QVERIFY(locked->messageLabel()->text().startsWith(QStringLiteral("<b>Værktøjer</b>")));
         window.navigate(QStringLiteral("calc"));
         QVERIFY(locked->messageLabel()->text().startsWith(QStringLiteral("<b>Lommeregner</b>")));
+    }
+
+    // Not a check: with AMPELORA_SHOT_DIR set, what a student sees with no class server (the
+    // lock page, the statistics notice), the searches that put the named page first and a sheet
+    // in step mode with its results held back, in both themes at both text sizes.
+    void screenshots() {
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("AMPELORA_SHOT_DIR not set");
+        for (int mode : {1, 2})
+            for (double scale : {1.0, 1.3}) {
+                app::setTextScale(scale);
+                app::setThemeMode(mode);
+                const QString tag =
+                    QStringLiteral("%1_%2").arg(mode == 1 ? "light" : "dark").arg(int(scale * 100));
+                const auto shot = [&](QWidget& w, const char* name) {
+                    QTest::qWait(200);
+                    QVERIFY(w.grab().save(QDir(dir).filePath(QString(name) + "_" + tag + ".png")));
+                };
+                fl::settings().lockedFeatures = {"vaerktoj"};
+                fl::settings().profile = "proeve";
+                fl::KeyValueStore::instance().set("class_stats", fl::JsonValue(true));
+                app::MainWindow window;
+                window.resize(900, 700);
+                window.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&window));
+                window.navigate(QStringLiteral("trafo"));
+                shot(window, "lock_no_server");
+                window.navigate(QStringLiteral("hjem"));
+                shot(window, "home_locked_no_server");
+                window.navigate(QStringLiteral("statistik"));
+                shot(window, "stats_no_server");
+                fl::settings().lockedFeatures.clear();
+                window.applyPolicy();
+                window.navigate(QStringLiteral("hjem"));
+                window.findChild<QLineEdit*>(QStringLiteral("homeSearch"))
+                    ->setText(QStringLiteral("PE"));
+                shot(window, "home_search_pe");
+                window.findChild<QLineEdit*>(QStringLiteral("navSearch"))
+                    ->setText(QStringLiteral("Eksamen"));
+                shot(window, "nav_search_eksamen");
+                window.findChild<QLineEdit*>(QStringLiteral("navSearch"))->clear();
+                window.navigate(QStringLiteral("ordliste"));
+                auto* glossary =
+                    qobject_cast<app::OrdlistePage*>(window.cachedPage(QStringLiteral("ordliste")));
+                glossary->searchField()->setText(QStringLiteral("RCD"));
+                shot(window, "glossary_rcd");
+                window.setStepMode(true);
+                window.navigate(QStringLiteral("trafo"));
+                app::Page* trafo = window.cachedPage(QStringLiteral("trafo"));
+                const std::pair<const char*, const char*> typed[] = {
+                    {"U_P", "230"}, {"U_S", "23"}, {"S", "100"}};
+                for (const auto& [key, text] : typed)
+                    trafo->findChild<app::Card*>()
+                        ->field(QString::fromLatin1(key))
+                        ->edit->setText(QString::fromLatin1(text));
+                for (QPushButton* b : trafo->findChildren<QPushButton*>())
+                    if (b->text() == QStringLiteral("Beregn"))
+                        b->click();
+                shot(window, "step_mode_held");
+                trafo->findChild<app::ResultArea*>()->sheetBox()->allButton->click();
+                shot(window, "step_mode_revealed");
+                window.setStepMode(false);
+            }
+        app::setTextScale(1.0);
+        app::setThemeMode(0);
     }
 };
 

@@ -21,6 +21,7 @@
 #include "shell_fixture.h"
 #include "tools/trafo_page.h"
 #include "widgets/card.h"
+#include "widgets/sheet_box.h"
 #include "widgets/value_field.h"
 
 namespace {
@@ -183,6 +184,35 @@ private slots:
         QCOMPARE(front, (std::vector<std::string>{"I_S", "n", "I_P"}));
         QCOMPARE(window.resultList()[1].value, 10.0);
         QVERIFY(button(page, "Beregn")->isEnabled());
+    }
+
+    // "Vis ét trin ad gangen" hides the facit: the results list above the sheet too, until the
+    // student reveals the last step, or all at once.
+    void stepModeOffersTheResultsWithTheLastStep() {
+        app::MainWindow window;
+        window.setStepMode(true);
+        app::TrafoPage* page = open(window);
+        type(page, "U_P", "230");
+        type(page, "U_S", "23");
+        type(page, "S", "1000");
+        QTest::mouseClick(button(page, "Beregn"), Qt::LeftButton);
+        app::SheetBox* box = page->findChild<app::ResultArea*>()->sheetBox();
+        QVERIFY(box->view->shownSteps < box->view->totalSteps);
+        QVERIFY(window.resultList().empty());
+        box->nextButton->click();
+        QVERIFY(window.resultList().empty());
+        box->allButton->click();
+        std::vector<std::string> front = resultNames(window);
+        front.resize(3);
+        QCOMPARE(front, (std::vector<std::string>{"I_S", "n", "I_P"}));
+
+        // A new sheet waits again; step mode switched off shows it and its results.
+        type(page, "S", "0"); // 10000 VA
+        QTest::mouseClick(button(page, "Beregn"), Qt::LeftButton);
+        const double before = window.resultList().front().value;
+        QVERIFY(box->view->shownSteps < box->view->totalSteps);
+        window.setStepMode(false);
+        QVERIFY(window.resultList().front().value != before);
     }
 
     void enterCalculatesWithoutTheBusyText() {

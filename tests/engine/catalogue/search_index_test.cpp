@@ -75,16 +75,17 @@ TEST(SearchIndex, NoFormulaIdIsAPageId) {
         EXPECT_EQ(fl::findSearchEntry(formula.id), nullptr) << formula.id;
 }
 
-TEST(SearchPages, QueriesFindOpenPagesInIndexOrder) {
+TEST(SearchPages, QueriesFindOpenPagesNamedFirstElseInIndexOrder) {
     struct Case {
         const char* query;
         std::vector<std::string> want;
     };
     const Case cases[] = {
-        {"spændingsfald", {"kabel", "sf1", "sf3", "insttest"}},
+        // The pages named by the word come before those that only list it.
+        {"spændingsfald", {"sf1", "sf3", "kabel", "insttest"}},
         {"dc", {"kreds", "kredsguide"}},
         {"Trefaset", {"trefase", "sf3", "udregnere", "finder"}},
-        {"  SPÆNDINGSFALD\t", {"kabel", "sf1", "sf3", "insttest"}},
+        {"  SPÆNDINGSFALD\t", {"sf1", "sf3", "kabel", "insttest"}},
         {"ØVELSE", {"ovelser"}},
         {"Jævnstrøm", {"kreds", "kredsguide", "udregnere", "finder"}},
         {"TÆTHEDSKLASSE", {"install"}},

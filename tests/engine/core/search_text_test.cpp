@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,55 @@ TEST(SearchForm, ContainsTakesTheKeyboardSpellingsOfDanishLetters) {
             << c.haystack << " / " << c.needle;
         EXPECT_EQ(fl::searchFormEquals(c.haystack, c.needle), c.equals)
             << c.haystack << " / " << c.needle;
+    }
+}
+
+TEST(SearchForm, FitTellsAWholeWordFromAWordStartAndFromInsideAWord) {
+    struct Case {
+        const char* haystack; // both in the form the search fields compare
+        std::vector<const char*> needles;
+        fl::WordFit want;
+    };
+    using enum fl::WordFit;
+    const Case cases[] = {
+        {"installation ledere fase nul jord pe pen", {"pe"}, Whole},
+        {"kompensering faseforbedring", {"pe"}, Inside},
+        {"impedans", {"pe"}, Inside},
+        {"stikkontakt med jord", {"stik"}, WordStart},
+        // A word bent as Danish bends it is still the word; a short needle is not bent.
+        {"ohms lov", {"ohm"}, Whole},
+        {"modstande i serie", {"modstand"}, Whole},
+        {"stikkontakten", {"stikkontakt"}, Whole},
+        {"ledernes farver", {"leder"}, Whole},
+        {"stikledning", {"stik"}, WordStart},
+        {"fase nul pen", {"pe"}, WordStart},
+        {"dobbelt stikkontakt", {"kontakt"}, Inside},
+        // Brackets, signs and the text's ends part words; the best place counts.
+        {"fejlstrømsafbryder (rcd)", {"rcd"}, Whole},
+        {"trykknap (impulstryk)", {"tryk"}, WordStart},
+        {"øvelser eksamen", {"eksamen"}, Whole},
+        {"u0 / ia", {"ia"}, Whole},
+        {"xl = 2 · pi · f · l", {"pi"}, Whole},
+        // Danish letters typed without them, and non-ASCII letters inside a word.
+        {"spændingsfald 1faset", {"spaendingsfald"}, Whole},
+        {"måling", {"maling"}, Whole},
+        {"målekategori", {"kategori"}, Inside},
+        {"støv", {"stov"}, Whole},
+        {"støv", {"tov"}, Inside},
+        {"støv", {"tav"}, None},
+        // Any of several names: the closest fit of all.
+        {"hpfiafbryder til rcd", {"hpfi", "rcd"}, Whole},
+        {"hpfiafbryder", {"hpfi", "rcd"}, WordStart},
+        {"fejlstrøm", {"xyz"}, None},
+        {"", {"a"}, None},
+        {"abc", {""}, None},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::u32string> needles;
+        for (const char* needle : c.needles)
+            needles.push_back(fl::searchCodes(needle));
+        EXPECT_EQ(fl::searchCodesFit(fl::searchCodes(c.haystack), needles), c.want)
+            << c.haystack << " / " << c.needles.front();
     }
 }
 

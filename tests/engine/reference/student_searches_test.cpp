@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "catalogue/search_query.h"
 #include "reference/inst_tests.h"
 #include "reference/ordliste.h"
+#include "reference/symbols.h"
 
 namespace {
 
@@ -111,6 +114,91 @@ TEST(StudentSearches, SpellingsSymbolsAndNamesFindPageGlossaryAndFormula) {
                     c.typed);
         expectAmong(formulasFound(c.typed), c.formulas, "the formula search", c.typed);
     }
+}
+
+// The glossary page's order: the same ranks the page sorts by.
+std::vector<std::string> glossaryRanked(const char* typed) {
+    const fl::SearchQuery query = fl::searchQuery(typed);
+    std::vector<std::pair<fl::SearchRank, const fl::OrdlisteEntry*>> hits;
+    for (const fl::OrdlisteEntry& entry : fl::ordlisteCatalogue())
+        if (const fl::SearchRank rank = fl::ordlisteEntryRank(entry, query); rank.hit())
+            hits.emplace_back(rank, &entry);
+    std::vector<std::string> terms;
+    for (const fl::OrdlisteEntry* entry : fl::inRankOrder(std::move(hits)))
+        terms.push_back(entry->term);
+    return terms;
+}
+
+std::string firstOf(const std::vector<std::string>& found) {
+    return found.empty() ? std::string("(none)") : found.front();
+}
+
+TEST(StudentSearches, WhatTheStudentNamedComesFirst) {
+    // A hit whose title, term or symbols hold the query as a word comes before one that holds it
+    // inside a longer word; an empty column asks nothing of that search.
+    struct First {
+        const char* typed;
+        const char* page;
+        const char* glossaryEntry;
+        const char* formula;
+    };
+    const First cases[] = {
+        // Protective earth, not "impedans" or "kompensering".
+        {"PE", "install", "", ""},
+        {"pe", "install", "", ""},
+        // The symbols on the installation page.
+        {"stikkontakt", "install", "", ""},
+        {"LYSDÆMPER", "install", "", ""},
+        // The page named, not one that lists it among its words.
+        {"Eksamen", "eksamen", "", ""},
+        {"  EKSAMEN ", "eksamen", "", ""},
+        {"spændingsfald", "sf1", "Spændingsfald", ""},
+        // The device named, before entries that only mention it.
+        {"RCD", "insttest", "Fejlstrømsafbryder (RCD)", "instRe"},
+        {"hpfi", "insttest", "Fejlstrømsafbryder (RCD)", ""},
+        // A word bent as Danish bends it is the word; inside a longer word it is not.
+        {"impedans", "kredsac", "Impedans", "ZRL"},
+        {"spole", "", "Spole", ""},
+        {"trekant", "trefase", "Trekant (Δ)", "t45"},
+        {"frekvens", "", "Frekvens", "acT"},
+        // A symbol named: the formulas with that quantity, not those that only mention it.
+        {"P", "", "", "power"},
+        {"E", "", "", "batt"},
+    };
+    AreasLockScope scope({});
+    for (const First& c : cases) {
+        if (*c.page) {
+            EXPECT_EQ(firstOf(pagesFound(c.typed)), c.page) << "pages for \"" << c.typed << '"';
+        }
+        if (*c.glossaryEntry) {
+            EXPECT_EQ(firstOf(glossaryRanked(c.typed)), c.glossaryEntry)
+                << "glossary for \"" << c.typed << '"';
+        }
+        if (*c.formula) {
+            EXPECT_EQ(firstOf(formulasFound(c.typed)), c.formula)
+                << "formulas for \"" << c.typed << '"';
+        }
+    }
+}
+
+TEST(StudentSearches, EveryWordOfTheInstallationSymbolsFindsThatPage) {
+    AreasLockScope scope({});
+    for (const auto* symbols : {&fl::planSymbols, &fl::circuitSymbols})
+        for (const fl::InstSymbol& symbol : *symbols) {
+            std::string word;
+            for (const char c : symbol.name + " ") {
+                if (std::string_view(" ()/-").find(c) == std::string_view::npos) {
+                    word += c;
+                    continue;
+                }
+                if (word.size() >= 3 && word != "med" && word != "eller") {
+                    const std::vector<std::string> found = pagesFound(word.c_str());
+                    EXPECT_NE(std::find(found.begin(), found.end(), "install"), found.end())
+                        << word << " (" << symbol.name << ")";
+                }
+                word.clear();
+            }
+        }
 }
 
 TEST(StudentSearches, OtherNamesAreOnlyAddedForAWholeName) {
