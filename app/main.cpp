@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         {
             app::MainWindow window;
             window.show();
-            const QString notice = app::damagedStoreNotice(state.loadReport);
+            const QString notice = app::startupNotice(state);
             if (!notice.isEmpty())
                 window.showNotice(notice, QString());
             app::showWelcome(&window);

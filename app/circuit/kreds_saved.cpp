@@ -88,6 +88,19 @@ private:
     QWidget* capped;
 };
 
+// What "Gem som…" offers: the saved circuit the drawing came from, else a name no saved
+// circuit has, so that Enter never replaces one unasked.
+std::string offeredName(const std::string& from) {
+    if (!from.empty())
+        return from;
+    const fl::JsonValue all = savedCircuits();
+    for (int n = 1;; ++n) {
+        std::string name = "Kredsløb " + std::to_string(n);
+        if (all.kind != fl::JsonValue::Object || all.objectValue.count(name) == 0)
+            return name;
+    }
+}
+
 QString replaceQuestion(const std::string& name) {
     return toQ("Der er allerede et gemt kredsløb med navnet \"" + name +
                "\". Vil du erstatte det?");
@@ -179,16 +192,17 @@ void KredsPage::drawSavedPreview() {
 }
 
 void KredsPage::saveCircuit() {
+    const std::string from = fl::currentCircuit().savedName;
     bool ok = false;
     const QString answer = askText(this, QStringLiteral("Gem kredsløb"),
                                    QStringLiteral("Navn på kredsløbet (fx \"Opgave 3 side 12\"):"),
-                                   savedList->currentText(), &ok);
+                                   toQ(offeredName(from)), &ok);
     const std::string name = toStd(answer.trimmed());
     if (!ok || name.empty())
         return;
-    // Saving again under the chosen name updates it; any other saved circuit is asked for,
-    // also one of the other kind that this list does not show.
-    if (name != toStd(savedList->currentText()) && savedExists(name) &&
+    // Saving again under the name the drawing came from updates it; any other saved circuit is
+    // asked for, also the one chosen in the list and one of the other kind that it does not show.
+    if (name != from && savedExists(name) &&
         !askYesNo(this, QStringLiteral("Gem kredsløb"), replaceQuestion(name), Qt::PlainText))
         return;
     keepUnreadableSavedList();
@@ -199,6 +213,7 @@ void KredsPage::saveCircuit() {
         all.objectValue[name] = circuit;
         return true;
     });
+    fl::currentCircuit().savedName = name;
     refreshSavedList();
     savedList->setCurrentIndex(
         savedList->findText(toQ(name), Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -217,6 +232,7 @@ void KredsPage::openSaved() {
                              QMessageBox::Ok);
         return;
     }
+    circuit.savedName = name;
     const QString title = QStringLiteral("Åbn kredsløb");
     if (openElsewhere(circuit, title))
         return;
@@ -240,17 +256,25 @@ void KredsPage::renameSaved() {
     if (savedExists(name) &&
         !askYesNo(this, QStringLiteral("Omdøb kredsløb"), replaceQuestion(name), Qt::PlainText))
         return;
-    fl::KeyValueStore::instance().update(kSavedKey, fl::JsonValue(), [&](fl::JsonValue& all) {
-        if (all.kind != fl::JsonValue::Object)
-            return false;
-        const auto it = all.objectValue.find(chosen);
-        if (it == all.objectValue.end())
-            return false;
-        fl::JsonValue copy = it->second;
-        all.objectValue.erase(it);
-        all.objectValue[name] = std::move(copy);
-        return true;
-    });
+    const bool renamed =
+        fl::KeyValueStore::instance().update(kSavedKey, fl::JsonValue(), [&](fl::JsonValue& all) {
+            if (all.kind != fl::JsonValue::Object)
+                return false;
+            const auto it = all.objectValue.find(chosen);
+            if (it == all.objectValue.end())
+                return false;
+            fl::JsonValue copy = it->second;
+            all.objectValue.erase(it);
+            all.objectValue[name] = std::move(copy);
+            return true;
+        });
+    // The drawing follows its saved circuit to the new name; one whose circuit was replaced
+    // came from nothing saved any more.
+    std::string& from = fl::currentCircuit().savedName;
+    if (renamed && from == name)
+        from.clear();
+    if (renamed && from == chosen)
+        from = name;
     refreshSavedList();
     savedList->setCurrentIndex(
         savedList->findText(toQ(name), Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -270,6 +294,8 @@ void KredsPage::deleteSaved() {
         all.objectValue.erase(name);
         return true;
     });
+    if (fl::currentCircuit().savedName == name)
+        fl::currentCircuit().savedName.clear();
     refreshSavedList();
     tellKeptAside();
 }

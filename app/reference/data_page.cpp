@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -154,20 +155,38 @@ void DataPage::importData() {
         showNotice(QStringLiteral("Filen kunne ikke læses."), true);
         return;
     }
-    // One byte past the bound tells a file that is too large, also when its size is unknown.
-    const QByteArray bytes =
-        file.size() > maxImportBytes ? QByteArray() : file.read(maxImportBytes + 1);
-    if (file.size() > maxImportBytes || bytes.size() > maxImportBytes) {
+    if (file.size() > maxImportBytes) {
         showNotice(QStringLiteral("Filen er for stor til at være en datafil fra Ampelora."), true);
         return;
     }
-    if (file.error() != QFileDevice::NoError) {
+    // Its first bytes tell most files that are no data file, before the rest is read.
+    if (!fl::KeyValueStore::startsLikeDocument(file.peek(headBytes).toStdString())) {
+        showNotice(file.error() == QFileDevice::NoError
+                       ? QStringLiteral("Det er ikke en datafil fra Ampelora.")
+                       : QStringLiteral("Filen kunne ikke læses."),
+                   true);
+        return;
+    }
+    // A large file takes a moment to read and check.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // One byte past the bound tells a file that is too large, also when its size is unknown.
+    const QByteArray bytes = file.read(maxImportBytes + 1);
+    const bool tooLarge = bytes.size() > maxImportBytes;
+    const bool readError = file.error() != QFileDevice::NoError;
+    const std::string text = bytes.toStdString();
+    std::string date;
+    const bool ours =
+        !tooLarge && !readError && fl::KeyValueStore::inspectImport(text, &date, nullptr);
+    QGuiApplication::restoreOverrideCursor();
+    if (tooLarge) {
+        showNotice(QStringLiteral("Filen er for stor til at være en datafil fra Ampelora."), true);
+        return;
+    }
+    if (readError) {
         showNotice(QStringLiteral("Filen kunne ikke læses."), true);
         return;
     }
-    const std::string text = bytes.toStdString();
-    std::string date;
-    if (!fl::KeyValueStore::inspectImport(text, &date, nullptr)) {
+    if (!ours) {
         showNotice(QStringLiteral("Det er ikke en datafil fra Ampelora."), true);
         return;
     }
@@ -183,7 +202,10 @@ void DataPage::importData() {
 
     // From here on only locals: the page may have been dropped while the question was open.
     fl::KeyValueStore& store = fl::KeyValueStore::instance();
-    if (!store.importDocument(text, date)) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool imported = store.importDocument(text, date);
+    QGuiApplication::restoreOverrideCursor();
+    if (!imported) {
         if (self)
             self->showNotice(
                 QStringLiteral("Dataene kunne ikke gemmes. Dine nuværende data er uændrede."),

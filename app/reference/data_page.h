@@ -38,6 +38,8 @@ public:
 
     // Larger files are refused before they are read.
     static constexpr qint64 maxImportBytes = 64LL * 1024 * 1024;
+    // How much of a file is read first to tell whether it can be a data file at all.
+    static constexpr qint64 headBytes = 4096;
     // Starts a new run of the program that takes over the data folder once this one has let
     // go of it; false when it could not be started. Tests replace it.
     static std::function<bool()> startNewRun;

@@ -156,10 +156,8 @@ fl::StoreLoadReport loadStore(const QString& folder) {
 }
 
 double storedTextScale(const fl::JsonValue& value) {
-    if (value.kind != fl::JsonValue::Number)
-        return 1.0;
-    const double scale = value.numberValue;
-    return std::isfinite(scale) && scale >= 0.5 && scale <= 3.0 ? scale : 1.0;
+    double scale = 1.0;
+    return fl::readTextScale(value, scale) ? scale : 1.0;
 }
 
 int storedThemeMode(const fl::JsonValue& value) {
@@ -205,6 +203,8 @@ StartupState runStartup(QApplication& application) {
                         .toUtf8()
                         .constData());
     state.loadReport = loadStore(state.dataFolder);
+    // Before anything reads a part, so nothing saves over one it could not read.
+    state.setAside = fl::setAsideUnreadableParts();
     applyStoredSettings();
     // The teacher's last policy holds from the first page on.
     applyStoredPolicy();
@@ -229,6 +229,30 @@ QString damagedStoreNotice(const fl::StoreLoadReport& report) {
     return QStringLiteral("<b>Dine gemte data kunne ikke læses.</b> Programmet er startet "
                           "forfra, og den gamle fil er gemt som ") +
            toQ(report.movedTo).toHtmlEscaped() + QStringLiteral(".");
+}
+
+QString setAsideNotice(const std::vector<fl::SetAsidePart>& parts, const QString& dataFile) {
+    if (parts.empty())
+        return QString();
+    QStringList items;
+    for (const fl::SetAsidePart& part : parts)
+        items << toQ(part.what).toHtmlEscaped() + QStringLiteral(" under navnet \"") +
+                     toQ(part.name).toHtmlEscaped() + QStringLiteral("\"");
+    return QStringLiteral("<b>Noget af dine gemte data kunne ikke læses.</b> Det er ikke slettet, "
+                          "men lagt til side i ") +
+           QDir::toNativeSeparators(dataFile).toHtmlEscaped() +
+           QStringLiteral(", og starter i stedet forfra: ") + items.join(QStringLiteral("; ")) +
+           QStringLiteral(".");
+}
+
+QString startupNotice(const StartupState& state) {
+    QStringList notices;
+    for (const QString& notice :
+         {damagedStoreNotice(state.loadReport),
+          setAsideNotice(state.setAside, state.dataFolder + QStringLiteral("/data.json"))})
+        if (!notice.isEmpty())
+            notices << notice;
+    return notices.join(QStringLiteral("<br>"));
 }
 
 void finishThreads(std::vector<QThread*>& threads, int waitMs) {

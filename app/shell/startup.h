@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "core/store.h"
+#include "learn/stored_parts.h"
 
 class QApplication;
 class QThread;
@@ -58,7 +59,7 @@ fl::StoreLoadReport loadStore(const QString& folder);
 // "komma", "rund", "trinvis", then "tekst" and "theme" (which applies the theme).
 void applyStoredSettings();
 
-// The stored text scale when it is a finite number from 0.5 to 3, else 1.
+// The stored text scale when fl::readTextScale reads it, else 1.
 double storedTextScale(const fl::JsonValue& value);
 // 1 for exactly "light", 2 for exactly "dark", else 0 (follow the system).
 int storedThemeMode(const fl::JsonValue& value);
@@ -67,6 +68,8 @@ int storedThemeMode(const fl::JsonValue& value);
 struct StartupState {
     QString dataFolder;
     fl::StoreLoadReport loadReport;
+    // Parts of the data that could not be read and were put aside, for the student to be told.
+    std::vector<fl::SetAsidePart> setAside;
     // Another copy runs on the same data folder: nothing was read or written, and this copy
     // should say so and end.
     bool alreadyRunning = false;
@@ -83,6 +86,10 @@ void showAlreadyRunning();
 
 // The notice for a damaged data file; empty when the file was fine.
 QString damagedStoreNotice(const fl::StoreLoadReport& report);
+// The notice for parts of the data put aside, naming each and where it lies; empty for none.
+QString setAsideNotice(const std::vector<fl::SetAsidePart>& parts, const QString& dataFile);
+// Everything the student is told about the data at start, once; empty when all was read.
+QString startupNotice(const StartupState& state);
 
 // Waits for each thread, in order, at most waitMs, then deletes it; a thread still running
 // after its wait is left alone (deleting it would abort), and stays in the list.

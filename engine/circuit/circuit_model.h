@@ -55,6 +55,9 @@ struct Circuit {
     CNodePtr root;             // id "root"; null only in a circuit that was never filled
     std::string sel;           // id of the selected node, "" for none
     bool rootReplaced = false; // meter preparation holds the full tree meanwhile
+    // The saved circuit this drawing was opened from or last saved as; "" for none. Not
+    // stored: saving over a saved circuit is asked for unless the drawing came from it.
+    std::string savedName;
 
     // "U", "f" ("50"), "I", "P", "R", "cos", "Z".
     static std::map<std::string, std::string> defaultSource();

@@ -270,6 +270,9 @@ JsonValue JsonParser::parseValue() {
     skipSpace();
     if (pos >= text.size())
         fail("unexpected end");
+    if (valuesLeft == 0)
+        fail("too many values");
+    --valuesLeft;
     const char c = text[pos];
     const std::size_t left = text.size() - pos;
 
@@ -439,13 +442,32 @@ std::string JsonParser::parseString() {
     fail("unterminated string");
 }
 
-JsonValue parseJsonOrThrow(const std::string& text) {
-    JsonParser parser(text);
+namespace {
+
+JsonValue parseWhole(JsonParser& parser) {
     JsonValue v = parser.parseValue();
     parser.skipSpace();
-    if (parser.pos != text.size())
+    if (parser.pos != parser.text.size())
         parser.fail("trailing characters");
     return v;
+}
+
+} // namespace
+
+JsonValue parseJsonOrThrow(const std::string& text) {
+    JsonParser parser(text);
+    return parseWhole(parser);
+}
+
+bool parseJsonWithin(const std::string& text, std::size_t maxValues, JsonValue& out) {
+    try {
+        JsonParser parser(text);
+        parser.valuesLeft = maxValues;
+        out = parseWhole(parser);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 bool parseJson(const std::string& text, JsonValue& out) {

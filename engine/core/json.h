@@ -57,6 +57,10 @@ void jsonQuote(std::string& out, const std::string& s);
 bool parseJson(const std::string& text, JsonValue& out);
 // Reads the whole text; throws std::runtime_error "json: <message> at <position>".
 JsonValue parseJsonOrThrow(const std::string& text);
+// As parseJson, but a text of more than maxValues values (members and elements each count) is
+// refused as soon as the reader meets the one too many: what it may build stays bounded
+// whatever the text holds.
+bool parseJsonWithin(const std::string& text, std::size_t maxValues, JsonValue& out);
 
 // The reader's state behind parseJson.
 struct JsonParser {
@@ -66,6 +70,8 @@ struct JsonParser {
     const std::string& text;
     std::size_t pos = 0;
     int depth = 0;
+    // Values the reader may still build; past it the text fails with "too many values".
+    std::size_t valuesLeft = static_cast<std::size_t>(-1);
 
     explicit JsonParser(const std::string& t) : text(t) {}
     void skipSpace();

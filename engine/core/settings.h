@@ -3,6 +3,8 @@
 #include <set>
 #include <string>
 
+#include "core/json.h"
+
 namespace fl {
 
 // How the user wants numbers shown and which program areas are switched off. The user
@@ -18,6 +20,10 @@ struct Settings {
 
 // The one instance, created with the defaults on first use; GUI thread only.
 Settings& settings();
+
+// The text size stored under "tekst": a factor from 0.5 to 3, or a percentage from 50 to 300
+// as a hand-edited file may hold it. False for anything else (nothing stored included).
+bool readTextScale(const JsonValue& value, double& scale);
 
 // Numbers are written with the given decimal sign while the scope lives, and the setting is
 // back when it ends: a sheet drawn again keeps the sign it was made with.

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 
 namespace fl {
 
@@ -92,12 +93,27 @@ std::string datePart(const std::string& s, std::size_t at) {
     return std::to_string(n);
 }
 
-void adoptEntries(const JsonValue& source, std::map<std::string, std::string>& into) {
+bool parseDocument(const std::string& text, JsonValue& doc) {
+    return parseJsonWithin(withoutBom(text), KeyValueStore::maxDocumentValues, doc) &&
+           doc.kind == JsonValue::Object;
+}
+
+// The entries of source ("fs_" + name) into `into`: a string is the entry's JSON text, any
+// other value (a hand-edited file) is the value itself. Members the program does not know go to
+// unknown, when given, to be written back as they came.
+void adoptEntries(const JsonValue& source, std::map<std::string, std::string>& into,
+                  std::map<std::string, JsonValue>* unknown) {
     if (source.kind != JsonValue::Object)
         return;
     for (const auto& [key, value] : source.objectValue) {
-        if (key.starts_with(prefix) && value.kind == JsonValue::String)
+        if (!key.starts_with(prefix)) {
+            if (unknown)
+                (*unknown)[key] = value;
+        } else if (value.kind == JsonValue::String) {
             into[key] = value.stringValue;
+        } else {
+            into[key] = value.dump(0);
+        }
     }
 }
 
@@ -195,6 +211,16 @@ std::vector<std::string> KeyValueStore::keys() const {
     return out;
 }
 
+std::vector<std::string> KeyValueStore::unreadableKeys() const {
+    std::lock_guard lock(mutex);
+    std::vector<std::string> out;
+    JsonValue parsed;
+    for (const auto& [key, text] : values)
+        if (!parseJson(text, parsed))
+            out.push_back(key.substr(prefix.size()));
+    return out;
+}
+
 std::size_t KeyValueStore::count() const {
     std::lock_guard lock(mutex);
     return values.size();
@@ -213,8 +239,7 @@ bool KeyValueStore::load() {
 
     std::string text;
     JsonValue doc;
-    bool sound = readTextFile(path, text) && parseJson(withoutBom(text), doc) &&
-                 doc.kind == JsonValue::Object;
+    bool sound = readTextFile(path, text) && startsLikeDocument(text) && parseDocument(text, doc);
     const JsonValue* source = &doc;
     if (sound && doc.objectValue.count("data")) {
         source = &doc.objectValue["data"];
@@ -229,7 +254,8 @@ bool KeyValueStore::load() {
     }
 
     values.clear();
-    adoptEntries(*source, values);
+    unknownData.clear();
+    adoptEntries(*source, values, source == &doc ? nullptr : &unknownData);
     return true;
 }
 
@@ -269,6 +295,7 @@ std::string KeyValueStore::documentLocked() const {
     doc["app"] = "Kvantiro";
     JsonValue& data = doc["data"];
     data = JsonValue::makeObject();
+    data.objectValue = unknownData;
     for (const auto& [key, text] : values)
         data[key] = text;
     doc["saved"] = utcStamp();
@@ -276,9 +303,33 @@ std::string KeyValueStore::documentLocked() const {
     return doc.dump(1);
 }
 
+bool KeyValueStore::startsLikeDocument(const std::string& head) {
+    std::size_t at = head.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const auto skipSpace = [&] {
+        while (at < head.size() &&
+               (head[at] == ' ' || head[at] == '\t' || head[at] == '\n' || head[at] == '\r'))
+            ++at;
+    };
+    skipSpace();
+    if (at >= head.size() || head[at] != '{')
+        return false;
+    ++at;
+    skipSpace();
+    if (at < head.size() && head[at] == '}')
+        return true;
+    if (at >= head.size() || head[at] != '"')
+        return false;
+    const std::size_t end = head.find('"', at + 1);
+    if (end == std::string::npos)
+        return false;
+    const std::string_view key(head.data() + at + 1, end - at - 1);
+    return key == "app" || key == "data" || key == "saved" || key == "version" ||
+           key.starts_with(prefix);
+}
+
 bool KeyValueStore::inspectImport(const std::string& text, std::string* date, std::size_t* count) {
     JsonValue doc;
-    if (!parseJson(withoutBom(text), doc) || doc.kind != JsonValue::Object)
+    if (!startsLikeDocument(text) || !parseDocument(text, doc))
         return false;
     const JsonValue& app = doc.member("app");
     if (app.kind != JsonValue::String ||
@@ -289,7 +340,7 @@ bool KeyValueStore::inspectImport(const std::string& text, std::string* date, st
         return false;
     if (count) {
         std::map<std::string, std::string> entries;
-        adoptEntries(data, entries);
+        adoptEntries(data, entries, nullptr);
         *count = entries.size();
     }
     if (date) {
@@ -306,16 +357,19 @@ bool KeyValueStore::importDocument(const std::string& text, std::string& date) {
     if (!inspectImport(text, &date, nullptr))
         return false;
     JsonValue doc;
-    parseJson(withoutBom(text), doc);
+    parseDocument(text, doc);
     std::map<std::string, std::string> entries;
-    adoptEntries(doc.member("data"), entries);
+    std::map<std::string, JsonValue> unknown;
+    adoptEntries(doc.member("data"), entries, &unknown);
 
     std::lock_guard lock(mutex);
     values.swap(entries);
+    unknownData.swap(unknown);
     if (saveLocked())
         return true;
     // Not on disk: keep what was there, so that memory and file tell the same story.
     values.swap(entries);
+    unknownData.swap(unknown);
     return false;
 }
 

@@ -50,6 +50,8 @@ public:
     // one lock hold, and returns the new name; "" when nothing is stored under name.
     std::string putAside(const std::string& name);
     std::vector<std::string> keys() const;
+    // The names whose stored text is no JSON at all, in key order.
+    std::vector<std::string> unreadableKeys() const;
     std::size_t count() const;
 
     // Reads and adopts the document at path. False when nothing was adopted: no path, no file,
@@ -62,6 +64,13 @@ public:
     // The document text: "app", "data", "saved" (now, UTC) and "version", one-space indented.
     std::string exportDocument() const;
 
+    // Far more values than a document of the program holds (one per entry, a few hundred): a
+    // file with more is refused as soon as the reader meets them, whatever its size.
+    static constexpr std::size_t maxDocumentValues = 100000;
+    // Whether a text begins as a document does: an object, empty or opening with "app", "data",
+    // "saved", "version" or an entry. Only the start is read, so a file can be refused from
+    // its first bytes.
+    static bool startsLikeDocument(const std::string& head);
     // Checks an import document without touching any store; date as "5.3.2025".
     static bool inspectImport(const std::string& text, std::string* date, std::size_t* count);
     // Replaces every entry by those of an accepted document; false (store unchanged) when the
@@ -77,6 +86,8 @@ private:
 
     mutable std::mutex mutex;
     std::map<std::string, std::string> values; // "fs_" + name -> compact JSON text
+    // Members of "data" this program does not read (another version's): written back unchanged.
+    std::map<std::string, JsonValue> unknownData;
     StoreLoadReport loadReport;
     bool savingBlocked = false; // a damaged document could not be moved out of the way
 };

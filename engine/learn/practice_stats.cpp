@@ -19,23 +19,27 @@ namespace {
 const char* const kStoreKey = "ov_stats";
 const char* const kBadKey = "ov_stats_bad";
 
-bool wrongShaped(const JsonValue& v) {
+} // namespace
+
+bool practiceStatsReadable(const JsonValue& v) {
     if (v.kind == JsonValue::Null)
-        return false;
-    if (v.kind != JsonValue::Object)
         return true;
+    if (v.kind != JsonValue::Object)
+        return false;
     for (const char* name : {"t", "f", "d"}) {
         const JsonValue& m = v.member(name);
         if (m.kind == JsonValue::Null)
             continue;
         if (m.kind != JsonValue::Object)
-            return true;
+            return false;
         for (const auto& [key, entry] : m.objectValue)
             if (entry.kind != JsonValue::Object)
-                return true;
+                return false;
     }
-    return false;
+    return true;
 }
+
+namespace {
 
 StatCount readCount(const JsonValue& v) {
     StatCount c;
@@ -101,7 +105,7 @@ PracticeStats practiceStatsSnapshot() {
 
 void loadPracticeStats(PracticeStats& stats) {
     const JsonValue v = storeGet(kStoreKey, JsonValue());
-    if (wrongShaped(v))
+    if (!practiceStatsReadable(v))
         storeKeepFirstCopy(kBadKey, v);
     PracticeStats loaded;
     const std::pair<const char*, std::map<std::string, StatCount>*> parts[] = {

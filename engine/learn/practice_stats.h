@@ -6,7 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "core/json.h"
+
 // A student's practice counts per topic, formula and day, kept under the store key "ov_stats".
+
 namespace fl {
 
 struct StatCount {
@@ -31,6 +34,8 @@ PracticeStats practiceStatsSnapshot();
 // wrong-shaped value loads as empty and is first copied to "ov_stats_bad" (once), so the
 // next save cannot destroy it.
 void loadPracticeStats(PracticeStats& stats);
+// Whether a stored "ov_stats" reads as it was written (absent counts).
+bool practiceStatsReadable(const JsonValue& v);
 void savePracticeStats();
 
 // Counts one answer under the topic, the formula (when given) and today, then saves.

@@ -25,22 +25,26 @@ const char* const kStoreKey = "fc";
 const char* const kBadKey = "fc_bad";
 constexpr double kDayMs = 86400000.0;
 
-bool wrongShaped(const JsonValue& v) {
+} // namespace
+
+bool cardProgressReadable(const JsonValue& v) {
     if (v.kind == JsonValue::Null)
-        return false;
-    if (v.kind != JsonValue::Object)
         return true;
+    if (v.kind != JsonValue::Object)
+        return false;
     for (const auto& [id, state] : v.objectValue) {
         if (state.kind != JsonValue::Object)
-            return true;
+            return false;
         for (const char* name : {"b", "n", "ok", "due"}) {
             const JsonValue& m = state.member(name);
             if (m.kind != JsonValue::Null && m.kind != JsonValue::Number)
-                return true;
+                return false;
         }
     }
-    return false;
+    return true;
 }
+
+namespace {
 
 int clampBox(int box) {
     return std::clamp(box, 1, 5);
@@ -78,7 +82,7 @@ std::map<std::string, CardState>& cardProgress() {
 
 std::map<std::string, CardState> loadCardProgress() {
     const JsonValue v = storeGet(kStoreKey, JsonValue());
-    if (wrongShaped(v))
+    if (!cardProgressReadable(v))
         storeKeepFirstCopy(kBadKey, v);
     std::map<std::string, CardState> progress;
     if (v.kind != JsonValue::Object)

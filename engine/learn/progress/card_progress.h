@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/json.h"
+
 // Flash-card progress in five Leitner boxes, kept under the store key "fc", and the practice
 // runs of the formula-card page. A card id is a formula id, "gl:" + glossary term or an
 // installation card id beginning "in:".
+
 namespace fl {
 
 struct CardState {
@@ -28,6 +31,9 @@ std::map<std::string, CardState>& cardProgress();
 // box is clamped to 1..5 and a due time that is not finite counts as 0. A wrong-shaped value
 // is first copied to "fc_bad" (once), so the next save cannot destroy it.
 std::map<std::string, CardState> loadCardProgress();
+// Whether a stored "fc" reads as it was written (absent counts): an object of card objects
+// whose fields are numbers.
+bool cardProgressReadable(const JsonValue& v);
 // Writes the whole map to "fc".
 void saveCardProgress();
 

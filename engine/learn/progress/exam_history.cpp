@@ -17,11 +17,11 @@ const char* const kStoreKey = "exam_hist";
 const char* const kBadKey = "exam_hist_bad";
 constexpr std::size_t kMaxEntries = 10;
 
-bool wrongShaped(const JsonValue& v) {
-    return v.kind != JsonValue::Null && v.kind != JsonValue::Array;
-}
-
 } // namespace
+
+bool examHistoryReadable(const JsonValue& v) {
+    return v.kind == JsonValue::Null || v.kind == JsonValue::Array;
+}
 
 std::vector<ExamEntry> loadExamHistory() {
     const JsonValue v = KeyValueStore::instance().get(kStoreKey, JsonValue());
@@ -55,7 +55,7 @@ void ExamEntry::save() const {
 
     KeyValueStore& store = KeyValueStore::instance();
     const JsonValue before = store.get(kStoreKey, JsonValue());
-    if (wrongShaped(before))
+    if (!examHistoryReadable(before))
         storeKeepFirstCopy(kBadKey, before);
     store.update(kStoreKey, JsonValue(), [&](JsonValue& stored) {
         JsonValue list = JsonValue::makeArray();

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/json.h"
+
 // The last ten handed-in exams, newest first, kept under the store key "exam_hist".
 namespace fl {
 
@@ -24,6 +26,8 @@ void clearExamHistory();
 // Every stored entry, newest first. Stored numbers are untrusted: "s" and "n" truncate to
 // int, anything unreadable gives 0.
 std::vector<ExamEntry> loadExamHistory();
+// Whether a stored "exam_hist" reads as it was written: a list, or absent.
+bool examHistoryReadable(const JsonValue& v);
 
 // Date, topic set, points with percentage and time as a table; stored texts escaped.
 std::string examHistoryTable(const std::vector<ExamEntry>& entries);

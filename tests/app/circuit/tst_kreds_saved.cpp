@@ -76,6 +76,34 @@ int textRoom(QComboBox* box) {
         .width();
 }
 
+// Presses Enter in the next modal dialog that accepts, as a student who takes what is offered:
+// the name dialog's OK, a question's default button. text gets what the dialog showed.
+void pressEnter(std::function<bool(QWidget*)> accepts, QString* text) {
+    whenModal(
+        [text](QWidget* dialog) {
+            if (auto* input = qobject_cast<QInputDialog*>(dialog))
+                *text = input->textValue();
+            if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                *text = box->text();
+            if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty())
+                dialog->grab().save(
+                    dir + QStringLiteral("/save-as-%1.png").arg(dialog->metaObject()->className()));
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+        },
+        accepts);
+}
+
+// The stored text of one saved circuit as data.json holds it.
+std::string savedInFile(const std::string& name) {
+    std::string text;
+    if (!fl::readTextFile(fl::KeyValueStore::instance().path, text))
+        return "<no file>";
+    const fl::JsonValue doc = fl::parseJsonOrThrow(text);
+    return fl::parseJsonOrThrow(doc.member("data").member("fs_kreds_saved").str())
+        .member(name)
+        .dump(0);
+}
+
 std::string previewHtml(QWidget* page) {
     return preview(page)->html;
 }
@@ -225,6 +253,59 @@ private slots:
         QCOMPARE(list(page)->currentText(), QStringLiteral("veksel"));
         // The working circuit is not stored by saving.
         QVERIFY(storedCircuit("kreds").find("\"22\"") != std::string::npos);
+    }
+
+    // A saved circuit only looked at in the list is not the drawing's: Enter on "Gem som…"
+    // saves under a new name, and its own name is asked for, "Nej" by Enter keeping it as it
+    // stands in data.json. Opened, the drawing saves back under its name unasked.
+    void savingOverACircuitNotOpenedAsks() {
+        setSaved(
+            {{"Kredsløb 1", circuitJson("dc", "R", 30)}, {"Opgave 1", circuitJson("dc", "R", 20)}});
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        choose(page, QStringLiteral("Opgave 1"));
+        QVERIFY(!preview(page)->isHidden());
+        typeInto(cell(page, "R1", "Værdi"), QStringLiteral("47"));
+        const std::string before = savedInFile("Opgave 1");
+
+        QString offered;
+        pressEnter(isInputDialog, &offered);
+        click(page, QStringLiteral("Gem som…"));
+        QCOMPARE(offered, QStringLiteral("Kredsløb 2"));
+        QCOMPARE(storedNames(), (std::vector<std::string>{"Kredsløb 1", "Kredsløb 2", "Opgave 1"}));
+        QCOMPARE(savedInFile("Opgave 1"), before);
+
+        for (const char* name : {"Opgave 1", "Kredsløb 1"}) {
+            QString question;
+            answerText(name);
+            pressEnter(isMessageBox, &question);
+            click(page, QStringLiteral("Gem som…"));
+            QCOMPARE(question, QStringLiteral("Der er allerede et gemt kredsløb med navnet \"") +
+                                   QString::fromUtf8(name) +
+                                   QStringLiteral("\". Vil du erstatte det?"));
+        }
+        QCOMPARE(savedInFile("Opgave 1"), before);
+
+        choose(page, QStringLiteral("Opgave 1"));
+        click(page, QStringLiteral("Åbn"));
+        typeInto(cell(page, "R1", "Værdi"), QStringLiteral("82"));
+        pressEnter(isInputDialog, &offered);
+        click(page, QStringLiteral("Gem som…"));
+        QCOMPARE(offered, QStringLiteral("Opgave 1"));
+        QVERIFY(savedInFile("Opgave 1").find("\"82\"") != std::string::npos);
+
+        // Renamed, it is still the drawing's; deleted, it is nobody's to update.
+        answerText("Opgave 2");
+        click(page, QStringLiteral("Omdøb"));
+        pressEnter(isInputDialog, &offered);
+        click(page, QStringLiteral("Gem som…"));
+        QCOMPARE(offered, QStringLiteral("Opgave 2"));
+        answer(QStringLiteral("Ja"));
+        click(page, QStringLiteral("Slet"));
+        answerText(nullptr, &offered);
+        click(page, QStringLiteral("Gem som…"));
+        QCOMPARE(offered, QStringLiteral("Kredsløb 3"));
     }
 
     void renameAndDelete() {

@@ -355,6 +355,14 @@ private slots:
         QTest::newRow("data an array")
             << QByteArray("{\"app\":\"Kvantiro\",\"data\":[]}") << notOurs;
         QTest::newRow("deeply nested") << QByteArray(100000, '[') << notOurs;
+        // Right size, wrong content: told from the first bytes, not after reading it all.
+        QByteArray numbers = QByteArray("0,").repeated(2000000);
+        numbers[numbers.size() - 1] = ']';
+        QTest::newRow("a long list of numbers") << QByteArray("[" + numbers) << notOurs;
+        QTest::newRow("an object of something else")
+            << QByteArray("{\"x\":[" + numbers + "}") << notOurs;
+        QTest::newRow("a data file's start, then numbers")
+            << QByteArray("{\"app\":\"Kvantiro\",\"x\":[" + numbers + ",\"data\":{}}") << notOurs;
         QByteArray huge(65 * 1024 * 1024, ' ');
         huge.prepend("{\"app\":\"Kvantiro\",\"data\":{}}");
         QTest::newRow("65 MB") << huge
@@ -381,9 +389,10 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("data");
         QTest::newRow("empty data") << QByteArray("{\"app\":\"Ampelora\",\"data\":{}}") << "{}";
-        QTest::newRow("foreign members dropped")
+        // Another version's members are kept as they came; a value written as itself is read.
+        QTest::newRow("foreign members kept")
             << QByteArray("{\"app\":\"Kvantiro\",\"data\":{\"fs_a\":\"1\",\"b\":\"2\",\"fs_c\":3}}")
-            << "{\"fs_a\":\"1\"}";
+            << "{\"b\":\"2\",\"fs_a\":\"1\",\"fs_c\":\"3\"}";
     }
 
     void acceptedFilesTakeOnlyStoredValues() {

@@ -170,6 +170,12 @@ private slots:
             << storeDoc({{"rund", "5"}}) << true << "p5" << false << 1.0 << 0;
         QTest::newRow("text scale 1.2")
             << storeDoc({{"tekst", "1.2"}}) << true << "p5" << false << 1.2 << 0;
+        // Written as a plain number, or as a percentage, by someone editing the file.
+        QTest::newRow("text scale as a plain number")
+            << QByteArray("{\"app\":\"Kvantiro\",\"data\":{\"fs_tekst\":1.3}}") << true << "p5"
+            << false << 1.3 << 0;
+        QTest::newRow("text scale as a percentage")
+            << storeDoc({{"tekst", "115"}}) << true << "p5" << false << 1.15 << 0;
         QTest::newRow("text scale too small")
             << storeDoc({{"tekst", "0.3"}}) << true << "p5" << false << 1.0 << 0;
         QTest::newRow("text scale absurd")
@@ -236,6 +242,73 @@ private slots:
         QVERIFY(!next.loadReport.damaged);
         QVERIFY(app::damagedStoreNotice(next.loadReport).isEmpty());
         QCOMPARE(shelltest::stored("usage_starts").numberValue, 2.0);
+    }
+
+    // Parts of a file edited while the program was closed that cannot be read are put aside
+    // before anything can save over them, and the student is told once what went where; what
+    // this version does not know stays.
+    void damagedPartsAreKeptAsideAndToldOnce() {
+        const QString path = ampeloraFolder() + QStringLiteral("/data.json");
+        const struct Part {
+            const char* key;
+            const char* text;
+            const char* what;
+        } parts[] = {
+            {"exam_hist", "{\"d\":\"1.1.2025\"}", "listen over dine eksamener"},
+            {"fc", "{\"ohm\":{\"b\":2,", "formelkortene (hvor langt du er med hvert kort)"},
+            {"kreds_saved", "\"tekst\"", "de gemte kredsløb"},
+            {"ov_stats", "[1,2]", "statistikken fra dine øvelser"},
+            {"tekst", "7", "tekststørrelsen"},
+        };
+        fl::JsonValue doc = fl::JsonValue::makeObject();
+        doc["app"] = "Kvantiro";
+        fl::JsonValue& data = doc["data"];
+        for (const Part& p : parts)
+            data[std::string("fs_") + p.key] = p.text;
+        data["later"] = "kept";
+        writeFile(path, QByteArray::fromStdString(doc.dump(1)));
+
+        const app::StartupState state = start();
+        QCOMPARE(state.setAside.size(), std::size(parts));
+        const QString notice = app::startupNotice(state);
+        QVERIFY(
+            notice.startsWith(QStringLiteral("<b>Noget af dine gemte data kunne ikke læses.</b>")));
+        QVERIFY2(notice.contains(QDir::toNativeSeparators(path).toHtmlEscaped()),
+                 qPrintable(notice));
+        const fl::JsonValue saved =
+            fl::parseJsonOrThrow(readFile(path).toStdString()).member("data");
+        for (std::size_t i = 0; i < std::size(parts); ++i) {
+            const Part& p = parts[i];
+            const fl::SetAsidePart& aside = state.setAside[i];
+            QCOMPARE(aside.what, std::string(p.what));
+            QVERIFY(aside.name.rfind(std::string(p.key) + "_bad-", 0) == 0);
+            QVERIFY2(notice.contains(QString::fromStdString(aside.what).toHtmlEscaped() +
+                                     QStringLiteral(" under navnet \"") +
+                                     QString::fromStdString(aside.name) + QStringLiteral("\"")),
+                     qPrintable(notice));
+            QCOMPARE(saved.member("fs_" + aside.name).str(), std::string(p.text));
+            QCOMPARE(saved.member(std::string("fs_") + p.key).kind, fl::JsonValue::Null);
+        }
+        QCOMPARE(saved.member("later").str(), std::string("kept"));
+        QCOMPARE(app::textScale(), 1.0);
+        app::MainWindow window;
+        auto* bar = window.findChild<QFrame*>(QStringLiteral("notice"));
+        window.showNotice(notice, QString());
+        QVERIFY(!bar->isHidden());
+        if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
+            window.resize(900, 640);
+            window.show();
+            for (int theme : {1, 2}) {
+                app::setThemeMode(theme);
+                app::setTextScale(1.3);
+                QCoreApplication::processEvents();
+                window.grab().save(dir + QStringLiteral("/set-aside-notice-%1.png").arg(theme));
+            }
+            app::setTextScale(1.0);
+        }
+
+        // Told once: the next start reads all it finds.
+        QVERIFY(app::startupNotice(start()).isEmpty());
     }
 
     void noticeWhenTheDamagedFileCouldNotBeMoved() {

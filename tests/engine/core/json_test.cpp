@@ -73,6 +73,41 @@ TEST(JsonReader, ErrorsWithMessageAndPosition) {
     }
 }
 
+// A bound on values stops the reader at the one too many: it reads no further into the text
+// and builds no more, however long the text is.
+TEST(JsonReader, AValueBoundStopsTheReaderThere) {
+    std::string numbers = "[";
+    for (int i = 0; i < 1000000; ++i)
+        numbers += "0,";
+    numbers.back() = ']';
+    struct Case {
+        std::string in;
+        std::size_t maxValues;
+        bool read;
+        std::size_t stopsBefore; // byte the reader never reaches when refused
+    };
+    const Case cases[] = {
+        {numbers, 1000, false, 2002},
+        {"{\"a\":{\"b\":[1,2]}}", 5, true, 0},
+        {"{\"a\":{\"b\":[1,2]}}", 4, false, 16},
+        {"[]", 1, true, 0},
+        {"[[]]", 1, false, 2},
+        {"\"x\"", 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in.substr(0, 40) + " within " + std::to_string(c.maxValues));
+        JsonValue out("untouched");
+        EXPECT_EQ(fl::parseJsonWithin(c.in, c.maxValues, out), c.read);
+        EXPECT_EQ(out.kind == JsonValue::String, !c.read);
+        if (c.read)
+            continue;
+        fl::JsonParser parser(c.in);
+        parser.valuesLeft = c.maxValues;
+        EXPECT_THROW(parser.parseValue(), std::runtime_error);
+        EXPECT_LT(parser.pos, c.stopsBefore);
+    }
+}
+
 TEST(JsonReader, AcceptedTextsAndTheirValues) {
     struct Case {
         std::string in;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <poll.h>
 #include <random>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -192,15 +193,16 @@ TEST_F(StoreFile, PutAsideKeepsTheTextUnderADatedName) {
     EXPECT_NE(readFile(file).find("\"fs_" + taken + "-2\": \"{broken\""), std::string::npos);
 }
 
-TEST_F(StoreFile, LoadAdoptsOnlyPrefixedStringEntries) {
+TEST_F(StoreFile, LoadAdoptsPrefixedEntries) {
     struct Case {
         const char* doc;
         std::vector<std::string> keys;
     };
     const Case cases[] = {
         {"{\"fs_theme\":\"\\\"dark\\\"\"}", {"theme"}}, // entries at the top level
+        // A value written as itself is read as itself; "x" is no entry (but kept, see below).
         {"{\"app\":\"Kvantiro\",\"data\":{\"fs_a\":\"1\",\"fs_n\":2,\"fs_o\":{},\"x\":\"1\"}}",
-         {"a"}},
+         {"a", "n", "o"}},
         {"{\"data\":{},\"fs_top\":\"1\"}", {}}, // "data" wins over the top level
         {"{}", {}},
         {"\xEF\xBB\xBF{\"data\":{\"fs_bom\":\"true\"}}", {"bom"}},
@@ -222,6 +224,99 @@ TEST_F(StoreFile, LoadAdoptsOnlyPrefixedStringEntries) {
     writeRaw("{\"fs_theme\":\"\\\"dark\\\"\"}");
     ASSERT_TRUE(store.load());
     EXPECT_EQ(store.get("theme", "").str(), "dark");
+}
+
+// What this version does not know, another may: members of "data" that are no entry come back
+// unchanged at every save, and entries written as plain values are read, not dropped.
+TEST_F(StoreFile, UnknownMembersAndPlainValuesSurviveTheNextSave) {
+    writeRaw("{\"app\":\"Kvantiro\",\"data\":{\"fs_fc\":{\"ohm\":{\"b\":2}},\"fs_tekst\":1.3,"
+             "\"later\":{\"list\":[1,\"to\",null]},\"x\":\"1\"},\"version\":1}");
+    KeyValueStore store;
+    store.path = file;
+    ASSERT_TRUE(store.load());
+    EXPECT_EQ(store.get("tekst", 1).numberValue, 1.3);
+    EXPECT_EQ(store.get("fc", 0).dump(), "{\"ohm\":{\"b\":2}}");
+    store.set("komma", false);
+    const JsonValue data = fl::parseJsonOrThrow(readFile(file)).member("data");
+    EXPECT_EQ(data.dump(),
+              "{\"fs_fc\":\"{\\\"ohm\\\":{\\\"b\\\":2}}\",\"fs_komma\":\"false\","
+              "\"fs_tekst\":\"1.3\",\"later\":{\"list\":[1,\"to\",null]},\"x\":\"1\"}");
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"fc", "komma", "tekst"}));
+    // Exported and imported elsewhere, they travel along.
+    KeyValueStore other;
+    other.path = (dir / "other.json").string();
+    std::string date;
+    ASSERT_TRUE(other.importDocument(store.exportDocument(), date));
+    EXPECT_EQ(fl::parseJsonOrThrow(readFile(other.path)).member("data").dump(), data.dump());
+}
+
+// Peak memory of this process in bytes so far.
+long peakBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss * 1024L;
+}
+
+// A file of the right size and the wrong content is refused from its start, or as soon as it
+// holds more values than a data file does: what reading it takes stays bounded, whatever its
+// size. (Read in full, two million numbers take hundreds of megabytes.)
+TEST_F(StoreFile, AFileThatCannotBeADocumentIsRefusedWithinABound) {
+    struct Head {
+        const char* text;
+        bool looks;
+    };
+    const Head heads[] = {
+        {"{\n \"app\": \"Kvantiro\",", true},
+        {"\xEF\xBB\xBF {\"data\":{", true},
+        {"{\"saved\":", true},
+        {"{\"version\":1", true},
+        {"{ \"fs_theme\":", true},
+        {" {}", true},
+        {"[0,0,0,", false},
+        {"{\"x\":[0,", false},
+        {"{\"apps\":", false},
+        {"{\"app", false}, // its name runs past what was read
+        {"\"app\"", false},
+        {"", false},
+    };
+    for (const Head& h : heads)
+        EXPECT_EQ(KeyValueStore::startsLikeDocument(h.text), h.looks) << h.text;
+
+    std::string numbers;
+    for (int i = 0; i < 2000000; ++i)
+        numbers += "0,";
+    numbers.back() = ']';
+    const std::string files[] = {
+        "[" + numbers,
+        "{\"x\":[" + numbers + "}",
+        "{\"app\":\"Kvantiro\",\"data\":{},\"x\":[" + numbers + "}",
+        "{\"app\":\"Kvantiro\",\"data\":{\"fs_a\":[" + numbers + "}}",
+    };
+    const long before = peakBytes();
+    for (const std::string& text : files) {
+        SCOPED_TRACE(text.substr(0, 40));
+        EXPECT_FALSE(KeyValueStore::inspectImport(text, nullptr, nullptr));
+        writeRaw(text);
+        KeyValueStore store;
+        store.path = file;
+        EXPECT_FALSE(store.load());
+        EXPECT_TRUE(store.lastLoadReport().damaged);
+    }
+    // Read in full, any one of them takes over 300 MB; the bound leaves room for copies of the
+    // 4 MB texts and what the sanitizers hold back.
+    EXPECT_LT(peakBytes() - before, 256L * 1024 * 1024);
+
+    // The bound is on values, not on bytes: a document at it is read, one past it refused.
+    std::string entries;
+    for (std::size_t i = 0; i + 3 < KeyValueStore::maxDocumentValues; ++i)
+        entries += "\"fs_" + std::to_string(i) + "\":\"1\",";
+    entries.pop_back();
+    const std::string atBound = "{\"app\":\"Kvantiro\",\"data\":{" + entries + "}}";
+    std::size_t count = 0;
+    EXPECT_TRUE(KeyValueStore::inspectImport(atBound, nullptr, &count));
+    EXPECT_EQ(count, KeyValueStore::maxDocumentValues - 3);
+    EXPECT_FALSE(KeyValueStore::inspectImport(
+        "{\"app\":\"Kvantiro\",\"data\":{" + entries + ",\"fs_x\":\"1\"}}", nullptr, nullptr));
 }
 
 TEST_F(StoreFile, MissingFileOrPathLoadsNothingAndIsNoDamage) {
@@ -344,7 +439,7 @@ TEST(StoreImport, InspectChecksAppDataAndReadsTheDate) {
     const Case cases[] = {
         {"{\"app\":\"Kvantiro\",\"data\":{\"fs_a\":\"1\",\"fs_b\":2,\"c\":\"3\"},"
          "\"saved\":\"2025-03-05T13:07:42.000Z\"}",
-         true, "5.3.2025", 1},
+         true, "5.3.2025", 2},
         {"{\"app\":\"Ampelora\",\"data\":{},\"saved\":\"2026-10-11T09:30:00.000Z\"}", true,
          "11.10.2026", 0},
         {"{\"app\":\"Kvantiro\",\"data\":{}}", true, "", 0},
@@ -387,9 +482,9 @@ TEST_F(StoreFile, ImportReplacesEverythingAndSaves) {
                                      "\"saved\":\"2026-10-11T09:30:00.000Z\"}",
                                      date));
     EXPECT_EQ(date, "11.10.2026");
-    EXPECT_EQ(store.keys(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"a", "b", "n"}));
     EXPECT_EQ(fl::parseJsonOrThrow(readFile(file)).member("data").dump(),
-              "{\"fs_a\":\"true\",\"fs_b\":\"[1,2]\"}");
+              "{\"fs_a\":\"true\",\"fs_b\":\"[1,2]\",\"fs_n\":\"3\",\"x\":\"1\"}");
     EXPECT_EQ(fl::parseJsonOrThrow(readFile(file)).member("app").str(), "Kvantiro");
 
     // An export reads back as an import of the same entries.
