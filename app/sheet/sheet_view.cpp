@@ -47,6 +47,40 @@ std::string stepTitle(std::string_view step) {
     return fl::trim(step.substr(at + spanClose.size(), 12));
 }
 
+// Whether two formulas are written alike, node for node.
+bool sameTree(const fl::NodePtr& a, const fl::NodePtr& b) {
+    if (a == b)
+        return true;
+    if (!a || !b || a->kind != b->kind || a->value != b->value || a->degrees != b->degrees ||
+        a->hasText != b->hasText || a->text != b->text || a->name != b->name ||
+        a->terms.size() != b->terms.size() || a->factors.size() != b->factors.size() ||
+        !sameTree(a->base, b->base) || !sameTree(a->exponent, b->exponent) ||
+        !sameTree(a->arg, b->arg))
+        return false;
+    for (std::size_t i = 0; i < a->terms.size(); ++i)
+        if (a->terms[i].sign != b->terms[i].sign || !sameTree(a->terms[i].node, b->terms[i].node))
+            return false;
+    for (std::size_t i = 0; i < a->factors.size(); ++i)
+        if (a->factors[i].op != b->factors[i].op ||
+            !sameTree(a->factors[i].node, b->factors[i].node))
+            return false;
+    return true;
+}
+
+// Whether content is what a view shows as html and images, the first `own` of whose formulas
+// came with it.
+bool sameContent(const SheetContent& content, const std::string& html,
+                 const fl::SheetImages& images, std::size_t own) {
+    if (content.html != html || content.images.figures != images.figures ||
+        content.images.palette != images.palette || content.images.formulas.size() != own ||
+        images.formulas.size() < own)
+        return false;
+    for (std::size_t i = 0; i < own; ++i)
+        if (!sameTree(content.images.formulas[i], images.formulas[i]))
+            return false;
+    return true;
+}
+
 // The producer's message is plain text; the box takes HTML.
 std::string errorBox(const std::string& message) {
     return fl::msgBox(fl::htmlEscape(message), true);
@@ -116,6 +150,8 @@ SheetView::SheetView(QWidget* parent) : QTextBrowser(parent) {
 
 void SheetView::setStepMode(bool on) {
     stepMode = on;
+    // Other steps shown: fitted anew, from the content's own formulas.
+    wrapCheckedWidth = -1;
     if (!html.empty())
         setContent(SheetContent{html, images});
 }
@@ -186,24 +222,37 @@ void SheetView::setContent(const SheetContent& content) {
 }
 
 void SheetView::showContent(const SheetContent& content, int revealed) {
-    html = content.html;
-    images = content.images;
-    imageCache.clear();
-    splitFormulas.clear();
-    stackedTables.clear();
-    ownFormulas = images.formulas.size();
-    const auto steps = splitSteps(html);
-    totalSteps = int(steps.size());
-    shownSteps = 0;
+    const auto steps = splitSteps(content.html);
+    int shown = 0;
     if (stepMode) {
         for (const auto& [start, end] : steps) {
-            const std::string title = stepTitle(std::string_view(html).substr(start, end - start));
+            const std::string title =
+                stepTitle(std::string_view(content.html).substr(start, end - start));
             if (!title.starts_with("Det kender") && !title.starts_with("Det skal"))
                 break;
-            ++shownSteps;
+            ++shown;
         }
-        shownSteps = std::clamp(revealed, shownSteps, totalSteps);
+        shown = std::clamp(revealed, shown, int(steps.size()));
     }
+    // The same sheet made again for the same view (a refresh that changed nothing of it): the
+    // formulas split and the tables stacked to fit this width are what fitting would find
+    // again, so the sheet is laid out with them at once, and its pictures are the ones drawn.
+    const int width = std::max(200, viewport()->width());
+    const bool again = !html.empty() && shown == shownSteps &&
+                       sameContent(content, html, images, ownFormulas) &&
+                       wrapCheckedWidth == width && lastRenderWidth == viewport()->width() &&
+                       (splitFormulas.empty() || splitWidth == width) &&
+                       (stackedTables.empty() || stackWidth == width) && !outdated();
+    if (!again) {
+        html = content.html;
+        images = content.images;
+        imageCache.clear();
+        splitFormulas.clear();
+        stackedTables.clear();
+        ownFormulas = images.formulas.size();
+    }
+    totalSteps = int(steps.size());
+    shownSteps = shown;
     render();
     emit contentChanged();
 }
@@ -543,7 +592,9 @@ bool SheetView::joinSplitFormulas() {
 void SheetView::restoreShrunkImages() {
     if (shrunkImages.empty())
         return;
+    // One edit, so that the document is laid out once, not once per image as well.
     QTextCursor edit(document());
+    edit.beginEditBlock();
     for (const auto& [at, format] : shrunkImages) {
         edit.setPosition(at);
         edit.setPosition(at + 1, QTextCursor::KeepAnchor);
@@ -552,6 +603,7 @@ void SheetView::restoreShrunkImages() {
     shrunkImages.clear();
     // As after drawing them smaller: every cell measured again.
     document()->markContentsDirty(0, document()->characterCount());
+    edit.endEditBlock();
 }
 
 void SheetView::resizeEvent(QResizeEvent* event) {

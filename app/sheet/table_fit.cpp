@@ -129,6 +129,11 @@ std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document) {
                 width = std::max(width, right - left + padLeft + padRight + 1);
             }
     std::vector<WidenedTable> changed;
+    if (needed.empty())
+        return changed;
+    // One edit: the document is laid out once for all the tables, not once for each as well.
+    QTextCursor edit(document);
+    edit.beginEditBlock();
     for (const auto& [table, columns] : needed) {
         QTextTableFormat format = table->format();
         changed.emplace_back(table, format);
@@ -142,8 +147,8 @@ std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document) {
     }
     // Qt lays out again only around a changed table and measures its neighbours' cells as
     // empty meanwhile.
-    if (!changed.empty())
-        document->markContentsDirty(0, document->characterCount());
+    document->markContentsDirty(0, document->characterCount());
+    edit.endEditBlock();
     return changed;
 }
 
@@ -251,12 +256,15 @@ std::set<int> tablesPast(QTextDocument* document, double right) {
 void restoreTables(QTextDocument* document, std::vector<WidenedTable>& tables) {
     if (tables.empty())
         return;
+    QTextCursor edit(document);
+    edit.beginEditBlock();
     // Backwards: a table widened twice gets the format it had before the first.
     for (auto it = tables.rbegin(); it != tables.rend(); ++it)
         if (it->first)
             it->first->setFormat(it->second);
     tables.clear();
     document->markContentsDirty(0, document->characterCount());
+    edit.endEditBlock();
 }
 
 } // namespace app

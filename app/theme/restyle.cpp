@@ -19,6 +19,12 @@ bool explicitlyHidden(const QWidget* w) {
     return w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
 }
 
+// Marks w stale once: a part hidden through several switches is marked by the first.
+void markStale(QWidget* w) {
+    if (!w->property(kStale).toBool())
+        w->setProperty(kStale, true);
+}
+
 // Polishes w and what it holds once each, as Qt's own update does, but leaves hidden parts and
 // other windows out; a hidden part is marked and follows when it is shown.
 void restyle(QWidget* w) {
@@ -36,7 +42,7 @@ void restyle(QWidget* w) {
         if (!c || c->isWindow())
             continue;
         if (explicitlyHidden(c))
-            c->setProperty(kStale, true);
+            markStale(c);
         else
             restyle(c);
     }
@@ -52,7 +58,9 @@ void holdHiddenParts(QWidget* w) {
             continue;
         if (!explicitlyHidden(c)) {
             holdHiddenParts(c);
-        } else if (!c->property(kStale).toBool() && c->testAttribute(Qt::WA_WState_Polished)) {
+        } else if (!c->property(kStale).toBool() && c->testAttribute(Qt::WA_WState_Polished) &&
+                   c->palette().resolveMask() != ~QPalette::ResolveMask(0)) {
+            // A part held at an earlier switch holds its palette already.
             QPalette held = c->palette();
             held.setResolveMask(~QPalette::ResolveMask(0));
             c->setPalette(held);
@@ -98,7 +106,7 @@ void setAppStyleSheet(QApplication& application, const QString& sheet) {
     for (QWidget* window : windows) {
         // A closed list or dialog of some widget follows when it opens.
         if (window->isHidden() && window->parentWidget())
-            window->setProperty(kStale, true);
+            markStale(window);
         else
             restyle(window);
     }
