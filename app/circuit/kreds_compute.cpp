@@ -43,8 +43,9 @@ void KredsPage::runCompute() {
         runBusy(primaryButton, [this] { compute(); });
     } catch (...) {
         fillMessage(fl::msgBox(kStuck, true));
-        messagePanel->show();
+        showMessage();
     }
+    // The message is brought into view from there once the layout has settled.
     if (!messagePanel->isHidden())
         verticalScrollBar()->setValue(scrolled);
 }
@@ -90,7 +91,7 @@ void KredsPage::compute() {
     }
     resultArea->clear();
     fillMessage(warnings + fl::msgBox(*message, true));
-    messagePanel->show();
+    showMessage();
 }
 
 void KredsPage::showTaskSheet() {
@@ -157,8 +158,8 @@ void KredsPage::fillMessage(const std::string& html) {
 
 void KredsPage::showMessage() {
     messagePanel->show();
-    // The page as context: a policy change may delete it before the timer fires.
-    QTimer::singleShot(40, this, [this] { scrollToLater(messagePanel); });
+    // Wherever the page stood (a cell low on the screen), the message comes into view.
+    revealLater(messagePanel);
 }
 
 std::string KredsPage::lockNotice(bool acKind) {

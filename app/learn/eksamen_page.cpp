@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -275,6 +276,7 @@ void EksamenPage::start(QComboBox* topicBox, QComboBox* countBox, QComboBox* tim
         if (noticeView) {
             noticeView->setContent(SheetContent{fl::msgBox(kNoTasks, true), {}});
             noticeView->show();
+            revealLater(noticeView);
         }
         return;
     }
@@ -290,6 +292,11 @@ void EksamenPage::start(QComboBox* topicBox, QComboBox* countBox, QComboBox* tim
 }
 
 void EksamenPage::drawQuestion() {
+    // One calculator for the whole exam: its history and a half-typed line go along from task
+    // to task. Held by the page while the old task's widgets go.
+    QPointer<CalcPanel> keptCalc = calcPanel;
+    if (keptCalc)
+        keptCalc->setParent(this);
     clearContent();
     const std::size_t n = tasks.size();
     const std::size_t i = current;
@@ -373,10 +380,16 @@ void EksamenPage::drawQuestion() {
     // The split fills the page's height; the room left over goes below the task.
     card->vbox->addStretch(1);
 
-    calcPanel = new CalcPanel(false, split);
-    calcPanel->answerField = [this] { return answerEdit; };
+    if (keptCalc) {
+        calcPanel = keptCalc;
+        calcPanel->setParent(split);
+    } else {
+        calcPanel = new CalcPanel(false, split);
+        calcPanel->answerField = [this] { return answerEdit; };
+    }
     calcPanel->setGivens(calcGivens(task.givens), task.scale);
     split->setPanes(card, sideCalcPane(calcPanel));
+    calcPanel->show();
 
     connect(answerEdit, &QLineEdit::textChanged, this, [this] { keepAnswer(); });
     connect(answerEdit, &QLineEdit::returnPressed, primary, &QPushButton::click);
@@ -459,6 +472,31 @@ void EksamenPage::handIn(bool forced) {
         if (!yes || handedIn || tasks.empty())
             return;
     }
+    takeIn();
+    drawResults();
+    // The result line first, where the student reads on.
+    if (QLayoutItem* first = content->itemAt(0))
+        revealLater(first->widget());
+}
+
+void EksamenPage::closeEvent(QCloseEvent* event) {
+    if (!examRunning())
+        return;
+    if (!askYesNo(this, QStringLiteral("Eksamen"),
+                  QStringLiteral("Du er i gang med en eksamen. Lukker du programmet nu, bliver "
+                                 "eksamen afleveret med de svar, du har skrevet. Vil du lukke "
+                                 "alligevel?"))) {
+        event->ignore();
+        return;
+    }
+    // The time may have run out while the question was open.
+    if (examRunning()) {
+        keepAnswer();
+        takeIn();
+    }
+}
+
+void EksamenPage::takeIn() {
     handedIn = true;
     // The clock stops at the limit: the time-out message, or a question left open, may keep
     // the exam from being taken in until later.
@@ -495,10 +533,6 @@ void EksamenPage::handIn(bool forced) {
     } catch (const std::exception&) {
         // The results still show; only the history line is missing.
     }
-    drawResults();
-    // The result line first, where the student reads on.
-    if (QLayoutItem* first = content->itemAt(0))
-        revealLater(first->widget());
 }
 
 void EksamenPage::drawResults() {

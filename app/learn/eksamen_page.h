@@ -40,6 +40,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The window is closing: during an exam it asks first, and hands in what was answered.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -50,6 +52,8 @@ private:
                SheetView* notice);
     // forced: the time ran out, so nothing is asked.
     void handIn(bool forced);
+    // Marks the answers and records them in the statistics and the exam history.
+    void takeIn();
     void tick();
     void keepAnswer();
     void clearContent();

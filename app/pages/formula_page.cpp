@@ -167,6 +167,7 @@ void FormulaPage::renderStatic() {
 
 void FormulaPage::showMessage(const std::string& html) {
     resultArea->setHtml(fl::msgBox(html, true));
+    revealLater(resultArea);
 }
 
 void FormulaPage::solve() {

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -24,6 +25,7 @@
 #include "core/palette.h"
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
+#include "sheet/figure_frames.h"
 #include "sheet/figure_sizes.h"
 #include "sheet/formula_split.h"
 #include "sheet/formula_typesetter.h"
@@ -267,6 +269,10 @@ void SheetView::clear() {
     ownFormulas = 0;
     document()->clear();
     setHtml(QString());
+    if (FigureFrames* frames = FigureFrames::find(this)) {
+        frames->figures.clear();
+        frames->place();
+    }
     setFixedHeight(0);
     emit contentChanged();
 }
@@ -307,6 +313,8 @@ void SheetView::render() {
     QTextCursor edit(document());
     edit.beginEditBlock();
     shrunkImages.clear();
+    if (FigureFrames* frames = FigureFrames::find(this))
+        frames->figures.clear();
     widenedTables.clear();
     setHtml(composed);
     raiseSmallScripts(document(), smallestLetterAllowed());
@@ -390,16 +398,12 @@ void SheetView::fitHeight() {
         // First the images that run past the edge themselves. What lies right of an image
         // (cell and card padding) is seen only after a pass, so each further pass takes off
         // what still runs over, from those images only: one that cannot get narrower enough
-        // must not make its neighbours smaller.
-        // A figure kept wider than the view for its labels makes the sheet scroll sideways
-        // anyway: then what runs over is the figure's, and no formula is made smaller for it.
-        const bool scrollsForAFigure = figureWiderThan(viewport()->width());
+        // must not make its neighbours smaller. A figure that would not stay readable any
+        // narrower goes into a frame of its own instead, so it never holds the sheet wider.
         for (int pass = 0, limit = viewport()->width(); pass < 3 && tooWide(); ++pass) {
             const int over = int(std::ceil(document()->size().width())) - viewport()->width();
-            if (pass == 0 && shrinkWideImages(limit, false) && !scrollsForAFigure)
+            if (pass == 0 && shrinkWideImages(limit, false))
                 continue;
-            if (scrollsForAFigure)
-                break;
             limit -= over;
             if (!shrinkWideImages(limit, pass > 0))
                 break;
@@ -443,6 +447,8 @@ void SheetView::fitHeight() {
                            : 0;
     if (target != height())
         setFixedHeight(target);
+    if (FigureFrames* frames = FigureFrames::find(this))
+        frames->place();
     fitting = false;
 }
 
@@ -491,13 +497,34 @@ bool SheetView::shrinkWideImages(int width, bool shrunkOnly) {
                     if (shown.width() <= room + 0.5)
                         continue;
                 }
-                // A figure keeps its labels readable as well.
+                // A framed figure's frame only gets narrower; the figure in it stays.
+                if (isFramedSource(image.name())) {
+                    QTextImageFormat narrower = image;
+                    narrower.setWidth(room);
+                    edit.setPosition(at);
+                    edit.setPosition(at + 1, QTextCursor::KeepAnchor);
+                    edit.setCharFormat(narrower);
+                    changed = true;
+                    continue;
+                }
+                // A figure keeps its labels readable as well: one that would not be readable
+                // in the room is shown whole in a frame of its own, which scrolls sideways
+                // with its bar right under it, and holds its room and the bar's.
                 if (image.name().startsWith(QLatin1String("f:")) && index >= 0 &&
-                    std::size_t(index) < images.figures.size()) {
-                    room = std::max(room, readableFigureWidth(images.figures[std::size_t(index)],
-                                                              smallestLetterAllowed()));
-                    if (shown.width() <= room + 0.5)
-                        continue;
+                    std::size_t(index) < images.figures.size() &&
+                    readableFigureWidth(images.figures[std::size_t(index)],
+                                        smallestLetterAllowed()) > room + 0.5) {
+                    shrunkImages.try_emplace(at, fragment.charFormat());
+                    FigureFrames::of(this).figures[at] = image.name();
+                    QTextImageFormat stand = image;
+                    stand.setName(framedSource(image.name()));
+                    stand.setWidth(room);
+                    stand.setHeight(shown.height() + horizontalScrollBar()->sizeHint().height());
+                    edit.setPosition(at);
+                    edit.setPosition(at + 1, QTextCursor::KeepAnchor);
+                    edit.setCharFormat(stand);
+                    changed = true;
+                    continue;
                 }
                 shrunkImages.try_emplace(at, fragment.charFormat());
                 QTextImageFormat smaller = image;
@@ -601,6 +628,8 @@ void SheetView::restoreShrunkImages() {
         edit.setCharFormat(format);
     }
     shrunkImages.clear();
+    if (FigureFrames* frames = FigureFrames::find(this))
+        frames->figures.clear();
     // As after drawing them smaller: every cell measured again.
     document()->markContentsDirty(0, document()->characterCount());
     edit.endEditBlock();
@@ -637,6 +666,15 @@ QMimeData* SheetView::createMimeDataFromSelection() const {
 
 QVariant SheetView::loadResource(int type, const QUrl& name) {
     const QString source = name.toString();
+    // A framed figure is drawn by its frame; its place in the document stays empty.
+    if (type == QTextDocument::ImageResource && isFramedSource(source)) {
+        static const QImage nothing = [] {
+            QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            return image;
+        }();
+        return nothing;
+    }
     if (type != QTextDocument::ImageResource ||
         !(source.startsWith(QLatin1String("m:")) || source.startsWith(QLatin1String("f:"))))
         return QTextBrowser::loadResource(type, name);

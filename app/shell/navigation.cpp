@@ -178,6 +178,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Each page hears of it first: one with work in progress (a running exam) may ask, and
+    // keep the window open.
+    for (const auto& [id, page] : pageCache) {
+        QCloseEvent asked;
+        QCoreApplication::sendEvent(page, &asked);
+        if (!asked.isAccepted()) {
+            event->ignore();
+            return;
+        }
+    }
     fl::KeyValueStore& store = fl::KeyValueStore::instance();
     store.set("win_geom", fl::JsonValue(saveGeometry().toBase64().toStdString()));
     store.save();

@@ -184,6 +184,10 @@ void ToolPage::showNotes(const std::string& html) {
         return;
     notes->setContent(buildSheet([html] { return html; }));
     notes->show();
+    // Below a long form the message would stand out of sight. After a changed choice the
+    // choice stays in view with it, for the next change.
+    QWidget* focused = QApplication::focusWidget();
+    revealLater(notes, keepScroll && focused && inner->isAncestorOf(focused) ? focused : nullptr);
 }
 
 void ToolPage::clearForm() {

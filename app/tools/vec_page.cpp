@@ -182,6 +182,7 @@ void VecPage::run() {
 void VecPage::showNotes(const std::string& html) {
     notes->setContent(buildSheet([html] { return html; }));
     notes->show();
+    revealLater(notes);
 }
 
 void VecPage::onSettingsChanged() {

@@ -207,6 +207,7 @@ void EnergiPage::run() {
     result->hide();
     notesView->setContent(buildSheet([message = outcome->message] { return message; }));
     notesView->show();
+    revealLater(notesView);
 }
 
 void EnergiPage::markCells(const std::vector<std::string>& keys) {

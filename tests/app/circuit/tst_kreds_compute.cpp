@@ -168,8 +168,10 @@ private slots:
         QVERIFY(messages(page)->html.find("<div class=\"msg bad\">") != std::string::npos);
         QVERIFY(resultHtml(page).empty());
         QVERIFY(!pdfBarShown(page));
-        QTest::qWait(60);
-        QCOMPARE(page->verticalScrollBar()->value(), scrolled);
+        // The page goes only as far as the message needs: the button stays in view with it.
+        QTRY_VERIFY(shelltest::wholeInView(page, messages(page)));
+        QVERIFY(page->verticalScrollBar()->value() >= scrolled);
+        QVERIFY(shelltest::wholeInView(page, button(page, QStringLiteral("Beregn"))));
         // The guide shows its sheet for the same circuit, problems inside it.
         app::KredsPage* guide = open(window, "kredsguide");
         click(guide, QStringLiteral("Vis fremgangsmåden"));
@@ -418,6 +420,26 @@ private slots:
             click(guide, QStringLiteral("Vis fremgangsmåden"));
             save(guide, QStringLiteral("kredsguide"));
         }
+    }
+
+    // Enter in a table cell low on the screen computes; the message it brings stands under
+    // the buttons, below the window's edge, and comes into view.
+    void enterLowOnTheScreenBringsTheMessageIntoView() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        drawSeriesParallel(page);
+        typeValues(page);
+        QLineEdit* r3 = cell(page, "R3", "Værdi");
+        typeInto(r3, QStringLiteral("-220"));
+        QCoreApplication::processEvents();
+        const int cellBottom = r3->mapTo(page->widget(), QPoint(0, r3->height())).y();
+        page->verticalScrollBar()->setValue(cellBottom + 8 - page->viewport()->height());
+        QVERIFY(shelltest::wholeInView(page, r3));
+        QTest::keyClick(r3, Qt::Key_Return);
+        QVERIFY(!messages(page)->isHidden());
+        QVERIFY(!shelltest::wholeInView(page, messages(page)));
+        QTRY_VERIFY(shelltest::wholeInView(page, messages(page)));
     }
 
     // "Beregn" keeps the keyboard's focus, so the next Space computes again.

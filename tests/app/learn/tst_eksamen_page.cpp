@@ -1,3 +1,4 @@
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -713,6 +714,89 @@ private slots:
             }
             QCOMPARE(figures, 1);
         }
+    }
+
+    // One calculator serves the whole exam: its history and a half-typed line go along to
+    // every other task, however the student moves there.
+    void calculatorKeepsItsHistoryThroughTheExam() {
+        FixedTasks tasks(distinctTasks(4));
+        Exam exam;
+        exam.start("", "5", "0");
+        calculate(exam.page, QStringLiteral("12/4"));
+        const auto input = [&] {
+            for (QLineEdit* e : shown<QLineEdit>(exam.page))
+                if (e->objectName() == QStringLiteral("calcInput"))
+                    return e;
+            return static_cast<QLineEdit*>(nullptr);
+        };
+        QTest::keyClicks(input(), QStringLiteral("7*"));
+        const struct {
+            const char* move;
+            const char* heading;
+            std::function<void()> go;
+        } moves[] = {
+            {"Return in the answer field", "Opgave 2 af 4",
+             [&] { exam.answer(QStringLiteral("3")); }},
+            {"a task button", "Opgave 4 af 4",
+             [&] {
+                 for (QPushButton* b : shown<QPushButton>(exam.page))
+                     if (b->size() == QSize(32, 32) && b->text() == QStringLiteral("4"))
+                         b->click();
+             }},
+            {"← Forrige", "Opgave 3 af 4",
+             [&] { button(exam.page, QStringLiteral("← Forrige"))->click(); }},
+        };
+        for (const auto& m : moves) {
+            m.go();
+            QCOMPARE(exam.heading(), QString::fromUtf8(m.heading));
+            const auto panels = shown<app::CalcPanel>(exam.page);
+            QVERIFY2(panels.size() == 1, m.move);
+            QVERIFY2(panels[0]->entries().size() == 1 && panels[0]->entries()[0].value == 3,
+                     m.move);
+            QVERIFY2(input() && input()->text() == QStringLiteral("7*"), m.move);
+        }
+    }
+
+    // Closing the window during an exam asks first. "Nej" keeps the window open and the exam
+    // running; "Ja" hands in what was answered, as the end of the time does: the statistics
+    // and the history line are kept. With no exam running nothing is asked.
+    void closingDuringAnExamAsksAndKeepsTheAnswers() {
+        FixedTasks tasks(distinctTasks(4));
+        Exam exam;
+        exam.start("", "5", "10");
+        exam.answer(QStringLiteral("3"));
+        QTest::keyClicks(exam.field(), QStringLiteral("3"));
+        exam.now += 95'000;
+        const QString asked = QStringLiteral("Du er i gang med en eksamen.");
+        const auto close = [&] {
+            QCloseEvent event;
+            QCoreApplication::sendEvent(&exam.window, &event);
+            return event.isAccepted();
+        };
+        {
+            DialogScript script({{asked, QStringLiteral("Nej"), {}}});
+            QVERIFY(!close());
+            QVERIFY(script.done());
+            QVERIFY(exam.page->examRunning());
+            QCOMPARE(exam.field()->text(), QStringLiteral("3"));
+            QCOMPARE(historySize(), 0);
+        }
+        {
+            DialogScript script({{asked, QStringLiteral("Ja"), {}}});
+            QVERIFY(close());
+            QVERIFY(script.done());
+            QVERIFY(!exam.page->examRunning());
+            QCOMPARE(historySize(), 1);
+            const fl::ExamEntry entry = fl::loadExamHistory().front();
+            QCOMPARE(entry.right, 2);
+            QCOMPARE(entry.total, 4);
+            QCOMPARE(entry.time, std::string("1:35"));
+            QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 2);
+        }
+        // Were it asked again, "Nej" would keep the window open.
+        DialogScript again({{asked, QStringLiteral("Nej"), {}}});
+        QVERIFY(close());
+        QCOMPARE(historySize(), 1);
     }
 
     // After "Aflever nu" the result line is in view at a laptop's size, and the keyboard's

@@ -4,11 +4,14 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "catalogue/random_values.h"
 #include "core/settings.h"
 #include "core/sheet_blocks.h"
 #include "core/store.h"
+#include "learn/circuit_exercise.h"
 #include "learn/practice_stats.h"
 #include "learn_fixture.h"
+#include "sheet_fit.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "widgets/calc/calc_panel.h"
@@ -422,6 +425,46 @@ private slots:
         }
         QVERIFY(fl::palette().dark == false);
         QCOMPARE(made, 1);
+    }
+
+    // A circuit task at the largest text size, in a narrow and a full window: the drawing is
+    // never cut at its right-hand closing wire, and the question's text keeps to its view.
+    void circuitDrawingWholeAtTheLargestText_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("880") << 880 << false;
+        QTest::newRow("1280, dark") << 1280 << true;
+    }
+    void circuitDrawingWholeAtTheLargestText() {
+        QFETCH(int, width);
+        QFETCH(bool, dark);
+        fl::exerciseSource() = [](const std::string&) {
+            fl::rng().seed(3);
+            return fl::makeCircuitExercise("ac", "R, L og C i serie");
+        };
+        app::setTextScale(1.3);
+        app::setThemeMode(dark ? 2 : 1);
+        {
+            Drill drill;
+            drill.window.resize(width, 860);
+            drill.window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&drill.window));
+            for (int round = 0; round < 4; ++round) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+            QVERIFY(view(drill.page, "figure")->isVisible());
+            if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty())
+                drill.page->widget()->grab().save(
+                    QStringLiteral("%1/circuit-task-%2%3.png")
+                        .arg(dir)
+                        .arg(width)
+                        .arg(dark ? QStringLiteral("-dark") : QString()));
+            const QStringList faults = sheetfit::sheetFaults(drill.page);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        }
+        fl::exerciseSource() = nullptr;
+        shelltest::resetDisplayState();
     }
 };
 

@@ -1,0 +1,43 @@
+#pragma once
+
+// Figures too wide for their sheet even at their least readable size. Each is shown whole in a
+// frame of its own laid over its place in the sheet, scrolling sideways with its bar right under
+// the figure, so that the sheet's text and tables keep to the view. The document holds a blank
+// stand-in of the frame's size in the figure's place.
+
+#include <map>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QScrollArea;
+class QTextEdit;
+
+namespace app {
+
+// The stand-in's source: nothing is drawn for it in the document.
+QString framedSource(const QString& figureSource);
+bool isFramedSource(const QString& source);
+
+// The framed figures of one sheet view, held by the view as a child.
+class FigureFrames : public QObject {
+public:
+    // The view's frames, made on first use; find gives null until then.
+    static FigureFrames& of(QTextEdit* view);
+    static FigureFrames* find(const QTextEdit* view);
+
+    // Lays a frame over each stand-in of the laid-out document; frames left over are hidden.
+    void place();
+
+    std::map<int, QString> figures; // by the stand-in's document position: the figure's source
+
+private:
+    explicit FigureFrames(QTextEdit* view);
+
+    QTextEdit* view;
+    std::vector<QPointer<QScrollArea>> frames;
+};
+
+} // namespace app
