@@ -101,6 +101,8 @@ void KredsPage::buildTable() {
     table->verticalHeader()->hide();
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setFocusPolicy(Qt::NoFocus);
+    // Tab goes on from the last cell to the buttons under the table instead of round it.
+    table->setTabKeyNavigation(false);
     table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     // Name and kind fit their contents; the columns to type in share the room left.
     table->setHorizontalHeader(new WrappingHeader(table, {0, 1}));

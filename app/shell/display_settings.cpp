@@ -124,11 +124,17 @@ void MainWindow::buildPopover() {
     popover->hide();
 }
 
-void MainWindow::openPopover() {
+void MainWindow::placePopover() {
     popover->adjustSize();
     popover->move(gearButton->mapToGlobal(
         QPoint(gearButton->width() - popover->width(), gearButton->height() + 6)));
+}
+
+void MainWindow::openPopover() {
+    placePopover();
     popover->show();
+    // Opened afresh, the keys start at the top, not on the control used the time before.
+    stepModeBox->setFocus(Qt::PopupFocusReason);
 }
 
 void MainWindow::setStepMode(bool on) {
@@ -164,7 +170,7 @@ void MainWindow::setTextSize(int) {
     // and under the gear button.
     QTimer::singleShot(0, popover, [this] {
         if (popover->isVisible())
-            openPopover();
+            placePopover();
     });
     {
         // The page shown follows both in one go, not once for each.

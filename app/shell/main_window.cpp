@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "shell/web_link.h"
 #include "theme/theme.h"
 #include "widgets/page.h"
+#include "widgets/tab_order.h"
 #include "widgets/wheel_guard.h"
 #include "widgets/widget_helpers.h"
 
@@ -209,6 +211,21 @@ void MainWindow::buildStatusLine(QWidget* central) {
     setClass(saveStamp, "crumb ok");
     row->addWidget(saveStamp);
     central->layout()->addWidget(status);
+}
+
+bool MainWindow::focusNextPrevChild(bool next) {
+    return focusNextInReadingOrder(this, next) || QMainWindow::focusNextPrevChild(next);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier) &&
+        !(event->modifiers() & Qt::AltModifier)) {
+        focusNextPrevChild(event->key() == Qt::Key_Tab &&
+                           !(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 Page* MainWindow::cachedPage(const QString& id) const {

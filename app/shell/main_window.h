@@ -120,6 +120,11 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Tab and Backtab go through the controls as they stand on screen (see tabStops), not in
+    // the order they were made: a page rebuilds parts of itself as the student works.
+    bool focusNextPrevChild(bool next) override;
+    // Ctrl+Tab leaves what keeps Tab for itself, as Tab would.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildHeader(QWidget* central);
@@ -129,6 +134,8 @@ private:
     QWidget* buildResultsPanel(QWidget* parent);
     void insertResult(double value);
     void openPopover();
+    // Sized to its contents, its right edge under the gear button's.
+    void placePopover();
     void fadeIn(Page* page);
     // Whether a change reaches page at once: it is the page shown and no change is held back.
     bool onScreen(const Page* page) const;

@@ -79,7 +79,8 @@ QPushButton.ockey[op="true"] { color: @ACCENT; font-weight: 600; }
 QPushButton.ockey[danger="true"] { color: @BAD; }
 QPushButton.ockey:focus { border: 1px solid @LINE; padding: 6px 4px; }
 QPushButton.ockey:hover { border-color: @ACCENT; }
-QPushButton.linkbtn { border: 0; color: @ACCENT; text-decoration: underline; padding: 0; }
+QPushButton.linkbtn { border: 2px solid transparent; border-radius: 4px; color: @ACCENT; text-decoration: underline; padding: 0 3px; }
+QPushButton.linkbtn:focus { border-color: @ACCENT; }
 QTreeWidget { background: @PANEL; border: 0; border-right: 1px solid @LINE; font-size: 10.5pt; outline: 0; }
 QTreeWidget::item { padding: 4px 6px; border-radius: 6px; }
 QTreeWidget::item:hover { background: @CHIP; }

@@ -1,10 +1,13 @@
 #include "widgets/wheel_guard.h"
 
+#include <cstdlib>
+
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -18,9 +21,26 @@ bool stepsByWheel(const QWidget* w) {
            (qobject_cast<const QAbstractSlider*>(w) && !qobject_cast<const QScrollBar*>(w));
 }
 
-bool focused(const QWidget* w) {
+// Set on the widget that took the focus from a click or a key; hiding it forgets.
+const char* const chosenMark = "wheelChosen";
+
+bool chosenBy(Qt::FocusReason reason) {
+    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+           reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+// Focus given back as a window or pop-over opens again is not a choice.
+bool chosen(const QWidget* w) {
     const QWidget* focus = QApplication::focusWidget();
-    return focus && (focus == w || w->isAncestorOf(focus));
+    return focus && (focus == w || w->isAncestorOf(focus)) && focus->property(chosenMark).toBool();
+}
+
+// A vertical turn over a horizontal bar: the bar would scroll sideways under a wheel that
+// was scrolling the page when the bar came under the pointer.
+bool sidewaysBarUnderUpDownWheel(const QWidget* w, const QWheelEvent* wheel) {
+    const auto* bar = qobject_cast<const QScrollBar*>(w);
+    const QPoint delta = wheel->angleDelta();
+    return bar && bar->orientation() == Qt::Horizontal && std::abs(delta.y()) > std::abs(delta.x());
 }
 
 // Hands the wheel to the nearest scroll area around w that takes it; the page takes every one.
@@ -51,10 +71,31 @@ WheelGuard::WheelGuard(QObject* parent) : QObject(parent) {
 }
 
 bool WheelGuard::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Polish && event->type() != QEvent::Wheel)
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (chosenBy(static_cast<QFocusEvent*>(event)->reason()))
+            watched->setProperty(chosenMark, true);
         return false;
+    case QEvent::Hide:
+        if (watched->property(chosenMark).toBool())
+            watched->setProperty(chosenMark, QVariant());
+        return false;
+    case QEvent::Polish:
+    case QEvent::Wheel:
+        break;
+    default:
+        return false;
+    }
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || !stepsByWheel(w))
+    if (!w)
+        return false;
+    if (event->type() == QEvent::Wheel &&
+        sidewaysBarUnderUpDownWheel(w, static_cast<QWheelEvent*>(event))) {
+        scrollAround(w, static_cast<QWheelEvent*>(event));
+        event->accept();
+        return true;
+    }
+    if (!stepsByWheel(w))
         return false;
     if (event->type() == QEvent::Polish) {
         // Qt would give such a control the focus on the wheel, and with it the wheel.
@@ -62,7 +103,7 @@ bool WheelGuard::eventFilter(QObject* watched, QEvent* event) {
             w->setFocusPolicy(Qt::StrongFocus);
         return false;
     }
-    if (focused(w))
+    if (chosen(w))
         return false;
     scrollAround(w, static_cast<QWheelEvent*>(event));
     event->accept();

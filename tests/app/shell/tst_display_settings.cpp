@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "core/palette.h"
@@ -18,6 +20,15 @@ template <typename T> T* child(const app::MainWindow& window, const char* name) 
     if (!found)
         qFatal("no child %s", name);
     return found;
+}
+
+// One notch of the mouse wheel over w's middle, up for 1.
+void wheelOver(QWidget* w, int notches) {
+    const QPointF at = QRectF(w->rect()).center();
+    QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::sendEvent(w, &event);
 }
 
 QString summary(const app::MainWindow& window) {
@@ -246,6 +257,38 @@ private slots:
                  app::toColor(fl::Palette::makeDark().ok));
         app::setThemeMode(0);
         QTRY_VERIFY_WITH_TIMEOUT(stamp->text().isEmpty(), 6000);
+    }
+
+    // Opened again, the pop-over starts at its first control, and its text-size list takes
+    // the wheel only once chosen again: a notch that passes over it changes nothing, where it
+    // used to change the whole program's text size.
+    void popoverListTakesOnlyAChosenWheel() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window));
+        auto* popover = child<QFrame>(window, "popover");
+        auto* box = child<QComboBox>(window, "textSize");
+        auto* first = child<QCheckBox>(window, "stepMode");
+        child<QPushButton>(window, "gear")->click();
+        QVERIFY(popover->isVisible());
+        box->setFocus(Qt::MouseFocusReason);
+        box->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        popover->hide();
+        child<QPushButton>(window, "gear")->click();
+        QVERIFY(popover->isVisible());
+        QCOMPARE(QApplication::focusWidget(), first);
+        // Focus handed back to the list used last is no choice either.
+        box->setFocus(Qt::PopupFocusReason);
+        wheelOver(box, 1);
+        QCOMPARE(box->currentIndex(), 2);
+        QCOMPARE(app::textScale(), 1.3);
+        // Chosen by a click, it takes the wheel.
+        first->setFocus(Qt::TabFocusReason);
+        box->setFocus(Qt::MouseFocusReason);
+        wheelOver(box, 1);
+        QCOMPARE(box->currentIndex(), 1);
+        QCOMPARE(app::textScale(), 1.15);
+        popover->hide();
     }
 };
 

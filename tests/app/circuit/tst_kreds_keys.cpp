@@ -1,0 +1,218 @@
+// The circuit page at the keyboard alone: Tab goes from the table's cells on to the buttons
+// under it and to the sheet's PDF button, Ctrl+Tab leaves the table as Tab does, and every
+// control's focus frame reads on its ground in both themes. With $AMPELORA_SHOT_DIR set, the window
+// is saved at every Tab stop of the page, for a look by eye.
+
+#include <functional>
+#include <map>
+#include <utility>
+
+#include <QDir>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTextEdit>
+
+#include "core/palette.h"
+#include "kreds_fixture.h"
+#include "painted_contrast.h"
+#include "widgets/tab_order.h"
+
+using namespace kredstest;
+
+namespace {
+
+void settle() {
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// How a student tells the controls apart: a button by its text and whether it is the table's,
+// a cell by its row and column, a field by its symbol.
+QString identity(QWidget* w) {
+    if (!w)
+        return QStringLiteral("nothing");
+    QTableWidget* components = nullptr;
+    for (QWidget* p = w->parentWidget(); p && !components; p = p->parentWidget())
+        components = qobject_cast<QTableWidget*>(p);
+    if (components) {
+        for (int r = 0; r < components->rowCount(); ++r)
+            for (int c = 0; c < components->columnCount(); ++c)
+                if (components->cellWidget(r, c) == w)
+                    return QStringLiteral("cell %1 / %2")
+                        .arg(qobject_cast<QPushButton*>(components->cellWidget(r, 0))->text(),
+                             components->horizontalHeaderItem(c)->text());
+        return QStringLiteral("in the table");
+    }
+    if (auto* button = qobject_cast<QPushButton*>(w))
+        return QStringLiteral("button ") + button->text();
+    if (auto* field = qobject_cast<app::ValueField*>(w->parentWidget()))
+        return QStringLiteral("field ") + field->symbol;
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+void saveShot(QWidget& window, const QString& name) {
+    const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(window.grab().save(QDir(dir).filePath(name + QStringLiteral(".png"))));
+}
+
+// What focus paints on w: whether it goes round w, and the contrast of its colour against
+// the ground just outside w.
+struct Frame {
+    bool round = false;
+    double contrast = 0;
+};
+
+Frame focusFrame(QWidget* w, QWidget* elsewhere) {
+    QWidget* parent = w->parentWidget();
+    const QRect around = w->geometry().adjusted(-3, -3, 3, 3);
+    elsewhere->setFocus(Qt::TabFocusReason);
+    const QImage off = parent->grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+    w->setFocus(Qt::TabFocusReason);
+    const QImage on = parent->grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+    std::map<QRgb, int> painted;
+    std::map<QRgb, int> outside;
+    QRect changed;
+    const QRect inside = QRect(QPoint(3, 3), w->size());
+    for (int y = 0; y < on.height(); ++y)
+        for (int x = 0; x < on.width(); ++x) {
+            if (!inside.contains(x, y))
+                ++outside[on.pixel(x, y)];
+            else if (on.pixel(x, y) != off.pixel(x, y)) {
+                ++painted[on.pixel(x, y)];
+                changed |= QRect(x, y, 1, 1);
+            }
+        }
+    if (painted.empty() || outside.empty())
+        return {};
+    auto most = [](const std::map<QRgb, int>& counts) {
+        return QColor(std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
+                          return a.second < b.second;
+                      })->first);
+    };
+    return {changed.width() >= w->width() * 8 / 10 && changed.height() >= w->height() * 8 / 10,
+            contrasttest::ratio(most(painted), most(outside))};
+}
+
+} // namespace
+
+class TestKredsKeys : public QObject {
+    Q_OBJECT
+
+    shelltest::Shell shell;
+
+private slots:
+    void initTestCase() { shell.start(); }
+    void init() {
+        shell.reset();
+        freshCircuitState();
+    }
+
+    // From the last cell of the table Tab and Ctrl+Tab go on to "Beregn"; Tab then reaches
+    // the other buttons under the table and, below the sheet, "Hent som PDF".
+    void tabLeavesTheTableForTheButtonsAndTheSheet() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        QApplication::setActiveWindow(&window);
+        typeInto(source(page, "U")->edit, QStringLiteral("10"));
+        typeInto(cell(page, "R1", "Værdi"), QStringLiteral("5"));
+        click(page, QStringLiteral("Beregn"));
+        settle();
+        QVERIFY(result(page)->isVisible());
+
+        QLineEdit* last = cell(page, "R1", "Kendt P");
+        for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ControlModifier}) {
+            last->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(last, Qt::Key_Tab, modifiers);
+            QCOMPARE(identity(QApplication::focusWidget()), QStringLiteral("button Beregn"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, modifiers);
+            QCOMPARE(QApplication::focusWidget(), last);
+        }
+        last->setFocus(Qt::TabFocusReason);
+        QStringList passed;
+        for (int i = 0; i < 12 && !passed.contains(QStringLiteral("button Hent som PDF")); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            passed << identity(QApplication::focusWidget());
+        }
+        QCOMPARE(passed.mid(0, 4),
+                 QStringList({"button Beregn", "button Opgaveark", "button Kopiér kredsløb",
+                              "button Indsæt kredsløb"}));
+        QVERIFY2(passed.contains(QStringLiteral("button Hent som PDF")),
+                 qPrintable(passed.join(" → ")));
+    }
+
+    // The walk by eye, stop by stop through the whole page: light at normal text, dark at the
+    // largest.
+    void walkByEye() {
+        if (qEnvironmentVariableIsEmpty("AMPELORA_SHOT_DIR"))
+            QSKIP("only for a look by eye");
+        for (const auto& [mode, scale] : {std::pair(1, 1.0), std::pair(2, 1.3)}) {
+            freshCircuitState();
+            app::setThemeMode(mode);
+            app::setTextScale(scale);
+            app::MainWindow window;
+            showWindow(window);
+            app::KredsPage* page = open(window, "kreds");
+            QApplication::setActiveWindow(&window);
+            typeInto(source(page, "U")->edit, QStringLiteral("10"));
+            typeInto(cell(page, "R1", "Værdi"), QStringLiteral("5"));
+            click(page, QStringLiteral("Beregn"));
+            settle();
+            page->verticalScrollBar()->setValue(0);
+            const QList<QWidget*> stops = app::tabStops(page);
+            page->setFocus(Qt::OtherFocusReason);
+            for (qsizetype i = 0; i < stops.size(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                settle();
+                saveShot(window,
+                         QStringLiteral("kreds-tab-%1-%2")
+                             .arg(mode == 1 ? QStringLiteral("light") : QStringLiteral("dark"))
+                             .arg(i, 2, 10, QLatin1Char('0')));
+            }
+        }
+    }
+
+    // Every control of both circuit pages, with a sheet shown, shows its focus by a frame round
+    // it that reads at 3 : 1 or more on the ground around it, in the light and the dark theme.
+    void focusFramesReadOnTheirGround() {
+        app::setThemeMode(1);
+        app::MainWindow window;
+        showWindow(window);
+        QStringList faults;
+        for (const char* theme : {"light", "dark"}) {
+            if (fl::palette().dark != (QByteArray(theme) == "dark"))
+                window.setTheme();
+            for (const char* id : {"kreds", "kredsac"}) {
+                app::KredsPage* page = open(window, id);
+                QApplication::setActiveWindow(&window);
+                typeInto(source(page, "U")->edit, QStringLiteral("10"));
+                typeInto(cell(page, "R1", "Værdi"), QStringLiteral("5"));
+                click(page, QStringLiteral("Beregn"));
+                settle();
+                const QList<QWidget*> stops = app::tabStops(page);
+                QVERIFY(stops.size() > 10);
+                for (QWidget* stop : stops) {
+                    // Focus shown on a sheet is its links' own.
+                    if (qobject_cast<QTextEdit*>(stop))
+                        continue;
+                    page->ensureWidgetVisible(stop);
+                    const Frame frame =
+                        focusFrame(stop, stop == stops.first() ? stops.last() : stops.first());
+                    if (!frame.round || frame.contrast < 3.0)
+                        faults << QStringLiteral("%1, %2: %3 %4 %5")
+                                      .arg(QString::fromLatin1(id), QString::fromLatin1(theme),
+                                           identity(stop),
+                                           frame.round ? QString() : QStringLiteral("no frame"))
+                                      .arg(frame.contrast, 0, 'f', 2);
+                }
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+};
+
+QTEST_MAIN(TestKredsKeys)
+#include "tst_kreds_keys.moc"
