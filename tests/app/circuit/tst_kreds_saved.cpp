@@ -3,6 +3,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
+#include "core/atomic_file.h"
 #include "core/store.h"
 #include "kreds_fixture.h"
 #include "painted_letters.h"
