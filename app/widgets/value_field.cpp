@@ -44,7 +44,7 @@ QString interpretation(const QString& typed) {
         return {};
     if (std::isfinite(x))
         // A tiny typed value is not 0: it keeps its power of ten.
-        return QStringLiteral("= ") + QString::fromStdString(fl::fmtMagnitude(x, 5));
+        return QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(x, 5));
     return badText("kan ikke læses");
 }
 
