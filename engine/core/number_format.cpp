@@ -225,10 +225,6 @@ std::string fmtValUnit(double x, const std::string& unit) {
     return text + " " + unit;
 }
 
-std::string fmtMagnitude(double x, int sig) {
-    return fmtNum(x, sig);
-}
-
 std::string pageRef(const std::string& page, const std::string& book) {
     // A page text may name a symbol ("13 og 15 (Q = U²/X og X_C)"): set with its index.
     if (!page.empty() && page.front() >= '0' && page.front() <= '9')
