@@ -123,7 +123,7 @@ TEST_F(SheetTruths, GroupLettersAreNamesNotKinds) {
                 const std::string r = std::to_string(10 * b);
                 std::vector<CNodePtr> parts{R(r.c_str())};
                 if (std::string(c.kind) == "L")
-                    parts.push_back(L(std::to_string(0.05 * b).c_str()));
+                    parts.push_back(L(exact(0.05 * b).c_str()));
                 else if (std::string(c.kind) == "C")
                     parts.push_back(C((std::to_string(20 * b) + "u").c_str()));
                 else
