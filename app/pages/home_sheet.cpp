@@ -44,7 +44,7 @@ std::string tileCell(const std::string& id, bool large) {
         title = fl::subscripts(formula->title);
         crumb = groupLabel(formula->group);
         if (!formula->bookPage.empty())
-            crumb += " · s. " + formula->bookPage;
+            crumb += " · s. " + fl::subscripts(formula->bookPage);
         if (!formula->category.empty())
             crumb += " · " + formula->category;
     } else {

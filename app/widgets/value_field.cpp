@@ -45,7 +45,7 @@ QString interpretation(const QString& typed, const std::string& unit) {
         return {};
     if (std::isfinite(x))
         // A tiny typed value is not 0: it keeps its power of ten.
-        return QStringLiteral("= ") + QString::fromStdString(fl::fmtMagnitude(x, 5));
+        return QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(x, 5));
     return badText("kan ikke læses – skriv fx " + fl::htmlEscape(fl::writingExample(unit)));
 }
 

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
 
 namespace app {
 
@@ -12,8 +13,9 @@ WrapCheck::WrapCheck(const QString& text, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    box->setAccessibleName(text);
-    label->setTextFormat(Qt::PlainText);
+    static const QRegularExpression tag(QStringLiteral("<[^>]+>"));
+    box->setAccessibleName(QString(text).remove(tag));
+    label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     label->installEventFilter(this);
     row->addWidget(box, 0, Qt::AlignTop);

@@ -8,7 +8,8 @@ class QLabel;
 namespace app {
 
 // A check box whose text wraps like a paragraph where one line has not room for it: the box
-// is the indicator alone, the text a label beside it that toggles the box when clicked.
+// is the indicator alone, the text a label beside it that toggles the box when clicked. The text
+// may hold <sub> and <sup>, so a symbol keeps its index.
 class WrapCheck : public QWidget {
     Q_OBJECT
 

@@ -3,6 +3,7 @@
 #include "circuit/circuit_keys.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
+#include "core/remainder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,8 +39,14 @@ double angularFrequency(const ValuesMap& values) {
 Complex impedanceOf(const CNodePtr& node, CircuitComputation& cc) {
     Complex z;
     if (node->kind == "S") {
-        for (const auto& c : node->children)
-            z += impedanceOf(c, cc);
+        double largest = 0;
+        for (const auto& c : node->children) {
+            const Complex part = impedanceOf(c, cc);
+            z += part;
+            largest = std::max(largest, std::fabs(part.imag()));
+        }
+        // Coils and capacitors that cancel leave no reactance, not a remainder of 1e-14 Ω.
+        z.imag(snapRemainder(z.imag(), largest));
     } else if (node->kind == "P") {
         Complex y;
         for (const auto& c : node->children)

@@ -92,6 +92,7 @@ struct Drawing {
     void group(const CNodePtr& node, double x, double y);
     void leaf(const CNodePtr& node, double x, double y);
     std::string valueText(const CNodePtr& node) const;
+    std::string groupValue(const CNodePtr& node) const;
     void resultLines(const CNodePtr& node, double c, double b);
     void node(const CNodePtr& n, double x, double y) {
         if (n->isGroup)
@@ -100,6 +101,20 @@ struct Drawing {
             leaf(n, x, y);
     }
 };
+
+// What a group's frame says of it. In direct current its resistance; in alternating current
+// its impedance, since the ohmic part alone would call R + L a plain resistor and L ∥ C at
+// resonance a short circuit.
+std::string Drawing::groupValue(const CNodePtr& node) const {
+    const auto shown = [&](const std::string& key) {
+        const double v = optValueOrNaN(values, key);
+        return std::isfinite(v) ? keySvg(key) + " = " + fmtPrefixed(v, "\u03a9") : "";
+    };
+    if (!values)
+        return "";
+    const std::string text = shown((ac ? "Z_" : "R_") + node->label);
+    return text.empty() ? "" : ":  " + text;
+}
 
 void Drawing::group(const CNodePtr& node, double x, double y) {
     const bool selected = node->id == sel;
@@ -112,10 +127,7 @@ void Drawing::group(const CNodePtr& node, double x, double y) {
         parts.push_back(rect(selected ? "gbox gsel" : "gbox", x + 2, y + 2, box.width - 4,
                              box.height - 4, " rx=\"8\""));
         std::string name = (node->kind == "P" ? "Parallel " : "Serie ") + htmlEscape(node->label);
-        const std::string rKey = "R_" + node->label;
-        const double r = optValueOrNaN(values, rKey);
-        if (values && std::isfinite(r))
-            name += ":  " + keySvg(rKey) + " = " + fmtPrefixed(r, "\u03a9");
+        name += groupValue(node);
         // The editor may scale its picture down: a group's name there stays as readable as
         // a component's value.
         appendSvgText(parts, x + 10, y + 11, name,

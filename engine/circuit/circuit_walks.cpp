@@ -98,18 +98,21 @@ std::string quantitySubject(const std::string& suffix) {
         return "spole " + suffix.substr(1);
     if (isKindLabel(suffix, 'C'))
         return "kondensator " + suffix.substr(1);
+    // Groups are lettered A, B, C, …: group C is no set of capacitors, nor group L of coils.
+    std::string group;
+    forEachNode(currentCircuit().root, [&](const CNodePtr& n) {
+        if (group.empty() && n->isGroup && n->id != "root" && n->label == suffix)
+            group = (n->kind == "P" ? "parallelgruppe " : "seriegruppe ") + suffix;
+    });
+    if (!group.empty())
+        return group;
     if (suffix == "R")
         return "de ohmske modstande";
     if (suffix == "L")
         return "spolerne";
     if (suffix == "C")
         return "kondensatorerne";
-    std::string prefix;
-    forEachNode(currentCircuit().root, [&](const CNodePtr& n) {
-        if (prefix.empty() && n->isGroup && n->id != "root" && n->label == suffix)
-            prefix = n->kind == "P" ? "parallelgruppe " : "seriegruppe ";
-    });
-    return prefix.empty() ? varSpan(suffix) : prefix + suffix;
+    return varSpan(suffix);
 }
 
 std::string describeQuantity(const std::string& key) {
@@ -132,6 +135,8 @@ std::string describeQuantity(const std::string& key) {
         {"Iw_h", "virkestrømmen ved hjælpespændingen"},
         {"Ib_h", "den reaktive strøm ved hjælpespændingen"},
     };
+    if (key == "U_Rtot")
+        return "spændingen over den ohmske del " + varSpan("R_tot");
     if (key == "R_tot")
         return currentCircuit().mode == "ac" ? "kredsens ækvivalente modstand (den ohmske del)"
                                              : "kredsens samlede modstand";

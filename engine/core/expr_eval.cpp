@@ -1,5 +1,7 @@
 #include "core/expr.h"
+#include "core/remainder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -50,10 +52,14 @@ double evaluate(const NodePtr& node, const std::map<std::string, double>& values
         return it->second;
     }
     case Node::Sum: {
-        double sum = 0;
-        for (const Term& t : node->terms)
-            sum += t.sign * evaluate(t.node, values);
-        return sum;
+        double sum = 0, largest = 0;
+        for (const Term& t : node->terms) {
+            const double term = evaluate(t.node, values);
+            sum += t.sign * term;
+            largest = std::max(largest, std::fabs(term));
+        }
+        // X_L − X_C at resonance leaves a remainder of the last digits, not a reactance.
+        return snapRemainder(sum, largest);
     }
     case Node::Prod: {
         double prod = 1;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/quantity.h"
 #include "core/settings.h"
 #include "core/text_util.h"
 
@@ -159,8 +160,6 @@ std::string superscript(const std::string& text) {
 std::string fmtNum(double x, int sig) {
     if (!std::isfinite(x))
         return "?";
-    if (std::fabs(x) < 1e-12)
-        x = 0.0;
     const Settings& s = settings();
     const bool d2 = s.rounding == "d2" && sig == 5;
     const double a = std::fabs(x);
@@ -170,7 +169,9 @@ std::string fmtNum(double x, int sig) {
     } else if (a != 0 && (a < 0.001 || a >= 1e7)) {
         const int digits = d2 ? 3 : sig;
         int p = 3 * static_cast<int>(std::floor(std::log10(a) / 3));
-        double v = roundSig(x / std::pow(10.0, p), digits);
+        // 10^p itself underflows near the smallest doubles; scale in two steps there.
+        const double m = p < -290 ? x * 1e300 / std::pow(10.0, p + 300) : x / std::pow(10.0, p);
+        double v = roundSig(m, digits);
         if (std::fabs(v) >= 1000) {
             v = roundSig(v / 1000, digits);
             p += 3;
@@ -224,25 +225,11 @@ std::string fmtValUnit(double x, const std::string& unit) {
     return text + " " + unit;
 }
 
-std::string fmtMagnitude(double x, int sig) {
-    const double a = std::fabs(x);
-    if (!std::isfinite(x) || a == 0 || a >= 1e-12)
-        return fmtNum(x, sig);
-    int p = 3 * static_cast<int>(std::floor(std::log10(a) / 3));
-    // 10^p itself underflows near the smallest doubles; scale in two steps there.
-    double m = p < -290 ? x * 1e300 / std::pow(10.0, p + 300) : x / std::pow(10.0, p);
-    const double keep = std::pow(10.0, sig - 3);
-    if (std::round(std::fabs(m) * keep) >= 1000 * keep) {
-        m /= 1000;
-        p += 3;
-    }
-    return fmtNum(m, sig) + "\u00b710" + superscript(intText(p));
-}
-
 std::string pageRef(const std::string& page, const std::string& book) {
+    // A page text may name a symbol ("13 og 15 (Q = U²/X og X_C)"): set with its index.
     if (!page.empty() && page.front() >= '0' && page.front() <= '9')
-        return book + " s. " + page;
-    return page;
+        return book + " s. " + subscripts(page);
+    return subscripts(page);
 }
 
 } // namespace fl

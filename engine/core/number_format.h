@@ -15,7 +15,8 @@ const std::map<int, std::string>& siPrefixForExponent();
 // Display text by the settings record: decimal comma, "−" for negatives, rounding "p5"
 // (sig significant digits) or "d2" (two decimals from 1 to 10⁷; only when sig is 5),
 // "·10" with a superscript exponent that is a multiple of 3 below 0.001 and from 10⁷ up,
-// "?" for NaN or infinity, "0" below 1e-12.
+// "?" for NaN or infinity. Only 0 reads as 0: a tiny value keeps its power of ten ("47·10⁻¹⁵"),
+// so a remainder to be shown as 0 is made 0 where it is computed.
 std::string fmtNum(double x, int sig = 5);
 // The number fmtNum(x) shows, read back (NaN for "?"): what a verdict written beside the shown
 // number must judge, so that "0,9" is never called "under 0,9".
@@ -26,10 +27,6 @@ std::string fmtAgainst(double x, double bound);
 // fmtNum(x) followed by " " and the unit; "°" follows without a blank, an empty unit adds
 // nothing. Not escaped for HTML.
 std::string fmtValUnit(double x, const std::string& unit);
-
-// fmtNum, except that a value below 1e-12 that is not 0 keeps its power of ten
-// ("47·10⁻¹⁵") instead of reading as 0: for a value shown on its own, not a difference.
-std::string fmtMagnitude(double x, int sig = 5);
 
 // Plain formatters for finite values: point, hyphen minus, never an exponent.
 std::string fmtSig(double x, int digits);        // at most `digits` significant digits

@@ -226,7 +226,7 @@ std::string withPrefix(double value, const std::string& unit) {
 } // namespace
 
 std::string fmtPrefixed(double value, const std::string& unit) {
-    // Below 1e-12 fmtNum writes 0: a rounding remainder, not a value in pico units.
+    // Below pico there is no prefix; the power of ten shows the value.
     const std::string shown = std::fabs(value) < 1e-12 ? "" : withPrefix(value, unit);
     return shown.empty() ? fmtValUnit(value, unit) : shown;
 }

@@ -4,6 +4,7 @@
 #include "circuit/circuit_picture.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
+#include "core/remainder.h"
 #include "core/sheet_images.h"
 #include "core/text_util.h"
 #include "explain/ac_series_steps.h"
@@ -50,7 +51,10 @@ void completeSeriesRow(ValuesMap& values) {
             values["R_tot"] = values[inv.rTotKey];
     }
     if (!isKnown(values, "X_tot"))
-        values["X_tot"] = knownOrZero(values, inv.xLKey) - knownOrZero(values, inv.xCKey);
+        values["X_tot"] =
+            snapRemainder(knownOrZero(values, inv.xLKey) - knownOrZero(values, inv.xCKey),
+                          std::max(std::fabs(knownOrZero(values, inv.xLKey)),
+                                   std::fabs(knownOrZero(values, inv.xCKey))));
 }
 
 void completeTopParallel(ValuesMap& values, const CNodePtr& g) {

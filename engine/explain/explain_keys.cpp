@@ -3,6 +3,7 @@
 #include "circuit/circuit_compute.h"
 #include "circuit/circuit_keys.h"
 #include "core/number_format.h"
+#include "core/remainder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,8 +107,10 @@ int branchSign(const CNodePtr& branch, const ValuesMap& values) {
 }
 
 std::string complexText(double re, double im) {
-    re = tidy(re);
-    im = tidy(im);
+    // A part that is only the remainder of turning z∠90° into a + ib is 0.
+    const double size = std::hypot(re, im);
+    re = tidy(snapRemainder(re, size));
+    im = tidy(snapRemainder(im, size));
     return fmtNum(re, 5) + (im < 0 ? " \u2212 i" : " + i") + fmtNum(std::abs(im), 5);
 }
 

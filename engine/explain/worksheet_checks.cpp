@@ -56,11 +56,23 @@ std::string voltageTriangle(const ValuesMap& values) {
         ValuesMap v = values;
         // The whole ohmic part, coils' own resistance included: U_R would name one resistor.
         std::string rows = stepEvalText("U_Rtot", "I*R_tot", v, "V", nullptr).html;
-        rows += stepEvalText("U_X", "I*X_tot", v, "V", nullptr).html;
+        // A size, as φ, Q and the tables give it; a capacitive one says so.
+        const bool capacitive = v.at("X_tot") < 0;
+        {
+            const StepNoteScope note([capacitive](const std::string& key) {
+                return key == "U_X" ? std::string("den reaktive spænding") +
+                                          (capacitive ? " (kapacitiv)" : "")
+                                    : std::string();
+            });
+            v["X"] = std::fabs(v.at("X_tot"));
+            rows += stepEvalText("U_X", "I*X", v, "V", nullptr).html;
+        }
         StepResult u = stepEvalText("U", "sqrt(U_Rtot**2+U_X**2)", v, "V", nullptr);
         return "<p class=\"hint0\">Spændingstrekanten – den ohmske og den reaktive spænding lagt "
-               "sammen som vektorer skal give kildespændingen:</p>" +
-               rows + u.html + verdictPara(u.value, valueOrNaN(values, "U"));
+               "sammen som vektorer skal give kildespændingen (X er størrelsen af kredsens "
+               "reaktans " +
+               varSpan("X_tot") + "):</p>" + rows + u.html +
+               verdictPara(u.value, valueOrNaN(values, "U"));
     } catch (const std::exception&) {
         return "";
     }

@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "catalogue/nav_menu.h"
+#include "catalogue/search_index.h"
 #include "circuit/circuit_compute.h"
 #include "circuit/circuit_givens.h"
 #include "circuit/circuit_keys.h"
@@ -34,6 +36,21 @@ constexpr double kAuxVoltage = 100; // volts, when only the total impedance is g
 std::function<void()>& solveProbe() {
     static std::function<void()> probe;
     return probe;
+}
+
+// Where coils and capacitors are drawn: the alternating-current circuit is a page of its own,
+// named as the menu shows it ("Kredsløb – vekselstrøm › Tegn et kredsløb").
+std::string acCircuitPlace() {
+    std::string section;
+    for (const NavSection& s : navMenu())
+        if (s.id == "n_ac")
+            section = s.title;
+    const SearchEntry* page = findSearchEntry("kredsac");
+    std::string title = page ? page->title : "";
+    const std::string ending = " – vekselstrøm";
+    if (title.ends_with(ending))
+        title.resize(title.size() - ending.size());
+    return section + " › " + title;
 }
 
 CircuitSolution stopWith(std::string message) {
@@ -189,8 +206,10 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
     if (isAC)
         topGroup = topParallelGroup();
     else if (reactive)
-        return stopWith("Spoler og kondensatorer bruges i vekselstrøm. Skift strømart til "
-                        "<b>Vekselstrøm</b>, eller slet dem.");
+        return stopWith("Spoler og kondensatorer bruges i vekselstrøm, og den regnes på en anden "
+                        "side: vælg <b>" +
+                        acCircuitPlace() +
+                        "</b> i menuen og tegn kredsløbet dér, eller slet dem her.");
     const std::string shape = !isAC ? "dc" : topGroup ? "par" : subgroup ? "mixed" : "series";
 
     // Stage 2: the givens.

@@ -122,6 +122,16 @@ void solve(ToolOut& out, const KnownValues& kv) {
             "Spolen har tab – dens egen modstand lægges til de ohmske modstande (s. 18)", body);
     }
 
+    // One convention on the sheet: every quantity is a size, and the capacitive ones say so.
+    const bool capacitive = vals.at("XC") > vals.at("XL");
+    const StepNoteScope sizes(
+        [plain = mapDescriber(descriptions()), capacitive](const std::string& key) {
+            std::string note = plain(key);
+            if (capacitive && (key == "phi" || key == "Q" || key == "U_X"))
+                note += " (kapacitiv)";
+            return note;
+        });
+
     std::string zFormula = k;
     if (coil && cap)
         zFormula = "sqrt(" + k + "**2+(XL-XC)**2)";
@@ -163,7 +173,7 @@ void solve(ToolOut& out, const KnownValues& kv) {
     auto check = vals;
     const std::string ohmic = lossy ? "U_Rt" : "U_R";
     body = stepEvalText(ohmic, "I*" + k, check, "V", nullptr).html;
-    body += stepEvalText("U_X", "I*(XL-XC)", check, "V", nullptr).html;
+    body += stepEvalText("U_X", capacitive ? "I*(XC-XL)" : "I*(XL-XC)", check, "V", nullptr).html;
     body += stepEvalText("U", "sqrt(" + ohmic + "**2+U_X**2)", check, "V", nullptr).html;
     const double u = vals.at("U");
     body += std::fabs(check.at("U") - u) < std::max(u, 1.0) * 1e-6

@@ -1,6 +1,7 @@
 #include "tools/cable_tool_shared.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
@@ -122,6 +123,16 @@ FieldRange supplyVoltageRange(const std::string& key, const std::string& symbol,
             {1, 1000, false, false, ""},
             "skal være en forsyningsspænding mellem 1 V og 1000 V (lavspænding)",
             "Skriv den i volt, fx 230 V eller 400 V."};
+}
+
+FieldRange cableLengthRange(const std::string& key) {
+    return {key,
+            key,
+            "kabellængden",
+            "m",
+            {0, std::numeric_limits<double>::infinity(), true, false, ""},
+            "",
+            "Skriv kablets længde i meter (enkelt vej)."};
 }
 
 bool refuseOutOfRange(ToolOut& out, const KnownValues& kv, const std::vector<FieldRange>& ranges) {

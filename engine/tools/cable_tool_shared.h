@@ -61,6 +61,8 @@ struct FieldRange {
 // A supply voltage of a low-voltage installation, 1 V to 1000 V.
 FieldRange supplyVoltageRange(const std::string& key, const std::string& symbol,
                               const std::string& name);
+// A cable run one way: a length of 0 leaves no cable to work out.
+FieldRange cableLengthRange(const std::string& key);
 // For the first present value outside its range: a bad box "symbol (name) what is wrong."
 // + advice, and its field marked; false when all fit.
 bool refuseOutOfRange(ToolOut& out, const KnownValues& kv, const std::vector<FieldRange>& ranges);

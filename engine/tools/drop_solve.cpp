@@ -39,6 +39,7 @@ double valueOrOne(const std::map<std::string, double>& values, const std::string
 // A factor left empty is 1; one typed outside its range is refused, never quietly made 1.
 std::vector<FieldRange> ranges(const std::string& uk, bool threePhase) {
     return {supplyVoltageRange(uk, uk, threePhase ? "netspændingen" : "fasespændingen"),
+            cableLengthRange("l"),
             {"sf",
              "sf",
              "samtidighedsfaktoren",

@@ -133,9 +133,8 @@ FieldFault outOfNumbers(const std::map<std::string, double>& typed, bool tooLarg
     }
     if (!worst)
         return {};
-    // fmtMagnitude: a tiny value keeps its power of ten instead of reading as 0.
     const std::string unit = unitForSymbol(*worst);
-    const std::string shown = fmtMagnitude(typed.at(*worst)) + (unit.empty() ? "" : " " + unit);
+    const std::string shown = fmtNum(typed.at(*worst)) + (unit.empty() ? "" : " " + unit);
     return {msgBox("Med " + varSpan(*worst) + " = " + shown +
                        (tooLarge ? " bliver tallene i udregningen for store til at regne med."
                                  : " bliver tallene i udregningen så små, at de ender som 0.") +

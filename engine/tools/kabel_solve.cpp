@@ -14,7 +14,6 @@
 #include "core/text_util.h"
 #include "tools/cable_tables.h"
 #include "tools/cable_tool_shared.h"
-#include "tools/dimension_tables.h"
 #include "tools/field_checks.h"
 #include "tools/solver_format.h"
 #include "tools/step_helpers.h"
@@ -28,14 +27,28 @@ bool present(const std::map<std::string, double>& values, const std::string& key
     return it != values.end() && std::isfinite(it->second);
 }
 
+bool isAluminium(double rho) {
+    return rho != 0.0175;
+}
+
 std::string materialName(double rho) {
-    return rho == 0.0175 ? "kobber" : "aluminium";
+    return isAluminium(rho) ? "aluminium" : "kobber";
+}
+
+// The standard sizes the cable tables list for this metal: aluminium begins at 16 mm², copper
+// ends at 240 mm².
+std::vector<double> madeSizes(double rho) {
+    std::vector<double> made;
+    for (double s : cableSizes())
+        if (std::isfinite(cableR(isAluminium(rho), s)))
+            made.push_back(s);
+    return made;
 }
 
 // The sizes around the chosen one (index i): from two below, at most seven rows.
-std::string comparisonTable(std::size_t chosen, double rho, double l, double current,
-                            double voltage, double dUpmax, bool threePhase) {
-    const auto& sizes = standardCrossSections();
+std::string comparisonTable(const std::vector<double>& sizes, std::size_t chosen, double rho,
+                            double l, double current, double voltage, double dUpmax,
+                            bool threePhase) {
     const std::size_t first = chosen >= 2 ? chosen - 2 : 0;
     const std::size_t end = std::min(sizes.size(), first + 7);
     const double k = threePhase ? std::sqrt(3.0) : 1.0;
@@ -53,9 +66,11 @@ std::string comparisonTable(std::size_t chosen, double rho, double l, double cur
                 fmtValUnit(du, "V") + "</td><td>" + fmtAgainst(dup, dUpmax) + " %</td><td>" + mark +
                 "</td></tr>";
     }
-    return "<div class=\"tbl\"><table><tr><th>Tværsnit</th><th>" + varSpan("RL") + " pr. leder" +
-           (threePhase ? "" : " (frem + tilbage)") + "</th><th>ΔU</th><th>ΔU%</th><th>Grænse " +
-           fmtValUnit(dUpmax, "%") + "</th></tr>" + rows + "</table></div>";
+    // One-phase, l is out and back: the resistance is that of both conductors together.
+    return "<div class=\"tbl\"><table><tr><th>Tværsnit</th><th>" + varSpan("RL") +
+           (threePhase ? " pr. leder" : " for begge ledere (frem + tilbage)") +
+           "</th><th>ΔU</th><th>ΔU%</th><th>Grænse " + fmtValUnit(dUpmax, "%") + "</th></tr>" +
+           rows + "</table></div>";
 }
 
 // Beside the answer, where it is read: the size comes from the drop alone.
@@ -88,8 +103,8 @@ std::string shaftPowerHint(double current) {
            varSpan("P_1") + " i feltet P eller motorens mærkestrøm i feltet I.</p>";
 }
 
-// No load and no allowed drop leave nothing to size a cable by; a drop limit beyond 100 % is
-// no limit.
+// No load, no cable and no allowed drop leave nothing to size a cable by; a drop limit beyond 100 %
+// is no limit.
 std::vector<FieldRange> ranges(bool threePhase, bool fromPower) {
     QuantityRange load = *findQuantityRange("power", fromPower ? "P" : "I");
     load.lowOpen = true;
@@ -99,6 +114,7 @@ std::vector<FieldRange> ranges(bool threePhase, bool fromPower) {
                                threePhase ? "netspændingen" : "spændingen"),
             fromPower ? FieldRange{"P", "P", "effekten", "W", load, "", ""}
                       : FieldRange{"I", "I", "belastningsstrømmen", "A", load, "", ""},
+            cableLengthRange("Lk"),
             {"dUpmax", "dUpmax", "det største tilladte spændingsfald", "%", limit, "", ""}};
 }
 
@@ -163,7 +179,7 @@ bool solve(ToolOut& out, const KnownValues& kv, bool threePhase, double rho) {
                  "6", {{"qmin", "rho*l/RLmax", "mm²"}}, "");
 
     const double qmin = values.at("qmin");
-    const auto& sizes = standardCrossSections();
+    const std::vector<double> sizes = madeSizes(rho);
     std::size_t chosen = sizes.size();
     for (std::size_t i = 0; i < sizes.size(); ++i)
         if (sizes[i] >= qmin - 1e-9) {
@@ -172,8 +188,9 @@ bool solve(ToolOut& out, const KnownValues& kv, bool threePhase, double rho) {
         }
     if (chosen == sizes.size()) {
         out.message = msgBox("Der skal bruges mindst " + fmtValUnit(qmin, "mm²") +
-                                 " – det er større end standardkablerne her (300 mm²). Overvej "
-                                 "parallelle kabler eller en kortere/højere spænding.",
+                                 " – det er større end standardkablerne i " + materialName(rho) +
+                                 " her (" + fmtValUnit(sizes.back(), "mm²") +
+                                 "). Overvej parallelle kabler eller en kortere/højere spænding.",
                              true);
         return false;
     }
@@ -183,7 +200,8 @@ bool solve(ToolOut& out, const KnownValues& kv, bool threePhase, double rho) {
         listed.push_back(i == chosen ? "<b class=\"ok\">" + fmtNum(sizes[i], 5) + "</b>"
                                      : fmtNum(sizes[i], 5));
     steps.push_back({"Vælg det nærmeste standardtværsnit, der er mindst " + varSpan("qmin"), "",
-                     "<p class=\"hint0\">Standardtværsnit: " + join(listed, " · ") + " mm²</p>" +
+                     "<p class=\"hint0\">Standardtværsnit i " + materialName(rho) + ": " +
+                         join(listed, " · ") + " mm²</p>" +
                          eqTable({{varSpan("q"), "<b>" + fmtValUnit(q, "mm²") + "</b>",
                                    "det første, der er ≥ " + fmtValUnit(qmin, "mm²"), false}}),
                      "", ""});
@@ -210,8 +228,8 @@ bool solve(ToolOut& out, const KnownValues& kv, bool threePhase, double rho) {
                  " (grænse " + fmtValUnit(dUpmax, "%") + ")</span>";
     card.spoiler = capacityReminder(values.at("I"));
     card.intro = modelLine(rho, threePhase);
-    card.results =
-        comparisonTable(chosen, rho, values.at("l"), values.at("I"), voltage, dUpmax, threePhase);
+    card.results = comparisonTable(sizes, chosen, rho, values.at("l"), values.at("I"), voltage,
+                                   dUpmax, threePhase);
     out.html = "<div class=\"result\">" + sheetCard("kbsheet", card) + "</div>";
     out.values = {{"mm²", q, "q"}};
     return true;

@@ -37,7 +37,7 @@ std::string ohmText(double ohms) {
         divisor = 1e3;
         prefix = "k";
     }
-    return fmtMagnitude(ohms / divisor, 5) + " " + prefix + "Ω";
+    return fmtNum(ohms / divisor, 5) + " " + prefix + "Ω";
 }
 
 std::string resultTable(const std::vector<std::pair<std::string, std::string>>& rows) {

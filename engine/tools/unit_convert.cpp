@@ -24,7 +24,7 @@ std::string shown(double converted, double typed, int sig, const std::string& su
         return "for stort til at regne med";
     if (converted == 0 && typed != 0)
         return "for lille til at regne med";
-    return fmtMagnitude(converted, sig) + suffix;
+    return fmtNum(converted, sig) + suffix;
 }
 
 std::string circle(double d, double q) {

@@ -458,12 +458,39 @@ TEST_F(CircuitPicture, ValuesCarryAnSiPrefixAsTheSheetWritesThem) {
     EXPECT_EQ(svg.find("10⁻"), std::string::npos);
 }
 
-TEST_F(CircuitPicture, GroupNameCarriesItsResistance) {
+// A group's frame says what the group is: its resistance in direct current, its impedance in
+// alternating current, where the ohmic part alone would call R + L a resistor and L ∥ C at
+// resonance a short circuit.
+TEST_F(CircuitPicture, GroupNameSaysWhatTheGroupIs) {
+    struct Case {
+        const char* mode;
+        fl::ValuesMap values;
+        std::string want; // "" for the name alone
+    };
+    const Case cases[] = {
+        {"dc", {{"R_A", 15}}, fl::svgSymbol("R_A") + " = 15 Ω"},
+        // R1 + L1: R = 22 Ω, X = 2π·60·0,05 = 18,85 Ω, Z = √(22² + 18,85²) = 28,97 Ω.
+        {"ac",
+         {{"R_A", 22}, {"X_A", 18.85}, {"Z_A", 28.971}},
+         fl::svgSymbol("Z_A") + " = 28,971 Ω"},
+        // Ideal L ∥ C at resonance: no ohmic part, and no impedance that is a number.
+        {"ac", {{"R_A", 0}, {"X_A", NAN}, {"Z_A", INFINITY}}, ""},
+        {"ac", {{"R_A", 0}}, ""},
+    };
+    for (const Case& c : cases) {
+        fl::setCurrentCircuit(circuitOf(
+            {group("S", "n2", {leaf("R", "n3"), leaf("L", "n4")}), leaf("C", "n5")}, c.mode));
+        const std::string svg = draw(&c.values);
+        EXPECT_TRUE(figtest::hasText(svg, c.want.empty() ? "Serie A" : "Serie A:  " + c.want))
+            << c.mode << " " << c.want;
+        if (std::string(c.mode) == "ac") {
+            EXPECT_EQ(svg.find(fl::svgSymbol("R_A")), std::string::npos) << c.want;
+        }
+    }
     fl::setCurrentCircuit(
         circuitOf({group("S", "n2", {leaf("R", "n3"), leaf("L", "n4")}), leaf("C", "n5")}));
     const fl::ValuesMap values = {{"R_A", 15}};
     const std::string svg = draw(&values);
-    EXPECT_TRUE(figtest::hasText(svg, "Serie A:  " + fl::svgSymbol("R_A") + " = 15 Ω"));
     // A series group's content sits on one wire: coil, resistor and capacitor all at 68.
     EXPECT_EQ(styled(svg, "path", "wire coil").size(), 1u);
     EXPECT_NE(svg.find("d=\"M220 68 a6"), std::string::npos);

@@ -1,5 +1,7 @@
 #include "core/number_format.h"
 
+#include "catalogue/formula_catalogue.h"
+
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -46,9 +48,11 @@ struct DisplayCase {
 const DisplayCase kDisplayCases[] = {
     {0.0, "0", "0"},
     {-0.0, "0", "0"},
-    {5e-13, "0", "0"},
-    {9e-13, "0", "0"},
-    {-9e-13, "0", "0"},
+    // Only 0 reads as 0: a tiny value keeps its power of ten in both rounding modes.
+    {5e-13, "500·10⁻¹⁵", "500·10⁻¹⁵"},
+    {9.87654e-13, "987,65·10⁻¹⁵", "988·10⁻¹⁵"},
+    {-9e-13, "−900·10⁻¹⁵", "−900·10⁻¹⁵"},
+    {1e-300, "1·10⁻³⁰⁰", "1·10⁻³⁰⁰"},
     {1e-12, "1·10⁻¹²", "1·10⁻¹²"},
     {0.000123456, "123,46·10⁻⁶", "123·10⁻⁶"},
     {0.00099999, "999,99·10⁻⁶", "1·10⁻³"},
@@ -72,7 +76,7 @@ const DisplayCase kDisplayCases[] = {
     {0.5, "0,5", "0,5"},
     {1e100, "10·10⁹⁹", "10·10⁹⁹"},
     {std::numeric_limits<double>::max(), "179,77·10³⁰⁶", "180·10³⁰⁶"},
-    {5e-324, "0", "0"},
+    {5e-324, "4,9407·10⁻³²⁴", "4,94·10⁻³²⁴"},
     {kNaN, "?", "?"},
     {kInf, "?", "?"},
     {-kInf, "?", "?"},
@@ -270,7 +274,7 @@ TEST(NumberFormat, DanishRunReallyHasADanishLocale) {
     EXPECT_EQ(fl::fmtSig(-1.25, 3), "-1.25");
 }
 
-TEST(NumberFormat, MagnitudeKeepsTheTinyPowerOfTen) {
+TEST(NumberFormat, TinyValuesKeepTheirPowerOfTen) {
     SettingsGuard guard;
     fl::settings().decimalComma = true;
     struct Case {
@@ -279,7 +283,6 @@ TEST(NumberFormat, MagnitudeKeepsTheTinyPowerOfTen) {
         const char* want;
     };
     static const Case cases[] = {
-        // From 1e-12 up, exactly fmtNum's text.
         {4.7e-5, 5, "47·10⁻⁶"},
         {1e-12, 5, "1·10⁻¹²"},
         {0.5, 6, "0,5"},
@@ -295,7 +298,7 @@ TEST(NumberFormat, MagnitudeKeepsTheTinyPowerOfTen) {
         {2.5e-310, 3, "250·10⁻³¹²"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(fl::fmtMagnitude(c.in, c.sig), c.want) << c.in;
+        EXPECT_EQ(fl::fmtNum(c.in, c.sig), c.want) << c.in;
 }
 
 TEST(NumberFormat, Superscript) {
@@ -345,6 +348,23 @@ TEST(NumberFormat, PageReference) {
     EXPECT_EQ(fl::pageRef("42f", "bogen"), "bogen s. 42f");
     EXPECT_EQ(fl::pageRef("", "formelsamlingen"), "");
     EXPECT_EQ(fl::pageRef("se bilag", "formelsamlingen"), "se bilag");
+    // A symbol in the page text keeps its index.
+    EXPECT_EQ(fl::pageRef("13 og 15 (Q = U²/X og X_C)", "Formelsamling"),
+              "Formelsamling s. 13 og 15 (Q = U²/X og X<sub>C</sub>)");
+}
+
+// Every formula's page reference, as crumbs and sheets show it, has no raw "_" left.
+TEST(NumberFormat, PageReferencesOfTheCatalogueShowNoRawIndex) {
+    for (const fl::FormulaEntry& entry : fl::formulaCatalogue()) {
+        std::string shown;
+        bool inTag = false;
+        for (char ch : fl::pageRef(entry.bookPage, "Formelsamling")) {
+            inTag = ch == '<' ? true : ch == '>' ? false : inTag;
+            if (!inTag && ch != '>')
+                shown += ch;
+        }
+        EXPECT_EQ(shown.find('_'), std::string::npos) << entry.id << ": " << shown;
+    }
 }
 
 TEST(NumberFormat, PrefixTables) {

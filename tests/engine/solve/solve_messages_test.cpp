@@ -1,10 +1,13 @@
 // The messages a solve stops with, word for word, each leaving the rest of the solution empty,
 // and the working circuit left as it was.
 
+#include "catalogue/nav_menu.h"
+#include "catalogue/search_index.h"
 #include "core/quantity.h"
 #include "solve/circuit_solve.h"
 #include "solve_fixture.h"
 
+#include <algorithm>
 #include <functional>
 
 using fl::CNodePtr;
@@ -66,6 +69,18 @@ TEST_F(SolveMessages, EachInputProblemStopsWithItsMessage) {
         " under \"Kilden og hele kredsen\", eller en kendt spænding eller strøm ved en komponent "
         "(kolonnerne \"Kendt U\" og \"Kendt I\"). Står der i opgaven, at nogle komponenter er "
         "ens, så skriv fx <b>=R1</b> i feltet for den anden – så tæller de som én ukendt.";
+    // The alternating-current circuit is another page; the message names it as the menu does.
+    const std::string acElsewhere =
+        "Spoler og kondensatorer bruges i vekselstrøm, og den regnes på en anden side: vælg "
+        "<b>Kredsløb – vekselstrøm › Tegn et kredsløb</b> i menuen og tegn kredsløbet dér, eller "
+        "slet dem her.";
+    const auto section = std::find_if(fl::navMenu().begin(), fl::navMenu().end(),
+                                      [](const fl::NavSection& s) { return s.id == "n_ac"; });
+    ASSERT_NE(section, fl::navMenu().end());
+    EXPECT_EQ(section->title, "Kredsløb – vekselstrøm");
+    EXPECT_EQ(section->pageIds.front(), "kredsac");
+    ASSERT_NE(fl::findSearchEntry("kredsac"), nullptr);
+    EXPECT_EQ(fl::findSearchEntry("kredsac")->title, "Tegn et kredsløb – vekselstrøm");
     const std::vector<MessageCase> cases = {
         {"empty circuit",
          [] {
@@ -76,14 +91,12 @@ TEST_F(SolveMessages, EachInputProblemStopsWithItsMessage) {
          [] {
              dc({R("10"), L("0.1")}, {{"U", "10"}});
          },
-         "Spoler og kondensatorer bruges i vekselstrøm. Skift strømart til "
-         "<b>Vekselstrøm</b>, eller slet dem."},
+         acElsewhere},
         {"capacitor in DC",
          [] {
              dc({C("10u")}, {{"U", "10"}});
          },
-         "Spoler og kondensatorer bruges i vekselstrøm. Skift strømart til "
-         "<b>Vekselstrøm</b>, eller slet dem."},
+         acElsewhere},
         {"unreadable source voltage",
          [] {
              dc({R("10")}, {{"U", "ti volt"}});

@@ -515,3 +515,41 @@ TEST_F(AcSolve, AgreesWithComplexImpedanceOnRandomCircuits) {
 }
 
 } // namespace
+
+namespace {
+
+// One convention on the sheet: a capacitive circuit's φ, Q and reactive voltage are sizes and
+// say they are capacitive; nothing is written with a minus. Checked against std::complex.
+TEST_F(AcSolve, CapacitiveQuantitiesAreSizes) {
+    struct Case {
+        Fields fields;
+        double r, l, c; // Ω, H, F
+    };
+    const Case cases[] = {
+        {{{"U", "230"}, {"f", "50"}, {"C", "10u"}}, 0, 0, 10e-6},
+        {{{"U", "230"}, {"f", "50"}, {"R", "100"}, {"L", "0,3"}, {"C", "20u"}}, 100, 0.3, 20e-6},
+    };
+    for (const Case& c : cases) {
+        const Solved s = solve(c.fields, false);
+        ASSERT_TRUE(s.out.ok) << s.out.message;
+        const double w = 2 * M_PI * 50;
+        const std::complex<double> z(c.r, w * c.l - 1 / (w * c.c));
+        ASSERT_LT(z.imag(), 0); // capacitive
+        const double i = 230 / std::abs(z);
+        const double ux = i * -z.imag();
+        const double phi = -std::arg(z) * 180 / M_PI;
+        const double q = 230 * i * std::sin(-std::arg(z));
+        for (const std::string& shown :
+             {fl::fmtValUnit(ux, "V"), fl::fmtValUnit(phi, "°"), fl::fmtValUnit(q, "VAr")}) {
+            EXPECT_TRUE(has(s.html, shown)) << shown;
+            EXPECT_FALSE(has(s.html, "−" + shown)) << shown;
+        }
+        for (const char* note :
+             {"den reaktive spænding (kapacitiv)", "faseforskydningen mellem U og I (kapacitiv)",
+              "reaktiv effekt (kapacitiv)"})
+            EXPECT_TRUE(has(s.html, note)) << note;
+        EXPECT_FALSE(std::regex_search(s.html, std::regex("−[0-9][0-9,]* (V|VAr|Ω|°)"))) << s.html;
+    }
+}
+
+} // namespace

@@ -148,6 +148,9 @@ TEST_F(DropSolve, ImpossibleInputsAreRefused) {
                            "plads til, at belastningen kan vokse. Skriv 1, hvis den ikke bruges.";
     const std::string supply = " skal være en forsyningsspænding mellem 1 V og 1000 V "
                                "(lavspænding). Skriv den i volt, fx 230 V eller 400 V.";
+    const std::string length = fl::varSpan("l") +
+                               " (kabellængden) skal være større end 0. Skriv kablets længde i "
+                               "meter (enkelt vej).";
     struct Case {
         bool three;
         const char* key;
@@ -175,6 +178,9 @@ TEST_F(DropSolve, ImpossibleInputsAreRefused) {
         {true, "I_B", "4" + std::string(400, '0'),
          "Tallet for " + fl::varSpan("I_B") + " er for stort til at regne med."},
         {true, "R_l", "abc", "Jeg kan ikke læse " + fl::varSpan("R_l")},
+        // No cable gives no drop: 0 % would tick every limit.
+        {true, "l", "0", length},
+        {false, "l", "0", length},
     };
     for (const Case& c : cases) {
         auto fields = base(c.three);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -8,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "cable_test_util.h"
+#include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/settings_guard.h"
 #include "core/sheet_blocks.h"
 #include "core/step_eval.h"
+#include "tools/cable_tables.h"
 #include "tools/kabel_solve.h"
 
 namespace {
@@ -23,9 +26,12 @@ using cabletest::rel;
 
 const double copper = 0.0175;
 const double aluminium = 0.0287;
-// The test's own list of standard sizes.
-const std::vector<double> sizes = {1.5, 2.5, 4,  6,   10,  16,  25,  35,
-                                   50,  70,  95, 120, 150, 185, 240, 300};
+// The test's own lists of the sizes the cable tables hold per metal.
+const std::vector<double> copperSizes = {1.5, 2.5, 4,  6,   10,  16,  25, 35,
+                                         50,  70,  95, 120, 150, 185, 240};
+const std::vector<double> aluminiumSizes = {16, 25, 35, 50, 70, 95, 120, 150, 185, 240, 300};
+const std::vector<double> sizes16 = {1.5, 2.5, 4,  6,   10,  16,  25,  35,
+                                     50,  70,  95, 120, 150, 185, 240, 300};
 
 class KabelSolve : public ::testing::Test {
 protected:
@@ -64,7 +70,7 @@ TEST_F(KabelSolve, OnePhaseCopperExample) {
     EXPECT_TRUE(has(out.html, "<p class=\"ok\">✓ 2,4348 % er under grænsen på 4 %</p>"));
     EXPECT_NEAR(dropPercent(false, 230, 16, 25, 2.5, copper), 2.4348, 1e-4);
     EXPECT_TRUE(has(out.html, "Kabel: 2,5 mm² kobber"));
-    EXPECT_TRUE(has(out.html, fl::varSpan("RL") + " pr. leder (frem + tilbage)</th>"));
+    EXPECT_TRUE(has(out.html, fl::varSpan("RL") + " for begge ledere (frem + tilbage)</th>"));
     // Seven rows from 1,5 mm², the chosen one marked.
     EXPECT_EQ(count(out.html, "<tr><td>") + count(out.html, "<tr class=\"calc\"><td>"), 7u);
     EXPECT_TRUE(has(out.html, "<tr><td>1,5 mm²</td>"));
@@ -117,18 +123,13 @@ TEST_F(KabelSolve, TooLargeAndZeroCases) {
     const auto big = fl::kabelSolve({{"U", "230"}, {"I", "400"}, {"Lk", "200"}, {"dUpmax", "1"}},
                                     false, aluminium);
     EXPECT_FALSE(big.ok);
-    EXPECT_EQ(big.message,
-              fl::msgBox("Der skal bruges mindst 1996,5 mm² – det er større end standardkablerne "
-                         "her (300 mm²). Overvej parallelle kabler eller en kortere/højere "
-                         "spænding.",
-                         true));
+    EXPECT_EQ(
+        big.message,
+        fl::msgBox("Der skal bruges mindst 1996,5 mm² – det er større end standardkablerne "
+                   "i aluminium her (300 mm²). Overvej parallelle kabler eller en kortere/højere "
+                   "spænding.",
+                   true));
     EXPECT_TRUE(big.html.empty());
-
-    const auto noLength =
-        fl::kabelSolve({{"U", "230"}, {"I", "16"}, {"Lk", "0"}, {"dUpmax", "4"}}, false, copper);
-    ASSERT_TRUE(noLength.ok);
-    EXPECT_EQ(noLength.values[0].value, 1.5);
-    EXPECT_TRUE(has(noLength.html, "<p class=\"ok\">✓ 0 % er under grænsen på 4 %</p>"));
 }
 
 // Each impossible input is refused before any working, with a message that names the quantity
@@ -163,6 +164,12 @@ TEST_F(KabelSolve, ImpossibleInputsAreRefused) {
          "cosphi",
          "cos φ skal ligge mellem 0 og 1."},
         {false, {{"Lk", "-25"}}, "Lk", fl::varSpan("Lk") + " kan ikke være negativ."},
+        {true,
+         {{"Lk", "0"}},
+         "Lk",
+         fl::varSpan("Lk") +
+             " (kabellængden) skal være større end 0. Skriv kablets længde i meter (enkelt "
+             "vej)."},
         {false,
          {{"Lk", "1e400"}},
          "Lk",
@@ -180,6 +187,64 @@ TEST_F(KabelSolve, ImpossibleInputsAreRefused) {
         EXPECT_EQ(out.fields, std::vector<std::string>{c.field}) << c.want;
         EXPECT_TRUE(out.html.empty());
         EXPECT_TRUE(out.values.empty());
+    }
+}
+
+// The chosen cable is one the cable tables list for its metal: aluminium from 16 mm², copper up
+// to 240 mm². qmin = k·I·ρ·l / (U·limit/100), worked by hand beside each row.
+TEST_F(KabelSolve, ChosenCableIsOneTheTablesList) {
+    struct Case {
+        bool three;
+        bool alu;
+        Fields fields;
+        double want; // 0: no size of the metal is large enough
+    };
+    const Case cases[] = {
+        // qmin = 0,0287·80 / (6,9 / 10) = 3,3275 mm²: 4 mm² is not made in aluminium.
+        {false, true, {{"U", "230"}, {"P", "2300"}, {"Lk", "40"}, {"dUpmax", "3"}}, 16},
+        // The same in copper: 0,0175·80 / 0,69 = 2,029 mm² → 2,5 mm².
+        {false, false, {{"U", "230"}, {"P", "2300"}, {"Lk", "40"}, {"dUpmax", "3"}}, 2.5},
+        // Three-phase aluminium, qmin = √3·10·0,0287·20 / (400·0,05) = 0,497 mm² → 16 mm².
+        {true, true, {{"U", "400"}, {"I", "10"}, {"Lk", "20"}, {"dUpmax", "5"}}, 16},
+        // Copper, qmin = √3·250·0,0175·100 / (400·0,03) = 63,15 mm² → 70 mm².
+        {true, false, {{"U", "400"}, {"I", "250"}, {"Lk", "100"}, {"dUpmax", "3"}}, 70},
+        // Copper, qmin = √3·900·0,0175·100 / 12 = 227,3 mm² → 240 mm², the largest copper size.
+        {true, false, {{"U", "400"}, {"I", "900"}, {"Lk", "100"}, {"dUpmax", "3"}}, 240},
+        // Copper, qmin = √3·1000·0,0175·100 / 12 = 252,6 mm²: no 300 mm² copper in the tables.
+        {true, false, {{"U", "400"}, {"I", "1000"}, {"Lk", "100"}, {"dUpmax", "3"}}, 0},
+        // Aluminium, √3·600·0,0287·100 / 12 = 248,5 mm² → 300 mm².
+        {true, true, {{"U", "400"}, {"I", "600"}, {"Lk", "100"}, {"dUpmax", "3"}}, 300},
+    };
+    for (const Case& c : cases) {
+        const double rho = c.alu ? aluminium : copper;
+        const auto out = fl::kabelSolve(c.fields, c.three, rho);
+        if (c.want == 0) {
+            EXPECT_FALSE(out.ok);
+            EXPECT_TRUE(has(out.message, "større end standardkablerne i kobber her (240 mm²)"))
+                << out.message;
+            continue;
+        }
+        ASSERT_TRUE(out.ok) << out.message;
+        const double q = out.values[0].value;
+        EXPECT_EQ(q, c.want);
+        EXPECT_TRUE(std::isfinite(fl::cableR(c.alu, q))) << q;
+        // The sizes listed for the choice and compared in the table are the metal's own.
+        const auto& made = c.alu ? aluminiumSizes : copperSizes;
+        std::string listed;
+        for (double s : made)
+            listed += (listed.empty() ? "" : " · ") +
+                      (s == q ? "<b class=\"ok\">" + fl::fmtNum(s) + "</b>" : fl::fmtNum(s));
+        EXPECT_TRUE(has(out.html, std::string("Standardtværsnit i ") +
+                                      (c.alu ? "aluminium" : "kobber") + ": " + listed +
+                                      " mm²</p>"))
+            << q;
+        for (double s : sizes16) {
+            const bool inTable = std::find(made.begin(), made.end(), s) != made.end();
+            EXPECT_EQ(inTable, std::isfinite(fl::cableR(c.alu, s))) << s;
+            if (!inTable) {
+                EXPECT_FALSE(has(out.html, "<td>" + fl::fmtNum(s) + " mm²</td>")) << s;
+            }
+        }
     }
 }
 
@@ -272,7 +337,7 @@ TEST_F(KabelSolve, OrdinaryPowerLoadsPass) {
         const double i = three ? p / (u * std::sqrt(3.0) * c) : p / (u * c);
         if (!out.ok) {
             ASSERT_TRUE(has(out.message, "Der skal bruges mindst")) << out.message;
-            ASSERT_GT(dropPercent(three, u, i, lk, 300, copper), 5);
+            ASSERT_GT(dropPercent(three, u, i, lk, copperSizes.back(), copper), 5);
             continue;
         }
         ASSERT_LE(dropPercent(three, u, i, lk, out.values[0].value, copper), 5 + 1e-9);
@@ -359,11 +424,12 @@ TEST_F(KabelSolve, SeededSweepKeepsTheLimit) {
         const double u = coin(rng) < 0.5 ? 230 : 400;
         const double i = current(rng), lk = length(rng), dmax = limit(rng);
         const double rho = alu ? aluminium : copper;
+        const auto& sizes = alu ? aluminiumSizes : copperSizes;
         Fields fields = {{"U", text(u)}, {"I", text(i)}, {"Lk", text(lk)}, {"dUpmax", text(dmax)}};
         const auto out = fl::kabelSolve(fields, three, rho);
         const double qmin = dropPercent(three, u, i, lk, 1, rho) / dmax;
         if (!out.ok) {
-            ASSERT_GT(qmin, 300) << out.message;
+            ASSERT_GT(qmin, sizes.back()) << out.message;
             ASSERT_TRUE(has(out.message, "Der skal bruges mindst"));
         } else {
             ++chosenCount;

@@ -1,0 +1,275 @@
+// Worked circuit sheets say only what is true of the circuit drawn: a group's letter is its
+// name and never a kind of component, opposite reactances that cancel give 0 and not the last
+// digits of the computation, and a capacitive sheet writes every quantity as a size marked
+// capacitive. The circuits' values are checked against a complex nodal analysis.
+
+#include "core/number_format.h"
+#include "core/settings.h"
+#include "core/sheet_images.h"
+#include "solve/circuit_solve.h"
+#include "solve_fixture.h"
+
+#include <complex>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+using fl::CNodePtr;
+
+namespace {
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Every text the solve shows: the worksheet and the explained steps.
+std::string everything(const fl::CircuitSolution& s) {
+    std::string text = s.message + s.worksheet;
+    for (const auto& step : s.steps)
+        text += step.title + step.body;
+    return text;
+}
+
+// The text a reader sees: tags dropped, an index marked by "⎽" so that P<sub>R1</sub> does not
+// read as the flat "PR1".
+std::string visible(std::string html) {
+    for (std::size_t at = html.find("<sub>"); at != std::string::npos; at = html.find("<sub>", at))
+        html.replace(at, 5, "⎽");
+    std::string out;
+    bool inTag = false;
+    for (char ch : html) {
+        if (ch == '<')
+            inTag = true;
+        else if (ch == '>')
+            inTag = false;
+        else if (!inTag)
+            out += ch;
+    }
+    return out;
+}
+
+// Whether the word stands in the text on its own, not inside a longer name.
+bool hasWord(const std::string& text, const std::string& word) {
+    const auto alnum = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; };
+    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool before = at > 0 && alnum(text[at - 1]);
+        const bool after = at + word.size() < text.size() && alnum(text[at + word.size()]);
+        if (!before && !after)
+            return true;
+    }
+    return false;
+}
+
+bool close(double got, double want) {
+    return std::abs(got - want) <= 1e-6 * std::max(std::abs(want), 1e-9);
+}
+
+} // namespace
+
+class SheetTruths : public SolveTest {
+protected:
+    void SetUp() override {
+        SolveTest::SetUp();
+        fl::resetSheetImages();
+        saved_ = fl::settings();
+        fl::settings().decimalComma = true;
+        fl::settings().rounding = "p5";
+    }
+    void TearDown() override {
+        fl::settings() = saved_;
+        SolveTest::TearDown();
+    }
+    static CNodePtr R(const char* v) { return node("R", v); }
+    static CNodePtr L(const char* v) { return node("L", v); }
+    static CNodePtr C(const char* v) { return node("C", v); }
+
+    // The solve, with the whole circuit's current checked against the nodal analysis.
+    static fl::CircuitSolution solved(double u, double f, bool ac) {
+        fl::CircuitSolution s = fl::solveCurrentCircuit();
+        EXPECT_TRUE(s.message.empty()) << s.message;
+        const Nodal nodal(root(), u, f, ac);
+        EXPECT_TRUE(close(s.values["I"], std::abs(nodal.quantities.at("").i)))
+            << s.values["I"] << " " << std::abs(nodal.quantities.at("").i);
+        return s;
+    }
+
+private:
+    fl::Settings saved_;
+};
+
+// Groups are lettered A, B, C, …; from three groups on one is called C and from twelve one is
+// called L. Neither is a set of capacitors or coils.
+TEST_F(SheetTruths, GroupLettersAreNamesNotKinds) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        bool inSeries;      // a resistor before the parallel groups (a mixed circuit)
+        const char* kind;   // the reactive part of every branch, "" for resistors alone
+        const char* absent; // the plural of the kind the circuit has none of
+    };
+    const Case cases[] = {
+        {"AC branches of R + L", "ac", false, "L", "kondensatorerne"},
+        {"AC branches of R + C", "ac", false, "C", "spolerne"},
+        {"AC mixed, R + L", "ac", true, "L", "kondensatorerne"},
+        {"DC branches of resistors", "dc", false, "", "kondensatorerne"},
+    };
+    for (const Case& c : cases)
+        for (int groups = 3; groups <= 12; ++groups) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(groups) + " groups");
+            // A parallel group (A) of series branches B, C, …; the values differ per branch.
+            std::vector<CNodePtr> branches;
+            for (int b = 1; b < groups; ++b) {
+                const std::string r = std::to_string(10 * b);
+                std::vector<CNodePtr> parts{R(r.c_str())};
+                if (std::string(c.kind) == "L")
+                    parts.push_back(L(exact(0.05 * b).c_str()));
+                else if (std::string(c.kind) == "C")
+                    parts.push_back(C((std::to_string(20 * b) + "u").c_str()));
+                else
+                    parts.push_back(R(std::to_string(5 * b).c_str()));
+                branches.push_back(S(std::move(parts)));
+            }
+            std::vector<CNodePtr> top;
+            if (c.inSeries)
+                top.push_back(R("4"));
+            top.push_back(P(std::move(branches)));
+            const bool ac = std::string(c.mode) == "ac";
+            use(std::move(top), c.mode,
+                ac ? std::map<std::string, std::string>{{"U", "400"}, {"f", "60"}}
+                   : std::map<std::string, std::string>{{"U", "400"}});
+            const fl::CircuitSolution s = solved(400, 60, ac);
+            const std::string text = everything(s);
+            EXPECT_FALSE(hasWord(text, c.absent));
+            // Group C, and group L where there is one, is named as a group.
+            EXPECT_TRUE(has(text, "seriegruppe C")) << text.substr(0, 2000);
+            if (groups == 12) {
+                EXPECT_TRUE(has(text, "seriegruppe L"));
+            }
+        }
+}
+
+// At resonance the reactances cancel: the sheet shows 0, never the remainder of the last
+// digits (−1,3074·10⁻¹² V), wherever a sum of opposite reactances is written.
+TEST_F(SheetTruths, CancellingReactancesGiveZero) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<CNodePtr>()> build;
+        double f;
+        std::vector<const char*> zeros; // keys worked out as opposite reactances cancelling
+    };
+    // 1 / (2π·√(0,1 · 100 µF)) = 50,329 Hz; the two-coil, two-capacitor circuit resonates at
+    // the same frequency (0,06 + 0,04 H against 200 µF and 200 µF in series).
+    const double f0 = 1 / (2 * M_PI * std::sqrt(0.1 * 100e-6));
+    const Case cases[] = {
+        {"series R, L, C",
+         [] {
+             return std::vector<CNodePtr>{R("10"), L("0.1"), C("100u")};
+         },
+         f0,
+         {"X_tot"}},
+        {"series R, L, L, C, C",
+         [] {
+             return std::vector<CNodePtr>{R("10"), L("0.06"), C("200u"), L("0.04"), C("200u")};
+         },
+         f0,
+         {"X_tot"}},
+        {"R ∥ L ∥ C",
+         [] {
+             return std::vector<CNodePtr>{P({R("10"), L("0.1"), C("100u")})};
+         },
+         f0,
+         {"Ib"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        use(c.build(), "ac", {{"U", "230"}, {"f", exact(c.f)}});
+        const fl::CircuitSolution s = solved(230, c.f, true);
+        // The complex check: ω·L = 1 / (ω·C), so the impedance is the resistance alone.
+        const double w = 2 * M_PI * c.f;
+        EXPECT_NEAR(w * 0.1 - 1 / (w * 100e-6), 0, 1e-9);
+        EXPECT_TRUE(close(s.values.at("I"), 23));
+        for (const char* key : c.zeros) {
+            ASSERT_TRUE(s.values.count(key)) << key;
+            EXPECT_EQ(s.values.at(key), 0) << key;
+        }
+        const std::string text = visible(everything(s));
+        for (const char* remainder : {"10⁻⁹", "10⁻¹", "10⁻²", "10⁻³"})
+            EXPECT_FALSE(has(text, remainder)) << remainder << "\n" << text;
+    }
+}
+
+// One convention on a capacitive sheet: φ, Q, the reactance and the reactive voltage are sizes,
+// and the capacitive ones say so; none is written with a minus.
+TEST_F(SheetTruths, CapacitiveQuantitiesAreSizesOnTheSheet) {
+    // R 100 Ω and C 10 µF at 50 Hz: X_C = 318,31 Ω, Z = √(100² + 318,31²).
+    use({R("100"), C("10u")}, "ac", {{"U", "230"}, {"f", "50"}});
+    const fl::CircuitSolution s = solved(230, 50, true);
+    const std::complex<double> z(100, -1 / (2 * M_PI * 50 * 10e-6));
+    const double i = 230 / std::abs(z);
+    const double ux = i * -z.imag(), q = 230 * i * std::sin(-std::arg(z));
+    const double phi = -std::arg(z) * 180 / M_PI;
+    EXPECT_NEAR(phi, 72.559, 1e-3);
+    const std::string text = s.worksheet;
+    struct Shown {
+        const char* what;
+        std::string number;
+    };
+    const Shown shown[] = {
+        {"U_X", fl::fmtValUnit(ux, "V")},
+        {"Q", fl::fmtValUnit(q, "VAr")},
+        {"φ", fl::fmtValUnit(phi, "°")},
+        {"X", fl::fmtValUnit(-z.imag(), "Ω")},
+    };
+    for (const Shown& v : shown) {
+        EXPECT_TRUE(has(text, v.number)) << v.what << " " << v.number;
+        EXPECT_FALSE(has(text, "−" + v.number)) << v.what << " " << v.number;
+    }
+    EXPECT_TRUE(has(text, "den reaktive spænding (kapacitiv)"));
+    // Nothing on the sheet is a negative number.
+    EXPECT_FALSE(std::regex_search(text, std::regex("−[0-9][0-9,]* (V|VAr|Ω|°)"))) << visible(text);
+}
+
+// Every symbol is set with its index: the visible text of a sheet holds no raw "_" and no
+// symbol written flat ("Rtot" for R_tot).
+TEST_F(SheetTruths, SymbolsKeepTheirIndex) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<CNodePtr>()> build;
+        const char* mode;
+    };
+    const Case cases[] = {
+        {"R, L, C",
+         [] {
+             return std::vector<CNodePtr>{R("10"), L("0.1"), C("100u")};
+         },
+         "ac"},
+        {"(R + L) ∥ (R + C)",
+         [] {
+             return std::vector<CNodePtr>{P({S({R("10"), L("0.05")}), S({R("22"), C("100u")})})};
+         },
+         "ac"},
+        {"R + (R ∥ R)",
+         [] {
+             return std::vector<CNodePtr>{R("10"), P({R("20"), R("30")})};
+         },
+         "dc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool ac = std::string(c.mode) == "ac";
+        use(c.build(), c.mode,
+            ac ? std::map<std::string, std::string>{{"U", "400"}, {"f", "60"}}
+               : std::map<std::string, std::string>{{"U", "400"}});
+        const fl::CircuitSolution s = solved(400, 60, ac);
+        const std::string text = visible(everything(s));
+        EXPECT_EQ(text.find('_'), std::string::npos) << text;
+        for (const auto& [key, value] : s.values) {
+            std::string flat = key;
+            std::erase(flat, '_');
+            if (flat != key) {
+                EXPECT_FALSE(hasWord(text, flat)) << flat;
+            }
+        }
+    }
+}
