@@ -116,10 +116,10 @@ std::string trefaseFigureSvg(const std::string& connection,
         addSvgText(parts, 60, 280, lab(k, "Ω") + " pr. fase", "start", cls(k));
         addSvgText(parts, 315, 40, lab("U_N", "V"), "middle", cls("U_N"));
         height = 295;
-        caption = line ? "Trekant, tilledningen L₁ afbrudt: én modstand ligger stadig på "
+        caption = line ? "Trekant, tilledningen L₂ afbrudt: én modstand ligger stadig på "
                          "U<sub>N</sub>, de to andre i serie på U<sub>N</sub>, så "
                          "P<sub>fejl</sub> = U<sub>N</sub>²/R + U<sub>N</sub>²/(R + R) = P / 2"
-                       : "Trekant, modstanden mellem L₂ og L₃ afbrudt: de to andre ligger "
+                       : "Trekant, modstanden mellem L₁ og L₃ afbrudt: de to andre ligger "
                          "stadig hver på U<sub>N</sub>, så P<sub>fejl</sub> = 2 · "
                          "U<sub>N</sub>²/R = 2/3 · P";
     } else {

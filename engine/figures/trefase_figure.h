@@ -7,8 +7,8 @@
 
 namespace fl {
 
-// What is broken in a fault picture: nothing, the supply line L₁, or (delta only) the load
-// between L₂ and L₃.
+// What is broken in a fault picture: nothing, a supply line (L₁ of the star, L₂ of the delta),
+// or (delta only) the load between L₁ and L₃.
 enum class TrefaseFault { none, line, load };
 
 // The star ("Y") or delta (anything else) picture of a three-phase load of three equal loads,

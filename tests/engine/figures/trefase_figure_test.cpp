@@ -162,17 +162,36 @@ TEST(TrefaseFigure, FaultFiguresDrawTheBreakAndTellWhatHolds) {
     struct Case {
         const char* formula;
         fl::Pt broken;      // a point of the supply line that the break interrupts, or
-        bool loadBroken;    // the L₂–L₃ load instead
+        bool loadBroken;    // the load between L₁ and L₃ (the bottom one) instead
+        const char* named;  // what the caption says is broken
         const char* share;  // how the caption gives P_fejl from the normal P
         double faultPower;  // by hand
         double normalPower; // by hand
     };
-    // Star without neutral, L₁ gone: the two other loads in series on U_N.
-    // Delta, L₁ gone: one load on U_N, two in series on U_N. Delta, one load gone: two on U_N.
+    // Star without neutral, a line gone: the two other loads in series on U_N.
+    // Delta, a line gone: one load on U_N, two in series on U_N. Delta, one load gone: two on U_N.
     const Case cases[] = {
-        {"tfFY", {60, 120}, false, "= P / 2", un * un / (2 * r), 3 * (un * un / 3) / r},
-        {"tfFD1", {230, 62}, false, "= P / 2", un * un / r + un * un / (2 * r), 3 * un * un / r},
-        {"tfFD2", {0, 0}, true, "= 2/3 · P", 2 * un * un / r, 3 * un * un / r},
+        {"tfFY",
+         {60, 120},
+         false,
+         "L₁ afbrudt",
+         "= P / 2",
+         un * un / (2 * r),
+         3 * (un * un / 3) / r},
+        {"tfFD1",
+         {230, 62},
+         false,
+         "tilledningen L₂ afbrudt",
+         "= P / 2",
+         un * un / r + un * un / (2 * r),
+         3 * un * un / r},
+        {"tfFD2",
+         {0, 0},
+         true,
+         "mellem L₁ og L₃ afbrudt",
+         "= 2/3 · P",
+         2 * un * un / r,
+         3 * un * un / r},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);
@@ -197,13 +216,22 @@ TEST(TrefaseFigure, FaultFiguresDrawTheBreakAndTellWhatHolds) {
         EXPECT_TRUE(figtest::hasText(drawn.svg, fl::svgEqLabel("U_N", un, "V")) ||
                     figtest::hasText(drawn.svg, fl::svgEqLabel("U_N", un, "V") + " (L₂–L₃)"));
         EXPECT_EQ(figtest::figureClashes(drawn.svg), std::vector<std::string>{});
+        EXPECT_NE(drawn.html.find(c.named), std::string::npos) << drawn.html;
         if (c.loadBroken) {
-            // The L₂–L₃ load (y 255) is covered by a gap in the panel colour on its wire side.
+            // The bottom load (y 255), fed from the L₁ line (x 60) and the L₃ line (x 400), is
+            // covered by a gap in the panel colour.
             EXPECT_NE(drawn.svg.find("<rect" + fl::svgStyleAttrs("gap") + " x=\"300\" y=\"245\""),
                       std::string::npos);
+            EXPECT_TRUE(wireThrough(drawn.svg, 60, 255) && wireThrough(drawn.svg, 400, 255));
+            EXPECT_EQ(figtest::textWith(drawn.svg, "L₁").x, 72);
+            EXPECT_EQ(figtest::textWith(drawn.svg, "L₃").x, 412);
         } else {
             EXPECT_FALSE(wireThrough(drawn.svg, c.broken.x, c.broken.y));
             EXPECT_TRUE(wireThrough(drawn.svg, c.broken.x, 10)); // the line from the net is there
+            // The caption names the line drawn broken: its name stands at its top.
+            const std::string name = std::string(c.named).substr(std::string(c.named).find("L"),
+                                                                 std::string("L₁").size());
+            EXPECT_EQ(figtest::textWith(drawn.svg, name).x, c.broken.x + 12);
         }
         // The caption's share against the circuit worked by hand, and the formula the task
         // is worked with against both.
