@@ -115,7 +115,7 @@ void addThreePhaseFormulas(std::vector<FormulaEntry>& out) {
     // 85
     out.emplace_back(
         "tfFY", kTrefaset, "Fejl i stjerne (en fase eller komponent væk): P_fejl = U_N² / (R + R)",
-        "YΔ-arket, fejl", "fejl stjerne afbrudt fase komponent halv effekt", "tfY",
+        "YΔ-arket, fejl", "fejl stjerne afbrudt fase komponent halv effekt", "tfYfejl",
         Vars{{"P_fejl", "Effekt med fejlen", "W"},
              {"U_N", "Netspænding", "V"},
              {"R", "Modstand pr. fase", "Ω"}},
@@ -126,7 +126,7 @@ void addThreePhaseFormulas(std::vector<FormulaEntry>& out) {
     // 86
     out.emplace_back("tfFD1", kTrefaset,
                      "Fejl i trekant – en fase afbrudt: P_fejl = U_N²/R + U_N²/(R + R)",
-                     "YΔ-arket, fejl", "fejl trekant fase afbrudt halv effekt", "tfD",
+                     "YΔ-arket, fejl", "fejl trekant fase afbrudt halv effekt", "tfDfejl",
                      Vars{{"P_fejl", "Effekt med fejlen", "W"},
                           {"U_N", "Netspænding", "V"},
                           {"R", "Modstand pr. fase", "Ω"}},
@@ -138,7 +138,7 @@ void addThreePhaseFormulas(std::vector<FormulaEntry>& out) {
     // 87
     out.emplace_back(
         "tfFD2", kTrefaset, "Fejl i trekant – én komponent afbrudt: P_fejl = U_N²/R + U_N²/R",
-        "YΔ-arket, fejl", "fejl trekant komponent afbrudt", "tfD",
+        "YΔ-arket, fejl", "fejl trekant komponent afbrudt", "tfDkomp",
         Vars{{"P_fejl", "Effekt med fejlen", "W"},
              {"U_N", "Netspænding", "V"},
              {"R", "Modstand pr. fase", "Ω"}},

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string_view>
+
+#include "core/expr.h"
+#include "core/typeset.h"
 
 namespace fl {
 
@@ -33,9 +37,45 @@ std::string addSheetFigure(const std::string& svg) {
     return "f:" + std::to_string(figures.size() - 1);
 }
 
+namespace {
+
+// The tree with every number written out as it reads now: a sheet's formulas are typeset
+// later, and must keep the decimal sign and rounding of the text written with them, whatever
+// the settings are by then. Unchanged parts are shared.
+NodePtr withNumbersWritten(const NodePtr& node) {
+    if (!node)
+        return node;
+    if (node->kind == Node::Num) {
+        if (node->hasText)
+            return node;
+        auto copy = std::make_shared<Node>(*node);
+        copy->text = numberText(node);
+        copy->hasText = true;
+        return copy;
+    }
+    std::shared_ptr<Node> copy;
+    const auto changed = [&]() -> Node& {
+        if (!copy)
+            copy = std::make_shared<Node>(*node);
+        return *copy;
+    };
+    for (std::size_t i = 0; i < node->terms.size(); ++i)
+        if (NodePtr t = withNumbersWritten(node->terms[i].node); t != node->terms[i].node)
+            changed().terms[i].node = std::move(t);
+    for (std::size_t i = 0; i < node->factors.size(); ++i)
+        if (NodePtr f = withNumbersWritten(node->factors[i].node); f != node->factors[i].node)
+            changed().factors[i].node = std::move(f);
+    for (NodePtr Node::*child : {&Node::base, &Node::exponent, &Node::arg})
+        if (NodePtr c = withNumbersWritten((*node).*child); c != (*node).*child)
+            changed().*child = std::move(c);
+    return copy ? NodePtr(copy) : node;
+}
+
+} // namespace
+
 std::string addSheetFormula(const NodePtr& formula) {
     auto& formulas = sheetImages().formulas;
-    formulas.push_back(formula);
+    formulas.push_back(withNumbersWritten(formula));
     return "m:" + std::to_string(formulas.size() - 1);
 }
 

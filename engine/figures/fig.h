@@ -99,6 +99,14 @@ struct Schematic {
     void component(double cx, double cy, bool vertical, const std::string& name,
                    const std::string& value, const std::string& nameClasses,
                    const std::string& valueClasses);
+    // An alternating source: a circle with "~" on the wire, the label as the battery's.
+    void acSource(double cx, double cy, const std::string& label, const std::string& labelClasses,
+                  const std::string& side);
+    // A component of a kind: 'L' a coil, 'C' a capacitor, anything else a resistor's box; the
+    // texts go where component puts them.
+    void part(char kind, double cx, double cy, bool vertical, const std::string& name,
+              const std::string& value, const std::string& nameClasses,
+              const std::string& valueClasses);
     // Round meter; lines to the right for side "right", else stacked above.
     void meter(double cx, double cy, const std::string& letter, const std::vector<MeterLine>& lines,
                const std::string& side);

@@ -87,6 +87,9 @@ constexpr FigureKey figureKeys[] = {
     {"komp", plain<kompFigure>},
     {"tfY", withKey<trefasePowerFigure>},
     {"tfD", withKey<trefasePowerFigure>},
+    {"tfYfejl", withKey<trefasePowerFigure>},
+    {"tfDfejl", withKey<trefasePowerFigure>},
+    {"tfDkomp", withKey<trefasePowerFigure>},
     {"tfPow", withKey<trefasePowerFigure>},
 };
 

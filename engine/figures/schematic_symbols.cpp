@@ -73,6 +73,63 @@ void Schematic::component(double cx, double cy, bool vertical, const std::string
     }
 }
 
+void Schematic::acSource(double cx, double cy, const std::string& label,
+                         const std::string& labelClasses, const std::string& side) {
+    if (!allFinite({cx, cy}))
+        return;
+    add("<circle" + svgStyleAttrs("comp") + " cx=\"" + svgNum(cx) + "\" cy=\"" + svgNum(cy) +
+        "\" r=\"16\"/>");
+    text(cx, cy, "~", "middle", "sym");
+    if (label.empty())
+        return;
+    if (side == "left")
+        text(cx - 24, cy, label, "end", labelClasses);
+    else
+        text(cx + 24, cy, label, "start", labelClasses);
+}
+
+void Schematic::part(char kind, double cx, double cy, bool vertical, const std::string& name,
+                     const std::string& value, const std::string& nameClasses,
+                     const std::string& valueClasses) {
+    if (kind != 'L' && kind != 'C') {
+        component(cx, cy, vertical, name, value, nameClasses, valueClasses);
+        return;
+    }
+    if (!allFinite({cx, cy}))
+        return;
+    // The wire under the symbol is covered, as the box of a resistor covers it.
+    const double along = kind == 'L' ? 48 : 12;
+    const double across = kind == 'L' ? 14 : 32;
+    if (vertical)
+        add(rectElement("gap", cx - across / 2, cy - along / 2, across, along, nullptr));
+    else
+        add(rectElement("gap", cx - along / 2, cy - across / 2, along, across, nullptr));
+    if (kind == 'L') {
+        // Four half turns of radius 6, bulging up, or right when upright.
+        std::string d = vertical ? "M" + svgNum(cx) + " " + svgNum(cy - 24)
+                                 : "M" + svgNum(cx - 24) + " " + svgNum(cy);
+        for (int i = 0; i < 4; ++i)
+            d += vertical ? " a6 6 0 0 1 0 12" : " a6 6 0 0 1 12 0";
+        add("<path" + svgStyleAttrs("wire") + " d=\"" + d + "\"/>");
+    } else if (vertical) {
+        add(svgLine("plate", cx - 16, cy - 6, cx + 16, cy - 6));
+        add(svgLine("plate", cx - 16, cy + 6, cx + 16, cy + 6));
+    } else {
+        add(svgLine("plate", cx - 6, cy - 16, cx - 6, cy + 16));
+        add(svgLine("plate", cx + 6, cy - 16, cx + 6, cy + 16));
+    }
+    // Texts clear of the wider symbol: as a resistor's, a little further out.
+    if (vertical) {
+        text(cx + 22, value.empty() ? cy : cy - 9, name, "start", nameClasses);
+        if (!value.empty())
+            text(cx + 22, cy + 10, value, "start", valueClasses);
+    } else {
+        text(cx, cy - 26, name, "middle", nameClasses);
+        if (!value.empty())
+            text(cx, cy + 26, value, "middle", valueClasses);
+    }
+}
+
 void Schematic::meter(double cx, double cy, const std::string& letter,
                       const std::vector<MeterLine>& lines, const std::string& side) {
     if (!allFinite({cx, cy}))

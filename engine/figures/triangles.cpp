@@ -174,6 +174,12 @@ std::string trefasePowerFigure(const std::string& figureKey,
         return trefaseFigure("Y", values, highlight, "");
     if (figureKey == "tfD")
         return trefaseFigure("D", values, highlight, "");
+    if (figureKey == "tfYfejl")
+        return trefaseFigure("Y", values, highlight, "", TrefaseFault::line);
+    if (figureKey == "tfDfejl")
+        return trefaseFigure("D", values, highlight, "", TrefaseFault::line);
+    if (figureKey == "tfDkomp")
+        return trefaseFigure("D", values, highlight, "", TrefaseFault::load);
 
     const auto v = [&](const char* key) { return valueOrNaN(values, key); };
     const auto finite = [](double x) { return std::isfinite(x); };

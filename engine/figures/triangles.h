@@ -39,8 +39,9 @@ std::string currentTriangleFigure(const std::map<std::string, double>& values,
 // Power triangles before and after compensation from "P", "cosphi1", "cosphi2" and "QC".
 std::string kompFigure(const std::map<std::string, double>& values, const HighlightFn& highlight);
 
-// "tfY" and "tfD": the star and delta pictures; any other key: the power triangle of the
-// whole three-phase load.
+// "tfY" and "tfD": the star and delta pictures; "tfYfejl" and "tfDfejl": the same with a
+// supply line broken, "tfDkomp": the delta with one load broken; any other key: the power
+// triangle of the whole three-phase load.
 std::string trefasePowerFigure(const std::string& figureKey,
                                const std::map<std::string, double>& values,
                                const HighlightFn& highlight);

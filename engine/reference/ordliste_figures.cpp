@@ -5,6 +5,7 @@
 #include "core/text_util.h"
 #include "figures/connection_pictures.h"
 #include "figures/period_plot.h"
+#include "figures/phasor_diagram.h"
 #include "figures/svg_style.h"
 #include "figures/trafo_figure.h"
 #include "figures/trefase_figure.h"
@@ -21,12 +22,12 @@ namespace {
 const HighlightFn noClass = [](const std::string&) { return std::string(); };
 
 // Star or delta without values: the builder's " = ?" marks are dropped before registering.
-std::string trefaseDiagram(const std::string& connection) {
+std::string trefaseDiagram(const std::string& connection, TrefaseFault fault = TrefaseFault::none) {
     std::string impKey;
     double width = 0, height = 0;
     std::string caption;
     const std::string svg =
-        trefaseFigureSvg(connection, {}, noClass, impKey, width, height, caption);
+        trefaseFigureSvg(connection, {}, noClass, impKey, width, height, caption, fault);
     return figImg(dropUnknowns(svg), width, height, 540) + "<p class=\"figcap\">" + caption +
            "</p>";
 }
@@ -83,10 +84,44 @@ std::string ordlisteDiagram(const std::string& key) {
         return parallelFigure(resistors(key == "par" ? 3 : 2), &source, nullptr, &current,
                               "Parallel: samme spænding over alle");
     }
+    if (key == "acseries" || key == "acpar") {
+        // R, L and C on an alternating source, as the entries' texts have them.
+        std::vector<CompText> parts;
+        for (const char* name : {"R", "L", "C"})
+            parts.push_back({svgSymbol(name), "", "", "mut"});
+        const Label source{"U", ""}, current{"I", ""};
+        const PartKinds drawn{"RLC", true};
+        if (key == "acseries")
+            return seriesFigure(parts, &source, &current,
+                                "Serie: samme strøm gennem R, L og C; spændingerne lægges sammen "
+                                "som vektorer",
+                                drawn);
+        return parallelFigure(parts, &source, nullptr, &current,
+                              "Parallel: samme spænding over R, L og C; strømmene lægges sammen "
+                              "som vektorer",
+                              drawn);
+    }
+    if (key == "itri") {
+        // U upright, I_R along it, the reactive current across, I the hypotenuse.
+        PhasorOpts opts;
+        opts.labels = {"I" + svgSubSup("<sub>R</sub>"), "I" + svgSubSup("<sub>X</sub>")};
+        opts.colours = {resistiveColour, inductiveColour};
+        opts.refAngle = 90;
+        opts.refLabel = "U";
+        opts.relToRef = true;
+        opts.resultLabel = "I";
+        opts.angleLabel = "φ";
+        opts.caption = "Strømtrekant";
+        return phasorDiagram({{0, 4}, {3, 0}}, opts);
+    }
     if (key == "star")
         return trefaseDiagram("Y");
     if (key == "delta")
         return trefaseDiagram("D");
+    if (key == "starfejl")
+        return trefaseDiagram("Y", TrefaseFault::line);
+    if (key == "deltafejl")
+        return trefaseDiagram("D", TrefaseFault::line);
     if (key == "trafo")
         return figImg(dropUnknowns(trafoFigure({}, noClass)), 680, 285, 540);
     return "";

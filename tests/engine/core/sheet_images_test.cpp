@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/expr.h"
+#include "core/settings.h"
+#include "core/typeset.h"
+#include "settings_guard.h"
+
 namespace {
 
 class SheetImagesTest : public testing::Test {
@@ -19,6 +24,47 @@ TEST_F(SheetImagesTest, SourcesCountFromZeroPerListAndNeverMerge) {
     fl::resetSheetImages();
     EXPECT_TRUE(fl::sheetImages().figures.empty());
     EXPECT_EQ(fl::addSheetFigure("<svg/>"), "f:0");
+}
+
+// A sheet's formulas are typeset after it is written, maybe after the decimal sign or the
+// rounding was changed: they read as the text written with them did, in every place a number
+// can stand, and still compute the same.
+TEST_F(SheetImagesTest, FormulasKeepTheNumberFormatOfTheirSheet) {
+    SettingsGuard guard;
+    struct Case {
+        bool madeComma;
+        const char* madeRounding;
+        bool nowComma;
+        const char* nowRounding;
+    };
+    const Case cases[] = {
+        {false, "p5", true, "p5"},
+        {true, "p5", false, "p5"},
+        {true, "d2", true, "p5"},
+        {false, "p5", false, "p5"},
+    };
+    const fl::NodePtr tree = fl::parse("sqrt(80.2*(330+330))+230.07**2-sin(12.5)/1.23456789");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.madeComma ? "," : ".") + c.madeRounding + " then " +
+                     (c.nowComma ? "," : ".") + c.nowRounding);
+        fl::settings().decimalComma = c.madeComma;
+        fl::settings().rounding = c.madeRounding;
+        fl::resetSheetImages();
+        fl::addSheetFormula(tree);
+        const std::string written = fl::nodeHtml(tree, true);
+        EXPECT_NE(written.find(c.madeComma ? "80,2" : "80.2"), std::string::npos) << written;
+        fl::settings().decimalComma = c.nowComma;
+        fl::settings().rounding = c.nowRounding;
+        const fl::NodePtr& kept = fl::sheetImages().formulas.at(0);
+        EXPECT_EQ(fl::nodeHtml(kept, true), written);
+        EXPECT_EQ(fl::evaluate(kept, {}), fl::evaluate(tree, {}));
+    }
+    // Without numbers, or with the numbers a student typed, the tree is kept as it is.
+    const fl::NodePtr plain = fl::parse("U/R");
+    fl::addSheetFormula(plain);
+    EXPECT_EQ(fl::sheetImages().formulas.back(), plain);
+    fl::addSheetFormula(fl::sheetImages().formulas.at(0));
+    EXPECT_EQ(fl::sheetImages().formulas.back(), fl::sheetImages().formulas.at(0));
 }
 
 TEST_F(SheetImagesTest, FigureHtmlScalesToMaxWidthAndKeepsTheDocumentSize) {

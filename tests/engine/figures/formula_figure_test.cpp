@@ -40,15 +40,16 @@ Drawn figure(const std::string& key, const Values& values, const fl::HighlightFn
 }
 
 const char* const allKeys[] = {
-    "circ",   "par2",    "formod", "shunt", "wire",  "vd",   "batt",  "trafo", "eff",   "ZRL",
-    "ZRC",    "ZRLC",    "Zcoil",  "URL",   "URC",   "URLC", "cosZ",  "cosU",  "cosP",  "SPQ",
-    "Pac",    "Qac",     "phiT",   "rt",    "trig",  "t45",  "t30",   "triA",  "triS",  "heron",
-    "rect",   "square",  "paral",  "trap",  "rhomb", "poly", "circO", "circA", "circD", "arc",
-    "sector", "segment", "vec1",   "parI",  "komp",  "tfY",  "tfD",   "tfPow"};
+    "circ",  "par2",  "formod", "shunt",   "wire",    "vd",      "batt", "trafo", "eff",
+    "ZRL",   "ZRC",   "ZRLC",   "Zcoil",   "URL",     "URC",     "URLC", "cosZ",  "cosU",
+    "cosP",  "SPQ",   "Pac",    "Qac",     "phiT",    "rt",      "trig", "t45",   "t30",
+    "triA",  "triS",  "heron",  "rect",    "square",  "paral",   "trap", "rhomb", "poly",
+    "circO", "circA", "circD",  "arc",     "sector",  "segment", "vec1", "parI",  "komp",
+    "tfY",   "tfD",   "tfPow",  "tfYfejl", "tfDfejl", "tfDkomp"};
 
-TEST(FormulaFigureKeys, ExactlyTheFortyEightKeys) {
+TEST(FormulaFigureKeys, ExactlyTheFiftyOneKeys) {
     const std::set<std::string> expected(std::begin(allKeys), std::end(allKeys));
-    EXPECT_EQ(expected.size(), 48u);
+    EXPECT_EQ(expected.size(), 51u);
     EXPECT_EQ(fl::formulaFigureKeys(), expected);
     for (const char* key : allKeys)
         EXPECT_TRUE(fl::hasFormulaFigure(key)) << key;
@@ -355,18 +356,19 @@ using KeyAndQuantity = std::pair<std::string, std::string>;
 
 // Found quantities a figure does not mark, by figure key and symbol ("*": any).
 const std::set<KeyAndQuantity> foundUnmarked{
-    {"ZRLC", "XL"},    {"ZRLC", "XC"},      {"URLC", "UL"},
-    {"URLC", "UC"},                                            // the difference side
-    {"Pac", "U"},      {"Pac", "I"},        {"Pac", "cosphi"}, // S = U · I, muted
-    {"Qac", "U"},      {"Qac", "I"},                           //
-    {"batt", "n"},                                             // the muted box title
-    {"poly", "n"},                                             // in the caption only
-    {"rhomb", "A"},                                            //
+    {"ZRLC", "XL"},        {"ZRLC", "XC"},        {"URLC", "UL"},
+    {"URLC", "UC"},                                                  // the difference side
+    {"Pac", "U"},          {"Pac", "I"},          {"Pac", "cosphi"}, // S = U · I, muted
+    {"Qac", "U"},          {"Qac", "I"},                             //
+    {"batt", "n"},                                                   // the muted box title
+    {"poly", "n"},                                                   // in the caption only
+    {"rhomb", "A"},                                                  //
     {"parI", "*"}, // the current picture marks the total current, not the branches
     {"komp", "*"}, // the compensation figure has fixed classes
-    {"tfPow", "U_N"},  {"tfPow", "I_N"},    {"tfPow", "U_F"}, // the triangle shows P, Q and S
-    {"tfPow", "I_F"},  {"tfPow", "cosphi"}, {"tfPow", "phi"}, //
-    {"tfY", "P_fejl"}, {"tfD", "P_fejl"}, // the connection pictures show no power
+    {"tfPow", "U_N"},      {"tfPow", "I_N"},      {"tfPow", "U_F"}, // the triangle shows P, Q and S
+    {"tfPow", "I_F"},      {"tfPow", "cosphi"},   {"tfPow", "phi"}, //
+    {"tfY", "P_fejl"},     {"tfD", "P_fejl"}, // the connection pictures show no power
+    {"tfYfejl", "P_fejl"}, {"tfDfejl", "P_fejl"}, {"tfDkomp", "P_fejl"}, // but say it
 };
 
 // Other quantities of the formula that a figure draws in the highlight colour as well.
@@ -381,7 +383,8 @@ const std::set<KeyAndQuantity> othersMarked{
 
 // Figures whose texts follow rules of their own: the vector's axes are named "x" and "y",
 // the three-phase pictures and the current and compensation figures label in their own way.
-const std::set<std::string> ownLabels{"vec1", "tfY", "tfD", "tfPow", "parI", "komp"};
+const std::set<std::string> ownLabels{"vec1", "tfY",     "tfD",     "tfPow",  "parI",
+                                      "komp", "tfYfejl", "tfDfejl", "tfDkomp"};
 
 // Formulas whose values give no figure: the power triangle needs a power factor.
 const std::set<std::string> withoutFigure{"tfS"};

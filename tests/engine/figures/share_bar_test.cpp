@@ -1,4 +1,5 @@
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,51 @@ TEST(ShareBar, LabelsOfNarrowEndPartsStayOnTheCanvas) {
     // The wide middle part keeps its label in its middle.
     EXPECT_NEAR(figtest::textWith(doc, fl::svgSymbol("P_2") + " = " + fl::fmtValUnit(200, "W")).x,
                 20 + 440.0 / 202 + 200 * 440.0 / 202 / 2, 0.06);
+}
+
+// Many narrow parts, as a circuit of thirty resistors gives: every label stands clear of the
+// others, on the canvas, in as many rows as that takes; few parts keep their two rows.
+TEST(ShareBar, ManyPartsLabelsNeverOverlap) {
+    struct Case {
+        int parts;
+        int rows; // at least
+    };
+    for (const Case& c : {Case{2, 2}, Case{3, 2}, Case{12, 3}, Case{30, 6}}) {
+        SCOPED_TRACE(c.parts);
+        std::vector<fl::SharePart> parts;
+        for (int i = 1; i <= c.parts; ++i)
+            parts.push_back({"R_" + std::to_string(i), 10.0 + i});
+        fl::resetSheetImages();
+        ASSERT_NE(fl::shareBar(parts, "W", ""), "");
+        const std::string doc = figtest::lastFigure();
+        const double height =
+            figtest::number(figtest::attrOf(doc.substr(0, doc.find('>')), "height"));
+        struct Box {
+            double left, right, y;
+        };
+        std::vector<Box> boxes;
+        for (int i = 1; i <= c.parts; ++i) {
+            const std::string label =
+                fl::svgSymbol("R_" + std::to_string(i)) + " = " + fl::fmtValUnit(10.0 + i, "W");
+            const auto t = figtest::textWith(doc, label);
+            const double half = (7.4 * fl::visibleLength(label) + 4) / 2;
+            boxes.push_back({t.x - half, t.x + half, t.y});
+            EXPECT_GE(t.x - half, -0.01);
+            EXPECT_LE(t.x + half, 480.01);
+            EXPECT_LE(t.y + 17, height + 0.01);
+        }
+        std::set<double> rows;
+        for (std::size_t a = 0; a < boxes.size(); ++a) {
+            rows.insert(boxes[a].y);
+            for (std::size_t b = a + 1; b < boxes.size(); ++b)
+                if (std::abs(boxes[a].y - boxes[b].y) < 1)
+                    EXPECT_TRUE(boxes[a].right <= boxes[b].left || boxes[b].right <= boxes[a].left)
+                        << a + 1 << " and " << b + 1;
+        }
+        EXPECT_GE(int(rows.size()), std::min(c.rows, c.parts));
+        if (c.parts <= 3)
+            EXPECT_EQ(height, 92);
+    }
 }
 
 TEST(ShareBar, DarkPalette) {

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue/formula_catalogue.h"
+#include "core/expr.h"
 #include "core/palette.h"
 #include "core/quantity.h"
 #include "core/sheet_images.h"
 #include "core/text_util.h"
+#include "figures/figure_clash.h"
 #include "figures/figure_parts.h"
+#include "figures/formula_figure.h"
 #include "figures/svg_check.h"
 #include "figures/svg_query.h"
 #include "figures/svg_style.h"
@@ -130,6 +134,114 @@ TEST(TrefaseFigure, SheetFigure) {
     // A callback that cannot be called gives no classes.
     EXPECT_NE(fl::trefaseFigure("D", {}, nullptr, "").find("Trekant (Δ)"), std::string::npos);
     figtest::lastFigure();
+}
+
+// Whether a wire polyline of the figure runs through the point (a vertical or horizontal run).
+bool wireThrough(const std::string& svg, double x, double y) {
+    const std::string wire = "<polyline" + fl::svgStyleAttrs("wire") + " points=\"";
+    for (auto at = svg.find(wire); at != std::string::npos; at = svg.find(wire, at + 1)) {
+        const auto start = at + wire.size();
+        const std::vector<fl::Pt> points =
+            figtest::clash::pointList(svg.substr(start, svg.find('"', start) - start));
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const fl::Pt a = points[i - 1], b = points[i];
+            if (std::min(a.x, b.x) <= x && x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= y &&
+                y <= std::max(a.y, b.y))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The fault tasks' figures, as their worked solutions draw them: the break is drawn, nothing
+// of the intact connection is claimed, and the caption's share of the normal power is what the
+// circuit gives by hand.
+TEST(TrefaseFigure, FaultFiguresDrawTheBreakAndTellWhatHolds) {
+    figtest::PaletteScope light{fl::Palette{}};
+    const double un = 400, r = 20;
+    struct Case {
+        const char* formula;
+        fl::Pt broken;      // a point of the supply line that the break interrupts, or
+        bool loadBroken;    // the load between L₁ and L₃ (the bottom one) instead
+        const char* named;  // what the caption says is broken
+        const char* share;  // how the caption gives P_fejl from the normal P
+        double faultPower;  // by hand
+        double normalPower; // by hand
+    };
+    // Star without neutral, a line gone: the two other loads in series on U_N.
+    // Delta, a line gone: one load on U_N, two in series on U_N. Delta, one load gone: two on U_N.
+    const Case cases[] = {
+        {"tfFY",
+         {60, 120},
+         false,
+         "L₁ afbrudt",
+         "= P / 2",
+         un * un / (2 * r),
+         3 * (un * un / 3) / r},
+        {"tfFD1",
+         {230, 62},
+         false,
+         "tilledningen L₂ afbrudt",
+         "= P / 2",
+         un * un / r + un * un / (2 * r),
+         3 * un * un / r},
+        {"tfFD2",
+         {0, 0},
+         true,
+         "mellem L₁ og L₃ afbrudt",
+         "= 2/3 · P",
+         2 * un * un / r,
+         3 * un * un / r},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const fl::FormulaEntry* entry = fl::findFormula(c.formula);
+        ASSERT_NE(entry, nullptr);
+        const auto drawn = figtest::drawFigure([&] {
+            return fl::formulaFigure(
+                entry->figureKey, {{"U_N", un}, {"R", r}},
+                [](const std::string& k) {
+                    return k == "P_fejl" ? std::string("hl") : std::string();
+                },
+                c.formula);
+        });
+        ASSERT_FALSE(drawn.svg.empty());
+        // The relations of the intact connection are not stated, in the caption or the figure.
+        for (const char* intact :
+             {"U<sub>N</sub> / √3", "I<sub>F</sub> = I<sub>N</sub>", "Stjerne (Y)", "Trekant (Δ)"})
+            EXPECT_EQ(drawn.html.find(intact), std::string::npos) << intact;
+        for (const char* key : {"U_F", "I_F", "I_N"})
+            EXPECT_FALSE(figtest::hasText(drawn.svg, fl::svgSymbol(key) + " = ?")) << key;
+        EXPECT_TRUE(figtest::hasText(drawn.svg, "afbrudt"));
+        EXPECT_TRUE(figtest::hasText(drawn.svg, fl::svgEqLabel("U_N", un, "V")) ||
+                    figtest::hasText(drawn.svg, fl::svgEqLabel("U_N", un, "V") + " (L₂–L₃)"));
+        EXPECT_EQ(figtest::figureClashes(drawn.svg), std::vector<std::string>{});
+        EXPECT_NE(drawn.html.find(c.named), std::string::npos) << drawn.html;
+        if (c.loadBroken) {
+            // The bottom load (y 255), fed from the L₁ line (x 60) and the L₃ line (x 400), is
+            // covered by a gap in the panel colour.
+            EXPECT_NE(drawn.svg.find("<rect" + fl::svgStyleAttrs("gap") + " x=\"300\" y=\"245\""),
+                      std::string::npos);
+            EXPECT_TRUE(wireThrough(drawn.svg, 60, 255) && wireThrough(drawn.svg, 400, 255));
+            EXPECT_EQ(figtest::textWith(drawn.svg, "L₁").x, 72);
+            EXPECT_EQ(figtest::textWith(drawn.svg, "L₃").x, 412);
+        } else {
+            EXPECT_FALSE(wireThrough(drawn.svg, c.broken.x, c.broken.y));
+            EXPECT_TRUE(wireThrough(drawn.svg, c.broken.x, 10)); // the line from the net is there
+            // The caption names the line drawn broken: its name stands at its top.
+            const std::string name = std::string(c.named).substr(std::string(c.named).find("L"),
+                                                                 std::string("L₁").size());
+            EXPECT_EQ(figtest::textWith(drawn.svg, name).x, c.broken.x + 12);
+        }
+        // The caption's share against the circuit worked by hand, and the formula the task
+        // is worked with against both.
+        ASSERT_NE(drawn.html.find(c.share), std::string::npos) << drawn.html;
+        const double share = std::string(c.share) == "= P / 2" ? 0.5 : 2.0 / 3.0;
+        EXPECT_NEAR(c.faultPower / c.normalPower, share, 1e-12);
+        ASSERT_EQ(entry->solved.front().first, "P_fejl");
+        EXPECT_NEAR(fl::evaluate(fl::parse(entry->solved.front().second), {{"U_N", un}, {"R", r}}),
+                    c.faultPower, 1e-9);
+    }
 }
 
 TEST(TrefaseFigure, FigureParts) {

@@ -4,6 +4,7 @@
 #include "../figures/svg_check.h"
 #include "../figures/svg_query.h"
 #include "core/palette.h"
+#include "core/quantity.h"
 #include "core/sheet_images.h"
 #include "figures/svg_style.h"
 #include "reference/ordliste.h"
@@ -17,8 +18,9 @@ namespace {
 
 using figtest::count;
 
-const char* const diagramKeys[] = {"sine", "phasor", "ptri",  "ztri",  "utri",    "series",
-                                   "par",  "star",   "delta", "trafo", "series2", "par2"};
+const char* const diagramKeys[] = {"sine",     "phasor", "ptri",  "ztri",     "utri",     "series",
+                                   "par",      "star",   "delta", "trafo",    "series2",  "par2",
+                                   "acseries", "acpar",  "itri",  "starfejl", "deltafejl"};
 const char* const symbolKeys[] = {"R", "L", "C", "A", "V", "src", "dc"};
 
 // The display sizes ("WxH") of the images in sheet HTML.
@@ -157,8 +159,60 @@ TEST(OrdlisteFigures, EveryCatalogueFigure) {
             EXPECT_EQ(figtest::figureClashes(svg), std::vector<std::string>{}) << e.term;
     }
     EXPECT_EQ(symbols, 15);
-    EXPECT_EQ(diagrams, 37);
+    EXPECT_EQ(diagrams, 38);
     fl::resetSheetImages();
+}
+
+// Each entry's figure draws what its text is about: R, L and C on an alternating source for
+// the AC circuits, the current triangle it describes, the break of a fault.
+TEST(OrdlisteFigures, FiguresShowWhatTheEntriesDescribe) {
+    figtest::PaletteScope light{fl::Palette{}};
+    const std::string coilAcross = "a6 6 0 0 1 12 0", coilUpright = "a6 6 0 0 1 0 12";
+    struct Case {
+        const char* term;
+        std::vector<std::string> drawn; // texts shown or element marks present
+        std::vector<std::string> notDrawn;
+    };
+    const std::string sourceCircle = "r=\"16\"";
+    const std::string battery = "stroke-width=\"5\""; // the short plate of a cell
+    const Case cases[] = {
+        {"Seriekredsløb (vekselstrøm)",
+         {"text:~", "text:" + fl::svgSymbol("R"), "text:" + fl::svgSymbol("L"),
+          "text:" + fl::svgSymbol("C"), sourceCircle, coilAcross},
+         {battery, "text:" + fl::svgSymbol("R1"), coilUpright}},
+        {"Parallelkredsløb (vekselstrøm)",
+         {"text:~", "text:" + fl::svgSymbol("R"), "text:" + fl::svgSymbol("L"),
+          "text:" + fl::svgSymbol("C"), sourceCircle, coilUpright},
+         {battery, "text:" + fl::svgSymbol("R1"), coilAcross}},
+        {"Strømtrekant",
+         {"text:I" + fl::svgSubSup("<sub>R</sub>"), "text:I" + fl::svgSubSup("<sub>X</sub>"),
+          "text:I", "text:U"},
+         {}},
+        {"Fejl i stjerne", {"text:afbrudt"}, {"√3"}},
+        {"Fejl i trekant", {"text:afbrudt"}, {"√3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        const fl::OrdlisteEntry* entry = nullptr;
+        for (const fl::OrdlisteEntry& e : fl::ordlisteCatalogue())
+            if (e.term == c.term)
+                entry = &e;
+        ASSERT_NE(entry, nullptr);
+        const auto d = figtest::drawFigure([&] { return fl::ordlisteFigure(*entry); });
+        ASSERT_FALSE(d.svg.empty());
+        const std::string all = d.html + d.svg;
+        for (const std::string& mark : c.drawn)
+            if (mark.starts_with("text:"))
+                EXPECT_TRUE(figtest::hasText(d.svg, mark.substr(5))) << mark;
+            else
+                EXPECT_NE(all.find(mark), std::string::npos) << mark;
+        for (const std::string& mark : c.notDrawn)
+            if (mark.starts_with("text:"))
+                EXPECT_FALSE(figtest::hasText(d.svg, mark.substr(5))) << mark;
+            else
+                EXPECT_EQ(all.find(mark), std::string::npos) << mark;
+        EXPECT_EQ(figtest::figureClashes(d.svg), std::vector<std::string>{});
+    }
 }
 
 } // namespace

@@ -137,14 +137,14 @@ const Row rows[] = {
      "Seriekredsløb (vekselstrøm)",
      "",
      "",
-     "series",
+     "acseries",
      {"ac", "URLC", "kredsac"}},
     {"Vekselstrøm",
      "Serie og parallel",
      "Parallelkredsløb (vekselstrøm)",
      "",
      "",
-     "par",
+     "acpar",
      {"pRLC", "pcos", "kredsac"}},
     {"Vekselstrøm", "Serie og parallel", "Blandet vekselstrømskreds", "", "", "", {"kredsac"}},
     {"Vekselstrøm",
@@ -161,7 +161,7 @@ const Row rows[] = {
      "",
      "utri", // the triangle of U_R, U_X and U, not the one of R, X and Z
      {"URL", "URC", "URLC", "cosU"}},
-    {"Vekselstrøm", "Serie og parallel", "Strømtrekant", "", "", "", {"pRLC", "pcos"}},
+    {"Vekselstrøm", "Serie og parallel", "Strømtrekant", "", "", "itri", {"pRLC", "pcos"}},
     {"Vekselstrøm", "Serie og parallel", "Vektordiagram", "", "", "", {"kredsac", "vec", "acdemo"}},
     {"Vekselstrøm",
      "Serie og parallel",
@@ -253,8 +253,14 @@ const Row rows[] = {
      "W, VAr, VA",
      "ptri",
      {"tfP", "tfQ", "tfS"}},
-    {"Trefaset", "Effekt og fejl", "Fejl i stjerne", "", "", "star", {"tfFY", "tfHalf"}},
-    {"Trefaset", "Effekt og fejl", "Fejl i trekant", "", "", "delta", {"tfFD1", "tfFD2", "tf23"}},
+    {"Trefaset", "Effekt og fejl", "Fejl i stjerne", "", "", "starfejl", {"tfFY", "tfHalf"}},
+    {"Trefaset",
+     "Effekt og fejl",
+     "Fejl i trekant",
+     "",
+     "",
+     "deltafejl",
+     {"tfFD1", "tfFD2", "tf23"}},
     {"Energi og pris", "Energi", "Kilowatt-time", "kWh", "", "", {"enE", "energi"}},
     {"Energi og pris", "Energi", "Joule", "J", "", "", {"enJ", "enheder"}},
     {"Energi og pris", "Energi", "Effekt eller energi?", "", "", "", {"enE", "energi"}},
@@ -590,7 +596,7 @@ TEST(Ordliste, Counts) {
     }
     EXPECT_EQ(noSymbol, 77);
     EXPECT_EQ(noUnit, 93);
-    EXPECT_EQ(noFigure, 111);
+    EXPECT_EQ(noFigure, 110);
     EXPECT_EQ(noFormula, 40);
     EXPECT_EQ(related, 299u);
     EXPECT_EQ(distinct.size(), 118u);
