@@ -10,6 +10,7 @@
 #include "catalogue/formula_catalogue.h"
 #include "catalogue/random_values.h"
 #include "core/expr.h"
+#include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/sheet_test.h"
 #include "core/text_util.h"
@@ -169,7 +170,12 @@ TEST_F(FormulaExerciseTest, SweepEveryOpenCategory) {
                     EXPECT_EQ(ex.crumb, "Standardformel");
                 else if (!entry->bookPage.empty() &&
                          std::isdigit(static_cast<unsigned char>(entry->bookPage[0])))
-                    EXPECT_EQ(ex.crumb, "Formelsamling s. " + entry->bookPage);
+                {
+                    // The page text is typeset: an index never shows as a raw underscore.
+                    EXPECT_TRUE(fl::startsWith(ex.crumb, "Formelsamling s. "));
+                    EXPECT_EQ(ex.crumb, fl::pageRef(entry->bookPage, "Formelsamling"));
+                    EXPECT_EQ(ex.crumb.find('_'), std::string::npos);
+                }
                 else
                     EXPECT_EQ(ex.crumb, entry->bookPage);
                 EXPECT_EQ(ex.title, fl::exerciseTitle(*entry));
