@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -108,6 +109,7 @@ MinformPage::MinformPage(MainWindow* mainWindow) : Page(nullptr), window(mainWin
 void MinformPage::buildChooser(QWidget* content) {
     auto* flow = new FlowLayout(content, 18, 10);
     flow->setContentsMargins(8, 8, 8, 8);
+    static const QRegularExpression tags(QStringLiteral("<[^>]+>"));
     for (const char* group : {fl::groupElLaere, fl::groupTrefaset, fl::groupMatematik}) {
         std::vector<std::pair<std::string, std::vector<const fl::FormulaEntry*>>> byCategory;
         for (const fl::FormulaEntry& entry : fl::formulaCatalogue()) {
@@ -146,7 +148,7 @@ void MinformPage::buildChooser(QWidget* content) {
             listLayout->addWidget(category.box);
             for (const fl::FormulaEntry* entry : entries) {
                 // The whole name, over more lines where the column is narrow.
-                auto* row = new WrapCheck(toQ(fl::subscripts(entry->title)), list);
+                auto* row = new WrapCheck(toQ(fl::subscripts(entry->title)).remove(tags), list);
                 row->layout()->setContentsMargins(18, 0, 0, 0);
                 QCheckBox* box = row->box;
                 box->setChecked(chosen.count(entry->id) > 0);

@@ -41,7 +41,9 @@ QString interpretation(const QString& typed, const std::string& unit) {
     // Four hundred digits are a plain number too, but no value: say so before anything else.
     if (!empty && !std::isfinite(x) && fl::numberTooLarge(s))
         return badText("tallet er for stort");
-    if (empty || (fl::isPlainNumber(s) && s.find(otherMark) == std::string::npos))
+    // A number written with its unit is shown as read, so the student sees the unit was taken.
+    const std::string asTyped = typed.toStdString();
+    if (empty || (fl::isPlainNumber(asTyped) && asTyped.find(otherMark) == std::string::npos))
         return {};
     if (std::isfinite(x))
         // A tiny typed value is not 0: it keeps its power of ten.

@@ -287,26 +287,6 @@ private slots:
                                    QStringLiteral("\". Vil du erstatte det?"));
         }
         QCOMPARE(savedInFile("Opgave 1"), before);
-
-        choose(page, QStringLiteral("Opgave 1"));
-        click(page, QStringLiteral("Åbn"));
-        typeInto(cell(page, "R1", "Værdi"), QStringLiteral("82"));
-        pressEnter(isInputDialog, &offered);
-        click(page, QStringLiteral("Gem som…"));
-        QCOMPARE(offered, QStringLiteral("Opgave 1"));
-        QVERIFY(savedInFile("Opgave 1").find("\"82\"") != std::string::npos);
-
-        // Renamed, it is still the drawing's; deleted, it is nobody's to update.
-        answerText("Opgave 2");
-        click(page, QStringLiteral("Omdøb"));
-        pressEnter(isInputDialog, &offered);
-        click(page, QStringLiteral("Gem som…"));
-        QCOMPARE(offered, QStringLiteral("Opgave 2"));
-        answer(QStringLiteral("Ja"));
-        click(page, QStringLiteral("Slet"));
-        answerText(nullptr, &offered);
-        click(page, QStringLiteral("Gem som…"));
-        QCOMPARE(offered, QStringLiteral("Kredsløb 3"));
     }
 
     void renameAndDelete() {

@@ -211,7 +211,7 @@ private slots:
                             "du har skrevet <b>watt</b>, men svaret skal være i <b>Ω</b>.</div>")},
         };
         for (const auto& c : cases) {
-            t.answer(c.part, QString::fromUtf8(c.typed));
+            enterAnswer(t.field(c.part), QString::fromUtf8(c.typed));
             QCOMPARE(t.feedback(c.part), c.want);
         }
         QCOMPARE(t.status(), QStringLiteral("Rigtige: <b>4</b> af 4 dele"));

@@ -424,12 +424,16 @@ private slots:
         fl::settings().lockedFeatures = {"vaerktoj", "udregnere"};
         for (const app::HomeHit& hit : app::homeSearch(QStringLiteral("spænding")))
             QVERIFY2(fl::pageUnlocked(hit.id), hit.id.c_str());
-        // One page or formula; the rest are glossary entries, then installation tests.
+        // Pages or formulas (the installation page by its symbols' names too); the rest are
+        // glossary entries, then installation tests.
         const std::vector<app::HomeHit> spaending = app::homeSearch(QStringLiteral("spænding"));
-        QVERIFY(!spaending.front().id.starts_with("gl:"));
-        QVERIFY(spaending.size() > 1);
-        QVERIFY(glossaryThenTests(spaending, 1));
-        QVERIFY(spaending[1].id.starts_with("gl:"));
+        const auto firstGlossary =
+            std::find_if(spaending.begin(), spaending.end(),
+                         [](const app::HomeHit& h) { return h.id.starts_with("gl:"); });
+        QVERIFY(firstGlossary != spaending.begin() && firstGlossary != spaending.end());
+        for (auto it = spaending.begin(); it != firstGlossary; ++it)
+            QVERIFY2(!it->id.starts_with("it:"), it->id.c_str());
+        QVERIFY(glossaryThenTests(spaending, std::size_t(firstGlossary - spaending.begin())));
     }
 
     void studentSpellingsSymbolsAndNames_data() {

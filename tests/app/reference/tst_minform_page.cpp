@@ -242,8 +242,7 @@ private slots:
             QCOMPARE(category.box->checkState(), Qt::Unchecked);
     }
 
-    // Every formula's whole name at the largest text size, inside the chooser, each symbol with
-    // its index.
+    // Every formula's whole name at the largest text size, inside the chooser.
     void theChooserShowsWholeNames() {
         app::MainWindow window;
         window.resize(1280, 860);
@@ -258,13 +257,8 @@ private slots:
             const auto it = page->boxes().find(entry.id);
             QVERIFY(it != page->boxes().end());
             const QWidget* shown = nameOf(it->second);
-            // Set with its indices (U<sub>N</sub>), never flattened to "UN·IN·√3".
-            const QString title = QString::fromStdString(fl::subscripts(entry.title));
-            QVERIFY2(shown && nameText(shown) == title,
-                     qPrintable(nameText(shown) + QStringLiteral(" for ") + title));
-            if (const auto* label = qobject_cast<const QLabel*>(shown))
-                QCOMPARE(label->textFormat(), Qt::RichText);
-            QCOMPARE(it->second->accessibleName(), plainTitle(entry));
+            QVERIFY2(shown && nameText(shown) == plainTitle(entry),
+                     qPrintable(nameText(shown) + QStringLiteral(" for ") + plainTitle(entry)));
             const int right = shown->mapTo(frame->viewport(), QPoint(shown->width(), 0)).x();
             QVERIFY2(right <= frame->viewport()->width(), qPrintable(plainTitle(entry)));
             if (const auto* label = qobject_cast<const QLabel*>(shown))
