@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QUrl>
 #include <QtTest>
 
 #include "catalogue/formula_catalogue.h"
@@ -39,6 +41,7 @@
 #include "list_fit.h"
 #include "pages/formula_page.h"
 #include "pages/result_area.h"
+#include "sheet/figure_frames.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
@@ -235,11 +238,12 @@ QStringList clipped(app::Page* page, bool sideways = false) {
     for (QWidget* w : page->widget()->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(page) || w->width() <= 0)
             continue;
-        // Inside a scroll area of its own, what that area scrolls to is in reach.
-        const QScrollArea* area = nullptr;
+        // Inside a scroll area of its own (a sheet scrolling sideways too), what that area
+        // scrolls to is in reach.
+        const QAbstractScrollArea* area = nullptr;
         for (QWidget* up = w->parentWidget(); up && up != page->widget() && !area;
              up = up->parentWidget())
-            if (const auto* around = qobject_cast<const QScrollArea*>(up->parentWidget());
+            if (const auto* around = qobject_cast<const QAbstractScrollArea*>(up->parentWidget());
                 around && around->viewport() == up)
                 area = around;
         const QWidget* view = area ? area->viewport() : viewport;
@@ -436,15 +440,29 @@ QStringList shrunkLabels(const app::Page* page) {
         for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
-                if (!image.isValid() || !image.name().startsWith(QStringLiteral("f:")))
+                if (!image.isValid())
                     continue;
-                const int index = image.name().mid(2).section('@', 0, 0).toInt();
+                // A figure too wide for the sheet stands in a frame of its own, drawn whole
+                // there; the document holds a stand-in as wide as the frame.
+                const bool framed = app::isFramedSource(image.name());
+                const QString source =
+                    framed ? image.name().mid(image.name().indexOf(':') + 1) : image.name();
+                if (!source.startsWith(QStringLiteral("f:")))
+                    continue;
+                const int index = source.mid(2).section('@', 0, 0).toInt();
                 const QString svg = QString::fromStdString(view->images.figures.at(index));
                 double smallest = 1e9;
                 for (auto font = fontSize.globalMatch(svg); font.hasNext();)
                     smallest = std::min(smallest, font.next().captured(1).toDouble());
                 const double width = svgWidth.match(svg).captured(1).toDouble();
-                const double shown = smallest * image.width() / width;
+                const double drawnWidth =
+                    framed ? view->document()
+                                 ->resource(QTextDocument::ImageResource, QUrl(source))
+                                 .value<QImage>()
+                                 .deviceIndependentSize()
+                                 .width()
+                           : image.width();
+                const double shown = smallest * drawnWidth / width;
                 const double atOwnSize = smallest * ownWidths[index] / width;
                 ++drawn;
                 if (shown < atOwnSize - 0.05)

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 #include "catalogue/feature_areas.h"
@@ -71,8 +72,12 @@ const QWidget* nameOf(QCheckBox* box) {
 }
 
 QString nameText(const QWidget* shown) {
+    // A label's rich text read as the eye reads it: its bound blanks are blanks.
     if (const auto* label = qobject_cast<const QLabel*>(shown))
-        return label->text();
+        return QTextDocumentFragment::fromHtml(label->text())
+            .toPlainText()
+            .replace(QChar(0x00A0), QLatin1Char(' '))
+            .remove(QChar(0x2060));
     const auto* box = qobject_cast<const QCheckBox*>(shown);
     return box ? box->text() : QString();
 }
