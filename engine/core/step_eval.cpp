@@ -3,9 +3,11 @@
 #include "core/number_format.h"
 #include "core/overflow.h"
 #include "core/quantity.h"
+#include "core/remainder.h"
 #include "core/simplify.h"
 #include "core/typeset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -19,7 +21,26 @@ StepNoteHook& currentHook() {
     return hook;
 }
 
+const std::map<std::string, double>*& valuesNoted() {
+    thread_local const std::map<std::string, double>* values = nullptr;
+    return values;
+}
+
 constexpr int kMaxFoldPasses = 20;
+
+// The largest size among the numbers a formula works with: its literals and the values of its
+// names.
+double largestInput(const NodePtr& node, const std::map<std::string, double>& values) {
+    double largest = 0;
+    if (node->kind == Node::Num)
+        largest = std::fabs(node->value);
+    else if (node->kind == Node::Var)
+        if (const auto it = values.find(node->name); it != values.end())
+            largest = std::fabs(it->second);
+    for (const NodePtr& child : childrenOf(node))
+        largest = std::max(largest, largestInput(child, values));
+    return largest;
+}
 
 } // namespace
 
@@ -30,6 +51,10 @@ std::string eqTable(const std::vector<StepRow>& rows) {
                r.left + "</td><td class=\"m\">" + (r.hideEquals ? "" : "=") +
                "</td><td class=\"r\">" + r.right + "</td><td class=\"n\">" + r.note + "</td></tr>";
     return out + "</table>";
+}
+
+const std::map<std::string, double>* noteValues() {
+    return valuesNoted();
 }
 
 StepNoteScope::StepNoteScope(StepNoteHook hook)
@@ -43,8 +68,10 @@ StepResult stepEval(const std::string& name, const NodePtr& formula,
                     std::map<std::string, double>& values, const std::string& unit,
                     const std::set<std::string>* degreeNames) {
     double x = evaluate(formula, values);
+    // What is left of cancelling inputs is 0; a value small because its inputs are ("0,1 pF")
+    // is that value.
     if (std::fabs(x) < 1e-12)
-        x = 0;
+        x = snapRemainder(x, largestInput(formula, values));
     if (!std::isfinite(x)) {
         if (overflows(formula, values))
             throw TooLargeError();
@@ -66,7 +93,15 @@ StepResult stepEval(const std::string& name, const NodePtr& formula,
     }
     // A copy, so a hook that installs a scope of its own cannot pull itself away.
     const StepNoteHook hook = currentHook();
-    rows.push_back({"", "<b>" + fmtValUnit(x, unit) + "</b>", hook ? hook(name) : "", false});
+    std::string note;
+    if (hook) {
+        struct Noting {
+            const std::map<std::string, double>* outer;
+            ~Noting() { valuesNoted() = outer; }
+        } noting{std::exchange(valuesNoted(), &values)};
+        note = hook(name);
+    }
+    rows.push_back({"", "<b>" + fmtValUnit(x, unit) + "</b>", std::move(note), false});
 
     values[name] = x;
     return {x, eqTable(rows)};

@@ -1,5 +1,7 @@
 #include "solve/circuit_solve.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -15,6 +17,7 @@
 #include "circuit/circuit_walks.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
+#include "core/remainder.h"
 #include "core/step_eval.h"
 #include "core/text_util.h"
 #include "explain/circuit_steps.h"
@@ -167,6 +170,36 @@ bool tryIdealCoilRetry(const std::shared_ptr<MeterInfo>& meters, const CNodePtr&
     return accepted;
 }
 
+// Whether the circuit's values so far make it capacitive: its reactance, its reactive current,
+// or in series the capacitors' reactances against the coils'.
+bool capacitiveSoFar(const ValuesMap& values) {
+    if (hasFinite(values, "X_tot"))
+        return values.at("X_tot") < 0;
+    if (hasFinite(values, "Ib"))
+        return values.at("Ib") < 0;
+    double coils = 0, capacitors = 0;
+    for (const auto& [key, value] : values) {
+        const bool component =
+            key.size() > 3 && key.starts_with("X_") &&
+            std::all_of(key.begin() + 3, key.end(), [](char ch) { return std::isdigit(ch) != 0; });
+        if (component && key[2] == 'L')
+            coils += value;
+        else if (component && key[2] == 'C')
+            capacitors += value;
+    }
+    return snapRemainder(coils - capacitors, coils + capacitors) < 0;
+}
+
+// A step's note: what the quantity is, and for φ and Q, which are written as sizes, whether
+// the circuit is capacitive.
+std::string describeStep(const std::string& key) {
+    std::string note = describeQuantity(key);
+    if ((key == "phi" || key == "Q") && !note.empty())
+        if (const ValuesMap* values = noteValues(); values && capacitiveSoFar(*values))
+            note += " (kapacitiv)";
+    return note;
+}
+
 } // namespace
 
 void setSolveProbe(std::function<void()> probe) {
@@ -174,7 +207,7 @@ void setSolveProbe(std::function<void()> probe) {
 }
 
 CircuitSolution solveCurrentCircuit() {
-    const StepNoteScope hook(describeQuantity);
+    const StepNoteScope hook(describeStep);
     const std::shared_ptr<MeterInfo> meters = prepareMeters();
     if (meters && !meters->error.empty()) {
         restoreRoot(meters);

@@ -155,6 +155,34 @@ TEST_F(StepEvalTest, TinyResultsAreStoredAsExactZero) {
     EXPECT_EQ(rightCells(r.html).back(), "<b>0</b>");
 }
 
+// A value small by nature is itself; only what is left of cancelling larger inputs is 0.
+TEST_F(StepEvalTest, TinyValuesStayAndRemaindersGo) {
+    const std::set<std::string> degrees{"phi"};
+    struct Case {
+        const char* formula;
+        Values values;
+        double want;
+    } cases[] = {
+        {"R1", {{"R1", 1e-300}}, 1e-300},
+        {"C", {{"C", 1e-13}}, 1e-13},
+        {"C1+C2", {{"C1", 1e-13}, {"C2", 2e-13}}, 3e-13},
+        {"a-b", {{"a", 0.1 + 0.2}, {"b", 0.3}}, 0},
+        {"X_L-X_C",
+         {{"X_L", 2 * M_PI * 50 * 0.1}, {"X_C", 1 / (2 * M_PI * 50 * 1.0132118364233778e-4)}},
+         0},
+        {"U*sin(phi)", {{"U", 230}, {"phi", 180}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        Values v = c.values;
+        const double got = fl::stepEvalText("x", c.formula, v, "", &degrees).value;
+        if (c.want == 0)
+            EXPECT_EQ(got, 0.0);
+        else
+            EXPECT_DOUBLE_EQ(got, c.want);
+    }
+}
+
 TEST_F(StepEvalTest, FailuresStoreNothingAndMakeNoRows) {
     struct Case {
         const char* formula;

@@ -230,6 +230,53 @@ TEST_F(SheetTruths, CapacitiveQuantitiesAreSizesOnTheSheet) {
     EXPECT_FALSE(std::regex_search(text, std::regex("−[0-9][0-9,]* (V|VAr|Ω|°)"))) << visible(text);
 }
 
+// The steps that find φ and Q, written as sizes, say whether the circuit is capacitive: in
+// series, in parallel and in a mixed circuit; an inductive one is not called capacitive.
+TEST_F(SheetTruths, AngleAndReactivePowerStepsSayCapacitive) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<CNodePtr>()> build;
+        bool capacitive;
+    };
+    const Case cases[] = {
+        {"R + C",
+         [] {
+             return std::vector<CNodePtr>{R("100"), C("10u")};
+         },
+         true},
+        {"R ∥ C",
+         [] {
+             return std::vector<CNodePtr>{P({R("100"), C("10u")})};
+         },
+         true},
+        {"(R ∥ C) + R",
+         [] {
+             return std::vector<CNodePtr>{P({R("100"), C("10u")}), R("10")};
+         },
+         true},
+        {"R + L + C",
+         [] {
+             return std::vector<CNodePtr>{R("10"), L("0.5"), C("100u")};
+         },
+         false},
+        {"R ∥ L",
+         [] {
+             return std::vector<CNodePtr>{P({R("100"), L("0.2")})};
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        use(c.build(), "ac", {{"U", "230"}, {"f", "50"}});
+        const std::string text = visible(everything(solved(230, 50, true)));
+        for (const char* note :
+             {"faseforskydningen mellem U og I", "den samlede reaktive effekt"}) {
+            EXPECT_TRUE(has(text, note)) << note;
+            EXPECT_EQ(has(text, std::string(note) + " (kapacitiv)"), c.capacitive) << note;
+        }
+    }
+}
+
 // Every symbol is set with its index: the visible text of a sheet holds no raw "_" and no
 // symbol written flat ("Rtot" for R_tot).
 TEST_F(SheetTruths, SymbolsKeepTheirIndex) {
