@@ -109,7 +109,8 @@ MinformPage::MinformPage(MainWindow* mainWindow) : Page(nullptr), window(mainWin
 void MinformPage::buildChooser(QWidget* content) {
     auto* flow = new FlowLayout(content, 18, 10);
     flow->setContentsMargins(8, 8, 8, 8);
-    static const QRegularExpression tags(QStringLiteral("<[^>]+>"));
+    // A name keeps its indices and exponents, no other markup.
+    static const QRegularExpression tags(QStringLiteral("<(?!/?su[bp]>)[^>]+>"));
     for (const char* group : {fl::groupElLaere, fl::groupTrefaset, fl::groupMatematik}) {
         std::vector<std::pair<std::string, std::vector<const fl::FormulaEntry*>>> byCategory;
         for (const fl::FormulaEntry& entry : fl::formulaCatalogue()) {

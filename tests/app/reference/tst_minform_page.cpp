@@ -27,6 +27,7 @@
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
+#include "widgets/label_scripts.h"
 
 namespace {
 
@@ -266,10 +267,14 @@ private slots:
                      qPrintable(nameText(shown) + QStringLiteral(" for ") + plainTitle(entry)));
             const int right = shown->mapTo(frame->viewport(), QPoint(shown->width(), 0)).x();
             QVERIFY2(right <= frame->viewport()->width(), qPrintable(plainTitle(entry)));
-            if (const auto* label = qobject_cast<const QLabel*>(shown))
+            if (const auto* label = qobject_cast<const QLabel*>(shown)) {
                 QVERIFY2(label->height() >= label->heightForWidth(label->width()),
                          qPrintable(plainTitle(entry)));
-            else
+                // "U<sub>N</sub>·I<sub>N</sub>", not the flat "UN·IN".
+                if (fl::subscripts(entry.title).find("<sub>") != std::string::npos)
+                    QVERIFY2(app::labelSource(label).contains(QStringLiteral("<sub>")),
+                             qPrintable(plainTitle(entry)));
+            } else
                 QVERIFY(shown->width() >= shown->sizeHint().width());
         }
     }

@@ -526,15 +526,20 @@ public:
         fl::KeyValueStore::instance().set(canaryKey, canary);
     }
 
-    // Works through every page id whose first letter lies in [from, to]. A placeholder page
-    // has nothing to work yet, and is worked once it becomes a real page.
-    void runPages(char from, char to) {
+    // Works through every page id whose first letter lies in [from, to], but those worked
+    // elsewhere. A placeholder page has nothing to work yet, and is worked once it becomes a
+    // real page.
+    void runPages(char from, char to, const QStringList& elsewhere = {}) {
         std::vector<QString> ids;
         for (const std::string& id : app::pageIds())
-            if (!id.empty() && id[0] >= from && id[0] <= to)
+            if (!id.empty() && id[0] >= from && id[0] <= to &&
+                !elsewhere.contains(QString::fromStdString(id)))
                 ids.push_back(QString::fromStdString(id));
         run(ids);
     }
+
+    // Works through the one page.
+    void runPage(const QString& id) { run({id}); }
 
     // A spread of formula pages: every formula page is the same class.
     void runFormulaPages() {

@@ -18,9 +18,9 @@ private slots:
     void cleanupTestCase() { session.finish(); }
     void init() { session.reset(); }
 
-    // The circuit pages take most of the time: a function of their own.
     void pagesIandJ() { session.runPages('i', 'j'); }
-    void pagesK() { session.runPages('k', 'k'); }
+    // The circuit pages take most of the time: a program of their own (tst_page_monkey_circuits).
+    void pagesK() { session.runPages('k', 'k', {"kreds", "kredsac"}); }
     void pagesL() { session.runPages('l', 'l'); }
 };
 
