@@ -6,6 +6,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -13,10 +16,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QUrl>
 #include <QVariant>
 #include <QWheelEvent>
+
+#include "core/palette.h"
+#include "theme/theme.h"
 
 namespace app {
 
@@ -24,9 +31,57 @@ namespace {
 
 const QString kPrefix = QStringLiteral("framed:");
 
+// The edge of a framed figure beyond which more of it lies: the figure fades into the sheet
+// there, under an arrow, so that a drawing cut by the frame (a circuit's closing wire) never
+// reads as the whole of it.
+class EdgeCue : public QWidget {
+public:
+    EdgeCue(QWidget* parent, bool right) : QWidget(parent), right(right) {
+        setObjectName(right ? QStringLiteral("moreRight") : QStringLiteral("moreLeft"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedWidth(kWidth);
+    }
+
+    static constexpr int kWidth = 36;
+    QColor sheet; // what lies around the figure, which it fades into
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const fl::Palette& p = fl::palette();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor clear = sheet;
+        clear.setAlpha(0);
+        QLinearGradient fade(right ? QPointF(0, 0) : QPointF(width(), 0),
+                             right ? QPointF(width(), 0) : QPointF(0, 0));
+        fade.setColorAt(0, clear);
+        fade.setColorAt(0.75, sheet);
+        fade.setColorAt(1, sheet);
+        painter.fillRect(rect(), fade);
+        // A chevron in a disc of the accent colour, pointing to where the rest lies.
+        const QPointF centre(right ? width() - 14.0 : 14.0, height() / 2.0);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(toColor(p.accent));
+        painter.drawEllipse(centre, 11, 11);
+        QPainterPath chevron;
+        const double dx = right ? 3 : -3;
+        chevron.moveTo(centre + QPointF(-dx, -5));
+        chevron.lineTo(centre + QPointF(dx, 0));
+        chevron.lineTo(centre + QPointF(-dx, 5));
+        painter.setPen(QPen(toColor(p.panel), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(chevron);
+    }
+
+private:
+    bool right;
+};
+
 class FigureFrame : public QScrollArea {
 public:
-    explicit FigureFrame(QWidget* parent) : QScrollArea(parent), picture(new QLabel) {
+    explicit FigureFrame(QWidget* parent)
+        : QScrollArea(parent), picture(new QLabel), left(new EdgeCue(this, false)),
+          right(new EdgeCue(this, true)) {
         setObjectName(QStringLiteral("figureFrame"));
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -34,14 +89,19 @@ public:
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setWidget(picture);
         horizontalScrollBar()->installEventFilter(this);
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeCues(); });
+        connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeCues(); });
     }
 
-    void show(const QRect& place, const QImage& image) {
+    void show(const QRect& place, const QImage& image, const QColor& sheet) {
+        left->sheet = sheet;
+        right->sheet = sheet;
         const QPixmap pixmap = QPixmap::fromImage(image);
         picture->setPixmap(pixmap);
         picture->setFixedSize(pixmap.deviceIndependentSize().toSize());
         setGeometry(place);
         QScrollArea::show();
+        placeCues();
     }
 
 protected:
@@ -52,6 +112,10 @@ protected:
             return false;
         const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
         return std::abs(delta.y()) > std::abs(delta.x());
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        placeCues();
     }
     void wheelEvent(QWheelEvent* event) override {
         if (upOrDown(event)) {
@@ -70,7 +134,23 @@ protected:
     }
 
 private:
+    // A cue over each side of the figure beyond which more of it lies, none on a side shown to
+    // its end.
+    void placeCues() {
+        const QScrollBar* bar = horizontalScrollBar();
+        const QRect shown = viewport()->geometry();
+        left->setGeometry(shown.left(), shown.top(), EdgeCue::kWidth, shown.height());
+        right->setGeometry(shown.right() + 1 - EdgeCue::kWidth, shown.top(), EdgeCue::kWidth,
+                           shown.height());
+        left->setVisible(bar->value() > bar->minimum());
+        right->setVisible(bar->value() < bar->maximum());
+        left->raise();
+        right->raise();
+    }
+
     QLabel* picture;
+    EdgeCue* left;
+    EdgeCue* right;
 };
 
 } // namespace
@@ -103,6 +183,12 @@ void FigureFrames::place() {
     QTextDocument* document = view->document();
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     const QPoint scrolled(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
+    // A sheet that is one card is drawn on the document's own frame.
+    const QBrush card = document->rootFrame()->frameFormat().background();
+    const QColor sheet =
+        card.style() != Qt::NoBrush
+            ? card.color()
+            : view->viewport()->palette().color(view->viewport()->backgroundRole());
     std::size_t used = 0;
     for (const auto& [at, source] : figures) {
         const QTextBlock block = document->findBlock(at);
@@ -125,7 +211,8 @@ void FigureFrames::place() {
             frames.emplace_back(new FigureFrame(view->viewport()));
         static_cast<FigureFrame*>(frames[used++].data())
             ->show(place,
-                   document->resource(QTextDocument::ImageResource, QUrl(source)).value<QImage>());
+                   document->resource(QTextDocument::ImageResource, QUrl(source)).value<QImage>(),
+                   sheet);
     }
     for (std::size_t i = used; i < frames.size(); ++i)
         frames[i]->hide();

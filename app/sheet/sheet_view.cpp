@@ -88,6 +88,9 @@ std::string errorBox(const std::string& message) {
     return fl::msgBox(fl::htmlEscape(message), true);
 }
 
+// Grids lose a column at a time, as long as they have more than one.
+constexpr int kMostNarrowings = 8;
+
 double screenRatio() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->devicePixelRatio() : 1.0;
@@ -420,8 +423,12 @@ void SheetView::fitHeight() {
         if (tooWide()) {
             bool stacked = false;
             for (int table : tablesPast(document(), viewport()->width()))
-                if (std::binary_search(stackable.begin(), stackable.end(), table))
-                    stacked |= stackedTables.insert(table).second;
+                // A grid loses a column at a time; it stops being stackable at one.
+                if (std::binary_search(stackable.begin(), stackable.end(), table) &&
+                    stackedTables[table] < kMostNarrowings) {
+                    ++stackedTables[table];
+                    stacked = true;
+                }
             if (stacked) {
                 stackWidth = width;
                 fitting = false;

@@ -122,7 +122,7 @@ private:
     int splitWidth = 0;          // the width the formulas were split for
     // Data tables, by ordinal among the content's tables, shown with their labels above their
     // values for a view as narrow as stackWidth; and those that can be.
-    std::set<int> stackedTables;
+    std::map<int, int> stackedTables; // how many times each was made narrower
     int stackWidth = 0;
     int stackedSteps = 0;
     std::vector<int> stackable;

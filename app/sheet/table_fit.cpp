@@ -92,6 +92,131 @@ std::size_t stackableEnd(std::string_view html, std::size_t open) {
     return columns == 0 ? std::string_view::npos : end;
 }
 
+// The end of a table with a header row of its own, every further row as many plain cells, when
+// it holds no table and nothing spans: each row can then stand as pairs of header and value.
+std::size_t headedEnd(std::string_view html, std::size_t open) {
+    const std::size_t tagEnd = html.find('>', open);
+    const std::size_t end = html.find("</table>", open);
+    if (tagEnd == std::string_view::npos || end == std::string_view::npos)
+        return std::string_view::npos;
+    const std::string_view body = html.substr(tagEnd, end - tagEnd);
+    if (body.find("<table") != std::string_view::npos ||
+        body.find("colspan") != std::string_view::npos ||
+        body.find("rowspan") != std::string_view::npos)
+        return std::string_view::npos;
+    std::size_t columns = 0;
+    int rows = 0;
+    for (std::size_t tr = html.find("<tr", tagEnd); tr < end; tr = html.find("<tr", tr + 3)) {
+        const std::size_t trEnd = std::min(html.find("</tr>", tr), end);
+        const std::vector<CellSpan> cells = rowCells(html, tr, trEnd);
+        const bool header = rows == 0;
+        for (const CellSpan& cell : cells)
+            if ((html[cell.start + 2] == 'h') != header)
+                return std::string_view::npos;
+        if (cells.size() < 2 || (columns != 0 && cells.size() != columns))
+            return std::string_view::npos;
+        columns = cells.size();
+        ++rows;
+    }
+    return rows >= 2 ? end : std::string_view::npos;
+}
+
+// Whether a cell is a grid's filler: empty, there only to fill up the last row.
+bool fillerCell(std::string_view cell) {
+    const std::size_t open = cell.find('>');
+    return open != std::string_view::npos && cell.substr(open + 1).starts_with("</td>");
+}
+
+// The cells of a grid of tiles or key-and-value boxes, fillers left out, and its columns; no
+// cells when the table is none.
+std::pair<std::vector<CellSpan>, std::size_t> gridCells(std::string_view html, std::size_t open) {
+    const std::size_t tagEnd = html.find('>', open);
+    const std::size_t end = html.find("</table>", open);
+    if (tagEnd == std::string_view::npos || end == std::string_view::npos)
+        return {};
+    const std::string_view tag = html.substr(open, tagEnd - open);
+    const std::string_view body = html.substr(tagEnd, end - tagEnd);
+    if (body.find("<table") != std::string_view::npos ||
+        body.find("<th") != std::string_view::npos ||
+        body.find("colspan") != std::string_view::npos ||
+        body.find("rowspan") != std::string_view::npos)
+        return {};
+    const bool boxes = tag.find("class=\"kvgrid") != std::string_view::npos;
+    std::vector<CellSpan> cells;
+    std::size_t columns = 0;
+    for (std::size_t tr = html.find("<tr", tagEnd); tr < end; tr = html.find("<tr", tr + 3)) {
+        const std::size_t trEnd = std::min(html.find("</tr>", tr), end);
+        const std::vector<CellSpan> row = rowCells(html, tr, trEnd);
+        columns = std::max(columns, row.size());
+        for (const CellSpan& cell : row) {
+            const std::string_view text = html.substr(cell.start, cell.end - cell.start);
+            if (fillerCell(text))
+                continue;
+            if (!boxes && !text.starts_with("<td class=\"tile\""))
+                return {};
+            cells.push_back(cell);
+        }
+    }
+    if (cells.empty())
+        return {};
+    return {cells, columns};
+}
+
+// The grid's cells, tiles or boxes, laid out again `columns` to a row, its last row filled up
+// with empty cells; a share of the width a tile had goes with it.
+std::string regrid(std::string_view html, std::size_t open, const std::vector<CellSpan>& cells,
+                   std::size_t columns) {
+    const std::size_t tagEnd = html.find('>', open);
+    const std::string share = " width=\"" + std::to_string(100 / columns) + "%\"";
+    const auto reshare = [&](std::string cell) {
+        const std::size_t width = cell.find(" width=\"");
+        const std::size_t open = cell.find('>');
+        if (width != std::string::npos && width < open)
+            cell.replace(width, cell.find('"', width + 8) + 1 - width, share);
+        return cell;
+    };
+    std::string out(html.substr(open, tagEnd + 1 - open));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i % columns == 0)
+            out += "<tr>";
+        out += reshare(std::string(html.substr(cells[i].start, cells[i].end - cells[i].start)));
+        if (i % columns == columns - 1)
+            out += "</tr>";
+    }
+    if (cells.size() % columns != 0) {
+        for (std::size_t i = cells.size() % columns; i < columns; ++i)
+            out += "<td" + share + "></td>";
+        out += "</tr>";
+    }
+    return out;
+}
+
+// Each row of a headed table as pairs of its header and its value, one pair a row, the rows
+// of one record set apart from the next by an empty row.
+std::string headerPairs(std::string_view html, std::size_t open, std::size_t end) {
+    const std::size_t tagEnd = html.find('>', open);
+    std::string out(html.substr(open, tagEnd + 1 - open));
+    std::vector<std::string> headers;
+    bool first = true;
+    for (std::size_t tr = html.find("<tr", tagEnd); tr < end; tr = html.find("<tr", tr + 3)) {
+        const std::size_t trEnd = std::min(html.find("</tr>", tr), end);
+        const std::vector<CellSpan> cells = rowCells(html, tr, trEnd);
+        if (headers.empty()) {
+            for (const CellSpan& cell : cells)
+                headers.emplace_back(html.substr(cell.start + 3, cell.end - cell.start - 3));
+            continue;
+        }
+        if (!first)
+            out += "<tr><td colspan=\"2\"></td></tr>";
+        first = false;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            out += "<tr><th align=\"left\"" + headers[i] + "<td" +
+                   std::string(html.substr(cells[i].start + 3, cells[i].end - cells[i].start - 3)) +
+                   "</tr>";
+    }
+    return out;
+}
+
 void collectTables(QTextFrame* frame, std::vector<QTextTable*>& tables) {
     if (auto* table = qobject_cast<QTextTable*>(frame))
         tables.push_back(table);
@@ -199,25 +324,37 @@ std::vector<int> stackableTables(std::string_view html) {
     for (std::size_t at = html.find("<table"); at != std::string_view::npos;
          at = html.find("<table", at + 6), ++ordinal)
         if (stackableEnd(html, at) != std::string_view::npos ||
-            notedEnd(html, at) != std::string_view::npos)
+            notedEnd(html, at) != std::string_view::npos ||
+            headedEnd(html, at) != std::string_view::npos || gridCells(html, at).second > 1)
             out.push_back(ordinal);
     return out;
 }
 
-std::string stackFirstColumns(std::string html, const std::set<int>& tables) {
+std::string stackFirstColumns(std::string html, const std::map<int, int>& tables) {
     int ordinal = 0;
     for (std::size_t at = html.find("<table"); at != std::string::npos;
          at = html.find("<table", at + 6), ++ordinal) {
-        if (!tables.count(ordinal))
+        const auto narrowed = tables.find(ordinal);
+        if (narrowed == tables.end())
             continue;
+        if (const auto [cells, columns] = gridCells(html, at); columns > 1) {
+            const std::size_t fewer =
+                std::max<std::ptrdiff_t>(1, std::ptrdiff_t(columns) - narrowed->second);
+            const std::size_t end = html.find("</table>", at);
+            html.replace(at, end - at, regrid(html, at, cells, fewer));
+            continue;
+        }
         if (const std::size_t end = notedEnd(html, at); end != std::string::npos) {
             const std::string stacked = notesBelow(std::string_view(html).substr(at, end - at));
             html.replace(at, end - at, stacked);
             continue;
         }
-        const std::size_t end = stackableEnd(html, at);
-        if (end == std::string::npos)
+        if (stackableEnd(html, at) == std::string::npos) {
+            if (const std::size_t end = headedEnd(html, at); end != std::string::npos)
+                html.replace(at, end - at, headerPairs(html, at, end));
             continue;
+        }
+        const std::size_t end = stackableEnd(html, at);
         std::string out;
         std::size_t copied = at;
         for (std::size_t tr = html.find("<tr", at); tr < end; tr = html.find("<tr", tr + 3)) {

@@ -4,6 +4,7 @@
 // least widths, which it measures from the widest run of one script and one format only ("ΔU"
 // of "ΔU<sub>net</sub>"), so that a cell's text runs over the column beside it.
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -27,14 +28,17 @@ std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document);
 // Puts the tables' formats from before back, the last widened first.
 void restoreTables(QTextDocument* document, std::vector<WidenedTable>& tables);
 
-// The ordinals, among all tables of the HTML in the order they open, of the data tables whose
-// every row holds a label and at least two further cells, none spanning: those that
-// stackFirstColumns can stack.
+// The ordinals, among all tables of the HTML in the order they open, of the tables that
+// stackFirstColumns can make narrower: data tables whose every row holds a label and at least
+// two further cells, worked formulas with notes, tables with a header row, and grids of tiles or
+// boxes with more than one column; none with a cell spanning.
 std::vector<int> stackableTables(std::string_view html);
-// Each row of the given stackable tables with its first cell on a row of its own, across the
-// other columns, above the row's other cells: the table then needs the room of its widest label
-// or of its other columns, not of both.
-std::string stackFirstColumns(std::string html, const std::set<int>& tables);
+// The given stackable tables made narrower, each as many times as its count says where it can
+// be more than once: a data table's rows with the first cell on a row of its own, above the
+// row's other cells, so that it needs the room of its widest label or of its other columns, not
+// of both; a formula's notes below it; a headed table's rows as pairs of header and value; a
+// grid with that many columns fewer.
+std::string stackFirstColumns(std::string html, const std::map<int, int>& tables);
 // The ordinals of the laid-out document's tables whose right edge, or that of a table around
 // them, lies past x = right.
 std::set<int> tablesPast(QTextDocument* document, double right);

@@ -2,7 +2,8 @@
 
 // Whether the figures of the sheets under a widget keep to their views: none drawn wider than
 // its view, and one too wide for it shown in a frame of its own that lies within the view,
-// scrolls to the whole figure and has its bar right under the figure.
+// scrolls to the whole figure, has its bar right under the figure and marks each side beyond
+// which more of the figure lies.
 
 #include <cmath>
 
@@ -53,6 +54,31 @@ inline QStringList sheetFaults(QWidget* root) {
                               .arg(name)
                               .arg(figure->width())
                               .arg(frame->viewport()->width());
+            // A side beyond which more of the figure lies is marked, from either end of the bar.
+            QScrollBar* scroll = frame->horizontalScrollBar();
+            const int was = scroll->value();
+            for (const int at : {scroll->minimum(), scroll->maximum()}) {
+                scroll->setValue(at);
+                for (const bool right : {false, true}) {
+                    const auto* cue = frame->findChild<QWidget*>(
+                        right ? QStringLiteral("moreRight") : QStringLiteral("moreLeft"));
+                    const bool more = right ? at < scroll->maximum() : at > scroll->minimum();
+                    const QRect shown = frame->viewport()->geometry();
+                    const bool marked = cue && cue->isVisibleTo(frame) &&
+                                        (right ? cue->geometry().right() == shown.right()
+                                               : cue->x() == shown.left());
+                    if (marked != more)
+                        faults << QStringLiteral("%1: scrolled to %2 of %3, the %4 side %5")
+                                      .arg(name)
+                                      .arg(at)
+                                      .arg(scroll->maximum())
+                                      .arg(right ? QStringLiteral("right") : QStringLiteral("left"))
+                                      .arg(more
+                                               ? QStringLiteral("holds more, unmarked")
+                                               : QStringLiteral("is marked, with nothing past it"));
+                }
+            }
+            scroll->setValue(was);
             if (bar->isVisible() &&
                 std::abs(bar->mapTo(frame, QPoint()).y() - figure->height()) > 1)
                 faults << QStringLiteral("%1: the figure's bar at %2, the figure %3 high")

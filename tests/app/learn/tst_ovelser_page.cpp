@@ -433,6 +433,7 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("dark");
         QTest::newRow("880") << 880 << false;
+        QTest::newRow("880, dark") << 880 << true;
         QTest::newRow("1280, dark") << 1280 << true;
     }
     void circuitDrawingWholeAtTheLargestText() {
