@@ -48,6 +48,7 @@ constexpr int kFooterSpace = 20;
 constexpr double kHeaderPoints = 8.5;
 constexpr double kPrintRatio = 3.0;
 constexpr double kFigureShare = 0.42; // of a page body
+constexpr double kTouch = 1;          // how far a line may reach into the next one
 
 // Puts the screen palette back however the export ends, a throwing producer included.
 class PaletteGuard {
@@ -165,20 +166,26 @@ std::string fitLargeFigures(const std::string& html, const fl::SheetImages& imag
             large = "<img src=\"r:" + figure + "\" width=\"" + std::to_string(h) + "\" height=\"" +
                     std::to_string(w) + "\">";
         } else {
+            // Pieces of one size, as few as fit the room.
             const auto starts = [](int whole, int room) {
-                std::vector<int> from{0};
-                while (from.back() + room < whole)
-                    from.push_back(from.back() + room - overlap);
-                return from;
+                int count = 1;
+                while (count * (room - overlap) + overlap < whole)
+                    ++count;
+                const int size = (whole + (count - 1) * overlap + count - 1) / count;
+                std::vector<int> from;
+                for (int k = 0; k < count; ++k)
+                    from.push_back(k * (size - overlap));
+                return std::pair{from, size};
             };
-            const std::vector<int> xs = starts(w, width), ys = starts(h, height);
+            const auto [xs, pieceWidth] = starts(w, width);
+            const auto [ys, pieceHeight] = starts(h, height);
             large = "<span class=\"crumb\">Tegningen er for stor til siden og er delt i " +
                     std::to_string(xs.size() * ys.size()) +
                     " stykker: fra venstre mod højre, oppefra og ned.</span>";
             for (int y : ys)
                 for (int x : xs) {
-                    const std::string tw = std::to_string(std::min(width, w - x));
-                    const std::string th = std::to_string(std::min(height, h - y));
+                    const std::string tw = std::to_string(std::min(pieceWidth, w - x));
+                    const std::string th = std::to_string(std::min(pieceHeight, h - y));
                     large += "<br><img src=\"t:" + figure + ":" + std::to_string(x) + ":" +
                              std::to_string(y) + ":" + tw + ":" + th + "\" width=\"" + tw +
                              "\" height=\"" + th + "\">";
@@ -275,13 +282,15 @@ public:
             if (forced > top + 1 && forced < limit)
                 return forced;
         // A step, or a table with its heading, that fits a page moves to the next one whole,
-        // however much room that leaves.
+        // however much room that leaves, even at the cost of a heading or a paragraph's single
+        // line left at the foot of the page.
         struct Level {
             std::vector<const std::vector<Span>*> kept;
             qreal least; // the page at least this full
         };
         const Level levels[] = {{{&wholes, &keeps, &units}, pageHeight / 4},
-                                {{&keeps, &units}, 1},
+                                {{&keeps, &units}, pageHeight / 4},
+                                {{&keeps, &lines}, 1},
                                 {{&units}, pageHeight / 4},
                                 {{&lines}, pageHeight / 4}};
         for (const Level& level : levels) {
@@ -299,9 +308,11 @@ private:
         for (const std::vector<Span>* spans : kept)
             std::copy_if(spans->begin(), spans->end(), std::back_inserter(near),
                          [&](const Span& s) { return s.bottom > top && s.top < limit; });
+        // Lines may reach a pixel into the next (a picture's line): a cut there cuts neither.
         const auto free = [&](qreal y) {
-            return std::none_of(near.begin(), near.end(),
-                                [y](const Span& s) { return s.top < y && y < s.bottom; });
+            return std::none_of(near.begin(), near.end(), [y](const Span& s) {
+                return s.top + kTouch < y && y < s.bottom - kTouch;
+            });
         };
         if (free(limit))
             return limit;
@@ -391,12 +402,12 @@ private:
         if (!table || QTextCursor(heading).currentTable() == table ||
             table->cellAt(0, 0).firstCursorPosition().block() != next)
             return;
-        const QRectF box = layout->frameBoundingRect(table);
-        if (box.bottom() - top <= pageHeight) {
-            keeps.push_back({top, box.bottom()});
+        const Span box = shown(table);
+        if (box.bottom - top <= pageHeight) {
+            keeps.push_back({top, box.bottom});
             return;
         }
-        Span head{top, box.top()};
+        Span head{top, box.top};
         for (int r = 0; r < std::min(2, table->rows()); ++r)
             for (int c = 0; c < table->columns(); ++c)
                 for (const auto& [block, i] : cellLines(table->cellAt(r, c)))
@@ -405,6 +416,13 @@ private:
     }
 
     static constexpr int kCaptionLines = 4; // a longer paragraph is text, not a caption
+
+    // A frame without its margins, which reach into its neighbours' where they meet.
+    Span shown(QTextFrame* frame) const {
+        const QRectF box = layout->frameBoundingRect(frame);
+        const QTextFrameFormat format = frame->frameFormat();
+        return {box.top() + format.topMargin(), box.bottom() - format.bottomMargin()};
+    }
 
     // Each row of a table without tables inside it stays whole, a kept block stays whole where
     // it fits a page, and a step keeps its rule and title with its first line and its last
@@ -417,8 +435,9 @@ private:
                 breaks.push_back(box.top());
             if (isKeptTable(table) && box.height() <= pageHeight)
                 wholes.push_back({box.top(), box.bottom()});
-            if (isStepTable(table) && box.height() <= pageHeight)
-                keeps.push_back({box.top(), box.bottom()});
+            if (const Span step = shown(table);
+                isStepTable(table) && step.bottom - step.top <= pageHeight)
+                keeps.push_back(step);
             if (isStepTable(table))
                 addStep(table);
             else if (std::none_of(children.begin(), children.end(), [](QTextFrame* f) {
@@ -647,7 +666,7 @@ bool SheetView::exportPdf(const QString& path, const QString& title) {
         painter.setClipRect(slice);
         // Lines touching the slice's edges belong to the next or the last page: left out, not
         // only clipped, so that their text is not in the file twice.
-        context.clip = slice.adjusted(0, 0.5, 0, -0.5);
+        context.clip = slice.adjusted(0, kTouch + 0.5, 0, -kTouch - 0.5);
         document.documentLayout()->draw(&painter, context);
         painter.restore();
     }

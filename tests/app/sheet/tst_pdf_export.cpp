@@ -114,7 +114,9 @@ std::vector<KeptSpan> spansKeptWhole(const app::PrintLayout& print) {
     collectTables(document.rootFrame(), tables);
     std::vector<KeptSpan> spans;
     for (QTextTable* table : tables) {
-        const QRectF box = layout->frameBoundingRect(table);
+        // Without the margins, which reach into the neighbours' where they meet.
+        const QRectF box = layout->frameBoundingRect(table).adjusted(
+            0, table->format().topMargin(), 0, -table->format().bottomMargin());
         const QTextBlock first = table->cellAt(0, 0).firstCursorPosition().block();
         // The step table: a rule row over the number and the body.
         if (table->rows() == 2 && table->columns() == 2 && table->cellAt(0, 0).columnSpan() == 2) {
@@ -128,8 +130,10 @@ std::vector<KeptSpan> spansKeptWhole(const app::PrintLayout& print) {
             before = before.previous();
         if (before.isValid() && before.blockFormat().headingLevel() > 0 &&
             QTextCursor(before).currentTable() != table)
-            spans.push_back({QStringLiteral("table under \"%1\"").arg(before.text()),
-                             layout->blockBoundingRect(before).top(), box.bottom()});
+            spans.push_back(
+                {QStringLiteral("table under \"%1\"").arg(before.text()),
+                 layout->blockBoundingRect(before).top() + before.layout()->lineAt(0).y(),
+                 box.bottom()});
     }
     return spans;
 }
@@ -582,11 +586,27 @@ private slots:
         // Ten tasks with their solutions: about ten pages. The PDF has the pages of the layout.
         for (const unsigned seed : {3u, 11u}) {
             fl::rng().seed(seed);
+            // Each task made on a sheet of its own, as the worksheet page makes them.
             std::vector<fl::Exercise> exercises;
+            std::vector<fl::SheetImages> images;
+            while (exercises.size() < 10) {
+                fl::Exercise made;
+                const app::SheetContent own = app::buildSheet([&] {
+                    made = fl::makeExercise("alle");
+                    return made.questionHtml + made.solutionHtml;
+                });
+                if (made.valid) {
+                    exercises.push_back(std::move(made));
+                    images.push_back(own.images);
+                }
+            }
             const app::SheetContent content = app::buildSheet([&] {
-                for (int i = 0; i < 10; ++i)
-                    if (fl::Exercise e = fl::makeExercise("alle"); e.valid)
-                        exercises.push_back(std::move(e));
+                for (std::size_t i = 0; i < exercises.size(); ++i) {
+                    exercises[i].questionHtml =
+                        app::rebaseSheet(exercises[i].questionHtml, images[i]);
+                    exercises[i].solutionHtml =
+                        app::rebaseSheet(exercises[i].solutionHtml, images[i]);
+                }
                 fl::WorksheetOptions options;
                 options.facit = "losning";
                 return fl::worksheetHtml(exercises, options, "14.12.2026", true);
