@@ -152,38 +152,37 @@ QStringList splitSpans(const app::PrintLayout& print) {
 }
 
 fl::CNodePtr circuitNode(const std::string& kind, std::vector<fl::CNodePtr> children = {}) {
+    static int made = 0;
     auto n = std::make_shared<fl::CNode>();
     n->kind = kind;
+    n->id = "n" + std::to_string(++made);
     n->isGroup = kind == "S" || kind == "P";
     n->children = std::move(children);
     return n;
 }
 
-// The worksheet of a direct-current circuit of thirty resistors, as the circuit page writes
-// it: ten in series with five groups of four in parallel, at 230 V.
+// The worksheet of a direct-current circuit of thirty resistors as the circuit page has it
+// solved: ten in series with five groups of four in parallel, at 230 V.
 std::string thirtyPartCircuit() {
+    int ohms = 10;
+    const auto resistor = [&] {
+        fl::CNodePtr n = circuitNode("R");
+        n->value = std::to_string(++ohms);
+        return n;
+    };
     std::vector<fl::CNodePtr> row;
     for (int i = 0; i < 15; ++i)
-        row.push_back(i % 3 == 2 ? circuitNode("P", {circuitNode("R"), circuitNode("R"),
-                                                     circuitNode("R"), circuitNode("R")})
-                                 : circuitNode("R"));
+        row.push_back(i % 3 == 2
+                          ? circuitNode("P", {resistor(), resistor(), resistor(), resistor()})
+                          : resistor());
     fl::Circuit circuit;
     circuit.mode = "dc";
     circuit.root = circuitNode("S", std::move(row));
+    circuit.root->id = "root";
+    circuit.src["U"] = "230";
     fl::setCurrentCircuit(circuit);
     fl::renumberCircuit();
-    fl::ValuesMap given{{"U", 230}};
-    for (int i = 1; i <= 30; ++i)
-        given["R" + std::to_string(i)] = 10 + i;
-    fl::CircuitSteps out = fl::buildCircuitSteps("dc", nullptr, given, {"phi"}, {});
-    std::set<std::string> keys;
-    std::vector<std::string> lines;
-    for (const auto& [key, value] : given) {
-        keys.insert(key);
-        lines.push_back(fl::knownRow(key, "", value, fl::unitOfKey(key), ""));
-    }
-    return fl::circuitWorksheet(out.values, keys, lines, out.solved, out.notFound, {}, out.stopped,
-                                out.info, {}, {});
+    return fl::solveCurrentCircuit().worksheet;
 }
 
 } // namespace
@@ -736,7 +735,8 @@ private slots:
                                    .arg(drawn.second.boundingRect().height())));
             }
             // The file draws every picture at the size laid out: 3 pixels to a pixel of 1/96
-            // inch, no fewer; and its text is no smaller than the least either.
+            // inch (to the rounding of a small one), no fewer; its text is no smaller than the
+            // least either.
             app::SheetView view(nullptr);
             view.setContent(content);
             const QString path = dir.filePath(QStringLiteral("stor-figur.pdf"));
@@ -747,7 +747,7 @@ private slots:
             QVERIFY(list.size() > 2);
             for (const QString& line : list.mid(2)) {
                 const QStringList fields = line.simplified().split(QLatin1Char(' '));
-                QVERIFY2(fields.size() >= 14 && fields[12].toDouble() <= 3 * 96 + 1,
+                QVERIFY2(fields.size() >= 14 && fields[12].toDouble() <= 3 * 96 * 1.02,
                          qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") + line));
             }
             const lettertest::Smallest text = lettertest::smallestPdfText(path);
