@@ -6,15 +6,20 @@
 #include <exception>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
 #include <QDate>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -27,6 +32,7 @@
 #include "sheet/figure_sizes.h"
 #include "sheet/readable_scripts.h"
 #include "sheet/sheet_pictures.h"
+#include "sheet/sheet_print.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_view.h"
 #include "sheet/table_fit.h"
@@ -42,6 +48,7 @@ constexpr int kFooterSpace = 20;
 constexpr double kHeaderPoints = 8.5;
 constexpr double kPrintRatio = 3.0;
 constexpr double kFigureShare = 0.42; // of a page body
+constexpr double kTouch = 1;          // how far a line may reach into the next one
 
 // Puts the screen palette back however the export ends, a throwing producer included.
 class PaletteGuard {
@@ -67,21 +74,129 @@ std::string printHtml(std::string h) {
     return rewriteBoxes(std::move(h));
 }
 
-// White behind the figure: paper has no transparency. Drawn at the width it is printed at.
-QImage printFigure(const std::string& svg, int width) {
+// White behind the figure: paper has no transparency. Drawn at the width it is printed at; a
+// piece is the part of it at (x, y) of the piece's size; a turned figure is drawn a quarter turn
+// to the left, as on a landscape page.
+QImage printFigure(const std::string& svg, int width, const QRect& piece = QRect(),
+                   bool turned = false) {
     QSvgRenderer renderer(svgForQt(svg));
     QSizeF size = renderer.defaultSize();
     if (!size.isValid() || size.isEmpty())
         size = QSizeF(460, 280);
     if (width > 0)
-        size *= std::min(width, 4000) / size.width();
-    QImage image((size * kPrintRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        size *= std::min(width, 8000) / size.width();
+    QSizeF shown = piece.isValid() ? QSizeF(piece.size()) : size;
+    if (turned)
+        shown.transpose();
+    QImage image((shown * kPrintRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     image.setDevicePixelRatio(kPrintRatio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (turned) {
+        painter.translate(0, shown.height());
+        painter.rotate(-90);
+    }
+    if (piece.isValid())
+        painter.translate(-piece.topLeft());
     renderer.render(&painter, QRectF(QPointF(0, 0), size));
     return image;
+}
+
+// A large figure's source: "t:N@W:x:y:w:h", the piece at (x, y) of size w × h of figure N drawn
+// W wide; "r:N@W", figure N drawn W wide and turned.
+struct LargeFigure {
+    int index = -1;
+    int width = 0;
+    QRect piece;
+};
+std::optional<LargeFigure> largeFigureOf(const QString& source) {
+    const bool turned = source.startsWith(QLatin1String("r:"));
+    if (!turned && !source.startsWith(QLatin1String("t:")))
+        return std::nullopt;
+    const QStringList parts = source.mid(2).split(QLatin1Char(':'));
+    const QStringList head = parts.value(0).split(QLatin1Char('@'));
+    if (parts.size() != (turned ? 1 : 5) || head.size() != 2)
+        return std::nullopt;
+    std::vector<int> numbers;
+    bool ok = true;
+    for (const QString& text : head + parts.mid(1))
+        if (ok)
+            numbers.push_back(text.toInt(&ok));
+    if (!ok || numbers[0] < 0 || numbers[1] <= 0 ||
+        (!turned && (numbers[4] <= 0 || numbers[5] <= 0)))
+        return std::nullopt;
+    LargeFigure figure{numbers[0], numbers[1], {}};
+    if (!turned)
+        figure.piece = QRect(numbers[2], numbers[3], numbers[4], numbers[5]);
+    return figure;
+}
+
+// Figures that their labels need larger than a page, as paper cannot scroll: turned a quarter
+// where that fits them on a page, as on a landscape page, else cut into pieces of a page's size
+// drawn at that size, left to right and then down, each on a line of its own.
+std::string fitLargeFigures(const std::string& html, const fl::SheetImages& images, int width,
+                            int height) {
+    static constexpr std::string_view open = "<img src=\"f:";
+    constexpr int overlap = 40; // a label cut at one piece's edge reads whole on the next
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+        const std::size_t end = html.find('>', at);
+        if (end == std::string::npos)
+            break;
+        const QString tag = QString::fromUtf8(html.data() + at, qsizetype(end + 1 - at));
+        static const QRegularExpression parts(
+            QStringLiteral("^<img src=\"f:(\\d+)\" width=\"(\\d+)\" height=\"(\\d+)\">$"));
+        const QRegularExpressionMatch m = parts.match(tag);
+        if (!m.hasMatch())
+            continue;
+        const std::size_t index = m.captured(1).toULongLong();
+        const int w = m.captured(2).toInt();
+        if (index >= images.figures.size())
+            continue;
+        // The tag's height was rounded at every resize; the drawing keeps its own proportions.
+        const FigureLetters drawn = figureLetters(images.figures[index]);
+        const int h = int(std::ceil(w * drawn.height / drawn.width));
+        if (w <= width && h <= height)
+            continue;
+        const std::string figure = m.captured(1).toStdString() + "@" + std::to_string(w);
+        std::string large;
+        if (w <= height && h <= width) {
+            large = "<img src=\"r:" + figure + "\" width=\"" + std::to_string(h) + "\" height=\"" +
+                    std::to_string(w) + "\">";
+        } else {
+            // Pieces of one size, as few as fit the room.
+            const auto starts = [](int whole, int room) {
+                int count = 1;
+                while (count * (room - overlap) + overlap < whole)
+                    ++count;
+                const int size = (whole + (count - 1) * overlap + count - 1) / count;
+                std::vector<int> from;
+                for (int k = 0; k < count; ++k)
+                    from.push_back(k * (size - overlap));
+                return std::pair{from, size};
+            };
+            const auto [xs, pieceWidth] = starts(w, width);
+            const auto [ys, pieceHeight] = starts(h, height);
+            large = "<span class=\"crumb\">Tegningen er for stor til siden og er delt i " +
+                    std::to_string(xs.size() * ys.size()) +
+                    " stykker: fra venstre mod højre, oppefra og ned.</span>";
+            for (int y : ys)
+                for (int x : xs) {
+                    const std::string tw = std::to_string(std::min(pieceWidth, w - x));
+                    const std::string th = std::to_string(std::min(pieceHeight, h - y));
+                    large += "<br><img src=\"t:" + figure + ":" + std::to_string(x) + ":" +
+                             std::to_string(y) + ":" + tw + ":" + th + "\" width=\"" + tw +
+                             "\" height=\"" + th + "\">";
+                }
+        }
+        out.append(html, copied, at - copied);
+        out += large;
+        copied = end + 1;
+    }
+    out.append(html, copied);
+    return out;
 }
 
 // The print document: figures on white and formulas typeset at the size of their text, made
@@ -100,12 +215,18 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override {
         const QString source = name.toString();
         if (type != QTextDocument::ImageResource ||
-            !(source.startsWith(QLatin1String("m:")) || source.startsWith(QLatin1String("f:"))))
+            !(source.startsWith(QLatin1String("m:")) || source.startsWith(QLatin1String("f:")) ||
+              source.startsWith(QLatin1String("t:")) || source.startsWith(QLatin1String("r:"))))
             return QTextDocument::loadResource(type, name);
         auto [it, fresh] = made.try_emplace(source);
         if (fresh) {
             const int index = sheetImageIndex(source);
-            if (source.startsWith(QLatin1String("m:")))
+            if (const auto large = largeFigureOf(source)) {
+                if (std::size_t(large->index) < images.figures.size())
+                    it->second =
+                        printFigure(images.figures[std::size_t(large->index)], large->width,
+                                    large->piece, source.startsWith(QLatin1String("r:")));
+            } else if (source.startsWith(QLatin1String("m:")))
                 it->second = renderSheetFormula(images, source, ink, kPrintRatio);
             else if (index >= 0 && std::size_t(index) < images.figures.size())
                 it->second =
@@ -160,11 +281,21 @@ public:
         for (qreal forced : breaks)
             if (forced > top + 1 && forced < limit)
                 return forced;
-        for (const auto& kept : {std::vector<const std::vector<Span>*>{&wholes, &units},
-                                 std::vector<const std::vector<Span>*>{&units},
-                                 std::vector<const std::vector<Span>*>{&lines}}) {
-            const qreal cut = lowestCut(kept, top, limit);
-            if (cut > top + pageHeight / 4)
+        // A step, or a table with its heading, that fits a page moves to the next one whole,
+        // however much room that leaves, even at the cost of a heading or a paragraph's single
+        // line left at the foot of the page.
+        struct Level {
+            std::vector<const std::vector<Span>*> kept;
+            qreal least; // the page at least this full
+        };
+        const Level levels[] = {{{&wholes, &keeps, &units}, pageHeight / 4},
+                                {{&keeps, &units}, pageHeight / 4},
+                                {{&keeps, &lines}, 1},
+                                {{&units}, pageHeight / 4},
+                                {{&lines}, pageHeight / 4}};
+        for (const Level& level : levels) {
+            const qreal cut = lowestCut(level.kept, top, limit);
+            if (cut > top + level.least)
                 return cut;
         }
         return limit;
@@ -177,9 +308,11 @@ private:
         for (const std::vector<Span>* spans : kept)
             std::copy_if(spans->begin(), spans->end(), std::back_inserter(near),
                          [&](const Span& s) { return s.bottom > top && s.top < limit; });
+        // Lines may reach a pixel into the next (a picture's line): a cut there cuts neither.
         const auto free = [&](qreal y) {
-            return std::none_of(near.begin(), near.end(),
-                                [y](const Span& s) { return s.top < y && y < s.bottom; });
+            return std::none_of(near.begin(), near.end(), [y](const Span& s) {
+                return s.top + kTouch < y && y < s.bottom - kTouch;
+            });
         };
         if (free(limit))
             return limit;
@@ -198,7 +331,8 @@ private:
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             if (format.isImageFormat() &&
-                format.toImageFormat().name().startsWith(QLatin1String("f:")))
+                (format.toImageFormat().name().startsWith(QLatin1String("f:")) ||
+                 format.toImageFormat().name().startsWith(QLatin1String("r:"))))
                 figure = true;
             else if (!fragment.text().trimmed().isEmpty())
                 return false;
@@ -234,9 +368,10 @@ private:
         }
         if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             breaks.push_back(lineSpan(block, 0).top);
-        if (block.blockFormat().headingLevel() > 0)
+        if (block.blockFormat().headingLevel() > 0) {
             keepWithNext(block, lineSpan(block, count - 1).top, 1);
-        else if (isFigure(block))
+            keepWithTable(block, lineSpan(block, 0).top);
+        } else if (isFigure(block))
             keepWithNext(block, lineSpan(block, 0).top, kCaptionLines);
     }
 
@@ -254,7 +389,40 @@ private:
         }
     }
 
+    // A heading followed by a table: the table with it where it fits a page, else its header
+    // row and first row with it.
+    void keepWithTable(const QTextBlock& heading, qreal top) {
+        QTextBlock next = heading.next();
+        while (next.isValid() && (!next.layout() || next.text().isEmpty()) &&
+               !QTextCursor(next).currentTable())
+            next = next.next();
+        if (!next.isValid())
+            return;
+        QTextTable* table = QTextCursor(next).currentTable();
+        if (!table || QTextCursor(heading).currentTable() == table ||
+            table->cellAt(0, 0).firstCursorPosition().block() != next)
+            return;
+        const Span box = shown(table);
+        if (box.bottom - top <= pageHeight) {
+            keeps.push_back({top, box.bottom});
+            return;
+        }
+        Span head{top, box.top};
+        for (int r = 0; r < std::min(2, table->rows()); ++r)
+            for (int c = 0; c < table->columns(); ++c)
+                for (const auto& [block, i] : cellLines(table->cellAt(r, c)))
+                    widen(head, lineSpan(block, i));
+        units.push_back(head);
+    }
+
     static constexpr int kCaptionLines = 4; // a longer paragraph is text, not a caption
+
+    // A frame without its margins, which reach into its neighbours' where they meet.
+    Span shown(QTextFrame* frame) const {
+        const QRectF box = layout->frameBoundingRect(frame);
+        const QTextFrameFormat format = frame->frameFormat();
+        return {box.top() + format.topMargin(), box.bottom() - format.bottomMargin()};
+    }
 
     // Each row of a table without tables inside it stays whole, a kept block stays whole where
     // it fits a page, and a step keeps its rule and title with its first line and its last
@@ -267,6 +435,9 @@ private:
                 breaks.push_back(box.top());
             if (isKeptTable(table) && box.height() <= pageHeight)
                 wholes.push_back({box.top(), box.bottom()});
+            if (const Span step = shown(table);
+                isStepTable(table) && step.bottom - step.top <= pageHeight)
+                keeps.push_back(step);
             if (isStepTable(table))
                 addStep(table);
             else if (std::none_of(children.begin(), children.end(), [](QTextFrame* f) {
@@ -350,6 +521,7 @@ private:
     std::vector<Span> lines;
     std::vector<Span> units;  // lines, whole rows, headings with what follows them
     std::vector<Span> wholes; // kept blocks no taller than a page
+    std::vector<Span> keeps;  // steps and headed tables no taller than a page
     std::vector<qreal> breaks;
 };
 
@@ -364,6 +536,58 @@ QString headerText(const QString& title) {
 
 } // namespace
 
+QSize printBodySize() {
+    const QRect paint = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                    QMarginsF(16, 14, 16, 14), QPageLayout::Millimeter)
+                            .paintRectPixels(96);
+    const double scale = textScale();
+    return {paint.width(), paint.height() - int(std::lround(kHeaderSpace * scale)) -
+                               int(std::lround(kFooterSpace * scale))};
+}
+
+PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor& ink) {
+    PrintLayout out;
+    auto document = std::make_unique<PrintDocument>(content.images, ink);
+    document->setDefaultStyleSheet(printCss());
+    std::string h = printHtml(content.html);
+    const int width = body.width();
+    const int bodyHeight = body.height();
+    document->setTextWidth(width); // one long page, cut below
+    // As on screen: figures grow with the text and keep their labels readable, and where that
+    // allows, they stay about half a page high, so that two figures with their captions share a
+    // page. One that its labels need larger than a page is printed in page-sized tiles.
+    const double least = smallestLetterAllowed();
+    h = readableFigures(h, content.images, textScale(), least, width, bodyHeight);
+    h = scaleFigures(h, width - 70, kFigureShare * bodyHeight);
+    h = readableFigures(h, content.images, 1, least);
+    h = fitLargeFigures(h, content.images, width - 70,
+                        bodyHeight - 40); // room for the paragraph's margins
+    // One edit, so that the document is laid out once, with its scripts raised.
+    QTextCursor edit(document.get());
+    edit.beginEditBlock();
+    document->setHtml(toQ(nameFigureWidths(h)));
+    raiseSmallScripts(document.get(), least);
+    edit.endEditBlock();
+    // What cannot wrap narrower than the paper (a wide table) is printed whole, the page drawn
+    // smaller, rather than cut at the paper's edge.
+    qreal laidOut = document->documentLayout()->documentSize().width();
+    if (laidOut > width + 1) {
+        widenSqueezedColumns(document.get());
+        laidOut = document->documentLayout()->documentSize().width();
+    }
+    out.shrink = laidOut > width + 1 ? width / laidOut : 1.0;
+    if (out.shrink < 1)
+        document->setTextWidth(laidOut);
+    out.total = document->documentLayout()->documentSize().height();
+    out.pageHeight = bodyHeight / out.shrink;
+    const PageCuts cuts(*document, out.pageHeight);
+    out.tops = {0};
+    for (qreal end; (end = cuts.pageEnd(out.tops.back())) < out.total - 0.5;)
+        out.tops.push_back(end);
+    out.document = std::move(document);
+    return out;
+}
+
 bool SheetView::exportPdf(const QString& path, const QString& title) {
     const PaletteGuard guard;
     const fl::Palette light;
@@ -377,10 +601,6 @@ bool SheetView::exportPdf(const QString& path, const QString& title) {
             return false; // nothing written; the caller reports the failure
         }
     }
-
-    PrintDocument document(content.images, toColor(light.text));
-    document.setDefaultStyleSheet(printCss());
-    std::string h = printHtml(content.html);
 
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A4));
@@ -397,35 +617,12 @@ bool SheetView::exportPdf(const QString& path, const QString& title) {
     const auto scaled = [scale](int pixels) { return int(std::lround(pixels * scale)); };
     const int headerSpace = scaled(kHeaderSpace);
     const int bodyHeight = height - headerSpace - scaled(kFooterSpace);
-    document.setTextWidth(width); // one long page, cut below
-    // As on screen, within the page: figures grow with the text and keep their labels readable,
-    // and where that allows, they stay about half a page high, so that two figures with their
-    // captions share a page.
-    const double least = smallestLetterAllowed();
-    h = readableFigures(h, content.images, scale, least, width, bodyHeight);
-    h = scaleFigures(h, width - 70, kFigureShare * bodyHeight);
-    h = readableFigures(h, content.images, 1, least, width, bodyHeight);
-    // One edit, so that the document is laid out once, with its scripts raised.
-    QTextCursor edit(&document);
-    edit.beginEditBlock();
-    document.setHtml(toQ(nameFigureWidths(h)));
-    raiseSmallScripts(&document, least);
-    edit.endEditBlock();
-    // What cannot wrap narrower than the paper (a wide table) is printed whole, the page drawn
-    // smaller, rather than cut at the paper's edge.
-    qreal laidOut = document.documentLayout()->documentSize().width();
-    if (laidOut > width + 1) {
-        widenSqueezedColumns(&document);
-        laidOut = document.documentLayout()->documentSize().width();
-    }
-    const qreal shrink = laidOut > width + 1 ? width / laidOut : 1.0;
-    if (shrink < 1)
-        document.setTextWidth(laidOut);
-    const qreal total = document.documentLayout()->documentSize().height();
-    const PageCuts cuts(document, bodyHeight / shrink);
-    std::vector<qreal> tops{0}; // where each page begins
-    for (qreal end; (end = cuts.pageEnd(tops.back())) < total - 0.5;)
-        tops.push_back(end);
+    const PrintLayout print =
+        layOutForPrint(content, QSize(width, bodyHeight), toColor(light.text));
+    const std::vector<qreal>& tops = print.tops;
+    const qreal shrink = print.shrink;
+    const qreal total = print.total;
+    QTextDocument& document = *print.document;
     const int pages = int(tops.size());
 
     QPainter painter;
@@ -469,7 +666,7 @@ bool SheetView::exportPdf(const QString& path, const QString& title) {
         painter.setClipRect(slice);
         // Lines touching the slice's edges belong to the next or the last page: left out, not
         // only clipped, so that their text is not in the file twice.
-        context.clip = slice.adjusted(0, 0.5, 0, -0.5);
+        context.clip = slice.adjusted(0, kTouch + 0.5, 0, -kTouch - 0.5);
         document.documentLayout()->draw(&painter, context);
         painter.restore();
     }

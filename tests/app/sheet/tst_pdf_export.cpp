@@ -1,26 +1,54 @@
+#include <functional>
+#include <map>
 #include <string>
 
+#include <QAbstractTextDocumentLayout>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QPageLayout>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegion>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QtTest>
 
+#include "catalogue/random_values.h"
+#include "circuit/circuit_keys.h"
+#include "circuit/circuit_model.h"
+#include "circuit/circuit_walks.h"
 #include "core/calc_input.h"
 #include "core/expr.h"
 #include "core/palette.h"
 #include "core/quantity.h"
+#include "core/sheet_blocks.h"
 #include "core/sheet_images.h"
 #include "core/step_eval.h"
 #include "core/typeset.h"
+#include "explain/circuit_steps.h"
+#include "explain/circuit_worksheet.h"
+#include "explain/explain_keys.h"
+#include "learn/exercise_making.h"
+#include "learn/worksheets/worksheet.h"
+#include "sheet/figure_sizes.h"
+#include "sheet/sheet_pictures.h"
+#include "sheet/sheet_print.h"
 #include "sheet/sheet_view.h"
+#include "solve/circuit_solve.h"
 #include "tools/drop_solve.h"
+#include "tools/ikmax_solve.h"
+#include "tools/ikmin_solve.h"
+#include "tools/kabel_solve.h"
 #include "widgets/pdf_button.h"
+
+#include "painted_letters.h"
 
 namespace {
 
@@ -62,6 +90,99 @@ std::string picture(int height) {
            fl::addSheetFigure("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
                               "height=\"10\"/>") +
            "\" width=\"100\" height=\"" + std::to_string(height) + "\">";
+}
+
+// Every table of the document, nested ones included, in document order.
+void collectTables(QTextFrame* frame, std::vector<QTextTable*>& out) {
+    if (auto* table = qobject_cast<QTextTable*>(frame))
+        out.push_back(table);
+    for (QTextFrame* child : frame->childFrames())
+        collectTables(child, out);
+}
+
+// What a print layout must keep on one page: every worked step, and every table that follows a
+// heading together with its heading, as long as it is no taller than a page.
+struct KeptSpan {
+    QString what;
+    qreal top;
+    qreal bottom;
+};
+std::vector<KeptSpan> spansKeptWhole(const app::PrintLayout& print) {
+    QTextDocument& document = *print.document;
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    std::vector<QTextTable*> tables;
+    collectTables(document.rootFrame(), tables);
+    std::vector<KeptSpan> spans;
+    for (QTextTable* table : tables) {
+        // Without the margins, which reach into the neighbours' where they meet.
+        const QRectF box = layout->frameBoundingRect(table).adjusted(
+            0, table->format().topMargin(), 0, -table->format().bottomMargin());
+        const QTextBlock first = table->cellAt(0, 0).firstCursorPosition().block();
+        // The step table: a rule row over the number and the body.
+        if (table->rows() == 2 && table->columns() == 2 && table->cellAt(0, 0).columnSpan() == 2) {
+            const QTextCursor body = table->cellAt(1, 1).firstCursorPosition();
+            spans.push_back({QStringLiteral("step \"%1\"").arg(body.block().text().left(40)),
+                             box.top(), box.bottom()});
+            continue;
+        }
+        QTextBlock before = first.previous();
+        while (before.isValid() && before.text().isEmpty() && !QTextCursor(before).currentTable())
+            before = before.previous();
+        if (before.isValid() && before.blockFormat().headingLevel() > 0 &&
+            QTextCursor(before).currentTable() != table)
+            spans.push_back(
+                {QStringLiteral("table under \"%1\"").arg(before.text()),
+                 layout->blockBoundingRect(before).top() + before.layout()->lineAt(0).y(),
+                 box.bottom()});
+    }
+    return spans;
+}
+
+// The spans a page edge runs through.
+QStringList splitSpans(const app::PrintLayout& print) {
+    QStringList split;
+    for (const KeptSpan& span : spansKeptWhole(print)) {
+        if (span.bottom - span.top > print.pageHeight)
+            continue; // cannot be kept whole
+        for (std::size_t i = 1; i < print.tops.size(); ++i)
+            if (print.tops[i] > span.top + 0.5 && print.tops[i] < span.bottom - 0.5)
+                split << QStringLiteral("%1 cut by page %2").arg(span.what).arg(i + 1);
+    }
+    return split;
+}
+
+fl::CNodePtr circuitNode(const std::string& kind, std::vector<fl::CNodePtr> children = {}) {
+    static int made = 0;
+    auto n = std::make_shared<fl::CNode>();
+    n->kind = kind;
+    n->id = "n" + std::to_string(++made);
+    n->isGroup = kind == "S" || kind == "P";
+    n->children = std::move(children);
+    return n;
+}
+
+// The worksheet of a direct-current circuit of thirty resistors as the circuit page has it
+// solved: ten in series with five groups of four in parallel, at 230 V.
+std::string thirtyPartCircuit() {
+    int ohms = 10;
+    const auto resistor = [&] {
+        fl::CNodePtr n = circuitNode("R");
+        n->value = std::to_string(++ohms);
+        return n;
+    };
+    std::vector<fl::CNodePtr> row;
+    for (int i = 0; i < 15; ++i)
+        row.push_back(i % 3 == 2
+                          ? circuitNode("P", {resistor(), resistor(), resistor(), resistor()})
+                          : resistor());
+    fl::Circuit circuit;
+    circuit.mode = "dc";
+    circuit.root = circuitNode("S", std::move(row));
+    circuit.root->id = "root";
+    circuit.src["U"] = "230";
+    fl::setCurrentCircuit(circuit);
+    fl::renumberCircuit();
+    return fl::solveCurrentCircuit().worksheet;
 }
 
 } // namespace
@@ -354,6 +475,286 @@ private slots:
                                         .arg(spacer)
                                         .arg(page)
                                         .arg(perPage.value(page))));
+        }
+    }
+
+    // Worked steps and tables under their headings, moved down the pages by a spacer of growing
+    // height: each is printed on one page, never cut by a page edge.
+    void stepsAndHeadedTablesStayWhole() {
+        const QSize body = app::printBodySize();
+        for (int spacer = 0; spacer < 700; spacer += 140) {
+            const app::SheetContent content = app::buildSheet([spacer] {
+                std::string html = "<p>" + picture(spacer + 1) + "</p>";
+                for (int i = 1; i <= 12; ++i) {
+                    std::vector<fl::StepRow> rows;
+                    for (int r = 0; r <= i % 6; ++r)
+                        rows.push_back(
+                            {fl::varSpan("R_tot"),
+                             fl::mathImg(fl::parse("24/(0.0308+" + std::to_string(r) + ")")),
+                             "Række " + std::to_string(r), false});
+                    html += "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">" +
+                            std::to_string(i) + "</span> Trin " + std::to_string(i) + "</p>" +
+                            fl::eqTable(rows) + "<p>Forklaring af trinnet.</p></div>";
+                    if (i % 4 == 0) {
+                        html += "<h3 class=\"sh\">Tabel " + std::to_string(i) +
+                                "</h3><div class=\"tbl\"><table><tr><th>Tværsnit</th><th>"
+                                "Modstand</th></tr>";
+                        for (int r = 0; r < 8; ++r)
+                            html += "<tr><td>" + std::to_string(r + 1) + " mm²</td><td>0," +
+                                    std::to_string(r) + " Ω</td></tr>";
+                        html += "</table></div>";
+                    }
+                }
+                return html;
+            });
+            const app::PrintLayout print = app::layOutForPrint(content, body, Qt::black);
+            QVERIFY(print.tops.size() >= 3);
+            QVERIFY(spansKeptWhole(print).size() >= 15);
+            const QStringList split = splitSpans(print);
+            QVERIFY2(split.isEmpty(), qPrintable(QStringLiteral("spacer %1: %2")
+                                                     .arg(spacer)
+                                                     .arg(split.join(QStringLiteral("; ")))));
+        }
+    }
+
+    // The installation calculators' sheets and a worksheet with the full solution of every
+    // task, as their pages print them. Each calculator's sheet is printed four times behind
+    // spacers of different heights, so that page edges fall across every part of it.
+    void namedSheetsKeepStepsAndHeadedTablesWhole() {
+        using Fields = std::map<std::string, std::string>;
+        struct Case {
+            const char* name;
+            std::function<std::string()> sheet;
+        };
+        const Case cases[] = {
+            {"Kabeldimensionering",
+             [] {
+                 return fl::kabelSolve({{"U", "230"}, {"I", "16"}, {"Lk", "25"}, {"dUpmax", "4"}},
+                                       false, 0.0175)
+                     .html;
+             }},
+            {"Ik max",
+             [] {
+                 return fl::ikmaxSolve(Fields{{"U_N", "400"},
+                                              {"Ik_fr", "16k"},
+                                              {"cosphi_k", "0,3"},
+                                              {"l", "10"},
+                                              {"R_l", "1.15"},
+                                              {"X_l", "0.08"}})
+                     .html;
+             }},
+            {"Spændingsfald 1-faset",
+             [] {
+                 return fl::dropSolve(Fields{{"U_F", "230"},
+                                             {"I_B", "16"},
+                                             {"l", "25"},
+                                             {"R_l", "12.1"},
+                                             {"X_l", "0.08"}},
+                                      false)
+                     .html;
+             }},
+            {"Ik min",
+             [] {
+                 return fl::ikminSolve(Fields{{"U_F", "230"},
+                                              {"I_Nks", "35"},
+                                              {"k_fr", "5"},
+                                              {"k_v", "1,5"},
+                                              {"l_stik", "20"},
+                                              {"R_lstik", "1.91"},
+                                              {"l_grp", "10"},
+                                              {"R_lgrp", "7.41"}},
+                                       5)
+                     .html;
+             }},
+        };
+        const QSize body = app::printBodySize();
+        for (const Case& c : cases) {
+            const app::SheetContent content = app::buildSheet([&] {
+                std::string html;
+                for (const int spacer : {1, 301, 577, 811})
+                    html += "<p>" + picture(spacer) + "</p>" + c.sheet();
+                return html;
+            });
+            const app::PrintLayout print = app::layOutForPrint(content, body, Qt::black);
+            QVERIFY2(print.tops.size() >= 4, c.name);
+            QVERIFY2(spansKeptWhole(print).size() >= 4, c.name);
+            const QStringList split = splitSpans(print);
+            QVERIFY2(split.isEmpty(), qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") +
+                                                 split.join(QStringLiteral("; "))));
+        }
+        // Ten tasks with their solutions, some thirty pages. The PDF has the pages of the layout.
+        {
+            fl::rng().seed(3);
+            // Each task made on a sheet of its own, as the worksheet page makes them.
+            std::vector<fl::Exercise> exercises;
+            std::vector<fl::SheetImages> images;
+            while (exercises.size() < 10) {
+                fl::Exercise made;
+                const app::SheetContent own = app::buildSheet([&] {
+                    made = fl::makeExercise("alle");
+                    return made.questionHtml + made.solutionHtml;
+                });
+                if (made.valid) {
+                    exercises.push_back(std::move(made));
+                    images.push_back(own.images);
+                }
+            }
+            const app::SheetContent content = app::buildSheet([&] {
+                for (std::size_t i = 0; i < exercises.size(); ++i) {
+                    exercises[i].questionHtml =
+                        app::rebaseSheet(exercises[i].questionHtml, images[i]);
+                    exercises[i].solutionHtml =
+                        app::rebaseSheet(exercises[i].solutionHtml, images[i]);
+                }
+                fl::WorksheetOptions options;
+                options.facit = "losning";
+                return fl::worksheetHtml(exercises, options, "14.12.2026", true);
+            });
+            const app::PrintLayout print = app::layOutForPrint(content, body, Qt::black);
+            QVERIFY(print.tops.size() >= 6);
+            const QStringList split = splitSpans(print);
+            QVERIFY2(split.isEmpty(), qPrintable(split.join(QStringLiteral("; "))));
+            app::SheetView view(nullptr);
+            view.setContent(content);
+            const QString path = dir.filePath(QStringLiteral("opgaveark.pdf"));
+            QVERIFY(view.exportPdf(path, QStringLiteral("Opgaveark")));
+            QCOMPARE(infoField(pdfInfo(path), QStringLiteral("Pages")).toInt(),
+                     int(print.tops.size()));
+            if (const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !shots.isEmpty()) {
+                QFile::remove(QDir(shots).filePath(QStringLiteral("opgaveark.pdf")));
+                QFile::copy(path, QDir(shots).filePath(QStringLiteral("opgaveark.pdf")));
+            }
+        }
+    }
+
+    // Drawings whose labels need them wider or taller than the paper (a circuit of thirty
+    // parts, its bar chart) are printed at the size their smallest label reads at, as on screen,
+    // in pieces that fit a page and together show all of the drawing; smaller ones stay whole.
+    void figureLettersAreReadableInPrint() {
+        const auto drawing = [](int width, int height, int font) {
+            return [=] {
+                const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                                        std::to_string(width) + "\" height=\"" +
+                                        std::to_string(height) +
+                                        "\"><text x=\"10\" y=\"20\" font-size=\"" +
+                                        std::to_string(font) + "\">R17</text></svg>";
+                return "<p class=\"fig\"><img src=\"" + fl::addSheetFigure(svg) + "\" width=\"" +
+                       std::to_string(std::min(width, 720)) + "\" height=\"" +
+                       std::to_string(height * std::min(width, 720) / width) +
+                       "\"></p><p class=\"figcap\">Kredsen</p>";
+            };
+        };
+        struct Case {
+            const char* name;
+            std::function<std::string()> sheet;
+            bool pieces; // printed in pieces
+            bool turned; // printed turned a quarter, as on a landscape page
+        };
+        const Case cases[] = {
+            {"30 komponenter", thirtyPartCircuit, true, false},
+            {"bred", drawing(2400, 500, 12), true, false},
+            {"lidt for bred", drawing(900, 300, 11), false, true},
+            {"høj", drawing(700, 2600, 12), true, false},
+            {"lille", drawing(400, 200, 14), false, false},
+        };
+        const QSize body = app::printBodySize();
+        const double least = app::smallestLetterAllowed();
+        for (const Case& c : cases) {
+            const app::SheetContent content = app::buildSheet(c.sheet);
+            const app::PrintLayout print = app::layOutForPrint(content, body, Qt::black);
+            QVERIFY2(print.shrink == 1, c.name);
+            // Per figure: the width it is drawn at and what of it the pages show.
+            std::map<int, std::pair<int, QRegion>> shown;
+            bool cut = false;
+            bool turned = false;
+            for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it) {
+                    const QTextCharFormat format = it.fragment().charFormat();
+                    if (!format.isImageFormat())
+                        continue;
+                    const QTextImageFormat image = format.toImageFormat();
+                    const QString name = image.name();
+                    const QString where = QString::fromUtf8(c.name) + QLatin1Char(' ') + name;
+                    QVERIFY2(image.width() <= body.width() && image.height() <= body.height(),
+                             qPrintable(where));
+                    if (name.startsWith(QLatin1String("f:"))) {
+                        auto& [width, region] = shown[app::sheetImageIndex(name)];
+                        width = int(image.width());
+                        region += QRect(0, 0, int(image.width()), int(image.height()));
+                    } else if (name.startsWith(QLatin1String("r:"))) {
+                        turned = true;
+                        auto& [width, region] =
+                            shown[name.mid(2).section(QLatin1Char('@'), 0, 0).toInt()];
+                        width = name.section(QLatin1Char('@'), 1).toInt();
+                        QCOMPARE(int(image.height()), width);
+                        region += QRect(0, 0, int(image.height()), int(image.width()));
+                    } else if (name.startsWith(QLatin1String("t:"))) {
+                        cut = true;
+                        const QStringList parts = name.mid(2).split(QLatin1Char(':'));
+                        QCOMPARE(parts.size(), 5);
+                        auto& [width, region] =
+                            shown[parts[0].section(QLatin1Char('@'), 0, 0).toInt()];
+                        width = parts[0].section(QLatin1Char('@'), 1).toInt();
+                        const QRect piece(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(),
+                                          parts[4].toInt());
+                        QCOMPARE(QSize(int(image.width()), int(image.height())), piece.size());
+                        region += piece;
+                    }
+                }
+            QCOMPARE(cut, c.pieces);
+            QCOMPARE(turned, c.turned);
+            QVERIFY2(!shown.empty(), c.name);
+            for (const auto& [index, drawn] : shown) {
+                const std::string& svg = content.images.figures[std::size_t(index)];
+                const app::FigureLetters letters = app::figureLetters(svg);
+                const QString where = QStringLiteral("%1, figure %2 drawn %3 wide")
+                                          .arg(QString::fromUtf8(c.name))
+                                          .arg(index)
+                                          .arg(drawn.first);
+                if (letters.smallest > 0)
+                    QVERIFY2(
+                        letters.smallest * drawn.first / letters.width >= least - 0.01,
+                        qPrintable(where + QStringLiteral(": letters %1 px, the least %2 px")
+                                               .arg(letters.smallest * drawn.first / letters.width)
+                                               .arg(least)));
+                // Every part of the drawing is printed.
+                const int height =
+                    int(std::floor(double(drawn.first) * letters.height / letters.width));
+                QVERIFY2(
+                    QRegion(0, 0, drawn.first, height).subtracted(drawn.second).isEmpty(),
+                    qPrintable(where +
+                               QStringLiteral(": not all of it printed, %1 high, %2 rects, %3 x %4")
+                                   .arg(height)
+                                   .arg(drawn.second.rectCount())
+                                   .arg(drawn.second.boundingRect().width())
+                                   .arg(drawn.second.boundingRect().height())));
+            }
+            if (!c.pieces && !c.turned)
+                continue; // drawn as before
+            // The file draws every picture at the size laid out: 3 pixels to a pixel of 1/96
+            // inch (to the rounding of a small one), no fewer; its text is no smaller than the
+            // least either.
+            app::SheetView view(nullptr);
+            view.setContent(content);
+            const QString path = dir.filePath(QStringLiteral("stor-figur.pdf"));
+            QVERIFY(view.exportPdf(path, QString()));
+            const QStringList list =
+                run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QVERIFY(list.size() > 2);
+            for (const QString& line : list.mid(2)) {
+                const QStringList fields = line.simplified().split(QLatin1Char(' '));
+                QVERIFY2(fields.size() >= 14 && fields[12].toDouble() <= 3 * 96 * 1.02,
+                         qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") + line));
+            }
+            const lettertest::Smallest text = lettertest::smallestPdfText(path);
+            QVERIFY2(text.pixels >= least - 0.5,
+                     qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") + text.where));
+            if (const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !shots.isEmpty()) {
+                const QString kept = QDir(shots).filePath(QString::fromUtf8(c.name) + ".pdf");
+                QFile::remove(kept);
+                QFile::copy(path, kept);
+            }
         }
     }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+// A sheet laid out for print: one long page in the light theme, every step and answer shown,
+// cut into A4 pages where no step, headed table, row or line is split.
+
+#include <memory>
+#include <vector>
+
+#include <QSize>
+#include <QTextDocument>
+
+#include "sheet/sheet_view.h"
+
+namespace app {
+
+struct PrintLayout {
+    std::unique_ptr<QTextDocument> document;
+    std::vector<qreal> tops; // where each page begins, in document coordinates
+    qreal total = 0;         // the document's height
+    qreal shrink = 1;        // what the pages are drawn at: below 1 for a table wider than paper
+    qreal pageHeight = 0;    // a page's body in document coordinates
+};
+
+// The width and the body height of an A4 page in pixels at 96 dpi, header and footer taken off
+// at the current text size.
+QSize printBodySize();
+
+// The content as print lays it out on pages of that body size; formulas and figures are drawn
+// in the ink colour. Call with the light palette current; the content must outlive the layout,
+// whose document draws its images from it.
+PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor& ink);
+
+} // namespace app
