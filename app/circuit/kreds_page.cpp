@@ -1,8 +1,10 @@
 #include "circuit/kreds_page.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "circuit/circuit_editor.h"
@@ -151,7 +153,96 @@ void KredsPage::buildButtons() {
     connect(messagePanel, &SheetView::action, this, &KredsPage::handleFix);
 }
 
+namespace {
+
+// Where the keyboard focus stood among controls a redraw makes anew: a cell of the table by
+// row and column, or a control of a row of buttons or fields by its place and its text.
+struct FocusSpot {
+    QWidget* holder = nullptr;
+    int row = -1;
+    int column = -1;
+    QString text;
+};
+
+FocusSpot focusSpot(QTableWidget* table, std::initializer_list<QWidget*> rows) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !focused->isVisible())
+        return {};
+    if (table->viewport()->isAncestorOf(focused)) {
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c)
+                if (QWidget* cell = table->cellWidget(r, c);
+                    cell && (cell == focused || cell->isAncestorOf(focused)))
+                    return {table, r, c, {}};
+        return {};
+    }
+    for (QWidget* holder : rows) {
+        if (!holder->isAncestorOf(focused))
+            continue;
+        QLayout* layout = holder->layout();
+        for (int i = 0; i < layout->count(); ++i)
+            if (QWidget* w = layout->itemAt(i)->widget();
+                w && (w == focused || w->isAncestorOf(focused))) {
+                auto* button = qobject_cast<QPushButton*>(w);
+                return {holder, i, -1, button ? button->text() : QString()};
+            }
+    }
+    return {};
+}
+
+// The control of the redrawn holder that stands where spot stood: the same cell, else the
+// nearest cell to its left or in the row above; the button with the same text, else the
+// control at the same place or the last one.
+QWidget* atSpot(const FocusSpot& spot, QTableWidget* table) {
+    if (!spot.holder)
+        return nullptr;
+    if (spot.holder == table) {
+        for (int r = std::min(spot.row, table->rowCount() - 1); r >= 0; --r)
+            for (int c = r == spot.row ? spot.column : table->columnCount() - 1; c >= 0; --c)
+                if (QWidget* cell = table->cellWidget(r, c))
+                    return cell;
+        return nullptr;
+    }
+    if (!spot.text.isEmpty())
+        for (auto* button : spot.holder->findChildren<QPushButton*>())
+            if (button->text() == spot.text && !button->isHidden() && button->isEnabled())
+                return button;
+    QLayout* layout = spot.holder->layout();
+    for (int i = std::min(spot.row, layout->count() - 1); i >= 0; --i) {
+        QWidget* w = layout->itemAt(i)->widget();
+        if (!w || !w->isEnabled())
+            continue;
+        if (w->focusPolicy() & Qt::TabFocus)
+            return w;
+        for (auto* inside : w->findChildren<QWidget*>())
+            if (inside->focusPolicy() & Qt::TabFocus)
+                return inside;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void KredsPage::render() {
+    // The controls under the focus are made anew: the focus goes to their successors, not to
+    // the top of the page or nowhere.
+    const FocusSpot spot = focusSpot(table, {toolRow, sourcePanel});
+    draw();
+    QWidget* target = atSpot(spot, table);
+    // Nothing left where it stood (the edit buttons go with the deleted part): the next
+    // controls below, the source's fields, else the table's first cell.
+    if (!target && spot.holder == toolRow)
+        target = atSpot({sourcePanel, 0, -1, {}}, table);
+    if (!target && spot.holder && spot.holder != table)
+        target = atSpot({table, 0, table->columnCount() - 1, {}}, table);
+    if (target) {
+        if (!target->isVisible() && target->parentWidget() && target->parentWidget()->isVisible())
+            target->show();
+        target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void KredsPage::draw() {
     fl::Circuit& circuit = fl::currentCircuit();
     circuitView->refresh();
     const bool empty = !circuit.root || circuit.root->children.empty();

@@ -51,8 +51,10 @@ private:
     void buildTable();
     void buildButtons();
 
-    // Rebuilds everything that shows the working circuit.
+    // Rebuilds everything that shows the working circuit, keeping the keyboard focus on the
+    // control that stands where the focused one stood.
     void render();
+    void draw();
     void buildInspector();
     void buildSourcePanel();
     void rebuildTable();

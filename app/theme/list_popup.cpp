@@ -30,18 +30,27 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Show || !watched->isWidgetType())
+        // Fitted as it shows, and again whenever its layout is redone while it is open: the
+        // margins Qt gives the list after a new text size or style arrive only after it shows.
+        const bool shown = event->type() == QEvent::Show;
+        if ((!shown && event->type() != QEvent::LayoutRequest) || !watched->isWidgetType() ||
+            fitting)
             return false;
         auto* popup = static_cast<QWidget*>(watched);
-        if (!popup->isWindow())
+        if (!popup->isWindow() || (!shown && !popup->isVisible()))
             return false;
         auto* box = qobject_cast<QComboBox*>(popup->parentWidget());
-        if (box && box->view() && box->view()->parentWidget() == popup && menuLike(box))
+        if (box && box->view() && box->view()->parentWidget() == popup && menuLike(box)) {
+            fitting = true;
             fit(box, popup);
+            fitting = false;
+        }
         return false;
     }
 
 private:
+    bool fitting = false;
+
     // Whether the style shows the list as a menu over the box (Fusion's non-editable boxes),
     // with scroll arrows instead of a scroll bar.
     static bool menuLike(const QComboBox* box) {

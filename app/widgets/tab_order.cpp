@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHash>
 #include <QScrollArea>
@@ -82,6 +83,24 @@ struct Walk {
     }
 };
 
+// Scrolls area so that target shows whole with a little room round it, or from its top where
+// it is taller than the view. Qt's own ensureWidgetVisible shows a field's text cursor only,
+// which may leave the field's lower edge under the view's.
+void showWhole(QScrollArea* area, QWidget* target) {
+    constexpr int room = 12;
+    const QRect wanted = QRect(target->mapTo(area->widget(), QPoint(0, 0)), target->size())
+                             .adjusted(-room, -room, room, room);
+    auto bring = [](QScrollBar* bar, int from, int to, int view) {
+        if (to - from > view || from < bar->value())
+            bar->setValue(from);
+        else if (to > bar->value() + view)
+            bar->setValue(to - view);
+    };
+    bring(area->verticalScrollBar(), wanted.top(), wanted.bottom() + 1, area->viewport()->height());
+    bring(area->horizontalScrollBar(), wanted.left(), wanted.right() + 1,
+          area->viewport()->width());
+}
+
 } // namespace
 
 QList<QWidget*> tabStops(QWidget* root) {
@@ -118,10 +137,18 @@ bool focusNextInReadingOrder(QWidget* window, bool next) {
     } while (!walk.stop[static_cast<std::size_t>(i)]);
     QWidget* target = walk.widgets[static_cast<std::size_t>(i)];
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    for (QWidget* p = target->parentWidget(); p && p != window; p = p->parentWidget())
+    for (QWidget* p = target->parentWidget(); p && p != window; p = p->parentWidget()) {
         if (auto* area = qobject_cast<QScrollArea*>(p);
             area && area->widget() && area->widget()->isAncestorOf(target))
-            area->ensureWidgetVisible(target);
+            showWhole(area, target);
+        // A control in a table's cell: the table scrolls its cell into view.
+        if (auto* view = qobject_cast<QAbstractItemView*>(p);
+            view && view->viewport()->isAncestorOf(target)) {
+            const QPoint middle = target->mapTo(view->viewport(), target->rect().center());
+            if (const QModelIndex cell = view->indexAt(middle); cell.isValid())
+                view->scrollTo(cell);
+        }
+    }
     return true;
 }
 

@@ -84,6 +84,10 @@ EnergiPage::EnergiPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindo
                                       QStringLiteral("Timer pr. dag"), QStringLiteral("Dage"),
                                       QString()});
     table->verticalHeader()->hide();
+    // The cells are the stops: Tab goes through them and on to the button under the table,
+    // instead of round the cells for ever.
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setTabKeyNavigation(false);
     // The remove buttons' column fits them; the others share the rest, their headers wrapped.
     table->setHorizontalHeader(new WrappingHeader(table, {4}));
     card->vbox->addWidget(table);

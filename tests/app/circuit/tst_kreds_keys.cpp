@@ -144,6 +144,48 @@ private slots:
                  qPrintable(passed.join(" → ")));
     }
 
+    // A control that redraws the table and the edit buttons, pressed by Space, leaves the
+    // focus on the control made in its place, shown, so the next key goes on from there.
+    void focusStaysWhereTheRedrawWas_data() {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("name in the table") << "R1"
+                                           << "cell R2 / Navn"
+                                           << "cell R2 / Navn";
+        QTest::newRow("+ in series") << "R2"
+                                     << "button + Modstand i serie"
+                                     << "button + Modstand i serie";
+        // The edit buttons go with the deleted part: on to the source's first field below them.
+        QTest::newRow("delete") << "R2"
+                                << "button Slet"
+                                << "field U";
+    }
+
+    void focusStaysWhereTheRedrawWas() {
+        QFETCH(QString, selected);
+        QFETCH(QString, pressed);
+        QFETCH(QString, after);
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        QApplication::setActiveWindow(&window);
+        pasteCircuit(page, resistorsInSeries(3));
+        clickNode(page, selected.toStdString());
+        settle();
+        QWidget* target = nullptr;
+        for (QWidget* w : app::tabStops(page))
+            if (identity(w) == pressed)
+                target = w;
+        QVERIFY2(target, qPrintable(pressed));
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, Qt::Key_Space);
+        settle();
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && focused->isVisible() && page->isAncestorOf(focused));
+        QCOMPARE(identity(focused), after);
+    }
+
     // The walk by eye, stop by stop through the whole page: light at normal text, dark at the
     // largest.
     void walkByEye() {
