@@ -482,9 +482,13 @@ private slots:
         // The last cards, with the unreadable answer and its reason, in both themes at 130 %.
         if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
             exam.window.resize(900, 1000);
-            app::setTextScale(1.3);
+            exam.window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&exam.window));
+            // Through the window's own switches, which redraw the sheets as a click does.
+            exam.window.setTextSize(2);
             for (const int mode : {1, 2}) {
-                app::setThemeMode(mode);
+                if (mode == 2)
+                    exam.window.setTheme();
                 QApplication::processEvents();
                 const auto views = exam.markedViews();
                 views.back()->parentWidget()->grab().save(
