@@ -259,6 +259,8 @@ private slots:
         app::MinformPage* page = minformOf(window);
         QTest::qWait(50);
         auto* frame = page->findChild<QScrollArea*>(QStringLiteral("minformChooser"));
+        if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty())
+            frame->grab().save(dir + QStringLiteral("/minform-chooser-130.png"));
         for (const fl::FormulaEntry& entry : fl::formulaCatalogue()) {
             const auto it = page->boxes().find(entry.id);
             QVERIFY(it != page->boxes().end());
