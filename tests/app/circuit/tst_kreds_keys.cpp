@@ -28,6 +28,17 @@ void settle() {
     }
 }
 
+// The page with U = 10 V and R1 = 5 Ω computed, as a student leaves it after "Beregn".
+app::KredsPage* computed(app::MainWindow& window, const char* id) {
+    app::KredsPage* page = open(window, id);
+    QApplication::setActiveWindow(&window);
+    typeInto(source(page, "U")->edit, QStringLiteral("10"));
+    typeInto(cell(page, "R1", "Værdi"), QStringLiteral("5"));
+    click(page, QStringLiteral("Beregn"));
+    settle();
+    return page;
+}
+
 // How a student tells the controls apart: a button by its text and whether it is the table's,
 // a cell by its row and column, a field by its symbol.
 QString identity(QWidget* w) {
@@ -115,12 +126,7 @@ private slots:
     void tabLeavesTheTableForTheButtonsAndTheSheet() {
         app::MainWindow window;
         showWindow(window);
-        app::KredsPage* page = open(window, "kreds");
-        QApplication::setActiveWindow(&window);
-        typeInto(source(page, "U")->edit, QStringLiteral("10"));
-        typeInto(cell(page, "R1", "Værdi"), QStringLiteral("5"));
-        click(page, QStringLiteral("Beregn"));
-        settle();
+        app::KredsPage* page = computed(window, "kreds");
         QVERIFY(result(page)->isVisible());
 
         QLineEdit* last = cell(page, "R1", "Kendt P");
@@ -197,12 +203,7 @@ private slots:
             app::setTextScale(scale);
             app::MainWindow window;
             showWindow(window);
-            app::KredsPage* page = open(window, "kreds");
-            QApplication::setActiveWindow(&window);
-            typeInto(source(page, "U")->edit, QStringLiteral("10"));
-            typeInto(cell(page, "R1", "Værdi"), QStringLiteral("5"));
-            click(page, QStringLiteral("Beregn"));
-            settle();
+            app::KredsPage* page = computed(window, "kreds");
             page->verticalScrollBar()->setValue(0);
             const QList<QWidget*> stops = app::tabStops(page);
             page->setFocus(Qt::OtherFocusReason);
@@ -228,12 +229,7 @@ private slots:
             if (fl::palette().dark != (QByteArray(theme) == "dark"))
                 window.setTheme();
             for (const char* id : {"kreds", "kredsac"}) {
-                app::KredsPage* page = open(window, id);
-                QApplication::setActiveWindow(&window);
-                typeInto(source(page, "U")->edit, QStringLiteral("10"));
-                typeInto(cell(page, "R1", "Værdi"), QStringLiteral("5"));
-                click(page, QStringLiteral("Beregn"));
-                settle();
+                app::KredsPage* page = computed(window, id);
                 const QList<QWidget*> stops = app::tabStops(page);
                 QVERIFY(stops.size() > 10);
                 for (QWidget* stop : stops) {
