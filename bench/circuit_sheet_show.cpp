@@ -6,9 +6,9 @@
 // first, as a new circuit has new ones. Thread CPU time ("CPU") is what counts on a shared
 // machine; the medians and maxima are the aggregates printed.
 //   --breakdown [reps [sheet]]  where a showing's time goes, sheet by sheet: the producer, the
-//   rewrite
-//                       for Qt, Qt's parse alone, parse and layout with the images drawn first,
-//                       and the whole showing.
+//                       rewrite for Qt, Qt's parse alone, parse and layout with the images drawn
+//                       first, the whole showing, and painting the top of the sheet a window
+//                       shows first (its figures drawn then).
 //   --grab DIR          saves every sheet whole as PNG slices, light and dark, and the HTML laid
 //                       out, to look at or compare.
 
@@ -28,6 +28,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPoint>
+#include <QRegion>
 #include <QStringList>
 #include <QTextDocument>
 
@@ -206,9 +208,12 @@ private:
     const std::map<QString, QImage>& images_;
 };
 
+// The height of a sheet a full-screen window shows at once.
+constexpr int kFirstScreen = 860;
+
 int breakdown(int reps, const QString& only) {
-    std::printf("%-26s %-5s %9s %9s %9s %9s %9s  (thread CPU ms, medians of %d)\n", "sheet",
-                "theme", "producer", "rewrite", "parse", "p+layout", "showing", reps);
+    std::printf("%-26s %-5s %9s %9s %9s %9s %9s %9s  (thread CPU ms, medians of %d)\n", "sheet",
+                "theme", "producer", "rewrite", "parse", "p+layout", "showing", "1st paint", reps);
     for (const auto& [name, make] : kCircuits)
         for (const auto& [themeName, theme] : kThemes) {
             if (!only.isEmpty() && !QString::fromLatin1(name).startsWith(only))
@@ -217,7 +222,7 @@ int breakdown(int reps, const QString& only) {
             app::SheetView view;
             prepareView(view, theme);
             const std::function<std::string()> producer = [&circuit] { return worksheet(circuit); };
-            std::vector<double> produce, rewrite, parse, layout, showing;
+            std::vector<double> produce, rewrite, parse, layout, showing, painting;
             for (int i = 0; i < reps; ++i) {
                 app::clearFigureImages();
                 view.clear();
@@ -226,6 +231,14 @@ int breakdown(int reps, const QString& only) {
                 view.setProvider(producer);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
                 showing.push_back(threadCpuMs() - t);
+                // What a window shows of it first: figures are drawn when painted.
+                t = threadCpuMs();
+                {
+                    const int height = std::min(view.height(), kFirstScreen);
+                    QImage screen(view.width(), height, QImage::Format_ARGB32_Premultiplied);
+                    view.QWidget::render(&screen, QPoint(), QRegion(0, 0, view.width(), height));
+                }
+                painting.push_back(threadCpuMs() - t);
                 t = threadCpuMs();
                 (void)app::buildSheet(producer);
                 produce.push_back(threadCpuMs() - t);
@@ -253,9 +266,9 @@ int breakdown(int reps, const QString& only) {
                 }
                 layout.push_back(threadCpuMs() - t);
             }
-            std::printf("%-26s %-5s %9.1f %9.1f %9.1f %9.1f %9.1f\n", name, themeName,
+            std::printf("%-26s %-5s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", name, themeName,
                         median(produce), median(rewrite), median(parse), median(layout),
-                        median(showing));
+                        median(showing), median(painting));
         }
     return 0;
 }

@@ -365,6 +365,16 @@ public:
 
     QSizeF intrinsicSize(QTextDocument* document, int position,
                          const QTextFormat& format) override {
+        // A picture whose width and height are given needs no drawing to be laid out: Qt's
+        // own handler would draw every figure of a long sheet just to see that it can.
+        if (format.hasProperty(QTextFormat::ImageWidth) &&
+            format.hasProperty(QTextFormat::ImageHeight)) {
+            const QTextImageFormat image = format.toImageFormat();
+            QSizeF size(qRound(image.width()), qRound(image.height()));
+            if (const QPaintDevice* device = document->documentLayout()->paintDevice())
+                size *= double(device->logicalDpiY()) / defaultDpiY();
+            return size;
+        }
         return images && handler ? handler->intrinsicSize(document, position, sized(format))
                                  : QSizeF();
     }
@@ -376,6 +386,15 @@ public:
     }
 
 private:
+    // The resolution Qt's image handler counts a picture's given size in.
+    static double defaultDpiY() {
+        if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
+            return 96;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            return qRound(screen->logicalDotsPerInchY());
+        return 100;
+    }
+
     static QTextFormat sized(const QTextFormat& format) {
         QTextImageFormat image = format.toImageFormat();
         const QString name = image.name();

@@ -29,6 +29,7 @@
 #include "sheet/figure_sizes.h"
 #include "sheet/formula_split.h"
 #include "sheet/formula_typesetter.h"
+#include "sheet/layout_dirty.h"
 #include "sheet/readable_scripts.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_rewrite.h"
@@ -464,7 +465,7 @@ bool SheetView::shrinkWideImages(int width, bool shrunkOnly) {
     QTextObjectInterface* handler = layout->handlerForObject(QTextFormat::ImageObject);
     if (!handler)
         return false;
-    bool changed = false;
+    std::vector<int> changed;
     const RunningText running = sheetRunningText(document()->defaultFont());
     QTextCursor edit(document());
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
@@ -506,12 +507,14 @@ bool SheetView::shrinkWideImages(int width, bool shrunkOnly) {
                 }
                 // A framed figure's frame only gets narrower; the figure in it stays.
                 if (isFramedSource(image.name())) {
+                    if (std::abs(image.width() - room) < 0.5)
+                        continue;
                     QTextImageFormat narrower = image;
                     narrower.setWidth(room);
                     edit.setPosition(at);
                     edit.setPosition(at + 1, QTextCursor::KeepAnchor);
                     edit.setCharFormat(narrower);
-                    changed = true;
+                    changed.push_back(at);
                     continue;
                 }
                 // A figure keeps its labels readable as well: one that would not be readable
@@ -530,7 +533,7 @@ bool SheetView::shrinkWideImages(int width, bool shrunkOnly) {
                     edit.setPosition(at);
                     edit.setPosition(at + 1, QTextCursor::KeepAnchor);
                     edit.setCharFormat(stand);
-                    changed = true;
+                    changed.push_back(at);
                     continue;
                 }
                 shrunkImages.try_emplace(at, fragment.charFormat());
@@ -540,15 +543,14 @@ bool SheetView::shrinkWideImages(int width, bool shrunkOnly) {
                 edit.setPosition(at);
                 edit.setPosition(at + 1, QTextCursor::KeepAnchor);
                 edit.setCharFormat(smaller);
-                changed = true;
+                changed.push_back(at);
             }
         }
     }
-    // Qt lays out again only the cells around a changed image, and measures the other cells
-    // of their tables as empty: a formula's left side would be squeezed under its "=".
-    if (changed)
-        document()->markContentsDirty(0, document()->characterCount());
-    return changed;
+    // Every cell of a changed image's table measured again: a formula's left side would be
+    // squeezed under its "=" otherwise.
+    relayoutAround(document(), changed);
+    return !changed.empty();
 }
 
 bool SheetView::figureWiderThan(int width) const {
@@ -626,20 +628,20 @@ bool SheetView::joinSplitFormulas() {
 void SheetView::restoreShrunkImages() {
     if (shrunkImages.empty())
         return;
-    // One edit, so that the document is laid out once, not once per image as well.
+    // Image by image: one edit would lay out everything between the first and the last.
     QTextCursor edit(document());
-    edit.beginEditBlock();
+    std::vector<int> restored;
     for (const auto& [at, format] : shrunkImages) {
         edit.setPosition(at);
         edit.setPosition(at + 1, QTextCursor::KeepAnchor);
         edit.setCharFormat(format);
+        restored.push_back(at);
     }
     shrunkImages.clear();
     if (FigureFrames* frames = FigureFrames::find(this))
         frames->figures.clear();
-    // As after drawing them smaller: every cell measured again.
-    document()->markContentsDirty(0, document()->characterCount());
-    edit.endEditBlock();
+    // As after drawing them smaller: every cell around them measured again.
+    relayoutAround(document(), std::move(restored));
 }
 
 void SheetView::resizeEvent(QResizeEvent* event) {

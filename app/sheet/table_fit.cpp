@@ -10,6 +10,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include "sheet/layout_dirty.h"
+
 namespace app {
 
 namespace {
@@ -24,15 +26,17 @@ std::pair<double, double> padding(const QTextTable* table, const QTextTableCell&
 
 // The left edge of a cell's content and the right edge of its widest line, lines of tables
 // inside it left out.
-std::pair<double, double> cellExtent(QAbstractTextDocumentLayout* layout, QTextTable* table,
-                                     const QTextTableCell& cell) {
-    double left = 1e12;
-    double right = -1e12;
-    const int end = cell.lastCursorPosition().block().blockNumber();
-    for (QTextBlock block = cell.firstCursorPosition().block();
-         block.isValid() && block.blockNumber() <= end; block = block.next()) {
-        if (QTextCursor(block).currentTable() != table)
+// Widens [left, right] to the lines of the blocks of one flow: a cell, or a frame within it
+// that is not a table of its own.
+void flowExtent(QAbstractTextDocumentLayout* layout, QTextFrame::iterator it, double& left,
+                double& right) {
+    for (; !it.atEnd(); ++it) {
+        if (QTextFrame* frame = it.currentFrame()) {
+            if (!qobject_cast<QTextTable*>(frame))
+                flowExtent(layout, frame->begin(), left, right);
             continue;
+        }
+        const QTextBlock block = it.currentBlock();
         const QRectF box = layout->blockBoundingRect(block);
         left = std::min(left, box.x());
         const QTextLayout* lines = block.layout();
@@ -40,6 +44,13 @@ std::pair<double, double> cellExtent(QAbstractTextDocumentLayout* layout, QTextT
             right = std::max(right,
                              box.x() + lines->lineAt(i).x() + lines->lineAt(i).naturalTextWidth());
     }
+}
+
+std::pair<double, double> cellExtent(QAbstractTextDocumentLayout* layout,
+                                     const QTextTableCell& cell) {
+    double left = 1e12;
+    double right = -1e12;
+    flowExtent(layout, cell.begin(), left, right);
     return {left, right};
 }
 
@@ -234,14 +245,18 @@ std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document) {
     // Per table and column: the width its widest line needs, padding included.
     std::map<QTextTable*, std::map<int, double>> needed;
     for (QTextTable* table : tables)
-        for (int row = 0; row < table->rows(); ++row)
+        for (int row = 0; row < table->rows(); ++row) {
+            // Each cell is measured once, as itself and as the next one's neighbour.
+            std::pair<double, double> extent = cellExtent(layout, table->cellAt(row, 0));
             for (int column = 0; column + 1 < table->columns(); ++column) {
                 const QTextTableCell cell = table->cellAt(row, column);
+                const QTextTableCell next = table->cellAt(row, column + 1);
+                const auto [left, right] = extent;
+                extent = next.column() == column + 1 ? cellExtent(layout, next)
+                                                     : std::pair<double, double>(1e12, -1e12);
                 if (cell.row() != row || cell.column() != column || cell.columnSpan() != 1)
                     continue;
-                const QTextTableCell next = table->cellAt(row, column + 1);
-                const auto [left, right] = cellExtent(layout, table, cell);
-                const double nextLeft = cellExtent(layout, table, next).first;
+                const double nextLeft = extent.first;
                 if (right < left || nextLeft > 1e11)
                     continue;
                 // Where the next cell's content begins, less its padding and this cell's.
@@ -253,12 +268,13 @@ std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document) {
                 double& width = needed[table][column];
                 width = std::max(width, right - left + padLeft + padRight + 1);
             }
+        }
     std::vector<WidenedTable> changed;
     if (needed.empty())
         return changed;
-    // One edit: the document is laid out once for all the tables, not once for each as well.
-    QTextCursor edit(document);
-    edit.beginEditBlock();
+    // Qt lays a table out again whole when its format changes, but a table inside another
+    // only: the cells around it are measured as empty meanwhile.
+    std::vector<int> nested;
     for (const auto& [table, columns] : needed) {
         QTextTableFormat format = table->format();
         changed.emplace_back(table, format);
@@ -269,11 +285,10 @@ std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document) {
             widths[column] = QTextLength(QTextLength::FixedLength, std::ceil(width));
         format.setColumnWidthConstraints(widths);
         table->setFormat(format);
+        if (table->parentFrame() != document->rootFrame())
+            nested.push_back(table->firstPosition());
     }
-    // Qt lays out again only around a changed table and measures its neighbours' cells as
-    // empty meanwhile.
-    document->markContentsDirty(0, document->characterCount());
-    edit.endEditBlock();
+    relayoutAround(document, std::move(nested));
     return changed;
 }
 
@@ -391,17 +406,16 @@ std::set<int> tablesPast(QTextDocument* document, double right) {
 }
 
 void restoreTables(QTextDocument* document, std::vector<WidenedTable>& tables) {
-    if (tables.empty())
-        return;
-    QTextCursor edit(document);
-    edit.beginEditBlock();
     // Backwards: a table widened twice gets the format it had before the first.
+    std::vector<int> nested;
     for (auto it = tables.rbegin(); it != tables.rend(); ++it)
-        if (it->first)
+        if (it->first) {
             it->first->setFormat(it->second);
+            if (it->first->parentFrame() != document->rootFrame())
+                nested.push_back(it->first->firstPosition());
+        }
     tables.clear();
-    document->markContentsDirty(0, document->characterCount());
-    edit.endEditBlock();
+    relayoutAround(document, std::move(nested));
 }
 
 } // namespace app
