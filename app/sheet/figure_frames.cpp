@@ -2,14 +2,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
-#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -77,28 +77,49 @@ private:
     bool right;
 };
 
+// A figure drawn when it is first painted: the frames of a long sheet that lie outside the
+// window cost nothing to show.
+class FigurePicture : public QWidget {
+public:
+    void set(std::function<QImage()> drawer, const QSize& size) {
+        draw = std::move(drawer);
+        image = QImage();
+        setFixedSize(size);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (image.isNull() && draw)
+            image = draw();
+        QPainter(this).drawImage(QPointF(0, 0), image);
+    }
+
+private:
+    std::function<QImage()> draw;
+    QImage image;
+};
+
 class FigureFrame : public QScrollArea {
 public:
     explicit FigureFrame(QWidget* parent)
-        : QScrollArea(parent), picture(new QLabel), left(new EdgeCue(this, false)),
+        : QScrollArea(parent), picture(new FigurePicture), left(new EdgeCue(this, false)),
           right(new EdgeCue(this, true)) {
         setObjectName(QStringLiteral("figureFrame"));
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setWidget(picture);
         horizontalScrollBar()->installEventFilter(this);
         connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeCues(); });
         connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeCues(); });
     }
 
-    void show(const QRect& place, const QImage& image, const QColor& sheet) {
+    void show(const QRect& place, const QSize& size, std::function<QImage()> draw,
+              const QColor& sheet) {
         left->sheet = sheet;
         right->sheet = sheet;
-        const QPixmap pixmap = QPixmap::fromImage(image);
-        picture->setPixmap(pixmap);
-        picture->setFixedSize(pixmap.deviceIndependentSize().toSize());
+        picture->set(std::move(draw), size);
         setGeometry(place);
         QScrollArea::show();
         placeCues();
@@ -148,7 +169,7 @@ private:
         right->raise();
     }
 
-    QLabel* picture;
+    FigurePicture* picture;
     EdgeCue* left;
     EdgeCue* right;
 };
@@ -190,7 +211,7 @@ void FigureFrames::place() {
             ? card.color()
             : view->viewport()->palette().color(view->viewport()->backgroundRole());
     std::size_t used = 0;
-    for (const auto& [at, source] : figures) {
+    for (const auto& [at, figure] : figures) {
         const QTextBlock block = document->findBlock(at);
         if (!block.isValid() || !block.layout())
             continue;
@@ -209,10 +230,16 @@ void FigureFrames::place() {
                           QSize(int(stand.width()), int(std::round(stand.height()))));
         if (used == frames.size())
             frames.emplace_back(new FigureFrame(view->viewport()));
+        const QPointer<QTextDocument> drawn(document);
         static_cast<FigureFrame*>(frames[used++].data())
-            ->show(place,
-                   document->resource(QTextDocument::ImageResource, QUrl(source)).value<QImage>(),
-                   sheet);
+            ->show(
+                place, figure.size,
+                [drawn, source = figure.source] {
+                    return drawn ? drawn->resource(QTextDocument::ImageResource, QUrl(source))
+                                       .value<QImage>()
+                                 : QImage();
+                },
+                sheet);
     }
     for (std::size_t i = used; i < frames.size(); ++i)
         frames[i]->hide();

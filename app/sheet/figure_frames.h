@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 class QScrollArea;
@@ -21,6 +22,12 @@ namespace app {
 QString framedSource(const QString& figureSource);
 bool isFramedSource(const QString& source);
 
+// A figure to frame: its source and the size it is shown at.
+struct FramedFigure {
+    QString source;
+    QSize size;
+};
+
 // The framed figures of one sheet view, held by the view as a child.
 class FigureFrames : public QObject {
 public:
@@ -31,7 +38,7 @@ public:
     // Lays a frame over each stand-in of the laid-out document; frames left over are hidden.
     void place();
 
-    std::map<int, QString> figures; // by the stand-in's document position: the figure's source
+    std::map<int, FramedFigure> figures; // by the stand-in's document position
 
 private:
     explicit FigureFrames(QTextEdit* view);

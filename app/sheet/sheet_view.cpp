@@ -25,6 +25,7 @@
 #include "core/palette.h"
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
+#include "sheet/blocks_past.h"
 #include "sheet/figure_frames.h"
 #include "sheet/figure_sizes.h"
 #include "sheet/formula_split.h"
@@ -468,10 +469,9 @@ bool SheetView::shrinkWideImages(int width, bool shrunkOnly) {
     std::vector<int> changed;
     const RunningText running = sheetRunningText(document()->defaultFont());
     QTextCursor edit(document());
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        const QRectF box = layout->blockBoundingRect(block);
-        if (box.right() <= width || !block.layout())
-            continue;
+    forBlocksPast(document(), width, [&](const QTextBlock& block, const QRectF& box) {
+        if (!block.layout())
+            return;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
@@ -525,7 +525,8 @@ bool SheetView::shrinkWideImages(int width, bool shrunkOnly) {
                     readableFigureWidth(images.figures[std::size_t(index)],
                                         smallestLetterAllowed()) > room + 0.5) {
                     shrunkImages.try_emplace(at, fragment.charFormat());
-                    FigureFrames::of(this).figures[at] = image.name();
+                    FigureFrames::of(this).figures[at] = {
+                        image.name(), QSize(qRound(shown.width()), qRound(shown.height()))};
                     QTextImageFormat stand = image;
                     stand.setName(framedSource(image.name()));
                     stand.setWidth(room);
@@ -546,7 +547,7 @@ bool SheetView::shrinkWideImages(int width, bool shrunkOnly) {
                 changed.push_back(at);
             }
         }
-    }
+    });
     // Every cell of a changed image's table measured again: a formula's left side would be
     // squeezed under its "=" otherwise.
     relayoutAround(document(), changed);
@@ -565,27 +566,15 @@ bool SheetView::figureWiderThan(int width) const {
 }
 
 bool SheetView::splitWideFormulas() {
-    QAbstractTextDocumentLayout* layout = document()->documentLayout();
     // The cell and card padding right of the widest content count too: what ends within the
     // view may still hold the sheet wider than it. Content must end that much further left.
-    double contentEnd = 0;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        if (const QTextLayout* lines = block.layout())
-            for (int i = 0; i < lines->lineCount(); ++i) {
-                // Empty lines stand at the frames' edges, not where content ends.
-                const QTextLine line = lines->lineAt(i);
-                if (line.naturalTextWidth() > 0)
-                    contentEnd = std::max(contentEnd, layout->blockBoundingRect(block).x() +
-                                                          line.x() + line.naturalTextWidth());
-            }
     const double over = std::ceil(document()->size().width()) - viewport()->width();
-    const double right = over > 0 ? contentEnd - over : viewport()->width();
+    const double right = over > 0 ? contentEnd(document()) - over : viewport()->width();
     bool split = false;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    forBlocksPast(document(), right, [&](const QTextBlock& block, const QRectF& box) {
         const QTextLayout* lines = block.layout();
-        if (!lines || layout->blockBoundingRect(block).right() <= right)
-            continue;
-        const double x = layout->blockBoundingRect(block).x();
+        if (!lines)
+            return;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextImageFormat image = fragment.charFormat().toImageFormat();
@@ -595,7 +584,7 @@ bool SheetView::splitWideFormulas() {
                 continue;
             const int at = fragment.position() - block.position();
             const QTextLine line = lines->lineForTextPosition(at);
-            if (!line.isValid() || x + line.cursorToX(at + fragment.length()) <= right + 1)
+            if (!line.isValid() || box.x() + line.cursorToX(at + fragment.length()) <= right + 1)
                 continue;
             // A copy: the pieces' pictures are appended to the list it stands in.
             const fl::NodePtr whole = images.formulas[std::size_t(index)];
@@ -605,7 +594,7 @@ bool SheetView::splitWideFormulas() {
             splitFormulas[index] = std::move(pieces);
             split = true;
         }
-    }
+    });
     return split;
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+// The blocks of a laid-out document that reach past a given x. Asking Qt for the box of a block
+// in a table cell walks up every frame around it; on a long sheet of tables that walk, block by
+// block, cost more than fitting the sheet. A frame that ends left of x holds no such block.
+
+#include <functional>
+
+#include <QRectF>
+#include <QTextBlock>
+
+class QTextDocument;
+
+namespace app {
+
+// Calls visit with each block whose box, which it is handed, ends right of x, in document order.
+void forBlocksPast(QTextDocument* document, double x,
+                   const std::function<void(const QTextBlock&, const QRectF&)>& visit);
+
+// Where the longest line of text or pictures ends; lines with nothing on them, which stand at
+// the frames' edges, do not count.
+double contentEnd(QTextDocument* document);
+
+} // namespace app
