@@ -228,7 +228,7 @@ CircuitSteps buildCircuitSteps(const std::string& shape, const CNodePtr& group, 
     if (shape == "dc") {
         shaped = dcSteps();
     } else if (shape == "series") {
-        shaped = acSeriesSteps();
+        shaped = acSeriesSteps(&values);
     } else {
         if (!group)
             throw std::runtime_error("Kredsen har ingen parallelgruppe øverst.");
