@@ -105,7 +105,8 @@ int branchSign(const CNodePtr& branch, const ValuesMap& values) {
             return 1;
         xc += 1 / (w * c);
     }
-    return xl < xc ? -1 : 1;
+    // Reactances that cancel (resonance) leave the branch not capacitive.
+    return snapRemainder(xl - xc, xl + xc) < 0 ? -1 : 1;
 }
 
 std::string complexText(double re, double im) {
