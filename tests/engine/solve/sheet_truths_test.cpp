@@ -390,7 +390,9 @@ TEST_F(SheetTruths, OneSignConventionOnEveryAcSheet) {
         const char* name;
         std::function<std::vector<CNodePtr>()> build;
         double f;
-        bool currentGiven; // I = 2 A given instead of U = 230 V
+        bool currentGiven;      // I = 2 A given instead of U = 230 V
+        const char* found = ""; // a resistor asked for, found from its current, and its value
+        const char* value = "";
     };
     const Case cases[] = {
         {"R + C",
@@ -490,6 +492,20 @@ TEST_F(SheetTruths, OneSignConventionOnEveryAcSheet) {
              return std::vector<CNodePtr>{P({S({R("10"), P({L("0.1"), C("20u")})}), C("30u")})};
          },
          50, false},
+        {"(R + C) ∥ R, the second resistor found from its current",
+         [] {
+             auto found = R("");
+             found->givenI = "2";
+             return std::vector<CNodePtr>{P({S({R("20"), C("100u")}), found})};
+         },
+         50, false, "R2", "115"},
+        {"R ∥ L ∥ C, capacitive, the resistor found from its current",
+         [] {
+             auto found = R("");
+             found->givenI = "2";
+             return std::vector<CNodePtr>{P({found, L("0.5"), C("50u")})};
+         },
+         50, false, "R1", "115"},
         {"R + (L ∥ C) + C",
          [] {
              return std::vector<CNodePtr>{R("10"), P({L("0.1"), C("100u")}), C("470u")};
@@ -504,6 +520,10 @@ TEST_F(SheetTruths, OneSignConventionOnEveryAcSheet) {
                            : std::map<std::string, std::string>{{"U", "230"}, {"f", exact(c.f)}});
         fl::CircuitSolution s = fl::solveCurrentCircuit();
         ASSERT_TRUE(s.message.empty()) << s.message;
+        if (*c.found) {
+            ASSERT_TRUE(close(s.values.at(c.found), typedNumber(c.value))) << s.values.at(c.found);
+            byLabel(c.found)->value = c.value;
+        }
         // The nodal analysis at 1 V scaled to the sheet's current or voltage.
         const Nodal nodal(root(), 1, c.f, true);
         Cx z = 1.0 / nodal.quantities.at("").i;
