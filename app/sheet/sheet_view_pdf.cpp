@@ -49,6 +49,7 @@ constexpr double kHeaderPoints = 8.5;
 constexpr double kPrintRatio = 3.0;
 constexpr double kFigureShare = 0.42; // of a page body
 constexpr double kTouch = 1;          // how far a line may reach into the next one
+constexpr int kMostNarrowings = 8;    // a grid loses a column at a time
 
 // Puts the screen palette back however the export ends, a throwing producer included.
 class PaletteGuard {
@@ -562,19 +563,41 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
     h = readableFigures(h, content.images, 1, least);
     h = fitLargeFigures(h, content.images, width - 70,
                         bodyHeight - 40); // room for the paragraph's margins
+    h = nameFigureWidths(h);
     // One edit, so that the document is laid out once, with its scripts raised.
-    QTextCursor edit(document.get());
-    edit.beginEditBlock();
-    document->setHtml(toQ(nameFigureWidths(h)));
-    raiseSmallScripts(document.get(), least);
-    edit.endEditBlock();
-    // What cannot wrap narrower than the paper (a wide table) is printed whole, the page drawn
-    // smaller, rather than cut at the paper's edge.
-    qreal laidOut = document->documentLayout()->documentSize().width();
-    if (laidOut > width + 1) {
-        widenSqueezedColumns(document.get());
-        laidOut = document->documentLayout()->documentSize().width();
+    const auto layOut = [&](const std::string& html) {
+        QTextCursor edit(document.get());
+        edit.beginEditBlock();
+        document->setHtml(toQ(html));
+        raiseSmallScripts(document.get(), least);
+        edit.endEditBlock();
+        qreal laid = document->documentLayout()->documentSize().width();
+        if (laid > width + 1) {
+            widenSqueezedColumns(document.get());
+            laid = document->documentLayout()->documentSize().width();
+        }
+        return laid;
+    };
+    qreal laidOut = layOut(h);
+    // A table wider than the paper is narrowed as on screen (labels over their values, notes
+    // under their formulas, header and value pairs, a grid's columns fewer), so that its letters
+    // keep their size.
+    const std::vector<int> stackable = stackableTables(h);
+    std::map<int, int> stacked;
+    std::string narrowed = h;
+    while (laidOut > width + 1) {
+        for (int table : tablesPast(document.get(), width))
+            if (std::binary_search(stackable.begin(), stackable.end(), table) &&
+                stacked[table] < kMostNarrowings)
+                ++stacked[table];
+        std::string narrower = stackFirstColumns(h, stacked);
+        if (narrower == narrowed)
+            break; // nothing can be narrowed further
+        narrowed = std::move(narrower);
+        laidOut = layOut(narrowed);
     }
+    // What still cannot wrap narrower than the paper is printed whole, the page drawn smaller,
+    // rather than cut at the paper's edge.
     out.shrink = laidOut > width + 1 ? width / laidOut : 1.0;
     if (out.shrink < 1)
         document->setTextWidth(laidOut);

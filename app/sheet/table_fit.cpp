@@ -228,6 +228,23 @@ std::string headerPairs(std::string_view html, std::size_t open, std::size_t end
     return out;
 }
 
+// A data table narrowed further than its labels over their values: every cell on a row of its
+// own, the rows of one record set apart from the next by an empty row.
+std::string cellPerRow(std::string_view html, std::size_t open, std::size_t end) {
+    const std::size_t tagEnd = html.find('>', open);
+    std::string out(html.substr(open, tagEnd + 1 - open));
+    bool first = true;
+    for (std::size_t tr = html.find("<tr", tagEnd); tr < end; tr = html.find("<tr", tr + 3)) {
+        const std::size_t trEnd = std::min(html.find("</tr>", tr), end);
+        if (!first)
+            out += "<tr><td></td></tr>";
+        first = false;
+        for (const CellSpan& cell : rowCells(html, tr, trEnd))
+            out += "<tr>" + std::string(html.substr(cell.start, cell.end - cell.start)) + "</tr>";
+    }
+    return out;
+}
+
 void collectTables(QTextFrame* frame, std::vector<QTextTable*>& tables) {
     if (auto* table = qobject_cast<QTextTable*>(frame))
         tables.push_back(table);
@@ -364,9 +381,11 @@ std::string stackFirstColumns(std::string html, const std::map<int, int>& tables
             html.replace(at, end - at, stacked);
             continue;
         }
-        if (stackableEnd(html, at) == std::string::npos) {
+        if (stackableEnd(html, at) == std::string::npos || narrowed->second > 1) {
             if (const std::size_t end = headedEnd(html, at); end != std::string::npos)
                 html.replace(at, end - at, headerPairs(html, at, end));
+            else if (const std::size_t end = stackableEnd(html, at); end != std::string::npos)
+                html.replace(at, end - at, cellPerRow(html, at, end));
             continue;
         }
         const std::size_t end = stackableEnd(html, at);

@@ -11,6 +11,7 @@
 #include "explain/explain_keys.h"
 
 #include <cmath>
+#include <optional>
 
 namespace fl {
 
@@ -38,6 +39,7 @@ struct Working {
     const std::set<std::string>& degreeNames;
     AcBranchResult result;
     ExplainContext ctx{values, degreeNames};
+    bool capacitivePower = false; // Q worked as Q_C − Q_L
 
     std::string row(const std::string& key, const std::string& formula, const std::string& unit) {
         return explainUnlessKnown(ctx, key, formula, unit);
@@ -93,10 +95,14 @@ std::string auxiliaryVoltageHtml(Working& w, const CNodePtr& group) {
         }
     }
     html += w.eval("Iw_h", active.empty() ? "0" : join(active, "+"), a, "A");
-    html += w.eval("Ib_h", signedSum(reactive), a, "A");
-    if (snapZero(a.at("Ib_h")) < 0) {
-        a["Ib_h"] = std::abs(a.at("Ib_h"));
-        html += hintPara("Minus betyder, at kredsen er kapacitiv. Videre regnes med talværdien.");
+    const SizedSum ib = sizedSum(reactive, a);
+    if (ib.turned) {
+        html += hintPara("Den kapacitive strøm er størst, så kredsen er kapacitiv: de induktive "
+                         "strømme trækkes fra de kapacitive.");
+        const CapacitiveNote note("Ib_h");
+        html += w.eval("Ib_h", ib.formula, a, "A");
+    } else {
+        html += w.eval("Ib_h", ib.formula, a, "A");
     }
     html += w.eval("I_h", "sqrt(Iw_h**2+Ib_h**2)", a, "A");
     html += hintPara("Kredsens impedans er den samme ved alle spændinger:");
@@ -165,13 +171,23 @@ std::string sumHtml(Working& w, const CNodePtr& group) {
         }
     }
     std::string html = w.row("Iw", active.empty() ? "0" : join(active, "+"), "A");
-    html += w.row("Ib", signedSum(reactive), "A");
+    // The reactive current is written as a size; the values keep its sign (minus: capacitive).
+    const SizedSum sum = sizedSum(reactive, w.values);
+    if (sum.turned && !hasFinite(w.values, "Ib")) {
+        html += hintPara("Den kapacitive strøm er størst, så kredsen er kapacitiv (strømmen er "
+                         "før U): de induktive strømme trækkes fra de kapacitive, og " +
+                         varSpan("Ib") + " er en størrelse.");
+        ValuesMap copy = w.values;
+        {
+            const CapacitiveNote note("Ib");
+            html += w.eval("Ib", sum.formula, copy, "A");
+        }
+        w.values["Ib"] = -copy.at("Ib");
+    } else {
+        html += w.row("Ib", sum.formula, "A");
+    }
     const double ib = snapZero(valueOrNaN(w.values, "Ib"));
     if (ib < 0) {
-        html += hintPara(varSpan("Ib") +
-                         " er minus, fordi den kapacitive strøm er størst – kredsen er kapacitiv "
-                         "(strømmen er før U). Videre regnes med talværdien " +
-                         fmtValUnit(-ib, "A") + ".");
         ValuesMap copy = w.values;
         copy["Ib"] = -ib;
         html += w.eval("I", "sqrt(Iw**2+Ib**2)", copy, "A");
@@ -200,16 +216,23 @@ std::string powerHtml(Working& w, const CNodePtr& group) {
     std::string html =
         explainOrCheck(w.ctx, "P", activeTerms.empty() ? "0" : join(activeTerms, "+"), "W");
     ValuesMap copy = w.values;
-    html += w.eval("Q", signedSum(reactiveTerms), copy, "VAr");
+    // Q is a size: with the capacitive power the larger, Q = Q_C − Q_L.
+    const SizedSum sum = sizedSum(reactiveTerms, copy);
+    if (sum.turned)
+        html += hintPara("Den kapacitive effekt er størst, så kredsen er kapacitiv, og "
+                         "regnestykket vendes om: Q = Q<sub>C</sub> − Q<sub>L</sub>.");
+    {
+        std::optional<CapacitiveNote> note;
+        if (sum.turned)
+            note.emplace("Q");
+        html += w.eval("Q", sum.formula, copy, "VAr");
+    }
+    w.capacitivePower = sum.turned;
     const double q = copy.at("Q");
     if (hasFinite(w.values, "Q"))
         html += verdictPara(std::abs(q), w.values.at("Q"));
     else
         w.values["Q"] = std::abs(q);
-    if (q < 0)
-        html += hintPara("Q er minus, fordi den kapacitive effekt er størst. Så vendes "
-                         "regnestykket om (Q = Q<sub>C</sub> − Q<sub>L</sub>), og " +
-                         varSpan("Q") + " = <b>" + fmtValUnit(-q, "VAr") + "</b> (kapacitiv).");
     html += w.row("S", "U*I", "VA");
     html += hintPara("Kontrol med effekttrekanten:");
     html += explainCheck(w.ctx, "S", "sqrt(P**2+Q**2)", "VA");
@@ -291,9 +314,12 @@ AcBranchResult acBranchWorking(ValuesMap& values, const CNodePtr& group,
     w.block("Grenene lagt sammen: de aktive strømme for sig og de reaktive for sig (de "
             "kapacitive trækkes fra)",
             parallelPageRef("9"), sumHtml(w, group));
-    w.block("Effekten for hele kredsen: P lægges sammen, Q = Q<sub>L</sub> − Q<sub>C</sub>, S = "
-            "U · I",
-            "13", powerHtml(w, group));
+    const std::string powers = powerHtml(w, group);
+    w.block(std::string("Effekten for hele kredsen: P lægges sammen, ") +
+                (w.capacitivePower ? "Q = Q<sub>C</sub> − Q<sub>L</sub>"
+                                   : "Q = Q<sub>L</sub> − Q<sub>C</sub>") +
+                ", S = U · I",
+            "13", powers);
     return std::move(w.result);
 }
 

@@ -14,6 +14,7 @@
 #include "explain/walk_adapters.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace fl {
@@ -59,25 +60,48 @@ void reactanceBlocks(BlockContext& ctx, const std::vector<CNodePtr>& leaves) {
 
 void seriesGroup(BlockContext& ctx, const CNodePtr& g) {
     const std::string r = acResistanceKey(g), x = reactanceKeyText(g), z = impedanceKey(g);
-    std::vector<std::string> resistances;
-    std::vector<SignedKey> reactances;
+    // The sheet writes reactances as sizes: a capacitive group's counts minus, as a capacitor's
+    // does, and a capacitive sum is written the other way round. The values keep the signs.
+    ValuesMap sizes = ctx.values;
+    std::vector<std::string> resistances, reactances;
     for (const auto& c : g->children) {
         const std::string cr = acResistanceKey(c);
         if (!cr.empty())
             resistances.push_back(cr);
         int sign = 0;
         std::string key;
-        if (reactanceKey(c, sign, key))
-            reactances.push_back({sign, key});
+        if (!reactanceKey(c, sign, key))
+            continue;
+        const double value = valueOf(ctx.values, key);
+        if (value < 0)
+            sign = -sign;
+        sizes[key] = std::abs(value);
+        reactances.push_back((sign < 0 ? "-" : "") + key);
     }
-    addExplainedBlock(ctx,
-                      "Serie (" + nodeDisplayName(g) +
-                          "): ohmske dele og reaktanser lægges sammen hver for sig – spoler "
-                          "tæller plus, kondensatorer minus",
-                      "3, 18, 20",
-                      {{r, resistances.empty() ? "0" : join(resistances, "+")},
-                       {x, reactances.empty() ? "0" : signedKeyJoin(reactances)},
-                       {z, "sqrt(" + r + "**2+" + x + "**2)"}});
+    const SizedSum sum = sizedSum(reactances, sizes);
+    std::vector<SheetStep> made;
+    BlockContext sized{sizes, ctx.degreeNames, made};
+    std::string lead;
+    if (sum.turned)
+        lead = hintPara("Den kapacitive reaktans er størst, så " + nodeDisplayName(g) +
+                        " er kapacitiv: de induktive reaktanser trækkes fra de kapacitive, og " +
+                        varSpan(x) + " er en størrelse.");
+    {
+        const ExplainItems items{{r, resistances.empty() ? "0" : join(resistances, "+")},
+                                 {x, reactances.empty() ? "0" : sum.formula}};
+        std::optional<CapacitiveNote> note;
+        if (sum.turned)
+            note.emplace(x);
+        addExplainedBlock(sized, "", "", items, lead);
+    }
+    addExplainedBlock(sized, "", "", {{z, "sqrt(" + r + "**2+" + x + "**2)"}});
+    ctx.steps.push_back({"Serie (" + nodeDisplayName(g) +
+                             "): ohmske dele og reaktanser lægges sammen hver for sig – spoler "
+                             "tæller plus, kondensatorer minus",
+                         "3, 18, 20", made[0].body + made[1].body, "", ""});
+    for (const std::string& key : {r, z})
+        ctx.values[key] = sizes.at(key);
+    ctx.values[x] = sum.turned ? -sizes.at(x) : sizes.at(x);
     const double rv = ctx.values.at(r), xv = ctx.values.at(x), zv = ctx.values.at(z);
     const double phi = std::atan2(xv, rv) * degree;
     if (g->id != "root")
@@ -94,7 +118,7 @@ std::string branchNote(const CNodePtr& b) {
     if (t == "R")
         return "modstand: vinkel 0°";
     if (t == "C")
-        return "kondensator: vinkel −90°";
+        return "kondensator: z∠−90°";
     if (t == "Lr")
         return "spole med tab: z∠φ";
     if (t == "L")
@@ -141,10 +165,10 @@ void parallelGroup(BlockContext& ctx, const CNodePtr& g) {
     v[x] = std::sin(-phiY / degree) / y;
     if (g->id != "root")
         v["phi_" + g->label] = -phiY;
-    rows.push_back({varSpan(z), "1 / (" + polarText(y, phiY) + ")",
-                    -phiY >= 0 ? "φ er plus: gruppen virker induktivt"
-                               : "φ er minus: gruppen virker kapacitivt",
-                    false, true});
+    rows.push_back(
+        {varSpan(z), "1 / (" + polarText(y, phiY) + ")",
+         -phiY >= 0 ? "z∠φ: gruppen virker induktivt" : "z∠−φ: gruppen virker kapacitivt", false,
+         true});
     rows.push_back({"", "<b>" + polarText(1 / y, -phiY) + "</b>", "", false});
     rows.push_back({"", complexText(v[r], v[x]), "", false});
     ctx.steps.push_back(
@@ -180,28 +204,36 @@ void topParallelWorking(BlockContext& ctx, const CNodePtr& top) {
             throw StopWorking{shortCircuitMessage()};
     v[voltageKey(top)] = valueOf(v, "U");
     ExplainItems voltages, currents, active, reactive;
-    std::vector<std::string> activeKeys, reactiveKeys;
+    std::vector<std::string> activeKeys, reactiveKeys, turnedBack;
     for (const auto& b : top->children) {
         const std::string& l = b->label;
         const std::string i = currentKey(b), z = impedanceKey(b);
         voltages.push_back({voltageKey(b), "U"});
         currents.push_back({i, voltageKey(b) + "/" + z});
         const std::string t = branchType(b);
+        // Each reactive part is a size; a capacitive one counts minus in the sum.
         if (t == "R") {
             active.push_back({"Iw_" + l, i});
         } else if (t == "C") {
-            reactive.push_back({"Ib_" + l, "-" + i});
+            reactive.push_back({"Ib_" + l, i});
+            reactiveKeys.push_back("-Ib_" + l);
         } else if (t == "L") {
             reactive.push_back({"Ib_" + l, i});
+            reactiveKeys.push_back("Ib_" + l);
         } else {
+            const std::string x = reactanceKeyText(b);
+            const bool capacitive = valueOf(v, x) < 0;
+            if (capacitive)
+                v[x] = -v.at(x); // a size while the branch is worked; its sign returns below
             active.push_back({"Iw_" + l, i + "*" + acResistanceKey(b) + "/" + z});
-            reactive.push_back({"Ib_" + l, i + "*" + reactanceKeyText(b) + "/" + z});
+            reactive.push_back({"Ib_" + l, i + "*" + x + "/" + z});
+            reactiveKeys.push_back((capacitive ? "-Ib_" : "Ib_") + l);
+            if (capacitive)
+                turnedBack.push_back(x);
         }
     }
     for (const auto& [k, f] : active)
         activeKeys.push_back(k);
-    for (const auto& [k, f] : reactive)
-        reactiveKeys.push_back(k);
     ExplainItems parts = active;
     parts.insert(parts.end(), reactive.begin(), reactive.end());
     addExplainedBlock(ctx, "Parallel: spændingen er den samme over alle grene", "4", voltages);
@@ -214,16 +246,31 @@ void topParallelWorking(BlockContext& ctx, const CNodePtr& top) {
         hintPara("Strømmen i en ren modstand er i fase med U, så den er helt aktiv. Strømmen i en "
                  "ren spole eller kondensator er 90° forskudt, så den er helt reaktiv. For en gren "
                  "med både R og X: I<sub>v</sub> = I · R / Z og I<sub>r</sub> = I · X / Z. "
-                 "Spolestrømme regnes plus og kondensatorstrømme minus."));
-    addExplainedBlock(ctx, "Læg de aktive strømme og de reaktive strømme sammen hver for sig", "26",
-                      {{"Iw", activeKeys.empty() ? "0" : join(activeKeys, "+")},
-                       {"Ib", reactiveKeys.empty() ? "0" : join(reactiveKeys, "+")}});
+                 "Spolestrømme regnes plus og kondensatorstrømme minus, når de lægges "
+                 "sammen."));
+    for (const std::string& x : turnedBack)
+        v[x] = -v.at(x);
+    const SizedSum ib = sizedSum(reactiveKeys, v);
+    {
+        std::optional<CapacitiveNote> note;
+        if (ib.turned)
+            note.emplace("Ib");
+        addExplainedBlock(
+            ctx, "Læg de aktive strømme og de reaktive strømme sammen hver for sig", "26",
+            {{"Iw", activeKeys.empty() ? "0" : join(activeKeys, "+")}, {"Ib", ib.formula}},
+            ib.turned ? hintPara("Den kapacitive strøm er størst, så kredsen er kapacitiv: de "
+                                 "induktive strømme trækkes fra de kapacitive.")
+                      : "");
+    }
     addExplainedBlock(ctx, "Den samlede strøm – strømtrekanten (Pythagoras)", "22",
                       {{"I", "sqrt(Iw**2+Ib**2)"}});
     addExplainedBlock(ctx, "Effektfaktor og faseforskydning", "12",
                       {{"cosphi", "Iw/I"}, {"phi", "acos(cosphi)"}});
     addExplainedBlock(ctx, "Samlet impedans – Ohms lov", "12", {{"Z", "U/I"}});
     v[currentKey(top)] = v.at("I");
+    // The values keep the reactive current's sign: minus for a capacitive circuit.
+    if (ib.turned)
+        v["Ib"] = -v.at("Ib");
     const double s = v.at("Ib") >= 0 ? 1 : -1;
     v["R_tot"] = v.at("Z") * v.at("cosphi");
     v["X_tot"] = s * v.at("Z") * std::sin(v.at("phi") / degree);

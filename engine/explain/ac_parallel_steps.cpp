@@ -93,7 +93,8 @@ void seriesBranchSteps(const CNodePtr& b, const ValuesMap& values, CapacitiveBra
 }
 
 // Phase 5a: the current triangle of summed resistor, coil and capacitor currents.
-void triangleSteps(const CNodePtr& node, const AcKeySet& k, const StepWriter& add) {
+void triangleSteps(const CNodePtr& node, const AcKeySet& k, bool capacitive,
+                   const StepWriter& add) {
     const std::string iR = sumKindCurrents(node->children, add.steps, "R", k.iR,
                                            "Strømmene i modstandene lægges sammen");
     const std::string iL =
@@ -102,7 +103,7 @@ void triangleSteps(const CNodePtr& node, const AcKeySet& k, const StepWriter& ad
                                            "Strømmene i kondensatorerne lægges sammen");
     std::string rx;
     if (!iL.empty() && !iC.empty())
-        rx = "(" + iL + "-" + iC + ")**2";
+        rx = capacitive ? "(" + iC + "-" + iL + ")**2" : "(" + iL + "-" + iC + ")**2";
     else if (!iL.empty() || !iC.empty())
         rx = (iL.empty() ? iC : iL) + "**2";
     std::string total;
@@ -116,8 +117,10 @@ void triangleSteps(const CNodePtr& node, const AcKeySet& k, const StepWriter& ad
         total = "0";
     const std::string pages = parallelPageRef("5, 7, 8");
     add(k.i, total,
-        "Den samlede strøm – strømtrekanten: I² = I<sub>R</sub>² + (I<sub>L</sub> − "
-        "I<sub>C</sub>)²",
+        capacitive ? "Den samlede strøm – strømtrekanten: I² = I<sub>R</sub>² + (I<sub>C</sub> − "
+                     "I<sub>L</sub>)², for kredsen er kapacitiv"
+                   : "Den samlede strøm – strømtrekanten: I² = I<sub>R</sub>² + (I<sub>L</sub> − "
+                     "I<sub>C</sub>)²",
         pages);
     if (!iR.empty())
         add(k.cosphi, iR + "/" + k.i, "Effektfaktor: cos φ = I<sub>R</sub> / I", pages);
@@ -189,7 +192,7 @@ void impedanceBranchSteps(const CNodePtr& b, const AcKeySet& k,
 }
 
 void partsSteps(const CNodePtr& node, const AcKeySet& k, const CapacitiveBranches& capacitive,
-                const StepWriter& add, const StepWriter& backward) {
+                bool capacitiveNode, const StepWriter& add, const StepWriter& backward) {
     std::vector<std::string> active, reactive;
     for (const auto& b : node->children) {
         const std::string t = branchType(b);
@@ -210,10 +213,19 @@ void partsSteps(const CNodePtr& node, const AcKeySet& k, const CapacitiveBranche
     const std::string pages = parallelPageRef("9");
     add(k.iw, active.empty() ? "0" : join(active, "+"),
         "Læg de aktive strømme sammen (dem i fase med U)", pages);
-    add(k.ib, signedSum(reactive),
-        "Læg de reaktive strømme sammen – de kapacitive trækkes fra de induktive (spole plus, "
-        "kondensator minus)",
-        pages);
+    if (capacitiveNode) {
+        for (std::string& t : reactive)
+            t = !t.empty() && t[0] == '-' ? t.substr(1) : "-" + t;
+        add(k.ib, signedSum(reactive),
+            "Læg de reaktive strømme sammen – kredsen er kapacitiv, så de induktive trækkes fra de "
+            "kapacitive (kondensator plus, spole minus)",
+            pages);
+    } else {
+        add(k.ib, signedSum(reactive),
+            "Læg de reaktive strømme sammen – de kapacitive trækkes fra de induktive (spole plus, "
+            "kondensator minus)",
+            pages);
+    }
     add(k.i, "sqrt(" + k.iw + "**2+" + k.ib + "**2)",
         "Den samlede strøm – strømtrekanten: I = I<sub>R</sub>∠0° + I<sub>L</sub>∠−φ<sub>L</sub> "
         "+ I<sub>C</sub>∠90°",
@@ -233,7 +245,8 @@ void partsSteps(const CNodePtr& node, const AcKeySet& k, const CapacitiveBranche
 
 std::vector<FormulaStep> acParallelSteps(const CNodePtr& node, const AcKeySet& keys,
                                          const ValuesMap& values,
-                                         CapacitiveBranches* capacitiveBranches) {
+                                         CapacitiveBranches* capacitiveBranches,
+                                         bool capacitiveNode) {
     std::vector<FormulaStep> steps, backwardSteps;
     const StepWriter add{steps}, backward{backwardSteps};
     CapacitiveBranches capacitive;
@@ -247,9 +260,9 @@ std::vector<FormulaStep> acParallelSteps(const CNodePtr& node, const AcKeySet& k
                 " over alle grene, I = U / " + currentSymbol(b),
             parallelPageRef("5–9"));
     if (hasOnlyPlainChildren(node))
-        triangleSteps(node, keys, add);
+        triangleSteps(node, keys, capacitiveNode, add);
     else
-        partsSteps(node, keys, capacitive, add, backward);
+        partsSteps(node, keys, capacitive, capacitiveNode, add, backward);
     for (const auto& c : node->children) {
         if (!c->isGroup)
             continue;

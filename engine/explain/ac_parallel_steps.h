@@ -16,9 +16,11 @@ namespace fl {
 
 // The node's branches are its direct children. capacitiveBranches, when given, is replaced by
 // the series branches found capacitive; `parsed` is left empty. A series branch without any
-// resistance gets φ = 90° directly and no step that divides by its resistance.
+// resistance gets φ = 90° directly and no step that divides by its resistance. For a node known
+// to be capacitive the reactive current is worked the other way round (I_C − I_L), as a size.
 std::vector<FormulaStep> acParallelSteps(const CNodePtr& node, const AcKeySet& keys,
                                          const ValuesMap& values,
-                                         CapacitiveBranches* capacitiveBranches);
+                                         CapacitiveBranches* capacitiveBranches,
+                                         bool capacitive = false);
 
 } // namespace fl

@@ -3,6 +3,7 @@
 #include "circuit/circuit_keys.h"
 #include "core/quantity.h"
 #include "core/text_util.h"
+#include "explain/explain_keys.h"
 
 namespace fl {
 
@@ -19,11 +20,12 @@ std::vector<std::string> reactanceKeys(const std::vector<CNodePtr>& nodes) {
     return keys;
 }
 
-// Step 7: the resistance triangle, with the absolute difference when coils meet capacitors.
-std::string impedanceFormula(const AcInventory& inv) {
+// Step 7: the resistance triangle, with the difference of the coils' and the capacitors'
+// reactances taken the larger first, as a size.
+std::string impedanceFormula(const AcInventory& inv, bool capacitive) {
     const std::string& r = inv.rTotKey;
-    const std::string& xl = inv.xLKey;
-    const std::string& xc = inv.xCKey;
+    const std::string& xl = capacitive ? inv.xCKey : inv.xLKey;
+    const std::string& xc = capacitive ? inv.xLKey : inv.xCKey;
     if (!r.empty() && !xl.empty() && !xc.empty())
         return "sqrt(" + r + "**2+(" + xl + "-" + xc + ")**2)";
     if (!r.empty() && !xl.empty())
@@ -63,7 +65,7 @@ AcInventory acInventory() {
     return inv;
 }
 
-std::vector<FormulaStep> acSeriesSteps() {
+std::vector<FormulaStep> acSeriesSteps(const ValuesMap* values) {
     const AcInventory inv = acInventory();
     std::vector<FormulaStep> steps;
     auto add = [&](std::string key, std::string formula, std::string explanation,
@@ -95,7 +97,9 @@ std::vector<FormulaStep> acSeriesSteps() {
     if (inv.capacitors.size() >= 2)
         add("X_C", join(reactanceKeys(inv.capacitors), "+"),
             "Serie: kondensatorernes reaktanser lægges sammen", "15");
-    add("Z", impedanceFormula(inv), "Impedans – modstandstrekanten", "12, 17, 20");
+    const bool capacitive = values && !inv.xLKey.empty() && !inv.xCKey.empty() &&
+                            branchSign(currentCircuit().root, *values) < 0;
+    add("Z", impedanceFormula(inv, capacitive), "Impedans – modstandstrekanten", "12, 17, 20");
     add("U", "I*Z", "Ohms lov med impedans", "12");
     if (!inv.rTotKey.empty())
         add("cosphi", inv.rTotKey + "/Z", "Effektfaktor: cos φ = R / Z", "12");

@@ -27,7 +27,8 @@ struct AcInventory {
 AcInventory acInventory();
 
 // The step list of the working circuit's row; `parsed` is left empty. Without any resistance
-// it has no "cosphi" step: the caller puts cos φ = 0 in first.
-std::vector<FormulaStep> acSeriesSteps();
+// it has no "cosphi" step: the caller puts cos φ = 0 in first. With the values it is worked
+// with, the impedance of a capacitive row takes the capacitors' reactance first, as a size.
+std::vector<FormulaStep> acSeriesSteps(const ValuesMap* values = nullptr);
 
 } // namespace fl

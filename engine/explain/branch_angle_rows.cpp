@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace fl {
 
@@ -138,24 +139,30 @@ void sumStep(AngleContext& a, const CNodePtr& g) {
         sSpans.push_back(varSpan("S_" + b->label));
         sSum += valueOrNaN(a.values, "S_" + b->label);
     }
-    std::stable_partition(pairs.begin(), pairs.end(), [](const auto& q) { return q.first >= 0; });
-    std::string reactive;
-    for (std::size_t k = 0; k < pairs.size(); ++k)
-        reactive += (pairs[k].first < 0 ? "-" : k > 0 ? "+" : "") + pairs[k].second;
+    std::vector<std::string> terms;
+    // A branch without reactance (a resistor) has no reactive power to add.
+    for (const auto& [sign, key] : pairs)
+        if (sign != 0)
+            terms.push_back((sign < 0 ? "-" : "") + key);
+    // Q is a size: with the capacitive power the larger, Q = Q_C − Q_L.
+    const SizedSum reactive = sizedSum(terms, copy);
     const double p = a.values.at("P"), q = a.values.at("Q"), s = valueOrNaN(a.values, "S");
-    std::string body = hintPara("Den aktive effekt lægges sammen gren for gren. Den reaktive "
-                                "effekt også, men de kapacitive grenes Q trækkes fra de "
-                                "induktive (Q = Q<sub>L</sub> − Q<sub>C</sub>):");
+    std::string body =
+        hintPara(std::string("Den aktive effekt lægges sammen gren for gren. Den reaktive effekt "
+                             "også, men ") +
+                 (reactive.turned ? "kredsen er kapacitiv, så de induktive grenes Q trækkes fra "
+                                    "de kapacitive (Q = Q<sub>C</sub> − Q<sub>L</sub>):"
+                                  : "de kapacitive grenes Q trækkes fra de induktive (Q = "
+                                    "Q<sub>L</sub> − Q<sub>C</sub>):"));
     body += a.eval("P", join(activeKeys, "+"), copy, "W");
     body += verdictPara(copy.at("P"), p);
-    body += a.eval("Q", reactive, copy, "VAr");
-    const double qSum = copy.at("Q");
-    if (qSum < 0)
-        body += hintPara("Resultatet er minus, fordi den kapacitive effekt er størst – kredsen er "
-                         "kapacitiv. Så vendes regnestykket om (Q = Q<sub>C</sub> − "
-                         "Q<sub>L</sub>), og " +
-                         varSpan("Q") + " = <b>" + fmtValUnit(-qSum, "VAr") + "</b> (kapacitiv).");
-    body += verdictPara(std::abs(qSum), q);
+    {
+        std::optional<CapacitiveNote> note;
+        if (reactive.turned)
+            note.emplace("Q");
+        body += a.eval("Q", reactive.formula, copy, "VAr");
+    }
+    body += verdictPara(copy.at("Q"), q);
     body += hintPara("Den tilsyneladende effekt kan <b>ikke</b> lægges sammen (" +
                      join(sSpans, " + ") + " = " + fmtValUnit(sSum, "VA") + ", men " +
                      varSpan("S") + " = " + fmtValUnit(s, "VA") +

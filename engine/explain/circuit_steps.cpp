@@ -6,6 +6,7 @@
 #include "core/expr.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
+#include "core/sheet_images.h"
 #include "core/step_eval.h"
 #include "core/text_util.h"
 #include "explain/ac_branch_working.h"
@@ -95,14 +96,9 @@ SheetStep equalComponentsStep(const SameValuePairs& pairs, const ValuesMap& valu
     return {"Ens komponenter (opgivet i opgaven)", "", eqTable(rows), "", ""};
 }
 
-// The top parallel group is the whole circuit: its own voltage, current and impedance are the
-// circuit's, with the reactance signed as the whole-circuit computation gives it.
-void fillTopGroup(ValuesMap& values, const CNodePtr& top) {
-    if (!top)
-        return;
-    const std::string& l = top->label;
-    const double z = valueOrNaN(values, "Z"), cosphi = valueOrNaN(values, "cosphi");
-    // The reactive current says which way: "Ib", or for plain branches coils minus capacitors.
+// The reactive current of the top parallel group, minus when it is capacitive: "Ib", or for
+// plain branches the coils' currents less the capacitors'.
+double reactiveCurrent(const ValuesMap& values, const CNodePtr& top) {
     double ib = valueOrNaN(values, "Ib");
     if (!std::isfinite(ib)) {
         ib = 0;
@@ -110,7 +106,17 @@ void fillTopGroup(ValuesMap& values, const CNodePtr& top) {
             if (!c->isGroup && (c->kind == "L" || c->kind == "C"))
                 ib += (c->kind == "L" ? 1 : -1) * valueOrNaN(values, currentKey(c));
     }
-    const double sign = snapZero(ib) < 0 ? -1 : 1;
+    return snapZero(ib);
+}
+
+// The top parallel group is the whole circuit: its own voltage, current and impedance are the
+// circuit's, with the reactance signed as the whole-circuit computation gives it.
+void fillTopGroup(ValuesMap& values, const CNodePtr& top) {
+    if (!top)
+        return;
+    const std::string& l = top->label;
+    const double z = valueOrNaN(values, "Z"), cosphi = valueOrNaN(values, "cosphi");
+    const double sign = reactiveCurrent(values, top) < 0 ? -1 : 1;
     const std::pair<std::string, double> fills[] = {
         {voltageKey(top), valueOrNaN(values, "U")},
         {currentKey(top), valueOrNaN(values, "I")},
@@ -228,7 +234,7 @@ CircuitSteps buildCircuitSteps(const std::string& shape, const CNodePtr& group, 
     if (shape == "dc") {
         shaped = dcSteps();
     } else if (shape == "series") {
-        shaped = acSeriesSteps();
+        shaped = acSeriesSteps(&values);
     } else {
         if (!group)
             throw std::runtime_error("Kredsen har ingen parallelgruppe øverst.");
@@ -240,16 +246,38 @@ CircuitSteps buildCircuitSteps(const std::string& shape, const CNodePtr& group, 
     if (zeroPowerFactor(shape, group) && !hasFinite(values, "cosphi"))
         values["cosphi"] = 0;
 
+    const ValuesMap given = values;
+    const std::size_t formulas = sheetImages().formulas.size();
     StepSolution sol = solveSteps(list, values, degreeNames);
+    // A capacitive circuit: worked again with its reactive current the other way round
+    // (I_C − I_L), so that the sheet shows it as a size; the values keep its sign.
+    bool turned = false;
+    if (shape == "par" && !sol.stopped && reactiveCurrent(values, group) < 0) {
+        values = given;
+        sheetImages().formulas.resize(formulas);
+        list = equalitySteps(equalPairs);
+        for (auto& s : acParallelSteps(group, acKeys(), values, &out.info.capacitiveBranches, true))
+            list.push_back(std::move(s));
+        const StepNoteScope note([](const std::string& key) {
+            std::string text = describeQuantity(key);
+            if ((key == "phi" || key == "Q" || key == "Ib") && !text.empty())
+                text += " (kapacitiv)";
+            return text;
+        });
+        sol = solveSteps(list, values, degreeNames);
+        turned = true;
+    }
     if (shape == "par")
         appendCapacitiveNote(sol.solved, values);
     // A step stopped by an impedance of 0 is a short circuit, and says so.
     if (sol.stopped && shape != "dc" && !sol.solved.empty() && hasShortedNode(values))
         sol.solved.back().body = msgBox(shortCircuitMessage(), true);
+    out.mismatches = sol.stopped ? std::vector<StepMismatch>{} : checkSteps(sol.steps, values);
+    if (turned && hasFinite(values, "Ib"))
+        values["Ib"] = -std::abs(values.at("Ib"));
     if (shape == "par")
         fillTopGroup(values, group);
     out.notFound = missingKeys(shape == "dc" ? dcNeededKeys() : acNeededKeys(), values);
-    out.mismatches = sol.stopped ? std::vector<StepMismatch>{} : checkSteps(sol.steps, values);
     out.solved = std::move(sol.solved);
     out.stopped = sol.stopped;
     out.values = std::move(values);

@@ -3,6 +3,7 @@
 #include "catalogue/units.h"
 #include "circuit/circuit_givens.h"
 #include "circuit/circuit_keys.h"
+#include "circuit/circuit_walks.h"
 #include "core/step_eval.h"
 #include "core/text_util.h"
 
@@ -39,5 +40,13 @@ std::string explainOrCheck(ExplainContext& ctx, const std::string& key, const st
     return hasFinite(ctx.values, key) ? explainCheck(ctx, key, formula, unit)
                                       : explainUnlessKnown(ctx, key, formula, unit);
 }
+
+CapacitiveNote::CapacitiveNote(const std::string& key)
+    : scope_([key](const std::string& name) {
+          std::string note = describeQuantity(name);
+          if (name == key && !note.empty())
+              note += " (kapacitiv)";
+          return note;
+      }) {}
 
 } // namespace fl

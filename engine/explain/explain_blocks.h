@@ -6,6 +6,7 @@
 
 #include "circuit/circuit_model.h"
 #include "core/sheet_blocks.h"
+#include "core/step_eval.h"
 
 #include <set>
 #include <string>
@@ -44,6 +45,16 @@ std::string explainCheck(ExplainContext& ctx, const std::string& key, const std:
                          const std::string& unit);
 // A hint paragraph (class "hint0") holding the HTML.
 std::string hintPara(const std::string& html);
+
+// While it lives, the note of the key's step says the quantity is capacitive: a size written
+// the other way round (Q = Q_C − Q_L).
+class CapacitiveNote {
+public:
+    explicit CapacitiveNote(const std::string& key);
+
+private:
+    StepNoteScope scope_;
+};
 
 // explainCheck for a key with a finite value, else explainUnlessKnown.
 std::string explainOrCheck(ExplainContext& ctx, const std::string& key, const std::string& formula,

@@ -2,11 +2,13 @@
 
 #include "circuit/circuit_compute.h"
 #include "circuit/circuit_keys.h"
+#include "core/expr.h"
 #include "core/number_format.h"
 #include "core/remainder.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace fl {
 
@@ -103,7 +105,8 @@ int branchSign(const CNodePtr& branch, const ValuesMap& values) {
             return 1;
         xc += 1 / (w * c);
     }
-    return xl < xc ? -1 : 1;
+    // Reactances that cancel (resonance) leave the branch not capacitive.
+    return snapRemainder(xl - xc, xl + xc) < 0 ? -1 : 1;
 }
 
 std::string complexText(double re, double im) {
@@ -140,6 +143,28 @@ std::string signedKeyJoin(const std::vector<SignedKey>& pairs) {
         out += pairs[k].key;
     }
     return out;
+}
+
+SizedSum sizedSum(std::vector<std::string> terms, const ValuesMap& values) {
+    SizedSum out{signedSum(terms)};
+    double total = 0, largest = 0;
+    for (const std::string& t : terms) {
+        const bool minus = !t.empty() && t[0] == '-';
+        // A term without a value yet: the step's own evaluation says what is wrong.
+        double x = NAN;
+        try {
+            x = evaluate(parse(minus ? t.substr(1) : t), values);
+        } catch (const std::exception&) {
+            return out;
+        }
+        total += minus ? -x : x;
+        largest = std::max(largest, std::abs(x));
+    }
+    if (!(snapRemainder(total, largest) < 0))
+        return out;
+    for (std::string& t : terms)
+        t = !t.empty() && t[0] == '-' ? t.substr(1) : "-" + t;
+    return {signedSum(std::move(terms)), true};
 }
 
 std::string branchType(const CNodePtr& node) {

@@ -51,6 +51,15 @@ struct SignedKey {
 // "X_L1-X_C1"; empty for no pairs.
 std::string signedKeyJoin(const std::vector<SignedKey>& pairs);
 
+// A signed sum (signedSum's terms, "-" before a capacitive one) written so that its value, with
+// the terms' values from the map, is a size: when the capacitive terms outweigh the others, with
+// every sign turned (Q_C − Q_L instead of Q_L − Q_C), and `turned` says so.
+struct SizedSum {
+    std::string formula;
+    bool turned = false;
+};
+SizedSum sizedSum(std::vector<std::string> terms, const ValuesMap& values);
+
 // "G" group, "Lr" coil with own resistance, "L" ideal coil, else the kind.
 std::string branchType(const CNodePtr& node);
 

@@ -134,7 +134,7 @@ void solve(ToolOut& out, const KnownValues& kv) {
 
     std::string zFormula = k;
     if (coil && cap)
-        zFormula = "sqrt(" + k + "**2+(XL-XC)**2)";
+        zFormula = "sqrt(" + k + (capacitive ? "**2+(XC-XL)**2)" : "**2+(XL-XC)**2)");
     else if (coil)
         zFormula = "sqrt(" + k + "**2+XL**2)";
     else if (cap)

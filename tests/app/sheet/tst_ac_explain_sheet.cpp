@@ -134,8 +134,8 @@ private slots:
         QVERIFY(text.contains("Parallel (parallelgruppe A): z = (1/z₁ + 1/z₂ + …)⁻¹ med komplekse "
                               "tal"));
         QVERIFY(text.contains("1 / (z∠φ) = (1/z)∠−φ"));
-        QVERIFY(text.contains("φ er plus: gruppen virker induktivt"));
-        QVERIFY(text.contains("kondensator: vinkel −90°"));
+        QVERIFY(text.contains("z∠φ: gruppen virker induktivt"));
+        QVERIFY(text.contains("kondensator: z∠−90°"));
         QVERIFY(!text.contains("reelt svar"));
         save(view, "ac-mixed");
     }

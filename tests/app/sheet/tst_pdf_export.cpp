@@ -42,6 +42,7 @@
 #include "sheet/sheet_print.h"
 #include "sheet/sheet_view.h"
 #include "solve/circuit_solve.h"
+#include "theme/theme.h"
 #include "tools/drop_solve.h"
 #include "tools/ikmax_solve.h"
 #include "tools/ikmin_solve.h"
@@ -756,6 +757,90 @@ private slots:
                 QFile::copy(path, kept);
             }
         }
+    }
+
+    // A table wider than the paper is narrowed as on screen, not the page drawn smaller: a
+    // table with a header row stands as header and value pairs, a data table's labels stand
+    // over their values. Every letter of the file keeps the readable size, and every cell is
+    // printed, at 100 % and at 130 % text.
+    void wideTablesKeepTheirLetters() {
+        if (!lettertest::havePoppler())
+            QSKIP("pdftohtml (poppler-utils) not installed");
+        const char* words[] = {"Kortslutningsstrømmen", "Spændingsfaldet",
+                               "Belastningsstrømmen",   "Overgangsmodstanden",
+                               "Isolationsmodstanden",  "Tilsyneladende",
+                               "Beskyttelsesleder",     "Fejlstrømsafbryder"};
+        const auto cell = [&](int row, int column) {
+            return std::string(words[(row + column) % 8]) + std::to_string(row * 10 + column);
+        };
+        const auto headed = [&] {
+            std::string html = "<div class=\"card sheet\"><h3 class=\"sh\">Målinger</h3><div "
+                               "class=\"tbl\"><table><tr>";
+            for (int c = 0; c < 8; ++c)
+                html += "<th>" + std::string(words[c]) + "</th>";
+            html += "</tr>";
+            for (int r = 1; r <= 3; ++r) {
+                html += "<tr>";
+                for (int c = 0; c < 8; ++c)
+                    html += "<td>" + cell(r, c) + "</td>";
+                html += "</tr>";
+            }
+            return html + "</table></div><p>Efter tabellen.</p></div>";
+        };
+        const auto data = [&] {
+            std::string html = "<div class=\"card sheet\"><p>Før tabellen.</p><table "
+                               "class=\"data\">";
+            for (int r = 1; r <= 4; ++r) {
+                html += "<tr>";
+                for (int c = 0; c < 6; ++c)
+                    html += "<td>" + cell(r, c) + "</td>";
+                html += "</tr>";
+            }
+            return html + "</table></div>";
+        };
+        struct Case {
+            const char* name;
+            std::function<std::string()> sheet;
+        };
+        const Case cases[] = {{"overskrifter", headed}, {"data", data}};
+        for (const double scale : {1.0, 1.3}) {
+            app::setTextScale(scale);
+            const QSize body = app::printBodySize();
+            const double least = app::smallestLetterAllowed();
+            for (const Case& c : cases) {
+                const QString where = QStringLiteral("%1 at %2 %").arg(c.name).arg(scale * 100);
+                const app::SheetContent content = app::buildSheet(c.sheet);
+                const app::PrintLayout print = app::layOutForPrint(content, body, Qt::black);
+                QVERIFY2(print.shrink == 1, qPrintable(where));
+                QVERIFY2(print.document->documentLayout()->documentSize().width() <=
+                             body.width() + 1,
+                         qPrintable(where));
+                app::SheetView view(nullptr);
+                view.setContent(content);
+                const QString path = dir.filePath(QStringLiteral("bred-tabel.pdf"));
+                QVERIFY(view.exportPdf(path, QStringLiteral("Tabel")));
+                const lettertest::Smallest text = lettertest::smallestPdfText(path);
+                QVERIFY2(text.pixels >= least - 0.5,
+                         qPrintable(where + QStringLiteral(": %1 at %2 px, the least %3 px")
+                                                .arg(text.where)
+                                                .arg(text.pixels)
+                                                .arg(least)));
+                const QString printed = pdfText(path);
+                for (int r = 1; r <= 3; ++r)
+                    for (int column = 0; column < 6; ++column)
+                        QVERIFY2(printed.contains(QString::fromStdString(cell(r, column))),
+                                 qPrintable(where + QStringLiteral(": ") +
+                                            QString::fromStdString(cell(r, column))));
+                if (const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+                    !shots.isEmpty()) {
+                    const QString kept = QDir(shots).filePath(
+                        QStringLiteral("bred-tabel-%1-%2.pdf").arg(c.name).arg(scale * 100));
+                    QFile::remove(kept);
+                    QFile::copy(path, kept);
+                }
+            }
+        }
+        app::setTextScale(1.0);
     }
 
     void emptySheetWithoutTitle() {

@@ -30,6 +30,8 @@ const char* const sumTitle = "Grenene lagt sammen: de aktive strømme for sig og
                              "sig (de kapacitive trækkes fra)";
 const char* const powerTitle = "Effekten for hele kredsen: P lægges sammen, Q = Q<sub>L</sub> − "
                                "Q<sub>C</sub>, S = U · I";
+const char* const capacitivePowerTitle = "Effekten for hele kredsen: P lægges sammen, Q = "
+                                         "Q<sub>C</sub> − Q<sub>L</sub>, S = U · I";
 const char* const reactanceTitle =
     "Reaktanserne: X<sub>L</sub> = 2 · π · f · L og X<sub>C</sub> = 1 / (2 · π · f · C)";
 
@@ -53,10 +55,10 @@ TEST_F(AcBranchWorkingTest, VoltageGivenResistorAndCapacitor) {
     ValuesMap v{{"U", 230}, {"f", 50}, {"R1", 100}, {"C1", 47e-6}};
     const auto r = fl::acBranchWorking(v, p, degrees());
     const std::string r1 = fl::varSpan("R1"), c1 = fl::varSpan("C1");
-    EXPECT_EQ(titles(r),
-              (std::vector<std::string>{
-                  reactanceTitle, "Gren 1: " + r1 + " (modstand) – strøm og effekt",
-                  "Gren 2: " + c1 + " (kondensator) – strøm og effekt", sumTitle, powerTitle}));
+    EXPECT_EQ(titles(r), (std::vector<std::string>{
+                             reactanceTitle, "Gren 1: " + r1 + " (modstand) – strøm og effekt",
+                             "Gren 2: " + c1 + " (kondensator) – strøm og effekt", sumTitle,
+                             capacitivePowerTitle}));
     EXPECT_EQ(r.blocks[1].ref, "Parallel s. 5–10, s. 13");
     EXPECT_EQ(r.blocks[3].ref, "Parallel s. 9");
     EXPECT_TRUE(r.capacitiveBranches.empty());
@@ -65,11 +67,14 @@ TEST_F(AcBranchWorkingTest, VoltageGivenResistorAndCapacitor) {
     EXPECT_NEAR(v.at("Iw"), iR, 1e-12);
     EXPECT_NEAR(v.at("Ib"), -iC, 1e-12);
     EXPECT_NEAR(v.at("I"), std::hypot(iR, iC), 1e-12);
-    EXPECT_TRUE(contains(r.blocks[3].body,
-                         "Videre regnes med talværdien " + fl::fmtValUnit(iC, "A") + "."));
-    // The capacitive circuit: Q is shown negative with the hint, and stored as its size.
+    // The capacitive circuit: the reactive current and Q are worked the other way round and
+    // shown as sizes; the values keep the current's sign and Q's size.
+    EXPECT_TRUE(contains(r.blocks[3].body, "Den kapacitive strøm er størst"));
+    EXPECT_TRUE(contains(r.blocks[3].body, "<b>" + fl::fmtValUnit(iC, "A") + "</b>"));
+    EXPECT_FALSE(contains(r.blocks[3].body, "−" + fl::fmtValUnit(iC, "A")));
     EXPECT_NEAR(v.at("Q"), 230 * iC, 1e-9);
-    EXPECT_TRUE(contains(r.blocks[4].body, "Q er minus"));
+    EXPECT_TRUE(contains(r.blocks[4].body, "Den kapacitive effekt er størst"));
+    EXPECT_FALSE(contains(r.blocks[4].body, "−" + fl::fmtValUnit(230 * iC, "VAr")));
     EXPECT_NEAR(v.at("P"), 230 * iR, 1e-9);
     EXPECT_NEAR(v.at("Z"), 230 / std::hypot(iR, iC), 1e-9);
     EXPECT_EQ(v.at("phi_C1"), 90);

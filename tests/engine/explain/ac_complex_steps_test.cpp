@@ -57,12 +57,12 @@ TEST_F(AcComplexStepsTest, ResistorBeforeCoilParallelCapacitor) {
     EXPECT_EQ(t[1], "Kondensatorernes kapacitive reaktans");
     EXPECT_EQ(t[2], "Parallel (parallelgruppe A): z = (1/z₁ + 1/z₂ + …)⁻¹ med komplekse tal");
     EXPECT_EQ(r.blocks[2].ref, "Parallel s. 10–11");
-    EXPECT_TRUE(contains(r.blocks[2].body, "kondensator: vinkel −90°"));
+    EXPECT_TRUE(contains(r.blocks[2].body, "kondensator: z∠−90°"));
     EXPECT_TRUE(contains(r.blocks[2].body, "spole: vinkel 90°"));
     const std::complex<double> zl(0, w50 * 0.2), zc(0, -1 / (w50 * 30e-6));
     const std::complex<double> zp = zl * zc / (zl + zc);
     // X_L < X_C here: the coil's current wins, the group acts inductively.
-    EXPECT_TRUE(contains(r.blocks[2].body, "φ er plus: gruppen virker induktivt"));
+    EXPECT_TRUE(contains(r.blocks[2].body, "z∠φ: gruppen virker induktivt"));
     EXPECT_NEAR(v.at("X_A"), zp.imag(), 1e-9);
     EXPECT_NEAR(v.at("phi_A"), std::arg(zp) * 180 / M_PI, 1e-9);
     EXPECT_TRUE(contains(r.blocks[2].body, fl::polarText(std::abs(zp), std::arg(zp) * 180 / M_PI)));
@@ -83,7 +83,7 @@ TEST_F(AcComplexStepsTest, CapacitiveParallelGroupAndSeriesRules) {
                 {"C2", 100e-6}, {"L1", 0.1}, {"R2", 10},  {"R3", 20}};
     const auto r = fl::acComplexSteps(v, degrees());
     EXPECT_TRUE(hasTitleStart(r, "Serie (seriegruppe B)"));
-    EXPECT_TRUE(contains(r.blocks[2].body, "φ er minus: gruppen virker kapacitivt"));
+    EXPECT_TRUE(contains(r.blocks[2].body, "z∠−φ: gruppen virker kapacitivt"));
     EXPECT_LT(v.at("phi_A"), 0);
     EXPECT_LT(v.at("X_A"), 0);
     EXPECT_NEAR(v.at("X_B"), -1 / (w50 * 100e-6) + w50 * 0.1, 1e-9);
@@ -123,7 +123,9 @@ TEST_F(AcComplexStepsTest, TopParallelWithVoltageSplitsTheCurrents) {
     EXPECT_TRUE(hasTitleStart(r, "Parallel (parallelgruppe C)"));
     EXPECT_TRUE(hasTitleStart(r, "Strømmene er faseforskudt"));
     EXPECT_NEAR(v.at("Iw"), v.at("Iw_R1") + v.at("Iw_L1") + v.at("Iw_B"), 1e-12);
-    EXPECT_NEAR(v.at("Ib"), v.at("Ib_L1") + v.at("Ib_B"), 1e-12);
+    // Branch B is capacitive: its reactive current is a size that counts minus.
+    EXPECT_GT(v.at("Ib_B"), 0);
+    EXPECT_NEAR(v.at("Ib"), v.at("Ib_L1") - v.at("Ib_B"), 1e-12);
     EXPECT_EQ(v.at("U_A"), 230);
     EXPECT_NEAR(v.at("I_A"), v.at("I"), 1e-12);
     EXPECT_EQ(v.count("Ib_R1"), 0u);

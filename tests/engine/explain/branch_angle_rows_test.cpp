@@ -78,10 +78,12 @@ TEST_F(BranchAngleRowsTest, ResistorAndCapacitor) {
     EXPECT_NEAR(v.at("Q_C1"), 230 * iC, 1e-9);
     EXPECT_NEAR(v.at("P_R1"), 230 * 2.3, 1e-9);
     EXPECT_EQ(steps[2].ref, "13");
-    // The resistor (sign 0) first without a sign, then minus the capacitor; the sum comes out
-    // negative: the circuit is capacitive.
-    EXPECT_TRUE(contains(steps[2].body, fl::nodeHtml(fl::parse("Q_R1-Q_C1"), false)));
-    EXPECT_TRUE(contains(steps[2].body, "Resultatet er minus"));
+    // The resistor has no reactive power; the capacitor's is the larger, so the circuit is
+    // capacitive and Q is written the other way round, as a size.
+    EXPECT_TRUE(contains(steps[2].body, "Q = Q<sub>C</sub> − Q<sub>L</sub>"));
+    EXPECT_FALSE(contains(steps[2].body, fl::nodeHtml(fl::parse("Q_R1"), false)));
+    EXPECT_FALSE(contains(steps[2].body, "Resultatet er minus"));
+    EXPECT_FALSE(contains(steps[2].body, "−" + fl::fmtValUnit(230 * iC, "VAr")));
     EXPECT_TRUE(contains(steps[2].body, "<b>ikke</b> lægges sammen"));
 }
 
@@ -91,9 +93,9 @@ TEST_F(BranchAngleRowsTest, OnlyCapacitiveBranchesGiveANegativeSum) {
     const auto steps = fl::acBranchAngleRows(v, degrees(), {});
     ASSERT_EQ(steps.size(), 3u);
     const double q = 100 * 100 * 2 * M_PI * 50 * 32e-6;
-    EXPECT_TRUE(contains(steps[2].body, "Resultatet er minus"));
-    EXPECT_TRUE(contains(steps[2].body, fl::fmtValUnit(q, "VAr")));
-    EXPECT_TRUE(contains(steps[2].body, fl::nodeHtml(fl::parse("-Q_C1-Q_C2"), false)));
+    EXPECT_TRUE(contains(steps[2].body, fl::fmtValUnit(q, "VAr") + "</b>"));
+    EXPECT_FALSE(contains(steps[2].body, "−" + fl::fmtValUnit(q, "VAr")));
+    EXPECT_TRUE(contains(steps[2].body, fl::nodeHtml(fl::parse("Q_C1+Q_C2"), false)));
     EXPECT_NEAR(v.at("Q"), q, 1e-9) << "the solver's Q stays";
 }
 

@@ -2,6 +2,7 @@
 
 #include "circuit/circuit_compute.h"
 #include "circuit/circuit_walks.h"
+#include "core/number_format.h"
 #include "core/quantity.h"
 #include "explain/explain_keys.h"
 #include "explain_fixture.h"
@@ -109,8 +110,10 @@ TEST_F(CircuitStepsTest, PurelyReactiveCircuitsGetAZeroPowerFactor) {
     EXPECT_TRUE(out.mismatches.empty());
 }
 
-TEST_F(CircuitStepsTest, NegativeReactiveCurrentGetsTheNote) {
-    // R2 asked for with its current given, so the parallel list explains a capacitive circuit.
+TEST_F(CircuitStepsTest, CapacitiveReactiveCurrentIsWorkedAsASize) {
+    // R2 asked for with its current given, so the parallel list explains a capacitive circuit:
+    // its reactive current is worked the other way round and shown as a size, said to be
+    // capacitive; the values keep its sign.
     use(circuitOf(
         {group("P", "p", {group("S", "s", {leaf("R", "a"), leaf("C", "b")}), leaf("R", "c")})},
         "ac"));
@@ -121,8 +124,10 @@ TEST_F(CircuitStepsTest, NegativeReactiveCurrentGetsTheNote) {
     const auto ib = std::find_if(out.solved.begin(), out.solved.end(),
                                  [](const fl::SheetStep& s) { return s.solvedKey == "Ib"; });
     ASSERT_NE(ib, out.solved.end());
-    EXPECT_TRUE(contains(ib->body, " er minus, fordi den kapacitive strøm er større end den "
-                                   "induktive"));
+    EXPECT_FALSE(contains(ib->body, " er minus"));
+    EXPECT_TRUE(contains(ib->body, "den samlede reaktive strøm (kapacitiv)"));
+    EXPECT_TRUE(contains(ib->body, "<b>" + fl::fmtValUnit(-out.values.at("Ib"), "A") + "</b>"));
+    EXPECT_FALSE(contains(ib->body, "−" + fl::fmtValUnit(-out.values.at("Ib"), "A")));
     EXPECT_EQ(out.info.capacitiveBranches, (fl::CapacitiveBranches{{"B", -1}}));
     EXPECT_NEAR(out.values.at("R2"), 50, 1e-9);
 }

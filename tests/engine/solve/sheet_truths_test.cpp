@@ -6,6 +6,7 @@
 #include "core/number_format.h"
 #include "core/settings.h"
 #include "core/sheet_images.h"
+#include "core/typeset.h"
 #include "solve/circuit_solve.h"
 #include "solve_fixture.h"
 
@@ -318,5 +319,253 @@ TEST_F(SheetTruths, SymbolsKeepTheirIndex) {
                 EXPECT_FALSE(hasWord(text, flat)) << flat;
             }
         }
+    }
+}
+
+namespace {
+
+// The whole reading of a sheet: its text with every typeset formula written out, and the labels
+// of its figures.
+std::string readingOf(const std::string& html) {
+    std::string out;
+    static const std::string open = "<img class=\"math\" src=\"m:";
+    std::size_t copied = 0;
+    for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at)) {
+        const std::size_t end = html.find('>', at);
+        const std::size_t index = std::stoul(html.substr(at + open.size()));
+        out += html.substr(copied, at - copied);
+        out += " " + fl::nodeHtml(fl::sheetImages().formulas.at(index), true) + " ";
+        copied = at = end + 1;
+    }
+    out += html.substr(copied);
+    for (std::size_t at = out.find("<sup>"); at != std::string::npos; at = out.find("<sup>", at))
+        out.replace(at, 5, "^");
+    std::string text = visible(out);
+    for (const std::string& svg : fl::sheetImages().figures)
+        for (std::size_t at = svg.find("<text"); at != std::string::npos;
+             at = svg.find("<text", at + 1)) {
+            const std::size_t from = svg.find('>', at);
+            const std::size_t to = svg.find("</text>", from);
+            if (from == std::string::npos || to == std::string::npos)
+                continue;
+            // A plot's scale runs below 0 as the sine curve does; a tick is a bare number.
+            const std::string label = visible(svg.substr(from + 1, to - from - 1));
+            if (!std::regex_match(label, std::regex("−?[0-9][0-9,]*")))
+                text += " ⟨" + label + "⟩";
+        }
+    return text;
+}
+
+// The numbers written with a minus sign, each in a little of its context; an angle of a complex
+// number in polar form (z∠−φ) is part of the number, not a quantity of its own.
+std::vector<std::string> minusNumbers(const std::string& text) {
+    std::vector<std::string> found;
+    static const std::string minus = "−";
+    for (std::size_t at = text.find(minus); at != std::string::npos;
+         at = text.find(minus, at + 1)) {
+        const std::size_t after = at + minus.size();
+        if (after >= text.size() || !std::isdigit(static_cast<unsigned char>(text[after])))
+            continue;
+        // z∠−φ, and cos⁻¹ (the text marks an exponent with "^").
+        if ((at >= 3 && text.compare(at - 3, 3, "∠") == 0) || (at >= 1 && text[at - 1] == '^'))
+            continue;
+        const std::size_t from = at > 80 ? at - 80 : 0;
+        found.push_back(text.substr(from, std::min<std::size_t>(160, text.size() - from)));
+    }
+    return found;
+}
+
+} // namespace
+
+// One sign convention on every alternating-current sheet: a capacitive reactance, angle,
+// reactive current or reactive power is written as a size and said to be capacitive; nothing
+// on the sheet, in its text, its worked formulas, its checks or its figures, is a negative
+// number or a result called minus. The sizes are those of the complex values of a nodal
+// analysis: series, parallel and mixed circuits, inductive, capacitive and at resonance, with
+// the source voltage or the current given.
+TEST_F(SheetTruths, OneSignConventionOnEveryAcSheet) {
+    // 1 / (2π·√(0,1 · 100 µF)) = 50,329 Hz.
+    const double f0 = 1 / (2 * M_PI * std::sqrt(0.1 * 100e-6));
+    struct Case {
+        const char* name;
+        std::function<std::vector<CNodePtr>()> build;
+        double f;
+        bool currentGiven;      // I = 2 A given instead of U = 230 V
+        const char* found = ""; // a resistor asked for, found from its current, and its value
+        const char* value = "";
+    };
+    const Case cases[] = {
+        {"R + C",
+         [] {
+             return std::vector<CNodePtr>{R("100"), C("10u")};
+         },
+         50, false},
+        {"R + L",
+         [] {
+             return std::vector<CNodePtr>{R("100"), L("0.5")};
+         },
+         50, false},
+        {"R + L + C, capacitive",
+         [] {
+             return std::vector<CNodePtr>{R("20"), L("0.1"), C("50u")};
+         },
+         50, false},
+        {"R + L + C, capacitive, I given",
+         [] {
+             return std::vector<CNodePtr>{R("20"), L("0.1"), C("50u")};
+         },
+         50, true},
+        {"L + C, capacitive",
+         [] {
+             return std::vector<CNodePtr>{L("0.1"), C("50u")};
+         },
+         50, false},
+        {"R + L + C at resonance",
+         [] {
+             return std::vector<CNodePtr>{R("10"), L("0.1"), C("100u")};
+         },
+         f0, false},
+        {"R ∥ C",
+         [] {
+             return std::vector<CNodePtr>{P({R("100"), C("10u")})};
+         },
+         50, false},
+        {"R ∥ L ∥ C, capacitive",
+         [] {
+             return std::vector<CNodePtr>{P({R("100"), L("0.5"), C("50u")})};
+         },
+         50, false},
+        {"R ∥ L ∥ C, capacitive, I given",
+         [] {
+             return std::vector<CNodePtr>{P({R("100"), L("0.5"), C("50u")})};
+         },
+         50, true},
+        {"R ∥ L ∥ C, inductive",
+         [] {
+             return std::vector<CNodePtr>{P({R("100"), L("0.1"), C("10u")})};
+         },
+         50, false},
+        {"R ∥ L ∥ C at resonance",
+         [] {
+             return std::vector<CNodePtr>{P({R("10"), L("0.1"), C("100u")})};
+         },
+         f0, false},
+        {"(R + L) ∥ (R + C), capacitive",
+         [] {
+             return std::vector<CNodePtr>{P({S({R("10"), L("0.05")}), S({R("22"), C("100u")})})};
+         },
+         50, false},
+        {"(R + L) ∥ (R + C), capacitive, I given",
+         [] {
+             return std::vector<CNodePtr>{P({S({R("10"), L("0.05")}), S({R("22"), C("100u")})})};
+         },
+         50, true},
+        {"(R + L + C) ∥ R, a capacitive branch",
+         [] {
+             return std::vector<CNodePtr>{P({S({R("10"), L("0.05"), C("50u")}), R("100")})};
+         },
+         50, false},
+        {"R + (R ∥ C)",
+         [] {
+             return std::vector<CNodePtr>{R("10"), P({R("100"), C("20u")})};
+         },
+         50, false},
+        {"L + (R ∥ C), inductive",
+         [] {
+             return std::vector<CNodePtr>{L("0.5"), P({R("100"), C("20u")})};
+         },
+         50, false},
+        {"R + ((R + L) ∥ (R + C)), capacitive",
+         [] {
+             return std::vector<CNodePtr>{R("4"),
+                                          P({S({R("10"), L("0.02")}), S({R("22"), C("50u")})})};
+         },
+         50, false},
+        {"R + ((R + L) ∥ (R + C)), capacitive, I given",
+         [] {
+             return std::vector<CNodePtr>{R("4"),
+                                          P({S({R("10"), L("0.02")}), S({R("22"), C("50u")})})};
+         },
+         50, true},
+        {"three groups: (R + (L ∥ C)) ∥ C",
+         [] {
+             return std::vector<CNodePtr>{P({S({R("10"), P({L("0.1"), C("20u")})}), C("30u")})};
+         },
+         50, false},
+        {"(R + C) ∥ R, the second resistor found from its current",
+         [] {
+             auto found = R("");
+             found->givenI = "2";
+             return std::vector<CNodePtr>{P({S({R("20"), C("100u")}), found})};
+         },
+         50, false, "R2", "115"},
+        {"R ∥ L ∥ C, capacitive, the resistor found from its current",
+         [] {
+             auto found = R("");
+             found->givenI = "2";
+             return std::vector<CNodePtr>{P({found, L("0.5"), C("50u")})};
+         },
+         50, false, "R1", "115"},
+        {"R + (L ∥ C) + C",
+         [] {
+             return std::vector<CNodePtr>{R("10"), P({L("0.1"), C("100u")}), C("470u")};
+         },
+         f0 * 0.9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fl::resetSheetImages();
+        use(c.build(), "ac",
+            c.currentGiven ? std::map<std::string, std::string>{{"I", "2"}, {"f", exact(c.f)}}
+                           : std::map<std::string, std::string>{{"U", "230"}, {"f", exact(c.f)}});
+        fl::CircuitSolution s = fl::solveCurrentCircuit();
+        ASSERT_TRUE(s.message.empty()) << s.message;
+        if (*c.found) {
+            ASSERT_TRUE(close(s.values.at(c.found), typedNumber(c.value))) << s.values.at(c.found);
+            byLabel(c.found)->value = c.value;
+        }
+        // The nodal analysis at 1 V scaled to the sheet's current or voltage.
+        const Nodal nodal(root(), 1, c.f, true);
+        Cx z = 1.0 / nodal.quantities.at("").i;
+        if (std::abs(z.imag()) < 1e-9 * std::abs(z))
+            z = z.real(); // at resonance
+        const double i = c.currentGiven ? 2 : 230 / std::abs(z);
+        ASSERT_TRUE(close(s.values.at("I"), i)) << s.values.at("I") << " " << i;
+        const std::string text = readingOf(everything(s));
+        for (const std::string& shown : minusNumbers(text))
+            ADD_FAILURE() << "a number with a minus: …" << shown << "…";
+        for (const char* said :
+             {" er minus, fordi", "Resultatet er minus", "φ er minus", "Minus betyder"})
+            EXPECT_FALSE(has(text, said)) << said;
+        // The circuit's reactance, angle and reactive power, and each group's reactance, as the
+        // sizes of the complex values.
+        struct Size {
+            std::string what;
+            double value;
+            const char* unit;
+        };
+        std::vector<Size> sizes{
+            {"X", std::abs(z.imag()), "Ω"},
+            {"φ", std::abs(std::arg(z)) * 180 / M_PI, "°"},
+            {"Q", i * i * std::abs(z.imag()), "VAr"},
+        };
+        fl::forEachNode(root(), [&](const CNodePtr& n) {
+            if (n->isGroup && n->id != "root" && n->children.size() > 1) {
+                const Nodal::Quantity& q = nodal.quantities.at(n->label);
+                const Cx zg = q.u / q.i;
+                const double x = std::abs(zg.imag()) < 1e-9 * std::abs(zg) ? 0 : zg.imag();
+                sizes.push_back({"X_" + n->label, std::abs(x), "Ω"});
+            }
+        });
+        const bool capacitive = z.imag() < -1e-9 * std::abs(z);
+        for (const Size& size : sizes) {
+            const std::string number = fl::fmtValUnit(size.value, size.unit);
+            EXPECT_TRUE(has(text, number)) << size.what << " " << number;
+        }
+        // Which way it is, is said in words.
+        if (capacitive)
+            EXPECT_TRUE(has(text, "(kapacitiv)"));
+        else
+            EXPECT_FALSE(has(text, "faseforskydningen mellem U og I (kapacitiv)"));
     }
 }

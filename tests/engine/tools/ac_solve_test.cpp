@@ -13,6 +13,7 @@
 #include "core/settings_guard.h"
 #include "core/sheet_images.h"
 #include "core/step_eval.h"
+#include "core/typeset.h"
 #include "figures/figure_clash.h"
 #include "figures/svg_check.h"
 #include "figures/svg_query.h"
@@ -549,6 +550,13 @@ TEST_F(AcSolve, CapacitiveQuantitiesAreSizes) {
               "reaktiv effekt (kapacitiv)"})
             EXPECT_TRUE(has(s.html, note)) << note;
         EXPECT_FALSE(std::regex_search(s.html, std::regex("−[0-9][0-9,]* (V|VAr|Ω|°)"))) << s.html;
+        // Nor in the working: the typeset formulas hold no negative number either (the
+        // difference of the reactances is taken the larger first), only cos⁻¹'s exponent.
+        std::string reading = s.html;
+        for (const auto& formula : fl::sheetImages().formulas)
+            reading += " " + fl::nodeHtml(formula, true);
+        reading = std::regex_replace(reading, std::regex("<sup>−"), "<sup>");
+        EXPECT_FALSE(std::regex_search(reading, std::regex("−[0-9]"))) << reading;
     }
 }
 
