@@ -45,6 +45,7 @@ private:
     MainWindow* window;
     ValueField* price = nullptr;
     QTableWidget* table = nullptr;
+    QPushButton* addButton = nullptr;
     std::vector<ValueField*> comparison; // P1w, P2w, tt, Inv
     SheetView* notesView = nullptr;
     ResultArea* result = nullptr;
