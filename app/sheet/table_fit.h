@@ -36,8 +36,9 @@ std::vector<int> stackableTables(std::string_view html);
 // The given stackable tables made narrower, each as many times as its count says where it can
 // be more than once: a data table's rows with the first cell on a row of its own, above the
 // row's other cells, so that it needs the room of its widest label or of its other columns, not
-// of both; a formula's notes below it; a headed table's rows as pairs of header and value; a
-// grid with that many columns fewer.
+// of both, and when that is not narrow enough either, with a header row, as pairs of header and
+// value; a formula's notes below it; a headed table's rows as pairs of header and value; a grid
+// with that many columns fewer.
 std::string stackFirstColumns(std::string html, const std::map<int, int>& tables);
 // The ordinals of the laid-out document's tables whose right edge, or that of a table around
 // them, lies past x = right.
