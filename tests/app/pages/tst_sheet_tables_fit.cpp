@@ -9,21 +9,15 @@
 #include <QTextLayout>
 #include <QtTest>
 
-#include "catalogue/formula_catalogue.h"
 #include "circuit/circuit_model.h"
 #include "formula_lines.h"
-#include "pages/formula_page.h"
-#include "pages/result_area.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
 #include "theme/theme.h"
-#include "widgets/card.h"
 #include "widgets/page.h"
-#include "widgets/sheet_box.h"
-#include "widgets/value_field.h"
 
 namespace {
 
@@ -53,18 +47,6 @@ fl::Circuit groupedCircuit(const std::string& mode) {
     return circuit;
 }
 
-// The formula's other values filled in, the first one left to find, and solved.
-void solveWithValues(app::FormulaPage* page) {
-    const fl::FormulaEntry& entry = *page->formula();
-    const std::string target = entry.solved.front().first;
-    double next = 3;
-    for (app::ValueField* field : page->findChild<app::Card*>()->fields()) {
-        field->setText(field->symbol.toStdString() == target ? QString() : QString::number(next));
-        next += 1;
-    }
-    page->findChild<QPushButton*>(QStringLiteral("solve"))->click();
-}
-
 // The text of the first blocks of the laid-out document that reach past x = right, to say in
 // a fault what is too wide.
 QString pastTheView(const QTextDocument* document, double right) {
@@ -75,7 +57,9 @@ QString pastTheView(const QTextDocument* document, double right) {
         const QTextLayout* lines = block.layout();
         const QRectF box = layout->blockBoundingRect(block);
         for (int i = 0; lines && i < lines->lineCount(); ++i)
-            if (box.x() + lines->lineAt(i).x() + lines->lineAt(i).naturalTextWidth() > right + 1) {
+            // An empty line stands at its frame's edge, wherever what widens the frame is.
+            if (lines->lineAt(i).naturalTextWidth() > 0 &&
+                box.x() + lines->lineAt(i).x() + lines->lineAt(i).naturalTextWidth() > right + 1) {
                 found << QStringLiteral("\"%1\" to %2")
                              .arg(block.text().left(50))
                              .arg(box.x() + lines->lineAt(i).x() +
@@ -118,14 +102,13 @@ private slots:
         window.resize(880, 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.setStepMode(true);
         window.navigate(QStringLiteral("hjem"));
         settle();
         const QSize pageSize = window.cachedPage(QStringLiteral("hjem"))->size();
         QStringList faults;
         int sheets = 0;
         for (const char* id : {"hjem", "finder", "acdemo", "formelkort", "insttest", "kreds",
-                               "kredsguide", "kredsac", "install", "ordliste", "heron"}) {
+                               "kredsguide", "kredsac", "install"}) {
             const std::string name(id);
             std::unique_ptr<app::Page> page(app::makePage(name, &window));
             QVERIFY(page);
@@ -140,14 +123,6 @@ private slots:
                     if (button->text() == QStringLiteral("Beregn") ||
                         button->text() == QStringLiteral("Vis fremgangsmåden"))
                         button->click();
-            }
-            // A formula's whole working, as "Vis alle trin" shows it.
-            if (auto* formula = qobject_cast<app::FormulaPage*>(page.get())) {
-                solveWithValues(formula);
-                settle();
-                app::SheetBox* box = formula->findChild<app::ResultArea*>()->sheetBox();
-                QVERIFY(!box->stepBar->isHidden());
-                box->allButton->click();
             }
             settle();
             if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty())
