@@ -151,6 +151,19 @@ void EnergiPage::addRow(const std::vector<std::string>& texts) {
     connect(remove, &QPushButton::clicked, this, [this, remove] { removeRow(remove); });
     table->setCellWidget(row, 4, remove);
     static_cast<WrappingHeader*>(table->horizontalHeader())->fit();
+    fitRows();
+}
+
+void EnergiPage::fitRows() {
+    // Each row as high as its fields need at the text size now, so none is cut at the bottom.
+    int height = table->verticalHeader()->minimumSectionSize();
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int col = 0; col < table->columnCount(); ++col)
+            if (QWidget* cell = table->cellWidget(row, col)) {
+                cell->ensurePolished();
+                height = std::max(height, cell->sizeHint().height());
+            }
+    table->verticalHeader()->setDefaultSectionSize(height);
     // Grows with the rows, never shrinks: removing a row leaves the room it had.
     const int wanted = std::min(38 * table->rowCount() + 40, 400);
     table->setMinimumHeight(std::max(table->minimumHeight(), wanted));
@@ -254,6 +267,8 @@ void EnergiPage::onSettingsChanged() {
 
 void EnergiPage::onThemeChanged() {
     result->view()->refresh();
+    // The text size may have changed with the theme.
+    fitRows();
 }
 
 } // namespace app

@@ -39,6 +39,7 @@ public:
 
 private:
     void removeRow(QPushButton* button);
+    void fitRows();
     // The error look on the appliance cells the solver named ("h:2"), off on all others.
     void markCells(const std::vector<std::string>& keys);
 
