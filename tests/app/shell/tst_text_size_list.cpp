@@ -112,11 +112,13 @@ private slots:
         QTest::keyClick(box, Qt::Key_Space);
         QTRY_VERIFY(box->view()->isVisible());
         QWidget* popup = box->view()->window();
+        // The pop-over and the list are windows of their own, laid over the main window.
         QPixmap shot = window.grab();
         {
             QPainter painter(&shot);
-            painter.drawPixmap(popup->mapToGlobal(QPoint()) - window.mapToGlobal(QPoint()),
-                               popup->grab());
+            for (QWidget* layer : {box->window(), popup})
+                painter.drawPixmap(layer->mapToGlobal(QPoint()) - window.mapToGlobal(QPoint()),
+                                   layer->grab());
         }
         shot.save(dir + QStringLiteral("/text-size-list-130-%1.png").arg(name));
         QTest::keyClick(box->view(), Qt::Key_Up);
