@@ -9,15 +9,21 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include "catalogue/formula_catalogue.h"
 #include "circuit/circuit_model.h"
 #include "formula_lines.h"
+#include "pages/formula_page.h"
+#include "pages/result_area.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
 #include "theme/theme.h"
+#include "widgets/card.h"
 #include "widgets/page.h"
+#include "widgets/sheet_box.h"
+#include "widgets/value_field.h"
 
 namespace {
 
@@ -45,6 +51,17 @@ fl::Circuit groupedCircuit(const std::string& mode) {
     circuit.root->id = "root";
     circuit.src["U"] = ac ? "230" : "24";
     return circuit;
+}
+
+// The formula's other values filled in, the first one left to find, and solved.
+void solveWithValues(app::FormulaPage* page) {
+    const std::string target = page->formula()->solved.front().first;
+    double next = 3;
+    for (app::ValueField* field : page->findChild<app::Card*>()->fields()) {
+        field->setText(field->symbol.toStdString() == target ? QString() : QString::number(next));
+        next += 1;
+    }
+    page->findChild<QPushButton*>(QStringLiteral("solve"))->click();
 }
 
 // The text of the first blocks of the laid-out document that reach past x = right, to say in
@@ -102,13 +119,14 @@ private slots:
         window.resize(880, 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setStepMode(true);
         window.navigate(QStringLiteral("hjem"));
         settle();
         const QSize pageSize = window.cachedPage(QStringLiteral("hjem"))->size();
         QStringList faults;
         int sheets = 0;
         for (const char* id : {"hjem", "finder", "acdemo", "formelkort", "insttest", "kreds",
-                               "kredsguide", "kredsac", "install"}) {
+                               "kredsguide", "kredsac", "install", "heron"}) {
             const std::string name(id);
             std::unique_ptr<app::Page> page(app::makePage(name, &window));
             QVERIFY(page);
@@ -123,6 +141,14 @@ private slots:
                     if (button->text() == QStringLiteral("Beregn") ||
                         button->text() == QStringLiteral("Vis fremgangsmåden"))
                         button->click();
+            }
+            // A formula's whole working, as "Vis alle trin" shows it.
+            if (auto* formula = qobject_cast<app::FormulaPage*>(page.get())) {
+                solveWithValues(formula);
+                settle();
+                app::SheetBox* box = formula->findChild<app::ResultArea*>()->sheetBox();
+                QVERIFY(!box->stepBar->isHidden());
+                box->allButton->click();
             }
             settle();
             if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty())
