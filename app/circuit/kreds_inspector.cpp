@@ -101,8 +101,11 @@ void KredsPage::buildInspector() {
     const fl::Circuit& circuit = fl::currentCircuit();
     fl::NodeAndParent found;
     if (circuit.sel.empty() || !fl::findNode(circuit.sel, found)) {
-        toolRow->layout()->addWidget(new QLabel(
-            QStringLiteral("Klik på en komponent i tegningen for at vælge den."), toolRow));
+        // Alone in its row, it wraps rather than hold the card wider than a narrow page.
+        auto* hint = new QLabel(
+            QStringLiteral("Klik på en komponent i tegningen for at vælge den."), toolRow);
+        hint->setWordWrap(true);
+        toolRow->layout()->addWidget(hint);
         return;
     }
     const fl::CNodePtr& node = found.node;

@@ -66,6 +66,8 @@ FinderPage::FinderPage(MainWindow* mainWindow, std::string pageKey, const QStrin
 }
 
 void FinderPage::draw() {
+    // A chip used by the keyboard goes with the redraw: the focus stays at its place.
+    const int focused = focusPlace(chipBox);
     while (QLayoutItem* item = chips->takeAt(0)) {
         // The chip that was clicked is still in its signal: delete it later.
         if (QWidget* widget = item->widget()) {
@@ -99,6 +101,7 @@ void FinderPage::draw() {
         connect(back, &QPushButton::clicked, this, [this, parent] { setPath(parent); });
         chips->addWidget(back);
     }
+    focusPlaceAgain(chipBox, focused);
 
     const std::string shownPath = path;
     const bool onlyCalculators = calculatorsOnly;

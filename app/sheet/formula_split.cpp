@@ -22,6 +22,12 @@ std::string piece(const fl::NodePtr& node, bool parens, std::vector<fl::NodePtr>
 } // namespace
 
 std::string formulaPieces(const fl::NodePtr& tree, std::vector<fl::NodePtr>& formulas) {
+    // A root's bar cannot break: a root of a product or a sum is written on one line as the
+    // root sign before its radicand in brackets, which breaks as the radicand does.
+    if (tree->kind == fl::Node::Fn && tree->name == "sqrt" && tree->arg) {
+        const std::string inner = formulaPieces(tree->arg, formulas);
+        return inner.empty() ? inner : "\u221a(" + inner + ")";
+    }
     // An operator keeps its left side: the line may end after it only.
     std::string html;
     if (tree->kind == fl::Node::Prod && tree->factors.size() >= 2 &&

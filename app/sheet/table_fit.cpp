@@ -132,6 +132,51 @@ std::size_t headedEnd(std::string_view html, std::size_t open) {
     return rows >= 2 ? end : std::string_view::npos;
 }
 
+// The end of a data table with a header row whose first column stackFirstColumns has put above
+// the other cells: each row as a row of that one cell across, then a row of the others, the
+// header's all header cells and the others' all plain. It can still stand as pairs of header
+// and value.
+std::size_t stackedHeadedEnd(std::string_view html, std::size_t open) {
+    const std::size_t tagEnd = html.find('>', open);
+    const std::size_t end = html.find("</table>", open);
+    if (tagEnd == std::string_view::npos || end == std::string_view::npos)
+        return std::string_view::npos;
+    const std::string_view tag = html.substr(open, tagEnd - open);
+    const std::string_view body = html.substr(tagEnd, end - tagEnd);
+    if (tag.find("class=\"data") == std::string_view::npos ||
+        body.find("<table") != std::string_view::npos ||
+        body.find("rowspan") != std::string_view::npos)
+        return std::string_view::npos;
+    std::string across;
+    int rows = 0;
+    for (std::size_t tr = html.find("<tr", tagEnd); tr < end; tr = html.find("<tr", tr + 3)) {
+        const std::size_t trEnd = std::min(html.find("</tr>", tr), end);
+        const std::vector<CellSpan> cells = rowCells(html, tr, trEnd);
+        const bool header = rows < 2;
+        for (const CellSpan& cell : cells)
+            if ((html[cell.start + 2] == 'h') != header)
+                return std::string_view::npos;
+        if (rows % 2 == 0) {
+            if (cells.size() != 1)
+                return std::string_view::npos;
+            const std::string_view cell =
+                html.substr(cells[0].start, cells[0].end - cells[0].start);
+            const std::size_t span = cell.find(" colspan=\"");
+            if (span == std::string_view::npos || span > cell.find('>'))
+                return std::string_view::npos;
+            const std::string_view count =
+                cell.substr(span + 10, cell.find('"', span + 10) - span - 10);
+            if (!across.empty() && count != across)
+                return std::string_view::npos;
+            across = count;
+        } else if (std::to_string(cells.size()) != across || cells.size() < 2) {
+            return std::string_view::npos;
+        }
+        ++rows;
+    }
+    return rows >= 4 && rows % 2 == 0 ? end : std::string_view::npos;
+}
+
 // Whether a cell is a grid's filler: empty, there only to fill up the last row.
 bool fillerCell(std::string_view cell) {
     const std::size_t open = cell.find('>');
@@ -357,7 +402,8 @@ std::vector<int> stackableTables(std::string_view html) {
          at = html.find("<table", at + 6), ++ordinal)
         if (stackableEnd(html, at) != std::string_view::npos ||
             notedEnd(html, at) != std::string_view::npos ||
-            headedEnd(html, at) != std::string_view::npos || gridCells(html, at).second > 1)
+            headedEnd(html, at) != std::string_view::npos ||
+            stackedHeadedEnd(html, at) != std::string_view::npos || gridCells(html, at).second > 1)
             out.push_back(ordinal);
     return out;
 }

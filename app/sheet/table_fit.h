@@ -31,7 +31,8 @@ void restoreTables(QTextDocument* document, std::vector<WidenedTable>& tables);
 // The ordinals, among all tables of the HTML in the order they open, of the tables that
 // stackFirstColumns can make narrower: data tables whose every row holds a label and at least
 // two further cells, worked formulas with notes, tables with a header row, and grids of tiles or
-// boxes with more than one column; none with a cell spanning.
+// boxes with more than one column; none with a cell spanning, except a headed data table whose
+// first column already stands above the rest, which can still stand as header and value pairs.
 std::vector<int> stackableTables(std::string_view html);
 // The given stackable tables made narrower, each as many times as its count says where it can
 // be more than once: a data table's rows with the first cell on a row of its own, above the

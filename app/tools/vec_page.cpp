@@ -1,5 +1,6 @@
 #include "tools/vec_page.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <string>
@@ -56,7 +57,7 @@ VecPage::VecPage(MainWindow* mainWindow) : Page(nullptr), mainWindow(mainWindow)
     card->vbox->addWidget(rowsBox);
 
     QHBoxLayout* buttons = card->addButtonRow();
-    QPushButton* add = card->addButton(buttons, QStringLiteral("+ Tilføj vektor"), nullptr);
+    addButton = card->addButton(buttons, QStringLiteral("+ Tilføj vektor"), nullptr);
     QPushButton* sum = card->addButton(buttons, QStringLiteral("Læg sammen"), "primary");
 
     notes = new SheetView(card);
@@ -69,7 +70,7 @@ VecPage::VecPage(MainWindow* mainWindow) : Page(nullptr), mainWindow(mainWindow)
     // An empty area takes no room; it shows with the first sum.
     resultArea->hide();
 
-    connect(add, &QPushButton::clicked, this, [this] { addRow(); });
+    connect(addButton, &QPushButton::clicked, this, [this] { addRow(); });
     connect(sum, &QPushButton::clicked, this, [this, sum] {
         try {
             runBusy(sum, [this] { run(); });
@@ -131,14 +132,24 @@ void VecPage::renumber() {
 }
 
 void VecPage::removeRow(QWidget* widget) {
-    for (auto it = rows.begin(); it != rows.end(); ++it) {
-        if (it->widget == widget) {
-            rows.erase(it);
-            break;
-        }
-    }
+    const auto it = std::find_if(rows.begin(), rows.end(),
+                                 [widget](const Row& row) { return row.widget == widget; });
+    if (it == rows.end())
+        return;
+    const auto index = std::size_t(it - rows.begin());
+    // The focus goes to the same control of the row below, else of the row above, else to the
+    // add button, instead of to nowhere with the row.
+    const int focused = focusPlace(widget);
+    rows.erase(it);
+    widget->hide();
     widget->deleteLater();
     renumber();
+    if (focused < 0)
+        return;
+    if (rows.empty())
+        passFocusTo(addButton);
+    else
+        focusPlaceAgain(rows[std::min(index, rows.size() - 1)].widget, focused);
 }
 
 void VecPage::run() {

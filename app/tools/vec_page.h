@@ -47,6 +47,7 @@ private:
     void showNotes(const std::string& html);
 
     MainWindow* mainWindow;
+    QPushButton* addButton = nullptr;
 };
 
 // Factory entry of the page id "vec".

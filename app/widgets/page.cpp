@@ -290,6 +290,56 @@ void Page::passFocusTo(QWidget* w) {
     w->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+
+// The controls under parent that Tab stops at, in the order they were made: shown or about
+// to be (made just now in a shown parent), enabled; a stop's inside is its own.
+void collectStops(const QWidget* parent, QList<QWidget*>& stops) {
+    for (QObject* object : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(object);
+        if (!w || w->isWindow() || !w->isEnabled() ||
+            (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            stops << w;
+        else
+            collectStops(w, stops);
+    }
+}
+
+} // namespace
+
+int Page::focusPlace(QWidget* holder) {
+    const QWidget* focused = QApplication::focusWidget();
+    if (!holder || !focused || !holder->isAncestorOf(focused))
+        return -1;
+    QList<QWidget*> stops;
+    collectStops(holder, stops);
+    for (qsizetype i = 0; i < stops.size(); ++i)
+        if (stops[i] == focused || stops[i]->isAncestorOf(focused))
+            return int(i);
+    return -1;
+}
+
+void Page::focusPlaceAgain(QWidget* holder, int place) {
+    if (!holder || place < 0 || !holder->isVisible())
+        return;
+    QList<QWidget*> stops;
+    collectStops(holder, stops);
+    if (stops.isEmpty())
+        return;
+    QWidget* target = stops.at(std::min<qsizetype>(place, stops.size() - 1));
+    // Made just now, the control and the widgets between it and holder show from the event
+    // loop: at once, to take the keys.
+    std::vector<QWidget*> between;
+    for (QWidget* w = target->parentWidget(); w && w != holder; w = w->parentWidget())
+        between.push_back(w);
+    for (auto it = between.rbegin(); it != between.rend(); ++it)
+        if ((*it)->isHidden() && !(*it)->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            (*it)->show();
+    passFocusTo(target);
+}
+
 bool Page::focusNextPrevChild(bool next) {
     QWidget* focused = QApplication::focusWidget();
     // Only the hand-on from a control that became unusable; Tab and Backtab go on as usual.

@@ -63,6 +63,14 @@ public:
     // disabled while focused (see focusNextPrevChild), or when the window's focus is on no
     // usable control at all; otherwise nothing changes.
     void passFocusTo(QWidget* w);
+    // Where the keyboard focus stands among the controls under holder that Tab stops at, in
+    // the order they were made; -1 when it stands elsewhere. Taken before holder's controls
+    // are made anew, and handed to focusPlaceAgain after.
+    static int focusPlace(QWidget* holder);
+    // Gives the focus to the control at place under holder, or to the last one when fewer are
+    // left, so that it stays where the student was instead of leaving with the old controls;
+    // nothing when place is -1 or holder holds no control.
+    void focusPlaceAgain(QWidget* holder, int place);
     // The page that shows w, or null.
     static Page* of(QWidget* w);
     // Once the current event is handled and the layout is settled, scrolls as little as

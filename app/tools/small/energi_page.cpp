@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -91,8 +92,8 @@ EnergiPage::EnergiPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindo
     // The remove buttons' column fits them; the others share the rest, their headers wrapped.
     table->setHorizontalHeader(new WrappingHeader(table, {4}));
     card->vbox->addWidget(table);
-    QPushButton* add = makeButton(QStringLiteral("+ Tilføj apparat"), card);
-    card->vbox->addWidget(add, 0, Qt::AlignLeft);
+    addButton = makeButton(QStringLiteral("+ Tilføj apparat"), card);
+    card->vbox->addWidget(addButton, 0, Qt::AlignLeft);
 
     card->addSection(QStringLiteral("Sammenlign gammelt og nyt (besparelse)"));
     const bool cmpUsable =
@@ -121,7 +122,7 @@ EnergiPage::EnergiPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindo
         for (const auto& row : kDefaultRows)
             addRow(row);
 
-    connect(add, &QPushButton::clicked, this, [this] { addRow({"", "", "", "365"}); });
+    connect(addButton, &QPushButton::clicked, this, [this] { addRow({"", "", "", "365"}); });
     connect(compute, &QPushButton::clicked, this,
             [this, compute] { runBusy(compute, [this] { run(); }); });
     for (ValueField* f : card->fields())
@@ -150,6 +151,19 @@ void EnergiPage::addRow(const std::vector<std::string>& texts) {
     connect(remove, &QPushButton::clicked, this, [this, remove] { removeRow(remove); });
     table->setCellWidget(row, 4, remove);
     static_cast<WrappingHeader*>(table->horizontalHeader())->fit();
+    fitRows();
+}
+
+void EnergiPage::fitRows() {
+    // Each row as high as its fields need at the text size now, so none is cut at the bottom.
+    int height = table->verticalHeader()->minimumSectionSize();
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int col = 0; col < table->columnCount(); ++col)
+            if (QWidget* cell = table->cellWidget(row, col)) {
+                cell->ensurePolished();
+                height = std::max(height, cell->sizeHint().height());
+            }
+    table->verticalHeader()->setDefaultSectionSize(height);
     // Grows with the rows, never shrinks: removing a row leaves the room it had.
     const int wanted = std::min(38 * table->rowCount() + 40, 400);
     table->setMinimumHeight(std::max(table->minimumHeight(), wanted));
@@ -157,10 +171,27 @@ void EnergiPage::addRow(const std::vector<std::string>& texts) {
 
 void EnergiPage::removeRow(QPushButton* button) {
     for (int row = 0; row < table->rowCount(); ++row) {
-        if (table->cellWidget(row, 4) == button) {
-            table->removeRow(row);
+        if (table->cellWidget(row, 4) != button)
+            continue;
+        // The focus goes to the same cell of the row below, else of the row above, else to
+        // the add button, instead of staying with the page, from whose top Tab would start.
+        int column = -1;
+        const QWidget* focused = QApplication::focusWidget();
+        for (int col = 0; col < table->columnCount() && focused; ++col)
+            if (QWidget* cell = table->cellWidget(row, col);
+                cell && (cell == focused || cell->isAncestorOf(focused)))
+                column = col;
+        table->removeRow(row);
+        if (column < 0)
+            return;
+        if (table->rowCount() == 0) {
+            passFocusTo(addButton);
             return;
         }
+        QWidget* target = table->cellWidget(std::min(row, table->rowCount() - 1), column);
+        passFocusTo(target);
+        revealLater(target);
+        return;
     }
 }
 
@@ -236,6 +267,8 @@ void EnergiPage::onSettingsChanged() {
 
 void EnergiPage::onThemeChanged() {
     result->view()->refresh();
+    // The text size may have changed with the theme.
+    fitRows();
 }
 
 } // namespace app

@@ -39,12 +39,14 @@ public:
 
 private:
     void removeRow(QPushButton* button);
+    void fitRows();
     // The error look on the appliance cells the solver named ("h:2"), off on all others.
     void markCells(const std::vector<std::string>& keys);
 
     MainWindow* window;
     ValueField* price = nullptr;
     QTableWidget* table = nullptr;
+    QPushButton* addButton = nullptr;
     std::vector<ValueField*> comparison; // P1w, P2w, tt, Inv
     SheetView* notesView = nullptr;
     ResultArea* result = nullptr;

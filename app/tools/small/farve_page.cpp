@@ -168,6 +168,8 @@ void FarvePage::drawPick() {
     if (bands.back() < -2 || bands.back() > 9)
         bands.back() = 0;
 
+    // A colour used by the keyboard is drawn anew: the focus stays at its place.
+    const int focused = focusPlace(chooserArea);
     while (QLayoutItem* item = chooserLayout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -182,6 +184,7 @@ void FarvePage::drawPick() {
             false, ringCount - 2, bands.back());
     bandRow(QStringLiteral("Ring %1 (tolerance)").arg(ringCount), fl::toleranceColours(), true, 0,
             toleranceRing);
+    focusPlaceAgain(chooserArea, focused);
 
     valueView->setProvider(
         [n = ringCount, b = bands, t = toleranceRing] { return fl::farveValue(n, b, t); });

@@ -94,6 +94,30 @@ void pressEnter(std::function<bool(QWidget*)> accepts, QString* text) {
         accepts);
 }
 
+// Runs act, answering "Nej" to every question that comes up meanwhile, so that one asked by
+// mistake fails the test instead of waiting for an answer; the questions' texts.
+QStringList questionsDuring(const std::function<void()>& act) {
+    QStringList asked;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&asked] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        asked << box->text();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QStringLiteral("Nej")) {
+                b->click();
+                return;
+            }
+        box->reject();
+    });
+    watch.start();
+    act();
+    watch.stop();
+    return asked;
+}
+
 // The stored text of one saved circuit as data.json holds it.
 std::string savedInFile(const std::string& name) {
     std::string text;
@@ -287,6 +311,29 @@ private slots:
                                    QStringLiteral("\". Vil du erstatte det?"));
         }
         QCOMPARE(savedInFile("Opgave 1"), before);
+
+        // Opened from the list, the drawing is that circuit's own: Enter on "Gem som…" saves the
+        // new value over it without a question. The unsaved drawing is given up by "Ja".
+        choose(page, QStringLiteral("Opgave 1"));
+        answer(QStringLiteral("Ja"));
+        click(page, QStringLiteral("Åbn"));
+        QCOMPARE(fl::currentCircuit().savedName, std::string("Opgave 1"));
+        typeInto(cell(page, "R1", "Værdi"), QStringLiteral("33"));
+        pressEnter(isInputDialog, &offered);
+        const QStringList asked =
+            questionsDuring([page] { click(page, QStringLiteral("Gem som…")); });
+        QCOMPARE(asked, QStringList());
+        QCOMPARE(offered, QStringLiteral("Opgave 1"));
+        QCOMPARE(shelltest::stored("kreds_saved")
+                     .member("Opgave 1")
+                     .member("root")
+                     .member("ch")
+                     .arrayValue[0]
+                     .member("v")
+                     .str(),
+                 std::string("33"));
+        QVERIFY(savedInFile("Opgave 1") != before);
+        QCOMPARE(storedNames(), (std::vector<std::string>{"Kredsløb 1", "Kredsløb 2", "Opgave 1"}));
     }
 
     void renameAndDelete() {

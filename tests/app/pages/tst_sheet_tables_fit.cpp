@@ -2,19 +2,28 @@
 #include <memory>
 #include <string>
 
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
+#include "catalogue/formula_catalogue.h"
 #include "circuit/circuit_model.h"
 #include "formula_lines.h"
+#include "pages/formula_page.h"
+#include "pages/result_area.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
 #include "theme/theme.h"
+#include "widgets/card.h"
 #include "widgets/page.h"
+#include "widgets/sheet_box.h"
+#include "widgets/value_field.h"
 
 namespace {
 
@@ -42,6 +51,40 @@ fl::Circuit groupedCircuit(const std::string& mode) {
     circuit.root->id = "root";
     circuit.src["U"] = ac ? "230" : "24";
     return circuit;
+}
+
+// The formula's other values filled in, the first one left to find, and solved.
+void solveWithValues(app::FormulaPage* page) {
+    const std::string target = page->formula()->solved.front().first;
+    double next = 3;
+    for (app::ValueField* field : page->findChild<app::Card*>()->fields()) {
+        field->setText(field->symbol.toStdString() == target ? QString() : QString::number(next));
+        next += 1;
+    }
+    page->findChild<QPushButton*>(QStringLiteral("solve"))->click();
+}
+
+// The text of the first blocks of the laid-out document that reach past x = right, to say in
+// a fault what is too wide.
+QString pastTheView(const QTextDocument* document, double right) {
+    QStringList found;
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    for (QTextBlock block = document->begin(); block.isValid() && found.size() < 3;
+         block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        const QRectF box = layout->blockBoundingRect(block);
+        for (int i = 0; lines && i < lines->lineCount(); ++i)
+            // An empty line stands at its frame's edge, wherever what widens the frame is.
+            if (lines->lineAt(i).naturalTextWidth() > 0 &&
+                box.x() + lines->lineAt(i).x() + lines->lineAt(i).naturalTextWidth() > right + 1) {
+                found << QStringLiteral("\"%1\" to %2")
+                             .arg(block.text().left(50))
+                             .arg(box.x() + lines->lineAt(i).x() +
+                                  lines->lineAt(i).naturalTextWidth());
+                break;
+            }
+    }
+    return found.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -76,13 +119,14 @@ private slots:
         window.resize(880, 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setStepMode(true);
         window.navigate(QStringLiteral("hjem"));
         settle();
         const QSize pageSize = window.cachedPage(QStringLiteral("hjem"))->size();
         QStringList faults;
         int sheets = 0;
-        for (const char* id :
-             {"hjem", "finder", "acdemo", "formelkort", "insttest", "kreds", "kredsguide"}) {
+        for (const char* id : {"hjem", "finder", "acdemo", "formelkort", "insttest", "kreds",
+                               "kredsguide", "kredsac", "install", "heron"}) {
             const std::string name(id);
             std::unique_ptr<app::Page> page(app::makePage(name, &window));
             QVERIFY(page);
@@ -98,6 +142,14 @@ private slots:
                         button->text() == QStringLiteral("Vis fremgangsmåden"))
                         button->click();
             }
+            // A formula's whole working, as "Vis alle trin" shows it.
+            if (auto* formula = qobject_cast<app::FormulaPage*>(page.get())) {
+                solveWithValues(formula);
+                settle();
+                app::SheetBox* box = formula->findChild<app::ResultArea*>()->sheetBox();
+                QVERIFY(!box->stepBar->isHidden());
+                box->allButton->click();
+            }
             settle();
             if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty())
                 page->widget()->grab().save(QStringLiteral("%1/tables-%2%3.png")
@@ -110,10 +162,11 @@ private slots:
                 const QString where = QStringLiteral("%1 %2").arg(id, sheet->objectName());
                 const double wide = sheet->document()->size().width();
                 if (int(std::ceil(wide)) > sheet->viewport()->width() + 1)
-                    faults << QStringLiteral("%1: laid out %2 wide in %3")
+                    faults << QStringLiteral("%1: laid out %2 wide in %3: %4")
                                   .arg(where)
                                   .arg(wide)
-                                  .arg(sheet->viewport()->width());
+                                  .arg(sheet->viewport()->width())
+                                  .arg(pastTheView(sheet->document(), sheet->viewport()->width()));
                 for (const QString& fault : formulalines::overflowingLines(sheet->document()))
                     faults << where + QStringLiteral(": ") + fault;
             }

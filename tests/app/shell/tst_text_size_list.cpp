@@ -4,7 +4,10 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 #include "list_fit.h"
@@ -12,6 +15,7 @@
 #include "shell/startup.h"
 #include "shell_fixture.h"
 #include "theme/theme.h"
+#include "widgets/page.h"
 
 class TestTextSizeList : public QObject {
     Q_OBJECT
@@ -69,6 +73,58 @@ private slots:
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         }
         popover->hide();
+    }
+
+    // Not a check: with AMPELORA_SHOT_DIR set, at the largest text in both themes, the energy
+    // page after a row was removed by the keys, and the settings' text-size list reached by Tab
+    // and opened by Space, to look at.
+    void pictures_data() {
+        QTest::addColumn<int>("theme");
+        QTest::newRow("light") << 1;
+        QTest::newRow("dark") << 2;
+    }
+
+    void pictures() {
+        QFETCH(int, theme);
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("AMPELORA_SHOT_DIR not set");
+        const QString name = theme == 1 ? QStringLiteral("light") : QStringLiteral("dark");
+        app::setTextScale(1.3);
+        app::setThemeMode(theme);
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(1024, 700)));
+        window.navigate(QStringLiteral("energi"));
+        // Faded in whole.
+        QTRY_VERIFY(!window.cachedPage(QStringLiteral("energi"))->graphicsEffect());
+        auto* table = window.findChild<QTableWidget*>();
+        QVERIFY(table);
+        shelltest::pressSpace(qobject_cast<QPushButton*>(table->cellWidget(0, 4)));
+        QCoreApplication::processEvents();
+        window.grab().save(dir + QStringLiteral("/energi-130-%1.png").arg(name));
+
+        auto* box = window.findChild<QComboBox*>(QStringLiteral("textSize"));
+        shelltest::pressSpace(window.findChild<QPushButton*>(QStringLiteral("gear")));
+        for (int tabs = 0; tabs < 10 && QApplication::focusWidget() != box; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), box);
+        const shelltest::QuietPopups quiet;
+        QTest::keyClick(box, Qt::Key_Space);
+        QTRY_VERIFY(box->view()->isVisible());
+        QWidget* popup = box->view()->window();
+        // The pop-over and the list are windows of their own, laid over the main window.
+        QPixmap shot = window.grab();
+        {
+            QPainter painter(&shot);
+            for (QWidget* layer : {box->window(), popup})
+                painter.drawPixmap(layer->mapToGlobal(QPoint()) - window.mapToGlobal(QPoint()),
+                                   layer->grab());
+        }
+        shot.save(dir + QStringLiteral("/text-size-list-130-%1.png").arg(name));
+        QTest::keyClick(box->view(), Qt::Key_Up);
+        QTest::keyClick(box->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!box->view()->isVisible());
+        QCOMPARE(box->currentIndex(), 2);
     }
 };
 

@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -190,6 +191,30 @@ private slots:
         auto* page = smalltest::open<app::EnergiPage>(window, "energi");
         QCOMPARE(tableText(page), kDefaultRows);
         QCOMPARE(page->applianceTable()->minimumHeight(), 154);
+    }
+
+    // At every text size each row is as high as its fields need: none is cut at the bottom,
+    // also after a switch to the largest text with the page open.
+    void rowsHoldTheirFields() {
+        app::MainWindow window;
+        auto* page = smalltest::open<app::EnergiPage>(window, "energi");
+        auto* sizes = window.findChild<QComboBox*>(QStringLiteral("textSize"));
+        for (const int size : {0, 2}) {
+            sizes->setCurrentIndex(size);
+            QCoreApplication::processEvents();
+            QTableWidget* table = page->applianceTable();
+            for (int row = 0; row < table->rowCount(); ++row)
+                for (int col = 0; col < table->columnCount(); ++col) {
+                    QWidget* w = table->cellWidget(row, col);
+                    QVERIFY2(table->rowHeight(row) >= w->sizeHint().height(),
+                             qPrintable(QStringLiteral("text size %1, row %2, column %3: %4 of %5")
+                                            .arg(size)
+                                            .arg(row)
+                                            .arg(col)
+                                            .arg(table->rowHeight(row))
+                                            .arg(w->sizeHint().height())));
+                }
+        }
     }
 
     // Stored values the page never writes read member by member, never past a short row.
