@@ -10,6 +10,7 @@
 // sanitizers.
 
 #include <algorithm>
+#include <optional>
 #include <random>
 
 #include <QAbstractButton>
@@ -34,10 +35,8 @@
 #include <QSet>
 #include <QSlider>
 #include <QSpinBox>
-#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWheelEvent>
+#include <QUrl>
 #include <QtTest>
 
 #include "catalogue/formula_catalogue.h"
@@ -49,6 +48,7 @@
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell_fixture.h"
+#include "wheel_events.h"
 
 namespace pagemonkey {
 
@@ -111,30 +111,27 @@ inline void answerModal() {
     QTest::keyClick(modal, Qt::Key_Escape);
 }
 
-// A wheel notch over w's middle as the mouse sends it: spontaneous, so Qt hands it on to the
-// widgets around w when w does not take it.
-inline void wheelOver(QWidget* w, int notches) {
-    const QPoint middle = w->rect().center();
-    QWidget* target = w->childAt(middle) ? w->childAt(middle) : w;
-    const QPoint at = target->mapFrom(w, middle);
-    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    QApplication::sendEvent(target, &event);
-}
-
-// Counts the wheel events that reach a widget.
-class WheelCount : public QObject {
+// Answers each modal dialog as soon as its own event loop runs: shown, it gets the answer
+// queued behind its show, with no clock to wait for.
+class ModalAnswerer : public QObject {
 public:
-    int count = 0;
+    ModalAnswerer() { qApp->installEventFilter(this); }
+    ~ModalAnswerer() override { qApp->removeEventFilter(this); }
+    ModalAnswerer(const ModalAnswerer&) = delete;
+    ModalAnswerer& operator=(const ModalAnswerer&) = delete;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Wheel)
-            ++count;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            const auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow() && widget->isModal())
+                QMetaObject::invokeMethod(this, &answerModal, Qt::QueuedConnection);
+        }
         return false;
     }
 };
+
+using wheeltest::WheelCount;
 
 // What a drop-down, spin box or slider shows; empty for any other widget.
 inline QString wheelValue(const QWidget* w) {
@@ -440,7 +437,7 @@ private:
             const QString value = wheelValue(control);
             for (const int notch : {-1, 1}) {
                 const int before = reached.count;
-                wheelOver(control, notch);
+                wheeltest::wheelOver(control, {0, 120 * notch});
                 if (!control || wheelValue(control) != value) {
                     wheelFaults << name + QStringLiteral(": unfocused, the wheel changed it");
                     break;
@@ -460,7 +457,7 @@ private:
                 continue;
             control->setFocus(Qt::TabFocusReason);
             for (const int notch : {-1, 1}) {
-                wheelOver(control, notch);
+                wheeltest::wheelOver(control, {0, 120 * notch});
                 if (!control || wheelValue(control) != value)
                     break;
             }
@@ -498,13 +495,12 @@ public:
         for (const char* scheme : {"http", "https", "file", "mailto"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), sink, slot);
         app::DataPage::startNewRun = [] { return false; };
-        QObject::connect(&answerer, &QTimer::timeout, &answerModal);
-        answerer.start(5);
+        answerer.emplace();
     }
 
     // From cleanupTestCase.
     void finish() {
-        answerer.stop();
+        answerer.reset();
         for (const char* scheme : {"http", "https", "file", "mailto"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         qInstallMessageHandler(previousHandler);
@@ -554,7 +550,7 @@ public:
 private:
     shelltest::Shell shell;
     QTemporaryDir memoryFolder{QStringLiteral("/dev/shm/ampelora-monkey-XXXXXX")};
-    QTimer answerer;
+    std::optional<ModalAnswerer> answerer;
     std::mt19937 random;
 
     // A value of the student's own that no page may touch without asking.
@@ -604,6 +600,24 @@ private:
             QCOMPARE(reread.get(key, fl::JsonValue()).dump(),
                      store.get(key, fl::JsonValue()).dump());
     }
+};
+
+// What every monkey test class shares: the session started and finished around the class and
+// reset before each function. A class adds only its functions, each working its pages.
+class MonkeyTest : public QObject {
+    Q_OBJECT
+
+public slots:
+    // A link a button would open in the browser ends here.
+    void dropUrl(const QUrl&) {}
+
+private slots:
+    void initTestCase() { session.start(this, "dropUrl"); }
+    void cleanupTestCase() { session.finish(); }
+    void init() { session.reset(); }
+
+protected:
+    Session session;
 };
 
 } // namespace pagemonkey
