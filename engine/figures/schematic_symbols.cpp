@@ -19,6 +19,38 @@ std::string rectElement(const std::string& classes, double x, double y, double w
     return out + "/>";
 }
 
+std::string circleElement(const std::string& classes, double cx, double cy, double r) {
+    return "<circle" + svgStyleAttrs(classes) + " cx=\"" + svgNum(cx) + "\" cy=\"" + svgNum(cy) +
+           "\" r=\"" + svgNum(r) + "\"/>";
+}
+
+// A source's label beside it on its vertical wire: left only for side "left".
+void sideLabel(Schematic& s, double cx, double cy, const std::string& label,
+               const std::string& classes, const std::string& side) {
+    if (label.empty())
+        return;
+    if (side == "left")
+        s.text(cx - 24, cy, label, "end", classes);
+    else
+        s.text(cx + 24, cy, label, "start", classes);
+}
+
+// A part's name and value: right of it when upright (out px from its middle), else above and
+// below it (up px).
+void partTexts(Schematic& s, double cx, double cy, bool vertical, double out, double up,
+               const std::string& name, const std::string& value, const std::string& nameClasses,
+               const std::string& valueClasses) {
+    if (vertical) {
+        s.text(cx + out, value.empty() ? cy : cy - 9, name, "start", nameClasses);
+        if (!value.empty())
+            s.text(cx + out, cy + 10, value, "start", valueClasses);
+    } else {
+        s.text(cx, cy - up, name, "middle", nameClasses);
+        if (!value.empty())
+            s.text(cx, cy + up, value, "middle", valueClasses);
+    }
+}
+
 } // namespace
 
 void Schematic::wire(const std::vector<Pt>& points) {
@@ -35,8 +67,7 @@ void Schematic::wire(const std::vector<Pt>& points) {
 
 void Schematic::dot(double x, double y) {
     if (allFinite({x, y}))
-        add("<circle" + svgStyleAttrs("node") + " cx=\"" + svgNum(x) + "\" cy=\"" + svgNum(y) +
-            "\" r=\"3.2\"/>");
+        add(circleElement("node", x, y, 3.2));
 }
 
 void Schematic::battery(double cx, double cy, const std::string& label,
@@ -46,12 +77,7 @@ void Schematic::battery(double cx, double cy, const std::string& label,
     add(rectElement("gap", cx - 18, cy - 6, 36, 12, nullptr));
     add(svgLine("plate", cx - 16, cy - 5, cx + 16, cy - 5));
     add(svgLine("plate short", cx - 8, cy + 5, cx + 8, cy + 5));
-    if (label.empty())
-        return;
-    if (side == "left")
-        text(cx - 24, cy, label, "end", labelClasses);
-    else
-        text(cx + 24, cy, label, "start", labelClasses);
+    sideLabel(*this, cx, cy, label, labelClasses, side);
 }
 
 void Schematic::component(double cx, double cy, bool vertical, const std::string& name,
@@ -62,30 +88,16 @@ void Schematic::component(double cx, double cy, bool vertical, const std::string
     const double w = vertical ? 16 : 46;
     const double h = vertical ? 46 : 16;
     add(rectElement(nameClasses == "hl" ? "comp hlc" : "comp", cx - w / 2, cy - h / 2, w, h, "2"));
-    if (vertical) {
-        text(cx + 15, value.empty() ? cy : cy - 9, name, "start", nameClasses);
-        if (!value.empty())
-            text(cx + 15, cy + 10, value, "start", valueClasses);
-    } else {
-        text(cx, cy - 21, name, "middle", nameClasses);
-        if (!value.empty())
-            text(cx, cy + 21, value, "middle", valueClasses);
-    }
+    partTexts(*this, cx, cy, vertical, 15, 21, name, value, nameClasses, valueClasses);
 }
 
 void Schematic::acSource(double cx, double cy, const std::string& label,
                          const std::string& labelClasses, const std::string& side) {
     if (!allFinite({cx, cy}))
         return;
-    add("<circle" + svgStyleAttrs("comp") + " cx=\"" + svgNum(cx) + "\" cy=\"" + svgNum(cy) +
-        "\" r=\"16\"/>");
+    add(circleElement("comp", cx, cy, 16));
     text(cx, cy, "~", "middle", "sym");
-    if (label.empty())
-        return;
-    if (side == "left")
-        text(cx - 24, cy, label, "end", labelClasses);
-    else
-        text(cx + 24, cy, label, "start", labelClasses);
+    sideLabel(*this, cx, cy, label, labelClasses, side);
 }
 
 void Schematic::part(char kind, double cx, double cy, bool vertical, const std::string& name,
@@ -100,10 +112,9 @@ void Schematic::part(char kind, double cx, double cy, bool vertical, const std::
     // The wire under the symbol is covered, as the box of a resistor covers it.
     const double along = kind == 'L' ? 48 : 12;
     const double across = kind == 'L' ? 14 : 32;
-    if (vertical)
-        add(rectElement("gap", cx - across / 2, cy - along / 2, across, along, nullptr));
-    else
-        add(rectElement("gap", cx - along / 2, cy - across / 2, along, across, nullptr));
+    const double w = vertical ? across : along;
+    const double h = vertical ? along : across;
+    add(rectElement("gap", cx - w / 2, cy - h / 2, w, h, nullptr));
     if (kind == 'L') {
         // Four half turns of radius 6, bulging up, or right when upright.
         std::string d = vertical ? "M" + svgNum(cx) + " " + svgNum(cy - 24)
@@ -119,23 +130,14 @@ void Schematic::part(char kind, double cx, double cy, bool vertical, const std::
         add(svgLine("plate", cx + 6, cy - 16, cx + 6, cy + 16));
     }
     // Texts clear of the wider symbol: as a resistor's, a little further out.
-    if (vertical) {
-        text(cx + 22, value.empty() ? cy : cy - 9, name, "start", nameClasses);
-        if (!value.empty())
-            text(cx + 22, cy + 10, value, "start", valueClasses);
-    } else {
-        text(cx, cy - 26, name, "middle", nameClasses);
-        if (!value.empty())
-            text(cx, cy + 26, value, "middle", valueClasses);
-    }
+    partTexts(*this, cx, cy, vertical, 22, 26, name, value, nameClasses, valueClasses);
 }
 
 void Schematic::meter(double cx, double cy, const std::string& letter,
                       const std::vector<MeterLine>& lines, const std::string& side) {
     if (!allFinite({cx, cy}))
         return;
-    add("<circle" + svgStyleAttrs("comp") + " cx=\"" + svgNum(cx) + "\" cy=\"" + svgNum(cy) +
-        "\" r=\"16\"/>");
+    add(circleElement("comp", cx, cy, 16));
     text(cx, cy, letter, "middle", "sym");
     const double n = double(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -15,18 +15,14 @@
 #include "core/palette.h"
 #include "kreds_fixture.h"
 #include "painted_contrast.h"
+#include "settle.h"
 #include "widgets/tab_order.h"
 
 using namespace kredstest;
 
 namespace {
 
-void settle() {
-    for (int round = 0; round < 4; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
+using apptest::settle;
 
 // The page with U = 10 V and R1 = 5 Ω computed, as a student leaves it after "Beregn".
 app::KredsPage* computed(app::MainWindow& window, const char* id) {

@@ -7,6 +7,7 @@
 #include "core/store.h"
 #include "header_fit.h"
 #include "kreds_fixture.h"
+#include "settle.h"
 
 using namespace kredstest;
 
@@ -26,13 +27,7 @@ QString selectedLabel(app::KredsPage* page) {
     return {};
 }
 
-// Lets posted layout requests run, as the event loop does before the window is painted.
-void settle() {
-    for (int round = 0; round < 4; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
+using apptest::settle;
 
 // Column labels of the component table that are cut, and columns that reach past the table's
 // view or the table past the page's right edge.

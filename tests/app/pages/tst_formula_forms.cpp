@@ -25,6 +25,7 @@
 #include "painted_letters.h"
 #include "reference/finder_page.h"
 #include "reference/minform_page.h"
+#include "settle.h"
 #include "sheet/formula_typesetter.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_view.h"
@@ -247,7 +248,7 @@ private slots:
         QVERIFY(shelltest::showActive(window, QSize(1280, 860)));
         for (const char* id : {"XC", "kompC"}) {
             window.navigate(QString::fromLatin1(id));
-            QTest::qWait(50); // the views fit themselves to their width after each resize
+            apptest::settle(); // the views fit themselves to their width after each resize
             app::Page* page = window.cachedPage(QString::fromLatin1(id));
             QVERIFY(page);
             QCOMPARE(checkFormulas(page->findChild<app::SheetView*>(QStringLiteral("forms")),
@@ -317,7 +318,7 @@ private slots:
             if (button->text() == QStringLiteral("Vælg alle"))
                 button->click();
         app::SheetView* sheet = minform->resultArea()->view();
-        QTest::qWait(50);
+        apptest::settle();
         QVERIFY(checkFormulas(sheet, "minform", running) >= forms);
         if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
             QSKIP("pdfimages (poppler-utils) not installed");

@@ -23,6 +23,7 @@
 #include "formula_lines.h"
 #include "pages/formula_page.h"
 #include "pages/result_area.h"
+#include "settle.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
@@ -527,11 +528,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         // As narrow as the window lets itself be made.
         window.resize(1, 700);
-        QTest::qWait(20);
+        apptest::settle();
         app::FormulaPage* page = open(window, "enTilb");
         fill(page, {{"T_tb", ""}, {"Inv", "1,6"}, {"B_aar", "1,9"}});
         button(page, "solve")->click();
-        QTest::qWait(50);
+        apptest::settle();
         QStringList faults;
         for (app::SheetView* view : page->findChildren<app::SheetView*>())
             faults << formulalines::proseBadBreaks(view->document());

@@ -41,6 +41,7 @@
 #include "list_fit.h"
 #include "pages/formula_page.h"
 #include "pages/result_area.h"
+#include "settle.h"
 #include "sheet/figure_frames.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
@@ -55,13 +56,7 @@
 
 namespace {
 
-// Lets posted layout requests and the sheet views' deferred height fits run.
-void settle() {
-    for (int round = 0; round < 4; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
+using apptest::settle;
 
 // Fills every field but the principal one with values that give a real answer where they can
 // and solves, so the result area shows its sheet, PDF bar and step bar.
@@ -562,25 +557,31 @@ private slots:
         fl::resetStats();
     }
 
+    // Each row a text size and a theme, and the windows checked in it: the pages are built
+    // once a row and laid out at each window's width in turn, as a window resized does.
     void nothingReachesPastTheRightEdge_data() {
-        QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("textSize");
-        QTest::addColumn<bool>("formulas");
         QTest::addColumn<bool>("dark");
-        // Both windows at every text size. The formula pages, which differ only in their
-        // sheets, in the narrowest window at every size and in the usual one at the largest,
-        // where the step bar's text first ran out of it. The narrow window in the dark theme,
-        // which changes no width but whose drop-down lists are opened too.
-        for (int textSize = 0; textSize < 3; ++textSize) {
-            QTest::addRow("1024x700, text size %d, dark", textSize)
-                << QSize(1024, 700) << textSize << true << true;
-            QTest::addRow("1280x860, text size %d", textSize)
-                << QSize(1280, 860) << textSize << (textSize == 2) << false;
-        }
-        // The narrowest window the text size allows, where a page may scroll sideways but
-        // nothing may be cut, at the smallest and the largest text, one in each theme.
-        QTest::addRow("narrowest, text size 0") << QSize(0, 700) << 0 << true << false;
-        QTest::addRow("narrowest, text size 2, dark") << QSize(0, 700) << 2 << true << true;
+        QTest::addColumn<QList<QSize>>("sizes");
+        QTest::addColumn<QList<bool>>("formulas");
+        // Both windows at every text size, the usual one in the light theme and the narrow one
+        // in the dark theme, which changes no width but whose drop-down lists are opened too.
+        // The formula pages, which differ only in their sheets, in the narrowest window at
+        // every size and in the usual one at the largest, where the step bar's text first ran
+        // out of it. The narrowest window the text size allows, where a page may scroll
+        // sideways but nothing may be cut, at the smallest and the largest text, one in each
+        // theme. A width of 0: as narrow as the window goes at this text size.
+        const QSize narrow(1024, 700);
+        const QSize usual(1280, 860);
+        const QSize narrowest(0, 700);
+        QTest::addRow("text size 0, dark") << 0 << true << QList{narrow} << QList{true};
+        QTest::addRow("text size 0") << 0 << false << QList{usual, narrowest} << QList{false, true};
+        QTest::addRow("text size 1, dark") << 1 << true << QList{narrow} << QList{true};
+        QTest::addRow("text size 1") << 1 << false << QList{usual} << QList{false};
+        // The narrowest first: "Vis alle trin" is clicked in the narrow window at the end.
+        QTest::addRow("text size 2, dark")
+            << 2 << true << QList{narrowest, narrow} << QList{true, true};
+        QTest::addRow("text size 2") << 2 << false << QList{usual} << QList{true};
     }
 
     // Every page at every text size, formula pages with a solved sheet in step mode: the
@@ -591,10 +592,10 @@ private slots:
     // question, the answer field and the exam's clock in view. Every drop-down, the settings'
     // own among them, opens with all its entries whole.
     void nothingReachesPastTheRightEdge() {
-        QFETCH(QSize, size);
         QFETCH(int, textSize);
-        QFETCH(bool, formulas);
         QFETCH(bool, dark);
+        QFETCH(QList<QSize>, sizes);
+        QFETCH(QList<bool>, formulas);
         // Aluminium is not made in 1,5 mm²: the voltage-drop pages ask for the missing values.
         for (const char* key : {"sf1_mat", "sf3_mat"})
             fl::KeyValueStore::instance().set(key, fl::JsonValue(std::string("al")));
@@ -618,77 +619,135 @@ private slots:
         app::MainWindow window;
         QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("textSize"))->currentIndex(),
                  textSize);
-        // A width of 0: as narrow as the window goes at this text size.
-        const bool narrowest = size.width() == 0;
-        window.resize(size);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.setStepMode(true);
         window.navigate(QStringLiteral("hjem"));
-        settle();
-        // Each page gets the size a page has in the window's stack at this text size, on its
-        // own: a window keeps every page it opened, and each further one would cost more.
-        const QSize pageSize = window.cachedPage(QStringLiteral("hjem"))->size();
-        const bool leastRoom = size.width() == 1024 && textSize == 2;
 
-        std::vector<std::string> ids = app::pageIds();
-        if (formulas)
-            for (const fl::FormulaEntry& entry : fl::formulaCatalogue())
-                ids.push_back(entry.id);
+        // Each window: the size a page has in the window's stack there, and what its name is.
+        struct Layout {
+            QString name;
+            QSize pageSize;
+            bool narrowest = false;
+            bool formulas = false;
+            bool leastRoom = false; // the narrow window with the largest text
+            bool inView = false;    // the usual window, where a task opens in view
+        };
+        std::vector<Layout> layouts;
+        for (qsizetype i = 0; i < sizes.size(); ++i) {
+            const QSize size = sizes[i];
+            window.resize(size);
+            settle();
+            Layout layout;
+            layout.narrowest = size.width() == 0;
+            layout.name = layout.narrowest
+                              ? QStringLiteral("narrowest")
+                              : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            // Each page gets that size on its own: a window keeps every page it opened, and
+            // each further one would cost more.
+            layout.pageSize = window.cachedPage(QStringLiteral("hjem"))->size();
+            layout.formulas = formulas[i];
+            layout.leastRoom = size.width() == 1024 && textSize == 2;
+            layout.inView = size == QSize(1280, 860);
+            layouts.push_back(layout);
+        }
+        const bool formulaPages = formulas.contains(true);
+
         QStringList faults;
-        for (const std::string& id : ids) {
-            const bool learning = id == "ovelser" || id == "eksamen";
-            std::optional<CircuitTasks> tasks;
-            if (learning)
-                tasks.emplace();
+        // Faults of one window, each named with it where the row checks more than one.
+        const auto note = [&](const Layout& layout, const QString& what, const QStringList& found) {
+            const QString where =
+                layouts.size() > 1 ? layout.name + QStringLiteral(", ") : QString();
+            for (const QString& fault : found)
+                faults << where + what + fault;
+        };
+        // A page laid out in one window, as on screen but never painted: only geometry counts
+        // here.
+        const auto layOut = [&](app::Page* page, const Layout& layout) {
+            page->resize(layout.pageSize);
+            settle();
+        };
+        const auto makePage = [&](const std::string& id, const Layout& layout) {
             std::unique_ptr<app::Page> page(app::makePage(id, &window));
-            QVERIFY(page);
-            // Laid out as on screen, but never painted: only geometry counts here.
+            if (!page)
+                return page;
             page->setAttribute(Qt::WA_DontShowOnScreen);
-            page->resize(pageSize);
+            page->resize(layout.pageSize);
             page->show();
             page->onShown();
-            auto* formulaPage = qobject_cast<app::FormulaPage*>(page.get());
-            if (formulaPage)
+            if (auto* formulaPage = qobject_cast<app::FormulaPage*>(page.get()))
                 solveWithValues(formulaPage);
             settle();
+            return page;
+        };
+        const auto check = [&](app::Page* page, const std::string& id, const Layout& layout) {
             const QString name = QString::fromStdString(id);
             // Not a check: with AMPELORA_SHOT_DIR set, each page as laid out in the narrowest
             // window, to look at.
             if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
-                narrowest && !dir.isEmpty())
+                layout.narrowest && !dir.isEmpty())
                 page->grab().save(QStringLiteral("%1/%2-%3%4.png")
                                       .arg(dir, name)
                                       .arg(textSize)
                                       .arg(dark ? QStringLiteral("-dark") : QString()));
-            for (const QString& fault : clipped(page.get(), narrowest))
-                faults << name + QStringLiteral(": ") + fault;
-            for (const QString& fault : cutLists(page.get()))
-                faults << name + QStringLiteral(": ") + fault;
-            if (learning)
-                for (const QString& fault :
-                     learningFaults(page.get(), size == QSize(1280, 860), narrowest))
-                    faults << name + QStringLiteral(", ") + fault;
-            // The whole working with its answer and figures, as "Vis alle trin" shows it: in
-            // the narrowest view with the largest text, where sheets have the least room.
-            if (!formulaPage || !leastRoom)
+            // The page has the window's room, whether built there or resized to it.
+            if (page->size() != layout.pageSize)
+                note(layout, name + QStringLiteral(": "),
+                     {QStringLiteral("laid out at %1x%2, not the window's %3x%4")
+                          .arg(page->width())
+                          .arg(page->height())
+                          .arg(layout.pageSize.width())
+                          .arg(layout.pageSize.height())});
+            note(layout, name + QStringLiteral(": "), clipped(page, layout.narrowest));
+            note(layout, name + QStringLiteral(": "), cutLists(page));
+        };
+
+        std::vector<std::string> ids = app::pageIds();
+        const std::size_t firstFormula = ids.size();
+        if (formulaPages)
+            for (const fl::FormulaEntry& entry : fl::formulaCatalogue())
+                ids.push_back(entry.id);
+        for (std::size_t at = 0; at < ids.size(); ++at) {
+            const std::string& id = ids[at];
+            const QString name = QString::fromStdString(id);
+            const bool learning = id == "ovelser" || id == "eksamen";
+            if (learning) {
+                // Gone through task by task: a page of its own in each window.
+                for (const Layout& layout : layouts) {
+                    const CircuitTasks tasks;
+                    const std::unique_ptr<app::Page> page = makePage(id, layout);
+                    QVERIFY(page);
+                    check(page.get(), id, layout);
+                    note(layout, name + QStringLiteral(", "),
+                         learningFaults(page.get(), layout.inView, layout.narrowest));
+                }
                 continue;
-            auto* box = formulaPage->findChild<app::ResultArea*>()->sheetBox();
-            if (box->stepBar->isHidden())
-                continue;
-            box->allButton->click();
-            settle();
-            for (const QString& fault : clipped(page.get(), narrowest))
-                faults << name + QStringLiteral(" (alle trin): ") + fault;
-        }
-        // The settings' own lists, the text size among them.
-        {
-            const shelltest::QuietPopups quiet;
-            auto* settings = window.findChild<QFrame*>(QStringLiteral("popover"));
-            window.findChild<QPushButton*>(QStringLiteral("gear"))->click();
-            for (const QString& fault : cutLists(settings))
-                faults << QStringLiteral("settings: ") + fault;
-            settings->hide();
+            }
+            std::unique_ptr<app::Page> page;
+            for (const Layout& layout : layouts) {
+                if (at >= firstFormula && !layout.formulas)
+                    continue;
+                if (!page) {
+                    page = makePage(id, layout);
+                    QVERIFY(page);
+                } else {
+                    layOut(page.get(), layout);
+                }
+                check(page.get(), id, layout);
+                // The whole working with its answer and figures, as "Vis alle trin" shows it:
+                // in the narrowest view with the largest text, where sheets have the least
+                // room.
+                auto* formulaPage = qobject_cast<app::FormulaPage*>(page.get());
+                if (!formulaPage || !layout.leastRoom)
+                    continue;
+                auto* box = formulaPage->findChild<app::ResultArea*>()->sheetBox();
+                if (box->stepBar->isHidden())
+                    continue;
+                box->allButton->click();
+                settle();
+                note(layout, name + QStringLiteral(" (alle trin): "),
+                     clipped(page.get(), layout.narrowest));
+            }
         }
         // Results as a calculation offers them, the newest first in the strip.
         for (int i = 1; i <= 8; ++i)
@@ -696,7 +755,19 @@ private slots:
         settle();
         window.addResult("U_net", 11.723, "V");
         settle();
-        faults << cutResults(window);
+        for (qsizetype i = 0; i < sizes.size(); ++i) {
+            window.resize(sizes[i]);
+            settle();
+            // The settings' own lists, the text size among them.
+            {
+                const shelltest::QuietPopups quiet;
+                auto* settings = window.findChild<QFrame*>(QStringLiteral("popover"));
+                window.findChild<QPushButton*>(QStringLiteral("gear"))->click();
+                note(layouts[i], QStringLiteral("settings: "), cutLists(settings));
+                settings->hide();
+            }
+            note(layouts[i], QString(), cutResults(window));
+        }
         // Qt Test cuts long messages: every fault as a line of its own, then the count.
         for (const QString& fault : faults)
             qWarning("%s", qPrintable(fault));

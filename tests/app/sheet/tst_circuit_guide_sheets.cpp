@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "circuit/circuit_model.h"
+#include "settle.h"
 #include "sheet/sheet_view.h"
 #include "solve/circuit_guide_sheet.h"
 #include "solve/circuit_task_sheet.h"
@@ -68,7 +69,7 @@ private slots:
         view.setProvider(guide ? fl::circuitGuideSheet : fl::circuitTaskSheet);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QTest::qWait(30);
+        apptest::settle();
 
         const QString text = view.toPlainText();
         const QStringList order = guide ? QStringList{"Fremgangsmåde · Vekselstrøm",

@@ -12,6 +12,7 @@
 #include "circuit/circuit_keys.h"
 #include "circuit/circuit_model.h"
 #include "core/sheet_blocks.h"
+#include "settle.h"
 #include "sheet/sheet_view.h"
 #include "solve/circuit_solve.h"
 #include "theme/theme.h"
@@ -88,7 +89,7 @@ private slots:
         view.setProvider(solvedSheet);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QTest::qWait(30);
+        apptest::settle();
         QCOMPARE(fl::currentCircuit().root, full);
 
         const QString text = view.toPlainText();

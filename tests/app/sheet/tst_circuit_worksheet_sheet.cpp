@@ -18,6 +18,7 @@
 #include "explain/circuit_steps.h"
 #include "explain/circuit_worksheet.h"
 #include "explain/explain_keys.h"
+#include "settle.h"
 #include "sheet/sheet_styles.h"
 #include "sheet/sheet_view.h"
 #include "solve/circuit_solve.h"
@@ -174,7 +175,7 @@ private slots:
         view.setProvider(ac ? acParallel : dcMixed);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QTest::qWait(30);
+        apptest::settle();
 
         const QString text = view.toPlainText();
         const QStringList order =

@@ -19,6 +19,7 @@
 #include "core/typeset.h"
 #include "pages/formula_page.h"
 #include "pages/result_area.h"
+#include "settle.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
@@ -214,7 +215,7 @@ private slots:
             for (const auto& [symbol, text] : shot.given)
                 card->field(QString::fromStdString(symbol))->edit->setText(text);
             page->findChild<QPushButton*>(QStringLiteral("solve"))->click();
-            QTest::qWait(50);
+            apptest::settle();
             const QString base = QDir(dir).filePath(QString::fromLatin1(shot.id));
             QVERIFY(page->findChild<app::SheetView*>(QStringLiteral("formula"))
                         ->grab()

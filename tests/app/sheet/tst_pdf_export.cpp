@@ -373,11 +373,13 @@ private slots:
                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"), path, png});
             const int pages = infoField(pdfInfo(path), QStringLiteral("Pages")).toInt();
             QVERIFY(pages >= 3);
+            // The text of every page in one go, each page ended by a form feed.
+            const QStringList pageTexts =
+                run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
+                    .split(QLatin1Char('\f'));
+            QVERIFY(pageTexts.size() > pages);
             for (int i = 1; i <= pages; ++i) {
-                const QString text =
-                    run(QStringLiteral("pdftotext"),
-                        {QStringLiteral("-f"), QString::number(i), QStringLiteral("-l"),
-                         QString::number(i), path, QStringLiteral("-")});
+                const QString& text = pageTexts[i - 1];
                 // Marks that stand on one page: a row's first and last line, a step's title
                 // (both its lines) and its first formula row, its last row and the one before.
                 const auto together = [&](const QString& a, const QString& b) {

@@ -15,6 +15,7 @@
 #include "core/expr.h"
 #include "core/palette.h"
 #include "core/sheet_images.h"
+#include "settle.h"
 #include "sheet/sheet_view.h"
 #include "theme/theme.h"
 
@@ -88,7 +89,7 @@ private slots:
         view.setProvider(sampleSheet);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QTest::qWait(30);
+        apptest::settle();
 
         QVERIFY2(view.images.formulas.size() == 2, view.html.c_str());
         const auto formula = view.imageCache.lower_bound(QStringLiteral("m:0@"));

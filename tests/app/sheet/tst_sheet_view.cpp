@@ -18,6 +18,7 @@
 #include "core/palette.h"
 #include "core/sheet_images.h"
 #include "formula_lines.h"
+#include "settle.h"
 #include "sheet/formula_typesetter.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_view.h"
@@ -608,7 +609,7 @@ private slots:
         const int least =
             app::smallestLetter(images.formulas[0], size, app::smallestFormulaLetter());
         QVERIFY(least < size);
-        QTest::qWait(20);
+        apptest::settle();
         const double narrow = shownScale();
         QVERIFY2(narrow < 1, qPrintable(QString::number(narrow))); // it does give way
         QVERIFY2(narrow * least >= subscript,
@@ -623,7 +624,7 @@ private slots:
             qPrintable(QStringLiteral("%1 px, allowed %2 px").arg(narrow * least).arg(allowed)));
         QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         view.resize(1400, view.height());
-        QTest::qWait(20);
+        apptest::settle();
         QCOMPARE(shownScale(), 1.0);
         QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
@@ -645,7 +646,7 @@ private slots:
                          images});
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QTest::qWait(20);
+        apptest::settle();
         QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         int breaks = 0;
         const QStringList bad = formulalines::badBreaks(view.document(), &breaks);
@@ -653,7 +654,7 @@ private slots:
         QVERIFY(breaks > 0);
         QVERIFY(!view.composeHtml().contains(QStringLiteral("src=\"m:0")));
         view.resize(1400, view.height());
-        QTest::qWait(20);
+        apptest::settle();
         QVERIFY(view.composeHtml().contains(QStringLiteral("src=\"m:0")));
         QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
@@ -695,15 +696,15 @@ private slots:
         };
         QVERIFY(view.toHtml().contains(figureWidth(start)));
         view.resize(500 + 12, view.height());
-        QTest::qWait(20);
+        apptest::settle();
         QCOMPARE(view.lastRenderWidth, start);
         QVERIFY(view.toHtml().contains(figureWidth(start)));
         view.resize(500 + 13, view.height());
-        QTest::qWait(20);
+        apptest::settle();
         QCOMPARE(view.lastRenderWidth, start + 13);
         QVERIFY(view.toHtml().contains(figureWidth(start + 13)));
         view.resize(150, view.height());
-        QTest::qWait(20);
+        apptest::settle();
         QVERIFY(view.composeHtml().contains("width=\"170\" height=\"57\""));
     }
 };

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "formula_lines.h"
+#include "settle.h"
 #include "shell/startup.h"
 #include "theme/theme.h"
 #include "tools/page_driver.h"
@@ -45,7 +46,7 @@ private slots:
                  {std::pair{"I_B", "16"}, std::pair{"l", "25"}, std::pair{"cosphi", "0,8"}})
                 type(page, key, value);
             click(page, "Beregn");
-            QTest::qWait(50);
+            apptest::settle();
             app::SheetView* view = page->findChild<app::ResultArea*>()->view();
             const QString shown = view->toPlainText();
             QVERIFY(shown.contains(QStringLiteral("Anden anvendelse")));
@@ -74,7 +75,7 @@ private slots:
             const QString labelAbove = QStringLiteral("<td colspan=\"2\" align=\"left\"");
             QCOMPARE(view->composeHtml().contains(labelAbove), width == 880);
             window.resize(1280, 860);
-            QTest::qWait(50);
+            apptest::settle();
             QVERIFY(!view->composeHtml().contains(labelAbove));
             QCOMPARE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         }

@@ -22,6 +22,7 @@
 #include "catalogue/formula_catalogue.h"
 #include "core/palette.h"
 #include "pages/result_area.h"
+#include "settle.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
@@ -32,12 +33,7 @@
 
 namespace {
 
-void settle() {
-    for (int round = 0; round < 4; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
+using apptest::settle;
 
 void save(QWidget& window, const QString& name) {
     const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");

@@ -9,37 +9,17 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSpontaneKeyEvent>
-#include <QWheelEvent>
 #include <QtTest>
 
+#include "wheel_events.h"
 #include "widgets/card.h"
 #include "widgets/page.h"
 #include "widgets/wheel_guard.h"
 
 namespace {
 
-// A wheel turn over w's middle as the mouse sends it.
-void wheelOver(QWidget* w, QPoint angle) {
-    const QPointF at = QRectF(w->rect()).center();
-    QWheelEvent event(at, w->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    QApplication::sendEvent(w, &event);
-}
-
-// Counts the wheel turns that reach a widget.
-class WheelCount : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Wheel)
-            ++count;
-        return false;
-    }
-};
+using wheeltest::WheelCount;
+using wheeltest::wheelOver;
 
 // A page that scrolls both ways, holding a drop-down and a figure in a frame of its own that
 // scrolls only sideways.

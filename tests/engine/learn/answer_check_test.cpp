@@ -1,6 +1,4 @@
 #include <cmath>
-#include <limits>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -52,104 +50,221 @@ TEST(CheckAnswer, Table) {
     EXPECT_NEAR(fl::checkAnswer("102", 100, 1, "").relErr, 0.02, 1e-12);
 }
 
-// A number followed by a unit: the asked one with any SI prefix is read as that value, any
-// other unit is neither right nor wrong but "other unit", text that is no unit is unreadable.
-TEST(CheckAnswer, NumbersWithUnits) {
-    enum Kind { right, wrong, other, unreadable };
-    struct Case {
-        const char* text;
-        double facit; // SI units, or the unit's own where the task computes in it (kWh, mm²)
-        double scale;
-        const char* unit;
-        Kind kind;
-        double value; // what a read answer stands for, in the facit's units
-    };
-    // U_F = 91,6 Ω · 2,51 A = 229,916 V
-    const double uf = 91.6 * 2.51;
-    const Case cases[] = {
-        // the asked unit, with or without a blank, comma or point, any case
-        {"229,9 V", uf, 1, "V", right, 229.9},
-        {"229,9V", uf, 1, "V", right, 229.9},
-        {"229.9 V", uf, 1, "V", right, 229.9},
-        {" 229,9 v ", uf, 1, "V", right, 229.9},
-        {"-229,9 V", uf, 1, "V", wrong, -229.9},
-        {"1e3 V", uf, 1, "V", wrong, 1000},
-        // a prefix before it
-        {"0,2299 kV", uf, 1, "V", right, 229.9},
-        {"0,2299kV", uf, 1, "V", right, 229.9},
-        {"229900 mV", uf, 1, "V", right, 229.9},
-        {"0,2299 k", uf, 1, "V", right, 229.9},
-        {"229,9", uf, 1, "V", right, 229.9},
-        // another unit
-        {"229,9 A", uf, 1, "V", other, 0},
-        {"229,9 kA", uf, 1, "V", other, 0},
-        {"229,9 VA", uf, 1, "V", other, 0},
-        {"229,9 ohm", uf, 1, "V", other, 0},
-        {"229,9 s", uf, 1, "V", other, 0},
-        {"229,9 %", uf, 1, "V", other, 0},
-        // no unit at all
-        {"229,9 V V", uf, 1, "V", unreadable, 0},
-        {"229,9 Volt", uf, 1, "V", right, 229.9},
-        {"229,9 Voltage", uf, 1, "V", unreadable, 0},
-        {"229,9 x", uf, 1, "V", unreadable, 0},
-        {"V 229,9", uf, 1, "V", unreadable, 0},
-        {"1e400 V", uf, 1, "V", unreadable, 0},
-        // microfarads: the display unit carries a prefix of its own
-        {"35 µF", 35e-6, 1e-6, "µF", right, 35e-6},
-        {"35µF", 35e-6, 1e-6, "µF", right, 35e-6},
-        {"35 uF", 35e-6, 1e-6, "µF", right, 35e-6},
-        {"35 \u03bcF", 35e-6, 1e-6, "µF", right, 35e-6},
-        {"35000 nF", 35e-6, 1e-6, "µF", right, 35e-6},
-        {"0,035 mF", 35e-6, 1e-6, "µF", right, 35e-6},
-        {"35e-6 F", 35e-6, 1e-6, "µF", right, 35e-6},
-        {"35 µ", 35e-6, 1e-6, "µF", right, 35e-6},
-        {"35", 35e-6, 1e-6, "µF", right, 35e-6},
-        {"35 F", 35e-6, 1e-6, "µF", wrong, 35},
-        {"35 µH", 35e-6, 1e-6, "µF", other, 0},
-        // ohms, written as the letter or the word
-        {"12 Ω", 12, 1, "Ω", right, 12},
-        {"12Ω", 12, 1, "Ω", right, 12},
-        {"12 ohm", 12, 1, "Ω", right, 12},
-        {"12 Ohm", 12, 1, "Ω", right, 12},
-        {"12 \u2126", 12, 1, "Ω", right, 12},
-        {"0,012 kΩ", 12, 1, "Ω", right, 12},
-        {"0,012 kohm", 12, 1, "Ω", right, 12},
-        {"12 A", 12, 1, "Ω", other, 0},
-        // kWh: the task computes in kWh, so a prefix is counted from Wh
-        {"30,7 kWh", 30.7, 1, "kWh", right, 30.7},
-        {"30,7kWh", 30.7, 1, "kWh", right, 30.7},
-        {"30,7 kwh", 30.7, 1, "kWh", right, 30.7},
-        {"30700 Wh", 30.7, 1, "kWh", right, 30.7},
-        {"0,0307 MWh", 30.7, 1, "kWh", right, 30.7},
-        {"30,7 k", 30.7, 1, "kWh", right, 30.7},
-        {"30,7", 30.7, 1, "kWh", right, 30.7},
-        {"30,7 kW", 30.7, 1, "kWh", other, 0},
-        // lengths and cross-sections: "m" is the metre there, not milli
-        {"25 m", 25, 1, "m", right, 25},
-        {"25m", 25, 1, "m", right, 25},
-        {"25 mm", 0.025, 1, "m", right, 0.025},
-        {"2,5 mm²", 2.5, 1, "mm²", right, 2.5},
-        {"2,5 mm2", 2.5, 1, "mm²", right, 2.5},
-        {"2,5mm^2", 2.5, 1, "mm²", right, 2.5},
-        {"0,0000025 m²", 2.5, 1, "mm²", right, 2.5},
-        // units without a prefix, and none at all
-        {"36,9°", 36.87, 1, "°", right, 36.9},
-        {"36,9 °", 36.87, 1, "°", right, 36.9},
-        {"36,9 grader", 36.87, 1, "°", right, 36.9},
-        {"0,64 rad", 36.87, 1, "°", other, 0},
-        {"1450 o/min", 1450, 1, "o/min", right, 1450},
-        {"3,5 %", 3.5, 1, "%", right, 3.5},
-        {"1200 kr", 1200, 1, "kr", right, 1200},
-        {"0,5 kvar", 500, 1, "VAr", right, 500},
-        {"5 h", 5, 1, "H", other, 0},
-        {"5 mH", 5e-3, 1, "H", right, 5e-3},
-        {"0,8", 0.8, 1, "", right, 0.8},
-        {"800m", 0.8, 1, "", right, 0.8},
-        {"0,8 V", 0.8, 1, "", other, 0},
-        {"2π", 6.2832, 1, "", right, 6.283185307179586},
-        {"2pi", 6.2832, 1, "", right, 6.283185307179586},
-    };
-    for (const Case& c : cases) {
+// One answer as typed and how it is read: right, wrong, in another unit or not at all.
+enum Kind { right, wrong, other, unreadable };
+struct ReadCase {
+    const char* text;
+    double facit; // SI units, or the unit's own where the task computes in it (kWh, mm²)
+    double scale;
+    const char* unit;
+    Kind kind;
+    double value; // what a read answer stands for, in the facit's units
+};
+
+// Answers as typed and how each is read. A number followed by a unit: the asked one with any SI
+// prefix is read as that value, any other unit is neither right nor wrong but "other unit", text
+// that is no unit is unreadable.
+// U_F = 91,6 Ω · 2,51 A = 229,916 V
+constexpr double uf = 91.6 * 2.51;
+// P = 4519,77 W: three digits are 0,005 % off, well inside the 2 % a right answer may be.
+constexpr double p = 4519.77;
+const ReadCase readCases[] = {
+    // the asked unit, with or without a blank, comma or point, any case
+    {"229,9 V", uf, 1, "V", right, 229.9},
+    {"229,9V", uf, 1, "V", right, 229.9},
+    {"229.9 V", uf, 1, "V", right, 229.9},
+    {" 229,9 v ", uf, 1, "V", right, 229.9},
+    {"-229,9 V", uf, 1, "V", wrong, -229.9},
+    {"1e3 V", uf, 1, "V", wrong, 1000},
+    // a prefix before it
+    {"0,2299 kV", uf, 1, "V", right, 229.9},
+    {"0,2299kV", uf, 1, "V", right, 229.9},
+    {"229900 mV", uf, 1, "V", right, 229.9},
+    {"0,2299 k", uf, 1, "V", right, 229.9},
+    {"229,9", uf, 1, "V", right, 229.9},
+    // another unit
+    {"229,9 A", uf, 1, "V", other, 0},
+    {"229,9 kA", uf, 1, "V", other, 0},
+    {"229,9 VA", uf, 1, "V", other, 0},
+    {"229,9 ohm", uf, 1, "V", other, 0},
+    {"229,9 s", uf, 1, "V", other, 0},
+    {"229,9 %", uf, 1, "V", other, 0},
+    // no unit at all
+    {"229,9 V V", uf, 1, "V", unreadable, 0},
+    {"229,9 Volt", uf, 1, "V", right, 229.9},
+    {"229,9 Voltage", uf, 1, "V", unreadable, 0},
+    {"229,9 x", uf, 1, "V", unreadable, 0},
+    {"V 229,9", uf, 1, "V", unreadable, 0},
+    {"1e400 V", uf, 1, "V", unreadable, 0},
+    // microfarads: the display unit carries a prefix of its own
+    {"35 µF", 35e-6, 1e-6, "µF", right, 35e-6},
+    {"35µF", 35e-6, 1e-6, "µF", right, 35e-6},
+    {"35 uF", 35e-6, 1e-6, "µF", right, 35e-6},
+    {"35 \u03bcF", 35e-6, 1e-6, "µF", right, 35e-6},
+    {"35000 nF", 35e-6, 1e-6, "µF", right, 35e-6},
+    {"0,035 mF", 35e-6, 1e-6, "µF", right, 35e-6},
+    {"35e-6 F", 35e-6, 1e-6, "µF", right, 35e-6},
+    {"35 µ", 35e-6, 1e-6, "µF", right, 35e-6},
+    {"35", 35e-6, 1e-6, "µF", right, 35e-6},
+    {"35 F", 35e-6, 1e-6, "µF", wrong, 35},
+    {"35 µH", 35e-6, 1e-6, "µF", other, 0},
+    // ohms, written as the letter or the word
+    {"12 Ω", 12, 1, "Ω", right, 12},
+    {"12Ω", 12, 1, "Ω", right, 12},
+    {"12 ohm", 12, 1, "Ω", right, 12},
+    {"12 Ohm", 12, 1, "Ω", right, 12},
+    {"12 \u2126", 12, 1, "Ω", right, 12},
+    {"0,012 kΩ", 12, 1, "Ω", right, 12},
+    {"0,012 kohm", 12, 1, "Ω", right, 12},
+    {"12 A", 12, 1, "Ω", other, 0},
+    // kWh: the task computes in kWh, so a prefix is counted from Wh
+    {"30,7 kWh", 30.7, 1, "kWh", right, 30.7},
+    {"30,7kWh", 30.7, 1, "kWh", right, 30.7},
+    {"30,7 kwh", 30.7, 1, "kWh", right, 30.7},
+    {"30700 Wh", 30.7, 1, "kWh", right, 30.7},
+    {"0,0307 MWh", 30.7, 1, "kWh", right, 30.7},
+    {"30,7 k", 30.7, 1, "kWh", right, 30.7},
+    {"30,7", 30.7, 1, "kWh", right, 30.7},
+    {"30,7 kW", 30.7, 1, "kWh", other, 0},
+    // lengths and cross-sections: "m" is the metre there, not milli
+    {"25 m", 25, 1, "m", right, 25},
+    {"25m", 25, 1, "m", right, 25},
+    {"25 mm", 0.025, 1, "m", right, 0.025},
+    {"2,5 mm²", 2.5, 1, "mm²", right, 2.5},
+    {"2,5 mm2", 2.5, 1, "mm²", right, 2.5},
+    {"2,5mm^2", 2.5, 1, "mm²", right, 2.5},
+    {"0,0000025 m²", 2.5, 1, "mm²", right, 2.5},
+    // units without a prefix, and none at all
+    {"36,9°", 36.87, 1, "°", right, 36.9},
+    {"36,9 °", 36.87, 1, "°", right, 36.9},
+    {"36,9 grader", 36.87, 1, "°", right, 36.9},
+    {"0,64 rad", 36.87, 1, "°", other, 0},
+    {"1450 o/min", 1450, 1, "o/min", right, 1450},
+    {"3,5 %", 3.5, 1, "%", right, 3.5},
+    {"1200 kr", 1200, 1, "kr", right, 1200},
+    {"0,5 kvar", 500, 1, "VAr", right, 500},
+    {"5 h", 5, 1, "H", other, 0},
+    {"5 mH", 5e-3, 1, "H", right, 5e-3},
+    {"0,8", 0.8, 1, "", right, 0.8},
+    {"800m", 0.8, 1, "", right, 0.8},
+    {"0,8 V", 0.8, 1, "", other, 0},
+    {"2π", 6.2832, 1, "", right, 6.283185307179586},
+    {"2pi", 6.2832, 1, "", right, 6.283185307179586},
+    // A number times a power of ten, in every way it is written, with and without the unit and
+    // its prefix, is read as its value; another unit after it is told as any other unit is.
+    {"4,52·10³ W", p, 1, "W", right, 4520},
+    {"4,52·10³", p, 1, "W", right, 4520},
+    {"4,52 · 10³ W", p, 1, "W", right, 4520},
+    {"4,52×10³ W", p, 1, "W", right, 4520},
+    {"4,52⋅10³W", p, 1, "W", right, 4520},
+    {"4,52*10^3 W", p, 1, "W", right, 4520},
+    {"4,52·10^3 W", p, 1, "W", right, 4520},
+    {"4,52x10^3 W", p, 1, "W", right, 4520},
+    {"4,52 X 10^3", p, 1, "W", right, 4520},
+    {"4,52*10**3 W", p, 1, "W", right, 4520},
+    {"4,52e3 W", p, 1, "W", right, 4520},
+    {"4,52E3", p, 1, "W", right, 4520},
+    {"4,52·10⁰ kW", p, 1, "W", right, 4520},
+    {"4520·10⁻³ kW", p, 1, "W", right, 4520},
+    {"4,52·10⁶ mW", p, 1, "W", right, 4520},
+    {"4,52*10^-3 MW", p, 1, "W", right, 4520},
+    {"4,52·10³ kW", p, 1, "W", wrong, 4.52e6},
+    {"4,1·10³ W", p, 1, "W", wrong, 4100},
+    {"-4,52·10³ W", p, 1, "W", wrong, -4520},
+    {"4,52·10³ A", p, 1, "W", other, 0},
+    {"4,52*10^3 kVA", p, 1, "W", other, 0},
+    {"4,52·10³ Watt", p, 1, "W", right, 4520},
+    {"4,52·10³ Wattage", p, 1, "W", unreadable, 0},
+    {"4,52·10³ W W", p, 1, "W", unreadable, 0},
+    // The exercise page's voltage, in each form the program could not read before.
+    {"6,894·10² V", 689.4, 1, "V", right, 689.4},
+    {"6,894*10^2 V", 689.4, 1, "V", right, 689.4},
+    {"6,894·10²", 689.4, 1, "V", right, 689.4},
+    {"6,894*10^2", 689.4, 1, "V", right, 689.4},
+    {"6,894e2 V", 689.4, 1, "V", right, 689.4},
+    {"6,894·10^(2) V", 689.4, 1, "V", right, 689.4},
+    // Microfarads: with F the power of ten carries the micro; a bare number is in µF.
+    {"47·10⁻⁶ F", 47e-6, 1e-6, "µF", right, 47e-6},
+    {"4,7*10^-5 F", 47e-6, 1e-6, "µF", right, 47e-6},
+    {"4,7·10¹ µF", 47e-6, 1e-6, "µF", right, 47e-6},
+    {"4,7·10¹", 47e-6, 1e-6, "µF", right, 47e-6},
+    {"4,7·10⁴ nF", 47e-6, 1e-6, "µF", right, 47e-6},
+    {"47·10⁻⁶", 47e-6, 1e-6, "µF", wrong, 47e-12},
+    {"47·10⁻⁶ V", 47e-6, 1e-6, "µF", other, 0},
+    // A unit the task computes in, and none at all.
+    {"3,07·10¹ kWh", 30.7, 1, "kWh", right, 30.7},
+    {"3,07·10⁴ Wh", 30.7, 1, "kWh", right, 30.7},
+    {"8·10⁻¹", 0.8, 1, "", right, 0.8},
+    {"8·10⁻¹ V", 0.8, 1, "", other, 0},
+    // What a teacher reads as the answer: a full stop that ends the sentence, a capital K for
+    // kilo, the unit written as a word in Danish or English, singular or plural, with a prefix
+    // as a word too. A unit that is not the asked one stays another unit, full stop or not.
+    // a full stop after the number or the unit
+    {"230 V.", 230, 1, "V", right, 230},
+    {"230.", 230, 1, "V", right, 230},
+    {"0,9985.", 0.9985, 1, "", right, 0.9985},
+    {"338,2 mA.", 0.3382, 1, "A", right, 0.3382},
+    {"207,6 V.", 207.6, 1, "V", right, 207.6},
+    {"207,6 V. ", 207.6, 1, "V", right, 207.6},
+    {"1200 kr.", 1200, 1, "kr", right, 1200},
+    {"230 V.", 10, 1, "A", other, 0},
+    {"230 V..", 230, 1, "V", unreadable, 0},
+    {".", 230, 1, "V", unreadable, 0},
+    // K for kilo
+    {"0,9995 KΩ", 999.5, 1, "Ω", right, 999.5},
+    {"0,8817 KW", 881.7, 1, "W", right, 881.7},
+    {"0,8817 KW.", 881.7, 1, "W", right, 881.7},
+    {"30,7 KWh", 30.7, 1, "kWh", right, 30.7},
+    {"0,9995 K", 999.5, 1, "Ω", right, 999.5},
+    {"0,8817 KA", 881.7, 1, "W", other, 0},
+    // the unit as a word
+    {"230 volt", 230, 1, "V", right, 230},
+    {"230 volts", 230, 1, "V", right, 230},
+    {"4700 ohms", 4700, 1, "Ω", right, 4700},
+    {"4,7 kiloohm", 4700, 1, "Ω", right, 4700},
+    {"4,7 kohm", 4700, 1, "Ω", right, 4700},
+    {"10 ampere", 10, 1, "A", right, 10},
+    {"10 amperes", 10, 1, "A", right, 10},
+    {"10 amps", 10, 1, "A", right, 10},
+    {"338,2 milliampere", 0.3382, 1, "A", right, 0.3382},
+    {"2300 watt", 2300, 1, "W", right, 2300},
+    {"2300 Watts", 2300, 1, "W", right, 2300},
+    {"2,3 kilowatt", 2300, 1, "W", right, 2300},
+    {"2,3 kW.", 2300, 1, "W", right, 2300},
+    {"800 voltampere", 800, 1, "VA", right, 800},
+    {"500 var", 500, 1, "VAr", right, 500},
+    {"30,7 kilowatttimer", 30.7, 1, "kWh", right, 30.7},
+    {"30,7 kilowatt-timer", 30.7, 1, "kWh", right, 30.7},
+    {"30,7 kilowatt hours", 30.7, 1, "kWh", right, 30.7},
+    {"47 mikrofarad", 47e-6, 1e-6, "µF", right, 47e-6},
+    {"47 microfarads", 47e-6, 1e-6, "µF", right, 47e-6},
+    {"80 millihenry", 0.08, 1, "H", right, 0.08},
+    {"50 hertz", 50, 1, "Hz", right, 50},
+    {"20 millisekunder", 0.02, 1, "s", right, 0.02},
+    {"25 meter", 25, 1, "m", right, 25},
+    {"2,5 kvadratmillimeter", 2.5, 1, "mm²", right, 2.5},
+    {"36,9 grader", 36.87, 1, "°", right, 36.9},
+    {"36,9 degrees", 36.87, 1, "°", right, 36.9},
+    {"3,5 procent", 3.5, 1, "%", right, 3.5},
+    {"1450 omdrejninger pr. minut", 1450, 1, "o/min", right, 1450},
+    {"1450 rpm", 1450, 1, "o/min", right, 1450},
+    {"26,4 newtonmeter", 26.4, 1, "Nm", right, 26.4},
+    {"1200 kroner", 1200, 1, "kr", right, 1200},
+    {"1200 kroner pr. år", 1200, 1, "kr/år", right, 1200},
+    {"5 timer", 5, 1, "h", right, 5},
+    {"314 radianer pr. sekund", 314, 1, "rad/s", right, 314},
+    {"1200 vindinger", 1200, 1, "vindinger", right, 1200},
+    // a word for another unit is another unit
+    {"230 volt", 10, 1, "A", other, 0},
+    {"2300 watt", 2300, 1, "VA", other, 0},
+    {"1450 rpm", 1450, 1, "W", other, 0},
+    {"5 timer", 5, 1, "H", other, 0},
+    {"230 volt.", 230, 1, "V", right, 230},
+    {"230 voltage", 230, 1, "V", unreadable, 0},
+};
+
+TEST(CheckAnswer, ReadsNumbersUnitsAndPowersOfTen) {
+    for (const ReadCase& c : readCases) {
         const fl::AnswerCheck a = fl::checkAnswer(c.text, c.facit, c.scale, c.unit);
         EXPECT_EQ(a.right, c.kind == right) << c.text << " (" << c.unit << ")";
         EXPECT_EQ(a.otherUnit, c.kind == other) << c.text << " (" << c.unit << ")";
@@ -157,163 +272,8 @@ TEST(CheckAnswer, NumbersWithUnits) {
         EXPECT_FALSE(a.empty) << c.text;
         EXPECT_NEAR(a.value, c.value, 1e-9 * std::fabs(c.value)) << c.text << " (" << c.unit << ")";
     }
-}
-
-// A number times a power of ten, in every way it is written, with and without the unit and
-// its prefix, is read as its value; another unit after it is told as any other unit is.
-TEST(CheckAnswer, PowersOfTen) {
-    enum Kind { right, wrong, other, unreadable };
-    struct Case {
-        const char* text;
-        double facit; // SI units, or the unit's own where the task computes in it (kWh)
-        double scale;
-        const char* unit;
-        Kind kind;
-        double value; // what a read answer stands for, in the facit's units
-    };
-    // P = 4519,77 W: three digits are 0,005 % off, well inside the 2 % a right answer may be.
-    const double p = 4519.77;
-    const Case cases[] = {
-        {"4,52·10³ W", p, 1, "W", right, 4520},
-        {"4,52·10³", p, 1, "W", right, 4520},
-        {"4,52 · 10³ W", p, 1, "W", right, 4520},
-        {"4,52×10³ W", p, 1, "W", right, 4520},
-        {"4,52⋅10³W", p, 1, "W", right, 4520},
-        {"4,52*10^3 W", p, 1, "W", right, 4520},
-        {"4,52·10^3 W", p, 1, "W", right, 4520},
-        {"4,52x10^3 W", p, 1, "W", right, 4520},
-        {"4,52 X 10^3", p, 1, "W", right, 4520},
-        {"4,52*10**3 W", p, 1, "W", right, 4520},
-        {"4,52e3 W", p, 1, "W", right, 4520},
-        {"4,52E3", p, 1, "W", right, 4520},
-        {"4,52·10⁰ kW", p, 1, "W", right, 4520},
-        {"4520·10⁻³ kW", p, 1, "W", right, 4520},
-        {"4,52·10⁶ mW", p, 1, "W", right, 4520},
-        {"4,52*10^-3 MW", p, 1, "W", right, 4520},
-        {"4,52·10³ kW", p, 1, "W", wrong, 4.52e6},
-        {"4,1·10³ W", p, 1, "W", wrong, 4100},
-        {"-4,52·10³ W", p, 1, "W", wrong, -4520},
-        {"4,52·10³ A", p, 1, "W", other, 0},
-        {"4,52*10^3 kVA", p, 1, "W", other, 0},
-        {"4,52·10³ Watt", p, 1, "W", right, 4520},
-        {"4,52·10³ Wattage", p, 1, "W", unreadable, 0},
-        {"4,52·10³ W W", p, 1, "W", unreadable, 0},
-        // The exercise page's voltage, in each form the program could not read before.
-        {"6,894·10² V", 689.4, 1, "V", right, 689.4},
-        {"6,894*10^2 V", 689.4, 1, "V", right, 689.4},
-        {"6,894·10²", 689.4, 1, "V", right, 689.4},
-        {"6,894*10^2", 689.4, 1, "V", right, 689.4},
-        {"6,894e2 V", 689.4, 1, "V", right, 689.4},
-        {"6,894·10^(2) V", 689.4, 1, "V", right, 689.4},
-        // Microfarads: with F the power of ten carries the micro; a bare number is in µF.
-        {"47·10⁻⁶ F", 47e-6, 1e-6, "µF", right, 47e-6},
-        {"4,7*10^-5 F", 47e-6, 1e-6, "µF", right, 47e-6},
-        {"4,7·10¹ µF", 47e-6, 1e-6, "µF", right, 47e-6},
-        {"4,7·10¹", 47e-6, 1e-6, "µF", right, 47e-6},
-        {"4,7·10⁴ nF", 47e-6, 1e-6, "µF", right, 47e-6},
-        {"47·10⁻⁶", 47e-6, 1e-6, "µF", wrong, 47e-12},
-        {"47·10⁻⁶ V", 47e-6, 1e-6, "µF", other, 0},
-        // A unit the task computes in, and none at all.
-        {"3,07·10¹ kWh", 30.7, 1, "kWh", right, 30.7},
-        {"3,07·10⁴ Wh", 30.7, 1, "kWh", right, 30.7},
-        {"8·10⁻¹", 0.8, 1, "", right, 0.8},
-        {"8·10⁻¹ V", 0.8, 1, "", other, 0},
-    };
-    for (const Case& c : cases) {
-        const fl::AnswerCheck a = fl::checkAnswer(c.text, c.facit, c.scale, c.unit);
-        EXPECT_EQ(a.right, c.kind == right) << c.text << " (" << c.unit << ")";
-        EXPECT_EQ(a.otherUnit, c.kind == other) << c.text << " (" << c.unit << ")";
-        EXPECT_EQ(a.unreadable, c.kind == unreadable) << c.text << " (" << c.unit << ")";
-        EXPECT_NEAR(a.value, c.value, 1e-9 * std::fabs(c.value)) << c.text << " (" << c.unit << ")";
-    }
     EXPECT_EQ(fl::checkAnswer("4,52·10³ kW", p, 1, "W").typedUnit, "kW");
     EXPECT_EQ(fl::checkAnswer("4,52·10³", p, 1, "W").typedUnit, "");
-}
-
-// What a teacher reads as the answer: a full stop that ends the sentence, a capital K for
-// kilo, the unit written as a word in Danish or English, singular or plural, with a prefix
-// as a word too. A unit that is not the asked one stays another unit, full stop or not.
-TEST(CheckAnswer, AsATeacherReadsIt) {
-    enum Kind { right, wrong, other, unreadable };
-    struct Case {
-        const char* text;
-        double facit; // SI units, or the unit's own where the task computes in it (kWh)
-        double scale;
-        const char* unit;
-        Kind kind;
-        double value; // what a read answer stands for, in the facit's units
-    };
-    const Case cases[] = {
-        // a full stop after the number or the unit
-        {"230 V.", 230, 1, "V", right, 230},
-        {"230.", 230, 1, "V", right, 230},
-        {"0,9985.", 0.9985, 1, "", right, 0.9985},
-        {"338,2 mA.", 0.3382, 1, "A", right, 0.3382},
-        {"207,6 V.", 207.6, 1, "V", right, 207.6},
-        {"207,6 V. ", 207.6, 1, "V", right, 207.6},
-        {"1200 kr.", 1200, 1, "kr", right, 1200},
-        {"230 V.", 10, 1, "A", other, 0},
-        {"230 V..", 230, 1, "V", unreadable, 0},
-        {".", 230, 1, "V", unreadable, 0},
-        // K for kilo
-        {"0,9995 KΩ", 999.5, 1, "Ω", right, 999.5},
-        {"0,8817 KW", 881.7, 1, "W", right, 881.7},
-        {"0,8817 KW.", 881.7, 1, "W", right, 881.7},
-        {"30,7 KWh", 30.7, 1, "kWh", right, 30.7},
-        {"0,9995 K", 999.5, 1, "Ω", right, 999.5},
-        {"0,8817 KA", 881.7, 1, "W", other, 0},
-        // the unit as a word
-        {"230 volt", 230, 1, "V", right, 230},
-        {"230 volts", 230, 1, "V", right, 230},
-        {"4700 ohms", 4700, 1, "Ω", right, 4700},
-        {"4,7 kiloohm", 4700, 1, "Ω", right, 4700},
-        {"4,7 kohm", 4700, 1, "Ω", right, 4700},
-        {"10 ampere", 10, 1, "A", right, 10},
-        {"10 amperes", 10, 1, "A", right, 10},
-        {"10 amps", 10, 1, "A", right, 10},
-        {"338,2 milliampere", 0.3382, 1, "A", right, 0.3382},
-        {"2300 watt", 2300, 1, "W", right, 2300},
-        {"2300 Watts", 2300, 1, "W", right, 2300},
-        {"2,3 kilowatt", 2300, 1, "W", right, 2300},
-        {"2,3 kW.", 2300, 1, "W", right, 2300},
-        {"800 voltampere", 800, 1, "VA", right, 800},
-        {"500 var", 500, 1, "VAr", right, 500},
-        {"30,7 kilowatttimer", 30.7, 1, "kWh", right, 30.7},
-        {"30,7 kilowatt-timer", 30.7, 1, "kWh", right, 30.7},
-        {"30,7 kilowatt hours", 30.7, 1, "kWh", right, 30.7},
-        {"47 mikrofarad", 47e-6, 1e-6, "µF", right, 47e-6},
-        {"47 microfarads", 47e-6, 1e-6, "µF", right, 47e-6},
-        {"80 millihenry", 0.08, 1, "H", right, 0.08},
-        {"50 hertz", 50, 1, "Hz", right, 50},
-        {"20 millisekunder", 0.02, 1, "s", right, 0.02},
-        {"25 meter", 25, 1, "m", right, 25},
-        {"2,5 kvadratmillimeter", 2.5, 1, "mm²", right, 2.5},
-        {"36,9 grader", 36.87, 1, "°", right, 36.9},
-        {"36,9 degrees", 36.87, 1, "°", right, 36.9},
-        {"3,5 procent", 3.5, 1, "%", right, 3.5},
-        {"1450 omdrejninger pr. minut", 1450, 1, "o/min", right, 1450},
-        {"1450 rpm", 1450, 1, "o/min", right, 1450},
-        {"26,4 newtonmeter", 26.4, 1, "Nm", right, 26.4},
-        {"1200 kroner", 1200, 1, "kr", right, 1200},
-        {"1200 kroner pr. år", 1200, 1, "kr/år", right, 1200},
-        {"5 timer", 5, 1, "h", right, 5},
-        {"314 radianer pr. sekund", 314, 1, "rad/s", right, 314},
-        {"1200 vindinger", 1200, 1, "vindinger", right, 1200},
-        // a word for another unit is another unit
-        {"230 volt", 10, 1, "A", other, 0},
-        {"2300 watt", 2300, 1, "VA", other, 0},
-        {"1450 rpm", 1450, 1, "W", other, 0},
-        {"5 timer", 5, 1, "H", other, 0},
-        {"230 volt.", 230, 1, "V", right, 230},
-        {"230 voltage", 230, 1, "V", unreadable, 0},
-    };
-    for (const Case& c : cases) {
-        const fl::AnswerCheck a = fl::checkAnswer(c.text, c.facit, c.scale, c.unit);
-        EXPECT_EQ(a.right, c.kind == right) << c.text << " (" << c.unit << ")";
-        EXPECT_EQ(a.otherUnit, c.kind == other) << c.text << " (" << c.unit << ")";
-        EXPECT_EQ(a.unreadable, c.kind == unreadable) << c.text << " (" << c.unit << ")";
-        EXPECT_NEAR(a.value, c.value, 1e-9 * std::fabs(c.value)) << c.text << " (" << c.unit << ")";
-    }
     // A wrong unit is told as typed, without the full stop.
     EXPECT_EQ(fl::otherUnitText(fl::checkAnswer("230 V.", 10, 1, "A"), "A"),
               "Enheden passer ikke til det, der spørges om: du har skrevet <b>V</b>, men svaret "
@@ -384,228 +344,6 @@ TEST(CheckAnswer, OtherUnitText) {
     EXPECT_EQ(fl::otherUnitText(fl::checkAnswer("0,8 V", 0.8, 1, ""), ""),
               "Enheden passer ikke til det, der spørges om: du har skrevet <b>V</b>, men svaret "
               "er et tal uden enhed.");
-}
-
-fl::Exercise exercise(const std::string& title, const std::string& unit = "",
-                      std::vector<fl::TekstGiven> givens = {}, fl::AnswerBasis basis = {}) {
-    fl::Exercise e;
-    e.valid = true;
-    e.title = title;
-    e.unit = unit;
-    e.givens = std::move(givens);
-    e.basis = std::move(basis);
-    return e;
-}
-
-// A basis holding the given names and constants.
-fl::AnswerBasis basis(std::set<std::string> names, bool twoPi = false) {
-    fl::AnswerBasis b;
-    b.names = std::move(names);
-    b.twoPi = twoPi;
-    return b;
-}
-
-const std::string kEtaNote =
-    " Har du glemt η – eller ganget med den i stedet for at dele (eller omvendt)? Husk: P₂ på "
-    "mærkepladen er den <b>afgivne</b> effekt, så motoren tager P₁ = P₂ / η fra nettet.";
-const std::string kCosNote =
-    " Har du glemt cos φ – eller ganget med den i stedet for at dele (eller omvendt)? Ved "
-    "vekselstrøm er P = U · I · cos φ, ikke bare U · I.";
-const std::string kUnits = "Tjek enhederne og præfikserne: mA ↔ A, W ↔ kW, mH ↔ H, mm ↔ m, ms ↔ s.";
-
-TEST(WrongAnswerHint, OneRowPerCandidate) {
-    const double twoPi = 6.283185307179586;
-    const double deg = 0.017453292519943295;
-    // Each candidate on an exercise where its cause can happen: the quantity asked and what
-    // the answer is worked from. A bare exercise names only the factors 2 and 3, the
-    // reciprocal and the sign.
-    const fl::Exercise plain = exercise("Opgave");
-    const fl::Exercise eta = exercise("Opgave", "W", {{"", 0.8, "eta"}});
-    const fl::Exercise cosphi = exercise("Opgave", "W", {{"", 0.7, "cosphi"}});
-    const fl::Exercise motor = [] {
-        fl::Exercise e =
-            exercise("Motorens synkrone omdrejningstal", "o/min", {}, basis({"f", "p"}));
-        e.basis.sixty = true;
-        return e;
-    }();
-    const fl::Exercise omega = exercise("Vinkelfrekvens ω", "rad/s", {}, basis({"f"}, true));
-    const fl::Exercise three = exercise("Trefaset effekt", "W");
-    const fl::Exercise cable = exercise("Kabel", "Ω", {}, basis({"l", "q", "rho"}));
-    const fl::Exercise parallel = exercise("Parallelforbindelse", "Ω");
-    const fl::Exercise ac = exercise("Spole", "Ω", {}, basis({"f", "L"}, true));
-    const fl::Exercise acByCrumb = [] {
-        fl::Exercise e = exercise("Opgave", "Ω", {}, basis({"f", "L"}, true));
-        e.crumb = "Vekselstrøm";
-        return e;
-    }();
-    const fl::Exercise circle = exercise("Cirklens omkreds", "m", {}, basis({"r"}, true));
-    const fl::Exercise rooted = [] {
-        fl::Exercise e = exercise("Impedans R + L", "Ω", {}, basis({"R", "XL"}));
-        e.basis.root = true;
-        return e;
-    }();
-    const fl::Exercise squared = [] {
-        fl::Exercise e = exercise("Effekt", "W", {}, basis({"I", "R"}));
-        e.basis.square = true;
-        return e;
-    }();
-    const fl::Exercise volts = exercise("Opgave", "V");
-    const fl::Exercise acVolts = [] {
-        fl::Exercise e = exercise("Opgave", "V");
-        e.crumb = "Vekselstrøm";
-        return e;
-    }();
-    const fl::Exercise farads = exercise("Kondensator", "µF");
-    const fl::Exercise percent = exercise("Slip", "%");
-    const fl::Exercise powerFactor = [] {
-        fl::Exercise e = exercise("Effektfaktor", "", {}, basis({"R", "Z"}));
-        e.basis.key = "cosphi";
-        return e;
-    }();
-    const fl::Exercise degrees = exercise("Vinkel", "°");
-    struct Row {
-        const fl::Exercise* ex;
-        double facit;
-        double answer;
-        std::string message;
-    };
-    const double x = 7;
-    const Row rows[] = {
-        {&eta, x, 0.8 * x, "Dit svar er η gange for lille." + kEtaNote},
-        {&eta, x, x / 0.8, "Dit svar er η gange for stort." + kEtaNote},
-        {&cosphi, x, 0.7 * x, "Dit svar er cos φ gange for lille." + kCosNote},
-        {&cosphi, x, x / 0.7, "Dit svar er cos φ gange for stort." + kCosNote},
-        {&motor, x, 2 * x,
-         "Dit svar er dobbelt så stort som facit. Har du brugt antal <b>poler</b> i stedet for "
-         "antal <b>polpar</b>? p = antal poler / 2 (en 4-polet motor har 2 polpar)."},
-        {&motor, x, x / 2,
-         "Dit svar er halvt så stort som facit. Har du brugt antal <b>poler</b> i stedet for "
-         "antal <b>polpar</b>? p = antal poler / 2."},
-        {&motor, x, 60 * x,
-         "Dit svar er 60 gange for stort. Har du blandet omdrejninger pr. minut og pr. sekund? "
-         "Husk 60 i n<sub>s</sub> = 60 · f / p og i ω = 2 · π · n / 60."},
-        {&motor, x, x / 60,
-         "Dit svar er 60 gange for lille. Har du blandet omdrejninger pr. minut og pr. sekund? "
-         "Husk 60 i n<sub>s</sub> = 60 · f / p."},
-        {&omega, x, x / twoPi, "Dit svar er 2π gange for lille. Husk ω = 2 · π · f."},
-        {&omega, x, x * twoPi, "Dit svar er 2π gange for stort. f = ω / (2 · π)."},
-        {&three, x, x / std::sqrt(3.0),
-         "Dit svar er √3 gange for lille. Har du glemt √3 – fx i P = U<sub>N</sub> · "
-         "I<sub>N</sub> · √3 · cos φ, eller blandet fase- og netstørrelser (U<sub>F</sub> = "
-         "U<sub>N</sub>/√3, I<sub>F</sub> = I<sub>N</sub>/√3)?"},
-        // √3 belongs to three-phase quantities only.
-        {&plain, x, x / std::sqrt(3.0), ""},
-        {&three, x, x * std::sqrt(3.0),
-         "Dit svar er √3 gange for stort. Har du blandet netspænding og fasespænding "
-         "(U<sub>F</sub> = U<sub>N</sub>/√3) eller net- og fasestrøm (I<sub>F</sub> = "
-         "I<sub>N</sub>/√3)?"},
-        {&plain, x, x * std::sqrt(3.0), ""},
-        {&cable, x, x / 2,
-         "Dit svar er halvt så stort som facit. Har du glemt, at lederlængden er 2 × "
-         "kabellængden (strømmen løber frem og tilbage)?"},
-        {&plain, x, x / 2,
-         "Dit svar er præcis halvt så stort som facit – har du glemt en faktor 2?"},
-        {&cable, x, 2 * x,
-         "Dit svar er dobbelt så stort som facit. Har du ganget kabellængden med 2 to gange – "
-         "eller brugt 2 × længden i trefaset?"},
-        {&plain, x, 2 * x, "Dit svar er præcis dobbelt så stort som facit."},
-        {&three, x, 3 * x,
-         "Dit svar er 3 gange for stort. Har du blandet effekten i én fase og den samlede "
-         "effekt – eller stjerne og trekant (P<sub>Δ</sub> = 3 · P<sub>Y</sub>)?"},
-        {&plain, x, 3 * x, "Dit svar er 3 gange for stort."},
-        {&three, x, x / 3,
-         "Dit svar er 3 gange for lille. Har du kun regnet én fase med (P = 3 · U<sub>F</sub> · "
-         "I<sub>F</sub> · cos φ) – eller blandet stjerne og trekant?"},
-        {&plain, x, x / 3, "Dit svar er 3 gange for lille."},
-        {&parallel, x, 1 / x,
-         "Dit svar er det omvendte af facit. Har du glemt at tage 1/… til sidst? Ved parallelle "
-         "modstande: R = 1 / (1/R₁ + 1/R₂ + …)."},
-        {&plain, x, 1 / x,
-         "Dit svar er det omvendte af facit (1 delt med svaret). Har du glemt at tage 1/… til "
-         "sidst, eller byttet om på tæller og nævner?"},
-        {&rooted, x, x * x,
-         "Dit svar er facit i anden. Har du glemt at tage kvadratroden (√) til sidst?"},
-        {&squared, x, std::sqrt(x),
-         "Dit svar er kvadratroden af facit. Har du glemt at sætte i anden (²)?"},
-        {&volts, x, 1000 * x, "Dit svar er 1000 gange for stort. " + kUnits},
-        {&volts, x, x / 1000, "Dit svar er 1000 gange for lille. " + kUnits},
-        {&farads, x, 1e6 * x,
-         "Dit svar er en million gange for stort. Husk µ = 10⁻⁶: 50 µF = 50·10⁻⁶ F."},
-        {&farads, x, x / 1e6,
-         "Dit svar er en million gange for lille. Skriv kapaciteter i µF (fx 47 eller 47u) – "
-         "eller husk 10⁻⁶."},
-        {&acVolts, x, x * std::sqrt(2.0),
-         "Dit svar er √2 gange for stort. Har du brugt maksimalværdien i stedet for "
-         "effektværdien (U<sub>eff</sub> = U<sub>max</sub> / √2)?"},
-        {&acVolts, x, x / std::sqrt(2.0),
-         "Dit svar er √2 gange for lille. Har du blandet effektværdi og maksimalværdi "
-         "(U<sub>max</sub> = U<sub>eff</sub> · √2)?"},
-        // A direct voltage has no peak value beside its effective one.
-        {&volts, x, x * std::sqrt(2.0), ""},
-        {&ac, x, x * twoPi,
-         "Dit svar er 2π gange for stort. Har du blandet X og L (X<sub>L</sub> = 2 · π · f · "
-         "L)?"},
-        {&acByCrumb, x, x * twoPi,
-         "Dit svar er 2π gange for stort. Har du blandet X og L (X<sub>L</sub> = 2 · π · f · "
-         "L)?"},
-        {&circle, x, x * twoPi, "Dit svar er 2π gange for stort."},
-        {&ac, x, x / twoPi,
-         "Dit svar er 2π gange for lille. Har du glemt 2 · π i X = 2 · π · f · L eller "
-         "X<sub>C</sub> = 1/(2 · π · f · C)?"},
-        {&circle, x, x / twoPi, "Dit svar er 2π gange for lille."},
-        {&percent, x, 100 * x,
-         "Dit svar er 100 gange for stort – har du blandet procent og decimaltal?"},
-        {&percent, x, x / 100,
-         "Dit svar er 100 gange for lille – skal svaret være i procent (× 100)?"},
-        {&plain, x, -x, "Talværdien er rigtig, men fortegnet er forkert."},
-        {&degrees, 36.87, 36.87 * deg,
-         "Dit svar ser ud til at være i radianer. Vinkler skal være i grader – sæt "
-         "lommeregneren til DEG."},
-        {&degrees, 36.87, 0.6435,
-         "Dit svar ser ud til at være i radianer. Vinkler skal være i grader – sæt "
-         "lommeregneren til DEG."},
-        {&degrees, 36.87, 0.8,
-         "Du har angivet cos φ – der skal svares med selve vinklen φ (φ = cos⁻¹(…))."},
-        {&powerFactor, 0.8, 36.87,
-         "Du har angivet vinklen φ – der skal svares med cos φ (et tal mellem 0 og 1)."},
-        {&powerFactor, 0.5, std::acos(0.5),
-         "Du har angivet vinklen i radianer – der skal svares med cos φ."},
-        // overlaps the order decides
-        {&three, 10, 17.32,
-         "Dit svar er √3 gange for stort. Har du blandet netspænding og fasespænding "
-         "(U<sub>F</sub> = U<sub>N</sub>/√3) eller net- og fasestrøm (I<sub>F</sub> = "
-         "I<sub>N</sub>/√3)?"},
-        {&plain, 10, 17.32, ""},
-        {&motor, 2, 4,
-         "Dit svar er dobbelt så stort som facit. Har du brugt antal <b>poler</b> i stedet for "
-         "antal <b>polpar</b>? p = antal poler / 2 (en 4-polet motor har 2 polpar)."},
-        {&cable, 2, 4,
-         "Dit svar er dobbelt så stort som facit. Har du ganget kabellængden med 2 to gange – "
-         "eller brugt 2 × længden i trefaset?"},
-        // Nothing rounded on the way could give 8 %: the answer is told how far it is off.
-        {&plain, 50, 54, "Dit svar ligger 8 % fra facit – mere end de 2 %, der godkendes."},
-        {&plain, 50, 56, ""},
-        {&plain, 7, 0, ""},
-        {&plain, 0, 5, ""},
-        {&degrees, 0, 1.01,
-         "Du har angivet cos φ – der skal svares med selve vinklen φ (φ = cos⁻¹(…))."},
-    };
-    for (const Row& r : rows)
-        EXPECT_EQ(fl::wrongAnswerHint(r.answer, r.facit, *r.ex), r.message)
-            << r.ex->title << ": facit " << r.facit << ", answer " << r.answer;
-}
-
-TEST(WrongAnswerHint, OnlyRealEfficienciesCount) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (double eta : {1.0, 0.0, -0.5, nan}) {
-        const fl::Exercise e = exercise("Opgave", "W", {{"", eta, "eta"}});
-        EXPECT_EQ(fl::wrongAnswerHint(0.8 * 7, 7, e), "") << eta;
-        EXPECT_EQ(fl::wrongAnswerHint(7 / 0.8, 7, e), "") << eta;
-    }
-    // a later given of the same symbol counts
-    const fl::Exercise twice = exercise("Opgave", "W", {{"", 0.5, "eta"}, {"", 0.8, "eta"}});
-    EXPECT_TRUE(
-        fl::wrongAnswerHint(0.8 * 7, 7, twice).starts_with("Dit svar er η gange for lille."));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -555,6 +556,221 @@ TEST_F(CircuitHintTest, TipsByTaskAndMistake) {
     };
     for (const Row& r : rows)
         EXPECT_EQ(fl::wrongAnswerHint(r.answer, r.ex->answer, *r.ex), r.tip) << r.what;
+}
+
+// The hints by candidate cause, each on a bare exercise where its cause can happen.
+fl::Exercise exercise(const std::string& title, const std::string& unit = "",
+                      std::vector<fl::TekstGiven> givens = {}, fl::AnswerBasis basis = {}) {
+    fl::Exercise e;
+    e.valid = true;
+    e.title = title;
+    e.unit = unit;
+    e.givens = std::move(givens);
+    e.basis = std::move(basis);
+    return e;
+}
+
+// A basis holding the given names and constants.
+fl::AnswerBasis basis(std::set<std::string> names, bool twoPi = false) {
+    fl::AnswerBasis b;
+    b.names = std::move(names);
+    b.twoPi = twoPi;
+    return b;
+}
+
+TEST(WrongAnswerHint, OneRowPerCandidate) {
+    const double twoPi = 6.283185307179586;
+    const double deg = 0.017453292519943295;
+    // Each candidate on an exercise where its cause can happen: the quantity asked and what
+    // the answer is worked from. A bare exercise names only the factors 2 and 3, the
+    // reciprocal and the sign.
+    const fl::Exercise plain = exercise("Opgave");
+    const fl::Exercise eta = exercise("Opgave", "W", {{"", 0.8, "eta"}});
+    const fl::Exercise cosphi = exercise("Opgave", "W", {{"", 0.7, "cosphi"}});
+    const fl::Exercise motor = [] {
+        fl::Exercise e =
+            exercise("Motorens synkrone omdrejningstal", "o/min", {}, basis({"f", "p"}));
+        e.basis.sixty = true;
+        return e;
+    }();
+    const fl::Exercise omega = exercise("Vinkelfrekvens ω", "rad/s", {}, basis({"f"}, true));
+    const fl::Exercise three = exercise("Trefaset effekt", "W");
+    const fl::Exercise cable = exercise("Kabel", "Ω", {}, basis({"l", "q", "rho"}));
+    const fl::Exercise parallel = exercise("Parallelforbindelse", "Ω");
+    const fl::Exercise ac = exercise("Spole", "Ω", {}, basis({"f", "L"}, true));
+    const fl::Exercise acByCrumb = [] {
+        fl::Exercise e = exercise("Opgave", "Ω", {}, basis({"f", "L"}, true));
+        e.crumb = "Vekselstrøm";
+        return e;
+    }();
+    const fl::Exercise circle = exercise("Cirklens omkreds", "m", {}, basis({"r"}, true));
+    const fl::Exercise rooted = [] {
+        fl::Exercise e = exercise("Impedans R + L", "Ω", {}, basis({"R", "XL"}));
+        e.basis.root = true;
+        return e;
+    }();
+    const fl::Exercise squared = [] {
+        fl::Exercise e = exercise("Effekt", "W", {}, basis({"I", "R"}));
+        e.basis.square = true;
+        return e;
+    }();
+    const fl::Exercise volts = exercise("Opgave", "V");
+    const fl::Exercise acVolts = [] {
+        fl::Exercise e = exercise("Opgave", "V");
+        e.crumb = "Vekselstrøm";
+        return e;
+    }();
+    const fl::Exercise farads = exercise("Kondensator", "µF");
+    const fl::Exercise percent = exercise("Slip", "%");
+    const fl::Exercise powerFactor = [] {
+        fl::Exercise e = exercise("Effektfaktor", "", {}, basis({"R", "Z"}));
+        e.basis.key = "cosphi";
+        return e;
+    }();
+    const fl::Exercise degrees = exercise("Vinkel", "°");
+    struct Row {
+        const fl::Exercise* ex;
+        double facit;
+        double answer;
+        std::string message;
+    };
+    const double x = 7;
+    const Row rows[] = {
+        {&eta, x, 0.8 * x, "Dit svar er η gange for lille." + kEta},
+        {&eta, x, x / 0.8, "Dit svar er η gange for stort." + kEta},
+        {&cosphi, x, 0.7 * x, "Dit svar er cos φ gange for lille." + kCos},
+        {&cosphi, x, x / 0.7, "Dit svar er cos φ gange for stort." + kCos},
+        {&motor, x, 2 * x,
+         "Dit svar er dobbelt så stort som facit. Har du brugt antal <b>poler</b> i stedet for "
+         "antal <b>polpar</b>? p = antal poler / 2 (en 4-polet motor har 2 polpar)."},
+        {&motor, x, x / 2,
+         "Dit svar er halvt så stort som facit. Har du brugt antal <b>poler</b> i stedet for "
+         "antal <b>polpar</b>? p = antal poler / 2."},
+        {&motor, x, 60 * x,
+         "Dit svar er 60 gange for stort. Har du blandet omdrejninger pr. minut og pr. sekund? "
+         "Husk 60 i n<sub>s</sub> = 60 · f / p og i ω = 2 · π · n / 60."},
+        {&motor, x, x / 60,
+         "Dit svar er 60 gange for lille. Har du blandet omdrejninger pr. minut og pr. sekund? "
+         "Husk 60 i n<sub>s</sub> = 60 · f / p."},
+        {&omega, x, x / twoPi, "Dit svar er 2π gange for lille. Husk ω = 2 · π · f."},
+        {&omega, x, x * twoPi, "Dit svar er 2π gange for stort. f = ω / (2 · π)."},
+        {&three, x, x / std::sqrt(3.0),
+         "Dit svar er √3 gange for lille. Har du glemt √3 – fx i P = U<sub>N</sub> · "
+         "I<sub>N</sub> · √3 · cos φ, eller blandet fase- og netstørrelser (U<sub>F</sub> = "
+         "U<sub>N</sub>/√3, I<sub>F</sub> = I<sub>N</sub>/√3)?"},
+        // √3 belongs to three-phase quantities only.
+        {&plain, x, x / std::sqrt(3.0), ""},
+        {&three, x, x * std::sqrt(3.0),
+         "Dit svar er √3 gange for stort. Har du blandet netspænding og fasespænding "
+         "(U<sub>F</sub> = U<sub>N</sub>/√3) eller net- og fasestrøm (I<sub>F</sub> = "
+         "I<sub>N</sub>/√3)?"},
+        {&plain, x, x * std::sqrt(3.0), ""},
+        {&cable, x, x / 2,
+         "Dit svar er halvt så stort som facit. Har du glemt, at lederlængden er 2 × "
+         "kabellængden (strømmen løber frem og tilbage)?"},
+        {&plain, x, x / 2,
+         "Dit svar er præcis halvt så stort som facit – har du glemt en faktor 2?"},
+        {&cable, x, 2 * x,
+         "Dit svar er dobbelt så stort som facit. Har du ganget kabellængden med 2 to gange – "
+         "eller brugt 2 × længden i trefaset?"},
+        {&plain, x, 2 * x, "Dit svar er præcis dobbelt så stort som facit."},
+        {&three, x, 3 * x,
+         "Dit svar er 3 gange for stort. Har du blandet effekten i én fase og den samlede "
+         "effekt – eller stjerne og trekant (P<sub>Δ</sub> = 3 · P<sub>Y</sub>)?"},
+        {&plain, x, 3 * x, "Dit svar er 3 gange for stort."},
+        {&three, x, x / 3,
+         "Dit svar er 3 gange for lille. Har du kun regnet én fase med (P = 3 · U<sub>F</sub> · "
+         "I<sub>F</sub> · cos φ) – eller blandet stjerne og trekant?"},
+        {&plain, x, x / 3, "Dit svar er 3 gange for lille."},
+        {&parallel, x, 1 / x,
+         "Dit svar er det omvendte af facit. Har du glemt at tage 1/… til sidst? Ved parallelle "
+         "modstande: R = 1 / (1/R₁ + 1/R₂ + …)."},
+        {&plain, x, 1 / x,
+         "Dit svar er det omvendte af facit (1 delt med svaret). Har du glemt at tage 1/… til "
+         "sidst, eller byttet om på tæller og nævner?"},
+        {&rooted, x, x * x,
+         "Dit svar er facit i anden. Har du glemt at tage kvadratroden (√) til sidst?"},
+        {&squared, x, std::sqrt(x),
+         "Dit svar er kvadratroden af facit. Har du glemt at sætte i anden (²)?"},
+        {&volts, x, 1000 * x, "Dit svar er 1000 gange for stort. " + kUnits},
+        {&volts, x, x / 1000, "Dit svar er 1000 gange for lille. " + kUnits},
+        {&farads, x, 1e6 * x,
+         "Dit svar er en million gange for stort. Husk µ = 10⁻⁶: 50 µF = 50·10⁻⁶ F."},
+        {&farads, x, x / 1e6,
+         "Dit svar er en million gange for lille. Skriv kapaciteter i µF (fx 47 eller 47u) – "
+         "eller husk 10⁻⁶."},
+        {&acVolts, x, x * std::sqrt(2.0),
+         "Dit svar er √2 gange for stort. Har du brugt maksimalværdien i stedet for "
+         "effektværdien (U<sub>eff</sub> = U<sub>max</sub> / √2)?"},
+        {&acVolts, x, x / std::sqrt(2.0),
+         "Dit svar er √2 gange for lille. Har du blandet effektværdi og maksimalværdi "
+         "(U<sub>max</sub> = U<sub>eff</sub> · √2)?"},
+        // A direct voltage has no peak value beside its effective one.
+        {&volts, x, x * std::sqrt(2.0), ""},
+        {&ac, x, x * twoPi,
+         "Dit svar er 2π gange for stort. Har du blandet X og L (X<sub>L</sub> = 2 · π · f · "
+         "L)?"},
+        {&acByCrumb, x, x * twoPi,
+         "Dit svar er 2π gange for stort. Har du blandet X og L (X<sub>L</sub> = 2 · π · f · "
+         "L)?"},
+        {&circle, x, x * twoPi, "Dit svar er 2π gange for stort."},
+        {&ac, x, x / twoPi,
+         "Dit svar er 2π gange for lille. Har du glemt 2 · π i X = 2 · π · f · L eller "
+         "X<sub>C</sub> = 1/(2 · π · f · C)?"},
+        {&circle, x, x / twoPi, "Dit svar er 2π gange for lille."},
+        {&percent, x, 100 * x,
+         "Dit svar er 100 gange for stort – har du blandet procent og decimaltal?"},
+        {&percent, x, x / 100,
+         "Dit svar er 100 gange for lille – skal svaret være i procent (× 100)?"},
+        {&plain, x, -x, "Talværdien er rigtig, men fortegnet er forkert."},
+        {&degrees, 36.87, 36.87 * deg,
+         "Dit svar ser ud til at være i radianer. Vinkler skal være i grader – sæt "
+         "lommeregneren til DEG."},
+        {&degrees, 36.87, 0.6435,
+         "Dit svar ser ud til at være i radianer. Vinkler skal være i grader – sæt "
+         "lommeregneren til DEG."},
+        {&degrees, 36.87, 0.8,
+         "Du har angivet cos φ – der skal svares med selve vinklen φ (φ = cos⁻¹(…))."},
+        {&powerFactor, 0.8, 36.87,
+         "Du har angivet vinklen φ – der skal svares med cos φ (et tal mellem 0 og 1)."},
+        {&powerFactor, 0.5, std::acos(0.5),
+         "Du har angivet vinklen i radianer – der skal svares med cos φ."},
+        // overlaps the order decides
+        {&three, 10, 17.32,
+         "Dit svar er √3 gange for stort. Har du blandet netspænding og fasespænding "
+         "(U<sub>F</sub> = U<sub>N</sub>/√3) eller net- og fasestrøm (I<sub>F</sub> = "
+         "I<sub>N</sub>/√3)?"},
+        {&plain, 10, 17.32, ""},
+        {&motor, 2, 4,
+         "Dit svar er dobbelt så stort som facit. Har du brugt antal <b>poler</b> i stedet for "
+         "antal <b>polpar</b>? p = antal poler / 2 (en 4-polet motor har 2 polpar)."},
+        {&cable, 2, 4,
+         "Dit svar er dobbelt så stort som facit. Har du ganget kabellængden med 2 to gange – "
+         "eller brugt 2 × længden i trefaset?"},
+        // Nothing rounded on the way could give 8 %: the answer is told how far it is off.
+        {&plain, 50, 54, "Dit svar ligger 8 % fra facit – mere end de 2 %, der godkendes."},
+        {&plain, 50, 56, ""},
+        {&plain, 7, 0, ""},
+        {&plain, 0, 5, ""},
+        {&degrees, 0, 1.01,
+         "Du har angivet cos φ – der skal svares med selve vinklen φ (φ = cos⁻¹(…))."},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(fl::wrongAnswerHint(r.answer, r.facit, *r.ex), r.message)
+            << r.ex->title << ": facit " << r.facit << ", answer " << r.answer;
+}
+
+TEST(WrongAnswerHint, OnlyRealEfficienciesCount) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double eta : {1.0, 0.0, -0.5, nan}) {
+        const fl::Exercise e = exercise("Opgave", "W", {{"", eta, "eta"}});
+        EXPECT_EQ(fl::wrongAnswerHint(0.8 * 7, 7, e), "") << eta;
+        EXPECT_EQ(fl::wrongAnswerHint(7 / 0.8, 7, e), "") << eta;
+    }
+    // a later given of the same symbol counts
+    const fl::Exercise twice = exercise("Opgave", "W", {{"", 0.5, "eta"}, {"", 0.8, "eta"}});
+    EXPECT_TRUE(
+        fl::wrongAnswerHint(0.8 * 7, 7, twice).starts_with("Dit svar er η gange for lille."));
 }
 
 } // namespace

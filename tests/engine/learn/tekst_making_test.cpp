@@ -31,13 +31,22 @@ std::set<std::string> allAreas() {
     return ids;
 }
 
+// The story types a choice draws from, over 500 draws. Which type a draw picks does not hang on
+// its working: the draws are made from the registry's entries with the working left out, and
+// one real task is made for the choice.
 std::set<std::string> idsSeen(const std::string& choice, int draws = 500) {
+    std::vector<fl::TekstEntry> bare = fl::tekstRegistry();
+    for (fl::TekstEntry& entry : bare)
+        entry.make = [] { return fl::TekstGen{}; };
     std::set<std::string> ids;
     for (int i = 0; i < draws; ++i) {
-        const fl::TekstTask t = fl::makeTekstTask(choice);
+        const fl::TekstTask t = fl::makeTekstTask(choice, bare);
         EXPECT_TRUE(t.ok) << choice;
         ids.insert(t.id);
     }
+    const fl::TekstTask real = fl::makeTekstTask(choice);
+    EXPECT_TRUE(real.ok) << choice;
+    EXPECT_TRUE(ids.contains(real.id)) << choice << ": " << real.id;
     return ids;
 }
 
