@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -79,14 +80,30 @@ std::vector<CellSpan> rowCells(std::string_view html, std::size_t from, std::siz
     return cells;
 }
 
-// The end of the table opening at `open`, when it holds no table of its own and can be stacked.
-std::size_t stackableEnd(std::string_view html, std::size_t open) {
+// The table opening at `open` as text: its opening tag, what lies between that and its end,
+// and where both end; none when it is not closed.
+struct TableText {
+    std::string_view tag;
+    std::string_view body;
+    std::size_t tagEnd;
+    std::size_t end;
+};
+
+std::optional<TableText> tableText(std::string_view html, std::size_t open) {
     const std::size_t tagEnd = html.find('>', open);
     const std::size_t end = html.find("</table>", open);
     if (tagEnd == std::string_view::npos || end == std::string_view::npos)
+        return std::nullopt;
+    return TableText{html.substr(open, tagEnd - open), html.substr(tagEnd, end - tagEnd), tagEnd,
+                     end};
+}
+
+// The end of the table opening at `open`, when it holds no table of its own and can be stacked.
+std::size_t stackableEnd(std::string_view html, std::size_t open) {
+    const std::optional<TableText> table = tableText(html, open);
+    if (!table)
         return std::string_view::npos;
-    const std::string_view tag = html.substr(open, tagEnd - open);
-    const std::string_view body = html.substr(tagEnd, end - tagEnd);
+    const auto [tag, body, tagEnd, end] = *table;
     if (tag.find("class=\"data") == std::string_view::npos ||
         body.find("<table") != std::string_view::npos ||
         body.find("colspan") != std::string_view::npos ||
@@ -106,11 +123,10 @@ std::size_t stackableEnd(std::string_view html, std::size_t open) {
 // The end of a table with a header row of its own, every further row as many plain cells, when
 // it holds no table and nothing spans: each row can then stand as pairs of header and value.
 std::size_t headedEnd(std::string_view html, std::size_t open) {
-    const std::size_t tagEnd = html.find('>', open);
-    const std::size_t end = html.find("</table>", open);
-    if (tagEnd == std::string_view::npos || end == std::string_view::npos)
+    const std::optional<TableText> table = tableText(html, open);
+    if (!table)
         return std::string_view::npos;
-    const std::string_view body = html.substr(tagEnd, end - tagEnd);
+    const auto [tag, body, tagEnd, end] = *table;
     if (body.find("<table") != std::string_view::npos ||
         body.find("colspan") != std::string_view::npos ||
         body.find("rowspan") != std::string_view::npos)
@@ -137,12 +153,10 @@ std::size_t headedEnd(std::string_view html, std::size_t open) {
 // header's all header cells and the others' all plain. It can still stand as pairs of header
 // and value.
 std::size_t stackedHeadedEnd(std::string_view html, std::size_t open) {
-    const std::size_t tagEnd = html.find('>', open);
-    const std::size_t end = html.find("</table>", open);
-    if (tagEnd == std::string_view::npos || end == std::string_view::npos)
+    const std::optional<TableText> table = tableText(html, open);
+    if (!table)
         return std::string_view::npos;
-    const std::string_view tag = html.substr(open, tagEnd - open);
-    const std::string_view body = html.substr(tagEnd, end - tagEnd);
+    const auto [tag, body, tagEnd, end] = *table;
     if (tag.find("class=\"data") == std::string_view::npos ||
         body.find("<table") != std::string_view::npos ||
         body.find("rowspan") != std::string_view::npos)
@@ -186,12 +200,10 @@ bool fillerCell(std::string_view cell) {
 // The cells of a grid of tiles or key-and-value boxes, fillers left out, and its columns; no
 // cells when the table is none.
 std::pair<std::vector<CellSpan>, std::size_t> gridCells(std::string_view html, std::size_t open) {
-    const std::size_t tagEnd = html.find('>', open);
-    const std::size_t end = html.find("</table>", open);
-    if (tagEnd == std::string_view::npos || end == std::string_view::npos)
+    const std::optional<TableText> table = tableText(html, open);
+    if (!table)
         return {};
-    const std::string_view tag = html.substr(open, tagEnd - open);
-    const std::string_view body = html.substr(tagEnd, end - tagEnd);
+    const auto [tag, body, tagEnd, end] = *table;
     if (body.find("<table") != std::string_view::npos ||
         body.find("<th") != std::string_view::npos ||
         body.find("colspan") != std::string_view::npos ||

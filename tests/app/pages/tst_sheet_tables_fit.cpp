@@ -18,6 +18,7 @@
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell/startup.h"
+#include "settle.h"
 #include "shell_fixture.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
@@ -26,13 +27,6 @@
 #include "widgets/value_field.h"
 
 namespace {
-
-void settle() {
-    for (int round = 0; round < 4; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
 
 // R1 in series with R2 ∥ R3 (a coil and a capacitor on the alternating-current pages), with the
 // source's voltage given: enough for a whole worksheet with its tables.
@@ -121,7 +115,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.setStepMode(true);
         window.navigate(QStringLiteral("hjem"));
-        settle();
+        apptest::settle();
         const QSize pageSize = window.cachedPage(QStringLiteral("hjem"))->size();
         QStringList faults;
         int sheets = 0;
@@ -145,12 +139,12 @@ private slots:
             // A formula's whole working, as "Vis alle trin" shows it.
             if (auto* formula = qobject_cast<app::FormulaPage*>(page.get())) {
                 solveWithValues(formula);
-                settle();
+                apptest::settle();
                 app::SheetBox* box = formula->findChild<app::ResultArea*>()->sheetBox();
                 QVERIFY(!box->stepBar->isHidden());
                 box->allButton->click();
             }
-            settle();
+            apptest::settle();
             if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty())
                 page->widget()->grab().save(QStringLiteral("%1/tables-%2%3.png")
                                                 .arg(dir, QString::fromStdString(name))
