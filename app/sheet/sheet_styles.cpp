@@ -428,7 +428,28 @@ QString usedStyleRules(const QString& css, QStringView html) {
     return out;
 }
 
+namespace {
+
+std::optional<QString> inlineRules(const QString& css, QStringView html);
+
+} // namespace
+
 std::optional<QString> inlineStyleRules(const QString& css, QStringView html) {
+    // A sheet shown again for a refresh that changed nothing of it is written the same.
+    static QString lastCss;
+    static QString lastHtml;
+    static std::optional<QString> lastOut;
+    if (html == lastHtml && css == lastCss)
+        return lastOut;
+    lastOut = inlineRules(css, html);
+    lastCss = css;
+    lastHtml = html.toString();
+    return lastOut;
+}
+
+namespace {
+
+std::optional<QString> inlineRules(const QString& css, QStringView html) {
     ParsedSheet& sheet = parsedSheet(css);
     if (sheet.resolved.size() > 4096)
         sheet.resolved.clear();
@@ -535,5 +556,7 @@ std::optional<QString> inlineStyleRules(const QString& css, QStringView html) {
     out += html.mid(copied);
     return out;
 }
+
+} // namespace
 
 } // namespace app

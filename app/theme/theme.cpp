@@ -160,7 +160,16 @@ QString expandThemeTokens(QString text, const fl::Palette& palette, const QStrin
 }
 
 QString sheetCss() {
-    return expandThemeTokens(sheetCssTemplate(), fl::palette(), QString());
+    // Every sheet shown asks for it: made once per theme and text size.
+    static fl::Palette palette;
+    static double scale = 0;
+    static QString css;
+    if (css.isEmpty() || scale != g_scale || !(palette == fl::palette())) {
+        css = expandThemeTokens(sheetCssTemplate(), fl::palette(), QString());
+        palette = fl::palette();
+        scale = g_scale;
+    }
+    return css;
 }
 
 QString printCss() {
