@@ -111,14 +111,17 @@ TEST(ShareBar, ManyPartsLabelsNeverOverlap) {
         std::set<double> rows;
         for (std::size_t a = 0; a < boxes.size(); ++a) {
             rows.insert(boxes[a].y);
-            for (std::size_t b = a + 1; b < boxes.size(); ++b)
-                if (std::abs(boxes[a].y - boxes[b].y) < 1)
+            for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+                if (std::abs(boxes[a].y - boxes[b].y) < 1) {
                     EXPECT_TRUE(boxes[a].right <= boxes[b].left || boxes[b].right <= boxes[a].left)
                         << a + 1 << " and " << b + 1;
+                }
+            }
         }
         EXPECT_GE(int(rows.size()), std::min(c.rows, c.parts));
-        if (c.parts <= 3)
+        if (c.parts <= 3) {
             EXPECT_EQ(height, 92);
+        }
     }
 }
 

@@ -144,7 +144,7 @@ TEST_F(InstTestSolve, Failures) {
     struct Case {
         Fields fields;
         std::string message;
-        std::vector<std::string> marked; // the fields the message is about
+        std::vector<std::string> marked = {}; // the fields the message is about
     };
     const std::vector<Case> cases = {
         {{}, fillIn},
@@ -214,8 +214,9 @@ TEST_F(InstTestSolve, Failures) {
             const auto out = fl::instTestSolve(c.fields, lighting);
             EXPECT_FALSE(out.ok);
             EXPECT_EQ(out.message, fl::msgBox(c.message, true));
-            if (!c.marked.empty())
+            if (!c.marked.empty()) {
                 EXPECT_EQ(out.fields, c.marked);
+            }
             EXPECT_EQ(out.html, "");
             EXPECT_TRUE(out.values.empty());
             EXPECT_EQ(out.title, "Installationstest");
