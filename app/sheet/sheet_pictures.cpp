@@ -472,10 +472,13 @@ int smallestFormulaLetter() {
     return int(std::ceil(smallestLetterAllowed() - 0.01));
 }
 
+QFont sheetTextFont() {
+    constexpr double kSheetTextPoints = 11; // at 100 %
+    return uiFont(kSheetTextPoints * textScale());
+}
+
 double smallestLetterAllowed() {
-    // The sheets' running text at 100 %: the body of the sheet CSS and the text views' own font.
-    constexpr double kSheetTextPoints = 11;
-    return smallestReadableLetter(uiFont(kSheetTextPoints * textScale()));
+    return smallestReadableLetter(sheetTextFont());
 }
 
 void sizeFormulasToText(QTextDocument* document) {

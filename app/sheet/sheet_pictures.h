@@ -63,6 +63,9 @@ double leastReadableScale(const fl::NodePtr& tree, double size, const RunningTex
 // How small a letter of a typeset formula may be drawn beside running text set in `text`: 0.7 of
 // the text, a little above the size Qt draws the text's subscripts at.
 double smallestReadableLetter(const QFont& text);
+// The sheets' running text at the current text size: the body of the sheet CSS and the text
+// views' own font.
+QFont sheetTextFont();
 // The smallest letter, index or exponent a sheet draws at the current text size, on screen and in
 // print: what a formula may shrink to beside the sheets' running text.
 double smallestLetterAllowed();

@@ -309,10 +309,11 @@ private:
         for (const std::vector<Span>* spans : kept)
             std::copy_if(spans->begin(), spans->end(), std::back_inserter(near),
                          [&](const Span& s) { return s.bottom > top && s.top < limit; });
-        // Lines may reach a pixel into the next (a picture's line): a cut there cuts neither.
+        // Lines may reach a pixel into the next (a picture's line): a cut at the top of the
+        // next cuts neither. A cut below a span's top, even by that pixel, cuts the span.
         const auto free = [&](qreal y) {
             return std::none_of(near.begin(), near.end(), [y](const Span& s) {
-                return s.top + kTouch < y && y < s.bottom - kTouch;
+                return s.top + 0.5 < y && y < s.bottom - kTouch;
             });
         };
         if (free(limit))
@@ -550,6 +551,8 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
     PrintLayout out;
     auto document = std::make_unique<PrintDocument>(content.images, ink);
     document->setDefaultStyleSheet(printCss());
+    // Text no rule sizes is the sheet's running text, as on screen, not the program's own.
+    document->setDefaultFont(sheetTextFont());
     std::string h = printHtml(content.html);
     const int width = body.width();
     const int bodyHeight = body.height();

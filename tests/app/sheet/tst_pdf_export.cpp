@@ -790,8 +790,9 @@ private slots:
             return html + "</table></div><p>Efter tabellen.</p></div>";
         };
         const auto data = [&] {
-            std::string html = "<div class=\"card sheet\"><p>Før tabellen.</p><table "
-                               "class=\"data\">";
+            // Text outside the card, which no rule of the sheet's style sizes, as well.
+            std::string html = "<p>Løs tekst uden kort.</p><div class=\"card sheet\"><p>Før "
+                               "tabellen.</p><table class=\"data\">";
             for (int r = 1; r <= 4; ++r) {
                 html += "<tr>";
                 for (int c = 0; c < 6; ++c)
