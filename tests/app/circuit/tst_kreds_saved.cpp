@@ -119,6 +119,11 @@ QStringList questionsDuring(const std::function<void()>& act) {
 }
 
 // The stored text of one saved circuit as data.json holds it.
+// The parts of the saved circuit of that name, as stored.
+std::vector<fl::JsonValue> storedParts(const std::string& name) {
+    return shelltest::stored("kreds_saved").member(name).member("root").member("ch").arrayValue;
+}
+
 std::string savedInFile(const std::string& name) {
     std::string text;
     if (!fl::readTextFile(fl::KeyValueStore::instance().path, text))
@@ -251,14 +256,7 @@ private slots:
         answerText("Opgave 3 side 12", &initial);
         click(page, QStringLiteral("Gem som…"));
         QCOMPARE(initial, QStringLiteral("Opgave 3 side 12"));
-        QCOMPARE(shelltest::stored("kreds_saved")
-                     .member("Opgave 3 side 12")
-                     .member("root")
-                     .member("ch")
-                     .arrayValue[0]
-                     .member("v")
-                     .str(),
-                 std::string("22"));
+        QCOMPARE(storedParts("Opgave 3 side 12")[0].member("v").str(), std::string("22"));
         QCOMPARE(names(page).size(), 1);
         // The name of the alternating-current circuit, which this list does not show: asked.
         QString question;
@@ -324,14 +322,7 @@ private slots:
             questionsDuring([page] { click(page, QStringLiteral("Gem som…")); });
         QCOMPARE(asked, QStringList());
         QCOMPARE(offered, QStringLiteral("Opgave 1"));
-        QCOMPARE(shelltest::stored("kreds_saved")
-                     .member("Opgave 1")
-                     .member("root")
-                     .member("ch")
-                     .arrayValue[0]
-                     .member("v")
-                     .str(),
-                 std::string("33"));
+        QCOMPARE(storedParts("Opgave 1")[0].member("v").str(), std::string("33"));
         QVERIFY(savedInFile("Opgave 1") != before);
         QCOMPARE(storedNames(), (std::vector<std::string>{"Kredsløb 1", "Kredsløb 2", "Opgave 1"}));
     }
@@ -357,12 +348,7 @@ private slots:
         click(page, QStringLiteral("Omdøb"));
         QVERIFY(question.contains(QStringLiteral("\"Beta\"")));
         QCOMPARE(storedNames(), std::vector<std::string>{"Beta"});
-        QCOMPARE(shelltest::stored("kreds_saved")
-                     .member("Beta")
-                     .member("root")
-                     .member("ch")
-                     .arrayValue.size(),
-                 std::size_t(1));
+        QCOMPARE(storedParts("Beta").size(), std::size_t(1));
 
         // A name that looks like markup is asked about as plain text.
         answerText("<b>fed</b> & co");

@@ -32,6 +32,15 @@ void settle() {
     }
 }
 
+// The page's first list, chosen by Tab, moved one entry down by the arrow key.
+QList<QWidget*> nextInFirstList(app::Page* page) {
+    auto* list = page->findChildren<QComboBox*>().first();
+    QApplication::setActiveWindow(page->window());
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    return {list};
+}
+
 QList<QPushButton*> buttons(QWidget* root, const QString& text) {
     QList<QPushButton*> found;
     for (QPushButton* b : root->findChildren<QPushButton*>())
@@ -114,26 +123,8 @@ const std::map<QString, Edit>& edits() {
               QPushButton* same = classed(page, "sw").at(3);
               return {same};
           }}},
-        {"farve: the number of rings",
-         {"farve",
-          {},
-          [](app::Page* page) -> QList<QWidget*> {
-              auto* rings = page->findChildren<QComboBox*>().first();
-              QApplication::setActiveWindow(page->window());
-              rings->setFocus(Qt::TabFocusReason);
-              QTest::keyClick(rings, Qt::Key_Down);
-              return {rings};
-          }}},
-        {"motor: one phase or three",
-         {"motor",
-          {},
-          [](app::Page* page) -> QList<QWidget*> {
-              auto* phase = page->findChildren<QComboBox*>().first();
-              QApplication::setActiveWindow(page->window());
-              phase->setFocus(Qt::TabFocusReason);
-              QTest::keyClick(phase, Qt::Key_Down);
-              return {phase};
-          }}},
+        {"farve: the number of rings", {"farve", {}, nextInFirstList}},
+        {"motor: one phase or three", {"motor", {}, nextInFirstList}},
         {"motor: a value and Enter",
          {"motor",
           {},
