@@ -335,18 +335,7 @@ void SheetView::render() {
 QString SheetView::composeHtml() const {
     std::optional<std::string> card = soleCardContent(html);
     std::string h = card ? std::move(*card) : rewriteCards(html);
-    // Pieces may hold pictures split again: until none is left.
-    for (bool again = !splitFormulas.empty(); again;) {
-        again = false;
-        for (const auto& [index, pieces] : splitFormulas) {
-            const std::string whole =
-                "<img class=\"math\" src=\"m:" + std::to_string(index) + "\">";
-            for (std::size_t at = h.find(whole); at != std::string::npos; at = h.find(whole, at)) {
-                h.replace(at, whole.size(), pieces);
-                again = true;
-            }
-        }
-    }
+    h = withSplitFormulas(std::move(h), splitFormulas);
     h = layoutRewrites(std::move(h));
     const int viewportWidth = viewport()->width();
     // Figures grow with the text; fitting the width shrinks none below a readable label.
@@ -414,7 +403,8 @@ void SheetView::fitHeight() {
                 break;
         }
         // A formula still too wide breaks after an operator where it has one.
-        if (tooWide() && splitWideFormulas()) {
+        if (tooWide() &&
+            splitFormulasPast(document(), viewport()->width(), images.formulas, splitFormulas)) {
             splitWidth = width;
             fitting = false;
             render();
@@ -563,39 +553,6 @@ bool SheetView::figureWiderThan(int width) const {
                 return true;
         }
     return false;
-}
-
-bool SheetView::splitWideFormulas() {
-    // The cell and card padding right of the widest content count too: what ends within the
-    // view may still hold the sheet wider than it. Content must end that much further left.
-    const double over = std::ceil(document()->size().width()) - viewport()->width();
-    const double right = over > 0 ? contentEnd(document()) - over : viewport()->width();
-    bool split = false;
-    forBlocksPast(document(), right, [&](const QTextBlock& block, const QRectF& box) {
-        const QTextLayout* lines = block.layout();
-        if (!lines)
-            return;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextImageFormat image = fragment.charFormat().toImageFormat();
-            const int index = sheetImageIndex(image.name());
-            if (!image.isValid() || !image.name().startsWith(QLatin1String("m:")) || index < 0 ||
-                std::size_t(index) >= images.formulas.size() || splitFormulas.count(index))
-                continue;
-            const int at = fragment.position() - block.position();
-            const QTextLine line = lines->lineForTextPosition(at);
-            if (!line.isValid() || box.x() + line.cursorToX(at + fragment.length()) <= right + 1)
-                continue;
-            // A copy: the pieces' pictures are appended to the list it stands in.
-            const fl::NodePtr whole = images.formulas[std::size_t(index)];
-            std::string pieces = formulaPieces(whole, images.formulas);
-            if (pieces.empty())
-                continue;
-            splitFormulas[index] = std::move(pieces);
-            split = true;
-        }
-    });
-    return split;
 }
 
 bool SheetView::joinSplitFormulas() {

@@ -103,9 +103,6 @@ private:
     bool figureWiderThan(int width) const;
     // Gives the images drawn smaller for an earlier width their own size again.
     void restoreShrunkImages();
-    // Splits every typeset formula whose picture still runs past the view's right edge into
-    // pieces (formula_split.h); true when one was split.
-    bool splitWideFormulas();
     // The content's formulas whole again; true when one was split.
     bool joinSplitFormulas();
     // The link as written in the HTML: Qt hands clicked links on as a QUrl, whose text

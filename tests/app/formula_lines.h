@@ -84,7 +84,9 @@ inline QStringList needlessWraps(QTextDocument* document) {
 
 // Breaks in formula lines that do not follow an operator and a blank, as "…before|after…": a
 // formula line may end after "·", "+", "−", "=" and the like, never between cos and φ, inside a
-// number or between it and its unit, after "(" or before ")".
+// number or between it and its unit, after "(" or before ")". A picture of a broken formula
+// draws the operator after it itself: a line may end after a picture where the next line
+// begins with neither an operator nor ")".
 inline QStringList badBreaks(QTextDocument* document, int* breaks = nullptr) {
     static const QString operators = QStringLiteral("·⋅×÷/+−±=≈≠<>≤≥");
     QStringList faults;
@@ -99,6 +101,10 @@ inline QStringList badBreaks(QTextDocument* document, int* breaks = nullptr) {
             if (breaks)
                 ++*breaks;
             if (end < start && end > 0 && operators.contains(text[end - 1]))
+                continue;
+            const QString next = text.mid(start).trimmed(); // no-break spaces as well
+            if (end == start && end > 0 && text[end - 1] == QChar::ObjectReplacementCharacter &&
+                !next.isEmpty() && !operators.contains(next.front()) && next.front() != u')')
                 continue;
             faults << plain(text.left(start) + u'|' + text.mid(start));
         }
