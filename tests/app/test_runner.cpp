@@ -45,6 +45,14 @@ std::map<std::string, apptest::ClassMain>& children() {
 
 } // namespace
 
+// GCC 12's sanitizer runtime takes a block of dynamic thread-local storage for one of a glibc
+// older than 2.25 when its address happens to fall at one offset in a page, and the leak check
+// at exit then crashes reading it ("Tracer caught signal 11"): a passing class failed in some
+// heap layouts. Dynamic thread-local storage is not tracked.
+extern "C" const char* __lsan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 bool apptest::registerChild(const char* flag, ClassMain run) {
     children().emplace(flag, run);
     return true;
