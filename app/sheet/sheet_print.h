@@ -17,7 +17,7 @@ struct PrintLayout {
     std::unique_ptr<QTextDocument> document;
     std::vector<qreal> tops; // where each page begins, in document coordinates
     qreal total = 0;         // the document's height
-    qreal shrink = 1;        // what the pages are drawn at: below 1 for a table wider than paper
+    qreal shrink = 1;        // what the pages are drawn at: below 1 for what cannot wrap narrower
     qreal pageHeight = 0;    // a page's body in document coordinates
 };
 
@@ -26,8 +26,7 @@ struct PrintLayout {
 QSize printBodySize();
 
 // The content as print lays it out on pages of that body size; formulas and figures are drawn
-// in the ink colour. Call with the light palette current; the content must outlive the layout,
-// whose document draws its images from it.
+// in the ink colour. Call with the light palette current.
 PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor& ink);
 
 } // namespace app

@@ -30,6 +30,8 @@
 
 #include "core/palette.h"
 #include "sheet/figure_sizes.h"
+#include "sheet/formula_sizes.h"
+#include "sheet/formula_split.h"
 #include "sheet/readable_scripts.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_print.h"
@@ -212,6 +214,9 @@ public:
         setDefaultTextOption(option);
     }
 
+    // The content's own, and the pieces of formulas broken for the paper's width.
+    fl::SheetImages images;
+
 protected:
     QVariant loadResource(int type, const QUrl& name) override {
         const QString source = name.toString();
@@ -237,7 +242,6 @@ protected:
     }
 
 private:
-    const fl::SheetImages& images;
     QColor ink;
     std::map<QString, QImage> made; // the layout asks for each image more than once
 };
@@ -553,20 +557,28 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
     document->setDefaultStyleSheet(printCss());
     // Text no rule sizes is the sheet's running text, as on screen, not the program's own.
     document->setDefaultFont(sheetTextFont());
-    std::string h = printHtml(content.html);
     const int width = body.width();
     const int bodyHeight = body.height();
     document->setTextWidth(width); // one long page, cut below
+    const double least = smallestLetterAllowed();
+    // Formulas wider than the paper, by index: written as pieces a line may end between, and
+    // those that cannot break set in a smaller size.
+    std::map<int, std::string> split;
+    std::map<int, double> sizes;
     // As on screen: figures grow with the text and keep their labels readable, and where that
     // allows, they stay about half a page high, so that two figures with their captions share a
     // page. One that its labels need larger than a page is printed in page-sized tiles.
-    const double least = smallestLetterAllowed();
-    h = readableFigures(h, content.images, textScale(), least, width, bodyHeight);
-    h = scaleFigures(h, width - 70, kFigureShare * bodyHeight);
-    h = readableFigures(h, content.images, 1, least);
-    h = fitLargeFigures(h, content.images, width - 70,
-                        bodyHeight - 40); // room for the paragraph's margins
-    h = nameFigureWidths(h);
+    const auto printed = [&] {
+        std::string html =
+            printHtml(withFormulaSizes(withSplitFormulas(content.html, split), sizes));
+        html = readableFigures(html, content.images, textScale(), least, width, bodyHeight);
+        html = scaleFigures(html, width - 70, kFigureShare * bodyHeight);
+        html = readableFigures(html, content.images, 1, least);
+        html = fitLargeFigures(html, content.images, width - 70,
+                               bodyHeight - 40); // room for the paragraph's margins
+        return nameFigureWidths(html);
+    };
+    std::string h = printed();
     // One edit, so that the document is laid out once, with its scripts raised.
     const auto layOut = [&](const std::string& html) {
         QTextCursor edit(document.get());
@@ -582,18 +594,40 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
         return laid;
     };
     qreal laidOut = layOut(h);
-    // A table wider than the paper is narrowed as on screen (labels over their values, notes
-    // under their formulas, header and value pairs, a grid's columns fewer), so that its letters
-    // keep their size.
+    // As on screen, so that their letters keep their size: a formula wider than the paper breaks
+    // after its operators; a table wider than it is narrowed (labels over their values, notes
+    // under their formulas, header and value pairs, a grid's columns fewer); only then is a
+    // formula that cannot break set smaller, as far as it reads beside the text, and last the
+    // formulas in other columns of a table still too wide break too. None of this adds a
+    // table, so the tables keep their ordinals.
     const std::vector<int> stackable = stackableTables(h);
     std::map<int, int> stacked;
     std::string narrowed = h;
     while (laidOut > width + 1) {
-        for (int table : tablesPast(document.get(), width))
-            if (std::binary_search(stackable.begin(), stackable.end(), table) &&
-                stacked[table] < kMostNarrowings)
-                ++stacked[table];
-        std::string narrower = stackFirstColumns(h, stacked);
+        std::string narrower;
+        if (splitFormulasPast(document.get(), width, document->images.formulas, split)) {
+            h = printed();
+            narrower = stackFirstColumns(h, stacked);
+        } else {
+            std::map<int, int> more = stacked;
+            for (int table : tablesPast(document.get(), width))
+                if (std::binary_search(stackable.begin(), stackable.end(), table) &&
+                    more[table] < kMostNarrowings)
+                    ++more[table];
+            narrower = stackFirstColumns(h, more);
+            if (narrower != narrowed) {
+                stacked = std::move(more);
+            } else if (shrinkFormulasPast(document.get(), width, document->images.formulas, split,
+                                          sizes)) {
+                h = printed();
+                narrower = stackFirstColumns(h, stacked);
+            } else if (splitFormulasInTablesPast(document.get(), width, document->images.formulas,
+                                                 split)) {
+                sizes.clear(); // the room they were set smaller for has grown
+                h = printed();
+                narrower = stackFirstColumns(h, stacked);
+            }
+        }
         if (narrower == narrowed)
             break; // nothing can be narrowed further
         narrowed = std::move(narrower);

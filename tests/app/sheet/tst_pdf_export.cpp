@@ -20,7 +20,9 @@
 #include <QTextTable>
 #include <QtTest>
 
+#include "catalogue/formula_catalogue.h"
 #include "catalogue/random_values.h"
+#include "catalogue/worked_solution.h"
 #include "circuit/circuit_keys.h"
 #include "circuit/circuit_model.h"
 #include "circuit/circuit_walks.h"
@@ -38,6 +40,7 @@
 #include "learn/exercise_making.h"
 #include "learn/worksheets/worksheet.h"
 #include "sheet/figure_sizes.h"
+#include "sheet/formula_typesetter.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_print.h"
 #include "sheet/sheet_view.h"
@@ -49,6 +52,7 @@
 #include "tools/kabel_solve.h"
 #include "widgets/pdf_button.h"
 
+#include "formula_lines.h"
 #include "painted_letters.h"
 
 namespace {
@@ -160,6 +164,25 @@ fl::CNodePtr circuitNode(const std::string& kind, std::vector<fl::CNodePtr> chil
     n->isGroup = kind == "S" || kind == "P";
     n->children = std::move(children);
     return n;
+}
+
+// The worksheet of a direct-current circuit of `count` resistors in series at 230 V, as the
+// circuit page has it solved: its total resistance is a sum of `count` terms.
+std::string seriesCircuit(int count) {
+    std::vector<fl::CNodePtr> row;
+    for (int i = 0; i < count; ++i) {
+        fl::CNodePtr n = circuitNode("R");
+        n->value = std::to_string(100 + i);
+        row.push_back(n);
+    }
+    fl::Circuit circuit;
+    circuit.mode = "dc";
+    circuit.root = circuitNode("S", std::move(row));
+    circuit.root->id = "root";
+    circuit.src["U"] = "230";
+    fl::setCurrentCircuit(circuit);
+    fl::renumberCircuit();
+    return fl::solveCurrentCircuit().worksheet;
 }
 
 // The worksheet of a direct-current circuit of thirty resistors as the circuit page has it
@@ -842,6 +865,189 @@ private slots:
                     QFile::copy(path, kept);
                 }
             }
+        }
+        app::setTextScale(1.0);
+    }
+
+    // A typeset formula wider than the paper (a long sum, a long product, a root of a sum, a
+    // factor in brackets that is a long sum) is broken after its operators, as on screen, not
+    // the page drawn smaller: every letter of the file keeps the readable size, every picture
+    // is drawn at the size laid out, no line begins with an operator or a closing bracket, and
+    // each step stays on one page where it fits, at 100 % and at 130 % text.
+    void wideFormulasKeepTheirLetters() {
+        if (!lettertest::havePoppler())
+            QSKIP("pdftohtml (poppler-utils) not installed");
+        const auto formula = [](std::string text) {
+            return [text] {
+                std::string html;
+                for (int i = 1; i <= 3; ++i)
+                    html += "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">" +
+                            std::to_string(i) + "</span> Trin " + std::to_string(i) + "</p>" +
+                            fl::eqTable({{fl::varSpan("R_tot"), fl::mathImgWhole(fl::parse(text)),
+                                          "Læg sammen", false}}) +
+                            "<p>Forklaring af trinnet.</p></div>";
+                return html;
+            };
+        };
+        // Fractions between text, a picture first and last, minus signs among the pluses.
+        std::string sum = "-R_1/(1+k)";
+        std::string product = "(1+R_1/R_0)";
+        std::string squares = "R_1**2";
+        std::string fractions = "R_1**2/R_0";
+        for (int i = 2; i <= 40; ++i) {
+            const std::string n = std::to_string(i);
+            sum += (i % 3 == 0 ? "-R_" : "+R_") + n + (i % 5 == 0 ? "" : "/(1+" + n + "*k)");
+            product += "*(1+R_" + n + "/R_0)";
+            squares += "+R_" + n + "**2";
+            fractions += "+R_" + n + "**2/R_0";
+        }
+        struct Case {
+            const char* name;
+            std::function<std::string()> sheet;
+            bool broken; // a formula too wide for the paper: broken into lines
+        };
+        const Case cases[] = {{"serie 30", [] { return seriesCircuit(30); }, false},
+                              {"sum", formula(sum), true},
+                              {"produkt", formula(product), true},
+                              {"rod", formula("sqrt(" + squares + ")"), true},
+                              {"rod af brøker", formula("sqrt(" + fractions + ")"), true},
+                              {"faktor", formula("2*(" + sum + ")"), true},
+                              // Its left and right sides together are wider than the paper.
+                              {"polygon",
+                               [] {
+                                   return fl::explainFormula(*fl::findFormula("polyA"),
+                                                             {{"A", 48.28}, {"n", 8}}, {}, "x")
+                                       .html;
+                               },
+                               false}};
+        for (const double scale : {1.0, 1.3}) {
+            app::setTextScale(scale);
+            const QSize body = app::printBodySize();
+            const double least = app::smallestLetterAllowed();
+            for (const Case& c : cases) {
+                const QString where = QStringLiteral("%1 at %2 %").arg(c.name).arg(scale * 100);
+                const app::SheetContent content = app::buildSheet(c.sheet);
+                const app::PrintLayout print = app::layOutForPrint(content, body, Qt::black);
+                QVERIFY2(print.shrink == 1, qPrintable(where));
+                QVERIFY2(print.document->documentLayout()->documentSize().width() <=
+                             body.width() + 1,
+                         qPrintable(where));
+                const QStringList split = splitSpans(print);
+                QVERIFY2(split.isEmpty(), qPrintable(where + QStringLiteral(": ") +
+                                                     split.join(QStringLiteral("; "))));
+                int breaks = 0;
+                const QStringList bad = formulalines::badBreaks(print.document.get(), &breaks);
+                QVERIFY2(bad.isEmpty(),
+                         qPrintable(where + QStringLiteral(": ") + bad.join(QStringLiteral("; "))));
+                QVERIFY2(!c.broken || breaks > 0, qPrintable(where));
+                app::SheetView view(nullptr);
+                view.setContent(content);
+                const QString path = dir.filePath(QStringLiteral("bred-formel.pdf"));
+                QVERIFY(view.exportPdf(path, QStringLiteral("Formel")));
+                const lettertest::Smallest text = lettertest::smallestPdfText(path);
+                QVERIFY2(text.pixels >= least - 0.5,
+                         qPrintable(where + QStringLiteral(": %1 at %2 px, the least %3 px")
+                                                .arg(text.where)
+                                                .arg(text.pixels)
+                                                .arg(least)));
+                // The formulas' pictures are drawn 3 pixels to a pixel of 1/96 inch, as they
+                // were laid out, not smaller.
+                const QStringList list =
+                    run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                for (const QString& line : list.mid(2)) {
+                    const QStringList fields = line.simplified().split(QLatin1Char(' '));
+                    QVERIFY2(fields.size() >= 14 && fields[12].toDouble() <= 3 * 96 * 1.02,
+                             qPrintable(where + QStringLiteral(": ") + line));
+                }
+                if (const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+                    !shots.isEmpty()) {
+                    const QString kept = QDir(shots).filePath(
+                        QStringLiteral("bred-formel-%1-%2.pdf").arg(c.name).arg(scale * 100));
+                    QFile::remove(kept);
+                    QFile::copy(path, kept);
+                }
+            }
+        }
+        app::setTextScale(1.0);
+    }
+
+    // A formula that cannot break (a root of a fraction) and is a little wider than the paper
+    // is set in a smaller size, as far as its letters stay as large as the running text, as the
+    // screen draws it; the page keeps its size. The count of factors grows until it must.
+    void unbreakableFormulasAreSetSmaller() {
+        if (!lettertest::havePoppler())
+            QSKIP("pdftohtml (poppler-utils) not installed");
+        for (const double scale : {1.0, 1.3}) {
+            app::setTextScale(scale);
+            const QSize body = app::printBodySize();
+            const double least = app::smallestLetterAllowed();
+            const app::RunningText running = app::sheetRunningText(app::sheetTextFont());
+            bool smaller = false;
+            for (int count = 2; count <= 40 && !smaller; ++count) {
+                const QString where =
+                    QStringLiteral("%1 factors at %2 %").arg(count).arg(scale * 100);
+                std::string product = "U_1";
+                for (int i = 2; i <= count; ++i)
+                    product += "*U_" + std::to_string(i);
+                const fl::NodePtr tree = fl::parse("sqrt((" + product + ")/(R_a*R_b))");
+                const app::SheetContent content = app::buildSheet([&] {
+                    return "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">1</span> "
+                           "Trin</p>" +
+                           fl::eqTable({{fl::varSpan("U"), fl::mathImg(tree), "", false}}) +
+                           "</div>";
+                });
+                const app::PrintLayout print = app::layOutForPrint(content, body, Qt::black);
+                QVERIFY2(print.shrink == 1, qPrintable(where));
+                QVERIFY2(print.document->documentLayout()->documentSize().width() <=
+                             body.width() + 1,
+                         qPrintable(where));
+                for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
+                    for (auto it = b.begin(); !it.atEnd(); ++it) {
+                        const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+                        if (!image.isValid() || !image.name().contains(u'@'))
+                            continue;
+                        smaller = true;
+                        // Its letters no smaller than the running text, its smallest index no
+                        // smaller than the running text's.
+                        const double size = app::sheetFormulaSize(image.name());
+                        QVERIFY2(size < app::formulaTextPixels(image), qPrintable(where));
+                        QVERIFY2(size >= running.text - 0.1,
+                                 qPrintable(where + QStringLiteral(": %1 px, the text %2 px")
+                                                        .arg(size)
+                                                        .arg(running.text)));
+                        QVERIFY2(app::smallestLetter(tree, size, app::smallestFormulaLetter()) >=
+                                     running.subscript - 0.5,
+                                 qPrintable(where));
+                    }
+                if (!smaller)
+                    continue;
+                app::SheetView view(nullptr);
+                view.setContent(content);
+                const QString path = dir.filePath(QStringLiteral("lang-rod.pdf"));
+                QVERIFY(view.exportPdf(path, QStringLiteral("Formel")));
+                const lettertest::Smallest text = lettertest::smallestPdfText(path);
+                QVERIFY2(text.pixels >= least - 0.5,
+                         qPrintable(where + QStringLiteral(": ") + text.where));
+                const QStringList list =
+                    run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                // The formula drawn at the size laid out.
+                QVERIFY2(list.size() > 2, qPrintable(where));
+                for (const QString& line : list.mid(2)) {
+                    const QStringList fields = line.simplified().split(QLatin1Char(' '));
+                    QVERIFY2(fields.size() >= 14 && fields[12].toDouble() <= 3 * 96 * 1.02,
+                             qPrintable(where + QStringLiteral(": ") + line));
+                }
+                if (const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+                    !shots.isEmpty()) {
+                    const QString kept =
+                        QDir(shots).filePath(QStringLiteral("lang-rod-%1.pdf").arg(scale * 100));
+                    QFile::remove(kept);
+                    QFile::copy(path, kept);
+                }
+            }
+            QVERIFY2(smaller, qPrintable(QString::number(scale)));
         }
         app::setTextScale(1.0);
     }
