@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -236,6 +237,13 @@ inline void calculate(QWidget* root, const QString& expression) {
     input->clear();
     QTest::keyClicks(input, expression);
     QTest::keyClick(input, Qt::Key_Return);
+}
+
+// Saves a picture of the widget in $AMPELORA_SHOT_DIR, when set, for a look by eye.
+inline void saveShot(QWidget& w, const QString& name) {
+    const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(w.grab().save(QDir(dir).filePath(name + ".png")));
 }
 
 } // namespace learntest

@@ -30,7 +30,7 @@ using namespace learntest;
 
 namespace {
 
-void shoot(QWidget* window, const QString& name) {
+void shootAfterFadeIn(QWidget* window, const QString& name) {
     QTest::qWait(80);
     const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
     if (!dir.isEmpty()) {
@@ -101,7 +101,7 @@ private slots:
         exam.save();
         fl::KeyValueStore::instance().set("class_stats", true);
         window.navigate(QStringLiteral("statistik"));
-        shoot(&window, "statistik-" + theme);
+        shootAfterFadeIn(&window, "statistik-" + theme);
 
         // Formula cards: a front with its hint, a back, a finished pass.
         window.navigate(QStringLiteral("formelkort"));
@@ -110,9 +110,9 @@ private slots:
         app::SheetView* face = view(page, "face");
         if (!clickLink(face, QStringLiteral("fc:hint")))
             qWarning("no hint link on the first card");
-        shoot(&window, "formelkort-front-" + theme);
+        shootAfterFadeIn(&window, "formelkort-front-" + theme);
         QTest::keyClick(page, Qt::Key_Space);
-        shoot(&window, "formelkort-back-" + theme);
+        shootAfterFadeIn(&window, "formelkort-back-" + theme);
         for (int n = 0; n < 40 && button(page, QStringLiteral("Spring over")) == nullptr &&
                         button(page, QStringLiteral("✓ Kunne den  [3]"));
              ++n) {
@@ -123,7 +123,7 @@ private slots:
             QTest::keyClick(page, Qt::Key_Space);
             QTest::keyClick(page, Qt::Key_3);
         }
-        shoot(&window, "formelkort-done-" + theme);
+        shootAfterFadeIn(&window, "formelkort-done-" + theme);
 
         // A worksheet of five with its facit.
         window.navigate(QStringLiteral("opgaveark"));
@@ -132,10 +132,10 @@ private slots:
         boxes.at(1)->setCurrentIndex(0);
         button(page, QStringLiteral("Lav nyt opgaveark"))->click();
         button(page, QStringLiteral("Vis facit"))->click();
-        shoot(&window, "opgaveark-" + theme);
+        shootAfterFadeIn(&window, "opgaveark-" + theme);
         QTest::qWait(200);
         page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
-        shoot(&window, "opgaveark-facit-" + theme);
+        shootAfterFadeIn(&window, "opgaveark-facit-" + theme);
 
         // Teacher tasks: one with a circuit, its sheet open, and an answer sent.
         shelltest::LoopbackServer server(
@@ -179,9 +179,9 @@ private slots:
         QTest::keyClicks(answer, QStringLiteral("I = 8,7 A"));
         button(cards[0], QStringLiteral("Aflever som løst"))->click();
         button(cards[1], QStringLiteral("Vis tegningen"))->click();
-        shoot(&window, "opgaver-" + theme);
+        shootAfterFadeIn(&window, "opgaver-" + theme);
         scrollTo(page, cards[1]);
-        shoot(&window, "opgaver-kreds-" + theme);
+        shootAfterFadeIn(&window, "opgaver-kreds-" + theme);
     }
 };
 

@@ -25,12 +25,6 @@ QString typed(double value) {
     return QString::number(value, 'g', 6).replace('.', ',');
 }
 
-void shoot(QWidget* window, const QString& name) {
-    const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
-    if (!dir.isEmpty())
-        QVERIFY(window->grab().save(QDir(dir).filePath(name + ".png")));
-}
-
 } // namespace
 
 class TestLearnPagesDemo : public QObject {
@@ -96,7 +90,7 @@ private slots:
         QTest::qWait(600);
         page->verticalScrollBar()->setValue(0);
         QTest::qWait(100);
-        shoot(&window, "ovelser-" + theme);
+        saveShot(window, "ovelser-" + theme);
 
         // Text task: a wrong answer to part a, then its hint.
         window.navigate(QStringLiteral("tekstopgaver"));
@@ -108,7 +102,7 @@ private slots:
         QTest::keyClick(field, Qt::Key_Return);
         button(page, QStringLiteral("Hint"))->click();
         QTest::qWait(100);
-        shoot(&window, "tekst-" + theme);
+        saveShot(window, "tekst-" + theme);
 
         // Exam: five tasks in ten minutes, the last minute.
         made.clear();
@@ -131,7 +125,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             page->findChild<QLabel*>(QStringLiteral("clock"))->text().endsWith("tilbage"), 3000);
         QTest::qWait(1100);
-        shoot(&window, "eksamen-" + theme);
+        saveShot(window, "eksamen-" + theme);
 
         // Results, the first task's solution open.
         QTest::qWait(50);
@@ -144,7 +138,7 @@ private slots:
         QTest::qWait(100);
         page->ensureWidgetVisible(toggle, 0, 300);
         QTest::qWait(600);
-        shoot(&window, "resultat-" + theme);
+        saveShot(window, "resultat-" + theme);
     }
 };
 

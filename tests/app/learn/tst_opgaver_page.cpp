@@ -74,12 +74,12 @@ std::string dumpOf(const std::string& key) {
     return store().get(key, fl::JsonValue()).dump();
 }
 
-struct Tasks {
+struct TeacherTasks {
     fl::ClockOverride clock{[] { return kNow; }};
     app::MainWindow window;
     app::Page* page = nullptr;
 
-    Tasks() {
+    TeacherTasks() {
         window.resize(1100, 900);
         window.show();
         window.navigate(QStringLiteral("opgaver"));
@@ -158,7 +158,7 @@ private slots:
     void cleanup() { fl::settings().lockedFeatures.clear(); }
 
     void nothingStored() {
-        Tasks t;
+        TeacherTasks t;
         QVERIFY(t.labels(t.page).contains(
             QStringLiteral("Ingen opgaver endnu. Opgaverne hentes, når programmet starter med "
                            "internet – eller tryk \"Hent opgaver igen\".")));
@@ -194,7 +194,7 @@ private slots:
             return a;
         });
         server.pointClients();
-        Tasks t;
+        TeacherTasks t;
         if (shown.isEmpty())
             shown = QStringLiteral("Kunne ikke hente opgaverne: ") + clientError(true);
         button(t.page, QStringLiteral("Hent opgaver igen"))->click();
@@ -221,7 +221,7 @@ private slots:
         }
         app::ServerClientSeam::pointAtLoopback(port, LoopbackServer::shortLimits());
         const QString expected = QStringLiteral("Kunne ikke hente opgaverne: ") + clientError(true);
-        Tasks t;
+        TeacherTasks t;
         button(t.page, QStringLiteral("Hent opgaver igen"))->click();
         QCOMPARE(t.pageStatus()->text(), expected);
         QVERIFY(expected.size() > 30);
@@ -238,7 +238,7 @@ private slots:
         server.pointClients();
         storeTasks({task("t1", "Ohm", {})});
         {
-            Tasks t;
+            TeacherTasks t;
             t.send(QStringLiteral("x"));
             QCOMPARE(t.taskStatus()->text(), QStringLiteral("Skriv dit navn øverst først."));
             QCOMPARE(t.window.focusWidget(), t.name());
@@ -275,7 +275,7 @@ private slots:
         }
         // After a restart the stored answer and its state come back.
         store().load();
-        Tasks again;
+        TeacherTasks again;
         QCOMPARE(again.taskStatus()->text(), QStringLiteral("Sendt som spørgsmål 14.3.2025 09:05"));
         QCOMPARE(again.answer()->text(), QStringLiteral("Hvad med P?"));
         QCOMPARE(again.name()->text(), QStringLiteral("Elev A"));
@@ -287,7 +287,7 @@ private slots:
         t["text"] = "a<b\nnæste linje";
         storeTasks({t});
         store().set("task_answers", json(R"({"t1":{"status":"done","answer":"x","at":"<b>y"}})"));
-        Tasks p;
+        TeacherTasks p;
         const QStringList labels = p.labels(p.card());
         QVERIFY2(labels.contains(QStringLiteral("<b>T</b>")), qPrintable(labels.join('\n')));
         QVERIFY(labels.contains(
@@ -302,7 +302,7 @@ private slots:
     void crumbs() {
         storeTasks({task("a", "A", circuitJson("dc", "10"), "both", "2025-03-14"),
                     task("b", "B", circuitJson("ac", "10")), task("c", "C", {}, "both")});
-        Tasks t;
+        TeacherTasks t;
         QVERIFY(t.labels(t.card(0)).contains(
             QStringLiteral("Afleveres 14.03.2025 · Kredsløb vedhæftet (jævnstrøm)")));
         QVERIFY(t.labels(t.card(1)).contains(QStringLiteral("Kredsløb vedhæftet (vekselstrøm)")));
@@ -341,7 +341,7 @@ private slots:
         if (!locked.isEmpty())
             fl::settings().lockedFeatures = {locked.toStdString()};
         storeTasks({task("t", "T", circuitJson("dc", "10"), mode.toStdString())});
-        Tasks t;
+        TeacherTasks t;
         QStringList got = t.buttons(t.card());
         got.removeAll(QStringLiteral("Aflever som løst*"));
         got.removeAll(QStringLiteral("Send som spørgsmål"));
@@ -357,7 +357,7 @@ private slots:
         store().set("kreds", circuitJson("dc", "47"));
         store().set("kreds_ac", circuitJson("ac", "22"));
         storeTasks({task("t", "T", circuitJson("dc", "10"))});
-        Tasks t;
+        TeacherTasks t;
         const std::string working = fl::circuitToJson(fl::currentCircuit()).dump();
         const std::string dc = dumpOf("kreds");
         const std::string ac = dumpOf("kreds_ac");
@@ -378,7 +378,7 @@ private slots:
 
     void unreadableCircuit() {
         storeTasks({task("t", "T", json(R"({"root":1})"))});
-        Tasks t;
+        TeacherTasks t;
         button(t.card(), QStringLiteral("Vis tegningen"))->click();
         auto* sheet = t.card()->findChild<app::SheetView*>(QStringLiteral("taskCircuit"));
         QVERIFY(sheet->toPlainText().contains(QStringLiteral("Kredsløbet kunne ikke læses.")));
@@ -390,7 +390,7 @@ private slots:
     void openAcCircuit() {
         const fl::JsonValue circuit = circuitJson("ac", "33");
         storeTasks({task("t", "T", circuit)});
-        Tasks t;
+        TeacherTasks t;
         button(t.card(), QStringLiteral("Åbn i Tegn et kredsløb"))->click();
         QCOMPARE(t.window.currentPageId(), QStringLiteral("kredsac"));
         fl::Circuit stored;
@@ -404,7 +404,7 @@ private slots:
         store().set("kreds", circuitJson("dc", "47"));
         const std::string dc = dumpOf("kreds");
         storeTasks({task("t", "T", circuitJson("dc", "10"), "both")});
-        Tasks t;
+        TeacherTasks t;
         QVERIFY(!button(t.card(), QStringLiteral("Åbn fremgangsmåden")));
         // The page closed after the list was built: the lock page, the drawing kept.
         fl::settings().lockedFeatures = {"kreds"};
@@ -418,7 +418,7 @@ private slots:
         store().set("kreds", circuitJson("dc", "47"));
         const std::string own = dumpOf("kreds");
         storeTasks({task("t", "T", circuitJson("dc", "10"))});
-        Tasks t;
+        TeacherTasks t;
         QString asked;
         {
             modaltest::OnModal no([&](QWidget* m) {
@@ -449,7 +449,7 @@ private slots:
 
     void shownAgainOnlyRendersNewTasks() {
         storeTasks({task("t1", "A", {})}, 4);
-        Tasks t;
+        TeacherTasks t;
         QPointer<app::Card> first(t.card());
         t.window.navigate(QStringLiteral("hjem"));
         store().remove("tasks_seen");

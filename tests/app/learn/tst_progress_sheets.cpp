@@ -24,6 +24,7 @@
 #include "learn/progress/exam_history.h"
 #include "learn/progress/stats_page.h"
 #include "learn/worksheets/worksheet.h"
+#include "learn_fixture.h"
 #include "loopback_server.h"
 #include "sheet/sheet_view.h"
 #include "shell/server/https_post.h"
@@ -94,12 +95,6 @@ void checkImages(const app::SheetView& view) {
                      !cached->second.isNull(),
                  qPrintable(id));
     }
-}
-
-void saveShot(QWidget& w, const QString& name) {
-    const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
-    if (!dir.isEmpty())
-        QVERIFY(w.grab().save(QDir(dir).filePath(name + ".png")));
 }
 
 // Exercises made one by one, each with the images its question and solution registered.
@@ -251,7 +246,7 @@ private slots:
             QVERIFY2(view.toPlainText().contains(QString::fromUtf8(s.mustShow)),
                      qPrintable(s.name));
             checkImages(view);
-            saveShot(view, QStringLiteral("progress-%1-%2").arg(s.name, theme));
+            learntest::saveShot(view, QStringLiteral("progress-%1-%2").arg(s.name, theme));
         }
     }
 
@@ -284,7 +279,7 @@ private slots:
         QVERIFY(text.contains("Løsning til opgave 4"));
         QVERIFY(!text.contains("Givet"));
         checkImages(view);
-        saveShot(view, QStringLiteral("worksheet-losning"));
+        learntest::saveShot(view, QStringLiteral("worksheet-losning"));
         const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
         QTemporaryDir tmp;
         const QString pdf =

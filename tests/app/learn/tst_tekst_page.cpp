@@ -38,11 +38,11 @@ fl::TekstTask resistorCapacitorTask(double r, double c) {
     return fl::makeTekstTask("rc", {drawn});
 }
 
-struct Tasks {
+struct TekstTasks {
     app::MainWindow window;
     app::Page* page = nullptr;
 
-    Tasks() {
+    TekstTasks() {
         window.navigate(QStringLiteral("tekstopgaver"));
         page = window.cachedPage(QStringLiteral("tekstopgaver"));
     }
@@ -80,7 +80,7 @@ private slots:
 
     void rowsOfAnOkTask() {
         FixedTasks tasks({}, {fl::TekstTask(), tekstTask()});
-        Tasks t;
+        TekstTasks t;
         QVERIFY(
             htmlOf(t.page, "story")
                 .contains(QStringLiteral("Kunne ikke lave en opgave – tryk \"Ny opgave\" igen.")));
@@ -103,7 +103,7 @@ private slots:
 
     void wrongThenRightRecordsOnce() {
         FixedTasks tasks({});
-        Tasks t;
+        TekstTasks t;
         t.answer(0, QStringLiteral("2"));
         QVERIFY(t.feedback(0).startsWith(QStringLiteral(
             "<div class=\"msg bad\">✗ Ikke helt. Prøv igen – eller tryk \"Hint\".</div>")));
@@ -126,7 +126,7 @@ private slots:
 
     void feedbackTexts() {
         FixedTasks tasks({});
-        Tasks t;
+        TekstTasks t;
         struct Case {
             int part;
             const char* typed;
@@ -160,7 +160,7 @@ private slots:
     // A part answered with its unit is read in it; another unit is told and not counted.
     void answersWithTheirUnit() {
         FixedTasks tasks({});
-        Tasks t;
+        TekstTasks t;
         t.answer(2, QStringLiteral("230 A"));
         QCOMPARE(t.feedback(2),
                  QStringLiteral("<div class=\"msg bad\">Enheden passer ikke til det, der spørges "
@@ -188,7 +188,7 @@ private slots:
     // be a word; another unit stays another unit.
     void answersAsATeacherReadsThem() {
         FixedTasks tasks({});
-        Tasks t;
+        TekstTasks t;
         const QString right = QStringLiteral("<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>");
         const struct {
             int part;
@@ -221,7 +221,7 @@ private slots:
     // a prefix; another unit after it is told.
     void powersOfTenAreRead() {
         FixedTasks tasks({});
-        Tasks t;
+        TekstTasks t;
         const struct {
             int part;
             const char* typed;
@@ -243,7 +243,7 @@ private slots:
     // and lands 7,9 % below. No rounding of the shown values comes near that, so none is blamed.
     void noRoundingBlamedForAWrongMethod() {
         FixedTasks tasks({}, {resistorCapacitorTask(56, 4.7e-6)});
-        Tasks t;
+        TekstTasks t;
         QCOMPARE(answerFields(t.page).size(), std::size_t(5));
         // Cross-check: X_C = 1 / (2π · 50 · 4,7 µF), I = 230 / |56 − j·X_C|, U_C = I · X_C.
         const std::complex<double> z(56, -1 / (2 * M_PI * 50 * 4.7e-6));
@@ -261,7 +261,7 @@ private slots:
 
     void hintAboveTheLastMarking() {
         FixedTasks tasks({});
-        Tasks t;
+        TekstTasks t;
         t.answer(0, QStringLiteral("2"));
         const QString marking = t.feedback(0);
         button(t.page, QStringLiteral("Hint"))->click();
@@ -277,7 +277,7 @@ private slots:
 
     void calculatorWritesIntoThePartBeingWorked() {
         FixedTasks tasks({}, {tekstTask(4), tekstTask(2)});
-        Tasks t;
+        TekstTasks t;
         const auto history = [&] {
             for (app::SheetView* v : shown<app::SheetView>(t.page))
                 if (v->objectName() == QStringLiteral("calcHistory"))
@@ -312,7 +312,7 @@ private slots:
 
     void focusChoosesThePart() {
         FixedTasks tasks({});
-        Tasks t;
+        TekstTasks t;
         t.window.show();
         t.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&t.window));
@@ -331,7 +331,7 @@ private slots:
         fl::settings().lockedFeatures = {"ac_trefase"};
         fl::KeyValueStore::instance().set("tx_tpl", fl::JsonValue("varme3"));
         {
-            Tasks t;
+            TekstTasks t;
             auto* box = t.page->findChild<QComboBox*>();
             QCOMPARE(box->currentText(), QStringLiteral("Alle slags"));
             QCOMPARE(box->findData(QStringLiteral("varme3")), -1);
@@ -339,7 +339,7 @@ private slots:
         }
         fl::settings().lockedFeatures = {};
         {
-            Tasks t;
+            TekstTasks t;
             auto* box = t.page->findChild<QComboBox*>();
             QCOMPARE(box->currentData().toString(), QStringLiteral("varme3"));
             QCOMPARE(tasks.tekstKeys.back(), std::string("varme3"));
@@ -356,7 +356,7 @@ private slots:
     // The first "Vis hele løsningen" already scrolls to the solution, at a laptop's size.
     void solutionComesIntoView() {
         FixedTasks tasks({});
-        Tasks t;
+        TekstTasks t;
         QVERIFY(shelltest::showActive(t.window));
         t.page->verticalScrollBar()->setValue(0);
         button(t.page, QStringLiteral("Vis hele løsningen"))->click();
@@ -376,7 +376,7 @@ private slots:
 
     void solutionFollowsTheTheme() {
         FixedTasks tasks({});
-        Tasks t;
+        TekstTasks t;
         button(t.page, QStringLiteral("Vis hele løsningen"))->click();
         app::SheetView* solution = nullptr;
         for (app::SheetView* v : t.page->findChildren<app::SheetView*>())
