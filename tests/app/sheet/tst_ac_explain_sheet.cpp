@@ -14,6 +14,7 @@
 #include "circuit/circuit_keys.h"
 #include "circuit/circuit_model.h"
 #include "circuit/circuit_walks.h"
+#include "circuit_trees.h"
 #include "core/sheet_blocks.h"
 #include "explain/circuit_steps.h"
 #include "explain/explain_keys.h"
@@ -22,15 +23,7 @@
 
 namespace {
 
-fl::CNodePtr node(const std::string& kind, const std::string& id,
-                  std::vector<fl::CNodePtr> children = {}) {
-    auto n = std::make_shared<fl::CNode>();
-    n->kind = kind;
-    n->id = id;
-    n->isGroup = kind == "S" || kind == "P";
-    n->children = std::move(children);
-    return n;
-}
+using sheettest::node;
 
 // Chooses and solves as the circuit solver does, then adds the branch rows and powers.
 std::string explained(std::vector<fl::CNodePtr> row, const fl::ValuesMap& given,

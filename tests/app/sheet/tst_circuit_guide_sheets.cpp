@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "circuit/circuit_model.h"
+#include "circuit_trees.h"
 #include "settle.h"
 #include "sheet/sheet_view.h"
 #include "solve/circuit_guide_sheet.h"
@@ -16,13 +17,7 @@
 
 namespace {
 
-fl::CNodePtr node(const std::string& kind, const std::string& id, const std::string& value) {
-    auto n = std::make_shared<fl::CNode>();
-    n->kind = kind;
-    n->id = id;
-    n->value = value;
-    return n;
-}
+using sheettest::part;
 
 // R1 unknown in series with L1 = 0,1 H on 230 V, 50 Hz; the ammeter A1 reads 2 A.
 void useMeterCircuit() {
@@ -32,7 +27,7 @@ void useMeterCircuit() {
     c.root->kind = "S";
     c.root->id = "root";
     c.root->isGroup = true;
-    c.root->children = {node("R", "n1", ""), node("L", "n2", "0.1"), node("A", "n3", "2")};
+    c.root->children = {part("R", "n1", ""), part("L", "n2", "0.1"), part("A", "n3", "2")};
     c.src["U"] = "230";
     fl::setCurrentCircuit(c);
 }

@@ -7,21 +7,14 @@
 
 #include "circuit/circuit_keys.h"
 #include "circuit/circuit_model.h"
+#include "circuit_trees.h"
 #include "core/sheet_blocks.h"
 #include "explain/dc_steps.h"
 #include "sheet/sheet_view.h"
 
 namespace {
 
-fl::CNodePtr node(const std::string& kind, const std::string& id,
-                  std::vector<fl::CNodePtr> children = {}) {
-    auto n = std::make_shared<fl::CNode>();
-    n->kind = kind;
-    n->id = id;
-    n->isGroup = kind == "S" || kind == "P";
-    n->children = std::move(children);
-    return n;
-}
+using sheettest::node;
 
 // R1 in series with a parallel group of R2 and a series branch R3 + R4, at 30 V.
 std::string mixedCircuitSteps() {

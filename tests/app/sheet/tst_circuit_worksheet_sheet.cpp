@@ -12,6 +12,7 @@
 #include "circuit/circuit_keys.h"
 #include "circuit/circuit_model.h"
 #include "circuit/circuit_walks.h"
+#include "circuit_trees.h"
 #include "core/number_format.h"
 #include "core/sheet_blocks.h"
 #include "core/sheet_images.h"
@@ -26,15 +27,8 @@
 
 namespace {
 
-fl::CNodePtr node(const std::string& kind, const std::string& id,
-                  std::vector<fl::CNodePtr> children = {}) {
-    auto n = std::make_shared<fl::CNode>();
-    n->kind = kind;
-    n->id = id;
-    n->isGroup = kind == "S" || kind == "P";
-    n->children = std::move(children);
-    return n;
-}
+using sheettest::node;
+using sheettest::part;
 
 // Chooses, solves and writes the worksheet as the circuit solver does.
 std::string worksheet(const std::string& mode, std::vector<fl::CNodePtr> row,
@@ -121,14 +115,6 @@ std::string solvedAc(std::vector<fl::CNodePtr> row) {
     fl::setCurrentCircuit(c);
     fl::renumberCircuit();
     return fl::solveCurrentCircuit().worksheet;
-}
-
-fl::CNodePtr part(const std::string& kind, const std::string& id, const std::string& value,
-                  const std::string& ownR = "") {
-    fl::CNodePtr n = node(kind, id);
-    n->value = value;
-    n->ownR = ownR;
-    return n;
 }
 
 // R 100 Ω, L 0,2 H and C 20 µF in series.
