@@ -36,6 +36,16 @@ struct HttpAnswer {
     Mode mode = Normal;
 };
 
+// The answer the handler gives: this status and body, sent as the mode says.
+inline HttpAnswer served(int status, const std::string& body,
+                         HttpAnswer::Mode mode = HttpAnswer::Normal) {
+    HttpAnswer a;
+    a.status = status;
+    a.body = body;
+    a.mode = mode;
+    return a;
+}
+
 class LoopbackServer {
 public:
     using Handler = std::function<HttpAnswer(const HttpRequest&)>;

@@ -24,7 +24,7 @@ namespace {
 
 // Lets the event loop's work run as it does between two keys: layouts, widgets shown from the
 // loop, and the deletion of those that went.
-void settle() {
+void settleBetweenKeys() {
     for (int round = 0; round < 4; ++round) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -118,7 +118,7 @@ const std::map<QString, Edit>& edits() {
           {},
           [](app::Page* page) -> QList<QWidget*> {
               shelltest::pressSpace(classed(page, "sw").at(3));
-              settle();
+              settleBetweenKeys();
               // The rings are drawn anew: the colour at the same place, now ticked.
               QPushButton* same = classed(page, "sw").at(3);
               return {same};
@@ -138,7 +138,7 @@ const std::map<QString, Edit>& edits() {
           {},
           [](app::Page* page) -> QList<QWidget*> {
               shelltest::pressSpace(buttons(page, QStringLiteral("×")).at(0));
-              settle();
+              settleBetweenKeys();
               return {buttons(page, QStringLiteral("×")).at(0)};
           }}},
         {"vec: removing the last vector",
@@ -146,7 +146,7 @@ const std::map<QString, Edit>& edits() {
           {},
           [](app::Page* page) -> QList<QWidget*> {
               shelltest::pressSpace(button(page, QStringLiteral("+ Tilføj vektor")));
-              settle();
+              settleBetweenKeys();
               const QList<QPushButton*> rows = buttons(page, QStringLiteral("×"));
               shelltest::pressSpace(rows.at(2));
               return {rows.at(1)};
@@ -156,7 +156,7 @@ const std::map<QString, Edit>& edits() {
           {},
           [](app::Page* page) -> QList<QWidget*> {
               shelltest::pressSpace(buttons(page, QStringLiteral("×")).at(0));
-              settle();
+              settleBetweenKeys();
               shelltest::pressSpace(buttons(page, QStringLiteral("×")).at(0));
               return {button(page, QStringLiteral("+ Tilføj vektor"))};
           }}},
@@ -271,11 +271,11 @@ const std::map<QString, Edit>& edits() {
           [] { fl::KeyValueStore::instance().set("ex_n", fl::JsonValue(std::string("5"))); },
           [](app::Page* page) -> QList<QWidget*> {
               shelltest::pressSpace(button(page, QStringLiteral("Start eksamen")));
-              settle();
+              settleBetweenKeys();
               if (answerFields(page).size() != 1)
                   return {};
               typeAndEnter(answerFields(page).first(), QStringLiteral("1"));
-              settle();
+              settleBetweenKeys();
               // The next task's answer field, where the answer just given stood.
               return {answerFields(page).value(0)};
           }}},
@@ -284,9 +284,9 @@ const std::map<QString, Edit>& edits() {
           {},
           [](app::Page* page) -> QList<QWidget*> {
               shelltest::pressSpace(button(page, QStringLiteral("Start")));
-              settle();
+              settleBetweenKeys();
               shelltest::pressSpace(button(page, QStringLiteral("Vend kortet  [mellemrum]")));
-              settle();
+              settleBetweenKeys();
               // The card has the keys, with the grades beside it.
               return {page->findChild<QWidget*>(QStringLiteral("face")),
                       button(page, QStringLiteral("✗ Kunne ikke  [1]"))};
@@ -298,7 +298,7 @@ const std::map<QString, Edit>& edits() {
           },
           [](app::Page* page) -> QList<QWidget*> {
               shelltest::pressSpace(button(page, QStringLiteral("Alle emner")));
-              settle();
+              settleBetweenKeys();
               return {button(page, QStringLiteral("Alle emner"))};
           }}},
         {"finder: back",
@@ -308,7 +308,7 @@ const std::map<QString, Edit>& edits() {
           },
           [](app::Page* page) -> QList<QWidget*> {
               shelltest::pressSpace(button(page, QStringLiteral("← Tilbage")));
-              settle();
+              settleBetweenKeys();
               return {button(page, QStringLiteral("Alle emner"))};
           }}},
         {"calc: a line and Enter",
@@ -323,7 +323,7 @@ const std::map<QString, Edit>& edits() {
     return all;
 }
 
-QString describe(const QWidget* w) {
+QString describeFocused(const QWidget* w) {
     if (!w)
         return QStringLiteral("nothing");
     QString text;
@@ -360,26 +360,26 @@ private slots:
         app::MainWindow window;
         QVERIFY(shelltest::showActive(window, QSize(1280, 860)));
         window.navigate(QString::fromLatin1(e.page));
-        settle();
+        settleBetweenKeys();
         app::Page* page = window.cachedPage(QString::fromLatin1(e.page));
         QVERIFY(page);
         const QList<QWidget*> expected = e.use(page);
-        settle();
+        settleBetweenKeys();
         QVERIFY(!expected.isEmpty() && !expected.contains(nullptr));
         QWidget* focused = QApplication::focusWidget();
-        QVERIFY2(expected.contains(focused), qPrintable(describe(focused)));
+        QVERIFY2(expected.contains(focused), qPrintable(describeFocused(focused)));
 
         // The next Tab goes to the control after it in reading order.
         const QList<QWidget*> stops = app::tabStops(&window);
         const qsizetype at = stops.indexOf(focused);
-        QVERIFY2(at >= 0, qPrintable(describe(focused)));
+        QVERIFY2(at >= 0, qPrintable(describeFocused(focused)));
         // A sheet goes through its links first: they count as one stop.
         QWidget* after = focused;
         for (int links = 0; after == focused && links < 50; ++links) {
             QTest::keyClick(after, Qt::Key_Tab);
             after = QApplication::focusWidget();
         }
-        QCOMPARE(describe(after), describe(stops.at((at + 1) % stops.size())));
+        QCOMPARE(describeFocused(after), describeFocused(stops.at((at + 1) % stops.size())));
         QCOMPARE(after, stops.at((at + 1) % stops.size()));
     }
 };

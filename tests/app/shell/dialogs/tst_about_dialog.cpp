@@ -27,15 +27,9 @@
 using shelltest::HttpAnswer;
 using shelltest::HttpRequest;
 using shelltest::LoopbackServer;
+using shelltest::served;
 
 namespace {
-
-HttpAnswer reply(int status, const std::string& body) {
-    HttpAnswer a;
-    a.status = status;
-    a.body = body;
-    return a;
-}
 
 QString statusOf(const app::AboutDialog& d) {
     return d.findChild<QLabel*>(QStringLiteral("status"))->text();
@@ -150,7 +144,7 @@ private slots:
     void theWindowStaysAliveWhileTheServerThinks() {
         LoopbackServer server([](const HttpRequest&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            return reply(200, R"({"version":"1.0.30"})");
+            return served(200, R"({"version":"1.0.30"})");
         });
         server.pointClients();
         app::AboutDialog dialog(nullptr, QStringLiteral("hjem"));
@@ -176,7 +170,7 @@ private slots:
     void closingGivesTheCheckUp() {
         LoopbackServer server([](const HttpRequest&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            return reply(200, R"({"version":"9.9"})");
+            return served(200, R"({"version":"9.9"})");
         });
         server.pointClients();
         // Closed, and then gone, while the server still thinks: nothing may reach the dialog.
@@ -217,7 +211,7 @@ private slots:
              "Kunne ikke spørge serveren: Serveren svarede med en fejl (404)."},
         };
         for (const Case& c : cases) {
-            LoopbackServer server([&](const HttpRequest&) { return reply(c.status, c.body); });
+            LoopbackServer server([&](const HttpRequest&) { return served(c.status, c.body); });
             server.pointClients();
             app::AboutDialog dialog(nullptr, QStringLiteral("hjem"));
             auto* update = dialog.findChild<QPushButton*>(QStringLiteral("update"));
@@ -229,7 +223,7 @@ private slots:
     }
 
     void reportCarriesThePageShown() {
-        LoopbackServer server([](const HttpRequest&) { return reply(200, "{}"); });
+        LoopbackServer server([](const HttpRequest&) { return served(200, "{}"); });
         server.pointClients();
         app::MainWindow window;
         window.navigate(QStringLiteral("calc"));
@@ -283,7 +277,7 @@ private slots:
             }
             LoopbackServer server([](const HttpRequest&) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-                return reply(200, "{}");
+                return served(200, "{}");
             });
             server.pointClients();
             app::AboutDialog about(nullptr, QStringLiteral("hjem"));

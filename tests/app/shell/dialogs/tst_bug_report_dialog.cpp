@@ -25,15 +25,9 @@
 using shelltest::HttpAnswer;
 using shelltest::HttpRequest;
 using shelltest::LoopbackServer;
+using shelltest::served;
 
 namespace {
-
-HttpAnswer reply(int status, const std::string& body) {
-    HttpAnswer a;
-    a.status = status;
-    a.body = body;
-    return a;
-}
 
 struct Form {
     app::BugReportDialog dialog{QStringLiteral("ohm"), nullptr};
@@ -91,7 +85,7 @@ private slots:
     void init() { shell.reset(); }
 
     void layoutTexts() {
-        LoopbackServer server([](const HttpRequest&) { return reply(200, "{}"); });
+        LoopbackServer server([](const HttpRequest&) { return served(200, "{}"); });
         server.pointClients();
         Form f;
         QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Rapportér en fejl"));
@@ -108,7 +102,7 @@ private slots:
     }
 
     void tooShortIsNotSent() {
-        LoopbackServer server([](const HttpRequest&) { return reply(200, "{}"); });
+        LoopbackServer server([](const HttpRequest&) { return served(200, "{}"); });
         server.pointClients();
         Form f;
         f.fill(QStringLiteral("   123456789 \n "));
@@ -123,7 +117,7 @@ private slots:
     }
 
     void bodyFields() {
-        LoopbackServer server([](const HttpRequest&) { return reply(200, "{}"); });
+        LoopbackServer server([](const HttpRequest&) { return served(200, "{}"); });
         server.pointClients();
         Form f;
         f.fill(QString(5000, QLatin1Char('a')), QString(200, QLatin1Char('k')));
@@ -156,7 +150,7 @@ private slots:
                  QStringLiteral("aa") + smile);
         QCOMPARE(app::cutUtf16(QStringLiteral("abc"), 4), QStringLiteral("abc"));
 
-        LoopbackServer server([](const HttpRequest&) { return reply(200, "{}"); });
+        LoopbackServer server([](const HttpRequest&) { return served(200, "{}"); });
         server.pointClients();
         Form f;
         f.fill(QString(3999, QLatin1Char('a')) + smile + QStringLiteral("b"));
@@ -165,7 +159,7 @@ private slots:
     }
 
     void successTurnsSendIntoClose() {
-        LoopbackServer server([](const HttpRequest&) { return reply(200, "{}"); });
+        LoopbackServer server([](const HttpRequest&) { return served(200, "{}"); });
         server.pointClients();
         Form f;
         f.fill(QStringLiteral("Beregn giver forkert svar"));
@@ -193,7 +187,7 @@ private slots:
             {500, "{}", "Serveren svarede med en fejl (500)."},
         };
         for (const Case& c : cases) {
-            LoopbackServer server([&](const HttpRequest&) { return reply(c.status, c.reply); });
+            LoopbackServer server([&](const HttpRequest&) { return served(c.status, c.reply); });
             server.pointClients();
             Form f;
             f.fill(QStringLiteral("Beregn giver forkert svar"), QStringLiteral("ida@skole.dk"));
@@ -264,7 +258,7 @@ private slots:
     void cancellingGivesTheSendingUp() {
         LoopbackServer server([](const HttpRequest&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            return reply(200, "{}");
+            return served(200, "{}");
         });
         server.pointClients();
         // Cancelled, and then gone, while the server still thinks: nothing may reach the

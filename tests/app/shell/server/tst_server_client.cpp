@@ -11,18 +11,7 @@
 using shelltest::HttpAnswer;
 using shelltest::HttpRequest;
 using shelltest::LoopbackServer;
-
-namespace {
-
-HttpAnswer answer(int status, const std::string& body, HttpAnswer::Mode mode = HttpAnswer::Normal) {
-    HttpAnswer a;
-    a.status = status;
-    a.body = body;
-    a.mode = mode;
-    return a;
-}
-
-} // namespace
+using shelltest::served;
 
 class TestServerClient : public QObject {
     Q_OBJECT
@@ -31,7 +20,7 @@ private slots:
     void initTestCase() { app::initNetwork(); }
 
     void everyOperationPostsItsPathAndBody() {
-        LoopbackServer server([](const HttpRequest&) { return answer(200, "{}"); });
+        LoopbackServer server([](const HttpRequest&) { return served(200, "{}"); });
         server.pointClients();
         app::ServerClient client("/tmp");
         std::string error, reply, version, url;
@@ -69,7 +58,7 @@ private slots:
 
     void oneSlashBetweenBaseAndPath() {
         for (const char* base : {"/api/", "/api//"}) {
-            LoopbackServer server([](const HttpRequest&) { return answer(200, "{}"); });
+            LoopbackServer server([](const HttpRequest&) { return served(200, "{}"); });
             server.pointClients(LoopbackServer::shortLimits(), base);
             app::ServerClient client("/tmp");
             std::string reply, error;
@@ -79,7 +68,7 @@ private slots:
     }
 
     void callersTextThatIsNotJsonIsNotSent() {
-        LoopbackServer server([](const HttpRequest&) { return answer(200, "{}"); });
+        LoopbackServer server([](const HttpRequest&) { return served(200, "{}"); });
         server.pointClients();
         app::ServerClient client("/tmp");
         for (const char* text : {"", "{", "tekst"}) {
@@ -120,7 +109,7 @@ private slots:
              "Serveren svarede med en fejl (302)."},
         };
         for (const Case& c : cases) {
-            LoopbackServer server([&](const HttpRequest&) { return answer(c.status, c.body); });
+            LoopbackServer server([&](const HttpRequest&) { return served(c.status, c.body); });
             server.pointClients();
             app::ServerClient client("/tmp");
             std::string reply, error = "unchanged";
@@ -154,7 +143,7 @@ private slots:
             {404, "ikke json", false, "før", "før", "Serveren svarede med en fejl (404)."},
         };
         for (const Case& c : cases) {
-            LoopbackServer server([&](const HttpRequest&) { return answer(c.status, c.body); });
+            LoopbackServer server([&](const HttpRequest&) { return served(c.status, c.body); });
             server.pointClients();
             app::ServerClient client("/tmp");
             std::string version = "før", url = "før", error;
@@ -181,7 +170,7 @@ private slots:
              app::serverText::tooLarge},
         };
         for (const Case& c : cases) {
-            LoopbackServer server([&](const HttpRequest&) { return answer(200, c.body, c.mode); });
+            LoopbackServer server([&](const HttpRequest&) { return served(200, c.body, c.mode); });
             server.pointClients();
             app::ServerClient client("/tmp");
             std::string reply = "unchanged", error;
@@ -196,7 +185,7 @@ private slots:
 
     void replyAtTheCapIsAccepted() {
         const std::string body((4 << 20), ' ');
-        LoopbackServer server([&](const HttpRequest&) { return answer(200, body); });
+        LoopbackServer server([&](const HttpRequest&) { return served(200, body); });
         server.pointClients();
         app::ServerClient client("/tmp");
         std::string reply, error;
@@ -207,7 +196,7 @@ private slots:
     void noServerListening() {
         std::uint16_t port = 0;
         {
-            LoopbackServer gone([](const HttpRequest&) { return answer(200, "{}"); });
+            LoopbackServer gone([](const HttpRequest&) { return served(200, "{}"); });
             port = gone.port;
         }
         app::ServerClientSeam::pointAtLoopback(port, LoopbackServer::shortLimits());
@@ -220,7 +209,7 @@ private slots:
 
     void stopFlagEndsAHangingRequest() {
         LoopbackServer server(
-            [](const HttpRequest&) { return answer(200, "", HttpAnswer::Silent); });
+            [](const HttpRequest&) { return served(200, "", HttpAnswer::Silent); });
         app::HttpLimits limits;
         limits.totalMs = 60000; // only the flag can end it early
         server.pointClients(limits);
@@ -243,7 +232,7 @@ private slots:
 
     // Without the seam only https is spoken; with it only plain http to 127.0.0.1.
     void onlyHttpsOrTheLoopbackSeam() {
-        LoopbackServer server([](const HttpRequest&) { return answer(200, "{}"); });
+        LoopbackServer server([](const HttpRequest&) { return served(200, "{}"); });
         const std::string loopback = "http://127.0.0.1:" + std::to_string(server.port) + "/api/x";
         const app::HttpLimits limits = LoopbackServer::shortLimits();
         QCOMPARE(app::httpPost(loopback, "{}", limits, false, nullptr).kind,
