@@ -15,4 +15,9 @@ inline void settle() {
     }
 }
 
+// Runs the deletions of widgets that went (deleteLater), and nothing else the loop would do.
+inline void runDeferredDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace apptest

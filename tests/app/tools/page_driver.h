@@ -3,6 +3,7 @@
 // Driving a calculator page of a real main window through its widgets: fields by key, choice
 // rows by label, buttons by text, and what the page shows.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,16 @@ inline QString text(app::ToolPage* page, const char* key) {
     return f ? f->text() : QStringLiteral("<no field>");
 }
 
+// The card's own field with this key, as the card looks it up.
+inline app::ValueField* cardField(app::ToolPage* page, const char* key) {
+    return form(page)->field(QString::fromLatin1(key));
+}
+
+// Types on after what the card's field holds.
+inline void typeOn(app::ToolPage* page, const char* key, const char* typed) {
+    QTest::keyClicks(cardField(page, key)->edit, QString::fromUtf8(typed));
+}
+
 // Replaces the field's text as a user would: select all, type.
 inline void type(app::ToolPage* page, const char* key, const char* typed) {
     app::ValueField* f = field(page, key);
@@ -100,15 +111,15 @@ inline QString current(app::ToolPage* page, const char* label) {
     return box ? box->currentData().toString() : QStringLiteral("<no row>");
 }
 
-inline QPushButton* button(app::ToolPage* page, const char* label) {
-    for (QPushButton* b : page->findChildren<QPushButton*>())
+inline QPushButton* button(QWidget* in, const char* label) {
+    for (QPushButton* b : in->findChildren<QPushButton*>())
         if (b->text() == QString::fromUtf8(label))
             return b;
     return nullptr;
 }
 
-inline void click(app::ToolPage* page, const char* label) {
-    QPushButton* b = button(page, label);
+inline void click(QWidget* in, const char* label) {
+    QPushButton* b = button(in, label);
     QVERIFY2(b, label);
     QTest::mouseClick(b, Qt::LeftButton);
 }
@@ -150,6 +161,14 @@ inline std::vector<std::string> resultNames(const app::MainWindow& window) {
     for (const app::ResultEntry& e : window.resultList())
         names.push_back(e.name);
     return names;
+}
+
+// The newest value of that name in the results list, or NaN.
+inline double listed(const app::MainWindow& window, const std::string& name) {
+    for (const app::ResultEntry& e : window.resultList())
+        if (e.name == name)
+            return e.value;
+    return std::nan("");
 }
 
 // What a restart reads: the store adopted again from its file.

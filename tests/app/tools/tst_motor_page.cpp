@@ -3,13 +3,14 @@
 
 #include "core/quantity.h"
 #include "core/text_util.h"
+#include "settle.h"
 #include "tools/page_driver.h"
 
 using namespace pagedriver;
 
 namespace {
 
-const char* const kKeys[] = {"U_N", "f", "P_2", "I_N", "cosphi", "eta", "nr", "p", "k_st"};
+const char* const kMotorKeys[] = {"U_N", "f", "P_2", "I_N", "cosphi", "eta", "nr", "p", "k_st"};
 
 std::vector<app::ValueField*> panelFields(app::ToolPage* page) {
     std::vector<app::ValueField*> visible;
@@ -17,11 +18,6 @@ std::vector<app::ValueField*> panelFields(app::ToolPage* page) {
         if (!f->isHidden())
             visible.push_back(f);
     return visible;
-}
-
-// The panel is rebuilt on a phase change; the old one goes with the event loop.
-void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
@@ -44,8 +40,8 @@ private slots:
         QVERIFY(rowVisible(page, "Start"));
         // The inputs are the panel's, not the card's.
         QVERIFY(form(page)->fields().empty());
-        QCOMPARE(panelFields(page).size(), std::size(kKeys));
-        for (const char* key : kKeys)
+        QCOMPARE(panelFields(page).size(), std::size(kMotorKeys));
+        for (const char* key : kMotorKeys)
             QCOMPARE(text(page, key), QString::fromLatin1(key == std::string("U_N") ? "400"
                                                           : key == std::string("f") ? "50"
                                                                                     : ""));
@@ -67,18 +63,19 @@ private slots:
         app::MainWindow window;
         app::ToolPage* page = open(window, "motor");
         choose(page, "Motor", "Enfaset");
-        settle();
+        // The panel is rebuilt on a phase change; the old one goes with the event loop.
+        apptest::runDeferredDeletes();
         QCOMPARE(text(page, "U_N"), QStringLiteral("230"));
         QVERIFY(!rowVisible(page, "Start"));
         QCOMPARE(stored("motor_ph"), std::string("1"));
         choose(page, "Motor", "Trefaset");
-        settle();
+        apptest::runDeferredDeletes();
         QCOMPARE(text(page, "U_N"), QStringLiteral("400"));
         QVERIFY(rowVisible(page, "Start"));
         type(page, "U_N", "690");
         type(page, "P_2", "2k");
         choose(page, "Motor", "Enfaset");
-        settle();
+        apptest::runDeferredDeletes();
         QCOMPARE(text(page, "U_N"), QStringLiteral("690"));
         QCOMPARE(text(page, "P_2"), QStringLiteral("2k"));
     }
@@ -94,13 +91,13 @@ private slots:
         QCOMPARE(stored("motor_start"), std::string("yd"));
         QVERIFY(fl::contains(figureSvg(page), starDeltaLabel));
         choose(page, "Motor", "Enfaset");
-        settle();
+        apptest::runDeferredDeletes();
         QVERIFY(!fl::contains(figureSvg(page), starDeltaLabel));
         click(page, "Eksempel");
         QVERIFY(fl::contains(result(page), "msheet"));
         QCOMPARE(window.resultList().size(), std::size_t(10));
         choose(page, "Motor", "Trefaset");
-        settle();
+        apptest::runDeferredDeletes();
         QCOMPARE(current(page, "Start"), QStringLiteral("yd"));
         QVERIFY(rowVisible(page, "Start"));
     }
@@ -142,7 +139,7 @@ private slots:
             click(page, "Eksempel");
             click(page, "Ryd");
             QCOMPARE(result(page), std::string());
-            for (const char* key : kKeys)
+            for (const char* key : kMotorKeys)
                 QCOMPARE(stored(std::string("motor_") + key),
                          std::string(key == std::string("U_N") ? "400"
                                      : key == std::string("f") ? "50"
@@ -151,7 +148,7 @@ private slots:
         reloadStore();
         app::MainWindow window;
         app::ToolPage* page = open(window, "motor");
-        for (const char* key : kKeys)
+        for (const char* key : kMotorKeys)
             QCOMPARE(text(page, key), QString::fromLatin1(key == std::string("U_N") ? "400"
                                                           : key == std::string("f") ? "50"
                                                                                     : ""));

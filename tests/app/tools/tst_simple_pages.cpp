@@ -18,73 +18,30 @@
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
+#include "tools/page_driver.h"
 #include "tools/simple_pages.h"
 #include "widgets/card.h"
 #include "widgets/value_field.h"
 
+using namespace pagedriver;
+
 namespace {
 
-template <class P> P* open(app::MainWindow& window, const char* id) {
+template <class P> P* openPage(app::MainWindow& window, const char* id) {
     window.navigate(QString::fromLatin1(id));
     return qobject_cast<P*>(window.cachedPage(QString::fromLatin1(id)));
 }
 
-app::Card* form(app::Page* page) {
-    return page->findChild<app::Card*>();
-}
-
-app::ValueField* field(app::Page* page, const char* key) {
-    return form(page)->field(QString::fromLatin1(key));
-}
-
-void type(app::Page* page, const char* key, const char* text) {
-    QTest::keyClicks(field(page, key)->edit, QString::fromUtf8(text));
-}
-
-QPushButton* button(app::Page* page, const char* text) {
-    for (QPushButton* b : page->findChildren<QPushButton*>())
-        if (b->text() == QString::fromUtf8(text))
-            return b;
-    return nullptr;
-}
-
-void press(app::Page* page, const char* text) {
-    QPushButton* b = button(page, text);
-    QVERIFY2(b, text);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-app::SheetView* notesView(app::Page* page) {
-    const auto views = form(page)->findChildren<app::SheetView*>(Qt::FindDirectChildrenOnly);
-    return views.empty() ? nullptr : views.back();
-}
-
-std::string result(app::Page* page) {
-    return page->findChild<app::ResultArea*>()->view()->html;
-}
-
-// The newest value of that name in the results list, or NaN.
-double listed(const app::MainWindow& window, const std::string& name) {
-    for (const app::ResultEntry& e : window.resultList())
-        if (e.name == name)
-            return e.value;
-    return std::nan("");
-}
-
-bool near(double got, double want) {
+bool nearRelative(double got, double want) {
     return std::abs(got - want) <= 1e-9 * std::abs(want);
 }
 
-QStringList labelTexts(app::Page* page) {
+QStringList labelTexts(app::ToolPage* page) {
     QStringList texts;
     // As they read: the no-break spaces that keep a reference whole are blanks.
     for (QLabel* l : form(page)->findChildren<QLabel*>())
         texts << QString(l->text()).replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
     return texts;
-}
-
-void reloadStore() {
-    QVERIFY(fl::KeyValueStore::instance().load());
 }
 
 } // namespace
@@ -141,40 +98,40 @@ private slots:
 
     void acStartsAtFiftyHertzAndSolves() {
         app::MainWindow window;
-        auto* page = open<app::AcPage>(window, "ac");
-        QCOMPARE(field(page, "f")->text(), QStringLiteral("50"));
-        type(page, "U", "230");
-        type(page, "R", "100");
-        press(page, "Beregn");
+        auto* page = openPage<app::AcPage>(window, "ac");
+        QCOMPARE(cardField(page, "f")->text(), QStringLiteral("50"));
+        typeOn(page, "U", "230");
+        typeOn(page, "R", "100");
+        click(page, "Beregn");
         QVERIFY(!result(page).empty());
-        QVERIFY(notesView(page)->isHidden());
+        QVERIFY(notes(page)->isHidden());
     }
 
     void resistorListIsNeverInterpreted() {
         app::MainWindow window;
-        auto* page = open<app::ResPage>(window, "res");
+        auto* page = openPage<app::ResPage>(window, "res");
         QCOMPARE(page->values->edit->placeholderText(), QStringLiteral("12 24 8"));
-        type(page, "R", "2,5; 4,7k");
+        typeOn(page, "R", "2,5; 4,7k");
         QCOMPARE(page->values->interpLabel->text(), QString());
         page->values->edit->clear();
-        type(page, "R", "4,7k");
+        typeOn(page, "R", "4,7k");
         QCOMPARE(page->values->interpLabel->text(), QString());
         QCOMPARE(page->type->currentData().toString(), QStringLiteral("s"));
     }
 
     void resistorsInSeriesAndParallel() {
         app::MainWindow window;
-        auto* page = open<app::ResPage>(window, "res");
-        type(page, "R", "100 220; 330");
-        type(page, "U", "12");
-        press(page, "Beregn");
+        auto* page = openPage<app::ResPage>(window, "res");
+        typeOn(page, "R", "100 220; 330");
+        typeOn(page, "U", "12");
+        click(page, "Beregn");
         QVERIFY(fl::contains(result(page), "Serie: modstandene lægges sammen"));
         QVERIFY(fl::contains(result(page), "Kirchhoffs 2. lov"));
         QCOMPARE(listed(window, "Rt"), 650.0);
 
         page->type->setCurrentIndex(1);
         QTest::keyClick(page->values->edit, Qt::Key_Return);
-        QVERIFY(near(listed(window, "Rt"), 1.0 / (1.0 / 100 + 1.0 / 220 + 1.0 / 330)));
+        QVERIFY(nearRelative(listed(window, "Rt"), 1.0 / (1.0 / 100 + 1.0 / 220 + 1.0 / 330)));
         QVERIFY(!fl::contains(result(page), "Serie: modstandene"));
     }
 
@@ -182,15 +139,15 @@ private slots:
     // at once, or clears the answer when the fields no longer give one.
     void changedTypeNeverLeavesAStaleResult() {
         app::MainWindow window;
-        auto* page = open<app::ResPage>(window, "res");
+        auto* page = openPage<app::ResPage>(window, "res");
         // Nothing shown yet: a new type computes nothing.
-        type(page, "R", "100 220 330");
+        typeOn(page, "R", "100 220 330");
         page->type->setCurrentIndex(1);
         QVERIFY(window.resultList().empty());
         QVERIFY(page->findChild<app::ResultArea*>()->isHidden());
         page->type->setCurrentIndex(0);
 
-        press(page, "Beregn");
+        click(page, "Beregn");
         QCOMPARE(listed(window, "Rt"), 650.0);
         QVERIFY(fl::contains(result(page), "Serieforbindelse – "));
 
@@ -198,7 +155,7 @@ private slots:
         const double parallel = 1.0 / (1.0 / 100 + 1.0 / 220 + 1.0 / 330);
         QVERIFY(std::abs(parallel - 56.897) < 0.001);
         page->type->setCurrentIndex(1);
-        QVERIFY(near(listed(window, "Rt"), parallel));
+        QVERIFY(nearRelative(listed(window, "Rt"), parallel));
         QVERIFY(fl::contains(result(page), "Parallelforbindelse – "));
         QVERIFY(fl::contains(result(page), "56,897 Ω"));
         QVERIFY(!fl::contains(result(page), "650 Ω"));
@@ -209,11 +166,11 @@ private slots:
         page->type->setCurrentIndex(0);
         QCOMPARE(result(page), std::string());
         QVERIFY(page->findChild<app::ResultArea*>()->isHidden());
-        QVERIFY(fl::contains(notesView(page)->html, "Skriv mindst én gyldig modstandsværdi"));
+        QVERIFY(fl::contains(notes(page)->html, "Skriv mindst én gyldig modstandsværdi"));
         // A message shown is worked out again too: a good list brings the answer back.
-        type(page, "R", "100 220 330");
+        typeOn(page, "R", "100 220 330");
         page->type->setCurrentIndex(1);
-        QVERIFY(notesView(page)->isHidden());
+        QVERIFY(notes(page)->isHidden());
         QVERIFY(fl::contains(result(page), "56,897 Ω"));
 
         // The page stays where it is, with the choice in view for the next change.
@@ -234,16 +191,16 @@ private slots:
     // capacitor is sized again at the net's voltage.
     void changedNetRecomputesAtItsVoltage() {
         app::MainWindow window;
-        auto* page = open<app::KompPage>(window, "komp");
-        type(page, "P", "1000");
-        type(page, "cosphi1", "0,8");
-        press(page, "Beregn");
+        auto* page = openPage<app::KompPage>(window, "komp");
+        typeOn(page, "P", "1000");
+        typeOn(page, "cosphi1", "0,8");
+        click(page, "Beregn");
         const double qc =
             1000 * (std::sqrt(1 - 0.8 * 0.8) / 0.8 - std::sqrt(1 - 0.95 * 0.95) / 0.95);
-        QVERIFY(near(listed(window, "C"), qc / (2 * std::numbers::pi * 50 * 230 * 230)));
+        QVERIFY(nearRelative(listed(window, "C"), qc / (2 * std::numbers::pi * 50 * 230 * 230)));
         page->net->setCurrentIndex(2);
         QCOMPARE(page->voltage->text(), QStringLiteral("400"));
-        QVERIFY(near(listed(window, "C"), qc / (2 * std::numbers::pi * 50 * 400 * 400)));
+        QVERIFY(nearRelative(listed(window, "C"), qc / (2 * std::numbers::pi * 50 * 400 * 400)));
     }
 
     // The notes name the value that cannot be used, though the others are good.
@@ -260,12 +217,12 @@ private slots:
         };
         for (const Case& c : cases) {
             app::MainWindow window;
-            auto* page = open<app::ResPage>(window, "res");
-            type(page, "R", c.list);
-            press(page, "Beregn");
+            auto* page = openPage<app::ResPage>(window, "res");
+            typeOn(page, "R", c.list);
+            click(page, "Beregn");
             QCOMPARE(result(page), std::string());
-            QVERIFY(!notesView(page)->isHidden());
-            QVERIFY2(fl::contains(notesView(page)->html, c.want), c.list);
+            QVERIFY(!notes(page)->isHidden());
+            QVERIFY2(fl::contains(notes(page)->html, c.want), c.list);
             QVERIFY(window.resultList().empty());
             if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
                 window.show();
@@ -279,43 +236,44 @@ private slots:
 
     void compensationSizesTheCapacitor() {
         app::MainWindow window;
-        auto* page = open<app::KompPage>(window, "komp");
-        QCOMPARE(field(page, "cosphi2")->text(), QStringLiteral("0,95"));
-        type(page, "P", "1000");
-        type(page, "cosphi1", "0,8");
-        press(page, "Beregn");
+        auto* page = openPage<app::KompPage>(window, "komp");
+        QCOMPARE(cardField(page, "cosphi2")->text(), QStringLiteral("0,95"));
+        typeOn(page, "P", "1000");
+        typeOn(page, "cosphi1", "0,8");
+        click(page, "Beregn");
         // C = P (tan φ1 − tan φ2) / (2π f U²)
         const double tan1 = std::sqrt(1 - 0.8 * 0.8) / 0.8;
         const double tan2 = std::sqrt(1 - 0.95 * 0.95) / 0.95;
         const double qc = 1000 * (tan1 - tan2);
-        QVERIFY(near(listed(window, "QC"), qc));
-        QVERIFY(near(listed(window, "C"), qc / (2 * std::numbers::pi * 50 * 230 * 230)));
+        QVERIFY(nearRelative(listed(window, "QC"), qc));
+        QVERIFY(nearRelative(listed(window, "C"), qc / (2 * std::numbers::pi * 50 * 230 * 230)));
         QVERIFY(fl::contains(result(page), "✓ Passer"));
 
         // Delta at 400 V: a third of the star value, both from QC / (2π f U²).
         page->net->setCurrentIndex(1);
-        QCOMPARE(field(page, "U")->text(), QStringLiteral("400"));
+        QCOMPARE(cardField(page, "U")->text(), QStringLiteral("400"));
         page->run();
-        QVERIFY(near(listed(window, "C"), qc / (2 * std::numbers::pi * 50 * 400 * 400) / 3));
+        QVERIFY(
+            nearRelative(listed(window, "C"), qc / (2 * std::numbers::pi * 50 * 400 * 400) / 3));
         page->net->setCurrentIndex(2);
         page->run();
-        QVERIFY(near(listed(window, "C"), qc / (2 * std::numbers::pi * 50 * 400 * 400)));
+        QVERIFY(nearRelative(listed(window, "C"), qc / (2 * std::numbers::pi * 50 * 400 * 400)));
     }
 
     void negativePowerIsRefused() {
         app::MainWindow window;
-        auto* page = open<app::KompPage>(window, "komp");
-        type(page, "P", "-1000");
-        type(page, "cosphi1", "0,8");
-        press(page, "Beregn");
+        auto* page = openPage<app::KompPage>(window, "komp");
+        typeOn(page, "P", "-1000");
+        typeOn(page, "cosphi1", "0,8");
+        click(page, "Beregn");
         QCOMPARE(result(page), std::string());
-        QVERIFY(!notesView(page)->isHidden());
+        QVERIFY(!notes(page)->isHidden());
         QVERIFY(window.resultList().empty());
     }
 
     void voltageFollowsTheNetUntilTyped() {
         app::MainWindow window;
-        auto* page = open<app::KompPage>(window, "komp");
+        auto* page = openPage<app::KompPage>(window, "komp");
         QCOMPARE(page->net->currentData().toString(), QStringLiteral("1"));
         QCOMPARE(page->voltage->text(), QStringLiteral("230"));
         QCOMPARE(shelltest::stored("komp_net").kind, fl::JsonValue().kind);
@@ -329,7 +287,7 @@ private slots:
         page->net->setCurrentIndex(2);
         QCOMPARE(page->voltage->text(), QStringLiteral("400"));
         page->voltage->edit->clear();
-        type(page, "U", "240");
+        typeOn(page, "U", "240");
         page->net->setCurrentIndex(0);
         QCOMPARE(page->voltage->text(), QStringLiteral("240"));
         page->voltage->setText(QString());
@@ -340,12 +298,12 @@ private slots:
     void netComesBackAfterARestart() {
         {
             app::MainWindow window;
-            auto* page = open<app::KompPage>(window, "komp");
+            auto* page = openPage<app::KompPage>(window, "komp");
             page->net->setCurrentIndex(2);
         }
         reloadStore();
         app::MainWindow window;
-        auto* page = open<app::KompPage>(window, "komp");
+        auto* page = openPage<app::KompPage>(window, "komp");
         QCOMPARE(page->net->currentData().toString(), QStringLiteral("Y"));
         QCOMPARE(page->voltage->text(), QStringLiteral("400"));
     }
@@ -353,33 +311,33 @@ private slots:
     void unknownStoredNetIsSinglePhase() {
         fl::KeyValueStore::instance().set("komp_net", fl::JsonValue("X"));
         app::MainWindow window;
-        auto* page = open<app::KompPage>(window, "komp");
+        auto* page = openPage<app::KompPage>(window, "komp");
         QCOMPARE(page->net->currentIndex(), 0);
         QCOMPARE(page->voltage->text(), QStringLiteral("230"));
     }
 
     void triangleSolvesAndClears() {
         app::MainWindow window;
-        auto* page = open<app::TriPage>(window, "tri");
-        type(page, "c", "10");
-        type(page, "A", "30");
-        press(page, "Løs");
-        QVERIFY(near(listed(window, "a"), 5.0));
-        QVERIFY(near(listed(window, "b"), 10 * std::cos(std::numbers::pi / 6)));
-        QVERIFY(near(listed(window, "B"), 60.0));
+        auto* page = openPage<app::TriPage>(window, "tri");
+        typeOn(page, "c", "10");
+        typeOn(page, "A", "30");
+        click(page, "Løs");
+        QVERIFY(nearRelative(listed(window, "a"), 5.0));
+        QVERIFY(nearRelative(listed(window, "b"), 10 * std::cos(std::numbers::pi / 6)));
+        QVERIFY(nearRelative(listed(window, "B"), 60.0));
         QVERIFY(!result(page).empty());
 
         // A failing run first, so the notes show, then "Ryd".
-        type(page, "a", "3");
-        press(page, "Løs");
-        QVERIFY(!notesView(page)->isHidden());
-        QVERIFY(fl::contains(notesView(page)->html, "Udfyld præcis 2 værdier"));
+        typeOn(page, "a", "3");
+        click(page, "Løs");
+        QVERIFY(!notes(page)->isHidden());
+        QVERIFY(fl::contains(notes(page)->html, "Udfyld præcis 2 værdier"));
         page->run();
-        press(page, "Ryd");
+        click(page, "Ryd");
         for (const char* key : {"a", "b", "c", "A", "B"})
-            QCOMPARE(field(page, key)->text(), QString());
+            QCOMPARE(cardField(page, key)->text(), QString());
         QCOMPARE(result(page), std::string());
-        QVERIFY(notesView(page)->isHidden());
+        QVERIFY(notes(page)->isHidden());
     }
 
     // A refused triangle says what is wrong with which value and marks those fields.
@@ -397,16 +355,17 @@ private slots:
         };
         for (const Case& c : cases) {
             app::MainWindow window;
-            auto* page = open<app::TriPage>(window, "tri");
+            auto* page = openPage<app::TriPage>(window, "tri");
             for (const auto& [key, text] : c.typed)
-                type(page, key, text);
-            QTest::keyClick(field(page, c.typed.back().first)->edit, Qt::Key_Return);
-            QVERIFY2(fl::contains(notesView(page)->html, c.want), notesView(page)->html.c_str());
-            QVERIFY(!fl::contains(notesView(page)->html, "Hypotenusen skal være den længste"));
+                typeOn(page, key, text);
+            QTest::keyClick(cardField(page, c.typed.back().first)->edit, Qt::Key_Return);
+            QVERIFY2(fl::contains(notes(page)->html, c.want), notes(page)->html.c_str());
+            QVERIFY(!fl::contains(notes(page)->html, "Hypotenusen skal være den længste"));
             QCOMPARE(result(page), std::string());
             QStringList marked;
             for (const char* key : {"a", "b", "c", "A", "B"})
-                if (field(page, key)->edit->property("class").toString() == QStringLiteral("err"))
+                if (cardField(page, key)->edit->property("class").toString() ==
+                    QStringLiteral("err"))
                     marked << key;
             QCOMPARE(marked, c.marked);
         }

@@ -19,43 +19,21 @@
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
+#include "tools/page_driver.h"
 #include "tools/trafo_page.h"
 #include "widgets/card.h"
 #include "widgets/sheet_box.h"
 #include "widgets/value_field.h"
 
+using namespace pagedriver;
+
 namespace {
 
-const char* const kKeys[] = {"U_P", "I_P", "N_P", "n", "S", "NV", "U_S", "I_S", "N_S", "R_B"};
+const char* const kTrafoKeys[] = {"U_P", "I_P", "N_P", "n", "S", "NV", "U_S", "I_S", "N_S", "R_B"};
 
-app::TrafoPage* open(app::MainWindow& window) {
+app::TrafoPage* openTrafo(app::MainWindow& window) {
     window.navigate(QStringLiteral("trafo"));
     return qobject_cast<app::TrafoPage*>(window.cachedPage(QStringLiteral("trafo")));
-}
-
-app::Card* form(app::TrafoPage* page) {
-    return page->findChild<app::Card*>();
-}
-
-app::ValueField* field(app::TrafoPage* page, const char* key) {
-    return form(page)->field(QString::fromLatin1(key));
-}
-
-void type(app::TrafoPage* page, const char* key, const char* text) {
-    QTest::keyClicks(field(page, key)->edit, QString::fromUtf8(text));
-}
-
-QPushButton* button(app::TrafoPage* page, const char* text) {
-    for (QPushButton* b : page->findChildren<QPushButton*>())
-        if (b->text() == QString::fromUtf8(text))
-            return b;
-    return nullptr;
-}
-
-app::SheetView* figureView(app::TrafoPage* page) {
-    // The form card's sheet views: the figure first, then the notes.
-    const auto views = form(page)->findChildren<app::SheetView*>(Qt::FindDirectChildrenOnly);
-    return views.size() == 2 ? views[0] : nullptr;
 }
 
 app::SheetView* notesView(app::TrafoPage* page) {
@@ -63,30 +41,9 @@ app::SheetView* notesView(app::TrafoPage* page) {
     return views.size() == 2 ? views[1] : nullptr;
 }
 
-std::string figureSvg(app::TrafoPage* page) {
-    const auto& figures = figureView(page)->images.figures;
-    return figures.empty() ? std::string() : figures.front();
-}
-
-std::string result(app::TrafoPage* page) {
-    return page->findChild<app::ResultArea*>()->view()->html;
-}
-
-std::string stored(const char* key) {
+std::string trafoStored(const char* key) {
     const fl::JsonValue v = shelltest::stored(std::string("trafo_") + key);
     return v.kind == fl::JsonValue::String ? v.stringValue : std::string("<none>");
-}
-
-std::vector<std::string> resultNames(const app::MainWindow& window) {
-    std::vector<std::string> names;
-    for (const app::ResultEntry& e : window.resultList())
-        names.push_back(e.name);
-    return names;
-}
-
-// What a restart reads: the store adopted again from its file.
-void reloadStore() {
-    QVERIFY(fl::KeyValueStore::instance().load());
 }
 
 } // namespace
@@ -102,7 +59,7 @@ private slots:
 
     void formAsTheCalculatorDescribesIt() {
         app::MainWindow window;
-        app::TrafoPage* page = open(window);
+        app::TrafoPage* page = openTrafo(window);
         QVERIFY(page);
         QStringList labels;
         // As they read: the no-break spaces that keep a reference whole are blanks.
@@ -116,16 +73,16 @@ private slots:
             QVERIFY2(labels.contains(s), qPrintable(s));
         QCOMPARE(form(page)->fields().size(), std::size_t(10));
         for (std::size_t i = 0; i < 10; ++i)
-            QCOMPARE(form(page)->fields()[i]->symbol, QString::fromLatin1(kKeys[i]));
+            QCOMPARE(form(page)->fields()[i]->symbol, QString::fromLatin1(kTrafoKeys[i]));
         QVERIFY(button(page, "Beregn"));
         QVERIFY(button(page, "Ryd"));
         QCOMPARE(page->findChildren<QPushButton*>().size() >= 2, true);
         // Building writes nothing.
-        for (const char* key : kKeys)
-            QCOMPARE(stored(key), std::string("<none>"));
+        for (const char* key : kTrafoKeys)
+            QCOMPARE(trafoStored(key), std::string("<none>"));
         // The empty figure: every quantity asks.
         QVERIFY(fl::contains(figureSvg(page), " = ?"));
-        QVERIFY(fl::contains(figureView(page)->html, "width=\"640\""));
+        QVERIFY(fl::contains(figure(page)->html, "width=\"640\""));
     }
 
     // The whole figure shows: its frame grows with the padding and border around the image, so
@@ -134,9 +91,9 @@ private slots:
         app::MainWindow window;
         window.resize(1280, 900);
         window.show();
-        app::TrafoPage* page = open(window);
+        app::TrafoPage* page = openTrafo(window);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        app::SheetView* view = figureView(page);
+        app::SheetView* view = figure(page);
         QTRY_VERIFY(view->verticalScrollBar()->maximum() == 0);
         QVERIFY(view->height() >= int(view->document()->size().height()) + 14);
         QCOMPARE(view->verticalScrollBar()->maximum(), 0);
@@ -145,10 +102,10 @@ private slots:
     void typedValuesAreStoredAndComeBack() {
         {
             app::MainWindow window;
-            app::TrafoPage* page = open(window);
-            type(page, "U_P", "230");
-            QCOMPARE(stored("U_P"), std::string("230"));
-            QCOMPARE(stored("U_S"), std::string("<none>"));
+            app::TrafoPage* page = openTrafo(window);
+            typeOn(page, "U_P", "230");
+            QCOMPARE(trafoStored("U_P"), std::string("230"));
+            QCOMPARE(trafoStored("U_S"), std::string("<none>"));
             QVERIFY(fl::contains(figureSvg(page), fl::svgEqLabel("U_P", 230, "V")));
         }
         QFile file(QString::fromStdString(fl::KeyValueStore::instance().path));
@@ -156,26 +113,26 @@ private slots:
         QVERIFY(file.readAll().contains("trafo_U_P\": \"\\\"230\\\"\""));
         reloadStore();
         app::MainWindow window;
-        app::TrafoPage* page = open(window);
-        QCOMPARE(field(page, "U_P")->text(), QStringLiteral("230"));
+        app::TrafoPage* page = openTrafo(window);
+        QCOMPARE(cardField(page, "U_P")->text(), QStringLiteral("230"));
         QVERIFY(fl::contains(figureSvg(page), fl::svgEqLabel("U_P", 230, "V")));
         // A stored text gets no interpretation line until it is edited.
-        QCOMPARE(field(page, "U_P")->interpLabel->text(), QString());
+        QCOMPARE(cardField(page, "U_P")->interpLabel->text(), QString());
     }
 
     void storedNonStringLeavesTheFieldEmpty() {
         fl::KeyValueStore::instance().set("trafo_S", fl::JsonValue(1000));
         app::MainWindow window;
-        app::TrafoPage* page = open(window);
-        QCOMPARE(field(page, "S")->text(), QString());
+        app::TrafoPage* page = openTrafo(window);
+        QCOMPARE(cardField(page, "S")->text(), QString());
     }
 
     void firstRowSolvedFillsTheResultsList() {
         app::MainWindow window;
-        app::TrafoPage* page = open(window);
-        type(page, "U_P", "230");
-        type(page, "U_S", "23");
-        type(page, "S", "1000");
+        app::TrafoPage* page = openTrafo(window);
+        typeOn(page, "U_P", "230");
+        typeOn(page, "U_S", "23");
+        typeOn(page, "S", "1000");
         QTest::mouseClick(button(page, "Beregn"), Qt::LeftButton);
         QVERIFY(fl::contains(result(page), "id=\"tsheet\""));
         QVERIFY(notesView(page)->isHidden());
@@ -191,10 +148,10 @@ private slots:
     void stepModeOffersTheResultsWithTheLastStep() {
         app::MainWindow window;
         window.setStepMode(true);
-        app::TrafoPage* page = open(window);
-        type(page, "U_P", "230");
-        type(page, "U_S", "23");
-        type(page, "S", "1000");
+        app::TrafoPage* page = openTrafo(window);
+        typeOn(page, "U_P", "230");
+        typeOn(page, "U_S", "23");
+        typeOn(page, "S", "1000");
         QTest::mouseClick(button(page, "Beregn"), Qt::LeftButton);
         app::SheetBox* box = page->findChild<app::ResultArea*>()->sheetBox();
         QVERIFY(box->view->shownSteps < box->view->totalSteps);
@@ -207,7 +164,7 @@ private slots:
         QCOMPARE(front, (std::vector<std::string>{"I_S", "n", "I_P"}));
 
         // A new sheet waits again; step mode switched off shows it and its results.
-        type(page, "S", "0"); // 10000 VA
+        typeOn(page, "S", "0"); // 10000 VA
         QTest::mouseClick(button(page, "Beregn"), Qt::LeftButton);
         const double before = window.resultList().front().value;
         QVERIFY(box->view->shownSteps < box->view->totalSteps);
@@ -217,11 +174,11 @@ private slots:
 
     void enterCalculatesWithoutTheBusyText() {
         app::MainWindow window;
-        app::TrafoPage* page = open(window);
-        type(page, "U_P", "230");
-        type(page, "U_S", "23");
-        type(page, "S", "1000");
-        QTest::keyClick(field(page, "S")->edit, Qt::Key_Return);
+        app::TrafoPage* page = openTrafo(window);
+        typeOn(page, "U_P", "230");
+        typeOn(page, "U_S", "23");
+        typeOn(page, "S", "1000");
+        QTest::keyClick(cardField(page, "S")->edit, Qt::Key_Return);
         QVERIFY(fl::contains(result(page), "id=\"tsheet\""));
         QCOMPARE(button(page, "Regner…"), nullptr);
         QCOMPARE(window.resultList().size(), std::size_t(3));
@@ -229,14 +186,14 @@ private slots:
 
     void failureAfterSuccessEmptiesTheArea() {
         app::MainWindow window;
-        app::TrafoPage* page = open(window);
-        type(page, "U_P", "230");
-        type(page, "U_S", "23");
-        type(page, "S", "1000");
+        app::TrafoPage* page = openTrafo(window);
+        typeOn(page, "U_P", "230");
+        typeOn(page, "U_S", "23");
+        typeOn(page, "S", "1000");
         page->run();
         QVERIFY(!result(page).empty());
-        field(page, "U_P")->edit->clear();
-        type(page, "U_P", "abc");
+        cardField(page, "U_P")->edit->clear();
+        typeOn(page, "U_P", "abc");
         QTest::mouseClick(button(page, "Beregn"), Qt::LeftButton);
         QCOMPARE(result(page), std::string());
         QVERIFY(!notesView(page)->isHidden());
@@ -249,17 +206,18 @@ private slots:
     // offered; typing removes a mark.
     void impossibleValuesMarkTheirFields() {
         app::MainWindow window;
-        app::TrafoPage* page = open(window);
+        app::TrafoPage* page = openTrafo(window);
         const auto markedKeys = [page] {
             std::vector<std::string> keys;
-            for (const char* key : kKeys)
-                if (field(page, key)->edit->property("class").toString() == QStringLiteral("err"))
+            for (const char* key : kTrafoKeys)
+                if (cardField(page, key)->edit->property("class").toString() ==
+                    QStringLiteral("err"))
                     keys.emplace_back(key);
             return keys;
         };
-        type(page, "U_P", "0");
-        type(page, "U_S", "0");
-        type(page, "S", "0");
+        typeOn(page, "U_P", "0");
+        typeOn(page, "U_S", "0");
+        typeOn(page, "S", "0");
         QTest::mouseClick(button(page, "Beregn"), Qt::LeftButton);
         QCOMPARE(result(page), std::string());
         QVERIFY(!notesView(page)->isHidden());
@@ -270,21 +228,21 @@ private slots:
         QCOMPARE(markedKeys(), (std::vector<std::string>{"U_P", "S", "U_S"}));
         QVERIFY(window.resultList().empty());
 
-        field(page, "U_P")->edit->clear();
-        type(page, "U_P", "-230");
+        cardField(page, "U_P")->edit->clear();
+        typeOn(page, "U_P", "-230");
         QCOMPARE(markedKeys(), (std::vector<std::string>{"S", "U_S"}));
-        field(page, "U_S")->edit->clear();
-        type(page, "U_S", "23");
-        field(page, "S")->edit->clear();
-        type(page, "S", "1000");
+        cardField(page, "U_S")->edit->clear();
+        typeOn(page, "U_S", "23");
+        cardField(page, "S")->edit->clear();
+        typeOn(page, "S", "1000");
         QTest::mouseClick(button(page, "Beregn"), Qt::LeftButton);
         QCOMPARE(notesView(page)->html,
                  fl::msgBox(fl::varSpan("U_P") + " kan ikke være negativ.", true));
         QCOMPARE(markedKeys(), std::vector<std::string>{"U_P"});
         QVERIFY(window.resultList().empty());
 
-        field(page, "U_P")->edit->clear();
-        type(page, "U_P", "230");
+        cardField(page, "U_P")->edit->clear();
+        typeOn(page, "U_P", "230");
         QTest::mouseClick(button(page, "Beregn"), Qt::LeftButton);
         QVERIFY(notesView(page)->isHidden());
         QVERIFY(!result(page).empty());
@@ -295,14 +253,14 @@ private slots:
     void decimalCommaChangeRecomputesFromEditedFields() {
         app::MainWindow window;
         window.setDecimalComma(false);
-        app::TrafoPage* page = open(window);
-        type(page, "U_P", "230");
-        type(page, "U_S", "23");
-        type(page, "S", "1000");
+        app::TrafoPage* page = openTrafo(window);
+        typeOn(page, "U_P", "230");
+        typeOn(page, "U_S", "23");
+        typeOn(page, "S", "1000");
         page->run();
         QVERIFY(fl::contains(result(page), "4.3478"));
-        field(page, "S")->edit->clear();
-        type(page, "S", "2000");
+        cardField(page, "S")->edit->clear();
+        typeOn(page, "S", "2000");
         window.setDecimalComma(true);
         QVERIFY(fl::contains(result(page), "8,6957"));
         QVERIFY(!fl::contains(result(page), "4,3478"));
@@ -313,14 +271,14 @@ private slots:
         fl::KeyValueStore::instance().set("trafo_N_P", fl::JsonValue("500"));
         {
             app::MainWindow window;
-            app::TrafoPage* page = open(window);
-            QCOMPARE(field(page, "N_P")->text(), QStringLiteral("500"));
-            type(page, "U_P", "230");
+            app::TrafoPage* page = openTrafo(window);
+            QCOMPARE(cardField(page, "N_P")->text(), QStringLiteral("500"));
+            typeOn(page, "U_P", "230");
             page->run();
             QTest::mouseClick(button(page, "Ryd"), Qt::LeftButton);
-            for (const char* key : kKeys) {
-                QCOMPARE(field(page, key)->text(), QString());
-                QCOMPARE(stored(key), std::string());
+            for (const char* key : kTrafoKeys) {
+                QCOMPARE(cardField(page, key)->text(), QString());
+                QCOMPARE(trafoStored(key), std::string());
             }
             QCOMPARE(result(page), std::string());
             QVERIFY(notesView(page)->isHidden());
@@ -328,21 +286,21 @@ private slots:
         }
         reloadStore();
         app::MainWindow window;
-        app::TrafoPage* page = open(window);
-        for (const char* key : kKeys)
-            QCOMPARE(field(page, key)->text(), QString());
+        app::TrafoPage* page = openTrafo(window);
+        for (const char* key : kTrafoKeys)
+            QCOMPARE(cardField(page, key)->text(), QString());
     }
 
     void themeSwitchRedrawsFigureAndFrame() {
         app::MainWindow window;
-        app::TrafoPage* page = open(window);
-        type(page, "U_P", "230");
+        app::TrafoPage* page = openTrafo(window);
+        typeOn(page, "U_P", "230");
         const std::string lightBg = fl::palette().bg;
         const std::string lightDot = fl::palette().panel;
-        QVERIFY(figureView(page)->styleSheet().contains(QString::fromStdString(lightBg)));
+        QVERIFY(figure(page)->styleSheet().contains(QString::fromStdString(lightBg)));
         window.setTheme(); // the light desktop's theme → dark
         QVERIFY(fl::palette().bg != lightBg);
-        QVERIFY(figureView(page)->styleSheet().contains(QString::fromStdString(fl::palette().bg)));
+        QVERIFY(figure(page)->styleSheet().contains(QString::fromStdString(fl::palette().bg)));
         QVERIFY(fl::contains(figureSvg(page), "fill=\"" + fl::palette().panel + "\""));
         QVERIFY(!fl::contains(figureSvg(page), "fill=\"" + lightDot + "\" stroke"));
         QVERIFY(fl::contains(figureSvg(page), fl::svgEqLabel("U_P", 230, "V")));
@@ -350,11 +308,11 @@ private slots:
 
     void prefixShowsAtOnce() {
         app::MainWindow window;
-        app::TrafoPage* page = open(window);
-        type(page, "S", "2k");
-        QVERIFY(!field(page, "S")->interpLabel->text().isEmpty());
+        app::TrafoPage* page = openTrafo(window);
+        typeOn(page, "S", "2k");
+        QVERIFY(!cardField(page, "S")->interpLabel->text().isEmpty());
         QVERIFY(fl::contains(figureSvg(page), fl::svgEqLabel("S", 2000, "VA")));
-        type(page, "U_P", "2*115");
+        typeOn(page, "U_P", "2*115");
         QVERIFY(fl::contains(figureSvg(page), fl::svgEqLabel("U_P", 230, "V")));
         QCOMPARE(result(page), std::string());
     }

@@ -12,26 +12,16 @@
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
+#include "tools/page_driver.h"
 #include "tools/vec_page.h"
+
+using namespace pagedriver;
 
 namespace {
 
-app::VecPage* open(app::MainWindow& window) {
+app::VecPage* openVec(app::MainWindow& window) {
     window.navigate(QStringLiteral("vec"));
     return qobject_cast<app::VecPage*>(window.cachedPage(QStringLiteral("vec")));
-}
-
-QPushButton* button(QWidget* in, const char* text) {
-    for (QPushButton* b : in->findChildren<QPushButton*>())
-        if (b->text() == QString::fromUtf8(text))
-            return b;
-    return nullptr;
-}
-
-void press(QWidget* in, const char* text) {
-    QPushButton* b = button(in, text);
-    QVERIFY2(b, text);
-    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 void fill(app::VecPage* page, std::size_t row, const char* length, const char* angle) {
@@ -46,15 +36,8 @@ QString label(const app::VecPage::Row& row) {
     return name->text();
 }
 
-std::string result(app::VecPage* page) {
+std::string vecResult(app::VecPage* page) {
     return page->resultArea->view()->html;
-}
-
-double listed(const app::MainWindow& window, const std::string& name) {
-    for (const app::ResultEntry& e : window.resultList())
-        if (e.name == name)
-            return e.value;
-    return std::nan("");
 }
 
 bool near(double got, double want) {
@@ -74,7 +57,7 @@ private slots:
 
     void rowsAreAddedRemovedAndRenumbered() {
         app::MainWindow window;
-        app::VecPage* page = open(window);
+        app::VecPage* page = openVec(window);
         QVERIFY(page);
         QCOMPARE(page->rows.size(), std::size_t(2));
         QCOMPARE(label(page->rows[0]), QStringLiteral("<i>v</i><sub>1</sub>"));
@@ -83,35 +66,35 @@ private slots:
         QCOMPARE(page->rows[0].angle->placeholderText(), QStringLiteral("vinkel °"));
         QVERIFY(page->rows[0].length->text().isEmpty());
 
-        press(page, "+ Tilføj vektor");
+        click(page, "+ Tilføj vektor");
         QCOMPARE(page->rows.size(), std::size_t(3));
         QCOMPARE(label(page->rows[2]), QStringLiteral("<i>v</i><sub>3</sub>"));
         QLineEdit* third = page->rows[2].length;
 
-        press(page->rows[1].widget, "×");
+        click(page->rows[1].widget, "×");
         QCOMPARE(page->rows.size(), std::size_t(2));
         QCOMPARE(page->rows[1].length, third);
         QCOMPARE(label(page->rows[1]), QStringLiteral("<i>v</i><sub>2</sub>"));
         QTest::qWait(0);
 
-        press(page->rows[1].widget, "×");
-        press(page->rows[0].widget, "×");
+        click(page->rows[1].widget, "×");
+        click(page->rows[0].widget, "×");
         QVERIFY(page->rows.empty());
-        press(page, "Læg sammen");
+        click(page, "Læg sammen");
         QVERIFY(!page->notes->isHidden());
         QVERIFY(fl::contains(page->notes->html, "Tilføj mindst én vektor."));
-        QCOMPARE(result(page), std::string());
+        QCOMPARE(vecResult(page), std::string());
         QVERIFY(window.resultList().empty());
     }
 
     void sumGoesToTheAreaAndTheResultsList() {
         app::MainWindow window;
-        app::VecPage* page = open(window);
+        app::VecPage* page = openVec(window);
         fill(page, 0, "3", "0");
         fill(page, 1, "4", "90");
-        press(page, "Læg sammen");
+        click(page, "Læg sammen");
         QVERIFY(page->notes->isHidden());
-        QVERIFY(fl::contains(result(page), "FACIT"));
+        QVERIFY(fl::contains(vecResult(page), "FACIT"));
         QCOMPARE(window.resultList().size(), std::size_t(2));
         QVERIFY(near(listed(window, "v"), 5.0));
         QVERIFY(near(listed(window, "V"), std::atan2(4.0, 3.0) * 180 / std::numbers::pi));
@@ -123,9 +106,9 @@ private slots:
     // between the others.
     void threeVectorsMatchComplexSum() {
         app::MainWindow window;
-        app::VecPage* page = open(window);
-        press(page, "+ Tilføj vektor");
-        press(page, "+ Tilføj vektor");
+        app::VecPage* page = openVec(window);
+        click(page, "+ Tilføj vektor");
+        click(page, "+ Tilføj vektor");
         fill(page, 0, "2", "150");
         fill(page, 1, "3", "20");
         fill(page, 3, "1,5", "250");
@@ -172,16 +155,16 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, marked);
         app::MainWindow window;
-        app::VecPage* page = open(window);
+        app::VecPage* page = openVec(window);
         fill(page, 0, "1", "0");
-        press(page, "Læg sammen");
-        QVERIFY(!result(page).empty());
+        click(page, "Læg sammen");
+        QVERIFY(!vecResult(page).empty());
         QTest::keyClicks(page->rows[1].length, length);
         QTest::keyClicks(page->rows[1].angle, angle);
         QTest::keyClick(page->rows[1].length, Qt::Key_Return);
         QVERIFY(!page->notes->isHidden());
         QVERIFY2(fl::contains(page->notes->html, message.toStdString()), page->notes->html.c_str());
-        QCOMPARE(result(page), std::string());
+        QCOMPARE(vecResult(page), std::string());
         QVERIFY(page->resultArea->isHidden());
         QCOMPARE(window.resultList().size(), std::size_t(2));
         const auto err = [](QLineEdit* edit) {
@@ -200,12 +183,12 @@ private slots:
     // Vectors that cancel: the sum is 0 and no angle is given for it, nor offered.
     void zeroSumNamesNoAngle() {
         app::MainWindow window;
-        app::VecPage* page = open(window);
+        app::VecPage* page = openVec(window);
         fill(page, 0, "5", "0");
         fill(page, 1, "5", "180");
-        press(page, "Læg sammen");
-        QVERIFY(fl::contains(result(page), "| = 0</span> · vinklen er ikke bestemt"));
-        QVERIFY(!fl::contains(result(page), "ved 0°"));
+        click(page, "Læg sammen");
+        QVERIFY(fl::contains(vecResult(page), "| = 0</span> · vinklen er ikke bestemt"));
+        QVERIFY(!fl::contains(vecResult(page), "ved 0°"));
         QCOMPARE(window.resultList().size(), std::size_t(1));
         QCOMPARE(listed(window, "v"), 0.0);
     }
@@ -213,16 +196,16 @@ private slots:
     void commaSwitchReformatsTheRowsOfTheRun() {
         app::MainWindow window;
         window.setDecimalComma(true);
-        app::VecPage* page = open(window);
+        app::VecPage* page = openVec(window);
         fill(page, 0, "3", "0");
         fill(page, 1, "4", "90");
-        press(page, "Læg sammen");
-        QVERIFY(fl::contains(result(page), "53,13"));
+        click(page, "Læg sammen");
+        QVERIFY(fl::contains(vecResult(page), "53,13"));
         page->rows[1].length->clear();
         QTest::keyClicks(page->rows[1].length, QStringLiteral("40"));
         window.setDecimalComma(false);
-        QVERIFY(fl::contains(result(page), "53.13"));
-        QVERIFY(!fl::contains(result(page), "53,13"));
+        QVERIFY(fl::contains(vecResult(page), "53.13"));
+        QVERIFY(!fl::contains(vecResult(page), "53,13"));
         QCOMPARE(window.resultList().size(), std::size_t(2));
     }
 };

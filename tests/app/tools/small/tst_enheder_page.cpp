@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "core/text_util.h"
+#include "settle.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
@@ -39,11 +40,6 @@ void type(app::EnhederPage* page, const char* symbol, const char* text) {
 
 std::string sheet(app::EnhederPage* page) {
     return page->resultSheet()->html;
-}
-
-// Deferred deletions run, as the event loop would run them.
-void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
@@ -139,7 +135,7 @@ private slots:
         const char* const names[] = {"Præfikser", "Effekt", "Tværsnit og diameter", "Tid"};
         for (int i = 0; i < 50; ++i)
             smalltest::click(page, names[i % 4]);
-        settle();
+        apptest::runDeferredDeletes();
         QCOMPARE(marked(page), QStringList{"Effekt"});
         QCOMPARE(page->converter()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 2);
         QCOMPARE(page->converter()->findChildren<QLineEdit*>().size(), 1);
@@ -148,7 +144,7 @@ private slots:
         smalltest::click(page, "Præfikser");
         QLineEdit* unit = page->unitLine();
         smalltest::click(page, "Tid");
-        settle();
+        apptest::runDeferredDeletes();
         QVERIFY(!page->converter()->findChildren<QLineEdit*>().contains(unit));
     }
 
@@ -175,7 +171,7 @@ private slots:
         // Nothing reached the page: the unit stays unstored and the new tab's sheet is empty.
         QCOMPARE(smalltest::stored("enh_u"), fl::JsonValue().dump());
         QVERIFY(sheet(page).empty());
-        settle();
+        apptest::runDeferredDeletes();
     }
 
     // Every group labels its fields as the program writes quantities, never by their keys.
@@ -199,7 +195,7 @@ private slots:
         QCOMPARE(tabs.size(), int(std::size(cases)));
         for (const Case& c : cases) {
             smalltest::click(page, c.tab);
-            settle();
+            apptest::runDeferredDeletes();
             QStringList labels;
             for (app::ValueField* f : page->converter()->findChildren<app::ValueField*>()) {
                 labels << f->symbolLabel->text();
