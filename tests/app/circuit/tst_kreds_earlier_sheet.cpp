@@ -101,7 +101,7 @@ void checkNotMarked(app::KredsPage* page, const char* what) {
     QVERIFY2(pdfOffered(page), what);
 }
 
-app::KredsPage* computed(app::MainWindow& window, const char* id, const char* circuit) {
+app::KredsPage* pastedAndComputed(app::MainWindow& window, const char* id, const char* circuit) {
     app::KredsPage* page = open(window, id);
     pasteCircuit(page, circuit);
     click(page, QStringLiteral("Beregn"));
@@ -135,7 +135,7 @@ private slots:
         QVERIFY(std::abs(seriesCurrent(230, 50, 100, 0.2, 0) - 1.9475) < 5e-5);
         app::MainWindow window;
         showWindow(window);
-        app::KredsPage* page = computed(window, "kredsac", kSeriesRlc);
+        app::KredsPage* page = pastedAndComputed(window, "kredsac", kSeriesRlc);
         QVERIFY(has(sheet(page), "1,6565 A"));
         CHECKED(checkNotMarked(page, "computed"));
 
@@ -284,7 +284,7 @@ private slots:
     void onlyARealChangeMarks() {
         app::MainWindow window;
         showWindow(window);
-        app::KredsPage* page = computed(window, "kreds", kSeriesDc);
+        app::KredsPage* page = pastedAndComputed(window, "kreds", kSeriesDc);
         clickNode(page, "R2");
         click(page, QStringLiteral("Vælg hele kredsen"));
         CHECKED(checkNotMarked(page, "selection only"));
@@ -306,7 +306,7 @@ private slots:
     void changesMadeElsewhere() {
         app::MainWindow window;
         showWindow(window);
-        app::KredsPage* page = computed(window, "kreds", kSeriesDc);
+        app::KredsPage* page = pastedAndComputed(window, "kreds", kSeriesDc);
         app::KredsPage* guide = open(window, "kredsguide");
         typeInto(cell(guide, "R2", "Værdi"), QStringLiteral("40"));
         QCOMPARE(open(window, "kreds"), page);
@@ -349,7 +349,7 @@ private slots:
                 window.resize(1280, 860);
                 window.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&window));
-                app::KredsPage* page = computed(window, "kredsac", kSeriesRlc);
+                app::KredsPage* page = pastedAndComputed(window, "kredsac", kSeriesRlc);
                 clickNode(page, "C1");
                 clickTool(page, QStringLiteral("Slet"));
                 CHECKED(checkMarked(page, "C1 deleted"));

@@ -47,8 +47,9 @@ fl::Circuit groupedCircuit(const std::string& mode) {
     return circuit;
 }
 
-// The formula's other values filled in, the first one left to find, and solved.
-void solveWithValues(app::FormulaPage* page) {
+// The formula's other values filled in with whole numbers, the first one left to find, and
+// solved.
+void solveWithWholeNumbers(app::FormulaPage* page) {
     const std::string target = page->formula()->solved.front().first;
     double next = 3;
     for (app::ValueField* field : page->findChild<app::Card*>()->fields()) {
@@ -138,7 +139,7 @@ private slots:
             }
             // A formula's whole working, as "Vis alle trin" shows it.
             if (auto* formula = qobject_cast<app::FormulaPage*>(page.get())) {
-                solveWithValues(formula);
+                solveWithWholeNumbers(formula);
                 apptest::settle();
                 app::SheetBox* box = formula->findChild<app::ResultArea*>()->sheetBox();
                 QVERIFY(!box->stepBar->isHidden());

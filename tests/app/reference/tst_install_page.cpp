@@ -21,13 +21,13 @@ const char* const kTabs[][2] = {
     {"plan", "Plantegning"},     {"sikring", "Sikringer"}, {"maal", "Måling"},
 };
 
-app::InstallPage* open(app::MainWindow& window) {
+app::InstallPage* openInstallPage(app::MainWindow& window) {
     window.navigate(QStringLiteral("install"));
     return qobject_cast<app::InstallPage*>(window.cachedPage(QStringLiteral("install")));
 }
 
 // The ids whose tab is marked.
-QStringList marked(app::InstallPage* page) {
+QStringList markedSections(app::InstallPage* page) {
     QStringList on;
     for (const auto& tab : kTabs) {
         QPushButton* b = insttest::button(page, QString::fromUtf8(tab[1]));
@@ -71,16 +71,16 @@ private slots:
         app::MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        app::InstallPage* page = open(window);
+        app::InstallPage* page = openInstallPage(window);
         QVERIFY(page);
-        QCOMPARE(marked(page), QStringList{"farve"});
+        QCOMPARE(markedSections(page), QStringList{"farve"});
         QVERIFY(page->codeRowWidget()->isHidden());
         QCOMPARE(shown(page), expected("farve", "IP44"));
         QCOMPARE(insttest::storedText("inst_ip"), std::string("<none>"));
         QCOMPARE(insttest::storedText("inst_tab"), std::string("<none>"));
 
         clickTab(page, "IP-koder");
-        QCOMPARE(marked(page), QStringList{"ip"});
+        QCOMPARE(markedSections(page), QStringList{"ip"});
         QVERIFY(!page->codeRowWidget()->isHidden());
         QCOMPARE(page->codeField()->text(), QStringLiteral("IP44"));
         QCOMPARE(page->codeField()->placeholderText(), QStringLiteral("fx IP44, IPX4 eller IP65"));
@@ -96,8 +96,8 @@ private slots:
 
         // A new window reads both back.
         app::MainWindow again;
-        app::InstallPage* second = open(again);
-        QCOMPARE(marked(second), QStringList{"ip"});
+        app::InstallPage* second = openInstallPage(again);
+        QCOMPARE(markedSections(second), QStringList{"ip"});
         QCOMPARE(second->codeField()->text(), QStringLiteral("ip 44 "));
     }
 
@@ -106,7 +106,7 @@ private slots:
         app::MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        app::InstallPage* page = open(window);
+        app::InstallPage* page = openInstallPage(window);
         QVERIFY(insttest::clickLink(page->sheetView(), QStringLiteral("ip:IP64")));
         QCOMPARE(page->codeField()->text(), QStringLiteral("IP64"));
         QCOMPARE(insttest::storedText("inst_ip"), std::string("IP64"));
@@ -143,7 +143,7 @@ private slots:
             app::MainWindow window;
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            app::InstallPage* page = open(window);
+            app::InstallPage* page = openInstallPage(window);
             QVERIFY(insttest::clickLink(page->sheetView(), QStringLiteral("cards:ip")));
             QCOMPARE(fcOpt(), std::string(c.after));
             QCOMPARE(window.currentPageId(), QStringLiteral("formelkort"));
@@ -155,11 +155,11 @@ private slots:
         app::MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        app::InstallPage* page = open(window);
-        QCOMPARE(marked(page), QStringList{"sikring"});
+        app::InstallPage* page = openInstallPage(window);
+        QCOMPARE(markedSections(page), QStringList{"sikring"});
         QVERIFY(insttest::clickLink(page->sheetView(), QStringLiteral("go:instZs")));
         QCOMPARE(window.currentPageId(), QStringLiteral("instZs"));
-        open(window);
+        openInstallPage(window);
         QVERIFY(insttest::clickLink(page->sheetView(), QStringLiteral("go:insttest")));
         QCOMPARE(window.currentPageId(), QStringLiteral("insttest"));
     }
@@ -168,13 +168,13 @@ private slots:
         fl::KeyValueStore::instance().set("inst_tab", fl::JsonValue("xyz"));
         fl::KeyValueStore::instance().set("inst_ip", fl::JsonValue(7));
         app::MainWindow window;
-        app::InstallPage* page = open(window);
-        QCOMPARE(marked(page), QStringList());
+        app::InstallPage* page = openInstallPage(window);
+        QCOMPARE(markedSections(page), QStringList());
         QVERIFY(page->codeRowWidget()->isHidden());
         QCOMPARE(shown(page), expected("sym", ""));
         QCOMPARE(page->codeField()->text(), QStringLiteral("IP44"));
         clickTab(page, "Måling");
-        QCOMPARE(marked(page), QStringList{"maal"});
+        QCOMPARE(markedSections(page), QStringList{"maal"});
         QCOMPARE(insttest::storedText("inst_tab"), std::string("maal"));
     }
 
@@ -182,7 +182,7 @@ private slots:
     void settingsAndThemeRedraw() {
         fl::KeyValueStore::instance().set("inst_tab", fl::JsonValue("sikring"));
         app::MainWindow window;
-        app::InstallPage* page = open(window);
+        app::InstallPage* page = openInstallPage(window);
         QVERIFY(fl::contains(shown(page), "<td>2,875 Ω</td>"));
         window.setDecimalComma(false);
         QVERIFY(fl::contains(shown(page), "<td>2.875 Ω</td>"));

@@ -21,10 +21,6 @@ std::string sheet(const std::string& id, const std::string& code = "IP44") {
     return app::buildSheet([&] { return app::InstallPage::renderSection(id, code); }).html;
 }
 
-bool has(const std::string& text, const std::string& part) {
-    return fl::contains(text, part);
-}
-
 } // namespace
 
 class TestInstallSheets : public QObject {
@@ -103,8 +99,8 @@ private slots:
         };
         for (const Case& c : cases) {
             const std::string html = sheet("ip", c.code);
-            QCOMPARE(has(html, fl::msgBox(fl::ipReadFault(c.code), true)), c.bad);
-            QCOMPARE(has(html, "class=\"msg"), c.bad);
+            QCOMPARE(fl::contains(html, fl::msgBox(fl::ipReadFault(c.code), true)), c.bad);
+            QCOMPARE(fl::contains(html, "class=\"msg"), c.bad);
             std::string marked;
             for (std::size_t at = html.find("<tr class=\"calc\"><td><a href=\"");
                  at != std::string::npos;
@@ -117,32 +113,32 @@ private slots:
             if (*c.explained) {
                 std::vector<fl::IpCode> codes;
                 QVERIFY(fl::ipParse(c.code, codes));
-                QVERIFY(has(html, fl::ipExplain(codes)));
+                QVERIFY(fl::contains(html, fl::ipExplain(codes)));
                 QCOMPARE(codes.front().code, std::string(c.explained));
             } else {
                 // Unread: the lines change one digit of "XX".
-                QVERIFY2(has(html, "href=\"ip:IP6X\""), c.code);
-                QVERIFY(has(html, "href=\"ip:IPX5\""));
+                QVERIFY2(fl::contains(html, "href=\"ip:IP6X\""), c.code);
+                QVERIFY(fl::contains(html, "href=\"ip:IPX5\""));
             }
         }
         QCOMPARE(sheet("ip", "ip 44"), sheet("ip", "IP44"));
         QCOMPARE(sheet("ip", "   "), sheet("ip", ""));
         // A refused code names what cannot be read; typed text reaches the sheet escaped.
-        QVERIFY(has(sheet("ip", "IP69K"), "<div class=\"msg bad\">Jeg kan ikke læse „K“ i "
-                                          "„IP69K“: K efter cifrene hører til "
-                                          "køretøjsstandarden ISO 20653"));
-        QVERIFY(!has(sheet("ip", "IP69K"), "første ciffer 0–6, andet ciffer 0–9"));
+        QVERIFY(fl::contains(sheet("ip", "IP69K"), "<div class=\"msg bad\">Jeg kan ikke læse „K“ i "
+                                                   "„IP69K“: K efter cifrene hører til "
+                                                   "køretøjsstandarden ISO 20653"));
+        QVERIFY(!fl::contains(sheet("ip", "IP69K"), "første ciffer 0–6, andet ciffer 0–9"));
         const std::string markup = sheet("ip", "<b>IP44</b>\"&");
-        QVERIFY(
-            has(markup, "Jeg kan ikke læse „&lt;B>IP44&lt;“: første ciffer kan ikke være „&lt;“"));
-        QVERIFY(!has(markup, "<B>IP44"));
+        QVERIFY(fl::contains(
+            markup, "Jeg kan ikke læse „&lt;B>IP44&lt;“: første ciffer kan ikke være „&lt;“"));
+        QVERIFY(!fl::contains(markup, "<B>IP44"));
         const std::string empty = sheet("ip", "");
         QVERIFY(empty.starts_with("<div class=\"card\"><p class=\"crumb\">IP = \"International "
                                   "Protection\"."));
         // Read codes mark the other table from their own digits.
         const std::string ip44 = sheet("ip", "IP44");
-        QVERIFY(has(ip44, "<tr><td><a href=\"ip:IP64\"><b>6</b>"));
-        QVERIFY(has(ip44, "<tr><td><a href=\"ip:IP45\"><b>5</b>"));
+        QVERIFY(fl::contains(ip44, "<tr><td><a href=\"ip:IP64\"><b>6</b>"));
+        QVERIFY(fl::contains(ip44, "<tr><td><a href=\"ip:IP45\"><b>5</b>"));
     }
 
     void symbolGrids() {
@@ -164,7 +160,7 @@ private slots:
                 QCOMPARE(insttest::count(content.html, "</tr>"), c.rowEnds);
                 QCOMPARE(insttest::count(content.html, "<tr>"), (c.cells + 2) / 3);
                 QCOMPARE(int(content.images.figures.size()), c.cells);
-                QVERIFY(has(content.html, "width=\"150\" height=\"75\""));
+                QVERIFY(fl::contains(content.html, "width=\"150\" height=\"75\""));
             }
         }
         QCOMPARE(int(fl::circuitSymbols.size()), 24);
@@ -173,10 +169,11 @@ private slots:
 
     void coloursSection() {
         const std::string html = sheet("farve");
-        QVERIFY(has(html, "<h3 class=\"sh\">Ledernes farver</h3>"));
-        QVERIFY(has(html, fl::colourSwatch("gy", 34) + fl::colourSwatch("blå", 14) + " "));
-        QVERIFY(has(html, "<p class=\"hint0\"><b>Enfaset:</b> fase (L) brun, nul (N) lyseblå og "
-                          "jord (PE) grøn-gul.</p>"));
+        QVERIFY(fl::contains(html, "<h3 class=\"sh\">Ledernes farver</h3>"));
+        QVERIFY(fl::contains(html, fl::colourSwatch("gy", 34) + fl::colourSwatch("blå", 14) + " "));
+        QVERIFY(fl::contains(html,
+                             "<p class=\"hint0\"><b>Enfaset:</b> fase (L) brun, nul (N) lyseblå og "
+                             "jord (PE) grøn-gul.</p>"));
         // Pins 1 to 8 with each wiring's colour and pair, in order: the orange and green
         // pairs change pins between B and A.
         const char* const pairsB[] = {"2 (orange)", "2 (orange)", "3 (grøn)", "1 (blå)",
@@ -195,75 +192,84 @@ private slots:
             const std::string row = html.substr(at, html.find("</tr>", at) - at);
             const std::string b = fl::wireColourName(fl::rj45T568B[pin]);
             const std::string a = fl::wireColourName(fl::rj45T568A[pin]);
-            QVERIFY2(has(row, " " + b + "</td>" + cell(pairsB[pin]) + "<td"), row.c_str());
+            QVERIFY2(fl::contains(row, " " + b + "</td>" + cell(pairsB[pin]) + "<td"), row.c_str());
             QVERIFY2(row.ends_with(" " + a + "</td>" + cell(pairsA[pin])), row.c_str());
         }
         // A straight cable may be A or B; only A against B is a crossover.
-        QVERIFY(has(html, "et kabel med T-568A i begge ender er lige så godt"));
-        QVERIFY(has(html, "T-568A bytter det orange og det grønne par (1–2 grøn, 3–6 orange)"));
+        QVERIFY(fl::contains(html, "et kabel med T-568A i begge ender er lige så godt"));
+        QVERIFY(fl::contains(html,
+                             "T-568A bytter det orange og det grønne par (1–2 grøn, 3–6 orange)"));
         // The PoE modes name their pins; where the power comes from is another matter.
-        QVERIFY(has(html, "<li><b>Mode A</b> bruger dataparrene, ben 1–2 og 3–6"));
-        QVERIFY(has(html, "<li><b>Mode B</b> bruger de ledige par, som 10/100 Mbit/s ikke sender "
-                          "data på: ben 4–5 (+) og 7–8 (−)."));
-        QVERIFY(has(html, "<li><b>Endspan og midspan</b> siger, hvor strømmen kommer fra – ikke "
-                          "hvilke par den går på. En endspan er en PoE-switch, der selv sender "
-                          "strømmen; den kan bruge Mode A eller Mode B."));
+        QVERIFY(fl::contains(html, "<li><b>Mode A</b> bruger dataparrene, ben 1–2 og 3–6"));
+        QVERIFY(fl::contains(
+            html, "<li><b>Mode B</b> bruger de ledige par, som 10/100 Mbit/s ikke sender "
+                  "data på: ben 4–5 (+) og 7–8 (−)."));
+        QVERIFY(fl::contains(html,
+                             "<li><b>Endspan og midspan</b> siger, hvor strømmen kommer fra – ikke "
+                             "hvilke par den går på. En endspan er en PoE-switch, der selv sender "
+                             "strømmen; den kan bruge Mode A eller Mode B."));
         for (const char* mode : {"Mode A", "Mode B"}) {
             const std::size_t item = html.find(std::string("<li><b>") + mode + "</b>");
             const std::string text = html.substr(item, html.find("</li>", item) - item);
-            QVERIFY2(!has(text, "endspan") && !has(text, "midspan"), text.c_str());
+            QVERIFY2(!fl::contains(text, "endspan") && !fl::contains(text, "midspan"),
+                     text.c_str());
         }
         // The three figures: conductors, plug and PoE.
         const app::SheetContent content =
             app::buildSheet([] { return app::InstallPage::renderSection("farve", ""); });
         QCOMPARE(int(content.images.figures.size()), 3);
-        QVERIFY(has(html, "<td><b>802.3bt</b> (2018)</td><td style=\"text-align:left\">PoE++, "
-                          "Type 4</td><td>90 W</td><td>71 W</td>"));
+        QVERIFY(fl::contains(html,
+                             "<td><b>802.3bt</b> (2018)</td><td style=\"text-align:left\">PoE++, "
+                             "Type 4</td><td>90 W</td><td>71 W</td>"));
     }
 
     void fusesSection() {
         const std::string comma = sheet("sikring");
-        QVERIFY(has(comma, "<tr><td><b>B</b></td><td>3–5 × I<sub>n</sub></td><td>5 × "
-                           "I<sub>n</sub></td><td style=\"text-align:left\">"));
-        QVERIFY(has(comma, "<tr><td><b>C</b></td><td>5–10 × I<sub>n</sub></td><td>10 × "
-                           "I<sub>n</sub></td>"));
-        QVERIFY(has(comma, "<tr><td><b>D</b></td><td>10–20 × I<sub>n</sub></td><td>20 × "
-                           "I<sub>n</sub></td>"));
+        QVERIFY(fl::contains(comma, "<tr><td><b>B</b></td><td>3–5 × I<sub>n</sub></td><td>5 × "
+                                    "I<sub>n</sub></td><td style=\"text-align:left\">"));
+        QVERIFY(fl::contains(comma, "<tr><td><b>C</b></td><td>5–10 × I<sub>n</sub></td><td>10 × "
+                                    "I<sub>n</sub></td>"));
+        QVERIFY(fl::contains(comma, "<tr><td><b>D</b></td><td>10–20 × I<sub>n</sub></td><td>20 × "
+                                    "I<sub>n</sub></td>"));
         // Z_s = 230 / (I_n · k), here for 16 A: 230/80, 230/160, 230/320.
         QCOMPARE(230.0 / 80, 2.875);
-        QVERIFY(has(comma, "<tr><td><b>16 A</b></td><td>2,875 Ω</td><td>1,4375 Ω</td><td>0,71875 "
-                           "Ω</td></tr>"));
-        QVERIFY(has(comma, "<tr><td><b>6 A</b></td><td>7,6667 Ω</td>"));
-        QVERIFY(has(comma, "<tr><td><b>40 A</b></td><td>1,15 Ω</td><td>0,575 Ω</td><td>0,2875 "
-                           "Ω</td></tr>"));
+        QVERIFY(fl::contains(comma,
+                             "<tr><td><b>16 A</b></td><td>2,875 Ω</td><td>1,4375 Ω</td><td>0,71875 "
+                             "Ω</td></tr>"));
+        QVERIFY(fl::contains(comma, "<tr><td><b>6 A</b></td><td>7,6667 Ω</td>"));
+        QVERIFY(fl::contains(comma,
+                             "<tr><td><b>40 A</b></td><td>1,15 Ω</td><td>0,575 Ω</td><td>0,2875 "
+                             "Ω</td></tr>"));
         QCOMPARE(insttest::count(comma, " A</b></td><td>"), 8);
         fl::settings().decimalComma = false;
-        QVERIFY(has(sheet("sikring"), "<tr><td><b>16 A</b></td><td>2.875 Ω</td><td>1.4375 "
-                                      "Ω</td><td>0.71875 Ω</td></tr>"));
+        QVERIFY(fl::contains(sheet("sikring"), "<tr><td><b>16 A</b></td><td>2.875 Ω</td><td>1.4375 "
+                                               "Ω</td><td>0.71875 Ω</td></tr>"));
         for (const char* chip : {"go:instZs", "go:instIa", "go:insttest"})
-            QVERIFY(has(comma, std::string("<a class=\"chip\" href=\"") + chip + "\">→ "));
-        QVERIFY(has(comma, "<tr><th>D-sikring</th><th>2 A</th><th>4 A</th>"));
-        QVERIFY(has(comma, "<th>63 A</th></tr><tr><td style=\"text-align:left\">Farve</td><td>"
-                           "rosa</td><td>brun</td>"));
-        QVERIFY(has(comma, "<td>kobber</td></tr></table></div></div>"));
+            QVERIFY(fl::contains(comma, std::string("<a class=\"chip\" href=\"") + chip + "\">→ "));
+        QVERIFY(fl::contains(comma, "<tr><th>D-sikring</th><th>2 A</th><th>4 A</th>"));
+        QVERIFY(fl::contains(comma,
+                             "<th>63 A</th></tr><tr><td style=\"text-align:left\">Farve</td><td>"
+                             "rosa</td><td>brun</td>"));
+        QVERIFY(fl::contains(comma, "<td>kobber</td></tr></table></div></div>"));
     }
 
     // A 3½-digit display ends its 200 V range at 199,9 V; 229,8 V takes four thousand counts.
     void measureSection() {
         const std::string html = sheet("maal");
-        QVERIFY(has(html, "3¾ cifre (4000 tællinger) viser fx 229,8 V"));
-        QVERIFY(has(html, "3½ cifre tæller til 1999"));
-        QVERIFY(!has(html, "3½ cifre viser"));
-        QVERIFY(has(html, "<tr><td><b>A</b> strøm</td><td style=\"text-align:left\">i serie"));
+        QVERIFY(fl::contains(html, "3¾ cifre (4000 tællinger) viser fx 229,8 V"));
+        QVERIFY(fl::contains(html, "3½ cifre tæller til 1999"));
+        QVERIFY(!fl::contains(html, "3½ cifre viser"));
+        QVERIFY(
+            fl::contains(html, "<tr><td><b>A</b> strøm</td><td style=\"text-align:left\">i serie"));
         // Every sign has a glyph in the program's fonts.
-        QVERIFY(has(html, "<b>V=</b> jævnspænding"));
-        QVERIFY(!has(html, "⎓"));
+        QVERIFY(fl::contains(html, "<b>V=</b> jævnspænding"));
+        QVERIFY(!fl::contains(html, "⎓"));
         const app::SheetContent content =
             app::buildSheet([] { return app::InstallPage::renderSection("maal", ""); });
         QCOMPARE(int(content.images.figures.size()), 1);
         // The categories in the glossary's and the flash card's words: boards are CAT III.
-        QVERIFY(has(html, fl::measuringCategoriesText));
-        QVERIFY(!has(html, "<b>CAT IV</b> stikledningen"));
+        QVERIFY(fl::contains(html, fl::measuringCategoriesText));
+        QVERIFY(!fl::contains(html, "<b>CAT IV</b> stikledningen"));
     }
 };
 

@@ -21,12 +21,12 @@
 
 namespace {
 
-app::InstTestPage* open(app::MainWindow& window) {
+app::InstTestPage* openInstTestPage(app::MainWindow& window) {
     window.navigate(QStringLiteral("insttest"));
     return qobject_cast<app::InstTestPage*>(window.cachedPage(QStringLiteral("insttest")));
 }
 
-QStringList marked(app::InstTestPage* page) {
+QStringList markedTabs(app::InstTestPage* page) {
     QStringList on;
     const char* const tabs[][2] = {
         {"hvad", "Forklaring"}, {"hvordan", "Sådan gør du"}, {"beregn", "Udregner"}};
@@ -42,10 +42,6 @@ QStringList marked(app::InstTestPage* page) {
 
 std::string tabSheet(const std::string& key) {
     return app::buildSheet([&] { return app::InstTestPage::renderTab(key); }).html;
-}
-
-bool has(const std::string& text, const std::string& part) {
-    return fl::contains(text, part);
 }
 
 QLineEdit* edit(app::InstTestPage* page, const char* symbol) {
@@ -85,8 +81,9 @@ private slots:
     void explanationTab() {
         const auto& tests = fl::instTests();
         const std::string html = tabSheet("hvad");
-        QVERIFY(has(html, "<tr><th>Nr.</th><th>Prøve</th><th>Kapitel</th><th>Tilstand</th><th>"
-                          "Grænse (kort)</th></tr>"));
+        QVERIFY(fl::contains(html,
+                             "<tr><th>Nr.</th><th>Prøve</th><th>Kapitel</th><th>Tilstand</th><th>"
+                             "Grænse (kort)</th></tr>"));
         std::size_t at = 0;
         for (std::size_t i = 0; i < tests.size(); ++i) {
             at = html.find("<tr><td><b>" + std::to_string(i + 1) +
@@ -94,21 +91,21 @@ private slots:
                                tests[i].id + "\">" + tests[i].title + "</a></td>",
                            at);
             QVERIFY2(at != std::string::npos, tests[i].id.c_str());
-            QVERIFY(has(html, "<a name=\"t-" + tests[i].id + "\"></a>"));
+            QVERIFY(fl::contains(html, "<a name=\"t-" + tests[i].id + "\"></a>"));
         }
         QCOMPARE(tests.size(), std::size_t(8));
-        QVERIFY(!has(html, "<td><b>9</b>"));
-        QVERIFY(has(html, "Beskyttelsesledernes og udligningens forbindelse <span "
-                          "class=\"crumb\">· kapitel 6.4.3.2 · spændingsløs</span></h3>"));
+        QVERIFY(!fl::contains(html, "<td><b>9</b>"));
+        QVERIFY(fl::contains(html, "Beskyttelsesledernes og udligningens forbindelse <span "
+                                   "class=\"crumb\">· kapitel 6.4.3.2 · spændingsløs</span></h3>"));
         // Only "re" and "fald" carry more than the way to the procedure.
         QCOMPARE(insttest::count(html, "href=\"tab:hvordan\""), 8);
         QCOMPARE(insttest::count(html, "class=\"chip\""), 8 + 3);
         QCOMPARE(insttest::count(html, "href=\"go:instRe\""), 1);
         QCOMPARE(insttest::count(html, "href=\"tab:beregn\""), 1);
         QCOMPARE(insttest::count(html, "href=\"go:kabel\""), 1);
-        QVERIFY(has(html, "<p><a class=\"btn primary\" href=\"cards:test\">Øv test af "
-                          "installation med kort</a></p>"));
-        QVERIFY(has(html, "ikke bare \"OK\".</li>"));
+        QVERIFY(fl::contains(html, "<p><a class=\"btn primary\" href=\"cards:test\">Øv test af "
+                                   "installation med kort</a></p>"));
+        QVERIFY(fl::contains(html, "ikke bare \"OK\".</li>"));
     }
 
     void procedureTab() {
@@ -116,9 +113,9 @@ private slots:
         const std::string html = tabSheet("hvordan");
         int tips = 0;
         for (std::size_t i = 0; i < tests.size(); ++i) {
-            QVERIFY(has(html, "<h3 class=\"sh\">" + std::to_string(i + 1) + ". " + tests[i].title +
-                                  " <span class=\"crumb\">· " + fl::lower(tests[i].state) +
-                                  "</span></h3>"));
+            QVERIFY(fl::contains(html, "<h3 class=\"sh\">" + std::to_string(i + 1) + ". " +
+                                           tests[i].title + " <span class=\"crumb\">· " +
+                                           fl::lower(tests[i].state) + "</span></h3>"));
             tips += tests[i].tip.empty() ? 0 : 1;
         }
         QVERIFY(tips > 0);
@@ -126,11 +123,11 @@ private slots:
         QCOMPARE(insttest::count(html, "<ol>"), 8);
         QCOMPARE(insttest::count(html, "href=\"tab:hvad\""), 8);
         QCOMPARE(insttest::count(html, "href=\"tab:beregn\""), 2);
-        QVERIFY(has(html, "<tr><td>5 · IΔn</td><td>≤ 40 ms</td><td>50–150 ms</td></tr>"
-                          "</table></div>"));
+        QVERIFY(fl::contains(html, "<tr><td>5 · IΔn</td><td>≤ 40 ms</td><td>50–150 ms</td></tr>"
+                                   "</table></div>"));
         // Danish genitive: no apostrophe.
-        QVERIFY(has(html, "(Metrels vejledning)"));
-        QVERIFY(!has(html, "'s vejledning"));
+        QVERIFY(fl::contains(html, "(Metrels vejledning)"));
+        QVERIFY(!fl::contains(html, "'s vejledning"));
         // Any other key shows the procedure.
         QCOMPARE(tabSheet("xyz"), html);
         QCOMPARE(tabSheet(""), html);
@@ -138,8 +135,8 @@ private slots:
 
     void tabsFollowButtonsAndTheStore() {
         app::MainWindow window;
-        app::InstTestPage* page = open(window);
-        QCOMPARE(marked(page), QStringList{"hvad"});
+        app::InstTestPage* page = openInstTestPage(window);
+        QCOMPARE(markedTabs(page), QStringList{"hvad"});
         QVERIFY(page->calculatorCard()->isHidden());
         QVERIFY(page->resultArea()->isHidden());
         QCOMPARE(page->tabSheet()->html, tabSheet("hvad"));
@@ -149,22 +146,22 @@ private slots:
         QVERIFY(credited);
 
         click(page, "Sådan gør du");
-        QCOMPARE(marked(page), QStringList{"hvordan"});
+        QCOMPARE(markedTabs(page), QStringList{"hvordan"});
         QCOMPARE(insttest::storedText("insttest_tab"), std::string("hvordan"));
         QCOMPARE(page->tabSheet()->html, tabSheet("hvordan"));
 
         // Another page stores a tab; showing the page follows it.
         window.navigate(QStringLiteral("hjem"));
         fl::KeyValueStore::instance().set("insttest_tab", fl::JsonValue("beregn"));
-        open(window);
-        QCOMPARE(marked(page), QStringList{"beregn"});
+        openInstTestPage(window);
+        QCOMPARE(markedTabs(page), QStringList{"beregn"});
         QVERIFY(!page->calculatorCard()->isHidden());
         QVERIFY(page->tabSheet()->isHidden());
 
         fl::KeyValueStore::instance().set("insttest_tab", fl::JsonValue("xyz"));
         app::MainWindow other;
-        app::InstTestPage* second = open(other);
-        QCOMPARE(marked(second), QStringList());
+        app::InstTestPage* second = openInstTestPage(other);
+        QCOMPARE(markedTabs(second), QStringList());
         QVERIFY(second->calculatorCard()->isHidden());
         QCOMPARE(second->tabSheet()->html, tabSheet("hvordan"));
     }
@@ -174,12 +171,12 @@ private slots:
         window.resize(1200, 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        app::InstTestPage* page = open(window);
+        app::InstTestPage* page = openInstTestPage(window);
         QCOMPARE(page->verticalScrollBar()->value(), 0);
         QVERIFY(insttest::clickLink(page->tabSheet(), QStringLiteral("#t-re")));
         QTRY_VERIFY(page->verticalScrollBar()->value() > 0);
         QTest::qWait(300); // the scroll animation
-        QCOMPARE(marked(page), QStringList{"hvad"});
+        QCOMPARE(markedTabs(page), QStringList{"hvad"});
         QCOMPARE(insttest::storedText("insttest_tab"), std::string("<none>"));
         const int reached = page->verticalScrollBar()->value();
         QVERIFY(insttest::clickLink(page->tabSheet(), QStringLiteral("#t-pe")));
@@ -191,8 +188,8 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         fl::KeyValueStore::instance().set("insttest_tab", fl::JsonValue("beregn"));
-        app::InstTestPage* page = open(window);
-        QCOMPARE(marked(page), QStringList{"beregn"});
+        app::InstTestPage* page = openInstTestPage(window);
+        QCOMPARE(markedTabs(page), QStringList{"beregn"});
         window.navigate(QStringLiteral("hjem"));
         QWidget* home = window.cachedPage(QStringLiteral("hjem"));
         auto* search = home->findChild<QLineEdit*>(QStringLiteral("homeSearch"));
@@ -200,7 +197,7 @@ private slots:
         auto* hits = home->findChild<app::SheetView*>(QStringLiteral("homeHits"));
         QVERIFY(insttest::clickLink(hits, QStringLiteral("it:pe")));
         QCOMPARE(window.currentPageId(), QStringLiteral("insttest"));
-        QCOMPARE(marked(page), QStringList{"hvad"});
+        QCOMPARE(markedTabs(page), QStringList{"hvad"});
         QVERIFY(!page->tabSheet()->isHidden());
     }
 
@@ -210,7 +207,7 @@ private slots:
         app::MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        app::InstTestPage* page = open(window);
+        app::InstTestPage* page = openInstTestPage(window);
         QVERIFY(insttest::clickLink(page->tabSheet(), QStringLiteral("cards:test")));
         QCOMPARE(shelltest::stored("fc_opt").dump(),
                  std::string(R"({"deck":"inst:test","mode":"nf"})"));
@@ -222,10 +219,10 @@ private slots:
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        app::InstTestPage* page = open(window);
+        app::InstTestPage* page = openInstTestPage(window);
         click(page, "Udregner");
         QCOMPARE(insttest::storedText("insttest_tab"), std::string("beregn"));
-        QCOMPARE(marked(page), QStringList{"beregn"});
+        QCOMPARE(markedTabs(page), QStringList{"beregn"});
         QVERIFY(page->tabSheet()->isHidden());
         QCOMPARE(QApplication::focusWidget(), edit(page, "U1"));
         QCOMPARE(page->calculatorCard()->texts(),
@@ -280,16 +277,17 @@ private slots:
                 QCOMPARE(window.resultList().back().value, 50 / 0.03);
             }
             for (const char* key : {"U_L", "I_dn", "U0", "U1"})
-                QCOMPARE(edit(page, key)->property("class").toString() == QStringLiteral("err"),
-                         has(" " + std::string(c.marked) + " ", " " + std::string(key) + " "));
+                QCOMPARE(
+                    edit(page, key)->property("class").toString() == QStringLiteral("err"),
+                    fl::contains(" " + std::string(c.marked) + " ", " " + std::string(key) + " "));
             if (c.noted) {
-                QVERIFY2(has(note(page), c.shown), note(page).c_str());
-                QVERIFY2(has(note(page), c.shown2), note(page).c_str());
+                QVERIFY2(fl::contains(note(page), c.shown), note(page).c_str());
+                QVERIFY2(fl::contains(note(page), c.shown2), note(page).c_str());
                 QCOMPARE(result(page), std::string());
                 QCOMPARE(window.resultList().size(), before);
             } else {
-                QVERIFY2(has(result(page), c.shown), result(page).c_str());
-                QVERIFY(has(result(page), c.shown2));
+                QVERIFY2(fl::contains(result(page), c.shown), result(page).c_str());
+                QVERIFY(fl::contains(result(page), c.shown2));
                 QCOMPARE(note(page), std::string());
             }
         }
@@ -299,13 +297,13 @@ private slots:
         setText(page, "U1", "225");
         QTest::keyClick(edit(page, "U1"), Qt::Key_Return);
         QCOMPARE(note(page), std::string());
-        QVERIFY(has(result(page), "2,1739 %"));
+        QVERIFY(fl::contains(result(page), "2,1739 %"));
         QCOMPARE(window.resultList().front().name, std::string("dUp"));
 
         // A settings change reruns the texts of the last computation, not the edited ones.
         setText(page, "U1", "218");
         window.setDecimalComma(false);
-        QVERIFY2(has(result(page), "2.1739 %"), result(page).c_str());
+        QVERIFY2(fl::contains(result(page), "2.1739 %"), result(page).c_str());
 
         // "Ryd": the examples come back, the group stays.
         group->setCurrentIndex(1);

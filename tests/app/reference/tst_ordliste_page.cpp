@@ -18,7 +18,7 @@ QWidget* topicsOf(const app::MainWindow& window) {
     return glossaryOf(window)->findChild<QWidget*>(QStringLiteral("ordlisteTopics"));
 }
 
-std::string sheetOf(const app::MainWindow& window) {
+std::string glossarySheetOf(const app::MainWindow& window) {
     return glossaryOf(window)->sheetView()->html;
 }
 
@@ -62,7 +62,7 @@ private slots:
                 reftest::chipNamed(topicsOf(window), "Jævnstrøm  20")->property("sel").toBool());
             // Typing searches every topic; the chip stays chosen.
             QTest::keyClicks(glossaryOf(window)->searchField(), QStringLiteral(" øjeblik "));
-            QVERIFY(sheetOf(window).find("<b class=\"glterm\">Øjebliksværdi</b>") !=
+            QVERIFY(glossarySheetOf(window).find("<b class=\"glterm\">Øjebliksværdi</b>") !=
                     std::string::npos);
             QVERIFY(
                 reftest::chipNamed(topicsOf(window), "Jævnstrøm  20")->property("sel").toBool());
@@ -78,7 +78,8 @@ private slots:
         QVERIFY(reftest::chipNamed(topicsOf(again), "Jævnstrøm  20")->property("sel").toBool());
         QVERIFY(!reftest::chipNamed(topicsOf(again), "Alle emner  163")->property("sel").toBool());
         QVERIFY(glossaryOf(again)->searchField()->text().isEmpty());
-        QVERIFY(sheetOf(again).find("<h3 class=\"sh\">Grundbegreber</h3>") == std::string::npos);
+        QVERIFY(glossarySheetOf(again).find("<h3 class=\"sh\">Grundbegreber</h3>") ==
+                std::string::npos);
     }
 
     void aHandedOverTermBecomesTheSearch() {
@@ -88,7 +89,7 @@ private slots:
         QCOMPARE(window.currentPageId(), QStringLiteral("ordliste"));
         QCOMPARE(glossaryOf(window)->searchField()->text(), QStringLiteral("Impedans"));
         QCOMPARE(app::storedString("ordliste_q", "?"), std::string());
-        QVERIFY(sheetOf(window).find("matcher \"impedans\".") != std::string::npos);
+        QVERIFY(glossarySheetOf(window).find("matcher \"impedans\".") != std::string::npos);
     }
 
     // Links clicked in a sheet reach the glossary whole, question mark and Greek letter included.
@@ -106,7 +107,7 @@ private slots:
             QVERIFY(reftest::clickLink(view, link));
             QTRY_COMPARE(glossaryOf(window)->searchField()->text(), term);
             QCOMPARE(app::storedString("ordliste_q", "?"), std::string());
-            const std::string html = sheetOf(window);
+            const std::string html = glossarySheetOf(window);
             QVERIFY2(html.find("<b class=\"glterm\">" + app::toStd(term) + "</b>") !=
                          std::string::npos,
                      qPrintable(term));

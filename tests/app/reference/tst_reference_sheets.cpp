@@ -49,10 +49,6 @@ QStringList captures(const std::string& html, const char* pattern) {
     return out;
 }
 
-bool has(const std::string& html, const std::string& part) {
-    return html.find(part) != std::string::npos;
-}
-
 } // namespace
 
 class TestReferenceSheets : public QObject {
@@ -72,7 +68,7 @@ private slots:
         const std::string all = glossary("", "");
         QCOMPARE(count(all, "<div class=\"card\">"), 163);
         QCOMPARE(count(all, "<h3 class=\"sh\">"), 7);
-        QVERIFY(!has(all, "matcher"));
+        QVERIFY(!fl::contains(all, "matcher"));
         // Blanks count as no search: the chosen topic is shown.
         const std::string dc = glossary("   ", "Jævnstrøm");
         QCOMPARE(captures(dc, "<h3 class=\"sh\">([^<]*)</h3>"), QStringList{"Jævnstrøm"});
@@ -82,8 +78,8 @@ private slots:
         const std::string power = glossary("effekt", "Jævnstrøm");
         QVERIFY(captures(power, "<h3 class=\"sh\">([^<]*)</h3>").size() > 1);
         const int hits = count(power, "<div class=\"card\">");
-        QVERIFY(has(power, "<p class=\"hint0\">" + std::to_string(hits) +
-                               " ord i alle emner matcher \"effekt\".</p>"));
+        QVERIFY(fl::contains(power, "<p class=\"hint0\">" + std::to_string(hits) +
+                                        " ord i alle emner matcher \"effekt\".</p>"));
 
         struct Case {
             const char* typed;
@@ -104,14 +100,14 @@ private slots:
         };
         for (const Case& c : cases) {
             const std::string html = glossary(c.typed, "");
-            QVERIFY2(has(html, std::string("<b class=\"glterm\">") + c.findsTerm + "</b>"),
+            QVERIFY2(fl::contains(html, std::string("<b class=\"glterm\">") + c.findsTerm + "</b>"),
                      c.typed);
         }
         // Markup is no text: no word holds "sub", and tags around a word find the word. The
         // search text is shown escaped.
         QCOMPARE(glossary("sub", ""), std::string("<p class=\"hint\">Ingen resultater.</p>"));
         const std::string tagged = glossary("<i>ohm</i>", "");
-        QVERIFY(has(tagged, "matcher \"&lt;i>ohm&lt;/i>\".</p>"));
+        QVERIFY(fl::contains(tagged, "matcher \"&lt;i>ohm&lt;/i>\".</p>"));
         QCOMPARE(count(tagged, "<div class=\"card\">"),
                  count(glossary("ohm", ""), "<div class=\"card\">"));
         QCOMPARE(glossary("xyzzy", ""), std::string("<p class=\"hint\">Ingen resultater.</p>"));
@@ -139,39 +135,42 @@ private slots:
 
     void glossaryCardByteForByte() {
         const std::string html = glossary("", "");
-        QVERIFY(has(html, "<div class=\"card\"><p><b class=\"glterm\">Spænding</b> <span "
-                          "class=\"glsymb\">U <span class=\"crumb\">[V]</span></span></p>"));
-        QVERIFY(has(html, "<a class=\"chip\" href=\"go:ohm\">→ Ohms lov</a> &nbsp; "));
+        QVERIFY(fl::contains(html,
+                             "<div class=\"card\"><p><b class=\"glterm\">Spænding</b> <span "
+                             "class=\"glsymb\">U <span class=\"crumb\">[V]</span></span></p>"));
+        QVERIFY(fl::contains(html, "<a class=\"chip\" href=\"go:ohm\">→ Ohms lov</a> &nbsp; "));
     }
 
     void finderLevels() {
         for (bool calculators : {false, true}) {
             QCOMPARE(topicSheet("zz", calculators), fl::msgBox("Emnet findes ikke.", true));
             const std::string root = topicSheet("", calculators);
-            QVERIFY(has(root, "5 emner · 16 formler ›"));
-            QVERIFY(has(root, "8 emner · 49 formler ›"));
-            QVERIFY(has(root, ">7 formler ›"));
+            QVERIFY(fl::contains(root, "5 emner · 16 formler ›"));
+            QVERIFY(fl::contains(root, "8 emner · 49 formler ›"));
+            QVERIFY(fl::contains(root, ">7 formler ›"));
             QCOMPARE(count(root, "class=\"tile\""), 6);
-            QVERIFY(!has(root, "<p class=\"hint\">"));
+            QVERIFY(!fl::contains(root, "<p class=\"hint\">"));
 
             const std::string dc = topicSheet("dc", calculators);
-            QVERIFY(has(dc, "<p class=\"hint\">" + fl::findFormulaGroup("dc")->blurb + "</p>"));
-            QVERIFY(has(dc, "href=\"fm:dc/ohm\""));
+            QVERIFY(fl::contains(dc, "<p class=\"hint\">" + fl::findFormulaGroup("dc")->blurb +
+                                         "</p>"));
+            QVERIFY(fl::contains(dc, "href=\"fm:dc/ohm\""));
         }
         const std::string ohm = topicSheet("dc/ohm", false);
-        QVERIFY(has(ohm, "<h3 class=\"sh\">Formler <span class=\"crumb\">("));
-        QVERIFY(has(ohm, "<a class=\"chip\" href=\"go:ohm\">→ Åbn udregneren</a>"));
-        QVERIFY(has(ohm, "<b>Det betyder bogstaverne:</b>"));
-        QVERIFY(has(ohm, "Omskrevet til hver størrelse:"));
+        QVERIFY(fl::contains(ohm, "<h3 class=\"sh\">Formler <span class=\"crumb\">("));
+        QVERIFY(fl::contains(ohm, "<a class=\"chip\" href=\"go:ohm\">→ Åbn udregneren</a>"));
+        QVERIFY(fl::contains(ohm, "<b>Det betyder bogstaverne:</b>"));
+        QVERIFY(fl::contains(ohm, "Omskrevet til hver størrelse:"));
         const std::string ohmTiles = topicSheet("dc/ohm", true);
-        QVERIFY(has(ohmTiles, "<h3 class=\"sh\">Udregnere <span class=\"crumb\">("));
-        QVERIFY(has(ohmTiles, ") – klik på en, skriv det du kender, og lad det du søger stå "
-                              "tomt</span></h3>"));
-        QVERIFY(has(ohmTiles, "<a href=\"go:ohm\">"));
-        QVERIFY(has(ohmTiles, "Åbn udregneren ›"));
-        QVERIFY(!has(ohmTiles, "<div class=\"card\">"));
+        QVERIFY(fl::contains(ohmTiles, "<h3 class=\"sh\">Udregnere <span class=\"crumb\">("));
+        QVERIFY(fl::contains(ohmTiles,
+                             ") – klik på en, skriv det du kender, og lad det du søger stå "
+                             "tomt</span></h3>"));
+        QVERIFY(fl::contains(ohmTiles, "<a href=\"go:ohm\">"));
+        QVERIFY(fl::contains(ohmTiles, "Åbn udregneren ›"));
+        QVERIFY(!fl::contains(ohmTiles, "<div class=\"card\">"));
         // One formula: the bare heading.
-        QVERIFY(has(topicSheet("dc/mod", false), "<h3 class=\"sh\">Formler</h3>"));
+        QVERIFY(fl::contains(topicSheet("dc/mod", false), "<h3 class=\"sh\">Formler</h3>"));
     }
 
     void finderUnderAPolicy() {
@@ -194,29 +193,31 @@ private slots:
         const std::set<std::string> nine = {"Pac",   "XC",   "XL",  "ZRLC", "ohm",
                                             "power", "tfID", "tfP", "tfUY"};
         const std::string sheet = formulaSheet(nine, true, true);
-        QVERIFY(has(sheet, "<div class=\"crumb\">Min formelsamling · 9.12.2026 · 9 formler</div>"));
-        QVERIFY(has(sheet, "<p class=\"crumb\"><span class=\"v\">U</span> = spænding [V] · <span "
-                           "class=\"v\">I</span> = strøm [A] · <span class=\"v\">R</span> = "
-                           "modstand [Ω]</p>"));
+        QVERIFY(fl::contains(
+            sheet, "<div class=\"crumb\">Min formelsamling · 9.12.2026 · 9 formler</div>"));
+        QVERIFY(fl::contains(sheet,
+                             "<p class=\"crumb\"><span class=\"v\">U</span> = spænding [V] · <span "
+                             "class=\"v\">I</span> = strøm [A] · <span class=\"v\">R</span> = "
+                             "modstand [Ω]</p>"));
         // The "ohm" block, the first of the sheet, kept whole on a printed page.
-        QVERIFY(has(sheet,
-                    "</div><h3 class=\"sh\">El-lære – Jævnstrøm</h3><div class=\"keep\"><p "
-                    "class=\"mftitle\">Ohms lov "
-                    "<span class=\"crumb\">(formelsamlingen s. 3)</span></p><p "
-                    "class=\"eqsheet\"><span class=\"v\">U</span> = <span "
-                    "class=\"v\">I</span> · <span class=\"v\">R</span></p><p "
-                    "class=\"mfforms\"><span class=\"v\">I</span> = <img class=\"math\" "
-                    "src=\"m:1\"> &nbsp;&nbsp;·&nbsp;&nbsp; <span class=\"v\">R</span> = <img "
-                    "class=\"math\" src=\"m:3\"></p><p class=\"crumb\"><span class=\"v\">U</span> "
-                    "= spænding [V] · <span class=\"v\">I</span> = strøm [A] · <span "
-                    "class=\"v\">R</span> = modstand [Ω]</p></div><div class=\"keep\"><p "
-                    "class=\"mftitle\">"));
+        QVERIFY(fl::contains(
+            sheet, "</div><h3 class=\"sh\">El-lære – Jævnstrøm</h3><div class=\"keep\"><p "
+                   "class=\"mftitle\">Ohms lov "
+                   "<span class=\"crumb\">(formelsamlingen s. 3)</span></p><p "
+                   "class=\"eqsheet\"><span class=\"v\">U</span> = <span "
+                   "class=\"v\">I</span> · <span class=\"v\">R</span></p><p "
+                   "class=\"mfforms\"><span class=\"v\">I</span> = <img class=\"math\" "
+                   "src=\"m:1\"> &nbsp;&nbsp;·&nbsp;&nbsp; <span class=\"v\">R</span> = <img "
+                   "class=\"math\" src=\"m:3\"></p><p class=\"crumb\"><span class=\"v\">U</span> "
+                   "= spænding [V] · <span class=\"v\">I</span> = strøm [A] · <span "
+                   "class=\"v\">R</span> = modstand [Ω]</p></div><div class=\"keep\"><p "
+                   "class=\"mftitle\">"));
         int manyForms = 0;
         for (const std::string& id : nine)
             manyForms += fl::findFormula(id)->solved.size() >= 2;
         QCOMPARE(count(sheet, "<p class=\"mfforms\">"), manyForms);
-        QVERIFY(!has(formulaSheet(nine, false, true), "mfforms"));
-        QVERIFY(!has(formulaSheet(nine, true, false), "= spænding"));
+        QVERIFY(!fl::contains(formulaSheet(nine, false, true), "mfforms"));
+        QVERIFY(!fl::contains(formulaSheet(nine, true, false), "= spænding"));
         // Unknown ids and closed formulas are not listed nor counted.
         QCOMPARE(formulaSheet({"", "nope"}, true, true),
                  std::string("<p class=\"hint\">Vælg mindst én formel.</p>"));
@@ -235,8 +236,8 @@ private slots:
         }
         QCOMPARE(count(formulaSheet(every, false, false), "<h3 class=\"sh\">"), changes);
         fl::settings().lockedFeatures = {"ac_trefase"};
-        QVERIFY(has(formulaSheet(nine, true, true), "· 6 formler</div>"));
-        QVERIFY(has(formulaSheet({"ohm"}, true, true), "· 1 formel</div>"));
+        QVERIFY(fl::contains(formulaSheet(nine, true, true), "· 6 formler</div>"));
+        QVERIFY(fl::contains(formulaSheet({"ohm"}, true, true), "· 1 formel</div>"));
     }
 };
 
