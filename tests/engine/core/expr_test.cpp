@@ -9,14 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include "non_finite.h"
+#include "sheet_html_test_util.h"
+
 namespace {
 
 using fl::Node;
 using fl::NodePtr;
+using testutil::repeat;
 using Values = std::map<std::string, double>;
 
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using testutil::kInf;
+using testutil::kNaN;
 
 // A compact, locale-free picture of a tree: Sum[+a,-b], Prod[*a,/b], Pow[a,b], sin(a), <pi>.
 std::string shape(const NodePtr& n) {
@@ -59,13 +63,6 @@ template <class F> std::string errorOf(F f) {
         return e.what();
     }
     return "";
-}
-
-std::string repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i)
-        out += s;
-    return out;
 }
 
 // The shapes the rest of the engine relies on, checked over a whole parsed tree.
@@ -276,13 +273,13 @@ TEST(ExprEvaluate, Literals) {
         {"2E+2", 200},
         {"007", 7},
         {"0.1", 0.1},
-        {"1e999", inf},
+        {"1e999", kInf},
         {"1e-999", 0},
-        {"100000e305", inf},
+        {"100000e305", kInf},
         {"0.001e-330", 0},
-        {"1e99999999999999999999", inf},
+        {"1e99999999999999999999", kInf},
         {"1e-99999999999999999999", 0},
-        {huge.c_str(), inf},
+        {huge.c_str(), kInf},
         {tiny.c_str(), 0},
         {"1e-310", 1e-310},
         {"0.000001e310", 1e304, 1e290},
@@ -292,11 +289,11 @@ TEST(ExprEvaluate, Literals) {
 
 TEST(ExprEvaluate, SignsAndArithmetic) {
     const EvalCase cases[] = {
-        {"1+2*3", 7},     {"(1+2)*3", 9}, {"a/b*c", 2.0 / 3 * 5}, {"a-b+c", 4},
-        {"2--3", 5},      {"-a*b", -6},   {"a*-b", -6},           {"+5", 5},
-        {"-+-5", 5},      {"8/2/2", 2},   {"U*I*cosphi", 1840},   {"a - -b", 5},
-        {"-(a-b)", 1},    {"1/0", inf},   {"-1/0", -inf},         {"0/0", nan},
-        {"1/(a-2)", inf},
+        {"1+2*3", 7},      {"(1+2)*3", 9}, {"a/b*c", 2.0 / 3 * 5}, {"a-b+c", 4},
+        {"2--3", 5},       {"-a*b", -6},   {"a*-b", -6},           {"+5", 5},
+        {"-+-5", 5},       {"8/2/2", 2},   {"U*I*cosphi", 1840},   {"a - -b", 5},
+        {"-(a-b)", 1},     {"1/0", kInf},  {"-1/0", -kInf},        {"0/0", kNaN},
+        {"1/(a-2)", kInf},
     };
     expectValues(std::begin(cases), std::end(cases));
 }
@@ -309,7 +306,7 @@ TEST(ExprEvaluate, Powers) {
         {"2**-3**2", 1.0 / 512},
         {"2**+3", 8},
         {"(-2)**3", -8},
-        {"(-8)**(1/3)", nan},
+        {"(-8)**(1/3)", kNaN},
         {"0**0", 1},
         {"a**b*c", 40},
         {"(a*b)**2", 36},
@@ -337,11 +334,11 @@ TEST(ExprEvaluate, ConstantsAndFunctions) {
         {"sqrt(a**2+b**2)", std::sqrt(13.0)},
         {"abs(-3)", 3},
         {"abs(a-c)", 3},
-        {"sqrt(-4)", nan},
-        {"log(-1)", nan},
-        {"ln(0)", -inf},
-        {"asin(2)", nan},
-        {"acos(-1.5)", nan},
+        {"sqrt(-4)", kNaN},
+        {"log(-1)", kNaN},
+        {"ln(0)", -kInf},
+        {"asin(2)", kNaN},
+        {"acos(-1.5)", kNaN},
     };
     expectValues(std::begin(cases), std::end(cases));
 }

@@ -14,7 +14,7 @@ namespace {
 
 using fl::JsonValue;
 
-std::string errorOf(const std::string& text) {
+std::string jsonErrorOf(const std::string& text) {
     try {
         fl::parseJsonOrThrow(text);
     } catch (const std::runtime_error& e) {
@@ -66,7 +66,7 @@ TEST(JsonReader, ErrorsWithMessageAndPosition) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.substr(0, 40));
-        EXPECT_EQ(errorOf(c.in), c.want);
+        EXPECT_EQ(jsonErrorOf(c.in), c.want);
         JsonValue out("untouched");
         EXPECT_FALSE(fl::parseJson(c.in, out));
         EXPECT_EQ(out.str(), "untouched");
@@ -142,7 +142,7 @@ TEST(JsonReader, AcceptedTextsAndTheirValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.substr(0, 40));
         JsonValue v;
-        ASSERT_TRUE(fl::parseJson(c.in, v)) << errorOf(c.in);
+        ASSERT_TRUE(fl::parseJson(c.in, v)) << jsonErrorOf(c.in);
         EXPECT_EQ(v.dump(), c.compact);
     }
 }
@@ -171,7 +171,7 @@ TEST(JsonReader, UnicodeEscapes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         JsonValue v;
-        ASSERT_TRUE(fl::parseJson(c.in, v)) << errorOf(c.in);
+        ASSERT_TRUE(fl::parseJson(c.in, v)) << jsonErrorOf(c.in);
         EXPECT_EQ(v.kind, JsonValue::String);
         EXPECT_EQ(v.stringValue, c.bytes);
     }
@@ -438,7 +438,7 @@ TEST(JsonConformance, EveryFileAnsweredEveryValidFileAccepted) {
         JsonValue v;
         const bool ok = fl::parseJson(text, v);
         if (name.starts_with("y_")) {
-            EXPECT_TRUE(ok) << name << ": " << errorOf(text);
+            EXPECT_TRUE(ok) << name << ": " << jsonErrorOf(text);
             if (ok) { // what is written reads back to the same text
                 EXPECT_EQ(fl::parseJsonOrThrow(v.dump()).dump(), v.dump()) << name;
             }

@@ -18,12 +18,13 @@
 
 #include "core/settings.h"
 #include "core/text_util.h"
+#include "non_finite.h"
 #include "settings_guard.h"
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+using testutil::kInf;
+using testutil::kNaN;
 
 void setDisplay(bool comma, const char* rounding) {
     fl::settings().decimalComma = comma;

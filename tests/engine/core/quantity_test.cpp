@@ -6,14 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
+#include "non_finite.h"
 #include "settings_guard.h"
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+using testutil::kInf;
+using testutil::kNaN;
 
-struct TextCase {
+struct NotationCase {
     const char* in;
     const char* want;
 };
@@ -21,7 +22,7 @@ struct TextCase {
 } // namespace
 
 TEST(QuantityNotation, SymbolHtml) {
-    const TextCase cases[] = {
+    const NotationCase cases[] = {
         // From the table.
         {"phi", "φ"},
         {"Iw", "I<sub>v</sub>"},
@@ -100,7 +101,7 @@ TEST(QuantityNotation, CircuitGroupKeysKeepTheirLetter) {
 }
 
 TEST(QuantityNotation, Subscripts) {
-    const TextCase cases[] = {
+    const NotationCase cases[] = {
         {"R_tot", "R<sub>tot</sub>"},
         {"I_k_max", "I<sub>k</sub><sub>max</sub>"},
         {"U = R_tot · I_a", "U = R<sub>tot</sub> · I<sub>a</sub>"},
@@ -138,7 +139,7 @@ TEST(QuantityNotation, Subscripts) {
 }
 
 TEST(QuantityNotation, SvgText) {
-    const TextCase cases[] = {
+    const NotationCase cases[] = {
         {"R<sub>tot</sub>", R"(R<tspan dy="4" font-size="11">tot</tspan><tspan dy="-4"></tspan>)"},
         {"m<sup>2</sup>", R"(m<tspan dy="-6" font-size="11">2</tspan><tspan dy="6"></tspan>)"},
         {"I<sub>a</sub>+I<sub>b</sub>",

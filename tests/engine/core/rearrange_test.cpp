@@ -15,6 +15,7 @@
 namespace {
 
 using fl::NodePtr;
+using testutil::lin;
 using testutil::repeat;
 using testutil::spans;
 using Values = std::map<std::string, double>;
@@ -37,10 +38,6 @@ std::vector<Row> readable(const std::vector<fl::StepRow>& rows) {
             {testutil::images(r.left), testutil::images(r.right), testutil::images(r.note)});
     }
     return out;
-}
-
-std::string lin(const NodePtr& n) {
-    return fl::nodeHtml(n, true);
 }
 
 // Puts random positive values into symbol = expr solved for wanted and checks that the

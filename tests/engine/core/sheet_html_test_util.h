@@ -22,6 +22,11 @@ inline std::string repeat(const std::string& s, int n) {
     return out;
 }
 
+// The linear text of a tree, as a formula image's alternative text reads.
+inline std::string lin(const fl::NodePtr& n) {
+    return fl::nodeHtml(n, true);
+}
+
 // Expands every "{x}" into the variable span of x.
 inline std::string spans(const std::string& want) {
     std::string out;

@@ -20,10 +20,11 @@ namespace {
 
 using fl::NodePtr;
 using Values = std::map<std::string, double>;
+using testutil::lin;
 using testutil::repeat;
 using testutil::spans;
 
-std::string errorOf(const std::function<void()>& f) {
+std::string evalErrorOf(const std::function<void()>& f) {
     try {
         f();
     } catch (const std::runtime_error& e) {
@@ -42,10 +43,6 @@ std::vector<std::string> rightCells(const std::string& html) {
 
 std::string noteOfLastRow(const std::string& html) {
     return testutil::tableCells(html).back().at(3);
-}
-
-std::string lin(const NodePtr& n) {
-    return fl::nodeHtml(n, true);
 }
 
 class StepEvalTest : public SheetTest {};
@@ -201,13 +198,13 @@ TEST_F(StepEvalTest, FailuresStoreNothingAndMakeNoRows) {
         SCOPED_TRACE(c.formula);
         Values v{{"a", 1}, {"b", 2}};
         const Values before = v;
-        EXPECT_EQ(errorOf([&] { fl::stepEvalText("x", c.formula, v, "", nullptr); }), c.error);
+        EXPECT_EQ(evalErrorOf([&] { fl::stepEvalText("x", c.formula, v, "", nullptr); }), c.error);
         EXPECT_EQ(v, before);
         EXPECT_TRUE(fl::sheetImages().formulas.empty());
     }
     Values v;
     EXPECT_EQ(
-        errorOf([&] { fl::stepEval("x", fl::makeFn("foo", fl::makeNum(1)), v, "", nullptr); }),
+        evalErrorOf([&] { fl::stepEval("x", fl::makeFn("foo", fl::makeNum(1)), v, "", nullptr); }),
         "ukendt funktion foo");
     EXPECT_TRUE(v.empty());
 }
