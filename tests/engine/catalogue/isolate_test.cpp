@@ -8,6 +8,7 @@
 #include "core/sheet_html_test_util.h"
 #include "core/sheet_test.h"
 #include "core/typeset.h"
+#include "formula_lookup.h"
 
 namespace {
 
@@ -15,16 +16,6 @@ using testutil::spans;
 
 std::string lin(const fl::NodePtr& n) {
     return n ? fl::nodeHtml(n, true) : "null";
-}
-
-const fl::FormulaEntry& entry(const char* id) {
-    const fl::FormulaEntry* e = fl::findFormula(id);
-    if (!e) {
-        ADD_FAILURE() << "no formula " << id;
-        static const fl::FormulaEntry empty;
-        return empty;
-    }
-    return *e;
 }
 
 class IsolateTest : public SheetTest {};

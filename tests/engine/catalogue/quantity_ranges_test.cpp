@@ -20,7 +20,7 @@ using Values = std::map<std::string, double>;
 
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 
-const fl::FormulaEntry& entry(const char* id) {
+const fl::FormulaEntry& entryOrThrow(const char* id) {
     const fl::FormulaEntry* e = fl::findFormula(id);
     if (!e)
         throw std::runtime_error(std::string("no formula ") + id);
@@ -133,9 +133,9 @@ TEST(QuantityRanges, Bounds) {
         EXPECT_EQ(fl::inRange(c.range, c.value), c.in);
     }
     // Rounding noise past a closed bound is no fault; past an open one it is.
-    EXPECT_EQ(fl::answerOutOfRange(entry("tfP"), "cosphi", 1 + 1e-12), "");
-    EXPECT_NE(fl::answerOutOfRange(entry("ohm"), "R", 0), "");
-    EXPECT_EQ(fl::answerOutOfRange(entry("ohm"), "R", kNan), "");
+    EXPECT_EQ(fl::answerOutOfRange(entryOrThrow("tfP"), "cosphi", 1 + 1e-12), "");
+    EXPECT_NE(fl::answerOutOfRange(entryOrThrow("ohm"), "R", 0), "");
+    EXPECT_EQ(fl::answerOutOfRange(entryOrThrow("ohm"), "R", kNan), "");
 }
 
 // Impossible values and answers give a message that names the quantity and says why, and no
@@ -206,7 +206,7 @@ TEST_F(RangeTest, ImpossibleValuesAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.id) + " → " + c.target);
         fl::resetSheetImages();
-        const fl::WorkedSolution w = fl::explainFormula(entry(c.id), c.given, {}, c.target);
+        const fl::WorkedSolution w = fl::explainFormula(entryOrThrow(c.id), c.given, {}, c.target);
         EXPECT_TRUE(refused(w)) << w.html.substr(0, 300);
         EXPECT_NE(w.html.find(c.want), std::string::npos) << w.html;
         EXPECT_TRUE(fl::sheetImages().figures.empty());
@@ -215,10 +215,11 @@ TEST_F(RangeTest, ImpossibleValuesAreRefused) {
 }
 
 TEST_F(RangeTest, GivenValueFaultNamesTheField) {
-    const auto fault = fl::givenOutOfRange(entry("ohm"), {{"U", 230}, {"R", -100}, {"I", kNan}});
+    const auto fault =
+        fl::givenOutOfRange(entryOrThrow("ohm"), {{"U", 230}, {"R", -100}, {"I", kNan}});
     ASSERT_TRUE(fault.has_value());
     EXPECT_EQ(fault->symbol, "R");
-    EXPECT_FALSE(fl::givenOutOfRange(entry("ohm"), {{"U", 230}, {"R", 100}}).has_value());
+    EXPECT_FALSE(fl::givenOutOfRange(entryOrThrow("ohm"), {{"U", 230}, {"R", 100}}).has_value());
 }
 
 // Every formula solved for each of its forms from random in-range values, its generator's

@@ -15,6 +15,7 @@
 #include "core/settings_guard.h"
 #include "core/sheet_html_test_util.h"
 #include "core/step_eval.h"
+#include "formula_lookup.h"
 
 namespace {
 
@@ -52,16 +53,6 @@ std::vector<std::string> titles(const std::vector<Section>& sections) {
         out.push_back(s.title);
     }
     return out;
-}
-
-const fl::FormulaEntry& entry(const char* id) {
-    const fl::FormulaEntry* e = fl::findFormula(id);
-    if (!e) {
-        ADD_FAILURE() << "no formula " << id;
-        static const fl::FormulaEntry empty;
-        return empty;
-    }
-    return *e;
 }
 
 std::string facit(const std::string& symbol, const std::string& value) {

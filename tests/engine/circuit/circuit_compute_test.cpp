@@ -15,8 +15,6 @@ using C = std::complex<double>;
 
 namespace {
 
-constexpr double pi2 = 6.283185307179586;
-
 void expectValues(const ValuesMap& got, const ValuesMap& want, double tol = 1e-9) {
     for (const auto& [key, v] : want) {
         ASSERT_TRUE(got.count(key)) << key;

@@ -14,6 +14,9 @@
 #include "circuit/circuit_model.h"
 #include "core/store.h"
 
+// 2π: ω = 2πf.
+inline constexpr double pi2 = 6.283185307179586;
+
 class CircuitTest : public testing::Test {
 protected:
     void SetUp() override {

@@ -14,8 +14,6 @@ using Keys = std::vector<std::string>;
 
 namespace {
 
-constexpr double pi2 = 6.283185307179586;
-
 bool near(double a, double b, double rel) {
     return std::abs(a - b) <= rel * std::max(std::abs(a), std::abs(b));
 }
