@@ -14,18 +14,6 @@ using fl::ValuesMap;
 
 namespace {
 
-std::vector<std::string> titles(const fl::AcBranchResult& r) {
-    std::vector<std::string> out;
-    for (const auto& b : r.blocks)
-        out.push_back(b.title);
-    return out;
-}
-
-bool contains(const std::string& html, const std::string& part) {
-    return html.find(part) != std::string::npos;
-}
-
-constexpr double w50 = 2 * M_PI * 50;
 const char* const sumTitle = "Grenene lagt sammen: de aktive strømme for sig og de reaktive for "
                              "sig (de kapacitive trækkes fra)";
 const char* const powerTitle = "Effekten for hele kredsen: P lægges sammen, Q = Q<sub>L</sub> − "
@@ -55,10 +43,11 @@ TEST_F(AcBranchWorkingTest, VoltageGivenResistorAndCapacitor) {
     ValuesMap v{{"U", 230}, {"f", 50}, {"R1", 100}, {"C1", 47e-6}};
     const auto r = fl::acBranchWorking(v, p, degrees());
     const std::string r1 = fl::varSpan("R1"), c1 = fl::varSpan("C1");
-    EXPECT_EQ(titles(r), (std::vector<std::string>{
-                             reactanceTitle, "Gren 1: " + r1 + " (modstand) – strøm og effekt",
-                             "Gren 2: " + c1 + " (kondensator) – strøm og effekt", sumTitle,
-                             capacitivePowerTitle}));
+    EXPECT_EQ(
+        titles(r.blocks),
+        (std::vector<std::string>{reactanceTitle, "Gren 1: " + r1 + " (modstand) – strøm og effekt",
+                                  "Gren 2: " + c1 + " (kondensator) – strøm og effekt", sumTitle,
+                                  capacitivePowerTitle}));
     EXPECT_EQ(r.blocks[1].ref, "Parallel s. 5–10, s. 13");
     EXPECT_EQ(r.blocks[3].ref, "Parallel s. 9");
     EXPECT_TRUE(r.capacitiveBranches.empty());
@@ -69,12 +58,12 @@ TEST_F(AcBranchWorkingTest, VoltageGivenResistorAndCapacitor) {
     EXPECT_NEAR(v.at("I"), std::hypot(iR, iC), 1e-12);
     // The capacitive circuit: the reactive current and Q are worked the other way round and
     // shown as sizes; the values keep the current's sign and Q's size.
-    EXPECT_TRUE(contains(r.blocks[3].body, "Den kapacitive strøm er størst"));
-    EXPECT_TRUE(contains(r.blocks[3].body, "<b>" + fl::fmtValUnit(iC, "A") + "</b>"));
-    EXPECT_FALSE(contains(r.blocks[3].body, "−" + fl::fmtValUnit(iC, "A")));
+    EXPECT_TRUE(has(r.blocks[3].body, "Den kapacitive strøm er størst"));
+    EXPECT_TRUE(has(r.blocks[3].body, "<b>" + fl::fmtValUnit(iC, "A") + "</b>"));
+    EXPECT_FALSE(has(r.blocks[3].body, "−" + fl::fmtValUnit(iC, "A")));
     EXPECT_NEAR(v.at("Q"), 230 * iC, 1e-9);
-    EXPECT_TRUE(contains(r.blocks[4].body, "Den kapacitive effekt er størst"));
-    EXPECT_FALSE(contains(r.blocks[4].body, "−" + fl::fmtValUnit(230 * iC, "VAr")));
+    EXPECT_TRUE(has(r.blocks[4].body, "Den kapacitive effekt er størst"));
+    EXPECT_FALSE(has(r.blocks[4].body, "−" + fl::fmtValUnit(230 * iC, "VAr")));
     EXPECT_NEAR(v.at("P"), 230 * iR, 1e-9);
     EXPECT_NEAR(v.at("Z"), 230 / std::hypot(iR, iC), 1e-9);
     EXPECT_EQ(v.at("phi_C1"), 90);
@@ -90,7 +79,7 @@ TEST_F(AcBranchWorkingTest, CurrentOnlyUsesTheAuxiliaryVoltage) {
     EXPECT_EQ(r.blocks[1].title, "Find U – først kredsens impedans Z med en hjælpespænding");
     EXPECT_EQ(r.blocks[1].ref, "Parallel s. 9, s. 12");
     for (const char* key : {"Ih_R1", "Ih_L1", "Iw_h", "Ib_h", "I_h", "Z", "U"})
-        EXPECT_TRUE(contains(r.blocks[1].body, fl::varSpan(key))) << key;
+        EXPECT_TRUE(has(r.blocks[1].body, fl::varSpan(key))) << key;
     for (const char* key : {"U_h", "Ih_R1", "Ih_L1", "Iw_h", "Ib_h", "I_h"})
         EXPECT_EQ(v.count(key), 0u) << key;
     const std::complex<double> y = 1.0 / 100 + 1.0 / std::complex<double>(0, w50 * 0.3);
@@ -108,7 +97,7 @@ TEST_F(AcBranchWorkingTest, KnownImpedanceGivesOnlyTheVoltageStep) {
     EXPECT_EQ(r.blocks[0].title, "Spændingen: U = I · Z");
     EXPECT_EQ(r.blocks[0].ref, "12");
     EXPECT_EQ(v.at("U"), 80);
-    EXPECT_TRUE(contains(r.blocks[1].title, "Gren 1: "));
+    EXPECT_TRUE(has(r.blocks[1].title, "Gren 1: "));
 }
 
 TEST_F(AcBranchWorkingTest, ImpedanceBlockSaysBranchOrBranches) {
@@ -140,8 +129,8 @@ TEST_F(AcBranchWorkingTest, CapacitiveSeriesBranch) {
     const auto r = fl::acBranchWorking(v, p, degrees());
     EXPECT_EQ(r.capacitiveBranches, (fl::CapacitiveBranches{{"B", -1}}));
     const auto& branch = r.blocks[1];
-    EXPECT_TRUE(contains(branch.title, ", kapacitiv)"));
-    EXPECT_TRUE(contains(branch.body, "før U (kapacitiv)"));
+    EXPECT_TRUE(has(branch.title, ", kapacitiv)"));
+    EXPECT_TRUE(has(branch.body, "før U (kapacitiv)"));
     const std::complex<double> zb(30, w50 * 0.05 - 1 / (w50 * 50e-6));
     const std::complex<double> zl(0, w50 * 0.4);
     const std::complex<double> i = 230.0 / zb + 230.0 / zl;
@@ -163,8 +152,8 @@ TEST_F(AcBranchWorkingTest, BranchAtResonanceGivesTheShortCircuitMessage) {
         fl::AcBranchResult r;
         ASSERT_NO_THROW(r = fl::acBranchWorking(v, p, degrees()));
         ASSERT_FALSE(r.blocks.empty());
-        EXPECT_TRUE(contains(r.blocks.back().body, fl::shortCircuitMessage()));
+        EXPECT_TRUE(has(r.blocks.back().body, fl::shortCircuitMessage()));
         for (const auto& b : r.blocks)
-            EXPECT_FALSE(contains(b.body, "nan"));
+            EXPECT_FALSE(has(b.body, "nan"));
     }
 }

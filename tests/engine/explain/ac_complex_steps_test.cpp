@@ -14,25 +14,12 @@ using fl::ValuesMap;
 
 namespace {
 
-bool contains(const std::string& html, const std::string& part) {
-    return html.find(part) != std::string::npos;
-}
-
-std::vector<std::string> titles(const fl::AcComplexResult& r) {
-    std::vector<std::string> out;
-    for (const auto& b : r.blocks)
-        out.push_back(b.title);
-    return out;
-}
-
 bool hasTitleStart(const fl::AcComplexResult& r, const std::string& start) {
     for (const auto& b : r.blocks)
         if (b.title.rfind(start, 0) == 0)
             return true;
     return false;
 }
-
-constexpr double w50 = 2 * M_PI * 50;
 
 } // namespace
 
@@ -51,21 +38,21 @@ TEST_F(AcComplexStepsTest, ResistorBeforeCoilParallelCapacitor) {
     const auto r = fl::acComplexSteps(v, degrees());
     EXPECT_FALSE(r.parallelWithU);
     EXPECT_EQ(r.topParallel, nullptr);
-    const auto t = titles(r);
+    const auto t = titles(r.blocks);
     ASSERT_GE(t.size(), 5u);
     EXPECT_EQ(t[0], "Spolernes induktive reaktans");
     EXPECT_EQ(t[1], "Kondensatorernes kapacitive reaktans");
     EXPECT_EQ(t[2], "Parallel (parallelgruppe A): z = (1/z₁ + 1/z₂ + …)⁻¹ med komplekse tal");
     EXPECT_EQ(r.blocks[2].ref, "Parallel s. 10–11");
-    EXPECT_TRUE(contains(r.blocks[2].body, "kondensator: z∠−90°"));
-    EXPECT_TRUE(contains(r.blocks[2].body, "spole: vinkel 90°"));
+    EXPECT_TRUE(has(r.blocks[2].body, "kondensator: z∠−90°"));
+    EXPECT_TRUE(has(r.blocks[2].body, "spole: vinkel 90°"));
     const std::complex<double> zl(0, w50 * 0.2), zc(0, -1 / (w50 * 30e-6));
     const std::complex<double> zp = zl * zc / (zl + zc);
     // X_L < X_C here: the coil's current wins, the group acts inductively.
-    EXPECT_TRUE(contains(r.blocks[2].body, "z∠φ: gruppen virker induktivt"));
+    EXPECT_TRUE(has(r.blocks[2].body, "z∠φ: gruppen virker induktivt"));
     EXPECT_NEAR(v.at("X_A"), zp.imag(), 1e-9);
     EXPECT_NEAR(v.at("phi_A"), std::arg(zp) * 180 / M_PI, 1e-9);
-    EXPECT_TRUE(contains(r.blocks[2].body, fl::polarText(std::abs(zp), std::arg(zp) * 180 / M_PI)));
+    EXPECT_TRUE(has(r.blocks[2].body, fl::polarText(std::abs(zp), std::arg(zp) * 180 / M_PI)));
     const std::complex<double> z = 50.0 + zp;
     EXPECT_NEAR(v.at("Z"), std::abs(z), 1e-9);
     EXPECT_NEAR(v.at("I"), 230 / std::abs(z), 1e-9);
@@ -83,7 +70,7 @@ TEST_F(AcComplexStepsTest, CapacitiveParallelGroupAndSeriesRules) {
                 {"C2", 100e-6}, {"L1", 0.1}, {"R2", 10},  {"R3", 20}};
     const auto r = fl::acComplexSteps(v, degrees());
     EXPECT_TRUE(hasTitleStart(r, "Serie (seriegruppe B)"));
-    EXPECT_TRUE(contains(r.blocks[2].body, "z∠−φ: gruppen virker kapacitivt"));
+    EXPECT_TRUE(has(r.blocks[2].body, "z∠−φ: gruppen virker kapacitivt"));
     EXPECT_LT(v.at("phi_A"), 0);
     EXPECT_LT(v.at("X_A"), 0);
     EXPECT_NEAR(v.at("X_B"), -1 / (w50 * 100e-6) + w50 * 0.1, 1e-9);
@@ -103,7 +90,7 @@ TEST_F(AcComplexStepsTest, RootWithOneGroupCopiesItsValues) {
     EXPECT_EQ(v.at("Z"), v.at("Z_A"));
     int series = 0;
     for (const auto& b : r.blocks)
-        series += b.title.rfind("Serie (", 0) == 0 && contains(b.title, "ohmske dele");
+        series += b.title.rfind("Serie (", 0) == 0 && has(b.title, "ohmske dele");
     EXPECT_EQ(series, 1) << "no block for the root";
 }
 

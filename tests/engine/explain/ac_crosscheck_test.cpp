@@ -18,8 +18,6 @@ using Cx = std::complex<double>;
 
 namespace {
 
-constexpr double degreesPerRadian = 57.29577951308232;
-
 // The impedance of a node computed here on its own, from the component values.
 Cx ownImpedance(const CNodePtr& n, const ValuesMap& v) {
     const double w = 2 * M_PI * v.at("f");
@@ -41,10 +39,6 @@ Cx ownImpedance(const CNodePtr& n, const ValuesMap& v) {
         return Cx(0, -1 / (w * v.at(n->label)));
     const double r = fl::hasOwnResistance(n) ? v.at("R_" + n->label) : 0;
     return Cx(r, w * v.at(n->label));
-}
-
-bool near(double got, double want) {
-    return std::abs(got - want) <= 1e-9 * std::max(1.0, std::abs(want));
 }
 
 struct AcCase {

@@ -7,6 +7,7 @@
 #include "core/quantity.h"
 #include "core/sheet_images.h"
 #include "explain/ac_figures.h"
+#include "explain_fixture.h"
 #include "figures/svg_check.h"
 
 namespace {
@@ -14,10 +15,6 @@ namespace {
 // R 30 Ω, X ±40 Ω at 100 V: Z 50 Ω, I 2 A, P 120 W, Q 160 VAr, S 200 VA, φ 53,13°.
 fl::AcFigureValues circuit(double sign) {
     return {30, sign * 40, 50, 2, 100, 120, 160, 200, 53.130102354155987};
-}
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
 }
 
 TEST(AcFigures, InductiveRowOfThreeTrianglesThenTheCurves) {

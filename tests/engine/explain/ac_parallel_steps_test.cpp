@@ -25,12 +25,6 @@ bool hasStep(const std::vector<FormulaStep>& steps, const std::string& text) {
     return std::find(t.begin(), t.end(), text) != t.end();
 }
 
-const FormulaStep* findStep(const std::vector<FormulaStep>& steps, const std::string& key) {
-    const auto it = std::find_if(steps.begin(), steps.end(),
-                                 [&](const FormulaStep& s) { return s.key == key; });
-    return it != steps.end() ? &*it : nullptr;
-}
-
 } // namespace
 
 class AcParallelStepsTest : public ExplainTest {

@@ -9,12 +9,6 @@ using fl::FormulaStep;
 
 namespace {
 
-const FormulaStep* findStep(const std::vector<FormulaStep>& steps, const std::string& key) {
-    const auto it = std::find_if(steps.begin(), steps.end(),
-                                 [&](const FormulaStep& s) { return s.key == key; });
-    return it != steps.end() ? &*it : nullptr;
-}
-
 std::vector<std::string> keysOf(const std::vector<FormulaStep>& steps) {
     std::vector<std::string> keys;
     for (const auto& s : steps)

@@ -17,17 +17,6 @@ using fl::ValuesMap;
 
 namespace {
 
-bool contains(const std::string& html, const std::string& part) {
-    return html.find(part) != std::string::npos;
-}
-
-std::vector<std::string> titles(const std::vector<SheetStep>& steps) {
-    std::vector<std::string> out;
-    for (const auto& s : steps)
-        out.push_back(s.title);
-    return out;
-}
-
 std::string branchTitle(const std::string& name) {
     return "Effekt og effektfaktor i " + name +
            " (P = U · I · cos φ, Q = U · I · sin φ, S = U · I)";
@@ -68,10 +57,10 @@ TEST_F(BranchAngleRowsTest, ResistorAndCapacitor) {
                                                        branchTitle(fl::varSpan("C1")),
                                                        "Grenenes effekter lagt sammen"}));
     EXPECT_EQ(steps[0].ref, "12–13");
-    EXPECT_TRUE(contains(steps[0].body, "En modstand: strømmen er i fase med U"));
-    EXPECT_FALSE(contains(steps[0].body, "Grenen er kapacitiv"));
-    EXPECT_TRUE(contains(steps[1].body, "En kondensator: strømmen er 90° før U"));
-    EXPECT_TRUE(contains(steps[1].body, "Grenen er kapacitiv. Q står som et positivt tal"));
+    EXPECT_TRUE(has(steps[0].body, "En modstand: strømmen er i fase med U"));
+    EXPECT_FALSE(has(steps[0].body, "Grenen er kapacitiv"));
+    EXPECT_TRUE(has(steps[1].body, "En kondensator: strømmen er 90° før U"));
+    EXPECT_TRUE(has(steps[1].body, "Grenen er kapacitiv. Q står som et positivt tal"));
     EXPECT_EQ(v.at("phi_R1"), 0);
     EXPECT_EQ(v.at("cosphi_C1"), 0);
     const double iC = 230 * 2 * M_PI * 50 * 47e-6;
@@ -80,11 +69,11 @@ TEST_F(BranchAngleRowsTest, ResistorAndCapacitor) {
     EXPECT_EQ(steps[2].ref, "13");
     // The resistor has no reactive power; the capacitor's is the larger, so the circuit is
     // capacitive and Q is written the other way round, as a size.
-    EXPECT_TRUE(contains(steps[2].body, "Q = Q<sub>C</sub> − Q<sub>L</sub>"));
-    EXPECT_FALSE(contains(steps[2].body, fl::nodeHtml(fl::parse("Q_R1"), false)));
-    EXPECT_FALSE(contains(steps[2].body, "Resultatet er minus"));
-    EXPECT_FALSE(contains(steps[2].body, "−" + fl::fmtValUnit(230 * iC, "VAr")));
-    EXPECT_TRUE(contains(steps[2].body, "<b>ikke</b> lægges sammen"));
+    EXPECT_TRUE(has(steps[2].body, "Q = Q<sub>C</sub> − Q<sub>L</sub>"));
+    EXPECT_FALSE(has(steps[2].body, fl::nodeHtml(fl::parse("Q_R1"), false)));
+    EXPECT_FALSE(has(steps[2].body, "Resultatet er minus"));
+    EXPECT_FALSE(has(steps[2].body, "−" + fl::fmtValUnit(230 * iC, "VAr")));
+    EXPECT_TRUE(has(steps[2].body, "<b>ikke</b> lægges sammen"));
 }
 
 TEST_F(BranchAngleRowsTest, OnlyCapacitiveBranchesGiveANegativeSum) {
@@ -93,9 +82,9 @@ TEST_F(BranchAngleRowsTest, OnlyCapacitiveBranchesGiveANegativeSum) {
     const auto steps = fl::acBranchAngleRows(v, degrees(), {});
     ASSERT_EQ(steps.size(), 3u);
     const double q = 100 * 100 * 2 * M_PI * 50 * 32e-6;
-    EXPECT_TRUE(contains(steps[2].body, fl::fmtValUnit(q, "VAr") + "</b>"));
-    EXPECT_FALSE(contains(steps[2].body, "−" + fl::fmtValUnit(q, "VAr")));
-    EXPECT_TRUE(contains(steps[2].body, fl::nodeHtml(fl::parse("Q_C1+Q_C2"), false)));
+    EXPECT_TRUE(has(steps[2].body, fl::fmtValUnit(q, "VAr") + "</b>"));
+    EXPECT_FALSE(has(steps[2].body, "−" + fl::fmtValUnit(q, "VAr")));
+    EXPECT_TRUE(has(steps[2].body, fl::nodeHtml(fl::parse("Q_C1+Q_C2"), false)));
     EXPECT_NEAR(v.at("Q"), q, 1e-9) << "the solver's Q stays";
 }
 
@@ -116,12 +105,12 @@ TEST_F(BranchAngleRowsTest, SeriesBranchesAndLossyCoil) {
     ASSERT_LT(v.at("X_B"), 0);
     const auto steps = fl::acBranchAngleRows(v, degrees(), {});
     ASSERT_EQ(steps.size(), 4u);
-    EXPECT_TRUE(contains(steps[0].title, "grenen seriegruppe B"));
-    EXPECT_TRUE(contains(steps[0].body, "før U (kapacitiv)"));
-    EXPECT_TRUE(contains(steps[0].body, "grenens modstande – P = I² · R giver det samme"));
-    EXPECT_TRUE(contains(steps[1].body, "efter U (induktiv)"));
-    EXPECT_TRUE(contains(steps[2].body, "Spolen har egen (ohmsk) modstand"));
-    EXPECT_TRUE(contains(steps[2].body, "spolens egen modstand – P = I² · R"));
+    EXPECT_TRUE(has(steps[0].title, "grenen seriegruppe B"));
+    EXPECT_TRUE(has(steps[0].body, "før U (kapacitiv)"));
+    EXPECT_TRUE(has(steps[0].body, "grenens modstande – P = I² · R giver det samme"));
+    EXPECT_TRUE(has(steps[1].body, "efter U (induktiv)"));
+    EXPECT_TRUE(has(steps[2].body, "Spolen har egen (ohmsk) modstand"));
+    EXPECT_TRUE(has(steps[2].body, "spolens egen modstand – P = I² · R"));
     // Angles are sizes, Q of the capacitive branch positive.
     const std::complex<double> zb(40, -1 / (2 * M_PI * 50 * 60e-6));
     EXPECT_NEAR(v.at("phi_B"), -std::arg(zb) * 180 / M_PI, 1e-9);
@@ -129,7 +118,7 @@ TEST_F(BranchAngleRowsTest, SeriesBranchesAndLossyCoil) {
     // The branch powers add up to the whole circuit's P and, signed, to Q.
     EXPECT_NEAR(v.at("P_B") + v.at("P_C") + v.at("P_L2"), v.at("P"), 1e-7);
     EXPECT_NEAR(std::abs(-v.at("Q_B") + v.at("Q_C") + v.at("Q_L2")), v.at("Q"), 1e-7);
-    EXPECT_FALSE(contains(steps[3].body, "stemmer ikke"));
+    EXPECT_FALSE(has(steps[3].body, "stemmer ikke"));
 }
 
 TEST_F(BranchAngleRowsTest, KnownAngleGivesNoAtanAndFirstPowerStays) {
@@ -139,7 +128,7 @@ TEST_F(BranchAngleRowsTest, KnownAngleGivesNoAtanAndFirstPowerStays) {
     v["phi_L1"] = phi;
     const auto steps = fl::acBranchAngleRows(v, degrees(), {});
     ASSERT_GE(steps.size(), 2u);
-    EXPECT_FALSE(contains(steps[1].body, "atan"));
+    EXPECT_FALSE(has(steps[1].body, "atan"));
     EXPECT_EQ(v.at("phi_L1"), phi);
     EXPECT_NEAR(v.at("P_L1"), 230 * v.at("I_L1") * std::cos(phi * M_PI / 180), 1e-9);
 }
@@ -162,7 +151,7 @@ TEST_F(BranchAngleRowsTest, SkippedBranchesAndGroups) {
     v.erase("Z_L1");
     steps = fl::acBranchAngleRows(v, degrees(), {});
     ASSERT_EQ(steps.size(), 1u);
-    EXPECT_TRUE(contains(steps[0].title, fl::varSpan("R1")));
+    EXPECT_TRUE(has(steps[0].title, fl::varSpan("R1")));
 
     // Without the whole circuit's Q no sum either.
     v = solved({{"U", 230}, {"f", 50}, {"R1", 50}, {"L1", 0.2}, {"R_L1", 10}});
@@ -178,7 +167,7 @@ TEST_F(BranchAngleRowsTest, BranchWithoutResistanceOrImpedance) {
     ValuesMap v = solved({{"U", 230}, {"f", 50}, {"R1", 100}, {"L1", 0.5}, {"C1", 47e-6}});
     auto steps = fl::acBranchAngleRows(v, degrees(), {});
     ASSERT_EQ(steps.size(), 3u);
-    EXPECT_FALSE(contains(steps[1].body, "atan"));
+    EXPECT_FALSE(has(steps[1].body, "atan"));
     EXPECT_EQ(v.at("phi_B"), 90);
     EXPECT_EQ(v.at("cosphi_B"), 0);
     EXPECT_NEAR(v.at("Q_B"), 230 * v.at("I_B"), 1e-9);
@@ -187,5 +176,5 @@ TEST_F(BranchAngleRowsTest, BranchWithoutResistanceOrImpedance) {
     v = {{"U", 230}, {"I_B", 1}, {"U_B", 230}, {"R_B", 0}, {"X_B", 0}, {"Z_B", 0}};
     steps = fl::acBranchAngleRows(v, degrees(), {});
     ASSERT_EQ(steps.size(), 1u);
-    EXPECT_TRUE(contains(steps[0].body, fl::shortCircuitMessage()));
+    EXPECT_TRUE(has(steps[0].body, fl::shortCircuitMessage()));
 }

@@ -13,7 +13,6 @@ using fl::ValuesMap;
 
 namespace {
 
-const std::set<std::string> noDegrees;
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 // The right side of the first row of the equation table for key: the formula as written.

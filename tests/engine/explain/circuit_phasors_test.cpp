@@ -2,6 +2,7 @@
 
 #include "core/quantity.h"
 #include "explain_fixture.h"
+#include "non_finite.h"
 
 #include <cmath>
 #include <limits>
@@ -11,7 +12,7 @@ using fl::ValuesMap;
 
 namespace {
 
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using testutil::kNaN;
 const std::string firstSentences =
     "Vektordiagram: U ligger lodret. Strømmen i en modstand er i fase med U, i en spole er den "
     "90° efter (mod højre), i en kondensator 90° før (mod venstre). Pilene lagt efter hinanden "

@@ -13,14 +13,6 @@
 using fl::CNodePtr;
 using fl::ValuesMap;
 
-namespace {
-
-bool contains(const std::string& html, const std::string& part) {
-    return html.find(part) != std::string::npos;
-}
-
-} // namespace
-
 class CircuitStepsTest : public ExplainTest {
 protected:
     static std::set<std::string> degrees() {
@@ -64,7 +56,7 @@ TEST_F(CircuitStepsTest, EqualPairsComeFirst) {
     ASSERT_TRUE(out.info.auxVoltage);
     ASSERT_FALSE(out.solved.empty());
     EXPECT_EQ(out.solved[0].title, "Ens komponenter (opgivet i opgaven)");
-    EXPECT_TRUE(contains(out.solved[0].body, fl::varSpan("R2")));
+    EXPECT_TRUE(has(out.solved[0].body, fl::varSpan("R2")));
     EXPECT_EQ(out.values.at("R2"), 5);
     EXPECT_NEAR(out.values.at("I"), 4, 1e-12);
 
@@ -124,10 +116,10 @@ TEST_F(CircuitStepsTest, CapacitiveReactiveCurrentIsWorkedAsASize) {
     const auto ib = std::find_if(out.solved.begin(), out.solved.end(),
                                  [](const fl::SheetStep& s) { return s.solvedKey == "Ib"; });
     ASSERT_NE(ib, out.solved.end());
-    EXPECT_FALSE(contains(ib->body, " er minus"));
-    EXPECT_TRUE(contains(ib->body, "den samlede reaktive strøm (kapacitiv)"));
-    EXPECT_TRUE(contains(ib->body, "<b>" + fl::fmtValUnit(-out.values.at("Ib"), "A") + "</b>"));
-    EXPECT_FALSE(contains(ib->body, "−" + fl::fmtValUnit(-out.values.at("Ib"), "A")));
+    EXPECT_FALSE(has(ib->body, " er minus"));
+    EXPECT_TRUE(has(ib->body, "den samlede reaktive strøm (kapacitiv)"));
+    EXPECT_TRUE(has(ib->body, "<b>" + fl::fmtValUnit(-out.values.at("Ib"), "A") + "</b>"));
+    EXPECT_FALSE(has(ib->body, "−" + fl::fmtValUnit(-out.values.at("Ib"), "A")));
     EXPECT_EQ(out.info.capacitiveBranches, (fl::CapacitiveBranches{{"B", -1}}));
     EXPECT_NEAR(out.values.at("R2"), 50, 1e-9);
 }
@@ -156,7 +148,7 @@ TEST_F(CircuitStepsTest, ShortedBranchGivesTheShortCircuitMessage) {
         fl::CircuitSteps out;
         ASSERT_NO_THROW(out = build("par", v));
         ASSERT_FALSE(out.solved.empty());
-        EXPECT_TRUE(contains(out.solved.back().body, fl::shortCircuitMessage()));
+        EXPECT_TRUE(has(out.solved.back().body, fl::shortCircuitMessage()));
         EXPECT_TRUE(out.mismatches.empty());
     }
     // The same branch beside a resistor in series: the complex working says so too.
@@ -168,5 +160,5 @@ TEST_F(CircuitStepsTest, ShortedBranchGivesTheShortCircuitMessage) {
     ASSERT_NO_THROW(
         out = build("mixed", {{"U", 10}, {"f", 50}, {"R1", 5}, {"R2", 5}, {"L1", l}, {"C1", c}}));
     ASSERT_FALSE(out.solved.empty());
-    EXPECT_TRUE(contains(out.solved.back().body, fl::shortCircuitMessage()));
+    EXPECT_TRUE(has(out.solved.back().body, fl::shortCircuitMessage()));
 }

@@ -18,10 +18,6 @@ using fl::ValuesMap;
 
 namespace {
 
-bool has(const std::string& html, const std::string& part) {
-    return html.find(part) != std::string::npos;
-}
-
 // 5.3.2025 10:27 UTC.
 std::int64_t fixedNow() {
     return std::int64_t(1741170420) * 1000;

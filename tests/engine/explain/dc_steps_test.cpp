@@ -8,8 +8,6 @@ using fl::ValuesMap;
 
 namespace {
 
-const std::set<std::string> noDegrees;
-
 struct Want {
     const char* key;
     const char* formula;

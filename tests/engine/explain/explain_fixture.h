@@ -5,7 +5,11 @@
 
 #include "circuit/circuit_fixture.h"
 #include "circuit/circuit_keys.h"
+#include "explain/formula_steps.h"
 
+#include <algorithm>
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,3 +28,34 @@ protected:
         return n;
     }
 };
+
+// ω at 50 Hz.
+inline constexpr double w50 = 2 * M_PI * 50;
+inline constexpr double degreesPerRadian = 57.29577951308232;
+// No value given in degrees.
+inline const std::set<std::string> noDegrees;
+
+inline bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Equal to nine digits; near zero, within 1e-9.
+inline bool near(double got, double want) {
+    return std::abs(got - want) <= 1e-9 * std::max(1.0, std::abs(want));
+}
+
+// The titles of the blocks or steps, in order.
+template <class Titled> std::vector<std::string> titles(const std::vector<Titled>& items) {
+    std::vector<std::string> out;
+    for (const Titled& item : items)
+        out.push_back(item.title);
+    return out;
+}
+
+// The step that finds key, or null.
+inline const fl::FormulaStep* findStep(const std::vector<fl::FormulaStep>& steps,
+                                       const std::string& key) {
+    const auto it = std::find_if(steps.begin(), steps.end(),
+                                 [&](const fl::FormulaStep& s) { return s.key == key; });
+    return it != steps.end() ? &*it : nullptr;
+}

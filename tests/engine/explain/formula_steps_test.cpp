@@ -2,6 +2,7 @@
 
 #include "circuit/circuit_fixture.h"
 #include "circuit/circuit_keys.h"
+#include "explain_fixture.h"
 
 #include <cmath>
 #include <limits>
@@ -12,7 +13,6 @@ using Values = std::map<std::string, double>;
 
 namespace {
 
-const std::set<std::string> noDegrees;
 const char* const noRealAnswer =
     "Her giver tallene ikke et reelt svar – tjek de indtastede værdier.";
 const char* const negativeR = "Negativ modstand – de indtastede værdier passer ikke sammen.";

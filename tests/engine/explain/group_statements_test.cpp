@@ -10,12 +10,6 @@
 using fl::CNodePtr;
 using fl::ValuesMap;
 
-namespace {
-
-const std::set<std::string> noDegrees;
-
-} // namespace
-
 TEST_F(ExplainTest, GroupStatements) {
     use(circuitOf({leaf("R", "n1"), group("P", "n2", {leaf("R", "n3"), leaf("C", "n4")})}));
     std::vector<fl::FormulaStep> steps;

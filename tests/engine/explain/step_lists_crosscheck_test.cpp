@@ -17,8 +17,6 @@ using fl::ValuesMap;
 
 namespace {
 
-constexpr double degreesPerRadian = 57.29577951308232;
-
 struct CrossCase {
     const char* name;
     fl::Circuit circuit;
@@ -88,7 +86,7 @@ ValuesMap expectedValues(const ValuesMap& given, bool ac) {
     return want;
 }
 
-std::set<std::string> keysOf(const FormulaStep& s) {
+std::set<std::string> keysUsed(const FormulaStep& s) {
     std::set<std::string> keys = fl::variablesOf(s.parsed);
     keys.insert(s.key);
     return keys;
@@ -237,7 +235,7 @@ TEST_F(StepListCrossCheck, AChangedVoltageShowsInExactlyTheStepsThatUseIt) {
         v["U"] *= 1.05;
         std::vector<std::string> want, got;
         for (const auto& s : solution.steps)
-            if (keysOf(s).count("U") && !c.unmoved.count(s.key))
+            if (keysUsed(s).count("U") && !c.unmoved.count(s.key))
                 want.push_back(stepText(s));
         for (const auto& m : fl::checkSteps(solution.steps, v)) {
             got.push_back(stepText(m.step));

@@ -3,6 +3,7 @@
 
 #include "core/quantity.h"
 #include "explain_fixture.h"
+#include "non_finite.h"
 
 #include <cmath>
 #include <limits>
@@ -12,12 +13,8 @@ using fl::ValuesMap;
 
 namespace {
 
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using testutil::kNaN;
 const std::set<std::string> noneGiven;
-
-bool has(const std::string& html, const std::string& part) {
-    return html.find(part) != std::string::npos;
-}
 
 fl::StepMismatch mismatch(const std::string& key, double held, double computed) {
     fl::StepMismatch m;

@@ -25,10 +25,6 @@ namespace {
 
 constexpr double kDegToRad = 0.017453292519943295;
 
-bool near(double got, double want) {
-    return std::abs(got - want) <= 1e-9 * std::max(1.0, std::abs(want));
-}
-
 struct WorksheetCase {
     const char* name;
     std::function<fl::Circuit()> circuit;
