@@ -9,13 +9,14 @@
 #include "core/sheet_images.h"
 #include "figures/fig.h"
 #include "figures/svg_style.h"
+#include "non_finite.h"
 #include "svg_check.h"
 
 namespace {
 
 using figtest::PaletteScope;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using testutil::kInf;
+using testutil::kNaN;
 
 TEST(FiguresSvgNum, RoundsToOneDecimalWithoutNegativeZero) {
     struct Case {
@@ -25,7 +26,7 @@ TEST(FiguresSvgNum, RoundsToOneDecimalWithoutNegativeZero) {
         {12, "12"},   {3, "3"},      {2.25, "2.3"},       {-2.25, "-2.3"},
         {-0.04, "0"}, {0.05, "0.1"}, {1234.56, "1234.6"}, {-0.0, "0"},
         {0.04, "0"},  {-7.96, "-8"}, {1e7, "10000000"},   {-12.5, "-12.5"},
-        {nan, "0"},   {inf, "0"},    {-inf, "0"},
+        {kNaN, "0"},  {kInf, "0"},   {-kInf, "0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fl::svgNum(c.in), c.want) << "input " << c.in;
@@ -94,7 +95,7 @@ TEST(FiguresFit, DegeneratePointSets) {
     {
         SCOPED_TRACE("points that are not finite are left out of the box");
         const fl::Fig a =
-            fl::Fig::fitPoints({{0, 0}, {nan, 5}, {4, 3}, {inf, 1}, {2, -inf}}, frame);
+            fl::Fig::fitPoints({{0, 0}, {kNaN, 5}, {4, 3}, {kInf, 1}, {2, -kInf}}, frame);
         const fl::Fig b = fl::Fig::fitPoints({{0, 0}, {4, 3}}, frame);
         EXPECT_DOUBLE_EQ(a.scale, b.scale);
         EXPECT_DOUBLE_EQ(a.offsetX, b.offsetX);
@@ -102,7 +103,7 @@ TEST(FiguresFit, DegeneratePointSets) {
     }
     {
         SCOPED_TRACE("no finite point at all: unit square, finite mapping");
-        const fl::Fig fig = fl::Fig::fitPoints({{nan, nan}, {inf, 0}}, frame);
+        const fl::Fig fig = fl::Fig::fitPoints({{kNaN, kNaN}, {kInf, 0}}, frame);
         EXPECT_DOUBLE_EQ(fig.scale, 210);
         EXPECT_TRUE(std::isfinite(fig.map({0.5, 0.5}).x));
         EXPECT_TRUE(std::isfinite(fig.map({0.5, 0.5}).y));
@@ -189,13 +190,13 @@ TEST(FiguresSvgText, PlainTextExactly) {
 }
 
 TEST(FiguresSvgText, NotFinitePositionDrawsNothing) {
-    EXPECT_EQ(fl::svgText(nan, 20, "U", "start", ""), "");
-    EXPECT_EQ(fl::svgText(10, inf, "U", "start", "hl"), "");
-    EXPECT_EQ(fl::svgLine("ln", 0, nan, 1, 1), "");
+    EXPECT_EQ(fl::svgText(kNaN, 20, "U", "start", ""), "");
+    EXPECT_EQ(fl::svgText(10, kInf, "U", "start", "hl"), "");
+    EXPECT_EQ(fl::svgLine("ln", 0, kNaN, 1, 1), "");
     fl::Fig fig = fl::Fig::fitPoints({{0, 0}, {1, 1}}, {200, 200, 10, 10});
-    fig.text(nan, 0, "U", "middle", "");
+    fig.text(kNaN, 0, "U", "middle", "");
     fl::Schematic s{100, 100, {}};
-    s.text(0, -inf, "U", "middle", "");
+    s.text(0, -kInf, "U", "middle", "");
     EXPECT_TRUE(fig.parts.empty());
     EXPECT_TRUE(s.parts.empty());
 }

@@ -20,7 +20,7 @@ std::string doc(const std::string& body) {
            body + "</svg>";
 }
 
-std::string label(double x, double y, const std::string& text, const char* anchor = "start") {
+std::string textAt(double x, double y, const std::string& text, const char* anchor = "start") {
     return fl::svgText(x, y, text, anchor, "");
 }
 
@@ -34,12 +34,12 @@ TEST(FigureClash, FindsEachKindOfClashAndPassesNearMisses) {
         bool clash;
     };
     // "U = 230 V" at 15 px in the math family is about 64 px wide and 14 px high around y.
-    const std::string u = label(100, 100, "U = 230 V");
+    const std::string u = textAt(100, 100, "U = 230 V");
     const std::vector<Case> cases{
         {"alone", u, false},
-        {"second label on it", u + label(130, 104, "100"), true},
-        {"second label beside it", u + label(170, 100, "100"), false},
-        {"second label just under it", u + label(100, 116, "100"), false},
+        {"second label on it", u + textAt(130, 104, "100"), true},
+        {"second label beside it", u + textAt(170, 100, "100"), false},
+        {"second label just under it", u + textAt(100, 116, "100"), false},
         {"axis through it", u + fl::svgLine("axis", 20, 100, 280, 100), true},
         {"axis under it", u + fl::svgLine("axis", 20, 112, 280, 112), false},
         {"grid line through it", u + fl::svgLine("grid", 20, 100, 280, 100), false},
@@ -54,8 +54,8 @@ TEST(FigureClash, FindsEachKindOfClashAndPassesNearMisses) {
          u + "<circle" + fl::svgStyleAttrs("comp") + " cx=\"132\" cy=\"100\" r=\"45\"/>", false},
         {"circle outline through it",
          u + "<circle" + fl::svgStyleAttrs("comp") + " cx=\"132\" cy=\"130\" r=\"30\"/>", true},
-        {"off the right edge", label(260, 100, "U = 230 V"), true},
-        {"whole at the right edge", label(298, 100, "U = 230 V", "end"), false},
+        {"off the right edge", textAt(260, 100, "U = 230 V"), true},
+        {"whole at the right edge", textAt(298, 100, "U = 230 V", "end"), false},
         {"arrow hidden under one painted over it",
          fl::svgArrow(20, 180, 200, 180, "c2", 13, 5.85) +
              fl::svgArrow(20, 180, 200, 180, "c3", 13, 5.85),

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/palette.h"
+#include "core/quantity.h"
 #include "figures/fig.h"
 #include "figures/figure_inputs.h"
 #include "figures/svg_style.h"
@@ -98,6 +99,16 @@ inline std::string firstPolygonPoints(const std::string& svg) {
         return "";
     const auto end = svg.find('"', start + 8);
     return svg.substr(start + 8, end - start - 8);
+}
+
+// A value's label as a figure writes it: "key = value unit".
+inline std::string eq(const char* key, double value, const char* unit = "") {
+    return fl::svgEqLabel(key, value, unit);
+}
+
+// A figure's caption paragraph under it.
+inline std::string caption(const std::string& text) {
+    return "<p class=\"figcap\">" + text + "</p>";
 }
 
 } // namespace figtest

@@ -26,18 +26,12 @@ using figtest::count;
 using figtest::PaletteScope;
 using figtest::solvedFor;
 
+using figtest::caption;
 using figtest::Drawn;
+using figtest::eq;
 
-Drawn draw(Builder builder, const Values& values, const fl::HighlightFn& highlight) {
+Drawn drawCircleFigure(Builder builder, const Values& values, const fl::HighlightFn& highlight) {
     return figtest::drawFigure([&] { return builder(values, highlight); });
-}
-
-std::string eq(const char* key, double value, const char* unit = "") {
-    return fl::svgEqLabel(key, value, unit);
-}
-
-std::string caption(const std::string& text) {
-    return "<p class=\"figcap\">" + text + "</p>";
 }
 
 // The pixel point of a world point in a circle figure of radius r.
@@ -49,7 +43,7 @@ std::string pixel(double r, fl::Pt world, int height, double marginY) {
 TEST(FormulaFigureCircles, AreaFromRadius) {
     PaletteScope light{fl::Palette{}};
     const Values v{{"r", 2}, {"A", 12.566}};
-    Drawn d = draw(fl::circleAreaFigure, v, solvedFor("A", {"r", "A"}));
+    Drawn d = drawCircleFigure(fl::circleAreaFigure, v, solvedFor("A", {"r", "A"}));
     EXPECT_EQ(d.html, "<p class=\"fig\"><img src=\"f:0\" width=\"380\" height=\"270\"></p>" +
                           caption(fl::scaleCaption));
     // 210 px across, centred in the frame.
@@ -63,7 +57,7 @@ TEST(FormulaFigureCircles, AreaFromRadius) {
     // so that they are centred on their point.
     EXPECT_NE(d.svg.find("x=\"190\" y=\"187.5\" text-anchor=\"middle\""), std::string::npos);
 
-    d = draw(fl::circleAreaFigure, v, solvedFor("r", {"r", "A"}));
+    d = drawCircleFigure(fl::circleAreaFigure, v, solvedFor("r", {"r", "A"}));
     EXPECT_EQ(classOfText(d.svg, eq("r", 2)), "hl");
     EXPECT_EQ(classOfText(d.svg, eq("A", 12.566)), "");
     EXPECT_EQ(count(d.svg, "stroke-width=\"4.5\""), 1);
@@ -72,7 +66,7 @@ TEST(FormulaFigureCircles, AreaFromRadius) {
 TEST(FormulaFigureCircles, Circumference) {
     PaletteScope light{fl::Palette{}};
     const Values v{{"r", 2}, {"O", 12.566}};
-    Drawn d = draw(fl::circumferenceFigure, v, solvedFor("O", {"r", "O"}));
+    Drawn d = drawCircleFigure(fl::circumferenceFigure, v, solvedFor("O", {"r", "O"}));
     // 202 px across; drawn a second time as the highlighted circumference.
     EXPECT_EQ(count(d.svg, "r=\"101\""), 2);
     EXPECT_EQ(count(d.svg, "stroke-width=\"4.5\""), 1);
@@ -80,7 +74,7 @@ TEST(FormulaFigureCircles, Circumference) {
     // 18 px below the bottom of the circle (pixel 236), centred on that point.
     EXPECT_NE(d.svg.find("x=\"190\" y=\"259.3\" text-anchor=\"middle\""), std::string::npos);
 
-    d = draw(fl::circumferenceFigure, v, solvedFor("r", {"r", "O"}));
+    d = drawCircleFigure(fl::circumferenceFigure, v, solvedFor("r", {"r", "O"}));
     EXPECT_EQ(count(d.svg, "r=\"101\""), 1);
     EXPECT_EQ(count(d.svg, "stroke-width=\"4.5\""), 1); // the radius only
     EXPECT_EQ(classOfText(d.svg, eq("r", 2)), "hl");
@@ -88,17 +82,19 @@ TEST(FormulaFigureCircles, Circumference) {
 }
 
 TEST(FormulaFigureCircles, DiameterAndConductorSection) {
-    Drawn d = draw(fl::circleDiameterFigure, {{"d", 1.78}, {"q", 2.5}}, solvedFor("q", {"d", "q"}));
+    Drawn d = drawCircleFigure(fl::circleDiameterFigure, {{"d", 1.78}, {"q", 2.5}},
+                               solvedFor("q", {"d", "q"}));
     EXPECT_NE(d.html.find(caption("Lederens tværsnit (set forfra)")), std::string::npos);
     EXPECT_EQ(classOfText(d.svg, eq("d", 1.78, "mm")), "");
     EXPECT_EQ(classOfText(d.svg, eq("q", 2.5, "mm²")), "hl");
 
     // "q" wins over "A" when both are present.
-    d = draw(fl::circleDiameterFigure, {{"d", 1.78}, {"q", 2.5}, {"A", 2.5}},
-             solvedFor("q", {"d", "q"}));
+    d = drawCircleFigure(fl::circleDiameterFigure, {{"d", 1.78}, {"q", 2.5}, {"A", 2.5}},
+                         solvedFor("q", {"d", "q"}));
     EXPECT_FALSE(figtest::showsText(d.svg, eq("A", 2.5)));
 
-    d = draw(fl::circleDiameterFigure, {{"d", 4}, {"A", 12.566}}, solvedFor("d", {"d", "A"}));
+    d = drawCircleFigure(fl::circleDiameterFigure, {{"d", 4}, {"A", 12.566}},
+                         solvedFor("d", {"d", "A"}));
     EXPECT_NE(d.html.find(caption(fl::scaleCaption)), std::string::npos);
     EXPECT_EQ(classOfText(d.svg, eq("d", 4)), "hl");
     EXPECT_EQ(classOfText(d.svg, eq("A", 12.566)), "");
@@ -116,8 +112,8 @@ TEST(FormulaFigureCircles, ArcCentredOnTop) {
     const Case cases[] = {{90, 45, 135}, {400, -89.5, 269.5}, {359, -89.5, 269.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
-        const Drawn d =
-            draw(fl::arcFigure, {{"d", 10}, {"V", c.angle}, {"b", 7.854}}, solvedFor("d", vars));
+        const Drawn d = drawCircleFigure(fl::arcFigure, {{"d", 10}, {"V", c.angle}, {"b", 7.854}},
+                                         solvedFor("d", vars));
         const std::string start = pixel(5, fl::polar(5, c.from), 290, 40);
         const std::string end = pixel(5, fl::polar(5, c.to), 290, 40);
         EXPECT_NE(d.svg.find("d=\"M" + start + " A105 105 0 " + (c.to - c.from > 180 ? "1" : "0") +
@@ -127,17 +123,18 @@ TEST(FormulaFigureCircles, ArcCentredOnTop) {
         EXPECT_EQ(classOfText(d.svg, fl::svgAngleLabel("V", c.angle)), "");
     }
     // The arc length is blue whenever it belongs to the formula; only a muted one stays muted.
-    EXPECT_EQ(
-        classOfText(
-            draw(fl::arcFigure, {{"d", 10}, {"V", 90}, {"b", 7.854}}, solvedFor("d", vars)).svg,
-            eq("b", 7.854)),
-        "hl");
-    EXPECT_EQ(classOfText(draw(fl::arcFigure, {{"d", 10}, {"V", 90}, {"b", 7.854}},
-                               solvedFor("d", {"d", "V"}))
+    EXPECT_EQ(classOfText(drawCircleFigure(fl::arcFigure, {{"d", 10}, {"V", 90}, {"b", 7.854}},
+                                           solvedFor("d", vars))
+                              .svg,
+                          eq("b", 7.854)),
+              "hl");
+    EXPECT_EQ(classOfText(drawCircleFigure(fl::arcFigure, {{"d", 10}, {"V", 90}, {"b", 7.854}},
+                                           solvedFor("d", {"d", "V"}))
                               .svg,
                           eq("b", 7.854)),
               "mut");
-    const Drawn d = draw(fl::arcFigure, {{"d", 10}, {"V", 90}, {"b", 7.854}}, solvedFor("V", vars));
+    const Drawn d =
+        drawCircleFigure(fl::arcFigure, {{"d", 10}, {"V", 90}, {"b", 7.854}}, solvedFor("V", vars));
     EXPECT_EQ(classOfText(d.svg, fl::svgAngleLabel("V", 90)), "hl");
     EXPECT_NE(d.html.find("<p class=\"figcap\">Buen er tegnet med blåt · tegnet i målestok"),
               std::string::npos);
@@ -161,7 +158,8 @@ TEST(FormulaFigureCircles, SectorAndSegment) {
     const std::vector<std::string> vars{"r", "V", "A"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Drawn d = draw(c.builder, {{"r", 5}, {"V", 360}, {"A", 78.54}}, solvedFor("A", vars));
+        Drawn d =
+            drawCircleFigure(c.builder, {{"r", 5}, {"V", 360}, {"A", 78.54}}, solvedFor("A", vars));
         EXPECT_NE(d.html.find(caption(c.lead + fl::lower(fl::scaleCaption))), std::string::npos);
         EXPECT_NE(d.svg.find(c.radius), std::string::npos);
         EXPECT_EQ(count(d.svg, "stroke-dasharray"), c.dashes);
@@ -172,7 +170,7 @@ TEST(FormulaFigureCircles, SectorAndSegment) {
         EXPECT_EQ(classOfText(d.svg, eq("r", 5)), "");
         EXPECT_EQ(classOfText(d.svg, fl::svgAngleLabel("V", 360)), "");
 
-        d = draw(c.builder, {{"r", 5}, {"V", 60}, {"A", 13.09}}, solvedFor("r", vars));
+        d = drawCircleFigure(c.builder, {{"r", 5}, {"V", 60}, {"A", 13.09}}, solvedFor("r", vars));
         EXPECT_EQ(classOfText(d.svg, eq("r", 5)), "hl");
         EXPECT_EQ(classOfText(d.svg, eq("A", 13.09)), "");
     }
@@ -180,9 +178,9 @@ TEST(FormulaFigureCircles, SectorAndSegment) {
 
 TEST(FormulaFigureCircles, MissingValues) {
     // A missing label value shows the symbol alone.
-    Drawn d = draw(fl::circleAreaFigure, {{"r", 2}}, solvedFor("A", {"r", "A"}));
+    Drawn d = drawCircleFigure(fl::circleAreaFigure, {{"r", 2}}, solvedFor("A", {"r", "A"}));
     EXPECT_EQ(classOfText(d.svg, fl::svgSymbol("A")), "hl");
-    d = draw(fl::arcFigure, {{"d", 10}, {"V", 90}}, solvedFor("b", {"d", "V", "b"}));
+    d = drawCircleFigure(fl::arcFigure, {{"d", 10}, {"V", 90}}, solvedFor("b", {"d", "V", "b"}));
     EXPECT_EQ(classOfText(d.svg, fl::svgSymbol("b")), "hl");
 
     // Without a usable radius or angle there is nothing to draw to scale.
@@ -205,7 +203,7 @@ TEST(FormulaFigureCircles, MissingValues) {
     };
     for (const Case& c : none) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(draw(c.builder, c.values, solvedFor("A", {"r", "A"})).html, "");
+        EXPECT_EQ(drawCircleFigure(c.builder, c.values, solvedFor("A", {"r", "A"})).html, "");
         EXPECT_TRUE(fl::sheetImages().figures.empty());
     }
 }
@@ -242,8 +240,8 @@ TEST(CircleFigures, AngleLabelClearOfRadiiAndChord) {
     const double centreY = 145; // the middle of the 290 px high frame
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
-        const Drawn d =
-            draw(c.builder, {{"r", 5}, {"V", c.angle}}, solvedFor("A", {"r", "V", "A"}));
+        const Drawn d = drawCircleFigure(c.builder, {{"r", 5}, {"V", c.angle}},
+                                         solvedFor("A", {"r", "V", "A"}));
         const double y = textY(d.svg, fl::svgAngleLabel("V", c.angle));
         ASSERT_TRUE(std::isfinite(y));
         EXPECT_EQ(y > centreY, c.below);

@@ -26,24 +26,18 @@ using figtest::PaletteScope;
 using figtest::showsText;
 using figtest::solvedFor;
 
+using figtest::caption;
 using figtest::Drawn;
+using figtest::eq;
 
-template <typename Build> Drawn draw(Build build) {
+template <typename Build> Drawn drawCircuitFigure(Build build) {
     Drawn d = figtest::drawFigure(build);
     EXPECT_FALSE(d.html.empty());
     return d;
 }
 
 Drawn circ(const Values& v, const fl::HighlightFn& hl) {
-    return draw([&] { return fl::circFigure(v, hl); });
-}
-
-std::string label(const char* key, double value, const char* unit) {
-    return fl::svgEqLabel(key, value, unit);
-}
-
-std::string caption(const std::string& text) {
-    return "<p class=\"figcap\">" + text + "</p>";
+    return drawCircuitFigure([&] { return fl::circFigure(v, hl); });
 }
 
 TEST(FormulaFigureCircuits, SimpleCircuitFillsInOhmAndPower) {
@@ -52,9 +46,9 @@ TEST(FormulaFigureCircuits, SimpleCircuitFillsInOhmAndPower) {
     Drawn d = circ({{"U", 230}, {"R", 46}}, solvedFor("I", ohm));
     EXPECT_EQ(d.html, "<p class=\"fig\"><img src=\"f:0\" width=\"400\" height=\"200\"></p>" +
                           caption("Simpel strømkreds"));
-    EXPECT_EQ(classOfText(d.svg, label("U", 230, "V")), "");
-    EXPECT_EQ(classOfText(d.svg, label("R", 46, "Ω")), "");
-    EXPECT_EQ(classOfText(d.svg, label("I", 5, "A")), "hl");
+    EXPECT_EQ(classOfText(d.svg, eq("U", 230, "V")), "");
+    EXPECT_EQ(classOfText(d.svg, eq("R", 46, "Ω")), "");
+    EXPECT_EQ(classOfText(d.svg, eq("I", 5, "A")), "hl");
     EXPECT_EQ(classOfText(d.svg, "P = 1150 W"), "mut");
     EXPECT_EQ(count(d.svg, "<polyline"), 1);
 
@@ -63,16 +57,16 @@ TEST(FormulaFigureCircuits, SimpleCircuitFillsInOhmAndPower) {
     EXPECT_EQ(classOfText(d.svg, "P = 1150 W"), "hl");
     const std::string accentBox = "stroke=\"" + fl::palette().accent + "\"";
     d = circ({{"U", 230}, {"R", 46}}, solvedFor("R", ohm));
-    EXPECT_EQ(classOfText(d.svg, label("R", 46, "Ω")), "hl");
+    EXPECT_EQ(classOfText(d.svg, eq("R", 46, "Ω")), "hl");
     EXPECT_NE(d.svg.find(accentBox), std::string::npos);
 
     // Through the square roots.
     d = circ({{"P", 100}, {"R", 4}}, solvedFor("P", {"P", "I", "R"}));
-    EXPECT_TRUE(showsText(d.svg, label("U", 20, "V")));
-    EXPECT_TRUE(showsText(d.svg, label("I", 5, "A")));
+    EXPECT_TRUE(showsText(d.svg, eq("U", 20, "V")));
+    EXPECT_TRUE(showsText(d.svg, eq("I", 5, "A")));
     d = circ({{"P", 100}, {"I", 5}}, solvedFor("P", {"P", "I", "R"}));
-    EXPECT_TRUE(showsText(d.svg, label("U", 20, "V")));
-    EXPECT_TRUE(showsText(d.svg, label("R", 4, "Ω")));
+    EXPECT_TRUE(showsText(d.svg, eq("U", 20, "V")));
+    EXPECT_TRUE(showsText(d.svg, eq("R", 4, "Ω")));
 
     // Nothing known: symbols only, no power line.
     d = circ({}, solvedFor("U", ohm));
@@ -100,7 +94,7 @@ TEST(FormulaFigureCircuits, BatteryModes) {
         "Batteriet = en ideel spændingskilde E i serie med den indre modstand R<sub>I</sub>");
 
     const Values cellValues{{"n", 4}, {"E", 1.5}, {"RI", 0.2}, {"Ry", 5.2}};
-    Drawn d = draw([&] {
+    Drawn d = drawCircuitFigure([&] {
         return fl::battFigure(cellValues, solvedFor("I", {"I", "n", "E", "RI", "Ry"}), cells->id);
     });
     EXPECT_NE(d.html.find(plainCaption), std::string::npos);
@@ -114,15 +108,15 @@ TEST(FormulaFigureCircuits, BatteryModes) {
     EXPECT_EQ(classOfText(d.svg, "ΣE = " + fl::fmtValUnit(6, "V")), "");
     EXPECT_TRUE(
         showsText(d.svg, fl::svgSubSup("ΣR<sub>I</sub>") + " = " + fl::fmtValUnit(0.8, "Ω")));
-    EXPECT_EQ(classOfText(d.svg, label("I", 1, "A")), "hl");
-    EXPECT_EQ(classOfText(d.svg, label("Uy", 5.2, "V")), "mut");
-    EXPECT_EQ(classOfText(d.svg, label("UI", 0.8, "V")), "mut");
+    EXPECT_EQ(classOfText(d.svg, eq("I", 1, "A")), "hl");
+    EXPECT_EQ(classOfText(d.svg, eq("Uy", 5.2, "V")), "mut");
+    EXPECT_EQ(classOfText(d.svg, eq("UI", 0.8, "V")), "mut");
     {
         fl::Settings& s = fl::settings();
         const fl::Settings saved = s;
         s.decimalComma = true;
         s.rounding = "p5";
-        const Drawn comma = draw([&] {
+        const Drawn comma = drawCircuitFigure([&] {
             return fl::battFigure(cellValues, solvedFor("I", {"I", "E"}), cells->id);
         });
         EXPECT_TRUE(showsText(comma.svg, "ΣE = 6 V"));
@@ -134,62 +128,66 @@ TEST(FormulaFigureCircuits, BatteryModes) {
     }
 
     // Short circuit: no load, the given current on the arrow.
-    d = draw([&] {
+    d = drawCircuitFigure([&] {
         return fl::battFigure({{"Ik", 60}, {"E", 12}, {"RI", 0.2}},
                               solvedFor("Ik", {"Ik", "E", "RI"}), ik->id);
     });
     EXPECT_NE(d.html.find(caption("Kortslutning: kun den indre modstand begrænser strømmen")),
               std::string::npos);
     EXPECT_EQ(classOfText(d.svg, "Kortslutning"), "mut");
-    EXPECT_EQ(classOfText(d.svg, label("Ik", 60, "A")), "hl");
+    EXPECT_EQ(classOfText(d.svg, eq("Ik", 60, "A")), "hl");
     EXPECT_EQ(count(d.svg, "<rect"), 3); // the box, the cell's gap and the inner resistance
     EXPECT_FALSE(showsText(d.svg, "R<tspan dy=\"4\" font-size=\"11\">y</tspan><tspan "
                                   "dy=\"-4\"></tspan>"));
 
     // Without a formula and for an ordinary one: one cell, a load.
     for (const std::string& formulaId : {std::string(), batt->id}) {
-        d = draw([&] {
+        d = drawCircuitFigure([&] {
             return fl::battFigure({{"E", 12}, {"RI", 0.2}, {"Ry", 5.8}, {"n", 4}},
                                   solvedFor("E", {"I", "E", "RI", "Ry"}), formulaId);
         });
         EXPECT_NEAR(figtest::textWith(d.svg, "Batteri").y, 35, 0.06);
         EXPECT_EQ(classOfText(d.svg, "E = " + fl::fmtValUnit(12, "V")), "hl");
-        EXPECT_TRUE(showsText(d.svg, label("I", 2, "A")));
-        EXPECT_TRUE(showsText(d.svg, label("Uy", 11.6, "V")));
+        EXPECT_TRUE(showsText(d.svg, eq("I", 2, "A")));
+        EXPECT_TRUE(showsText(d.svg, eq("Uy", 11.6, "V")));
         EXPECT_EQ(count(d.svg, "<rect"), 4);
     }
     // No current known: no arrow, no load voltage.
-    d = draw([&] { return fl::battFigure({}, solvedFor("E", {"E", "Uy", "UI"}), batt->id); });
+    d = drawCircuitFigure([&] {
+        return fl::battFigure({}, solvedFor("E", {"E", "Uy", "UI"}), batt->id);
+    });
     EXPECT_EQ(classOfText(d.svg, "E"), "hl");
     EXPECT_EQ(count(d.svg, "<path"), 0);
 }
 
 TEST(FormulaFigureCircuits, MetersAndCables) {
     // Voltmeter with series resistor; the current line shows "?" without UV or RV.
-    Drawn d = draw([] {
+    Drawn d = drawCircuitFigure([] {
         return fl::formodFigure({{"U", 230}, {"UV", 10}, {"RV", 10000}, {"RF", 220000}},
                                 solvedFor("RF", {"RF", "U", "UV", "RV"}));
     });
     EXPECT_NE(d.html.find(caption("Formodstanden sidder i serie med voltmeteret")),
               std::string::npos);
-    EXPECT_EQ(classOfText(d.svg, label("RF", 220000, "Ω")), "hl");
-    EXPECT_EQ(classOfText(d.svg, label("UF", 220, "V")), "mut");
+    EXPECT_EQ(classOfText(d.svg, eq("RF", 220000, "Ω")), "hl");
+    EXPECT_EQ(classOfText(d.svg, eq("UF", 220, "V")), "mut");
     EXPECT_EQ(classOfText(d.svg, "I = " + fl::fmtValUnit(0.001, "A")), "mut");
-    d = draw([] { return fl::formodFigure({{"U", 230}}, solvedFor("RF", {"RF", "U"})); });
+    d = drawCircuitFigure([] {
+        return fl::formodFigure({{"U", 230}}, solvedFor("RF", {"RF", "U"}));
+    });
     EXPECT_TRUE(showsText(d.svg, "I = ? A"));
     EXPECT_TRUE(showsText(d.svg, "U<tspan dy=\"4\" font-size=\"11\">F</tspan><tspan "
                                  "dy=\"-4\"></tspan>"));
 
     // Ammeter with shunt: the shunt takes the rest of the current.
-    d = draw([] {
+    d = drawCircuitFigure([] {
         return fl::shuntFigure({{"I", 5}, {"IA", 0.1}, {"UA", 0.05}, {"Rsh", 0.05 / 4.9}},
                                solvedFor("IA", {"Rsh", "I", "IA", "UA"}));
     });
     EXPECT_NE(d.html.find(caption(
                   "Shunten sidder parallelt med amperemeteret og tager resten af strømmen")),
               std::string::npos);
-    EXPECT_EQ(classOfText(d.svg, label("IA", 0.1, "A")), "hl");
-    EXPECT_EQ(classOfText(d.svg, label("Ish", 4.9, "A")), "mut");
+    EXPECT_EQ(classOfText(d.svg, eq("IA", 0.1, "A")), "hl");
+    EXPECT_EQ(classOfText(d.svg, eq("Ish", 4.9, "A")), "mut");
     EXPECT_EQ(classOfText(d.svg, "Belastning"), "");
     EXPECT_EQ(count(d.svg, "<polyline"), 2);
     // Wide enough for the load's name right of its box.
@@ -198,17 +196,16 @@ TEST(FormulaFigureCircuits, MetersAndCables) {
         << d.html;
 
     // Two-wire cable: half the conductor length each way; joint classes.
-    d = draw([] {
+    d = drawCircuitFigure([] {
         return fl::wireFigure({{"RL", 0.28}, {"rho", 0.0175}, {"l", 40}, {"q", 2.5}},
                               solvedFor("q", {"RL", "rho", "l", "q"}));
     });
     EXPECT_EQ(classOfText(d.svg, "kabel: " + fl::fmtValUnit(20, "m") + " frem + " +
                                      fl::fmtValUnit(20, "m") + " tilbage"),
               "mut");
-    EXPECT_EQ(classOfText(d.svg, label("l", 40, "m") + "  ·  " + label("q", 2.5, "mm²")), "hl");
-    EXPECT_EQ(
-        classOfText(d.svg, label("RL", 0.28, "Ω") + "   (" + label("rho", 0.0175, "Ω·mm²/m") + ")"),
-        "");
+    EXPECT_EQ(classOfText(d.svg, eq("l", 40, "m") + "  ·  " + eq("q", 2.5, "mm²")), "hl");
+    EXPECT_EQ(classOfText(d.svg, eq("RL", 0.28, "Ω") + "   (" + eq("rho", 0.0175, "Ω·mm²/m") + ")"),
+              "");
     EXPECT_NE(d.html.find(caption("Strømmen løber gennem begge ledere, derfor er lederlængden "
                                   "l = 2 × kabellængden")),
               std::string::npos);
@@ -216,70 +213,69 @@ TEST(FormulaFigureCircuits, MetersAndCables) {
 
 TEST(FormulaFigureCircuits, VoltageDrop) {
     const std::vector<std::string> vd1{"dU", "I", "RL"};
-    Drawn d = draw([&] { return fl::vdFigure({{"I", 10}, {"RL", 0.5}}, solvedFor("dU", vd1)); });
-    EXPECT_EQ(classOfText(d.svg, label("dU", 5, "V")), "hl");
-    EXPECT_EQ(classOfText(d.svg, label("I", 10, "A")), "");
+    Drawn d = drawCircuitFigure([&] {
+        return fl::vdFigure({{"I", 10}, {"RL", 0.5}}, solvedFor("dU", vd1));
+    });
+    EXPECT_EQ(classOfText(d.svg, eq("dU", 5, "V")), "hl");
+    EXPECT_EQ(classOfText(d.svg, eq("I", 10, "A")), "");
     EXPECT_NE(d.html.find(caption("Spændingsfaldet ΔU sker i ledningen – resten "
                                   "(U<sub>B</sub>) når frem til belastningen")),
               std::string::npos);
-    d = draw([&] {
+    d = drawCircuitFigure([&] {
         return fl::vdFigure({{"I", 10}, {"RL", 0.5}, {"dUp", 2.2}}, solvedFor("RL", vd1));
     });
-    EXPECT_EQ(classOfText(d.svg, label("dU", 5, "V") + "  (" + fl::fmtValUnit(2.2, "%") + ")"),
-              "mut");
-    EXPECT_EQ(classOfText(d.svg, label("RL", 0.5, "Ω")), "hl");
+    EXPECT_EQ(classOfText(d.svg, eq("dU", 5, "V") + "  (" + fl::fmtValUnit(2.2, "%") + ")"), "mut");
+    EXPECT_EQ(classOfText(d.svg, eq("RL", 0.5, "Ω")), "hl");
 
     const std::vector<std::string> vd2{"dU", "U", "UB"};
     const Values v2{{"U", 230}, {"UB", 225}, {"dU", 5}};
-    d = draw([&] { return fl::vdFigure(v2, solvedFor("UB", vd2)); });
-    EXPECT_EQ(classOfText(d.svg, label("UB", 225, "V")), "hl");
+    d = drawCircuitFigure([&] { return fl::vdFigure(v2, solvedFor("UB", vd2)); });
+    EXPECT_EQ(classOfText(d.svg, eq("UB", 225, "V")), "hl");
     EXPECT_TRUE(showsText(d.svg, "Ledning")); // no RL in this formula
     EXPECT_EQ(count(d.svg, "<path"), 0);      // no current known, no arrow
-    d = draw([&] { return fl::vdFigure(v2, solvedFor("U", vd2)); });
-    EXPECT_EQ(classOfText(d.svg, label("U", 230, "V")), "hl");
-    EXPECT_EQ(classOfText(d.svg, label("dU", 5, "V")), "mut");
-    EXPECT_EQ(classOfText(d.svg, label("UB", 225, "V")), "mut");
+    d = drawCircuitFigure([&] { return fl::vdFigure(v2, solvedFor("U", vd2)); });
+    EXPECT_EQ(classOfText(d.svg, eq("U", 230, "V")), "hl");
+    EXPECT_EQ(classOfText(d.svg, eq("dU", 5, "V")), "mut");
+    EXPECT_EQ(classOfText(d.svg, eq("UB", 225, "V")), "mut");
 }
 
 TEST(FormulaFigureCircuits, Transformer) {
     PaletteScope light{fl::Palette{}};
     const auto hl = solvedFor("U1", {"U1", "U2", "N1", "N2"});
-    Drawn d = draw([&] { return fl::trafoFormulaFigure({{"U1", 400}, {"U2", 230}}, hl); });
+    Drawn d = drawCircuitFigure([&] {
+        return fl::trafoFormulaFigure({{"U1", 400}, {"U2", 230}}, hl);
+    });
     EXPECT_NE(
         d.html.find(caption("Transformer – primærsiden til venstre, sekundærsiden til højre")),
         std::string::npos);
-    EXPECT_NE(d.svg.find(fl::svgText(110, 90, label("U1", 400, "V"), "end", "hl")),
-              std::string::npos);
-    EXPECT_NE(d.svg.find(fl::svgText(360, 90, label("U2", 230, "V"), "start", "")),
-              std::string::npos);
+    EXPECT_NE(d.svg.find(fl::svgText(110, 90, eq("U1", 400, "V"), "end", "hl")), std::string::npos);
+    EXPECT_NE(d.svg.find(fl::svgText(360, 90, eq("U2", 230, "V"), "start", "")), std::string::npos);
     EXPECT_EQ(count(d.svg, "a10 10 0 0 1 0 20"), 5);
     EXPECT_EQ(count(d.svg, "a10 10 0 0 0 0 20"), 5);
     EXPECT_EQ(classOfText(d.svg, "Primær"), "mut");
     EXPECT_EQ(classOfText(d.svg, "Sekundær"), "mut");
     EXPECT_EQ(figtest::shownTexts(d.svg).size(), 4u); // no ratio line without "u"
 
-    d = draw([&] {
+    d = drawCircuitFigure([&] {
         return fl::trafoFormulaFigure({{"U1", 400}, {"I1", 2}, {"N1", 500}, {"u", 1.74}}, hl);
     });
-    EXPECT_NE(d.svg.find(fl::svgText(110, 110, label("I1", 2, "A"), "end", "mut")),
-              std::string::npos);
-    EXPECT_NE(d.svg.find(fl::svgText(110, 130, label("N1", 500, ""), "end", "")),
-              std::string::npos);
-    EXPECT_NE(d.svg.find(fl::svgText(235, 200, label("u", 1.74, ""), "middle", "mut")),
+    EXPECT_NE(d.svg.find(fl::svgText(110, 110, eq("I1", 2, "A"), "end", "mut")), std::string::npos);
+    EXPECT_NE(d.svg.find(fl::svgText(110, 130, eq("N1", 500, ""), "end", "")), std::string::npos);
+    EXPECT_NE(d.svg.find(fl::svgText(235, 200, eq("u", 1.74, ""), "middle", "mut")),
               std::string::npos);
 }
 
 TEST(FormulaFigureCircuits, EffectiveValue) {
     const std::vector<std::string> vars{"Ueff", "Umax"};
-    Drawn d = draw([&] {
+    Drawn d = drawCircuitFigure([&] {
         return fl::effFigure({{"Umax", 325}, {"Ueff", 229.8}}, solvedFor("Ueff", vars));
     });
     EXPECT_NE(d.html.find(caption("Sinuskurve – effektværdien er 0,707 · maksimalværdien")),
               std::string::npos);
-    EXPECT_EQ(classOfText(d.svg, label("Ueff", 229.8, "V")), "hl");
-    EXPECT_EQ(classOfText(d.svg, label("Umax", 325, "V")), "");
+    EXPECT_EQ(classOfText(d.svg, eq("Ueff", 229.8, "V")), "hl");
+    EXPECT_EQ(classOfText(d.svg, eq("Umax", 325, "V")), "");
     // The same curve whatever the values.
-    const Drawn other = draw([&] {
+    const Drawn other = drawCircuitFigure([&] {
         return fl::effFigure({{"Umax", 10}}, solvedFor("Umax", vars));
     });
     const auto curve = [](const std::string& svg) {

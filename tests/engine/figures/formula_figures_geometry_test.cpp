@@ -24,6 +24,7 @@ using Values = std::map<std::string, double>;
 using Builder = std::string (*)(const Values&, const fl::HighlightFn&);
 using figtest::classOfText;
 using figtest::count;
+using figtest::eq;
 using figtest::PaletteScope;
 using figtest::pixelPoints;
 using figtest::showsText;
@@ -32,12 +33,8 @@ using figtest::solvedFor;
 const fl::FigFrame polygonFrame{460, 280, 90, 36};
 const std::string hlLine = "stroke-width=\"4.5\"";
 
-std::string eq(const char* key, double value) {
-    return fl::svgEqLabel(key, value, "");
-}
-
 // Builds the figure and hands back its registered document (checked), or "" for no figure.
-std::string draw(Builder builder, const Values& values, const fl::HighlightFn& highlight) {
+std::string geometrySvg(Builder builder, const Values& values, const fl::HighlightFn& highlight) {
     fl::resetSheetImages();
     const std::string html = builder(values, highlight);
     if (html.empty()) {
@@ -51,7 +48,8 @@ std::string draw(Builder builder, const Values& values, const fl::HighlightFn& h
 TEST(FormulaFigureGeometry, RightTriangleToScaleWithFoundHypotenuse) {
     PaletteScope light{fl::Palette{}};
     const Values v{{"a", 3}, {"b", 4}, {"c", 5}};
-    const std::string svg = draw(fl::rightTriangleFigure, v, solvedFor("c", {"a", "b", "c"}));
+    const std::string svg =
+        geometrySvg(fl::rightTriangleFigure, v, solvedFor("c", {"a", "b", "c"}));
     // 52 px a unit (208 px for 4 units), centred: the right angle at pixel (152, 244).
     EXPECT_EQ(figtest::firstPolygonPoints(svg), "152,36 308,244 152,244");
     EXPECT_EQ(pixelPoints({{0, 4}, {3, 0}, {0, 0}}, polygonFrame), "152,36 308,244 152,244");
@@ -62,7 +60,8 @@ TEST(FormulaFigureGeometry, RightTriangleToScaleWithFoundHypotenuse) {
     // The right-angle mark: 11 px along each leg from the corner.
     EXPECT_NE(svg.find("d=\"M163 244 L163 233 L152 233\""), std::string::npos);
 
-    const std::string found = draw(fl::rightTriangleFigure, v, solvedFor("a", {"a", "b", "c"}));
+    const std::string found =
+        geometrySvg(fl::rightTriangleFigure, v, solvedFor("a", {"a", "b", "c"}));
     EXPECT_EQ(classOfText(found, eq("a", 3)), "hl");
     EXPECT_EQ(classOfText(found, eq("c", 5)), "");
 }
@@ -70,7 +69,7 @@ TEST(FormulaFigureGeometry, RightTriangleToScaleWithFoundHypotenuse) {
 TEST(FormulaFigureGeometry, TrigTriangleCompletesItsSides) {
     const auto hl = solvedFor("V", {"V", "mod", "hyp"});
     const std::string svg =
-        draw(fl::trigTriangleFigure, {{"V", 36.87}, {"hyp", 5}, {"mod", 3}}, hl);
+        geometrySvg(fl::trigTriangleFigure, {{"V", 36.87}, {"hyp", 5}, {"mod", 3}}, hl);
     EXPECT_EQ(figtest::firstPolygonPoints(svg),
               pixelPoints({{0, 0}, {4, 0}, {4, 3}}, polygonFrame));
     EXPECT_EQ(classOfText(svg, eq("hos", 4)), "mut"); // completed, no variable here
@@ -79,7 +78,7 @@ TEST(FormulaFigureGeometry, TrigTriangleCompletesItsSides) {
 
     // Without the hypotenuse it comes from the legs.
     const std::string legs =
-        draw(fl::trigTriangleFigure, {{"V", 36.87}, {"hos", 4}, {"mod", 3}}, hl);
+        geometrySvg(fl::trigTriangleFigure, {{"V", 36.87}, {"hos", 4}, {"mod", 3}}, hl);
     EXPECT_TRUE(showsText(legs, eq("hyp", 5)));
 
     struct Case {
@@ -94,22 +93,22 @@ TEST(FormulaFigureGeometry, TrigTriangleCompletesItsSides) {
     };
     for (const Case& c : none) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(draw(fl::trigTriangleFigure, c.values, hl), "");
+        EXPECT_EQ(geometrySvg(fl::trigTriangleFigure, c.values, hl), "");
     }
 }
 
 TEST(FormulaFigureGeometry, SpecialRightTriangles) {
     PaletteScope light{fl::Palette{}};
     // Only the long side of the 45° triangle: the legs are y / √2.
-    std::string svg = draw(fl::triangle45Figure, {{"y", std::numbers::sqrt2}},
-                           fl::HighlightFn(figtest::allFound));
+    std::string svg = geometrySvg(fl::triangle45Figure, {{"y", std::numbers::sqrt2}},
+                                  fl::HighlightFn(figtest::allFound));
     EXPECT_EQ(figtest::firstPolygonPoints(svg),
               pixelPoints({{0, 1}, {1, 0}, {0, 0}}, polygonFrame));
     EXPECT_EQ(count(svg, ">" + eq("x", 1) + "<"), 4); // two legs, each with its halo
     EXPECT_EQ(classOfText(svg, "45°"), "mut");
 
     // Only the hypotenuse of the 30°-60°-90° triangle: a = c / 2, b = a √3.
-    svg = draw(fl::triangle30Figure, {{"c", 10}}, fl::HighlightFn(figtest::allFound));
+    svg = geometrySvg(fl::triangle30Figure, {{"c", 10}}, fl::HighlightFn(figtest::allFound));
     EXPECT_EQ(figtest::firstPolygonPoints(svg),
               pixelPoints({{0, 5}, {5 * std::numbers::sqrt3, 0}, {0, 0}}, polygonFrame));
     EXPECT_TRUE(showsText(svg, eq("a", 5)));
@@ -117,14 +116,15 @@ TEST(FormulaFigureGeometry, SpecialRightTriangles) {
     EXPECT_EQ(classOfText(svg, "30°"), "mut");
     EXPECT_EQ(classOfText(svg, "60°"), "mut");
     // From the long leg alone.
-    svg = draw(fl::triangle30Figure, {{"b", std::numbers::sqrt3}}, solvedFor("a", {"a", "b"}));
+    svg =
+        geometrySvg(fl::triangle30Figure, {{"b", std::numbers::sqrt3}}, solvedFor("a", {"a", "b"}));
     EXPECT_EQ(classOfText(svg, eq("a", 1)), "hl");
     EXPECT_EQ(classOfText(svg, eq("c", 2)), "mut");
 }
 
 TEST(FormulaFigureGeometry, HeronAnglesAndFlatTriangles) {
-    const std::string svg = draw(fl::heronFigure, {{"a", 3}, {"b", 4}, {"c", 5}, {"A", 6}},
-                                 solvedFor("A", {"a", "b", "c", "A"}));
+    const std::string svg = geometrySvg(fl::heronFigure, {{"a", 3}, {"b", 4}, {"c", 5}, {"A", 6}},
+                                        solvedFor("A", {"a", "b", "c", "A"}));
     EXPECT_EQ(figtest::firstPolygonPoints(svg),
               pixelPoints({{0, 0}, {3, 0}, {0, 4}}, polygonFrame));
     const double apex = std::atan2(3.0, 4.0) * 180 / std::numbers::pi;
@@ -146,21 +146,22 @@ TEST(FormulaFigureGeometry, HeronAnglesAndFlatTriangles) {
     };
     for (const Case& c : none) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(draw(fl::heronFigure, c.values, solvedFor("A", {"a", "b", "c", "A"})), "");
+        EXPECT_EQ(geometrySvg(fl::heronFigure, c.values, solvedFor("A", {"a", "b", "c", "A"})), "");
     }
 }
 
 TEST(FormulaFigureGeometry, SasTriangleThirdSideAlwaysMuted) {
-    const std::string svg = draw(fl::triangleSasFigure, {{"a", 4}, {"b", 3}, {"C", 90}, {"A", 6}},
-                                 fl::HighlightFn(figtest::allFound));
+    const std::string svg =
+        geometrySvg(fl::triangleSasFigure, {{"a", 4}, {"b", 3}, {"C", 90}, {"A", 6}},
+                    fl::HighlightFn(figtest::allFound));
     EXPECT_EQ(figtest::firstPolygonPoints(svg),
               pixelPoints({{0, 0}, {4, 0}, {0, 3}}, polygonFrame));
     EXPECT_EQ(classOfText(svg, eq("c", 5)), "mut");
     EXPECT_EQ(classOfText(svg, fl::svgAngleLabel("C", 90)), "hl");
     EXPECT_EQ(classOfText(svg, eq("A", 6)), "hl");
     for (double flat : {0.0, 180.0})
-        EXPECT_EQ(draw(fl::triangleSasFigure, {{"a", 4}, {"b", 3}, {"C", flat}},
-                       fl::HighlightFn(figtest::allFound)),
+        EXPECT_EQ(geometrySvg(fl::triangleSasFigure, {{"a", 4}, {"b", 3}, {"C", flat}},
+                              fl::HighlightFn(figtest::allFound)),
                   "");
 }
 
@@ -222,7 +223,7 @@ TEST(FormulaFigureGeometry, QuadrilateralsAndHeights) {
     for (const Case& c : cases) {
         for (const std::string& found : c.vars) {
             SCOPED_TRACE(std::string(c.name) + " solved for " + found);
-            const std::string svg = draw(c.builder, c.values, solvedFor(found, c.vars));
+            const std::string svg = geometrySvg(c.builder, c.values, solvedFor(found, c.vars));
             EXPECT_EQ(figtest::firstPolygonPoints(svg), pixelPoints(c.vertices, polygonFrame));
             for (const std::string& key : c.vars) {
                 const std::string text = eq(key.c_str(), c.values.at(key));
@@ -240,7 +241,8 @@ TEST(FormulaFigureGeometry, TrapezoidAreaBesideItsHeight) {
     // The height runs down the middle: the area stands left of it, the height's label right,
     // so neither is written over the line.
     const Values v{{"a", 3}, {"b", 7}, {"h", 3}, {"A", 15}};
-    const std::string svg = draw(fl::trapezoidFigure, v, solvedFor("A", {"a", "b", "h", "A"}));
+    const std::string svg =
+        geometrySvg(fl::trapezoidFigure, v, solvedFor("A", {"a", "b", "h", "A"}));
     const fl::Fig fig = fl::Fig::fitPoints({{0, 0}, {7, 0}, {5, 3}, {2, 3}}, polygonFrame);
     const fl::Pt line = fig.map({3.5, 0.28 * 3});
     const figtest::SvgTextElement area = figtest::textWith(svg, eq("A", 15));
@@ -288,18 +290,18 @@ TEST(FormulaFigureGeometry, RegularPolygon) {
     EXPECT_EQ(classOfText(svg, eq("A", 10.392)), "hl");
 
     // Nearly whole counts are whole.
-    EXPECT_EQ(figtest::firstPolygonPoints(
-                  draw(fl::regularPolygonFigure, {{"n", 6.0000005}, {"x", 2}, {"A", 10.392}}, hl)),
+    EXPECT_EQ(figtest::firstPolygonPoints(geometrySvg(
+                  fl::regularPolygonFigure, {{"n", 6.0000005}, {"x", 2}, {"A", 10.392}}, hl)),
               points);
     for (double n : {6.4, 2.0, 61.0, std::numeric_limits<double>::quiet_NaN()}) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(draw(fl::regularPolygonFigure, {{"n", n}, {"x", 2}}, hl), "");
+        EXPECT_EQ(geometrySvg(fl::regularPolygonFigure, {{"n", n}, {"x", 2}}, hl), "");
     }
-    EXPECT_NE(draw(fl::regularPolygonFigure, {{"n", 60}}, hl), "");
+    EXPECT_NE(geometrySvg(fl::regularPolygonFigure, {{"n", 60}}, hl), "");
 
     // The each-angle formula solved for n: side 1, no side or centre label, no scale note.
     const auto fromAngle = solvedFor("n", {"n", "V"});
-    EXPECT_EQ(draw(fl::regularPolygonFigure, {{"n", 4.5}, {"V", 100}}, fromAngle), "");
+    EXPECT_EQ(geometrySvg(fl::regularPolygonFigure, {{"n", 4.5}, {"V", 100}}, fromAngle), "");
     fl::resetSheetImages();
     const std::string pentagon = fl::regularPolygonFigure({{"n", 5}, {"V", 108}}, fromAngle);
     EXPECT_NE(pentagon.find("<p class=\"figcap\">Regulær 5-kant</p>"), std::string::npos);
@@ -311,19 +313,20 @@ TEST(FormulaFigureGeometry, RegularPolygon) {
     EXPECT_EQ(texts.size(), 1u); // the angle label only
 
     // The angle sum is the centre label when no area is given.
-    const std::string sum =
-        draw(fl::regularPolygonFigure, {{"n", 5}, {"Vs", 540}}, solvedFor("Vs", {"n", "Vs"}));
+    const std::string sum = geometrySvg(fl::regularPolygonFigure, {{"n", 5}, {"Vs", 540}},
+                                        solvedFor("Vs", {"n", "Vs"}));
     EXPECT_EQ(classOfText(sum, fl::svgEqLabel("Vs", 540, "°")), "hl");
 }
 
 TEST(FormulaFigureGeometry, MissingValues) {
     const auto hl = solvedFor("c", {"a", "b", "c"});
     // A missing label value shows the symbol alone.
-    std::string svg = draw(fl::rightTriangleFigure, {{"a", 3}, {"b", 4}}, hl);
+    std::string svg = geometrySvg(fl::rightTriangleFigure, {{"a", 3}, {"b", 4}}, hl);
     EXPECT_EQ(classOfText(svg, fl::svgSymbol("c")), "hl");
-    svg = draw(fl::rectangleFigure, {{"a", 6}, {"b", 3}}, solvedFor("A", {"a", "b", "A"}));
+    svg = geometrySvg(fl::rectangleFigure, {{"a", 6}, {"b", 3}}, solvedFor("A", {"a", "b", "A"}));
     EXPECT_EQ(classOfText(svg, fl::svgSymbol("A")), "hl");
-    svg = draw(fl::heronFigure, {{"a", 3}, {"b", 4}, {"c", 5}}, solvedFor("A", {"a", "b", "A"}));
+    svg = geometrySvg(fl::heronFigure, {{"a", 3}, {"b", 4}, {"c", 5}},
+                      solvedFor("A", {"a", "b", "A"}));
     EXPECT_TRUE(showsText(svg, "Areal = ?"));
 
     // A length the shape needs that is missing, zero or negative gives no figure at all.
@@ -351,7 +354,7 @@ TEST(FormulaFigureGeometry, MissingValues) {
     };
     for (const Case& c : none) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(draw(c.builder, c.values, hl), "");
+        EXPECT_EQ(geometrySvg(c.builder, c.values, hl), "");
     }
 }
 

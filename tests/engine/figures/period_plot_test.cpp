@@ -9,6 +9,7 @@
 #include "core/sheet_images.h"
 #include "figure_clash.h"
 #include "figures/period_plot.h"
+#include "non_finite.h"
 #include "svg_check.h"
 #include "svg_query.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 using figtest::count;
 using figtest::PaletteScope;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using testutil::kNaN;
 
 std::string plot(const std::vector<fl::PlotCurve>& curves, const fl::PlotOpts& opts) {
     fl::resetSheetImages();
@@ -54,7 +55,7 @@ TEST(FiguresPeriodPlot, AxesMarksAndHtml) {
 TEST(FiguresPeriodPlot, CurvePointsAndLevels) {
     PaletteScope light{fl::Palette{}};
     fl::PlotOpts opts;
-    opts.levels = {{85 / std::sqrt(2.0), "U<tspan>eff</tspan>", "mut"}, {nan, "x", ""}};
+    opts.levels = {{85 / std::sqrt(2.0), "U<tspan>eff</tspan>", "mut"}, {kNaN, "x", ""}};
     const std::string doc = plot({{85, 0, "w1", ""}}, opts);
     const auto start = doc.find("d=\"");
     ASSERT_NE(start, std::string::npos);
@@ -97,8 +98,8 @@ TEST(FiguresPeriodPlot, PhaseShiftMark) {
         double shift;
         int curves;
         bool mark;
-    } cases[] = {{2, 2, false},   {-3, 2, false}, {30, 1, false},
-                 {nan, 2, false}, {-40, 2, true}, {3.5, 2, true}};
+    } cases[] = {{2, 2, false},    {-3, 2, false}, {30, 1, false},
+                 {kNaN, 2, false}, {-40, 2, true}, {3.5, 2, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shift);
         fl::PlotOpts opts;
@@ -159,8 +160,8 @@ TEST(FiguresPeriodPlot, CurveNamesKeepClearOfTheTickLabels) {
 TEST(FiguresPeriodPlot, ValuesThatAreNotFiniteAreLeftOut) {
     fl::PlotOpts opts;
     opts.phaseShift = 30;
-    const std::string doc =
-        plot({{nan, 0, "w1", "u"}, {60, std::numeric_limits<double>::infinity(), "w2", "i"}}, opts);
+    const std::string doc = plot(
+        {{kNaN, 0, "w1", "u"}, {60, std::numeric_limits<double>::infinity(), "w2", "i"}}, opts);
     EXPECT_EQ(count(doc, "<path"), 0);
     // The first peak line needs the first amplitude; the second curve's amplitude is known.
     EXPECT_EQ(count(doc, "stroke-width=\"1.3\""), 1);

@@ -15,6 +15,7 @@
 #include "figures/phasor_diagram.h"
 #include "figures/primitives.h"
 #include "figures/svg_style.h"
+#include "non_finite.h"
 #include "svg_check.h"
 #include "svg_query.h"
 
@@ -24,8 +25,8 @@ using figtest::count;
 using figtest::PaletteScope;
 using figtest::textWith;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using testutil::kInf;
+using testutil::kNaN;
 
 // The pixel mapping of a world box fitted into 600 x 600 with margins 60 and 48, worked out
 // here on its own to cross-check the box the diagram chooses.
@@ -333,12 +334,12 @@ TEST(PhasorDiagram, ValuesThatAreNotFiniteNeverReachTheDocument) {
         double refAngle;
     };
     const Case cases[] = {
-        {"nan phasor", {{nan, 1}, {1, 1}}, 0},
-        {"inf phasor", {{1, inf}, {1, 0}}, 0},
+        {"nan phasor", {{kNaN, 1}, {1, 1}}, 0},
+        {"inf phasor", {{1, kInf}, {1, 0}}, 0},
         {"overflowing sum", {{1e308, 1e308}, {1e308, 1e308}}, 0},
         {"tiny", {{1e-300, 1e-300}}, 0},
-        {"nan reference", {{1, 1}, {1, -1}}, nan},
-        {"inf reference", {{1, 1}}, -inf},
+        {"nan reference", {{1, 1}, {1, -1}}, kNaN},
+        {"inf reference", {{1, 1}}, -kInf},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

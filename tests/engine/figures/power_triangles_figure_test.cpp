@@ -20,12 +20,9 @@
 namespace {
 
 using figtest::count;
+using figtest::polygonCorners;
 
 // The filled triangle's corners in pixels: O, A (right angle) and B.
-std::vector<fl::Pt> corners(const std::string& doc) {
-    return figtest::polygonCorners(doc);
-}
-
 const std::map<std::string, double> example{{"P", 1000},     {"Q1", 750},     {"Q2", 328.68},
                                             {"phi1", 36.87}, {"phi2", 18.19}, {"S1", 1250},
                                             {"S2", 1052.6},  {"QC", 421.32}};
@@ -40,7 +37,7 @@ TEST(PowerTrianglesFigure, BeforeAndAfter) {
                         " af den reaktive effekt, så S og strømmen bliver mindre</p>");
     const std::string doc = figtest::lastFigure();
     // O, A and B: the base P = 1000 and the side Q1 = 750 to scale, A the right angle.
-    const auto c = corners(doc);
+    const auto c = polygonCorners(doc);
     ASSERT_EQ(c.size(), 3u);
     EXPECT_EQ(c[0].y, c[1].y);
     EXPECT_EQ(c[1].x, c[2].x);
@@ -77,7 +74,7 @@ TEST(PowerTrianglesFigure, FullCompensation) {
     EXPECT_EQ(count(doc, " A30 30 "), 0);
     EXPECT_EQ(count(doc, "φ₂"), 0);
     EXPECT_EQ(count(doc, "Q<tspan dy=\"4\" font-size=\"11\">2</tspan>"), 0);
-    const double base = corners(doc).at(0).y;
+    const double base = polygonCorners(doc).at(0).y;
     EXPECT_NEAR(figtest::textWith(doc, "φ₁ = " + fl::fmtValUnit(36.87, "°")).y, base + 4, 0.1);
     // S2 lies on P: its label sits above the base line, P's below, so they do not overlap.
     const auto s2 = figtest::textWith(doc, fl::svgEqLabel("S2", 1052.6, "VA"));

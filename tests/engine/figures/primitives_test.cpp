@@ -13,24 +13,19 @@
 #include "figures/label_placement.h"
 #include "figures/primitives.h"
 #include "figures/svg_style.h"
+#include "non_finite.h"
 #include "svg_check.h"
 
 namespace {
 
+using figtest::body;
 using figtest::PaletteScope;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using testutil::kInf;
+using testutil::kNaN;
 
 // Scale 1: world (x, y) is pixel (x + 50, 150 - y).
 fl::Fig unitFig() {
     return fl::Fig::fitPoints({{0, 0}, {100, 100}}, {200, 200, 50, 50});
-}
-
-std::string body(const fl::Fig& fig) {
-    std::string out;
-    for (const auto& p : fig.parts)
-        out += p;
-    return out;
 }
 
 TEST(FiguresPrimitives, LinePolygonCircleDot) {
@@ -67,9 +62,9 @@ TEST(FiguresPrimitives, SvgArrow) {
               R"(<line fill="none" stroke-width="2.5" x1="0" y1="0" x2="0" y2="93"/>)"
               R"(<polygon stroke="none" points="0,100 -5,90 5,90"/>)");
     EXPECT_EQ(fl::svgArrow(5, 5, 5, 5, "res", 9, 4.5), "");
-    EXPECT_EQ(fl::svgArrow(nan, 0, 100, 0, "res", 9, 4.5), "");
-    EXPECT_EQ(fl::svgArrow(0, 0, inf, 0, "res", 9, 4.5), "");
-    EXPECT_EQ(fl::svgArrow(0, 0, 100, 0, "res", nan, 4.5), "");
+    EXPECT_EQ(fl::svgArrow(kNaN, 0, 100, 0, "res", 9, 4.5), "");
+    EXPECT_EQ(fl::svgArrow(0, 0, kInf, 0, "res", 9, 4.5), "");
+    EXPECT_EQ(fl::svgArrow(0, 0, 100, 0, "res", kNaN, 4.5), "");
 }
 
 TEST(FiguresPrimitives, FigArrowHeadFollowsLength) {
@@ -87,7 +82,7 @@ TEST(FiguresPrimitives, FigArrowHeadFollowsLength) {
          R"(<line fill="none" stroke="#0b7a75" stroke-width="2.5" x1="50" y1="150" x2="140.9" y2="150"/>)"
          R"(<polygon fill="#0b7a75" stroke="none" points="150,150 137,155.9 137,144.2"/>)"},
         {1.5, ""},
-        {nan, ""},
+        {kNaN, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
@@ -254,55 +249,55 @@ TEST(FiguresPrimitives, NotFiniteGeometryDrawsNothing) {
     const std::vector<std::pair<const char*, std::function<void(fl::Fig&)>>> cases = {
         {"line",
          [](fl::Fig& f) {
-             f.line({0, 0}, {nan, 1}, "ln");
+             f.line({0, 0}, {kNaN, 1}, "ln");
          }},
         {"polygon",
          [](fl::Fig& f) {
-             f.polygon({{0, 0}, {inf, 1}, {2, 2}}, "shape");
+             f.polygon({{0, 0}, {kInf, 1}, {2, 2}}, "shape");
          }},
         {"circle",
          [](fl::Fig& f) {
-             f.circle({0, 0}, nan, "thin");
+             f.circle({0, 0}, kNaN, "thin");
          }},
         {"dot",
          [](fl::Fig& f) {
-             f.dot({-inf, 0});
+             f.dot({-kInf, 0});
          }},
         {"arrow",
          [](fl::Fig& f) {
-             f.arrow({0, 0}, {nan, 1}, "res");
+             f.arrow({0, 0}, {kNaN, 1}, "res");
          }},
         {"angleArc",
          [](fl::Fig& f) {
-             f.angleArc({0, 0}, nan, 90, "φ", "", 26);
+             f.angleArc({0, 0}, kNaN, 90, "φ", "", 26);
          }},
         {"angleArc radius",
          [](fl::Fig& f) {
-             f.angleArc({0, 0}, 0, 90, "φ", "", inf);
+             f.angleArc({0, 0}, 0, 90, "φ", "", kInf);
          }},
         {"angleMark",
          [](fl::Fig& f) {
-             f.angleMark({0, 0}, {inf, 0}, {0, 1}, "α", "", 26);
+             f.angleMark({0, 0}, {kInf, 0}, {0, 1}, "α", "", 26);
          }},
         {"rightAngleMark",
          [](fl::Fig& f) {
-             f.rightAngleMark({nan, 0}, {1, 0}, {0, 1});
+             f.rightAngleMark({kNaN, 0}, {1, 0}, {0, 1});
          }},
         {"circleArc",
          [](fl::Fig& f) {
-             f.circleArc({0, 0}, 1, 0, inf, "sector", "shape");
+             f.circleArc({0, 0}, 1, 0, kInf, "sector", "shape");
          }},
         {"sideLabel",
          [](fl::Fig& f) {
-             f.sideLabel({0, 0}, {1, 0}, "a", {nan, 1}, "", 0);
+             f.sideLabel({0, 0}, {1, 0}, "a", {kNaN, 1}, "", 0);
          }},
         {"textAt",
          [](fl::Fig& f) {
-             f.textAt({0, 0}, "t", nan, 0, "start", "");
+             f.textAt({0, 0}, "t", kNaN, 0, "start", "");
          }},
         {"vertexLabel",
          [](fl::Fig& f) {
-             f.vertexLabel({0, inf}, {0, 0}, "A", "vname");
+             f.vertexLabel({0, kInf}, {0, 0}, "A", "vname");
          }},
     };
     for (const auto& [name, draw] : cases) {
@@ -365,10 +360,10 @@ TEST(FiguresPlaceLabel, ChoosesClearOrBestCandidate) {
         fl::Fig fig = unitFig();
         std::vector<fl::Pt> samples{{1, 1}};
         fl::placeLabel(fig, samples, "ab", "", {}, 6);
-        fl::placeLabel(fig, samples, "ab", "", {{nan, 1, "start"}, {1, inf, "end"}}, 6);
+        fl::placeLabel(fig, samples, "ab", "", {{kNaN, 1, "start"}, {1, kInf, "end"}}, 6);
         EXPECT_TRUE(fig.parts.empty());
         EXPECT_EQ(samples.size(), 1u);
-        fl::placeLabel(fig, samples, "ab", "", {{nan, 1, "start"}, {30, 40, "end"}}, 6);
+        fl::placeLabel(fig, samples, "ab", "", {{kNaN, 1, "start"}, {30, 40, "end"}}, 6);
         EXPECT_NE(fig.parts.at(0).find(R"(x="30")"), std::string::npos);
     }
 }
@@ -391,8 +386,8 @@ TEST(FiguresSamples, SegmentAndArc) {
     EXPECT_DOUBLE_EQ(samples.back().y, 90); // screen y up for 90°
 
     samples.clear();
-    fl::segmentSamples(fig, samples, {0, 0}, {nan, 0});
-    fl::boxSamples(samples, 0, 0, inf, 10);
+    fl::segmentSamples(fig, samples, {0, 0}, {kNaN, 0});
+    fl::boxSamples(samples, 0, 0, kInf, 10);
     EXPECT_LT(samples.size(), 21u); // only the finite points
     for (const auto& p : samples)
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
@@ -409,8 +404,8 @@ TEST(FiguresGeometry, GridValues) {
 
     struct Case {
         double step, low, high;
-    } bad[] = {{0, 0, 1},   {-1, 0, 10}, {nan, 0, 1},        {inf, 0, 1},
-               {1, nan, 1}, {1, 0, inf}, {1e-300, -1e300, 0}};
+    } bad[] = {{0, 0, 1},    {-1, 0, 10},  {kNaN, 0, 1},       {kInf, 0, 1},
+               {1, kNaN, 1}, {1, 0, kInf}, {1e-300, -1e300, 0}};
     for (const auto& c : bad)
         EXPECT_TRUE(fl::gridValues(c.step, c.low, c.high).empty())
             << c.step << " " << c.low << " " << c.high;
@@ -434,7 +429,7 @@ TEST(FiguresGeometry, SmallFunctions) {
     EXPECT_EQ(fl::svgPair({-0.04, 12.25}), "0 12.3");
     EXPECT_EQ(fl::svgAngleLabel("phi", 30), "φ = 30°");
     EXPECT_EQ(fl::svgAngleLabel("phi", 36.8699), "φ = 36,87°"); // decimal comma by default
-    EXPECT_EQ(fl::svgAngleLabel("phi", nan), "φ = ?°");
+    EXPECT_EQ(fl::svgAngleLabel("phi", kNaN), "φ = ?°");
 }
 
 TEST(FiguresPrimitives, WholeFigureIsWellFormed) {

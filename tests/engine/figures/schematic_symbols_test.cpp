@@ -10,21 +10,16 @@
 #include "figures/fig.h"
 #include "figures/schematic_symbols.h"
 #include "figures/svg_style.h"
+#include "non_finite.h"
 #include "svg_check.h"
 
 namespace {
 
+using figtest::body;
 using figtest::count;
 using figtest::PaletteScope;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
-
-std::string body(const fl::Schematic& s) {
-    std::string out;
-    for (const auto& p : s.parts)
-        out += p;
-    return out;
-}
+using testutil::kInf;
+using testutil::kNaN;
 
 // The text part placed at pixel (x, y) with the given anchor, for a 15 px font.
 std::string at15(const char* x, const char* y, const char* anchor) {
@@ -36,8 +31,8 @@ TEST(FiguresSchematic, WireAndDot) {
     fl::Schematic s{300, 200, {}};
     s.wire({{10, 20}, {30, 20.5}, {30, 80}});
     s.dot(5, 6);
-    s.wire({{0, 0}, {nan, 1}});
-    s.dot(inf, 1);
+    s.wire({{0, 0}, {kNaN, 1}});
+    s.dot(kInf, 1);
     ASSERT_EQ(s.parts.size(), 2u);
     EXPECT_EQ(s.parts[0], R"(<polyline fill="none" stroke="#1b1f24" stroke-width="2" )"
                           R"(stroke-linejoin="round" points="10,20 30,20.5 30,80"/>)");
@@ -157,7 +152,7 @@ TEST(FiguresSchematic, CurrentArrowAndDashedBox) {
 
     fl::Schematic none{300, 200, {}};
     none.currentArrow(50, 100, 50, 100, "I", ""); // no length: only the label
-    none.currentArrow(nan, 100, 50, 100, "I", "");
+    none.currentArrow(kNaN, 100, 50, 100, "I", "");
     EXPECT_EQ(none.parts.size(), 1u);
 
     fl::Schematic box{300, 200, {}};
@@ -178,12 +173,12 @@ TEST(FiguresSchematic, CoilPath) {
               R"(a10 10 0 0 1 0 20"/>)");
     EXPECT_NE(fl::coilPath(0, 0, 1, 0).find(R"(d="M0 0 a10 10 0 0 0 0 20")"), std::string::npos);
     EXPECT_NE(fl::coilPath(0, 0, 0, 1).find(R"(d="M0 0")"), std::string::npos);
-    EXPECT_EQ(fl::coilPath(nan, 0, 2, 1), "");
+    EXPECT_EQ(fl::coilPath(kNaN, 0, 2, 1), "");
 }
 
 TEST(FiguresSchematic, ValueColumnAndTextClass) {
     PaletteScope light{fl::Palette{}};
-    const std::map<std::string, double> values{{"U1", 230}, {"P", 1500}, {"I2", inf}};
+    const std::map<std::string, double> values{{"U1", 230}, {"P", 1500}, {"I2", kInf}};
     const fl::HighlightFn hl = [](const std::string& k) {
         return k == "P" ? std::string("hl") : k == "U1" ? std::string() : std::string("mut");
     };
@@ -205,10 +200,10 @@ TEST(FiguresSchematic, ValueColumnAndTextClass) {
 
 TEST(FiguresSchematic, NotFiniteSymbolsDrawNothing) {
     fl::Schematic s{300, 200, {}};
-    s.battery(nan, 80, "E", "", "left");
-    s.component(100, inf, true, "R", "1", "", "");
-    s.meter(nan, nan, "A", {{"I", ""}}, "right");
-    s.dashedBox(0, 0, inf, 10, "x");
+    s.battery(kNaN, 80, "E", "", "left");
+    s.component(100, kInf, true, "R", "1", "", "");
+    s.meter(kNaN, kNaN, "A", {{"I", ""}}, "right");
+    s.dashedBox(0, 0, kInf, 10, "x");
     EXPECT_TRUE(s.parts.empty()) << body(s);
 }
 

@@ -100,6 +100,14 @@ inline int count(const std::string& text, const std::string& what) {
     return n;
 }
 
+// The drawn parts of a figure or schematic, in the order drawn.
+template <typename Drawing> std::string body(const Drawing& drawing) {
+    std::string out;
+    for (const auto& part : drawing.parts)
+        out += part;
+    return out;
+}
+
 // Sets the current palette for one test and puts the old one back.
 class PaletteScope {
 public:

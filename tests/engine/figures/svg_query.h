@@ -130,4 +130,13 @@ inline std::vector<fl::Pt> polygonCorners(const std::string& svg) {
     return out;
 }
 
+// The start tags of the named elements, in document order.
+inline std::vector<std::string> elements(const std::string& svg, const std::string& name) {
+    std::vector<std::string> out;
+    const std::string open = "<" + name + " ";
+    for (auto at = svg.find(open); at != std::string::npos; at = svg.find(open, at + 1))
+        out.push_back(svg.substr(at, svg.find('>', at) - at + 1));
+    return out;
+}
+
 } // namespace figtest

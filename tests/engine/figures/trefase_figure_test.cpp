@@ -24,14 +24,14 @@ using figtest::count;
 
 const fl::HighlightFn noClass = [](const std::string&) { return std::string(); };
 
-struct Drawn {
+struct TrefaseDrawn {
     std::string svg, key, caption;
     double width = 0, height = 0;
 };
 
-Drawn draw(const std::string& connection, const std::map<std::string, double>& values,
-           const std::string& key = "", const fl::HighlightFn& classOf = noClass) {
-    Drawn d;
+TrefaseDrawn drawTrefase(const std::string& connection, const std::map<std::string, double>& values,
+                         const std::string& key = "", const fl::HighlightFn& classOf = noClass) {
+    TrefaseDrawn d;
     d.key = key;
     d.svg = fl::trefaseFigureSvg(connection, values, classOf, d.key, d.width, d.height, d.caption);
     figtest::expectGoodSvg(d.svg);
@@ -39,7 +39,7 @@ Drawn draw(const std::string& connection, const std::map<std::string, double>& v
 }
 
 TEST(TrefaseFigure, EmptyValuesShowUnknowns) {
-    const Drawn star = draw("Y", {});
+    const TrefaseDrawn star = drawTrefase("Y", {});
     EXPECT_EQ(star.key, "R");
     EXPECT_EQ(star.width, 470);
     EXPECT_EQ(star.height, 290);
@@ -55,7 +55,7 @@ TEST(TrefaseFigure, EmptyValuesShowUnknowns) {
         EXPECT_TRUE(figtest::hasText(star.svg, label)) << label;
     EXPECT_EQ(count(star.svg, "<circle"), 1); // the star point
 
-    const Drawn delta = draw("D", {});
+    const TrefaseDrawn delta = drawTrefase("D", {});
     EXPECT_EQ(delta.height, 295);
     EXPECT_EQ(delta.caption,
               "Trekant (Δ): U<sub>F</sub> = U<sub>N</sub> og I<sub>F</sub> = I<sub>N</sub> / √3");
@@ -80,14 +80,14 @@ TEST(TrefaseFigure, ImpedanceKeyAndConnection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Drawn d = draw("Y", c.values, c.key);
+        const TrefaseDrawn d = drawTrefase("Y", c.values, c.key);
         EXPECT_EQ(d.key, c.want);
         const double v = fl::valueOrNaN(c.values, c.want);
         EXPECT_TRUE(figtest::hasText(d.svg, fl::svgEqLabelOrUnknown(c.want, v, "Ω")));
     }
     // Anything but "Y" is the delta.
     for (const char* connection : {"D", "", "y"})
-        EXPECT_EQ(draw(connection, {}).height, 295) << connection;
+        EXPECT_EQ(drawTrefase(connection, {}).height, 295) << connection;
 }
 
 TEST(TrefaseFigure, LeadsLoadsAndClasses) {
@@ -95,7 +95,7 @@ TEST(TrefaseFigure, LeadsLoadsAndClasses) {
     const fl::HighlightFn given = [](const std::string& k) {
         return k == "U_N" ? std::string() : std::string("hl");
     };
-    const Drawn star = draw("Y", {{"U_N", 400}, {"I_N", 5}}, "", given);
+    const TrefaseDrawn star = drawTrefase("Y", {{"U_N", 400}, {"I_N", 5}}, "", given);
     const std::string wire = "<polyline" + fl::svgStyleAttrs("wire") + " points=\"";
     EXPECT_NE(star.svg.find(wire + "60,10 60,270\"/>" + wire + "400,10 400,270\"/>" + wire +
                             "230,10 230,60\"/>"),
@@ -117,7 +117,7 @@ TEST(TrefaseFigure, LeadsLoadsAndClasses) {
               fl::palette().accent);
     EXPECT_EQ(figtest::textWith(star.svg, fl::svgSymbol("U_F") + " = ?").fill, fl::palette().muted);
 
-    const Drawn delta = draw("D", {});
+    const TrefaseDrawn delta = drawTrefase("D", {});
     for (const char* node :
          {"cx=\"230\" cy=\"85\"", "cx=\"100\" cy=\"255\"", "cx=\"360\" cy=\"255\""})
         EXPECT_NE(delta.svg.find(node), std::string::npos) << node;

@@ -13,6 +13,7 @@
 #include "figures/fig.h"
 #include "figures/svg_style.h"
 #include "figures/triangles.h"
+#include "non_finite.h"
 #include "svg_check.h"
 #include "svg_query.h"
 
@@ -20,24 +21,21 @@ namespace {
 
 using figtest::count;
 using figtest::PaletteScope;
+using figtest::polygonCorners;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using testutil::kInf;
+using testutil::kNaN;
 constexpr double degree = std::numbers::pi / 180;
 
 const std::string modstand = "Modstandstrekant (i målestok)";
 
 // The filled triangle's corners in pixels: O, A (right angle) and B.
-std::vector<fl::Pt> corners(const std::string& doc) {
-    return figtest::polygonCorners(doc);
-}
-
 // The drawn angle at O between the vertical side and the hypotenuse, in degrees, whichever
 // way the opposite side points.
 double drawnAngle(const std::string& doc) {
-    const auto c = corners(doc);
+    const auto c = polygonCorners(doc);
     if (c.size() != 3)
-        return nan;
+        return kNaN;
     return std::atan2(std::abs(c[1].x - c[2].x), c[0].y - c[1].y) / degree;
 }
 
@@ -72,12 +70,12 @@ TEST(TriangleFigure, DrawnAngleAndCaption) {
         double drawn; // NaN: to scale
     };
     const Case cases[] = {
-        {4, 3, nan},
-        {4, -3, nan},
+        {4, 3, kNaN},
+        {4, -3, kNaN},
         {10, 1, 30},
         {1, 10, 60},
-        {1, std::tan(29.6 * degree), nan},
-        {1, std::tan(60.4 * degree), nan},
+        {1, std::tan(29.6 * degree), kNaN},
+        {1, std::tan(60.4 * degree), kNaN},
         {1, std::tan(29.4 * degree), 30},
         {1, std::tan(60.7 * degree), 60},
     };
@@ -120,7 +118,7 @@ TEST(TriangleFigure, NegativeOppositeSidePointsTheOtherWay) {
         const std::string inductive = figtest::lastFigure();
         fl::triangleFigure({"P", c.adjacent, ""}, {"Q", -c.opposite, ""}, {"S", 5, "hl"}, "", "");
         const std::string capacitive = figtest::lastFigure();
-        const auto l = corners(inductive), r = corners(capacitive);
+        const auto l = polygonCorners(inductive), r = polygonCorners(capacitive);
         ASSERT_EQ(l.size(), 3u);
         ASSERT_EQ(r.size(), 3u);
         // O and A on one vertical, B left of it for a positive side and right for a negative.
@@ -146,8 +144,8 @@ TEST(TriangleFigure, UnusableSidesDrawNothing) {
     struct Case {
         double adjacent, opposite;
     };
-    const Case cases[] = {{0, 3},   {-4, 3},   {nan, 3}, {inf, 3},
-                          {4, nan}, {4, -inf}, {4, 0},   {1, 1e-10}};
+    const Case cases[] = {{0, 3},    {-4, 3},    {kNaN, 3}, {kInf, 3},
+                          {4, kNaN}, {4, -kInf}, {4, 0},    {1, 1e-10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.adjacent << " " << c.opposite);
         fl::resetSheetImages();
@@ -209,7 +207,7 @@ TEST(TriangleFigure, CurrentTriangle) {
     }
     for (const auto& values :
          {std::map<std::string, double>{{"I_R", 3}},
-          std::map<std::string, double>{{"I_R", 3}, {"I_L", nan}},
+          std::map<std::string, double>{{"I_R", 3}, {"I_L", kNaN}},
           std::map<std::string, double>{{"I", 3}, {"I_R", 3}}, std::map<std::string, double>{}}) {
         EXPECT_EQ(fl::currentTriangleFigure(values, none), "");
     }
@@ -281,7 +279,7 @@ TEST(TriangleFigure, ThreePhasePowerTriangle) {
 }
 
 TEST(TriangleFigure, ExtremeValuesNeverReachTheDocument) {
-    const double extremes[] = {nan, inf, -inf, 1e308, -1e308, 1e-308, 0, 3};
+    const double extremes[] = {kNaN, kInf, -kInf, 1e308, -1e308, 1e-308, 0, 3};
     const fl::HighlightFn hl = [](const std::string& k) {
         return k == "I" ? std::string("hl") : std::string();
     };

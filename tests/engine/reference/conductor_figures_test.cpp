@@ -15,17 +15,10 @@ namespace {
 
 using figtest::attrOf;
 using figtest::count;
+using figtest::elements;
 using figtest::number;
 
 // Text y is read back from the drawn baseline, which is rounded to 0.1.
-std::vector<std::string> elements(const std::string& svg, const std::string& name) {
-    std::vector<std::string> out;
-    const std::string open = "<" + name + " ";
-    for (auto at = svg.find(open); at != std::string::npos; at = svg.find(open, at + 1))
-        out.push_back(svg.substr(at, svg.find('>', at) - at + 1));
-    return out;
-}
-
 // A rough box of a drawn label: each character at most 0.6 of the font size wide.
 struct Box {
     double left, top, right, bottom;

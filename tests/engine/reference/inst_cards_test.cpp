@@ -224,7 +224,7 @@ TEST(InstCards, GivenInFull) {
                   "</p><p class=\"fcq\">Hvad bruges en lyseblå leder til?</p>");
 }
 
-size_t count(const std::string& text, const std::string& part) {
+size_t occurrences(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++n;
@@ -234,8 +234,8 @@ size_t count(const std::string& text, const std::string& part) {
 TEST(InstCards, SymbolCardsCarryMarkers) {
     for (const auto& s : fl::circuitSymbols) {
         const auto& c = cardById("in:sym:" + s.id);
-        EXPECT_EQ(count(c.question, "__SYM:"), 1u) << c.id;
-        EXPECT_EQ(count(c.question, "__SYM:" + s.id + "__"), 1u) << c.id;
+        EXPECT_EQ(occurrences(c.question, "__SYM:"), 1u) << c.id;
+        EXPECT_EQ(occurrences(c.question, "__SYM:" + s.id + "__"), 1u) << c.id;
         EXPECT_EQ(c.answer, "<p class=\"fcq\">" + s.name + "</p><p class=\"crumb\">" +
                                 s.explanation + "</p>");
     }

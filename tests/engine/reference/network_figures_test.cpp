@@ -18,18 +18,11 @@
 namespace {
 
 using figtest::count;
+using figtest::elements;
 
 using reftest::swatchCells;
 
 // Every element of a kind, as its text.
-std::vector<std::string> elements(const std::string& svg, const std::string& name) {
-    std::vector<std::string> out;
-    const std::string open = "<" + name + " ";
-    for (auto at = svg.find(open); at != std::string::npos; at = svg.find(open, at + 1))
-        out.push_back(svg.substr(at, svg.find('>', at) - at + 1));
-    return out;
-}
-
 TEST(WireColours, NamesAndStripes) {
     struct Case {
         const char *key, *stripe, *name;
