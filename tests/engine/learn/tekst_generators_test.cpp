@@ -26,11 +26,11 @@ using tekstutil::Values;
 
 class TekstGenerators : public tekstutil::TekstTest {};
 
-std::string num(double x) {
+std::string fmt5(double x) {
     return fl::fmtNum(x, 5);
 }
 
-const fl::TekstEntry& entry(const std::string& id) {
+const fl::TekstEntry& tekstEntry(const std::string& id) {
     for (const auto& e : fl::tekstRegistry())
         if (e.id == id)
             return e;
@@ -207,7 +207,7 @@ void forEachCombination(const std::vector<Drawn>& draws,
 TEST_F(TekstGenerators, EveryCombinationOfTheListsGivesFinitePositiveLawfulAnswers) {
     for (const TypeCase& c : typeCases()) {
         SCOPED_TRACE(c.id);
-        const fl::TekstGen g = entry(c.id).make();
+        const fl::TekstGen g = tekstEntry(c.id).make();
         std::size_t count = 0;
         forEachCombination(c.draws, [&](const std::vector<double>& combo) {
             ++count;
@@ -237,7 +237,7 @@ TEST_F(TekstGenerators, StepsCarryTheirFiveTextsAsDesigned) {
         byType[r.id].push_back(&r);
     ASSERT_EQ(byType.size(), 8u);
     for (const auto& [id, want] : byType) {
-        const fl::TekstGen g = entry(id).make();
+        const fl::TekstGen g = tekstEntry(id).make();
         ASSERT_EQ(g.steps.size(), want.size()) << id;
         for (std::size_t i = 0; i < want.size(); ++i) {
             const fl::TekstStep& s = g.steps[i];
@@ -262,7 +262,7 @@ TEST_F(TekstGenerators, TwoThousandDrawsPerType) {
         SCOPED_TRACE(c.id);
         std::vector<std::set<double>> seen(c.draws.size());
         for (int n = 0; n < 2000; ++n) {
-            const fl::TekstGen g = entry(c.id).make();
+            const fl::TekstGen g = tekstEntry(c.id).make();
             // The givens, in order, stand in the values under their symbols.
             std::vector<std::string> symbols;
             for (const auto& giv : g.givens) {
@@ -296,7 +296,7 @@ TEST_F(TekstGenerators, TwoThousandDrawsPerType) {
             for (const StoryForm& f : c.story) {
                 const std::string text =
                     f.factor == 0 ? std::string(f.before)
-                                  : f.before + num(g.values.at(f.symbol) * f.factor) + f.after;
+                                  : f.before + fmt5(g.values.at(f.symbol) * f.factor) + f.after;
                 EXPECT_NE(g.story.find(text), std::string::npos) << text << "\n" << g.story;
             }
             EXPECT_EQ(g.story.find('<'), std::string::npos) << "plain text";
@@ -325,7 +325,7 @@ bool has(const fl::TekstGen& g, const Values& want) {
 fl::TekstGen drawn(const std::string& id, const Values& want) {
     fl::TekstGen g;
     EXPECT_TRUE(tekstutil::drawUntil(
-        entry(id).make, [&](const auto& x) { return has(x, want); }, g))
+        tekstEntry(id).make, [&](const auto& x) { return has(x, want); }, g))
         << id;
     return g;
 }
@@ -390,7 +390,7 @@ TEST_F(TekstGenerators, CableHintNamesTheDrawnLength) {
     for (double l : {20.0, 30.0, 60.0})
         EXPECT_EQ(drawn("kabel", {{"l", l}}).steps[0].hint,
                   "R = ρ · l / q. Strømmen løber både frem og tilbage, så lederlængden er 2 · " +
-                      num(l) + " m.");
+                      fmt5(l) + " m.");
 }
 
 TEST_F(TekstGenerators, PolePairText) {
@@ -436,7 +436,7 @@ TEST_F(TekstGenerators, WorkedNumbersByHand) {
         EXPECT_NEAR(v.at("Z"), 65.903, 5e-4);
         EXPECT_NEAR(v.at("XL"), 62.832, 5e-4);
         EXPECT_NEAR(v.at("RL"), 19.882, 5e-4);
-        EXPECT_NE(num(v.at("RL")), "20");
+        EXPECT_NE(fmt5(v.at("RL")), "20");
         EXPECT_NEAR(v.at("P"), 3.49 * 3.49 * v.at("RL"), 1e-9);
     }
     {
@@ -449,7 +449,7 @@ TEST_F(TekstGenerators, WorkedNumbersByHand) {
                           {{"P", 750}, {"U", 230}, {"f", 50}, {"cosphi1", 0.7}, {"cosphi2", 0.9}});
         EXPECT_NEAR(v.at("QC"), qc, 1e-9);
         EXPECT_NEAR(v.at("C"), qc / (2 * pi * 50 * 230 * 230), 1e-15);
-        EXPECT_EQ(num(v.at("C") * 1e6), "24,184");
+        EXPECT_EQ(fmt5(v.at("C") * 1e6), "24,184");
         EXPECT_NEAR(v.at("I1"), 750 / 161.0, 1e-12);
         EXPECT_NEAR(v.at("I2"), 750 / 207.0, 1e-12);
     }
@@ -474,7 +474,7 @@ TEST_F(TekstGenerators, WorkedNumbersByHand) {
             EXPECT_NEAR(v.at("s"), m.slip, 1e-9);
             EXPECT_NEAR(v.at("M"), g.values.at("P_2") / (2 * pi * m.nr / 60), 1e-9);
         }
-        EXPECT_EQ(num(40.0 / 15), "2,6667");
+        EXPECT_EQ(fmt5(40.0 / 15), "2,6667");
     }
     {
         // XC from the complex impedance of the capacitor.

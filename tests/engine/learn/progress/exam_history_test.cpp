@@ -12,7 +12,7 @@ namespace {
 
 using ExamHistoryTest = ProgressStoreTest;
 
-fl::ExamEntry entry(int k) {
+fl::ExamEntry examEntry(int k) {
     return {"1." + std::to_string(k) + ".2025", "Alt blandet", k, 10, fl::formatMinSec(60 * k)};
 }
 
@@ -24,7 +24,7 @@ TEST_F(ExamHistoryTest, SaveStoresTheFiveMembersInKeyOrder) {
 
 TEST_F(ExamHistoryTest, ElevenHandInsKeepTheTenNewestFirst) {
     for (int k = 1; k <= 11; ++k)
-        entry(k).save();
+        examEntry(k).save();
     const std::vector<fl::ExamEntry> h = fl::loadExamHistory();
     ASSERT_EQ(h.size(), 10u);
     for (int i = 0; i < 10; ++i) {
@@ -37,19 +37,19 @@ TEST_F(ExamHistoryTest, ElevenHandInsKeepTheTenNewestFirst) {
 TEST_F(ExamHistoryTest, WrongShapedHistoryIsKeptAsideOnceBeforeTheSaveReplacesIt) {
     putText("exam_hist", R"({"d":"1.1.2025","s":3})");
     EXPECT_TRUE(fl::loadExamHistory().empty());
-    entry(1).save();
+    examEntry(1).save();
     EXPECT_EQ(stored("exam_hist_bad"), R"({"d":"1.1.2025","s":3})");
     ASSERT_EQ(fl::loadExamHistory().size(), 1u);
 
     // A later wrong value does not overwrite the first copy.
     putText("exam_hist", R"("junk")");
-    entry(2).save();
+    examEntry(2).save();
     EXPECT_EQ(stored("exam_hist_bad"), R"({"d":"1.1.2025","s":3})");
     EXPECT_EQ(fl::loadExamHistory().size(), 1u);
 
     // A good history makes no copy.
     store().remove("exam_hist_bad");
-    entry(3).save();
+    examEntry(3).save();
     EXPECT_EQ(stored("exam_hist_bad"), R"("absent")");
 }
 
@@ -70,7 +70,7 @@ TEST_F(ExamHistoryTest, MalformedElementsLoadAsDefaultsAndSurviveTheNextSave) {
     EXPECT_EQ(h[3].right, -7);
     EXPECT_EQ(h[3].total, 0);
 
-    entry(1).save();
+    examEntry(1).save();
     const fl::JsonValue saved = store().get("exam_hist", {});
     ASSERT_EQ(saved.arrayValue.size(), 5u);
     EXPECT_EQ(saved.arrayValue[1].dump(), R"("x")");
