@@ -16,22 +16,12 @@
 #include "core/sheet_blocks.h"
 #include "core/sheet_images.h"
 #include "core/text_util.h"
+#include "sheet_text.h"
 #include "solve/circuit_sheet_parts.h"
 #include "solve/circuit_solve.h"
 #include "solve/theory_texts.h"
 
 namespace {
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1))
-        ++n;
-    return n;
-}
 
 // The step divisions of a guide sheet, in order.
 std::vector<std::string> stepsOf(const std::string& sheet) {

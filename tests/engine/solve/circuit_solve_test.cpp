@@ -6,6 +6,7 @@
 #include "circuit/circuit_walks.h"
 #include "core/quantity.h"
 #include "core/step_eval.h"
+#include "sheet_text.h"
 #include "solve/circuit_solve.h"
 #include "solve_fixture.h"
 
@@ -15,14 +16,6 @@
 using fl::CNodePtr;
 
 namespace {
-
-std::string v(const std::string& key) {
-    return fl::varSpan(key);
-}
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 bool hasStep(const fl::CircuitSolution& s, const std::string& title) {
     for (const auto& st : s.steps)

@@ -7,6 +7,7 @@
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/sheet_images.h"
+#include "sheet_text.h"
 #include "solve/circuit_guide_sheet.h"
 #include "solve/circuit_solve.h"
 #include "solve_fixture.h"
@@ -18,10 +19,6 @@
 using fl::CNodePtr;
 
 namespace {
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 std::string joined(const std::vector<std::string>& parts) {
     std::string out;

@@ -4,6 +4,7 @@
 
 #include "core/quantity.h"
 #include "core/text_util.h"
+#include "sheet_text.h"
 #include "solve/circuit_solve.h"
 #include "solve/meters.h"
 #include "solve_fixture.h"
@@ -11,14 +12,6 @@
 #include <functional>
 
 using fl::CNodePtr;
-
-namespace {
-
-std::string v(const std::string& key) {
-    return fl::varSpan(key);
-}
-
-} // namespace
 
 class Meters : public SolveTest {
 protected:

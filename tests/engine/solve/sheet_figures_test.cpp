@@ -101,8 +101,9 @@ TEST_F(SheetFigures, AnglesTrianglesAndLabelsOfAcWorksheets) {
                     // A parallel circuit's label stands by its arc, not out among the
                     // phasors (a series diagram's angle below the x axis leaves the room by the
                     // arc to the tick labels).
-                    if (std::string(c.name).starts_with("parallel"))
+                    if (std::string(c.name).starts_with("parallel")) {
                         EXPECT_LE(gapToArc(svg), 36) << svg;
+                    }
                 }
             }
             // Triangles are 290 high; their width follows their labels.

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/sheet_images.h"
 #include "core/typeset.h"
+#include "sheet_text.h"
 #include "solve/circuit_solve.h"
 #include "solve_fixture.h"
 
@@ -19,10 +20,6 @@
 using fl::CNodePtr;
 
 namespace {
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // Every text the solve shows: the worksheet and the explained steps.
 std::string everything(const fl::CircuitSolution& s) {
@@ -60,10 +57,6 @@ bool hasWord(const std::string& text, const std::string& word) {
             return true;
     }
     return false;
-}
-
-bool close(double got, double want) {
-    return std::abs(got - want) <= 1e-6 * std::max(std::abs(want), 1e-9);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "core/sheet_images.h"
 #include "core/text_util.h"
+#include "sheet_text.h"
 #include "solve/circuit_solve.h"
 #include "solve_fixture.h"
 
@@ -51,10 +52,6 @@ int searchedCount(const fl::CircuitSolution& s) {
         return n;
     }
     return 0;
-}
-
-bool close(double got, double want, double rel = 1e-6) {
-    return std::abs(got - want) <= rel * std::max(std::abs(want), 1e-9);
 }
 
 // A number as a table cell shows it ("379,27 W", "−0,5", "2,6·10⁻⁴ W"); NaN for "—".

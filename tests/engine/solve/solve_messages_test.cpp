@@ -4,6 +4,7 @@
 #include "catalogue/nav_menu.h"
 #include "catalogue/search_index.h"
 #include "core/quantity.h"
+#include "sheet_text.h"
 #include "solve/circuit_solve.h"
 #include "solve_fixture.h"
 
@@ -14,18 +15,11 @@ using fl::CNodePtr;
 
 namespace {
 
-const std::string kHowToWrite = "Skriv tallet alene eller med præfiks og enhed, som tegningen "
-                                "viser værdierne, fx 4,7k eller 4,7 kΩ, 100u eller 100 µF.";
-
 struct MessageCase {
     const char* name;
     std::function<void()> setUp; // makes the working circuit
     std::string want;
 };
-
-std::string v(const char* key) {
-    return fl::varSpan(key);
-}
 
 std::string chip(const char* number, const std::string& label) {
     return "<a class=\"chip big\" href=\"fix:src|cos|" + std::string(number) + "\">" + label +

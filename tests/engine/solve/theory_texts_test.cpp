@@ -1,3 +1,4 @@
+#include "sheet_text.h"
 #include "solve/theory_texts.h"
 
 #include <cmath>
@@ -9,10 +10,6 @@ using fl::extractEquations;
 using fl::theoryText;
 
 namespace {
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // The keys in the order they are tried: a heading that is exactly one rule's key gets that
 // rule's text, so every rule is reachable and the more special keys come first.

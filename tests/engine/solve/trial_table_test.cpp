@@ -3,6 +3,7 @@
 // start.
 
 #include "core/quantity.h"
+#include "sheet_text.h"
 #include "solve/trial_table.h"
 #include "solve_fixture.h"
 
@@ -10,17 +11,6 @@ using fl::SearchSolution;
 using fl::SearchTarget;
 
 namespace {
-
-std::string v(const std::string& key) {
-    return fl::varSpan(key);
-}
-
-int count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 // The labels of the table's rows in order.
 std::vector<std::string> rowLabels(const std::string& html) {
@@ -75,7 +65,7 @@ TEST_F(TrialTable, RowsOfShortAndLongPaths) {
         EXPECT_EQ(steps[0].solvedKey, "");
         EXPECT_EQ(rowLabels(steps[0].body), c.labels);
         // Only the result row and its cells are marked.
-        EXPECT_EQ(count(steps[0].body, "class=\"calc\""), 3);
+        EXPECT_EQ(count(steps[0].body, "class=\"calc\""), 3u);
         EXPECT_NE(steps[0].body.find("<tr class=\"calc\"><td>Resultat</td>"), std::string::npos);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "circuit/circuit_givens.h"
 #include "core/quantity.h"
+#include "sheet_text.h"
 #include "solve/circuit_solve.h"
 #include "solve_fixture.h"
 
@@ -13,13 +14,6 @@
 using fl::CNodePtr;
 
 namespace {
-
-const std::string kHowToWrite = "Skriv tallet alene eller med præfiks og enhed, som tegningen "
-                                "viser værdierne, fx 4,7k eller 4,7 kΩ, 100u eller 100 µF.";
-
-std::string v(const std::string& key) {
-    return fl::varSpan(key);
-}
 
 std::string refused(const std::string& key, const std::string& shown, const std::string& rule) {
     return "<b>" + v(key) + " = " + shown + "</b> kan ikke bruges – " + rule;
