@@ -15,13 +15,10 @@
 #include "figures/svg_query.h"
 #include "figures/svg_style.h"
 #include "grid_reading.h"
+#include "tool_test.h"
 #include "tools/ac_demo.h"
 
 namespace {
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 fl::AcDemoState state(const char* coupling, double U, double f, double R, double L, double C) {
     return {coupling, U, f, R, L, C};
@@ -221,14 +218,18 @@ TEST_F(AcDemo, AngleArcTakesTheShortWayAndLabelsStayClear) {
             const std::string line = svg.substr(series ? first : second, 200);
             const double axisAt = figtest::number(figtest::attrOf(line, series ? "y1" : "x1"));
             const auto& a = arcs[0];
-            if (series && phi < 0)
+            if (series && phi < 0) {
                 EXPECT_GT(std::max(a.sy, a.ey), axisAt + 1) << "a leading angle lies below I";
-            if (series && phi > 0)
+            }
+            if (series && phi > 0) {
                 EXPECT_LT(std::min(a.sy, a.ey), axisAt - 1) << "a lagging angle lies above I";
-            if (!series && phi < 0)
+            }
+            if (!series && phi < 0) {
                 EXPECT_LT(std::min(a.sx, a.ex), axisAt - 1) << "a leading I lies left of U";
-            if (!series && phi > 0)
+            }
+            if (!series && phi > 0) {
                 EXPECT_GT(std::max(a.sx, a.ex), axisAt + 1) << "a lagging I lies right of U";
+            }
         }
         fl::resetSheetImages();
         fl::acDemoText(st);

@@ -18,6 +18,7 @@
 #include "figures/svg_check.h"
 #include "figures/svg_query.h"
 #include "grid_reading.h"
+#include "tool_test.h"
 #include "tools/ac_solve.h"
 
 namespace {
@@ -30,7 +31,7 @@ struct Solved {
 };
 
 // Every figure is checked as XML unless the caller only wants the numbers.
-Solved solve(const Fields& fields, bool checkFigures = true) {
+Solved solveAc(const Fields& fields, bool checkFigures = true) {
     fl::resetSheetImages();
     Solved s;
     fl::acSolve(s.out, fields);
@@ -39,10 +40,6 @@ Solved solve(const Fields& fields, bool checkFigures = true) {
         for (const auto& svg : fl::sheetImages().figures)
             figtest::expectGoodSvg(svg);
     return s;
-}
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
 }
 
 class AcSolve : public ::testing::Test {
@@ -76,7 +73,7 @@ TEST_F(AcSolve, CapacitiveTrianglesPointTheOtherWay) {
         const bool capacitive = c.w * c.l - 1 / (c.w * c.c) < 0;
         SCOPED_TRACE(capacitive ? "capacitive" : "inductive");
         // Other tests check the documents as XML; here they are only read.
-        const Solved s = solve(c.fields, false);
+        const Solved s = solveAc(c.fields, false);
         ASSERT_TRUE(s.out.ok);
         int triangles = 0;
         std::string texts;
@@ -192,7 +189,7 @@ TEST_F(AcSolve, WorkedCircuitsGiveTheirValues) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto s = solve(c.fields);
+        const auto s = solveAc(c.fields);
         ASSERT_TRUE(s.out.ok) << s.out.message;
         EXPECT_EQ(s.out.message, "");
         for (const auto& [key, want] : c.grid)
@@ -211,22 +208,22 @@ TEST_F(AcSolve, WorkedCircuitsGiveTheirValues) {
 }
 
 TEST_F(AcSolve, TypedReactancesAndKnownValuesInKeyOrder) {
-    auto s = solve({{"U", "100"}, {"f", "50"}, {"R", "30"}, {"XL", "80"}, {"XC", "40"}});
+    auto s = solveAc({{"U", "100"}, {"f", "50"}, {"R", "30"}, {"XL", "80"}, {"XC", "40"}});
     EXPECT_EQ(figtest::count(s.html, "<span class=\"crumb\">(givet)</span>"), 2);
     // Both typed and worked out from L: the typed XL shows only among the known values.
-    s = solve({{"U", "230"}, {"f", "50"}, {"L", "0.5"}, {"XL", "999"}});
+    s = solveAc({{"U", "230"}, {"f", "50"}, {"L", "0.5"}, {"XL", "999"}});
     EXPECT_EQ(figtest::count(s.html, "(givet)"), 0);
     EXPECT_EQ(figtest::count(s.html, "999"), 1);
     EXPECT_LT(s.html.find("999"), s.html.find("Reaktanser (s. 11 og 15)"));
 
-    s = solve({{"U", "1"},
-               {"f", "2"},
-               {"R", "3"},
-               {"L", "4"},
-               {"C", "5"},
-               {"RL", "6"},
-               {"XC", "7"},
-               {"XL", "8"}});
+    s = solveAc({{"U", "1"},
+                 {"f", "2"},
+                 {"R", "3"},
+                 {"L", "4"},
+                 {"C", "5"},
+                 {"RL", "6"},
+                 {"XC", "7"},
+                 {"XL", "8"}});
     ASSERT_TRUE(s.out.ok);
     std::size_t last = 0;
     for (const char* key : {"C", "L", "R", "RL", "U", "XC", "XL", "f"}) {
@@ -252,11 +249,11 @@ TEST_F(AcSolve, TypedReactancesAndKnownValuesInKeyOrder) {
         last = at;
     }
     // RL without a coil is listed and used nowhere.
-    s = solve({{"U", "230"}, {"f", "50"}, {"R", "100"}, {"RL", "10"}});
+    s = solveAc({{"U", "230"}, {"f", "50"}, {"R", "100"}, {"RL", "10"}});
     EXPECT_FALSE(has(s.html, "Spolen har tab"));
     EXPECT_NEAR(gridtest::value(s.html, "Z"), 100, 1e-9);
     // RL of 0 with a coil: no lossy section, UL = I · XL.
-    s = solve({{"U", "100"}, {"f", "50"}, {"R", "30"}, {"XL", "40"}, {"RL", "0"}});
+    s = solveAc({{"U", "100"}, {"f", "50"}, {"R", "30"}, {"XL", "40"}, {"RL", "0"}});
     EXPECT_FALSE(has(s.html, "Spolen har tab"));
     EXPECT_NEAR(gridtest::value(s.html, "UL"), 80, 1e-6);
     // The rows of the working carry the solver's descriptions.
@@ -283,7 +280,7 @@ TEST_F(AcSolve, FailuresLeaveOnlyAMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto s = solve(c.fields);
+        const auto s = solveAc(c.fields);
         EXPECT_FALSE(s.out.ok);
         EXPECT_EQ(s.out.message, fl::msgBox(c.message, true));
         EXPECT_EQ(s.out.html, "");
@@ -352,7 +349,7 @@ TEST_F(AcSolve, MessagesNameTheField) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto s = solve(c.fields);
+        const auto s = solveAc(c.fields);
         EXPECT_FALSE(s.out.ok);
         EXPECT_TRUE(has(s.out.message, c.message)) << s.out.message;
         EXPECT_FALSE(has(s.out.message, "Noget passer ikke")) << s.out.message;
@@ -402,7 +399,7 @@ TEST_F(AcSolve, VerdictsAgreeWithTheShownNumbers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fl::settings().rounding = c.rounding;
-        const auto s = solve(c.fields, false);
+        const auto s = solveAc(c.fields, false);
         ASSERT_TRUE(s.out.ok) << s.out.message;
         const std::string cell = "<span class=\"val hl\">" + std::string(c.shown) + "</span>";
         EXPECT_TRUE(has(s.html, fl::varSpan("cosphi") + "</span><br>" + cell)) << s.html;
@@ -415,7 +412,7 @@ TEST_F(AcSolve, VerdictsAgreeWithTheShownNumbers) {
 // included: it gets a name of its own, not the U_R of the resistor alone that the grid shows.
 TEST_F(AcSolve, LossyCoilNamesTheWholeOhmicVoltage) {
     const auto s =
-        solve({{"U", "400"}, {"f", "60"}, {"R", "10"}, {"L", "20m"}, {"RL", "5"}, {"C", "50u"}});
+        solveAc({{"U", "400"}, {"f", "60"}, {"R", "10"}, {"L", "20m"}, {"RL", "5"}, {"C", "50u"}});
     ASSERT_TRUE(s.out.ok) << s.out.message;
     const double w = 2 * std::numbers::pi * 60;
     const std::complex<double> z(15, w * 0.02 - 1 / (w * 50e-6));
@@ -445,7 +442,7 @@ TEST_F(AcSolve, NegativeValuesAreARangeError) {
         {{"U", "230"}, {"f", "50"}, {"R", "100"}, {"XL", "40"}, {"RL", "-3"}},
     };
     for (const auto& fields : cases) {
-        const auto s = solve(fields);
+        const auto s = solveAc(fields);
         EXPECT_FALSE(s.out.ok);
         EXPECT_TRUE(
             has(s.out.message, "<div class=\"msg bad\">Negative værdier giver ingen mening her: "))
@@ -453,7 +450,7 @@ TEST_F(AcSolve, NegativeValuesAreARangeError) {
         EXPECT_EQ(s.out.html, "");
         EXPECT_TRUE(s.out.values.empty());
     }
-    const auto s = solve({{"U", "230"}, {"f", "50"}, {"R", "-10"}, {"C", "-1u"}});
+    const auto s = solveAc({{"U", "230"}, {"f", "50"}, {"R", "-10"}, {"C", "-1u"}});
     EXPECT_TRUE(has(s.out.message, fl::varSpan("C") + ", " + fl::varSpan("R")));
 }
 
@@ -465,7 +462,7 @@ TEST_F(AcSolve, PreviousNoteHookSurvivesEveryWayOut) {
         {{"U", "230"}, {"f", "50"}},
     };
     for (const auto& fields : runs) {
-        solve(fields);
+        solveAc(fields);
         std::map<std::string, double> v;
         EXPECT_TRUE(has(fl::stepEvalText("x", "1+1", v, "", nullptr).html, "SENTINEL"));
     }
@@ -492,7 +489,7 @@ TEST_F(AcSolve, AgreesWithComplexImpedanceOnRandomCircuits) {
         const std::complex<double> z(rs, xl - xc);
         const double I = U / std::abs(z);
 
-        const auto s = solve(fields, n % 20 == 0);
+        const auto s = solveAc(fields, n % 20 == 0);
         ASSERT_TRUE(s.out.ok) << s.out.message;
         EXPECT_NEAR(s.out.values[0].value, I, 1e-9 * I);
         EXPECT_NEAR(s.out.values[1].value, std::abs(z), 1e-9 * std::abs(z));
@@ -531,7 +528,7 @@ TEST_F(AcSolve, CapacitiveQuantitiesAreSizes) {
         {{{"U", "230"}, {"f", "50"}, {"R", "100"}, {"L", "0,3"}, {"C", "20u"}}, 100, 0.3, 20e-6},
     };
     for (const Case& c : cases) {
-        const Solved s = solve(c.fields, false);
+        const Solved s = solveAc(c.fields, false);
         ASSERT_TRUE(s.out.ok) << s.out.message;
         const double w = 2 * M_PI * 50;
         const std::complex<double> z(c.r, w * c.l - 1 / (w * c.c));

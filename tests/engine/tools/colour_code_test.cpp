@@ -9,16 +9,13 @@
 #include "catalogue/random_values.h"
 #include "core/sheet_images.h"
 #include "figures/svg_check.h"
+#include "tool_test.h"
 #include "tools/colour_code.h"
 #include "tools/colour_tables.h"
 #include "tools/resistor_svg.h"
 #include "tools/solver_format.h"
 
 namespace {
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // The ring x positions of a drawing, in order.
 std::vector<int> ringXs(const std::string& svg) {

@@ -16,8 +16,6 @@
 namespace {
 
 using Fields = std::map<std::string, std::string>;
-using cabletest::count;
-using cabletest::has;
 using cabletest::rel;
 
 const std::string okMark = "<span class=\"ok\">✓</span>";

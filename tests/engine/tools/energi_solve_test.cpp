@@ -11,6 +11,7 @@
 #include "core/sheet_blocks.h"
 #include "core/sheet_images.h"
 #include "core/step_eval.h"
+#include "tool_test.h"
 #include "tools/energi_solve.h"
 
 namespace {
@@ -20,8 +21,8 @@ using fl::SavingFields;
 
 const SavingFields noSaving = {"", "", "", ""};
 
-fl::ToolOut solve(const std::string& price, const std::vector<ApplianceRow>& rows,
-                  const SavingFields& saving = noSaving) {
+fl::ToolOut solveEnergi(const std::string& price, const std::vector<ApplianceRow>& rows,
+                        const SavingFields& saving = noSaving) {
     fl::ToolOut out;
     fl::energiSolve(out, price, rows, saving);
     EXPECT_EQ(out.title, "Energi og pris");
@@ -32,17 +33,6 @@ fl::ToolOut solve(const std::string& price, const std::vector<ApplianceRow>& row
         EXPECT_TRUE(out.html.empty());
     }
     return out;
-}
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
 }
 
 TEST(EnergiSolve, FailuresGiveOneBadBox) {
@@ -110,13 +100,13 @@ TEST(EnergiSolve, FailuresGiveOneBadBox) {
          "Med tallene i sammenligningen bliver besparelsen for stor til at regne med."},
     };
     for (const auto& c : cases) {
-        const auto out = solve(c.price, c.rows, c.saving);
+        const auto out = solveEnergi(c.price, c.rows, c.saving);
         EXPECT_FALSE(out.ok) << c.name;
         EXPECT_TRUE(has(out.message, c.want)) << c.name << "\n" << out.message;
         EXPECT_TRUE(has(out.message, "bad")) << c.name;
         EXPECT_FALSE(has(out.message, "Noget passer ikke")) << c.name;
     }
-    const auto big = solve("2", {good, {"Ovn", "1e300", "24", "1e300"}});
+    const auto big = solveEnergi("2", {good, {"Ovn", "1e300", "24", "1e300"}});
     EXPECT_EQ(big.fields, (std::vector<std::string>{"P:1", "h:1", "d:1"}));
 }
 
@@ -127,7 +117,7 @@ TEST(EnergiSolve, RowsLeftOutAreNamed) {
         {"Køleskab", "100", "24", "365"}, {"Mikroovn", "abc", "0,5", "365"},
         {"", "1,2,3", "", "365"},         {"Elradiator", "1000", "6", "120"},
         {"Lampe", "1e400", "5", ""},      {"", "", "", "365"}}; // as the add button leaves it
-    const auto out = solve("2,5", rows);
+    const auto out = solveEnergi("2,5", rows);
     ASSERT_TRUE(out.ok) << out.message;
     const double energy = 0.1 * 24 * 365 + 1 * 6 * 120;
     EXPECT_TRUE(has(out.html, fl::msgBox("Ikke talt med i alt:<br>„Mikroovn“: effekten „abc“ kan "
@@ -141,13 +131,13 @@ TEST(EnergiSolve, RowsLeftOutAreNamed) {
     EXPECT_TRUE(has(out.html, "<b>I alt (2 af 5 apparater)</b>"));
     EXPECT_EQ(out.fields, (std::vector<std::string>{"P:1", "P:2", "h:2", "P:4", "d:4"}));
     // Every row counted: the total says so, and nothing is named.
-    const auto all = solve("2,5", {rows[0], rows[3], rows[5]});
+    const auto all = solveEnergi("2,5", {rows[0], rows[3], rows[5]});
     ASSERT_TRUE(all.ok);
     EXPECT_TRUE(has(all.html, " – 2 apparater</span>"));
     EXPECT_FALSE(has(all.html, "Ikke talt med"));
     EXPECT_TRUE(all.fields.empty());
     // Nothing countable: the rows are named in the refusal too.
-    const auto none = solve("2,5", {rows[1]});
+    const auto none = solveEnergi("2,5", {rows[1]});
     EXPECT_FALSE(none.ok);
     EXPECT_TRUE(has(none.message, "Udfyld mindst ét apparat med effekt, timer og dage.<br>"
                                   "„Mikroovn“: effekten „abc“ kan ikke læses."));
@@ -155,7 +145,7 @@ TEST(EnergiSolve, RowsLeftOutAreNamed) {
 
 TEST(EnergiSolve, OneApplianceWorkedOut) {
     fl::resetSheetImages();
-    const auto out = solve("2", {{"Ovn", "1000", "2", "30"}});
+    const auto out = solveEnergi("2", {{"Ovn", "1000", "2", "30"}});
     ASSERT_TRUE(out.ok) << out.message;
     EXPECT_TRUE(has(out.html, "<span class=\"big\">120 kr</span> <span class=\"crumb\">i alt for "
                               "60 kWh – 1 apparat</span>"));
@@ -181,10 +171,10 @@ TEST(EnergiSolve, OneApplianceWorkedOut) {
 
 TEST(EnergiSolve, NamesEscapedAndOnlyFirstAcceptedRowExplained) {
     fl::resetSheetImages();
-    const auto out = solve("2", {{"Skipped", "", "1", "1"},
-                                 {"R&D <x>", "100", "1", "10"},
-                                 {"", "50", "2", "10"},
-                                 {"Køleskab – gammelt", "0", "24", "365"}});
+    const auto out = solveEnergi("2", {{"Skipped", "", "1", "1"},
+                                       {"R&D <x>", "100", "1", "10"},
+                                       {"", "50", "2", "10"},
+                                       {"Køleskab – gammelt", "0", "24", "365"}});
     ASSERT_TRUE(out.ok) << out.message;
     EXPECT_TRUE(has(out.html, "<tr><td>R&amp;D &lt;x></td>"));
     EXPECT_TRUE(has(out.html, "Eksempel – R&amp;D &lt;x>: energi"));
@@ -206,7 +196,7 @@ TEST(EnergiSolve, NamesEscapedAndOnlyFirstAcceptedRowExplained) {
 }
 
 TEST(EnergiSolve, EmptyNameExampleSaysApparat) {
-    const auto out = solve("2", {{"  ", "100", "1", "1"}});
+    const auto out = solveEnergi("2", {{"  ", "100", "1", "1"}});
     ASSERT_TRUE(out.ok);
     EXPECT_TRUE(has(out.html, "Eksempel – apparat: energi"));
     EXPECT_TRUE(has(out.html, "<tr><td>–</td>"));
@@ -227,7 +217,7 @@ TEST(EnergiSolve, SavingAndPayback) {
         {"hours missing", {"60", "8", "", "52"}, "", ""},
     };
     for (const auto& c : cases) {
-        const auto out = solve("2", {{"Lampe", "60", "5", "30"}}, c.saving);
+        const auto out = solveEnergi("2", {{"Lampe", "60", "5", "30"}}, c.saving);
         ASSERT_TRUE(out.ok) << c.name << out.message;
         EXPECT_EQ(has(out.html, "Besparelse pr. år ((P<sub>1</sub> − P<sub>2</sub>) · t · elpris)"),
                   *c.saved != 0)
@@ -249,7 +239,7 @@ TEST(EnergiSolve, SavingAndPayback) {
             EXPECT_TRUE(has(out.html, "tilbagebetalingstiden")) << c.name;
         }
     }
-    const auto led = solve("2", {{"Lampe", "60", "5", "30"}}, {"60", "8", "1000", "52"});
+    const auto led = solveEnergi("2", {{"Lampe", "60", "5", "30"}}, {"60", "8", "1000", "52"});
     EXPECT_TRUE(has(led.html, "52 kWh"));
 }
 
@@ -267,7 +257,7 @@ TEST(EnergiSolve, TotalsMatchSumOfRows) {
     const double days[] = {365, 365, 104};
     for (int i = 0; i < 3; ++i)
         energy += powers[i] * hours[i] * days[i] / 1000;
-    const auto out = solve("2,35", rows);
+    const auto out = solveEnergi("2,35", rows);
     ASSERT_TRUE(out.ok) << out.message;
     EXPECT_TRUE(has(out.html, "<td><b>" + fl::fmtValUnit(energy, "kWh") + "</b></td><td><b>" +
                                   fl::fmtValUnit(energy * price, "kr") + "</b></td>"))
@@ -279,7 +269,7 @@ TEST(EnergiSolve, DescriberRestoredOnEveryWayOut) {
     const fl::StepNoteScope outer([](const std::string&) { return std::string("ydre note"); });
     for (const auto& rows : {std::vector<ApplianceRow>{{"Ovn", "1e300", "1e300", "1e300"}},
                              std::vector<ApplianceRow>{{"Ovn", "100", "1", "1"}}}) {
-        solve("2", rows);
+        solveEnergi("2", rows);
         std::map<std::string, double> v;
         const auto step = fl::stepEvalText("E", "1+1", v, "kWh", nullptr);
         EXPECT_TRUE(has(step.html, "ydre note"));
@@ -317,13 +307,13 @@ TEST(EnergiSolve, HoursPerDayOutsideTheDayAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto out = solve("2", c.rows);
+        const auto out = solveEnergi("2", c.rows);
         EXPECT_FALSE(out.ok);
         EXPECT_EQ(out.message, fl::msgBox(c.message, true));
         EXPECT_EQ(out.fields, c.marked);
     }
     // The whole day is a day of use.
-    const auto fridge = solve("2", {{"Køleskab", "100", "24", "365"}});
+    const auto fridge = solveEnergi("2", {{"Køleskab", "100", "24", "365"}});
     ASSERT_TRUE(fridge.ok) << fridge.message;
     EXPECT_TRUE(has(fridge.html, fl::fmtValUnit(0.1 * 24 * 365, "kWh")));
 }
@@ -341,7 +331,7 @@ TEST(EnergiSolve, OrdinaryAppliancesAreNeverRefused) {
                 {"A" + std::to_string(i), fl::fmtSig(w, 17), fl::fmtSig(h, 17), fl::fmtSig(d, 17)});
             total += w / 1000 * h * d;
         }
-        const auto out = solve("2,5", rows);
+        const auto out = solveEnergi("2,5", rows);
         ASSERT_TRUE(out.ok) << out.message;
         EXPECT_TRUE(out.fields.empty());
         EXPECT_TRUE(has(out.html, "i alt for " + fl::fmtValUnit(total, "kWh")));

@@ -20,9 +20,8 @@
 namespace {
 
 using Fields = std::map<std::string, std::string>;
-using cabletest::count;
-using cabletest::has;
 using cabletest::rel;
+using cabletest::text;
 
 const double copper = 0.0175;
 const double aluminium = 0.0287;
@@ -41,12 +40,6 @@ protected:
     }
     SettingsGuard guard_;
 };
-
-std::string text(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
 
 // Drop in % of a cable of q mm²: k·I·ρ·l/q·100/U.
 double dropPercent(bool three, double u, double i, double lk, double q, double rho) {

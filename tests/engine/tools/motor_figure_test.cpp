@@ -9,13 +9,10 @@
 #include "figures/svg_check.h"
 #include "figures/svg_query.h"
 #include "figures/svg_style.h"
+#include "tool_test.h"
 #include "tools/motor_figure.h"
 
 namespace {
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 std::string none(const std::string&) {
     return "";

@@ -12,15 +12,12 @@
 #include "core/sheet_blocks.h"
 #include "core/sheet_images.h"
 #include "figures/svg_check.h"
+#include "tool_test.h"
 #include "tools/motor_solve.h"
 
 namespace {
 
 using Fields = std::map<std::string, std::string>;
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 const char* const kNear = "Nogle tal passer næsten, men ikke helt – det er normalt, fordi "
                           "tallene på en mærkeplade er afrundede:<br>";

@@ -18,15 +18,8 @@
 namespace {
 
 using Fields = std::map<std::string, std::string>;
-using cabletest::count;
-using cabletest::has;
 using cabletest::rel;
-
-std::string text(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
+using cabletest::text;
 
 class ShortCircuit : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 // Shared set-up of the calculator solver tests: decimal comma, five significant digits and an
 // empty sheet-image list before each test, the settings put back after it.
 
+#include <cstddef>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,4 +24,11 @@ protected:
 
 inline bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+inline std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
 }

@@ -17,6 +17,7 @@
 #include "figures/svg_check.h"
 #include "figures/svg_query.h"
 #include "grid_reading.h"
+#include "tool_test.h"
 #include "tools/dimension_tables.h"
 #include "tools/trafo_solver.h"
 
@@ -24,13 +25,9 @@ namespace {
 
 using Fields = std::map<std::string, std::string>;
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 // The solver's run with every registered figure checked: well-formed, finite and with the
 // figure's fixed element sequence.
-fl::ToolOut solve(const Fields& fields) {
+fl::ToolOut solveTrafo(const Fields& fields) {
     fl::resetSheetImages();
     fl::ToolOut out;
     fl::trafoSolve(out, fields);
@@ -147,7 +144,7 @@ TEST_F(TrafoSolve, SolvedRowsShowSectionsMissingFindingsAndVerdict) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fl::ToolOut out = solve(c.fields);
+        const fl::ToolOut out = solveTrafo(c.fields);
         ASSERT_TRUE(out.ok) << out.message;
         EXPECT_EQ(out.title, "Transformer");
         EXPECT_EQ(out.message, "");
@@ -186,7 +183,7 @@ TEST_F(TrafoSolve, SolvedRowsShowSectionsMissingFindingsAndVerdict) {
 }
 
 TEST_F(TrafoSolve, FirstRowWorksAsTheFormulaBookDoes) {
-    const fl::ToolOut out = solve({{"U_P", "230"}, {"U_S", "23"}, {"S", "1000"}});
+    const fl::ToolOut out = solveTrafo({{"U_P", "230"}, {"U_S", "23"}, {"S", "1000"}});
     ASSERT_TRUE(out.ok);
     // Ratio from voltages and currents only; both sides of the power balance 1000 VA.
     EXPECT_EQ(fl::contains(out.html, "Omsætningsforholdet skal være det samme"), true);
@@ -213,7 +210,7 @@ TEST_F(TrafoSolve, FirstRowWorksAsTheFormulaBookDoes) {
 }
 
 TEST_F(TrafoSolve, WorkedViaTurnsGivesPageOfTheWheel) {
-    const fl::ToolOut out = solve({{"U_P", "230"}, {"NV", "2"}, {"U_S", "23"}});
+    const fl::ToolOut out = solveTrafo({{"U_P", "230"}, {"NV", "2"}, {"U_S", "23"}});
     ASSERT_TRUE(out.ok);
     EXPECT_TRUE(has(out.html, " <span class=\"crumb\">(formelhjulet)</span>"));
 }
@@ -259,7 +256,7 @@ TEST_F(TrafoSolve, StopsInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fl::ToolOut out = solve(c.fields);
+        const fl::ToolOut out = solveTrafo(c.fields);
         EXPECT_FALSE(out.ok);
         EXPECT_EQ(out.message, c.message);
         EXPECT_EQ(out.title, "Transformer");
@@ -270,7 +267,7 @@ TEST_F(TrafoSolve, StopsInOrder) {
 
 TEST_F(TrafoSolve, NoRealAnswerIsShownInItsSection) {
     // n = U_P / U_S leaves the range of a double.
-    const fl::ToolOut out = solve({{"U_P", "1e300"}, {"U_S", "1e-300"}, {"S", "1000"}});
+    const fl::ToolOut out = solveTrafo({{"U_P", "1e300"}, {"U_S", "1e-300"}, {"S", "1000"}});
     ASSERT_TRUE(out.ok);
     // The ratio check cannot be worked either: no "Kontrol" heading over nothing.
     EXPECT_FALSE(has(out.html, "Kontrol"));
@@ -284,8 +281,8 @@ TEST_F(TrafoSolve, NoRealAnswerIsShownInItsSection) {
 
 TEST_F(TrafoSolve, DescriptionHookIsRestored) {
     fl::StepNoteScope outer([](const std::string&) { return std::string("ydre"); });
-    solve({{"U_P", "230"}, {"U_S", "23"}, {"S", "1000"}});
-    solve({{"U_P", "abc"}});
+    solveTrafo({{"U_P", "230"}, {"U_S", "23"}, {"S", "1000"}});
+    solveTrafo({{"U_P", "abc"}});
     std::map<std::string, double> values{{"U_P", 1}};
     const auto r = fl::stepEvalText("I_P", "U_P*2", values, "A", nullptr);
     EXPECT_TRUE(has(r.html, "ydre"));
@@ -318,7 +315,7 @@ TEST_F(TrafoSolve, AgreesWithIdealTransformers) {
             for (const std::string& key : keys)
                 fields[key] = text(key);
             SCOPED_TRACE(::testing::PrintToString(fields));
-            const fl::ToolOut out = solve(fields);
+            const fl::ToolOut out = solveTrafo(fields);
             ASSERT_TRUE(out.ok) << out.message;
             EXPECT_FALSE(has(out.html, "passer ikke sammen"));
             EXPECT_FALSE(has(out.html, "Passer ikke"));
@@ -339,7 +336,7 @@ TEST_F(TrafoSolve, AgreesWithIdealTransformers) {
                 fields[key] = text(key);
             fields[extra] = text(extra, 1.05);
             SCOPED_TRACE(::testing::PrintToString(fields));
-            const fl::ToolOut out = solve(fields);
+            const fl::ToolOut out = solveTrafo(fields);
             ASSERT_TRUE(out.ok) << out.message;
             EXPECT_TRUE(has(out.html, "Nogle af de givne værdier passer ikke sammen:<br>"));
         }
@@ -414,7 +411,7 @@ TEST_F(TrafoSolve, NegativeAndZeroValuesAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fl::ToolOut out = solve(c.fields);
+        const fl::ToolOut out = solveTrafo(c.fields);
         EXPECT_FALSE(out.ok);
         EXPECT_EQ(out.message, fl::msgBox(c.message, true));
         EXPECT_EQ(out.fields, c.marked);
@@ -422,7 +419,7 @@ TEST_F(TrafoSolve, NegativeAndZeroValuesAreRefused) {
         EXPECT_TRUE(out.values.empty());
     }
     // Unreadable texts still come first.
-    const fl::ToolOut out = solve({{"U_P", "-230"}, {"U_S", "abc"}, {"S", "1000"}});
+    const fl::ToolOut out = solveTrafo({{"U_P", "-230"}, {"U_S", "abc"}, {"S", "1000"}});
     EXPECT_EQ(out.message, fl::msgBox("Jeg kan ikke læse " + fl::varSpan("U_S"), true));
     EXPECT_EQ(out.fields, std::vector<std::string>{"U_S"});
 }

@@ -11,23 +11,13 @@
 #include "core/sheet_images.h"
 #include "figures/svg_check.h"
 #include "grid_reading.h"
+#include "tool_test.h"
 #include "tools/trefase_solve.h"
 
 namespace {
 
 using Fields = std::map<std::string, std::string>;
 using Cx = std::complex<double>;
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 const char* const kFaultStar = "Fejl: en fase eller en komponent afbrudt (stjerne uden nul)";
 const char* const kFaultDelta = "Fejl i trekant";
