@@ -1,6 +1,7 @@
 #include "widgets/sheet_box.h"
 
 #include "sheet/sheet_view.h"
+#include "widgets/flow_layout.h"
 #include "widgets/page.h"
 #include "widgets/widget_helpers.h"
 
@@ -32,8 +33,13 @@ SheetBox::SheetBox(QWidget* parent)
 
     auto* bar = new QHBoxLayout(stepBar);
     bar->setContentsMargins(40, 2, 8, 8);
-    bar->addWidget(nextButton, 0);
-    bar->addWidget(allButton, 0);
+    // The buttons stand one under the other where the page is too narrow for both on a line.
+    auto* buttons = new QWidget(stepBar);
+    auto* flow = new FlowLayout(buttons, 6, 6);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->addWidget(nextButton);
+    flow->addWidget(allButton);
+    bar->addWidget(buttons, 0);
     bar->addWidget(stepLabel, 1);
     stepBar->hide();
     // Not fixed: the bar's wrapped label makes the height depend on the width, and a fixed
