@@ -344,6 +344,8 @@ QString SheetView::composeHtml() const {
     std::string sized = readableFigures(html, images, textScale(), least);
     sized = scaleFiguresToRoom(sized, viewportWidth <= 200 ? 170 : viewportWidth - 30,
                                kLeastFigureRoom);
+    if (figuresWhole)
+        sized = atLeastOwnSize(sized, html);
     sized = nameFigureWidths(readableFigures(sized, images, 1, least));
     std::optional<std::string> card = soleCardContent(sized);
     std::string h = card ? std::move(*card) : rewriteCards(std::move(sized));
@@ -528,8 +530,8 @@ bool SheetView::shrinkWideImages(int width, bool shrunkOnly) {
                 // with its bar right under it, and holds its room and the bar's.
                 if (image.name().startsWith(QLatin1String("f:")) && index >= 0 &&
                     std::size_t(index) < images.figures.size() &&
-                    readableFigureWidth(images.figures[std::size_t(index)],
-                                        smallestLetterAllowed()) > room + 0.5) {
+                    (figuresWhole || readableFigureWidth(images.figures[std::size_t(index)],
+                                                         smallestLetterAllowed()) > room + 0.5)) {
                     shrunkImages.try_emplace(at, fragment.charFormat());
                     FigureFrames::of(this).figures[at] = {
                         image.name(), QSize(qRound(shown.width()), qRound(shown.height()))};

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRawFont>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -747,6 +749,34 @@ private slots:
                     }
                 QCOMPARE(found, 1);
             }
+    }
+
+    // A sheet whose figures keep their own size (a task's drawings) never draws one smaller: one
+    // wider than the view scrolls whole in a frame of its own, where another sheet draws it to
+    // the view's width.
+    void wholeFiguresScrollInTheirFrames() {
+        fl::SheetImages images;
+        images.figures = {svg(600, 200)};
+        const std::string html =
+            "<p class=\"fig\"><img src=\"f:0\" width=\"600\" height=\"200\"></p>";
+        for (const bool whole : {false, true}) {
+            app::SheetView view;
+            view.figuresWhole = whole;
+            view.resize(400, 300);
+            view.setContent({html, images});
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            apptest::settle();
+            QVERIFY(std::ceil(view.document()->size().width()) <= view.viewport()->width() + 1);
+            const auto frames = view.viewport()->findChildren<QScrollArea*>(
+                QStringLiteral("figureFrame"), Qt::FindDirectChildrenOnly);
+            const bool framed = frames.size() == 1 && frames.front()->isVisible();
+            QCOMPARE(framed, whole);
+            if (whole) {
+                QCOMPARE(frames.front()->widget()->width(), 600);
+                QVERIFY(frames.front()->horizontalScrollBar()->maximum() > 0);
+            }
+        }
     }
 
     void widthChangesRescaleFigures() {
