@@ -27,6 +27,7 @@
 #include "core/text_util.h"
 #include "sheet/blocks_past.h"
 #include "sheet/figure_frames.h"
+#include "sheet/figure_room.h"
 #include "sheet/figure_sizes.h"
 #include "sheet/formula_split.h"
 #include "sheet/formula_typesetter.h"
@@ -92,6 +93,9 @@ std::string errorBox(const std::string& message) {
 
 // Grids lose a column at a time, as long as they have more than one.
 constexpr int kMostNarrowings = 8;
+
+// A figure in cards within cards still shows what it is.
+constexpr int kLeastFigureRoom = 120;
 
 double screenRatio() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -333,16 +337,20 @@ void SheetView::render() {
 }
 
 QString SheetView::composeHtml() const {
-    std::optional<std::string> card = soleCardContent(html);
-    std::string h = card ? std::move(*card) : rewriteCards(html);
+    // Figures grow with the text and fit the room the cards around them leave; fitting the
+    // width shrinks none below a readable label.
+    const int viewportWidth = viewport()->width();
+    const double least = smallestLetterAllowed();
+    std::string sized = readableFigures(html, images, textScale(), least);
+    sized = scaleFiguresToRoom(sized, viewportWidth <= 200 ? 170 : viewportWidth - 30,
+                               kLeastFigureRoom);
+    if (figuresWhole)
+        sized = atLeastOwnSize(sized, html);
+    sized = nameFigureWidths(readableFigures(sized, images, 1, least));
+    std::optional<std::string> card = soleCardContent(sized);
+    std::string h = card ? std::move(*card) : rewriteCards(std::move(sized));
     h = withSplitFormulas(std::move(h), splitFormulas);
     h = layoutRewrites(std::move(h));
-    const int viewportWidth = viewport()->width();
-    // Figures grow with the text; fitting the width shrinks none below a readable label.
-    const double least = smallestLetterAllowed();
-    h = readableFigures(h, images, textScale(), least);
-    h = scaleFigures(h, viewportWidth <= 200 ? 170 : viewportWidth - 30);
-    h = nameFigureWidths(readableFigures(h, images, 1, least));
     bool reveal = true;
     if (stepMode && totalSteps > 0) {
         const auto steps = splitSteps(h);
@@ -512,8 +520,8 @@ bool SheetView::shrinkWideImages(int width, bool shrunkOnly) {
                 // with its bar right under it, and holds its room and the bar's.
                 if (image.name().startsWith(QLatin1String("f:")) && index >= 0 &&
                     std::size_t(index) < images.figures.size() &&
-                    readableFigureWidth(images.figures[std::size_t(index)],
-                                        smallestLetterAllowed()) > room + 0.5) {
+                    (figuresWhole || readableFigureWidth(images.figures[std::size_t(index)],
+                                                         smallestLetterAllowed()) > room + 0.5)) {
                     shrunkImages.try_emplace(at, fragment.charFormat());
                     FigureFrames::of(this).figures[at] = {
                         image.name(), QSize(qRound(shown.width()), qRound(shown.height()))};

@@ -67,6 +67,9 @@ public:
     std::map<QString, QImage> imageCache; // per image source of the current content
     QRectF hoverRect;
     bool stepMode = false;
+    // Figures never drawn below their own size (a task's drawings): one too wide for the view
+    // stands in a frame of its own, which scrolls sideways.
+    bool figuresWhole = false;
     int shownSteps = 0;
     int totalSteps = 0;
     bool fitting = false;
