@@ -26,6 +26,7 @@
 
 #include "core/expr.h"
 #include "core/palette.h"
+#include "sheet/figure_halos.h"
 #include "sheet/formula_typesetter.h"
 #include "sheet/readable_scripts.h"
 #include "theme/theme.h"
@@ -69,7 +70,7 @@ std::list<KeptFigure>& keptFigures() {
 }
 
 QImage drawFigure(const std::string& svg, double ratio, int width) {
-    QSvgRenderer renderer(svgForQt(svg));
+    QSvgRenderer renderer(withoutIdleHalos(svgForQt(svg)));
     QSizeF size = renderer.defaultSize();
     if (!size.isValid() || size.width() < 1)
         size = QSizeF(460, 280);
