@@ -26,6 +26,7 @@
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
 #include "sheet/blocks_past.h"
+#include "sheet/figure_canvas.h"
 #include "sheet/figure_frames.h"
 #include "sheet/figure_sizes.h"
 #include "sheet/formula_split.h"
@@ -537,7 +538,9 @@ std::vector<int> SheetView::shrinkWideImages(int width, bool shrunkOnly) {
                                         smallestLetterAllowed()) > room + 0.5) {
                     shrunkImages.try_emplace(at, fragment.charFormat());
                     FigureFrames::of(this).figures[at] = {
-                        image.name(), QSize(qRound(shown.width()), qRound(shown.height()))};
+                        image.name(), QSize(qRound(shown.width()), qRound(shown.height())),
+                        figureCanvas(images.figures[std::size_t(index)], screenRatio(),
+                                     sheetFigureWidth(image.name()))};
                     QTextImageFormat stand = image;
                     stand.setName(framedSource(image.name()));
                     stand.setWidth(room);

@@ -1,5 +1,6 @@
-// How sheet figures are drawn: the halo copies under labels that cover nothing are left out, and
-// the figure must come out as it was drawn with every halo.
+// How sheet figures are drawn: the halo copies under labels that cover nothing are left out,
+// and a wide figure in a frame of its own is drawn a strip at a time. Either way the figure must
+// come out as it was drawn whole, with every halo.
 
 #include <QImage>
 #include <QPainter>
@@ -7,6 +8,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "circuit/circuit_picture.h"
 #include "core/palette.h"
 #include "figures/svg_style.h"
+#include "sheet/figure_canvas.h"
 #include "sheet/figure_halos.h"
 #include "sheet/sheet_pictures.h"
 #include "theme/theme.h"
@@ -69,6 +72,14 @@ QImage drawnAsItIs(const std::string& svg) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     renderer.render(&painter, QRectF(QPointF(0, 0), renderer.defaultSize()));
     return image;
+}
+
+bool clear(const QImage& image, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != 0)
+                return false;
+    return true;
 }
 
 // The largest difference in any colour between the two drawings laid on the panel.
@@ -168,6 +179,45 @@ private slots:
             QVERIFY(halos(app::withoutIdleHalos(full)) < halos(full) / 4);
             QVERIFY(onThePanel(drawnAsItIs(svg), app::renderFigureImage(svg, 1)) <= 4);
         }
+    }
+
+    void canvasDrawsWhatItShowsAsTheWholeFigure_data() {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<int>("width");
+        QTest::newRow("own size") << 1.0 << 0;
+        QTest::newRow("1346 wide") << 1.0 << 1346;
+        QTest::newRow("1346 wide, ratio 1.25") << 1.25 << 1346;
+        QTest::newRow("900 wide, ratio 2") << 2.0 << 900;
+    }
+    void canvasDrawsWhatItShowsAsTheWholeFigure() {
+        QFETCH(double, ratio);
+        QFETCH(int, width);
+        const std::string svg = wideCircuit();
+        const QImage whole = app::renderFigureImage(svg, ratio, width);
+        const QSize size = (QSizeF(whole.size()) / ratio).toSize();
+        app::FigureCanvas canvas(svg, ratio, width);
+        // The first view: the rest is still clear.
+        const QImage& first = canvas.shown(QRect(0, 0, 300, size.height()));
+        QCOMPARE(first.size(), whole.size());
+        QCOMPARE(first.devicePixelRatio(), ratio);
+        const int edge = int(std::ceil(300 * ratio));
+        QCOMPARE(first.copy(0, 0, edge, first.height()), whole.copy(0, 0, edge, whole.height()));
+        QVERIFY(clear(first, QRect(first.width() - 20, 0, 20, first.height())));
+        // Then scrolled about, far end first, in narrow bits: strip by strip the same pixels.
+        for (int x = size.width(); x > -100; x -= 157)
+            canvas.shown(QRect(x, 10, 61, 40));
+        QCOMPARE(canvas.shown(QRect(QPoint(0, 0), size)), whole);
+    }
+
+    void canvasIsKeptPerFigure() {
+        const std::string svg = wideCircuit();
+        const auto canvas = app::figureCanvas(svg, 1, 1346);
+        QCOMPARE(app::figureCanvas(svg, 1, 1346), canvas);
+        QVERIFY(app::figureCanvas(svg, 1, 900) != canvas);
+        QVERIFY(app::figureCanvas(svg, 2, 1346) != canvas);
+        QVERIFY(app::figureCanvas(figure(label()), 1, 1346) != canvas);
+        app::clearFigureImages();
+        QVERIFY(app::figureCanvas(svg, 1, 1346) != canvas);
     }
 };
 
