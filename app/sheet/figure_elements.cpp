@@ -155,15 +155,20 @@ std::optional<std::vector<QRectF>> shapeInk(const Tag& tag) {
     const QList<QByteArray> numbers = list.simplified().split(' ');
     if (numbers.size() < 2 || numbers.size() % 2 != 0)
         return std::nullopt;
-    QRectF box;
+    // By hand: Qt's union of rectangles passes over those of no size, as a point is.
+    double left = 0, top = 0, right = 0, bottom = 0;
     for (qsizetype i = 0; i < numbers.size(); i += 2) {
         bool okX = false, okY = false;
-        const QPointF point(numbers[i].toDouble(&okX), numbers[i + 1].toDouble(&okY));
+        const double x = numbers[i].toDouble(&okX), y = numbers[i + 1].toDouble(&okY);
         if (!okX || !okY)
             return std::nullopt;
-        box = i == 0 ? QRectF(point, point) : box.united(QRectF(point, point));
+        left = i == 0 ? x : std::min(left, x);
+        right = i == 0 ? x : std::max(right, x);
+        top = i == 0 ? y : std::min(top, y);
+        bottom = i == 0 ? y : std::max(bottom, y);
     }
-    return std::vector<QRectF>{box.adjusted(-reach, -reach, reach, reach)};
+    return std::vector<QRectF>{
+        QRectF(QPointF(left - reach, top - reach), QPointF(right + reach, bottom + reach))};
 }
 
 // The text of a label as it reads: tags left out, the few entities XML has decoded.

@@ -135,6 +135,10 @@ private slots:
             "height=\"40\"/>" +
                 label(),
             true);
+        row("filled shape under it",
+            "<polygon fill=\"#e7edfc\" points=\"20,50 150,95 280,50 150,5\"/>" + label(), true);
+        row("filled shape beside it",
+            "<polygon fill=\"#e7edfc\" points=\"0,0 30,0 30,100 0,100\"/>" + label(), false);
         row("outlined box around it",
             "<rect fill=\"none\" stroke=\"#000000\" stroke-dasharray=\"4 4\" x=\"20\" y=\"5\" "
             "width=\"260\" height=\"90\" rx=\"8\"/>" +
