@@ -51,9 +51,12 @@ void FigureCanvas::prepare() {
     prepared = true;
     svg = withoutIdleHalos(svgForQt(source));
     elements = figureElements(svg);
-    // Its size and view box are the root's: read from the root alone, not the whole drawing.
-    const QSvgRenderer renderer(elements.bodyFrom > 0 ? svg.left(elements.bodyFrom) + "</svg>"
-                                                      : svg);
+    // Its size and view box are the root's, when it gives them: read from the root alone, not
+    // the whole drawing. Without, Qt takes the box around what is drawn.
+    const QByteArray root = svg.left(elements.bodyFrom);
+    const bool sized =
+        root.contains(" viewBox=") || (root.contains(" width=") && root.contains(" height="));
+    const QSvgRenderer renderer(elements.bodyFrom > 0 && sized ? root + "</svg>" : svg);
     size = figureDrawnSize(renderer, width);
     viewBox = renderer.viewBoxF();
     pixels = QSize(int(size.width() * ratio), int(size.height() * ratio));

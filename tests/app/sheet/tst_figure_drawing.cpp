@@ -213,6 +213,17 @@ private slots:
         QCOMPARE(canvas.shown(QRect(QPoint(0, 0), size)), whole);
     }
 
+    // Without a size of its own a figure is as large as what it draws, as Qt measures it.
+    void canvasOfAFigureWithoutASize() {
+        const std::string svg = "<svg><line stroke=\"#000000\" x1=\"3\" y1=\"4\" x2=\"90\" "
+                                "y2=\"30\"/>" +
+                                label() + "</svg>";
+        const QImage whole = app::renderFigureImage(svg, 1);
+        QVERIFY(whole.width() < 300 && whole.height() < 100);
+        app::FigureCanvas canvas(svg, 1, 0);
+        QCOMPARE(canvas.shown(QRect(QPoint(0, 0), whole.size())), whole);
+    }
+
     void canvasIsKeptPerFigure() {
         const std::string svg = wideCircuit();
         const auto canvas = app::figureCanvas(svg, 1, 1346);
