@@ -256,12 +256,15 @@ std::optional<QRectF> textBox(const Tag& tag, QByteArrayView content) {
 }
 
 // The attributes of a text tag up to its paint, which is all that sets where its letters go: the
-// engine writes fill and stroke last.
+// engine writes fill and stroke last. Without paint, all of them.
 QByteArrayView placing(const Tag& tag) {
     for (const auto& [key, value] : tag.attributes)
         if (key == "fill" || key == "stroke")
             return QByteArrayView(tag.name.data(), key.data());
-    return QByteArrayView();
+    if (tag.attributes.empty())
+        return tag.name;
+    const QByteArrayView last = tag.attributes.back().second;
+    return QByteArrayView(tag.name.data(), last.data() + last.size());
 }
 
 bool isHalo(const Attributes& attributes) {

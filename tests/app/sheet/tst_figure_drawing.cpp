@@ -155,6 +155,11 @@ private slots:
                 label(),
             false);
         row("text under it", fl::svgText(150, 46, "abcdef", "middle", "glab") + label(), true);
+        row("the same text twice, the second under it",
+            "<text x=\"40\" y=\"52\" font-family=\"serif\" font-size=\"15\">5,67</text>"
+            "<text x=\"150\" y=\"52\" font-family=\"serif\" font-size=\"15\">5,67</text>" +
+                label(),
+            true);
         row("path, not placed", "<path d=\"M0 90h10\" stroke=\"#000000\"/>" + label(), true);
         row("moved group, not placed",
             "<g transform=\"translate(0 200)\"><line x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\"/></g>" +
