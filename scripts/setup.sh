@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libboost-stacktrace-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils libxml2-utils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   fonts-dejavu-core fonts-liberation2 fonts-symbola locales
 )
 

@@ -1,8 +1,11 @@
 // The inspector of the selected element with its edit buttons, and the source fields.
 
+#include <span>
+
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "circuit/circuit_edit.h"
 #include "circuit/circuit_editor.h"
@@ -15,6 +18,7 @@
 #include "core/text_util.h"
 #include "pages/result_area.h"
 #include "theme/theme.h"
+#include "widgets/card.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 
@@ -45,6 +49,12 @@ const SourceField kDcSources[] = {
     {"P", "P_tot", "Samlet effekt (kun hvis den er givet)", "W"},
     {"R", "R_tot", "Samlet modstand (kun hvis den er givet)", "Ω"},
 };
+
+std::span<const SourceField> sourcesOf(bool ac) {
+    if (ac)
+        return kAcSources;
+    return kDcSources;
+}
 
 std::string selectedName(const fl::CNodePtr& node) {
     if (node->id == "root")
@@ -139,26 +149,30 @@ void KredsPage::buildInspector() {
     }
 }
 
-void KredsPage::buildSourcePanel() {
-    clearLayout(sourcePanel->layout());
-    const auto& src = fl::currentCircuit().src;
-    auto addSource = [&](const SourceField& f) {
-        const auto it = src.find(f.key);
-        auto* field = new ValueField(QString::fromUtf8(f.symbol), f.description, f.unit, QString(),
-                                     sourcePanel);
-        field->setText(it == src.end() ? QString() : toQ(it->second));
-        sourcePanel->layout()->addWidget(field);
+void KredsPage::buildSourceFields() {
+    for (const SourceField& f : sourcesOf(ac)) {
+        ValueField* field =
+            card->addField(QString::fromUtf8(f.symbol), f.description, f.unit, QString());
+        sourceFields.push_back(field);
         const std::string key = f.key;
         connect(field, &ValueField::changed, this,
                 [this, field, key] { sourceEdited(key, field->text()); });
         connect(field, &ValueField::enterPressed, this, &KredsPage::runCompute);
-    };
-    if (ac)
-        for (const SourceField& f : kAcSources)
-            addSource(f);
-    else
-        for (const SourceField& f : kDcSources)
-            addSource(f);
+    }
+}
+
+void KredsPage::fillSourceFields() {
+    const auto& src = fl::currentCircuit().src;
+    const std::span<const SourceField> keys = sourcesOf(ac);
+    for (std::size_t i = 0; i < sourceFields.size() && i < keys.size(); ++i) {
+        const auto it = src.find(keys[i].key);
+        const QString text = it == src.end() ? QString() : toQ(it->second);
+        // An unchanged field keeps its cursor; filling it is no edit of the student's.
+        if (sourceFields[i]->text() == text)
+            continue;
+        const QSignalBlocker quiet(sourceFields[i]);
+        sourceFields[i]->setText(text);
+    }
 }
 
 void KredsPage::sourceEdited(const std::string& key, const QString& text) {

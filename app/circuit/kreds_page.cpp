@@ -20,6 +20,7 @@
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
 #include "widgets/page_dialogs.h"
+#include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
@@ -106,11 +107,8 @@ void KredsPage::buildEditor() {
     card->vbox->addWidget(editNotice);
 
     card->addSection(QStringLiteral("Kilden og hele kredsen"));
-    sourcePanel = new QWidget(card);
-    auto* sources = new QVBoxLayout(sourcePanel);
-    sources->setSpacing(8);
-    sources->setContentsMargins(0, 0, 0, 0);
-    card->vbox->addWidget(sourcePanel);
+    buildSourceFields();
+    card->endGrid();
 }
 
 void KredsPage::buildButtons() {
@@ -226,13 +224,13 @@ QWidget* atSpot(const FocusSpot& spot, QTableWidget* table) {
 void KredsPage::render() {
     // The controls under the focus are made anew: the focus goes to their successors, not to
     // the top of the page or nowhere.
-    const FocusSpot spot = focusSpot(table, {toolRow, sourcePanel});
+    const FocusSpot spot = focusSpot(table, {toolRow});
     draw();
     QWidget* target = atSpot(spot, table);
     // Nothing left where it stood (the edit buttons go with the deleted part): the next
     // controls below, the source's fields, else the table's first cell.
-    if (!target && spot.holder == toolRow)
-        target = atSpot({sourcePanel, 0, -1, {}}, table);
+    if (!target && spot.holder == toolRow && !sourceFields.empty())
+        target = sourceFields.front()->edit;
     if (!target && spot.holder && spot.holder != table)
         target = atSpot({table, 0, table->columnCount() - 1, {}}, table);
     if (target) {
@@ -250,7 +248,7 @@ void KredsPage::draw() {
     emptyHint->setVisible(empty);
     editNotice->hide();
     buildInspector();
-    buildSourcePanel();
+    fillSourceFields();
     rebuildTable();
     markEarlierSheet();
 }

@@ -26,6 +26,7 @@ class CircuitEditor;
 class MainWindow;
 class ResultArea;
 class SheetView;
+class ValueField;
 
 // The circuit builder on the one working circuit: draw with edit buttons, type what the task
 // gives, and compute the worked solution ("kreds", "kredsac") or the method ("kredsguide",
@@ -56,7 +57,10 @@ private:
     void render();
     void draw();
     void buildInspector();
-    void buildSourcePanel();
+    // The source's fields, made once in the card's form so that they line up with and wrap
+    // as every other form does; filled from the working circuit on each redraw.
+    void buildSourceFields();
+    void fillSourceFields();
     void rebuildTable();
     void addEditButton(const QString& label, const std::string& command, const std::string& kind,
                        const char* cls, const QString& tooltip);
@@ -121,7 +125,7 @@ private:
     QLabel* emptyHint = nullptr;
     QWidget* toolRow = nullptr;
     QLabel* editNotice = nullptr; // why the last edit button changed nothing
-    QWidget* sourcePanel = nullptr;
+    std::vector<ValueField*> sourceFields;
     QTableWidget* table = nullptr;
     QLabel* tableHint = nullptr;
     QPushButton* primaryButton = nullptr;

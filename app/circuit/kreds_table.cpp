@@ -104,6 +104,8 @@ void KredsPage::buildTable() {
     // Tab goes on from the last cell to the buttons under the table instead of round it.
     table->setTabKeyNavigation(false);
     table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    // In a narrow card the table scrolls sideways; by pixels, as its columns differ in width.
+    table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Name and kind fit their contents; the columns to type in share the room left.
     table->setHorizontalHeader(new WrappingHeader(table, {0, 1}));
     table->horizontalHeader()->setMinimumSectionSize(60);

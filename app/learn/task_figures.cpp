@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "widgets/side_split.h"
+
 namespace app {
 
 namespace {
@@ -66,20 +68,28 @@ TaskParts splitTask(const SheetContent& sheet) {
 SheetView* makeFigureView(QWidget* parent) {
     auto* view = new SheetView(parent);
     view->setObjectName(QStringLiteral("figure"));
+    view->figuresWhole = true;
     view->hide();
     return view;
 }
 
 void showFigures(SheetView* view, const TaskParts& parts) {
+    int wanted = 0;
+    if (!parts.figures.html.empty()) {
+        view->ensurePolished();
+        const QMargins frame = view->contentsMargins();
+        wanted = parts.figureWidth + kFigureInset + frame.left() + frame.right();
+    }
+    for (QWidget* up = view->parentWidget(); up; up = up->parentWidget())
+        if (auto* split = qobject_cast<SideSplit*>(up)) {
+            split->setMainWidthWanted(view, wanted);
+            break;
+        }
     if (parts.figures.html.empty()) {
-        view->setMinimumWidth(0);
         view->clear();
         view->hide();
         return;
     }
-    view->ensurePolished();
-    const QMargins frame = view->contentsMargins();
-    view->setMinimumWidth(parts.figureWidth + kFigureInset + frame.left() + frame.right());
     view->setContent(parts.figures);
     view->show();
 }

@@ -2,7 +2,8 @@
 
 // A task's figures stand after its question and answer field, so that a tall drawing never
 // pushes them out of view, and at their own size, so that larger text never shrinks their
-// labels: where the task column is too narrow for that, the calculator beside it moves below.
+// labels: where the task column is too narrow for that, the calculator beside it moves below,
+// and in a window too narrow even then, a figure scrolls sideways in a frame of its own.
 
 #include "sheet/sheet_view.h"
 
@@ -22,8 +23,8 @@ TaskParts splitTask(const SheetContent& sheet);
 
 // A hidden sheet view for a task's figures, object name "figure".
 SheetView* makeFigureView(QWidget* parent);
-// Shows the figures and makes the view at least as wide as they need at their own size;
-// hides and empties it when there are none.
+// Shows the figures, and asks the split around the view for the room they need at their own
+// size beside the calculator; hides and empties the view when there are none.
 void showFigures(SheetView* view, const TaskParts& parts);
 
 } // namespace app

@@ -31,6 +31,7 @@
 #include "widgets/calc/calc_panel.h"
 #include "widgets/card.h"
 #include "widgets/choice_box.h"
+#include "widgets/flow_layout.h"
 #include "widgets/side_split.h"
 #include "widgets/widget_helpers.h"
 
@@ -54,23 +55,24 @@ TekstPage::TekstPage(MainWindow* window) : Page(nullptr), mainWindow(window) {
         "Opgaver som til en prøve: læs teksten, find de opgivne tal, og regn delopgaverne i "
         "rækkefølge – ofte skal du bruge dit svar fra den forrige. Skriv dit svar på hver del, "
         "og tryk Tjek. Bagefter kan du se hele løsningen trin for trin."));
-    auto* bar = new QHBoxLayout();
-    bar->setSpacing(8);
-    bar->addWidget(new QLabel(QStringLiteral("Emne"), intro));
-    templateBox = new ChoiceBox(intro);
+    // A wrapping row, as on the exercise page: in a narrow window the score goes under.
+    auto* bar = new QWidget(intro);
+    auto* flow = new FlowLayout(bar, 8, 6);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->addWidget(new QLabel(QStringLiteral("Emne"), bar));
+    templateBox = new ChoiceBox(bar);
     templateBox->addItem(QStringLiteral("Alle slags"), QStringLiteral("alle"));
     for (const fl::TekstEntry& entry : fl::tekstRegistry())
         if (fl::contentUnlocked("tekst:" + entry.id))
             templateBox->addItem(toQ(entry.title), toQ(entry.id));
-    bar->addWidget(templateBox);
-    QPushButton* newTop = makePrimaryButton(QStringLiteral("Ny opgave"), intro);
-    bar->addWidget(newTop);
-    statusLabel = new QLabel(intro);
+    flow->addWidget(templateBox);
+    QPushButton* newTop = makePrimaryButton(QStringLiteral("Ny opgave"), bar);
+    flow->addWidget(newTop);
+    statusLabel = new QLabel(bar);
     statusLabel->setObjectName(QStringLiteral("status"));
     setClass(statusLabel, "crumb");
-    bar->addWidget(statusLabel);
-    bar->addStretch();
-    intro->vbox->addLayout(bar);
+    flow->addWidget(statusLabel);
+    intro->vbox->addWidget(bar);
 
     auto* split = new SideSplit(inner, 700);
     auto* mainPane = new QWidget(split);

@@ -25,8 +25,10 @@
 #include "shell/startup.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
+#include "widgets/flow_layout.h"
 #include "widgets/page_dialogs.h"
 #include "widgets/widget_helpers.h"
+#include "widgets/wrap_check.h"
 
 namespace app {
 
@@ -72,11 +74,17 @@ DataPage::DataPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindow) {
     summaryBox->setObjectName(QStringLiteral("dataSummary"));
     // No cap of 120 pixels: two rows of tiles need about 140, and the view fits its content.
     card->vbox->addWidget(summaryBox);
-    QHBoxLayout* row = card->addButtonRow();
-    QPushButton* save = card->addButton(row, QStringLiteral("Gem mine data i en fil"), "primary");
+    // A wrapping row: at large text in a narrow window the buttons stand one under the other.
+    auto* row = new QWidget(card);
+    auto* flow = new FlowLayout(row, 8, 6);
+    flow->setContentsMargins(0, 8, 0, 0);
+    QPushButton* save = makePrimaryButton(QStringLiteral("Gem mine data i en fil"), row);
     save->setObjectName(QStringLiteral("dataExport"));
-    QPushButton* load = card->addButton(row, QStringLiteral("Hent data fra en fil"), nullptr);
+    QPushButton* load = makeButton(QStringLiteral("Hent data fra en fil"), row);
     load->setObjectName(QStringLiteral("dataImport"));
+    flow->addWidget(save);
+    flow->addWidget(load);
+    card->vbox->addWidget(row);
     notice = card->addLabel(QString(), nullptr);
     notice->setObjectName(QStringLiteral("dataNotice"));
     notice->hide();
@@ -90,12 +98,14 @@ DataPage::DataPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindow) {
         "pr. side), programmets version og en rapport, når programmet er gået ned. Det er "
         "anonymt – et tilfældigt id, ingen navne og ingen opgaver. Det hjælper udviklerne med at "
         "se, hvad der bliver brugt, og hvad der går galt."));
-    auto* telemetry =
-        new QCheckBox(QStringLiteral("Send anonym brugsstatistik og nedbrudsrapporter"), consent);
+    // Its text wraps in a narrow window instead of holding the page wider.
+    auto* telemetryRow =
+        new WrapCheck(QStringLiteral("Send anonym brugsstatistik og nedbrudsrapporter"), consent);
+    QCheckBox* telemetry = telemetryRow->box;
     telemetry->setObjectName(QStringLiteral("dataTelemetry"));
     const fl::JsonValue stored = fl::storeGet("telemetry", fl::JsonValue());
     telemetry->setChecked(stored.kind == fl::JsonValue::Bool && stored.boolValue);
-    consent->vbox->addWidget(telemetry);
+    consent->vbox->addWidget(telemetryRow);
     connect(telemetry, &QCheckBox::toggled, this,
             [](bool on) { fl::KeyValueStore::instance().set("telemetry", fl::JsonValue(on)); });
 

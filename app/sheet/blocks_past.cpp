@@ -1,6 +1,7 @@
 #include "sheet/blocks_past.h"
 
 #include <algorithm>
+#include <map>
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
@@ -57,6 +58,37 @@ void forBlocksPast(QTextDocument* document, double x,
                    const std::function<void(const QTextBlock&, const QRectF&)>& visit) {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     visitFlow(layout, document->rootFrame()->begin(), x, visit);
+}
+
+void forBlocksPastAt(QTextDocument* document, double x, std::vector<int> positions,
+                     const std::function<void(const QTextBlock&, const QRectF&)>& visit) {
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    QTextFrame* root = document->rootFrame();
+    std::ranges::sort(positions);
+    // As the walk down the frames answers: once per frame, before any block in it is visited.
+    std::map<QTextFrame*, bool> reaching;
+    int last = -1;
+    for (const int at : positions) {
+        const QTextBlock block = document->findBlock(at);
+        if (!block.isValid() || block.position() == last)
+            continue;
+        last = block.position();
+        std::vector<QTextFrame*> around;
+        for (QTextFrame* frame = document->frameAt(at); frame && frame != root;
+             frame = frame->parentFrame())
+            around.push_back(frame);
+        const bool past = std::all_of(around.rbegin(), around.rend(), [&](QTextFrame* frame) {
+            const auto [it, fresh] = reaching.try_emplace(frame, false);
+            if (fresh)
+                it->second = layout->frameBoundingRect(frame).right() > x;
+            return it->second;
+        });
+        if (!past)
+            continue;
+        const QRectF box = layout->blockBoundingRect(block);
+        if (box.right() > x)
+            visit(block, box);
+    }
 }
 
 } // namespace app

@@ -5,6 +5,7 @@
 // block, cost more than fitting the sheet. A frame that ends left of x holds no such block.
 
 #include <functional>
+#include <vector>
 
 #include <QRectF>
 #include <QTextBlock>
@@ -16,6 +17,11 @@ namespace app {
 // Calls visit with each block whose box, which it is handed, ends right of x, in document order.
 void forBlocksPast(QTextDocument* document, double x,
                    const std::function<void(const QTextBlock&, const QRectF&)>& visit);
+
+// The same, for the blocks that hold one of the positions only: each visited when it and every
+// frame around it end right of x, a frame judged once, when its first block is reached.
+void forBlocksPastAt(QTextDocument* document, double x, std::vector<int> positions,
+                     const std::function<void(const QTextBlock&, const QRectF&)>& visit);
 
 // Where the longest line of text or pictures ends; lines with nothing on them, which stand at
 // the frames' edges, do not count.

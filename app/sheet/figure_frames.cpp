@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <functional>
+#include <memory>
 #include <utility>
 
 #include <QAbstractTextDocumentLayout>
@@ -18,11 +18,10 @@
 #include <QTextEdit>
 #include <QTextFrame>
 #include <QTextLayout>
-#include <QUrl>
-#include <QVariant>
 #include <QWheelEvent>
 
 #include "core/palette.h"
+#include "sheet/figure_canvas.h"
 #include "theme/theme.h"
 
 namespace app {
@@ -77,27 +76,26 @@ private:
     bool right;
 };
 
-// A figure drawn when it is first painted: the frames of a long sheet that lie outside the
-// window cost nothing to show.
+// A figure drawn where it is painted: the frames of a long sheet that lie outside the window
+// cost nothing to show, and the part of a figure scrolled out of view nothing until it is in.
 class FigurePicture : public QWidget {
 public:
-    void set(std::function<QImage()> drawer, const QSize& size) {
-        draw = std::move(drawer);
-        image = QImage();
+    void set(std::shared_ptr<FigureCanvas> figure, const QSize& size) {
+        if (figure == canvas && size == this->size())
+            return;
+        canvas = std::move(figure);
         setFixedSize(size);
         update();
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        if (image.isNull() && draw)
-            image = draw();
-        QPainter(this).drawImage(QPointF(0, 0), image);
+    void paintEvent(QPaintEvent* event) override {
+        if (canvas)
+            QPainter(this).drawImage(QPointF(0, 0), canvas->shown(event->rect()));
     }
 
 private:
-    std::function<QImage()> draw;
-    QImage image;
+    std::shared_ptr<FigureCanvas> canvas;
 };
 
 class FigureFrame : public QScrollArea {
@@ -115,11 +113,11 @@ public:
         connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeCues(); });
     }
 
-    void show(const QRect& place, const QSize& size, std::function<QImage()> draw,
+    void show(const QRect& place, const QSize& size, std::shared_ptr<FigureCanvas> canvas,
               const QColor& sheet) {
         left->sheet = sheet;
         right->sheet = sheet;
-        picture->set(std::move(draw), size);
+        picture->set(std::move(canvas), size);
         setGeometry(place);
         QScrollArea::show();
         placeCues();
@@ -230,16 +228,8 @@ void FigureFrames::place() {
                           QSize(int(stand.width()), int(std::round(stand.height()))));
         if (used == frames.size())
             frames.emplace_back(new FigureFrame(view->viewport()));
-        const QPointer<QTextDocument> drawn(document);
         static_cast<FigureFrame*>(frames[used++].data())
-            ->show(
-                place, figure.size,
-                [drawn, source = figure.source] {
-                    return drawn ? drawn->resource(QTextDocument::ImageResource, QUrl(source))
-                                       .value<QImage>()
-                                 : QImage();
-                },
-                sheet);
+            ->show(place, figure.size, figure.canvas, sheet);
     }
     for (std::size_t i = used; i < frames.size(); ++i)
         frames[i]->hide();

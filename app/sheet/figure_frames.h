@@ -6,6 +6,7 @@
 // stand-in of the frame's size in the figure's place.
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QObject>
@@ -18,14 +19,17 @@ class QTextEdit;
 
 namespace app {
 
+class FigureCanvas;
+
 // The stand-in's source: nothing is drawn for it in the document.
 QString framedSource(const QString& figureSource);
 bool isFramedSource(const QString& source);
 
-// A figure to frame: its source and the size it is shown at.
+// A figure to frame: its source, the size it is shown at and what draws it.
 struct FramedFigure {
     QString source;
     QSize size;
+    std::shared_ptr<FigureCanvas> canvas;
 };
 
 // The framed figures of one sheet view, held by the view as a child.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <list>
+#include <map>
 #include <utility>
 
 #include <QRegularExpression>
@@ -90,6 +91,18 @@ std::string readableFigures(const std::string& html, const fl::SheetImages& imag
         if (maxHeight > 0 && width * double(tag.height) / double(tag.width) > maxHeight)
             width = std::floor(double(maxHeight) * double(tag.width) / double(tag.height));
         return std::llround(width);
+    });
+}
+
+std::string atLeastOwnSize(const std::string& html, const std::string& made) {
+    std::map<std::size_t, long long> own;
+    resizeFigureTags(made, [&](const FigureTag& tag) {
+        own.try_emplace(tag.index, tag.width);
+        return tag.width;
+    });
+    return resizeFigureTags(html, [&](const FigureTag& tag) {
+        const auto it = own.find(tag.index);
+        return it == own.end() ? tag.width : std::max(tag.width, it->second);
     });
 }
 

@@ -28,4 +28,8 @@ double readableFigureWidth(const std::string& svg, double smallest);
 std::string readableFigures(const std::string& html, const fl::SheetImages& images, double grow,
                             double smallest, int maxWidth = 0, int maxHeight = 0);
 
+// Every figure tag of the HTML at least as wide as the same figure's tag in `made`, the sheet as
+// it was made: for figures that are never drawn below their own size.
+std::string atLeastOwnSize(const std::string& html, const std::string& made);
+
 } // namespace app

@@ -43,6 +43,7 @@ std::string resizeFigureTags(const std::string& html,
             tag.height <= 0)
             continue;
         tag.index = std::size_t(index);
+        tag.at = at;
         const long long width = std::max(1LL, newWidth(tag));
         if (width == tag.width)
             continue;

@@ -12,6 +12,7 @@ namespace app {
 
 struct FigureTag {
     std::size_t index = 0; // N: the figure's place in the sheet's images
+    std::size_t at = 0;    // where the tag starts in the HTML
     long long width = 0;
     long long height = 0;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -22,14 +21,10 @@ void relayoutAround(QTextDocument* document, std::vector<int> positions) {
         const QTextFrame* frame = cursor.currentFrame();
         while (frame && frame != root && frame->parentFrame() != root)
             frame = frame->parentFrame();
-        if (frame && frame != root) {
-            // The frame's own start and end marks lie just outside its positions.
+        // The frame's own start and end marks lie just outside its positions.
+        if (frame && frame != root)
             ranges.emplace_back(std::max(0, frame->firstPosition() - 1),
                                 std::min(end, frame->lastPosition() + 1));
-        } else {
-            const QTextBlock block = document->findBlock(at);
-            ranges.emplace_back(block.position(), block.position() + block.length());
-        }
     }
     std::ranges::sort(ranges);
     std::vector<std::pair<int, int>> merged;

@@ -10,8 +10,9 @@ class QTextDocument;
 
 namespace app {
 
-// Lays out again the outermost frame below the document's root around each position, or the
-// position's own block where no frame holds it; what follows is only moved.
+// Lays out again the outermost frame below the document's root around each position; what
+// follows is only moved. A position in no frame needs nothing: the change that Qt saw laid its
+// block out again already.
 void relayoutAround(QTextDocument* document, std::vector<int> positions);
 
 } // namespace app

@@ -26,6 +26,8 @@
 
 #include "core/expr.h"
 #include "core/palette.h"
+#include "sheet/figure_canvas.h"
+#include "sheet/figure_halos.h"
 #include "sheet/formula_typesetter.h"
 #include "sheet/readable_scripts.h"
 #include "theme/theme.h"
@@ -69,17 +71,8 @@ std::list<KeptFigure>& keptFigures() {
 }
 
 QImage drawFigure(const std::string& svg, double ratio, int width) {
-    QSvgRenderer renderer(svgForQt(svg));
-    QSizeF size = renderer.defaultSize();
-    if (!size.isValid() || size.width() < 1)
-        size = QSizeF(460, 280);
-    // Drawn at the width it is shown at, larger than its own size at a larger text size; the
-    // document only scales what comes without a width. Absurd sizes are kept in bounds.
-    if (width > 0)
-        size *= width / size.width();
-    const double longest = std::max(size.width(), size.height());
-    if (longest > 4000)
-        size *= 4000 / longest;
+    QSvgRenderer renderer(withoutIdleHalos(svgForQt(svg)));
+    const QSizeF size = figureDrawnSize(renderer, width);
     QImage image(int(size.width() * ratio), int(size.height() * ratio),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -312,6 +305,7 @@ QImage renderFigureImage(const std::string& svg, double ratio, int width) {
 
 void clearFigureImages() {
     keptFigures().clear();
+    forgetFigureCanvases();
     keptFormulas().clear();
     forgetMeasuredTexts();
 }

@@ -230,8 +230,10 @@ struct Element {
 // parses short style attributes. Font sizes count only in points or pixels: a keyword sets a
 // size step of its own and a relative size builds on the size before it.
 void dropOverridden(QStringList& declarations) {
-    static const std::set<QString> replacing = {"font-family", "font-style",  "font-weight",
-                                                "text-align",  "white-space", "font-size"};
+    static const std::set<QString> replacing = {
+        "font-family", "font-style",    "font-weight",  "text-align",    "white-space",
+        "font-size",   "margin-top",    "margin-right", "margin-bottom", "margin-left",
+        "padding-top", "padding-right", "padding-left", "padding-bottom"};
     std::set<QString> later; // properties set again further on
     for (qsizetype i = declarations.size(); i-- > 0;) {
         const QString& declaration = declarations[i];
@@ -248,6 +250,68 @@ void dropOverridden(QStringList& declarations) {
         else
             later.insert(name);
     }
+}
+
+std::pair<QString, QString> nameAndValue(const QString& declaration) {
+    const qsizetype colon = declaration.indexOf(u':');
+    return {declaration.left(colon).trimmed().toLower(),
+            declaration.mid(colon + 1).trimmed().toLower()};
+}
+
+qsizetype countOf(const QStringList& declarations, const QString& name) {
+    return std::count_if(declarations.begin(), declarations.end(),
+                         [&](const QString& d) { return nameAndValue(d).first == name; });
+}
+
+// Qt gives an element its tag's own declarations before its style attribute: one that the
+// attribute sets once, to the same value, changes nothing ("text-align: left" on a cell).
+void dropStandardRepeats(QStringList& declarations, const QStringList& standard) {
+    static const std::set<QString> settled = {"text-align", "vertical-align", "font-weight",
+                                              "font-style", "white-space"};
+    for (const QString& own : standard) {
+        const auto [name, value] = nameAndValue(own);
+        if (!settled.count(name) || countOf(declarations, name) != 1)
+            continue;
+        declarations.removeIf(
+            [&](const QString& d) { return nameAndValue(d) == nameAndValue(own); });
+    }
+}
+
+// The four paddings of a cell in pixels as one declaration, which Qt reads as the four.
+void joinPaddings(QStringList& declarations) {
+    static const QString sides[] = {"padding-top", "padding-right", "padding-bottom",
+                                    "padding-left"};
+    QStringList values;
+    for (const QString& side : sides) {
+        const auto it =
+            std::find_if(declarations.begin(), declarations.end(),
+                         [&](const QString& d) { return nameAndValue(d).first == side; });
+        if (it == declarations.end() || countOf(declarations, side) != 1)
+            return;
+        const QString value = nameAndValue(*it).second;
+        if (!value.endsWith(QLatin1String("px")) && value != QLatin1String("0"))
+            return;
+        values << value;
+    }
+    if (countOf(declarations, QStringLiteral("padding")) != 0)
+        return;
+    // As short as CSS writes it: a side left out is its opposite's.
+    if (values[3] == values[1]) {
+        values.removeLast();
+        if (values[2] == values[0]) {
+            values.removeLast();
+            if (values[1] == values[0])
+                values.removeLast();
+        }
+    }
+    qsizetype last = 0;
+    for (qsizetype i = 0; i < declarations.size(); ++i)
+        if (nameAndValue(declarations[i]).first.startsWith(QLatin1String("padding-")))
+            last = i;
+    declarations.insert(last + 1, QLatin1String("padding: ") + values.join(u' '));
+    declarations.removeIf([](const QString& d) {
+        return nameAndValue(d).first.startsWith(QLatin1String("padding-"));
+    });
 }
 
 // Qt's parser starts every element with its parent's text format, and the sheet's rules hand
@@ -393,6 +457,8 @@ Resolved resolve(const ParsedSheet& sheet, const std::vector<Element>& stack, bo
         parent = sheet.resolved.value(stack[stack.size() - 2].chain).state;
     resolved.state =
         dropInheritedRepeats(declarations, std::move(parent), plainTag(stack.back().name));
+    dropStandardRepeats(declarations, standardDeclarations(stack.back().name, link));
+    joinPaddings(declarations);
     // Its own style attribute comes after these and may set anything.
     if (stack.back().styled)
         resolved.state.clear();
@@ -481,9 +547,13 @@ std::optional<QString> inlineRules(const QString& css, QStringView html) {
             return std::nullopt;
         // The attributes, read as Qt reads them: only the class and a link matter here.
         bool link = false;
+        // Where the class attributes stand, blank before included: Qt reads a class only to
+        // match it against a style sheet, and there is none once the styles are written in.
+        std::vector<std::pair<qsizetype, qsizetype>> classAttributes;
         qsizetype at = nameEnd;
         if (at < size && html[at].isSpace()) {
             for (;;) {
+                const qsizetype blank = at;
                 while (at < size && html[at].isSpace())
                     ++at;
                 if (at >= size || html[at] == u'>' || html[at] == u'/')
@@ -520,6 +590,7 @@ std::optional<QString> inlineRules(const QString& css, QStringView html) {
                     if (value.contains(u'&') || value.contains(u'\\') || value.contains(u'<'))
                         return std::nullopt;
                     element.classes = value.toString().split(u' ', Qt::SkipEmptyParts);
+                    classAttributes.emplace_back(blank, at);
                 }
             }
         }
@@ -550,6 +621,10 @@ std::optional<QString> inlineRules(const QString& css, QStringView html) {
             out += style;
             out += u'\'';
             copied = nameEnd;
+        }
+        for (const auto& [from, to] : classAttributes) {
+            out += html.mid(copied, from - copied);
+            copied = to;
         }
         pos = close + 1;
     }

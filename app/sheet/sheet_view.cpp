@@ -26,7 +26,9 @@
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
 #include "sheet/blocks_past.h"
+#include "sheet/figure_canvas.h"
 #include "sheet/figure_frames.h"
+#include "sheet/figure_room.h"
 #include "sheet/figure_sizes.h"
 #include "sheet/formula_split.h"
 #include "sheet/formula_typesetter.h"
@@ -92,6 +94,9 @@ std::string errorBox(const std::string& message) {
 
 // Grids lose a column at a time, as long as they have more than one.
 constexpr int kMostNarrowings = 8;
+
+// A figure in cards within cards still shows what it is.
+constexpr int kLeastFigureRoom = 120;
 
 double screenRatio() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -333,16 +338,20 @@ void SheetView::render() {
 }
 
 QString SheetView::composeHtml() const {
-    std::optional<std::string> card = soleCardContent(html);
-    std::string h = card ? std::move(*card) : rewriteCards(html);
+    // Figures grow with the text and fit the room the cards around them leave; fitting the
+    // width shrinks none below a readable label.
+    const int viewportWidth = viewport()->width();
+    const double least = smallestLetterAllowed();
+    std::string sized = readableFigures(html, images, textScale(), least);
+    sized = scaleFiguresToRoom(sized, viewportWidth <= 200 ? 170 : viewportWidth - 30,
+                               kLeastFigureRoom);
+    if (figuresWhole)
+        sized = atLeastOwnSize(sized, html);
+    sized = nameFigureWidths(readableFigures(sized, images, 1, least));
+    std::optional<std::string> card = soleCardContent(sized);
+    std::string h = card ? std::move(*card) : rewriteCards(std::move(sized));
     h = withSplitFormulas(std::move(h), splitFormulas);
     h = layoutRewrites(std::move(h));
-    const int viewportWidth = viewport()->width();
-    // Figures grow with the text; fitting the width shrinks none below a readable label.
-    const double least = smallestLetterAllowed();
-    h = readableFigures(h, images, textScale(), least);
-    h = scaleFigures(h, viewportWidth <= 200 ? 170 : viewportWidth - 30);
-    h = nameFigureWidths(readableFigures(h, images, 1, least));
     bool reveal = true;
     if (stepMode && totalSteps > 0) {
         const auto steps = splitSteps(h);
@@ -389,6 +398,16 @@ void SheetView::fitHeight() {
         // A column Qt squeezed under its text ("=" over "ΔU_net") gets that text's width first,
         // so that the formula beside it is what gives way below.
         widenedTables = widenSqueezedColumns(document());
+        // Only the tables laid out again from here on can have a squeezed column later.
+        std::vector<int> relaid;
+        for (const auto& [table, format] : widenedTables)
+            if (table)
+                relaid.push_back(table->firstPosition());
+        const auto shrink = [&](int limit, bool shrunkOnly) {
+            std::vector<int> changed = shrinkWideImages(limit, shrunkOnly);
+            relaid.insert(relaid.end(), changed.begin(), changed.end());
+            return !changed.empty();
+        };
         // First the images that run past the edge themselves. What lies right of an image
         // (cell and card padding) is seen only after a pass, so each further pass takes off
         // what still runs over, from those images only: one that cannot get narrower enough
@@ -396,10 +415,10 @@ void SheetView::fitHeight() {
         // narrower goes into a frame of its own instead, so it never holds the sheet wider.
         for (int pass = 0, limit = viewport()->width(); pass < 3 && tooWide(); ++pass) {
             const int over = int(std::ceil(document()->size().width())) - viewport()->width();
-            if (pass == 0 && shrinkWideImages(limit, false))
+            if (pass == 0 && shrink(limit, false))
                 continue;
             limit -= over;
-            if (!shrinkWideImages(limit, pass > 0))
+            if (!shrink(limit, pass > 0))
                 break;
         }
         // A formula still too wide breaks after an operator where it has one.
@@ -430,7 +449,8 @@ void SheetView::fitHeight() {
         }
         // What is still too wide scrolls; no cell's text may run over its neighbour meanwhile.
         if (tooWide())
-            std::ranges::move(widenSqueezedColumns(document()), std::back_inserter(widenedTables));
+            std::ranges::move(widenSqueezedColumns(document(), relaid),
+                              std::back_inserter(widenedTables));
         wrapCheckedWidth = width;
     }
     // A row that cannot wrap (a long worked formula at a large text size) scrolls sideways
@@ -451,15 +471,15 @@ void SheetView::fitHeight() {
     fitting = false;
 }
 
-bool SheetView::shrinkWideImages(int width, bool shrunkOnly) {
+std::vector<int> SheetView::shrinkWideImages(int width, bool shrunkOnly) {
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     QTextObjectInterface* handler = layout->handlerForObject(QTextFormat::ImageObject);
     if (!handler)
-        return false;
+        return {};
     std::vector<int> changed;
     const RunningText running = sheetRunningText(document()->defaultFont());
     QTextCursor edit(document());
-    forBlocksPast(document(), width, [&](const QTextBlock& block, const QRectF& box) {
+    const auto visit = [&](const QTextBlock& block, const QRectF& box) {
         if (!block.layout())
             return;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -512,11 +532,13 @@ bool SheetView::shrinkWideImages(int width, bool shrunkOnly) {
                 // with its bar right under it, and holds its room and the bar's.
                 if (image.name().startsWith(QLatin1String("f:")) && index >= 0 &&
                     std::size_t(index) < images.figures.size() &&
-                    readableFigureWidth(images.figures[std::size_t(index)],
-                                        smallestLetterAllowed()) > room + 0.5) {
+                    (figuresWhole || readableFigureWidth(images.figures[std::size_t(index)],
+                                                         smallestLetterAllowed()) > room + 0.5)) {
                     shrunkImages.try_emplace(at, fragment.charFormat());
                     FigureFrames::of(this).figures[at] = {
-                        image.name(), QSize(qRound(shown.width()), qRound(shown.height()))};
+                        image.name(), QSize(qRound(shown.width()), qRound(shown.height())),
+                        figureCanvas(images.figures[std::size_t(index)], screenRatio(),
+                                     sheetFigureWidth(image.name()))};
                     QTextImageFormat stand = image;
                     stand.setName(framedSource(image.name()));
                     stand.setWidth(room);
@@ -537,11 +559,20 @@ bool SheetView::shrinkWideImages(int width, bool shrunkOnly) {
                 changed.push_back(at);
             }
         }
-    });
+    };
+    // Images drawn smaller already are few; the blocks around them are all there is to visit.
+    if (shrunkOnly) {
+        std::vector<int> shrunk;
+        for (const auto& [at, format] : shrunkImages)
+            shrunk.push_back(at);
+        forBlocksPastAt(document(), width, std::move(shrunk), visit);
+    } else {
+        forBlocksPast(document(), width, visit);
+    }
     // Every cell of a changed image's table measured again: a formula's left side would be
     // squeezed under its "=" otherwise.
     relayoutAround(document(), changed);
-    return !changed.empty();
+    return changed;
 }
 
 bool SheetView::figureWiderThan(int width) const {

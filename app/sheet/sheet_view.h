@@ -67,6 +67,9 @@ public:
     std::map<QString, QImage> imageCache; // per image source of the current content
     QRectF hoverRect;
     bool stepMode = false;
+    // Figures never drawn below their own size (a task's drawings): one too wide for the view
+    // stands in a frame of its own, which scrolls sideways.
+    bool figuresWhole = false;
     int shownSteps = 0;
     int totalSteps = 0;
     bool fitting = false;
@@ -97,8 +100,8 @@ private:
     void showContent(const SheetContent& content, int revealed);
     // Draws smaller every image whose right edge runs past x = width (a long typeset formula
     // row in an indented step), a typeset formula no smaller than leastReadableScale allows;
-    // with shrunkOnly, only images drawn smaller already. True when one changed.
-    bool shrinkWideImages(int width, bool shrunkOnly);
+    // with shrunkOnly, only images drawn smaller already. The positions of those changed.
+    std::vector<int> shrinkWideImages(int width, bool shrunkOnly);
     // Whether a figure is shown wider than width pixels (kept large enough for its labels).
     bool figureWiderThan(int width) const;
     // Gives the images drawn smaller for an earlier width their own size again.

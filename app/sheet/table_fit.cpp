@@ -311,11 +311,11 @@ void collectTables(QTextFrame* frame, std::vector<QTextTable*>& tables) {
 
 } // namespace
 
-std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document) {
+namespace {
+
+std::vector<WidenedTable> widenColumns(QTextDocument* document,
+                                       const std::vector<QTextTable*>& tables) {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
-    layout->documentSize();
-    std::vector<QTextTable*> tables;
-    collectTables(document->rootFrame(), tables);
     // Per table and column: the width its widest line needs, padding included.
     std::map<QTextTable*, std::map<int, double>> needed;
     for (QTextTable* table : tables)
@@ -364,6 +364,35 @@ std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document) {
     }
     relayoutAround(document, std::move(nested));
     return changed;
+}
+
+} // namespace
+
+std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document) {
+    document->documentLayout()->documentSize();
+    std::vector<QTextTable*> tables;
+    collectTables(document->rootFrame(), tables);
+    return widenColumns(document, tables);
+}
+
+std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document,
+                                               const std::vector<int>& within) {
+    document->documentLayout()->documentSize();
+    QTextFrame* root = document->rootFrame();
+    std::vector<QTextFrame*> outermost;
+    for (const int at : within) {
+        QTextFrame* frame = document->frameAt(at);
+        while (frame && frame != root && frame->parentFrame() != root)
+            frame = frame->parentFrame();
+        if (frame && frame != root && std::ranges::find(outermost, frame) == outermost.end())
+            outermost.push_back(frame);
+    }
+    // In document order, as the whole document is looked at.
+    std::ranges::sort(outermost, {}, &QTextFrame::firstPosition);
+    std::vector<QTextTable*> tables;
+    for (QTextFrame* frame : outermost)
+        collectTables(frame, tables);
+    return widenColumns(document, tables);
 }
 
 namespace {

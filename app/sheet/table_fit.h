@@ -25,6 +25,10 @@ using WidenedTable = std::pair<QPointer<QTextTable>, QTextTableFormat>;
 // Gives every column of the laid-out document in which a line runs past its cell the width of
 // that line, and returns the tables changed; nothing changes where every line fits its cell.
 std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document);
+// The same within the outermost frames around the positions only: a table laid out as when it
+// was last looked at has no squeezed column still.
+std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document,
+                                               const std::vector<int>& within);
 // Puts the tables' formats from before back, the last widened first.
 void restoreTables(QTextDocument* document, std::vector<WidenedTable>& tables);
 

@@ -17,6 +17,7 @@
 #include "tools/motor_figure.h"
 #include "tools/motor_solve.h"
 #include "widgets/card.h"
+#include "widgets/field_panel.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 
@@ -66,9 +67,10 @@ MotorPage::MotorPage(MainWindow* mainWindow)
     figureView->setMaximumHeight(300);
     styleFigureView(figureView);
     form->vbox->addWidget(figureView);
-    panel = new QWidget(form);
-    panelLayout = new QVBoxLayout(panel);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
+    // Lined up as a form, and narrow enough for a half-screen window at the largest text.
+    auto* fieldPanel = new FieldPanel(form);
+    panel = fieldPanel;
+    panelLayout = fieldPanel->column;
     form->vbox->addWidget(panel);
     buildPanel();
     connect(phaseBox, &QComboBox::currentIndexChanged, this, [this] {

@@ -1,17 +1,45 @@
 #include "widgets/sheet_box.h"
 
 #include "sheet/sheet_view.h"
+#include "widgets/flow_layout.h"
 #include "widgets/page.h"
 #include "widgets/widget_helpers.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace app {
+
+namespace {
+
+constexpr int kButtonGap = 6;
+// The least width, in average letters, the bar's text gets beside its buttons.
+constexpr int kTextBeside = 18;
+
+// Wrapping buttons that ask for one line of them: with room they stand side by side, and only a
+// bar too narrow for that squeezes them under each other.
+class ButtonRow : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    QSize sizeHint() const override {
+        QSize line(0, 0);
+        for (const QWidget* button : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QSize hint = button->sizeHint();
+            line.rwidth() += (line.width() > 0 ? kButtonGap : 0) + hint.width();
+            line.setHeight(std::max(line.height(), hint.height()));
+        }
+        return line;
+    }
+};
+
+} // namespace
 
 SheetBox::SheetBox(QWidget* parent)
     : QWidget(parent), view(new SheetView(this)), stepBar(new QWidget(this)),
@@ -20,7 +48,7 @@ SheetBox::SheetBox(QWidget* parent)
       stepLabel(new QLabel(stepBar)) {
     setClass(stepLabel, "crumb");
     stepLabel->setTextFormat(Qt::PlainText);
-    // Wraps beside the buttons, so the bar never sets a minimum width for the page.
+    // Wraps beside or under the buttons, so the bar never sets a minimum width for the page.
     stepLabel->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -30,11 +58,17 @@ SheetBox::SheetBox(QWidget* parent)
     // Height the page has to spare stays below the bar instead of stretching it.
     layout->addStretch(1);
 
-    auto* bar = new QHBoxLayout(stepBar);
-    bar->setContentsMargins(40, 2, 8, 8);
-    bar->addWidget(nextButton, 0);
-    bar->addWidget(allButton, 0);
-    bar->addWidget(stepLabel, 1);
+    barLayout = new QBoxLayout(QBoxLayout::LeftToRight, stepBar);
+    barLayout->setContentsMargins(40, 2, 8, 8);
+    // The buttons stand one under the other where the page is too narrow for both on a line.
+    barButtons = new ButtonRow(stepBar);
+    auto* flow = new FlowLayout(barButtons, kButtonGap, kButtonGap);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->addWidget(nextButton);
+    flow->addWidget(allButton);
+    barLayout->addWidget(barButtons, 0);
+    barLayout->addWidget(stepLabel, 1);
+    stepBar->installEventFilter(this);
     stepBar->hide();
     // Not fixed: the bar's wrapped label makes the height depend on the width, and a fixed
     // policy would hold the box at the height of its size hint and squeeze the bar.
@@ -43,6 +77,23 @@ SheetBox::SheetBox(QWidget* parent)
     connect(nextButton, &QPushButton::clicked, this, [this] { reveal(false); });
     connect(allButton, &QPushButton::clicked, this, [this] { reveal(true); });
     connect(view, &SheetView::contentChanged, this, &SheetBox::updateStepBar);
+}
+
+bool SheetBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == stepBar && event->type() == QEvent::Resize)
+        arrangeStepBar();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SheetBox::arrangeStepBar() {
+    // The text beside the buttons where it keeps a few words a line there, else under them.
+    const QMargins margins = barLayout->contentsMargins();
+    const int room = stepBar->width() - margins.left() - margins.right();
+    const int text = stepLabel->fontMetrics().averageCharWidth() * kTextBeside;
+    const bool beside = room >= barButtons->sizeHint().width() + barLayout->spacing() + text;
+    const auto direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (barLayout->direction() != direction)
+        barLayout->setDirection(direction);
 }
 
 void SheetBox::reveal(bool all) {

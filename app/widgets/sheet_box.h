@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -35,8 +36,17 @@ signals:
     // The student has come to the sheet's answers: the last step revealed, or step mode off.
     void answersRevealed();
 
+protected:
+    // Follows the bar's width.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void reveal(bool all);
+    // The bar's text beside its buttons where it has room there, else under them.
+    void arrangeStepBar();
+
+    QBoxLayout* barLayout;
+    QWidget* barButtons;
 };
 
 } // namespace app

@@ -30,7 +30,27 @@ int leastWidth(const QWidget* pane) {
 int SideSplit::sideBySideWidth() const {
     if (!mainPane || !sidePane)
         return 0;
-    return leastWidth(mainPane) + box->spacing() + leastWidth(sidePane);
+    int main = leastWidth(mainPane);
+    if (wanted && wantedWidth > 0 && mainPane->isAncestorOf(wanted)) {
+        // The margins of the layouts and frames between the widget and the pane.
+        int around = 0;
+        for (const QWidget* w = wanted; w != mainPane; w = w->parentWidget()) {
+            const QWidget* up = w->parentWidget();
+            const QMargins frame = up->contentsMargins();
+            around += frame.left() + frame.right();
+            if (const QLayout* layout = up->layout())
+                around += layout->contentsMargins().left() + layout->contentsMargins().right();
+        }
+        main = std::max(main, wantedWidth + around);
+    }
+    return main + box->spacing() + leastWidth(sidePane);
+}
+
+void SideSplit::setMainWidthWanted(const QWidget* inside, int least) {
+    wanted = inside;
+    wantedWidth = least;
+    if (isVisible() && width() > 0)
+        restack();
 }
 
 QSize SideSplit::minimumSizeHint() const {

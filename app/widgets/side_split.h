@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QBoxLayout;
@@ -16,6 +17,11 @@ public:
     SideSplit(QWidget* parent, int breakpoint);
 
     void setPanes(QWidget* main, QWidget* side);
+    // A widget in the main pane that should be at least `least` wide beside the side pane (a
+    // task's figures at their own size): where it would be narrower the panes stack, but the
+    // split asks its container for no more than the main pane's own least width, so that in a
+    // window too narrow even for the stacked panes the widget gives way. 0 asks for nothing.
+    void setMainWidthWanted(const QWidget* inside, int least);
     void setStacked(bool on);
     bool isStacked() const { return stacked; }
     QSize minimumSizeHint() const override;
@@ -34,6 +40,8 @@ private:
     QBoxLayout* box;
     QWidget* mainPane = nullptr;
     QWidget* sidePane = nullptr;
+    QPointer<const QWidget> wanted;
+    int wantedWidth = 0;
     int breakpoint;
     bool stacked = false;
 };

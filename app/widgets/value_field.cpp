@@ -189,7 +189,8 @@ int ValueField::widthBesideSymbol(bool stackedTail) const {
     const int gap = grid->horizontalSpacing();
     const int row = least(edit) + gap + least(unitLabel);
     const int under = tail->minimumSize().width();
-    return gap + (stackedTail ? std::max(row, under) : row + gap + under);
+    // Stacked, the line under the edit spans the last column too, whose gap still counts.
+    return gap + (stackedTail ? std::max(row + gap, under) : row + gap + under);
 }
 
 void ValueField::setStacked(bool on) {

@@ -43,9 +43,7 @@ std::function<Exercise(const std::string&)>& exerciseSource() {
     return source;
 }
 
-Exercise makeExercise(const std::string& setKey) {
-    if (exerciseSource())
-        return exerciseSource()(setKey);
+std::string drawSetKey(const std::string& setKey) {
     std::string key = setKey;
     if (key == "svag") {
         key = pickWeakTopic();
@@ -54,8 +52,6 @@ Exercise makeExercise(const std::string& setKey) {
     }
     if (!topicSetAvailable(key))
         key = "alle";
-    if (contains(key, ":"))
-        return makeExerciseForTopic(key);
     if (key == "alle") {
         std::vector<std::string> sets;
         for (const char* s : {"el", "ma", "tf", "dc", "ac", "dc", "ac"})
@@ -66,6 +62,17 @@ Exercise makeExercise(const std::string& setKey) {
         std::uniform_int_distribution<std::size_t> which(0, sets.size() - 1);
         key = sets[which(rng())];
     }
+    return key;
+}
+
+Exercise makeExercise(const std::string& setKey) {
+    if (exerciseSource())
+        return exerciseSource()(setKey);
+    const std::string key = drawSetKey(setKey);
+    if (key.empty())
+        return {};
+    if (contains(key, ":"))
+        return makeExerciseForTopic(key);
     if (key == "el")
         return makeFormulaExercise(groupElLaere, "");
     if (key == "ma")

@@ -11,6 +11,10 @@ namespace fl {
 // topic key; the empty exercise when nothing open can be made.
 Exercise makeExercise(const std::string& setKey);
 
+// The set or topic key the next exercise of setKey is made from: "svag" and "alle" drawn, a
+// closed or unknown set drawn as "alle"; empty when no set is open.
+std::string drawSetKey(const std::string& setKey);
+
 // One exercise for a "sub:" or "circ:" topic key; the empty exercise for any other.
 Exercise makeExerciseForTopic(const std::string& topicKey);
 

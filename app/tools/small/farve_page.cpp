@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,6 +18,7 @@
 #include "tools/colour_code.h"
 #include "tools/colour_tables.h"
 #include "widgets/card.h"
+#include "widgets/flow_layout.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 
@@ -111,10 +111,10 @@ void FarvePage::bandRow(const QString& label, const std::vector<fl::BandColour>&
     auto* caption = new QLabel(label, row);
     setClass(caption, "crumb");
     rowLayout->addWidget(caption);
+    // The twelve colours of a row go on a second line where a narrow page has not room for them.
     auto* swatches = new QWidget(row);
-    auto* swatchLayout = new QHBoxLayout(swatches);
+    auto* swatchLayout = new FlowLayout(swatches, 6, 6);
     swatchLayout->setContentsMargins(0, 0, 0, 0);
-    swatchLayout->setSpacing(6);
     const std::string ring = fl::palette().text;
     for (std::size_t i = 0; i < table.size(); ++i) {
         const fl::BandColour& colour = table[i];
@@ -153,7 +153,6 @@ void FarvePage::bandRow(const QString& label, const std::vector<fl::BandColour>&
         });
         swatchLayout->addWidget(swatch);
     }
-    swatchLayout->addStretch(1);
     rowLayout->addWidget(swatches);
     chooserLayout->addWidget(row);
 }

@@ -58,6 +58,8 @@ namespace {
 
 using apptest::settle;
 
+const QSize kHalfScreen(880, 700);
+
 // Fills every field but the principal one with values that give a real answer where they can
 // and solves, so the result area shows its sheet, PDF bar and step bar.
 void solveWithValues(app::FormulaPage* page) {
@@ -317,6 +319,20 @@ QStringList clipped(app::Page* page, bool sideways = false) {
     return faults;
 }
 
+// What the page needs in the narrowest window, where it is as narrow as it gets, against the
+// room it has beside its frame and bar in a half-screen window (halfScreenPage wide there), as
+// students work beside a task or a video. Cheaper than laying every page out in that window
+// too, and the same: the page scrolls sideways there by what it needs more.
+QStringList widerThanHalfScreen(const app::Page* page, int halfScreenPage) {
+    const int room = halfScreenPage - (page->width() - page->viewport()->width());
+    if (page->widget()->width() <= room)
+        return {};
+    return {QStringLiteral("needs %1 px, more than the %2 of a %3 px wide window")
+                .arg(page->widget()->width())
+                .arg(room)
+                .arg(kHalfScreen.width())};
+}
+
 // Every drop-down under root opened as a student opens it: its entries whole, and all of them in
 // view where the screen has room.
 QStringList cutLists(QWidget* root) {
@@ -500,15 +516,18 @@ QStringList taskFaults(app::Page* page, bool inView) {
 }
 
 // The exercise page with each kept circuit task, the first as the page opens it, the next as
-// "Ny opgave" brings it. In the usual window also the exam with the tall one, and its clock in
-// view however far down the task is scrolled.
-QStringList learningFaults(app::Page* page, bool inView, bool sideways) {
+// "Ny opgave" brings it; in the narrowest window each within a half-screen window's room. In the
+// usual window also the exam with the tall one, and its clock in view however far down the task
+// is scrolled.
+QStringList learningFaults(app::Page* page, bool inView, bool sideways, int halfScreenPage) {
     QStringList faults;
     const auto look = [&](std::size_t task, bool laidOutAnew) {
         const QString name = QString::fromStdString(circuitTasks()[task].exercise.title);
         QStringList found = taskFaults(page, inView);
         if (laidOutAnew)
             found << clipped(page, sideways);
+        if (laidOutAnew && sideways)
+            found << widerThanHalfScreen(page, halfScreenPage);
         for (const QString& fault : found)
             faults << name + QStringLiteral(": ") + fault;
     };
@@ -633,6 +652,9 @@ private slots:
             bool leastRoom = false; // the narrow window with the largest text
             bool inView = false;    // the usual window, where a task opens in view
         };
+        window.resize(kHalfScreen);
+        settle();
+        const int halfScreenPage = window.cachedPage(QStringLiteral("hjem"))->width();
         std::vector<Layout> layouts;
         for (qsizetype i = 0; i < sizes.size(); ++i) {
             const QSize size = sizes[i];
@@ -699,6 +721,9 @@ private slots:
                           .arg(layout.pageSize.width())
                           .arg(layout.pageSize.height())});
             note(layout, name + QStringLiteral(": "), clipped(page, layout.narrowest));
+            if (layout.narrowest)
+                note(layout, name + QStringLiteral(": "),
+                     widerThanHalfScreen(page, halfScreenPage));
             note(layout, name + QStringLiteral(": "), cutLists(page));
         };
 
@@ -719,7 +744,8 @@ private slots:
                     QVERIFY(page);
                     check(page.get(), id, layout);
                     note(layout, name + QStringLiteral(", "),
-                         learningFaults(page.get(), layout.inView, layout.narrowest));
+                         learningFaults(page.get(), layout.inView, layout.narrowest,
+                                        halfScreenPage));
                 }
                 continue;
             }

@@ -14,11 +14,11 @@
 #include "formula_lines.h"
 #include "pages/formula_page.h"
 #include "pages/result_area.h"
+#include "settle.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell/startup.h"
-#include "settle.h"
 #include "shell_fixture.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
@@ -121,7 +121,7 @@ private slots:
         QStringList faults;
         int sheets = 0;
         for (const char* id : {"hjem", "finder", "acdemo", "formelkort", "insttest", "kreds",
-                               "kredsguide", "kredsac", "install", "heron"}) {
+                               "kredsguide", "kredsac", "install", "heron", "ordliste"}) {
             const std::string name(id);
             std::unique_ptr<app::Page> page(app::makePage(name, &window));
             QVERIFY(page);

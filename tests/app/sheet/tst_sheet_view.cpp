@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRawFont>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -51,6 +53,8 @@ class TestSheetView : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { app::setTextScale(1.0); }
+
     void producerRunsAtOnceAndOnRefresh() {
         app::SheetView view;
         int runs = 0;
@@ -676,6 +680,103 @@ private slots:
                  qPrintable(text));
         QVERIFY(!copied->html().contains(QChar(0x2060)));
         QVERIFY(copied->html().contains(QStringLiteral("0,77763")));
+    }
+
+    // A figure is sized to the room the cards and boxes around it leave, so that it is drawn at
+    // the width its tag asks, fills that room and never holds the sheet wider than its view:
+    // also beside a figure too wide to stay readable there, which stands in a frame of its own
+    // and used to keep the fitting from seeing the other.
+    void figuresTakeTheRoomAroundThem_data() {
+        QTest::addColumn<QString>("html");
+        const QString figure = QStringLiteral("<img src=\"f:0\" width=\"900\" height=\"300\">");
+        const QString framed = QStringLiteral(
+            "<div class=\"card\"><img src=\"f:1\" width=\"900\" height=\"300\"></div>");
+        const auto row = [&](const char* name, const QString& around) {
+            QTest::newRow(name) << QString(around).replace(QStringLiteral("F"), figure);
+        };
+        row("plain", QStringLiteral("<p>Tekst</p><p class=\"fig\">F</p>") + framed);
+        row("card", QStringLiteral("<p>Tekst</p><div class=\"card\"><p>Tekst</p>F</div>"));
+        row("card after a framed one", framed + QStringLiteral("<div class=\"card\">F</div>"));
+        row("sole card", QStringLiteral("<div class=\"card\"><p>Tekst</p>F</div>"));
+        row("card in a card",
+            QStringLiteral("<div class=\"card\"><div class=\"card\">F</div></div>") + framed);
+        row("note", QStringLiteral("<div class=\"note\">F</div>") + framed);
+        row("step", QStringLiteral("<div class=\"step\"><p class=\"h4\"><span "
+                                   "class=\"stnum\">1</span>Trin</p>F</div>") +
+                        framed);
+    }
+
+    void figuresTakeTheRoomAroundThem() {
+        QFETCH(QString, html);
+        fl::SheetImages images;
+        // The second figure's labels are readable only at more than twice any view's width.
+        images.figures = {svg(900, 300),
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"900\" height=\"300\">"
+                          "<text x=\"4\" y=\"30\" font-size=\"4\">U</text></svg>"};
+        for (const double scale : {1.0, 1.3})
+            for (const int width : {480, 900}) {
+                app::setTextScale(scale);
+                app::SheetView view;
+                view.resize(width, 300);
+                view.setContent({html.toStdString(), images});
+                view.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&view));
+                apptest::settle();
+                const QString where = QStringLiteral("%1 %2: ").arg(scale).arg(width);
+                const QTextDocument* document = view.document();
+                const int room = view.viewport()->width();
+                QVERIFY2(
+                    std::ceil(document->size().width()) <= room + 1,
+                    qPrintable(
+                        where +
+                        QStringLiteral("%1 wide in %2").arg(document->size().width()).arg(room)));
+                int found = 0;
+                for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+                    for (auto it = block.begin(); !it.atEnd(); ++it) {
+                        const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+                        if (!image.isValid() || !image.name().startsWith(QStringLiteral("f:0@")))
+                            continue;
+                        ++found;
+                        // Drawn at the width it was sized to, not made smaller to fit.
+                        QCOMPARE(image.width(), image.name().section('@', 1).toDouble());
+                        const QRectF box = document->documentLayout()->blockBoundingRect(block);
+                        const int at = it.fragment().position() - block.position();
+                        const double spare = box.right() - box.x() -
+                                             block.layout()->lineForTextPosition(at).cursorToX(at) -
+                                             image.width();
+                        QVERIFY2(spare >= 0 && spare <= 8,
+                                 qPrintable(where + QStringLiteral("%1 px spare").arg(spare)));
+                    }
+                QCOMPARE(found, 1);
+            }
+    }
+
+    // A sheet whose figures keep their own size (a task's drawings) never draws one smaller: one
+    // wider than the view scrolls whole in a frame of its own, where another sheet draws it to
+    // the view's width.
+    void wholeFiguresScrollInTheirFrames() {
+        fl::SheetImages images;
+        images.figures = {svg(600, 200)};
+        const std::string html =
+            "<p class=\"fig\"><img src=\"f:0\" width=\"600\" height=\"200\"></p>";
+        for (const bool whole : {false, true}) {
+            app::SheetView view;
+            view.figuresWhole = whole;
+            view.resize(400, 300);
+            view.setContent({html, images});
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            apptest::settle();
+            QVERIFY(std::ceil(view.document()->size().width()) <= view.viewport()->width() + 1);
+            const auto frames = view.viewport()->findChildren<QScrollArea*>(
+                QStringLiteral("figureFrame"), Qt::FindDirectChildrenOnly);
+            const bool framed = frames.size() == 1 && frames.front()->isVisible();
+            QCOMPARE(framed, whole);
+            if (whole) {
+                QCOMPARE(frames.front()->widget()->width(), 600);
+                QVERIFY(frames.front()->horizontalScrollBar()->maximum() > 0);
+            }
+        }
     }
 
     void widthChangesRescaleFigures() {

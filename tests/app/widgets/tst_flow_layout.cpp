@@ -1,3 +1,4 @@
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QtTest>
 
@@ -143,6 +144,36 @@ private slots:
         QTRY_VERIFY(!split.isStacked());
         QTRY_VERIFY(side->x() > main->x() + main->width());
         QCOMPARE(side->y(), 0);
+    }
+
+    // A widget in the main pane that wants more room than the pane needs (a task's figure at
+    // its own size) stacks the panes where it would be narrower beside the side pane, margins
+    // around it included; the split still asks its container only for the panes stacked.
+    void sideSplitStacksForAWantedWidth() {
+        app::SideSplit split(nullptr, 700);
+        auto* main = new QWidget(&split);
+        auto* column = new QVBoxLayout(main);
+        column->setContentsMargins(10, 0, 10, 0);
+        auto* figure = new QWidget(main);
+        column->addWidget(figure);
+        auto* side = new QWidget(&split);
+        side->setFixedSize(200, 150);
+        split.setPanes(main, side);
+        split.resize(720, 400);
+        split.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&split));
+        QVERIFY(!split.isStacked());
+        const int least = split.minimumSizeHint().width();
+        // 500 and the margins beside 14 and 200 need 734.
+        split.setMainWidthWanted(figure, 500);
+        QVERIFY(split.isStacked());
+        QCOMPARE(split.minimumSizeHint().width(), least);
+        split.resize(740, 400);
+        QTRY_VERIFY(!split.isStacked());
+        split.resize(720, 400);
+        QTRY_VERIFY(split.isStacked());
+        split.setMainWidthWanted(figure, 0);
+        QVERIFY(!split.isStacked());
     }
 
     void sideSplitWithoutPanesNeverStacks() {

@@ -153,6 +153,42 @@ private slots:
         QVERIFY(view.toPlainText().contains("Trinnet 4"));
     }
 
+    // With room the bar's text stands beside its buttons; in a narrower column under them, and
+    // where even the two buttons have no room on one line, they stand one under the other too,
+    // instead of holding the page wider than its window.
+    void barWrapsWhereItHasNoRoom() {
+        app::SheetBox box(nullptr);
+        box.resize(900, 400);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setStepMode(true);
+        box.view->setContent(sheet(knownAndTask, 5));
+        // Where each stands in the bar.
+        const auto at = [&](const QWidget* w) {
+            return QRect(w->mapTo(box.stepBar, QPoint()), w->size());
+        };
+        QTRY_COMPARE(at(box.allButton).y(), at(box.nextButton).y());
+        QTRY_VERIFY(at(box.stepLabel).x() > at(box.allButton).right());
+        const int oneLine =
+            40 + box.nextButton->sizeHint().width() + 6 + box.allButton->sizeHint().width() + 8;
+        box.resize(oneLine + 10, 400);
+        QTRY_VERIFY(at(box.stepLabel).y() > at(box.allButton).bottom());
+        QCOMPARE(at(box.allButton).y(), at(box.nextButton).y());
+        QCOMPARE(at(box.stepLabel).x(), at(box.nextButton).x());
+        QVERIFY(box.minimumSizeHint().width() < oneLine);
+        box.resize(box.minimumSizeHint().width(), 400);
+        QTRY_VERIFY(at(box.allButton).y() > at(box.nextButton).bottom());
+        QTRY_VERIFY(at(box.stepLabel).y() > at(box.allButton).bottom());
+        for (const QWidget* w :
+             std::initializer_list<const QWidget*>{box.nextButton, box.allButton, box.stepLabel}) {
+            QVERIFY(w->width() >= w->minimumSizeHint().width());
+            QVERIFY(w->mapTo(&box, QPoint(w->width(), 0)).x() <= box.width());
+        }
+        // The bar is as high as its rows.
+        QTRY_VERIFY(box.stepBar->height() >=
+                    box.stepBar->layout()->totalHeightForWidth(box.stepBar->width()));
+    }
+
     void layout() {
         app::SheetBox box(nullptr);
         QCOMPARE(box.nextButton->property("class").toString(), QStringLiteral("primary"));

@@ -42,23 +42,33 @@ private:
     fl::PracticeStats saved_;
 };
 
+// The draw of a set is counted apart from the making: each of the five sets makes exercises of
+// its own group or kind.
 TEST_F(MakingTest, AllDrawsEachFormulaSetOnceAndEachCircuitKindTwiceInSeven) {
     AreasLockScope open({});
+    const std::map<std::string, std::string> groupOf = {{"el", "El-lære"},
+                                                        {"ma", "Matematik"},
+                                                        {"tf", "Trefaset"},
+                                                        {"dc", "circ:dc"},
+                                                        {"ac", "circ:ac"}};
     fl::rng().seed(99);
+    for (const auto& [set, group] : groupOf)
+        for (int i = 0; i < 4; ++i) {
+            const fl::Exercise ex = fl::makeExercise(set);
+            ASSERT_TRUE(ex.valid) << set;
+            EXPECT_EQ(ex.kind == "kreds" ? ex.topicKey.substr(0, ex.topicKey.find('|'))
+                                         : fl::findFormula(ex.formulaId)->group,
+                      group)
+                << set;
+        }
     std::map<std::string, int> seen;
     const int draws = 1400;
-    for (int i = 0; i < draws; ++i) {
-        const fl::Exercise ex = fl::makeExercise("alle");
-        ASSERT_TRUE(ex.valid);
-        if (ex.kind == "kreds")
-            seen[ex.topicKey.substr(0, ex.topicKey.find('|'))]++;
-        else
-            seen[fl::findFormula(ex.formulaId)->group]++;
-    }
-    for (const char* group : {"El-lære", "Matematik", "Trefaset"})
-        EXPECT_NEAR(seen[group] / double(draws), 1.0 / 7, 0.03) << group;
-    for (const char* kind : {"circ:dc", "circ:ac"})
-        EXPECT_NEAR(seen[kind] / double(draws), 2.0 / 7, 0.04) << kind;
+    for (int i = 0; i < draws; ++i)
+        seen[fl::drawSetKey("alle")]++;
+    for (const char* set : {"el", "ma", "tf"})
+        EXPECT_NEAR(seen[set] / double(draws), 1.0 / 7, 0.03) << set;
+    for (const char* set : {"dc", "ac"})
+        EXPECT_NEAR(seen[set] / double(draws), 2.0 / 7, 0.04) << set;
     EXPECT_EQ(seen.size(), 5u);
 }
 
