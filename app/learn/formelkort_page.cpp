@@ -45,10 +45,6 @@ namespace {
 const char* const kInstDecks[] = {"farve", "ip", "sym", "plan", "sikring", "maal", "test"};
 const char* const kBoxLabels[] = {"Nye", "Kasse 1", "Kasse 2", "Kasse 3", "Kasse 4", "Kasse 5"};
 
-QString u8(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 // A member of "fc_opt" when it is a string, else def; the whole value may be anything.
 std::string option(const char* name, const std::string& def) {
     const fl::JsonValue stored = fl::KeyValueStore::instance().get("fc_opt", fl::JsonValue());
@@ -63,12 +59,12 @@ void fillDecks(QComboBox* box) {
     for (const char* group : {fl::groupElLaere, fl::groupTrefaset, fl::groupMatematik}) {
         if (group == fl::groupTrefaset && !fl::topicSetAvailable("tf"))
             continue;
-        box->addItem(u8(group), u8(group));
+        box->addItem(toQ(group), toQ(group));
         const std::string prefix = std::string("sub:") + group + "|";
         // Only formula decks are listed, so the category name alone says it all.
         for (const std::string& key : keys)
             if (fl::startsWith(key, prefix))
-                box->addItem(QStringLiteral("   ") + u8(key.substr(prefix.size())), u8(key));
+                box->addItem(QStringLiteral("   ") + toQ(key.substr(prefix.size())), toQ(key));
     }
     if (fl::pageUnlocked("ordliste"))
         box->addItem(QStringLiteral("Ordlisten"), QStringLiteral("gl"));
@@ -77,14 +73,14 @@ void fillDecks(QComboBox* box) {
         for (const char* id : kInstDecks) {
             auto it = fl::instCardDeckTitles.find(id);
             const std::string title = it == fl::instCardDeckTitles.end() ? id : it->second;
-            box->addItem(QStringLiteral("   ") + u8(title),
+            box->addItem(QStringLiteral("   ") + toQ(title),
                          QStringLiteral("inst:") + QString::fromLatin1(id));
         }
     }
 }
 
 void selectValue(QComboBox* box, const std::string& value) {
-    const int index = box->findData(u8(value));
+    const int index = box->findData(toQ(value));
     if (index >= 0)
         box->setCurrentIndex(index);
 }
@@ -259,12 +255,12 @@ void FormelkortPage::draw() {
         });
         if (back) {
             QPushButton* no = makeButton(QStringLiteral("✗ Kunne ikke  [1]"), buttonBar);
-            const QString bad = u8(fl::palette().bad);
+            const QString bad = toQ(fl::palette().bad);
             no->setStyleSheet(QStringLiteral("color:") + bad + QStringLiteral(";border-color:") +
                               bad);
             addButton(no, [this] { grade(0); });
             QPushButton* almost = makeButton(QStringLiteral("~ Næsten  [2]"), buttonBar);
-            const QString warn = u8(warnColour(fl::palette()));
+            const QString warn = toQ(warnColour(fl::palette()));
             almost->setStyleSheet(QStringLiteral("color:") + warn +
                                   QStringLiteral(";border-color:") + warn);
             addButton(almost, [this] { grade(1); });

@@ -22,6 +22,7 @@
 #include "learn/topic_choice.h"
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
+#include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/choice_box.h"
 #include "widgets/flow_layout.h"
@@ -32,10 +33,6 @@ namespace app {
 namespace {
 
 const int kCounts[] = {5, 10, 15, 20};
-
-QString u8(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // A label and its list side by side, as one item of the flow.
 QWidget* labelledRow(const QString& text, QComboBox* box, QWidget* parent) {
@@ -119,7 +116,7 @@ OpgavearkPage::OpgavearkPage(MainWindow* window) : Page(nullptr), mainWindow(win
     facitBox->addItem(QStringLiteral("Kun facit"), QStringLiteral("svar"));
     facitBox->addItem(QStringLiteral("Facit og hele løsningen"), QStringLiteral("losning"));
     facitBox->addItem(QStringLiteral("Uden facit"), QStringLiteral("ingen"));
-    facitBox->setCurrentIndex(std::max(0, facitBox->findData(u8(opts.facit))));
+    facitBox->setCurrentIndex(std::max(0, facitBox->findData(toQ(opts.facit))));
     flow->addWidget(labelledRow(QStringLiteral("Facit"), facitBox, bar));
     spaceCheck = new QCheckBox(QStringLiteral("Plads til udregning"), bar);
     spaceCheck->setChecked(opts.space);

@@ -24,6 +24,7 @@
 #include "shell/main_window.h"
 #include "shell/server/random_id.h"
 #include "shell/server/server_client.h"
+#include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
 #include "widgets/page_dialogs.h"
@@ -33,25 +34,17 @@ namespace app {
 
 namespace {
 
-fl::KeyValueStore& store() {
-    return fl::KeyValueStore::instance();
-}
-
-QString u8(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 const std::string& memberText(const fl::JsonValue& v, const char* name) {
     return v.member(name).str();
 }
 
 fl::JsonValue objectOrEmpty(const std::string& key) {
-    fl::JsonValue v = store().get(key, fl::JsonValue());
+    fl::JsonValue v = fl::KeyValueStore::instance().get(key, fl::JsonValue());
     return v.kind == fl::JsonValue::Object ? v : fl::JsonValue::makeObject();
 }
 
 double storedStamp() {
-    const fl::JsonValue v = store().get("tasks_updated", fl::JsonValue());
+    const fl::JsonValue v = fl::KeyValueStore::instance().get("tasks_updated", fl::JsonValue());
     return v.kind == fl::JsonValue::Number ? v.numberValue : 0.0;
 }
 
@@ -70,7 +63,7 @@ void setPlain(QLabel* label, const QString& text) {
 
 // "2025-03-14" → "14.03.2025".
 QString dueText(const std::string& due) {
-    QStringList parts = u8(due).split(QLatin1Char('-'));
+    QStringList parts = toQ(due).split(QLatin1Char('-'));
     std::reverse(parts.begin(), parts.end());
     return parts.join(QLatin1Char('.'));
 }
@@ -78,7 +71,7 @@ QString dueText(const std::string& due) {
 QString answerState(const fl::JsonValue& entry) {
     if (entry.kind != fl::JsonValue::Object)
         return QStringLiteral("Ikke afleveret");
-    const QString at = u8(memberText(entry, "at"));
+    const QString at = toQ(memberText(entry, "at"));
     return memberText(entry, "status") == "question" ? QStringLiteral("Sendt som spørgsmål ") + at
                                                      : QStringLiteral("Afleveret ") + at;
 }
@@ -90,7 +83,7 @@ std::string dataFolder() {
 // The class uid, made from the system's random source and stored when there is none yet.
 std::string classUid() {
     std::string uid;
-    store().update("class_uid", fl::JsonValue(), [&](fl::JsonValue& v) {
+    fl::KeyValueStore::instance().update("class_uid", fl::JsonValue(), [&](fl::JsonValue& v) {
         if (v.kind == fl::JsonValue::String && !v.stringValue.empty()) {
             uid = v.stringValue;
             return false;
@@ -124,7 +117,8 @@ OpgaverPage::OpgaverPage(MainWindow* window) : Page(nullptr), mainWindow(window)
     nameField = new QLineEdit(rowHost);
     nameField->setObjectName(QStringLiteral("studentName"));
     nameField->setFixedWidth(220);
-    nameField->setText(u8(store().get("student_name", fl::JsonValue("")).str()));
+    nameField->setText(
+        toQ(fl::KeyValueStore::instance().get("student_name", fl::JsonValue("")).str()));
     row->addWidget(nameField);
     QPushButton* fetch = makeButton(QStringLiteral("Hent opgaver igen"), rowHost);
     row->addWidget(fetch);
@@ -140,8 +134,10 @@ OpgaverPage::OpgaverPage(MainWindow* window) : Page(nullptr), mainWindow(window)
     setClass(statusLabel, "crumb");
     column->insertWidget(column->count() - 1, statusLabel);
 
-    connect(nameField, &QLineEdit::editingFinished, this,
-            [this] { store().set("student_name", nameField->text().trimmed().toStdString()); });
+    connect(nameField, &QLineEdit::editingFinished, this, [this] {
+        fl::KeyValueStore::instance().set("student_name",
+                                          nameField->text().trimmed().toStdString());
+    });
     connect(fetch, &QPushButton::clicked, this, [this, fetch] {
         fetch->setEnabled(false);
         download();
@@ -159,7 +155,7 @@ void OpgaverPage::render() {
         delete item;
     }
     shownStamp = storedStamp();
-    const fl::JsonValue tasks = store().get("class_tasks", fl::JsonValue());
+    const fl::JsonValue tasks = fl::KeyValueStore::instance().get("class_tasks", fl::JsonValue());
     const fl::JsonValue answers = objectOrEmpty("task_answers");
     const fl::JsonValue& list = tasks.member("tasks");
     if (list.kind != fl::JsonValue::Array || list.arrayValue.empty()) {
@@ -185,7 +181,7 @@ void OpgaverPage::addTask(const fl::JsonValue& task, const fl::JsonValue& answer
     auto* card = new Card(listHost);
     listLayout->addWidget(card);
     const std::string id = memberText(task, "id");
-    setPlain(card->addHeading(u8(memberText(task, "title"))), u8(memberText(task, "title")));
+    setPlain(card->addHeading(toQ(memberText(task, "title"))), toQ(memberText(task, "title")));
 
     const fl::JsonValue& circuit = task.member("circuit");
     const bool hasCircuit = circuit.kind == fl::JsonValue::Object;
@@ -205,7 +201,7 @@ void OpgaverPage::addTask(const fl::JsonValue& task, const fl::JsonValue& answer
     const std::string text = memberText(task, "text");
     if (!text.empty()) {
         QLabel* label = card->addLabel(
-            u8(text).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")), nullptr);
+            toQ(text).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")), nullptr);
         label->setTextFormat(Qt::RichText);
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -263,7 +259,7 @@ void OpgaverPage::addTask(const fl::JsonValue& task, const fl::JsonValue& answer
     answerField->setMaxLength(500);
     const fl::JsonValue& entry = answers.member(id);
     if (entry.kind == fl::JsonValue::Object && entry.member("answer").kind == fl::JsonValue::String)
-        answerField->setText(u8(entry.member("answer").stringValue));
+        answerField->setText(toQ(entry.member("answer").stringValue));
     card->vbox->addWidget(answerField);
 
     QHBoxLayout* sendRow = card->addButtonRow();
@@ -287,7 +283,7 @@ void OpgaverPage::download() {
         std::string reply;
         std::string error;
         if (!client.fetchTasks(reply, error)) {
-            setPlain(statusLabel, QStringLiteral("Kunne ikke hente opgaverne: ") + u8(error));
+            setPlain(statusLabel, QStringLiteral("Kunne ikke hente opgaverne: ") + toQ(error));
             return;
         }
         fl::JsonValue parsed;
@@ -296,7 +292,7 @@ void OpgaverPage::download() {
             return;
         }
         const fl::JsonValue& updated = parsed.member("updated");
-        store().setTogether(
+        fl::KeyValueStore::instance().setTogether(
             {{"class_tasks", parsed},
              {"tasks_updated",
               fl::JsonValue(updated.kind == fl::JsonValue::Number ? updated.numberValue : 0.0)}});
@@ -319,7 +315,7 @@ void OpgaverPage::sendAnswer(const std::string& taskId, const std::string& statu
         nameField->setFocus();
         return;
     }
-    store().set("student_name", name.toStdString());
+    fl::KeyValueStore::instance().set("student_name", name.toStdString());
     fl::JsonValue body = fl::JsonValue::makeObject();
     body["uid"] = classUid();
     body["name"] = name.toStdString();
@@ -341,7 +337,7 @@ void OpgaverPage::sendAnswer(const std::string& taskId, const std::string& statu
     if (!guard)
         return; // the card went away meanwhile; nothing is shown, and a failure stores nothing
     if (!sent) {
-        setPlain(label, QStringLiteral("Kunne ikke sende: ") + u8(error));
+        setPlain(label, QStringLiteral("Kunne ikke sende: ") + toQ(error));
         return;
     }
     const std::string at = QDateTime::fromMSecsSinceEpoch(fl::nowMs())
@@ -353,18 +349,18 @@ void OpgaverPage::sendAnswer(const std::string& taskId, const std::string& statu
     entry["answer"] = answer.trimmed().toStdString();
     entry["at"] = at;
     answers[taskId] = entry;
-    store().set("task_answers", answers);
+    fl::KeyValueStore::instance().set("task_answers", answers);
     setPlain(label, (status == "question" ? QStringLiteral("Sendt som spørgsmål ")
                                           : QStringLiteral("Afleveret ")) +
-                        u8(at));
+                        toQ(at));
 }
 
 void OpgaverPage::markSeen() {
     fl::JsonValue seen = objectOrEmpty("tasks_seen");
-    const fl::JsonValue tasks = store().get("class_tasks", fl::JsonValue());
+    const fl::JsonValue tasks = fl::KeyValueStore::instance().get("class_tasks", fl::JsonValue());
     for (const fl::JsonValue& task : tasks.member("tasks").arrayValue)
         seen[memberText(task, "id")] = true;
-    store().set("tasks_seen", seen);
+    fl::KeyValueStore::instance().set("tasks_seen", seen);
 }
 
 void OpgaverPage::openCircuit(const fl::JsonValue& circuit, const QString& base) {

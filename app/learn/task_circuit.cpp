@@ -12,12 +12,12 @@ namespace app {
 namespace {
 
 // Puts the kept working circuit back when the borrowing scope ends, however it ends.
-class BorrowedCircuit {
+class KeptWorkingCircuit {
 public:
-    BorrowedCircuit() : kept(fl::cloneCircuit(fl::currentCircuit())) {}
-    ~BorrowedCircuit() { fl::setCurrentCircuit(kept); }
-    BorrowedCircuit(const BorrowedCircuit&) = delete;
-    BorrowedCircuit& operator=(const BorrowedCircuit&) = delete;
+    KeptWorkingCircuit() : kept(fl::cloneCircuit(fl::currentCircuit())) {}
+    ~KeptWorkingCircuit() { fl::setCurrentCircuit(kept); }
+    KeptWorkingCircuit(const KeptWorkingCircuit&) = delete;
+    KeptWorkingCircuit& operator=(const KeptWorkingCircuit&) = delete;
 
 private:
     fl::Circuit kept;
@@ -39,7 +39,7 @@ std::string taskCircuitSheet(const fl::JsonValue& circuitJson) {
     if (!fl::circuitFromJson(circuitJson, task))
         return "<p>Kredsløbet kunne ikke læses.</p>";
     try {
-        BorrowedCircuit borrowed;
+        KeptWorkingCircuit borrowed;
         fl::setCurrentCircuit(task);
         return fl::circuitTaskSheet();
     } catch (const std::exception&) {

@@ -10,7 +10,7 @@ namespace app {
 namespace {
 
 // The labels come HTML-escaped for sheets; an item text is plain.
-QString plainLabel(const std::string& html) {
+QString itemText(const std::string& html) {
     return toQ(fl::replaceAll(fl::replaceAll(fl::replaceAll(html, "&lt;", "<"), "&quot;", "\""),
                               "&amp;", "&"));
 }
@@ -26,7 +26,7 @@ QString TopicBox::closedText() const {
 void addTopicItems(QComboBox* box, const std::string& prefix) {
     for (const std::string& key : fl::topicKeys())
         if (fl::startsWith(key, prefix))
-            box->addItem(QStringLiteral("   ") + plainLabel(fl::topicLabel(key, true)), toQ(key));
+            box->addItem(QStringLiteral("   ") + itemText(fl::topicLabel(key, true)), toQ(key));
 }
 
 void fillTopicChoice(QComboBox* box, const std::string& currentKey) {
@@ -44,7 +44,7 @@ void fillTopicChoice(QComboBox* box, const std::string& currentKey) {
     for (const auto& [set, prefix] : sets) {
         if (!fl::topicSetAvailable(set))
             continue;
-        box->addItem(plainLabel(fl::topicSetLabel(set)), QString::fromLatin1(set));
+        box->addItem(itemText(fl::topicSetLabel(set)), QString::fromLatin1(set));
         addTopicItems(box, prefix);
     }
     // Whole names: the bar the box stands in wraps rather than widen the page.

@@ -35,7 +35,7 @@ void gatherFormulas(const fl::FormulaGroup& group, std::set<std::string>& ids) {
             gatherFormulas(child, ids);
 }
 
-std::string tileCell(const std::string& body) {
+std::string finderTile(const std::string& body) {
     const fl::Palette& pal = fl::palette();
     return "<td class=\"tile\" width=\"33%\" bgcolor=\"" + pal.panel +
            "\" style=\"border:1px solid " + pal.line + "\">" + body + "</td>";
@@ -80,11 +80,11 @@ std::string subTopicTiles(const fl::FormulaGroup& group, const std::string& path
         }
         const std::string childPath = path.empty() ? child.id : path + "/" + child.id;
         const std::string icon = fl::addSheetFigure(pageIconSvg(child.icon, 38));
-        cells.push_back(tileCell("<a href=\"fm:" + childPath + "\"><img src=\"" + icon +
-                                 "\" width=\"38\" height=\"38\"><br><b " + titleStyle() + ">" +
-                                 child.title + "</b><br><span class=\"crumb\">" + child.blurb +
-                                 "</span><br><span class=\"crumb\" style=\"color:" +
-                                 fl::palette().accent + "\">" + count + " ›</span></a>"));
+        cells.push_back(finderTile("<a href=\"fm:" + childPath + "\"><img src=\"" + icon +
+                                   "\" width=\"38\" height=\"38\"><br><b " + titleStyle() + ">" +
+                                   child.title + "</b><br><span class=\"crumb\">" + child.blurb +
+                                   "</span><br><span class=\"crumb\" style=\"color:" +
+                                   fl::palette().accent + "\">" + count + " ›</span></a>"));
     }
     return tileTable(cells);
 }
@@ -120,11 +120,11 @@ std::string calculatorTiles(const std::vector<const fl::FormulaEntry*>& found, s
     std::vector<std::string> cells;
     for (const fl::FormulaEntry* entry : found)
         cells.push_back(
-            tileCell("<a href=\"go:" + entry->id + "\"><b " + titleStyle() + ">" +
-                     fl::subscripts(entry->title) + "</b><br><span class=\"eqform\">" +
-                     mainForm(*entry) + "</span><br><span class=\"crumb\">" + bookRef(*entry) +
-                     "</span><br><span class=\"crumb\" style=\"color:" + fl::palette().accent +
-                     "\">Åbn udregneren ›</span></a>"));
+            finderTile("<a href=\"go:" + entry->id + "\"><b " + titleStyle() + ">" +
+                       fl::subscripts(entry->title) + "</b><br><span class=\"eqform\">" +
+                       mainForm(*entry) + "</span><br><span class=\"crumb\">" + bookRef(*entry) +
+                       "</span><br><span class=\"crumb\" style=\"color:" + fl::palette().accent +
+                       "\">Åbn udregneren ›</span></a>"));
     return html + tileTable(cells);
 }
 

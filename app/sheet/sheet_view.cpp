@@ -88,12 +88,9 @@ bool sameContent(const SheetContent& content, const std::string& html,
 }
 
 // The producer's message is plain text; the box takes HTML.
-std::string errorBox(const std::string& message) {
+std::string producerErrorBox(const std::string& message) {
     return fl::msgBox(fl::htmlEscape(message), true);
 }
-
-// Grids lose a column at a time, as long as they have more than one.
-constexpr int kMostNarrowings = 8;
 
 // A figure in cards within cards still shows what it is.
 constexpr int kLeastFigureRoom = 120;
@@ -222,9 +219,9 @@ void SheetView::showProduced(int revealed) {
     try {
         content = buildSheet(provider);
     } catch (const std::exception& e) {
-        content = {errorBox(e.what()), {}};
+        content = {producerErrorBox(e.what()), {}};
     } catch (...) {
-        content = {errorBox("Arket kunne ikke laves."), {}};
+        content = {producerErrorBox("Arket kunne ikke laves."), {}};
     }
     showContent(content, revealed);
 }

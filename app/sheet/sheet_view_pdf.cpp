@@ -51,7 +51,6 @@ constexpr double kHeaderPoints = 8.5;
 constexpr double kPrintRatio = 3.0;
 constexpr double kFigureShare = 0.42; // of a page body
 constexpr double kTouch = 1;          // how far a line may reach into the next one
-constexpr int kMostNarrowings = 8;    // a grid loses a column at a time
 
 // Puts the screen palette back however the export ends, a throwing producer included.
 class PaletteGuard {

@@ -45,6 +45,9 @@ std::vector<int> stackableTables(std::string_view html);
 // else with every cell on a row of its own; a formula's notes below it; a headed table's rows as
 // pairs of header and value; a grid with that many columns fewer.
 std::string stackFirstColumns(std::string html, const std::map<int, int>& tables);
+// How many times one table is made narrower at most; a grid loses a column each time, as long as
+// it has more than one.
+inline constexpr int kMostNarrowings = 8;
 // The ordinals of the laid-out document's tables whose right edge, or that of a table around
 // them, lies past x = right.
 std::set<int> tablesPast(QTextDocument* document, double right);

@@ -9,12 +9,12 @@ namespace app {
 
 namespace {
 
-const char* const filterName = "returnPressesButtons";
+const char* const returnFilterName = "returnPressesButtons";
 
 class ReturnPressesButtons : public QObject {
 public:
     explicit ReturnPressesButtons(QObject* parent) : QObject(parent) {
-        setObjectName(QLatin1String(filterName));
+        setObjectName(QLatin1String(returnFilterName));
     }
 
 protected:
@@ -40,7 +40,8 @@ protected:
 } // namespace
 
 void letReturnPressButtons(QApplication& application) {
-    if (application.findChild<QObject*>(QLatin1String(filterName), Qt::FindDirectChildrenOnly))
+    if (application.findChild<QObject*>(QLatin1String(returnFilterName),
+                                        Qt::FindDirectChildrenOnly))
         return;
     application.installEventFilter(new ReturnPressesButtons(&application));
 }

@@ -14,7 +14,7 @@ namespace app {
 
 namespace {
 
-const char* const filterName = "listPopupsFit";
+const char* const popupFilterName = "listPopupsFit";
 
 // Qt sizes a drop-down's menu-like list with the style's menu margin asked for the box in its
 // state of the moment, while the list's own margins were laid out for the box's state at its
@@ -25,7 +25,7 @@ const char* const filterName = "listPopupsFit";
 class FitListPopups : public QObject {
 public:
     explicit FitListPopups(QObject* parent) : QObject(parent) {
-        setObjectName(QLatin1String(filterName));
+        setObjectName(QLatin1String(popupFilterName));
     }
 
 protected:
@@ -123,7 +123,7 @@ private:
 } // namespace
 
 void fitListPopups(QApplication& application) {
-    if (application.findChild<QObject*>(QLatin1String(filterName), Qt::FindDirectChildrenOnly))
+    if (application.findChild<QObject*>(QLatin1String(popupFilterName), Qt::FindDirectChildrenOnly))
         return;
     application.installEventFilter(new FitListPopups(&application));
 }

@@ -25,7 +25,7 @@ namespace app {
 
 namespace {
 
-std::string storeKey(const std::string& key) {
+std::string motorKey(const std::string& key) {
     return "motor_" + key;
 }
 
@@ -112,7 +112,7 @@ void MotorPage::setTexts(const std::map<std::string, std::string>& values) {
         const auto it = values.find(key);
         field->setText(it == values.end() ? QString() : QString::fromStdString(it->second));
         // Also a text that did not change, so every field is remembered as now shown.
-        storeText(storeKey(key), field->text().toStdString());
+        storeText(motorKey(key), field->text().toStdString());
     }
 }
 
@@ -136,7 +136,7 @@ void MotorPage::buildPanel() {
         for (const fl::FieldDef& def : group.fields) {
             const auto preset = defaults.find(def.key);
             const std::string text =
-                storedString(storeKey(def.key), preset == defaults.end() ? "" : preset->second);
+                storedString(motorKey(def.key), preset == defaults.end() ? "" : preset->second);
             auto* field = new ValueField(QString::fromStdString(def.key), def.label, def.unit,
                                          QString::fromStdString(text), panel);
             panelLayout->addWidget(field);
@@ -144,7 +144,7 @@ void MotorPage::buildPanel() {
             const std::string key = def.key;
             connect(field, &ValueField::changed, this, [this, field, key] {
                 try {
-                    storeText(storeKey(key), field->text().toStdString());
+                    storeText(motorKey(key), field->text().toStdString());
                 } catch (...) {
                     // The typed text still counts for this session.
                 }
@@ -161,10 +161,10 @@ void MotorPage::buildPanel() {
 void MotorPage::applyPhaseRule() {
     const std::string phase = phaseBox->currentData().toString().toStdString();
     const fl::JsonValue voltage =
-        fl::KeyValueStore::instance().get(storeKey("U_N"), fl::JsonValue());
+        fl::KeyValueStore::instance().get(motorKey("U_N"), fl::JsonValue());
     if (voltage.kind != fl::JsonValue::String || voltage.stringValue == "400" ||
         voltage.stringValue == "230")
-        storeText(storeKey("U_N"), phase == "3" ? "400" : "230");
+        storeText(motorKey("U_N"), phase == "3" ? "400" : "230");
     storeText("motor_ph", phase);
     buildPanel();
 }

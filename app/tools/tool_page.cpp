@@ -21,13 +21,13 @@
 
 namespace app {
 
-namespace {
-
-std::string errorBox(const std::string& what) {
+std::string calculationErrorBox(const std::string& what) {
     return fl::msgBox("Noget passer ikke – tjek værdierne. <span class=\"crumb\">" +
                           fl::htmlEscape(what) + "</span>",
                       true);
 }
+
+namespace {
 
 // Puts the button and the cursor back when the busy action ends, however it ends.
 class BusyRestore {
@@ -89,9 +89,9 @@ void ToolPage::addButtons(const QString& primary, bool withClear, const QString&
         try {
             runBusy(main, [this] { run(); });
         } catch (const std::exception& e) {
-            showNotes(errorBox(e.what()));
+            showNotes(calculationErrorBox(e.what()));
         } catch (...) {
-            showNotes(errorBox("ukendt fejl"));
+            showNotes(calculationErrorBox("ukendt fejl"));
         }
     });
     if (withClear) {
@@ -100,7 +100,7 @@ void ToolPage::addButtons(const QString& primary, bool withClear, const QString&
             try {
                 clearForm();
             } catch (const std::exception& e) {
-                showNotes(errorBox(e.what()));
+                showNotes(calculationErrorBox(e.what()));
             }
         });
     }
@@ -110,7 +110,7 @@ void ToolPage::addButtons(const QString& primary, bool withClear, const QString&
             try {
                 fillExample();
             } catch (const std::exception& e) {
-                showNotes(errorBox(e.what()));
+                showNotes(calculationErrorBox(e.what()));
             }
         });
     }
@@ -135,9 +135,9 @@ void ToolPage::addButtons(const QString& primary, bool withClear, const QString&
                 const QScopedValueRollback<bool> still(keepScroll, true);
                 run();
             } catch (const std::exception& e) {
-                showNotes(errorBox(e.what()));
+                showNotes(calculationErrorBox(e.what()));
             } catch (...) {
-                showNotes(errorBox("ukendt fejl"));
+                showNotes(calculationErrorBox("ukendt fejl"));
             }
         });
 }
@@ -154,10 +154,10 @@ void ToolPage::run() {
             *record = calculate();
         } catch (const std::exception& e) {
             *record = fl::ToolOut();
-            record->message = errorBox(e.what());
+            record->message = calculationErrorBox(e.what());
         } catch (...) {
             *record = fl::ToolOut();
-            record->message = errorBox("ukendt fejl");
+            record->message = calculationErrorBox("ukendt fejl");
         }
         return record->ok ? record->html : std::string();
     });

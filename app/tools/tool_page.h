@@ -20,6 +20,10 @@ class SheetView;
 // event pass before the action; all of it restored afterwards, also when the action throws.
 void runBusy(QPushButton* button, const std::function<void()>& action);
 
+// What a calculation that threw shows in its notes: the advice to check the values, and the
+// exception's text small beside it.
+std::string calculationErrorBox(const std::string& what);
+
 // The frame of a page's live figure in the current palette; called again before each redraw.
 void styleFigureView(SheetView* view);
 

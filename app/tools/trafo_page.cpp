@@ -19,7 +19,7 @@ namespace app {
 
 namespace {
 
-std::string storeKey(const std::string& key) {
+std::string trafoKey(const std::string& key) {
     return "trafo_" + key;
 }
 
@@ -41,7 +41,7 @@ TrafoPage::TrafoPage(MainWindow* mainWindow)
     for (const fl::FieldGroup& group : fl::trafoFields()) {
         form->addSection(QString::fromStdString(group.title));
         for (const fl::FieldDef& def : group.fields) {
-            const QString text = QString::fromStdString(storedString(storeKey(def.key), ""));
+            const QString text = QString::fromStdString(storedString(trafoKey(def.key), ""));
             ValueField* field =
                 form->addField(QString::fromStdString(def.key), def.label, def.unit, text);
             const std::string key = def.key;
@@ -74,14 +74,14 @@ void TrafoPage::live() {
 }
 
 void TrafoPage::storeField(ValueField* field, const std::string& key) {
-    fl::KeyValueStore::instance().set(storeKey(key), fl::JsonValue(field->text().toStdString()));
+    fl::KeyValueStore::instance().set(trafoKey(key), fl::JsonValue(field->text().toStdString()));
     live();
 }
 
 void TrafoPage::onCleared() {
     for (ValueField* field : form->fields()) {
         field->setText(QString());
-        fl::KeyValueStore::instance().set(storeKey(field->symbol.toStdString()),
+        fl::KeyValueStore::instance().set(trafoKey(field->symbol.toStdString()),
                                           fl::JsonValue(std::string()));
     }
     live();

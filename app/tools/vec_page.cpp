@@ -36,12 +36,6 @@ void markError(QLineEdit* edit, bool on) {
     repolish(edit);
 }
 
-std::string errorBox(const std::string& what) {
-    return fl::msgBox("Noget passer ikke – tjek værdierne. <span class=\"crumb\">" +
-                          fl::htmlEscape(what) + "</span>",
-                      true);
-}
-
 } // namespace
 
 VecPage::VecPage(MainWindow* mainWindow) : Page(nullptr), mainWindow(mainWindow) {
@@ -75,9 +69,9 @@ VecPage::VecPage(MainWindow* mainWindow) : Page(nullptr), mainWindow(mainWindow)
         try {
             runBusy(sum, [this] { run(); });
         } catch (const std::exception& e) {
-            showNotes(errorBox(e.what()));
+            showNotes(calculationErrorBox(e.what()));
         } catch (...) {
-            showNotes(errorBox("ukendt fejl"));
+            showNotes(calculationErrorBox("ukendt fejl"));
         }
     });
     addRow();
@@ -112,9 +106,9 @@ void VecPage::addRow() {
         try {
             run();
         } catch (const std::exception& e) {
-            showNotes(errorBox(e.what()));
+            showNotes(calculationErrorBox(e.what()));
         } catch (...) {
-            showNotes(errorBox("ukendt fejl"));
+            showNotes(calculationErrorBox("ukendt fejl"));
         }
     };
     connect(length, &QLineEdit::returnPressed, this, enter);

@@ -8,13 +8,12 @@ namespace fl {
 namespace {
 using Vars = std::vector<FormulaVar>;
 using Solved = std::vector<std::pair<std::string, std::string>>;
-const char* const kElLaere = groupElLaere;
 } // namespace
 
 void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
     // 90
     out.emplace_back(
-        "kompQ", kElLaere, "Kompensering: Q_C = P·(tan φ₁ − tan φ₂)", standardFormulaPage,
+        "kompQ", groupElLaere, "Kompensering: Q_C = P·(tan φ₁ − tan φ₂)", standardFormulaPage,
         "kompensering faseforbedring kondensator cos phi reaktiv", "komp",
         Vars{{"QC", "Kondensatorernes reaktive effekt", "VAr"},
              {"P", "Aktiv effekt", "W"},
@@ -28,7 +27,7 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
         "cos<sup>−1</sup>(cos φ)). Formlen står ikke på jeres ark, men kommer af effekttrekanten: "
         "Q = P · tan φ. Brug værktøjet <b>Kompensering</b> for at få kondensatoren med.");
     // 91
-    out.emplace_back("kompC", kElLaere, "Kondensator til kompensering: C = Q_C / (2·π·f·U²)",
+    out.emplace_back("kompC", groupElLaere, "Kondensator til kompensering: C = Q_C / (2·π·f·U²)",
                      "13 og 15 (Q = U²/X og X_C)", "kompensering kondensator kapacitet", "",
                      Vars{{"C", "Kapacitet", "F"},
                           {"QC", "Reaktiv effekt kondensatoren skal levere", "VAr"},
@@ -44,18 +43,20 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
     out.back().defaults = {{"f", "50"}};
     // 92
     out.emplace_back(
-        "enE", kElLaere, "Energi (E = P · t)", standardFormulaPage, "energi forbrug kwh effekt tid",
-        "", Vars{{"E_kWh", "Energiforbrug", "kWh"}, {"P_kW", "Effekt", "kW"}, {"t", "Tid", "h"}},
+        "enE", groupElLaere, "Energi (E = P · t)", standardFormulaPage,
+        "energi forbrug kwh effekt tid", "",
+        Vars{{"E_kWh", "Energiforbrug", "kWh"}, {"P_kW", "Effekt", "kW"}, {"t", "Tid", "h"}},
         Solved{{"E_kWh", "P_kW*t"}, {"P_kW", "E_kWh/t"}, {"t", "E_kWh/P_kW"}}, "");
     // 93
-    out.emplace_back("enJ", kElLaere, "Energi i joule (E = P · t)", standardFormulaPage,
+    out.emplace_back("enJ", groupElLaere, "Energi i joule (E = P · t)", standardFormulaPage,
                      "energi joule effekt sekunder", "",
                      Vars{{"E_J", "Energi", "J"}, {"P", "Effekt", "W"}, {"t_s", "Tid", "s"}},
                      Solved{{"E_J", "P*t_s"}, {"P", "E_J/t_s"}, {"t_s", "E_J/P"}},
                      "1 kWh = 3 600 000 J.");
     // 94
-    out.emplace_back("enAar", kElLaere, "Forbrug over en periode (E = P · timer pr. dag · dage)",
-                     standardFormulaPage, "energi forbrug periode år dage timer kwh", "",
+    out.emplace_back("enAar", groupElLaere,
+                     "Forbrug over en periode (E = P · timer pr. dag · dage)", standardFormulaPage,
+                     "energi forbrug periode år dage timer kwh", "",
                      Vars{{"E_kWh", "Energiforbrug i perioden", "kWh"},
                           {"P_kW", "Effekt", "kW"},
                           {"h", "Brugstid pr. dag", "h/dag"},
@@ -66,7 +67,7 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
                             {"d_dage", "E_kWh/(P_kW*h)"}},
                      "");
     // 95
-    out.emplace_back("enPris", kElLaere, "Pris for energien (Pris = E · elpris)",
+    out.emplace_back("enPris", groupElLaere, "Pris for energien (Pris = E · elpris)",
                      standardFormulaPage, "pris elpris energi kwh kroner", "",
                      Vars{{"Pris", "Pris", "kr"},
                           {"E_kWh", "Energiforbrug", "kWh"},
@@ -74,7 +75,7 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
                      Solved{{"Pris", "E_kWh*k_el"}, {"E_kWh", "Pris/k_el"}, {"k_el", "Pris/E_kWh"}},
                      "");
     // 96
-    out.emplace_back("enBes", kElLaere, "Besparelse ved mindre effekt", standardFormulaPage,
+    out.emplace_back("enBes", groupElLaere, "Besparelse ved mindre effekt", standardFormulaPage,
                      "besparelse energi pris effekt sparepære", "",
                      Vars{{"B", "Besparelse", "kr"},
                           {"P1", "Effekt før", "kW"},
@@ -88,7 +89,7 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
                             {"k_el", "B/((P1-P2)*t)"}},
                      "");
     // 97
-    out.emplace_back("enTilb", kElLaere, "Tilbagebetalingstid", standardFormulaPage,
+    out.emplace_back("enTilb", groupElLaere, "Tilbagebetalingstid", standardFormulaPage,
                      "tilbagebetalingstid investering besparelse", "",
                      Vars{{"T_tb", "Tilbagebetalingstid", "år"},
                           {"Inv", "Investering (pris for det nye)", "kr"},
@@ -96,7 +97,7 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
                      Solved{{"T_tb", "Inv/B_aar"}, {"Inv", "T_tb*B_aar"}, {"B_aar", "Inv/T_tb"}},
                      "");
     // 98
-    out.emplace_back("enEta", kElLaere, "Virkningsgrad (η = P_ud / P_ind)", standardFormulaPage,
+    out.emplace_back("enEta", groupElLaere, "Virkningsgrad (η = P_ud / P_ind)", standardFormulaPage,
                      "virkningsgrad eta tab effekt", "",
                      Vars{{"eta", "Virkningsgrad (0–1)", ""},
                           {"P_ud", "Afgivet effekt", "W"},
@@ -104,7 +105,7 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
                      Solved{{"eta", "P_ud/P_ind"}, {"P_ud", "eta*P_ind"}, {"P_ind", "P_ud/eta"}},
                      "");
     // 99
-    out.emplace_back("motNs", kElLaere, "Synkront omdrejningstal (n_s = 60 · f / p)",
+    out.emplace_back("motNs", groupElLaere, "Synkront omdrejningstal (n_s = 60 · f / p)",
                      standardFormulaPage, "motor synkront omdrejningstal polpar drejefelt frekvens",
                      "",
                      Vars{{"n_s", "Synkront omdrejningstal (drejefeltets hastighed)", "o/min"},
@@ -114,14 +115,14 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
     out.back().defaults = {{"f", "50"}};
     // 100
     out.emplace_back(
-        "motSlip", kElLaere, "Slip (s = (n_s − n) / n_s · 100 %)", standardFormulaPage,
+        "motSlip", groupElLaere, "Slip (s = (n_s − n) / n_s · 100 %)", standardFormulaPage,
         "motor slip asynkronmotor omdrejningstal", "",
         Vars{{"s", "Slip", "%"},
              {"n_s", "Synkront omdrejningstal", "o/min"},
              {"nr", "Rotorens omdrejningstal (står på mærkepladen)", "o/min"}},
         Solved{{"s", "(n_s-nr)/n_s*100"}, {"nr", "n_s*(1-s/100)"}, {"n_s", "nr/(1-s/100)"}}, "");
     // 101
-    out.emplace_back("motFr", kElLaere, "Rotorfrekvens (f_r = s · f)", standardFormulaPage,
+    out.emplace_back("motFr", groupElLaere, "Rotorfrekvens (f_r = s · f)", standardFormulaPage,
                      "motor rotorfrekvens slip frekvens", "",
                      Vars{{"f_r", "Rotorfrekvens (frekvensen af strømmen i rotoren)", "Hz"},
                           {"s", "Slip", "%"},
@@ -129,14 +130,14 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
                      Solved{{"f_r", "s/100*f"}, {"s", "f_r*100/f"}, {"f", "f_r*100/s"}}, "");
     out.back().defaults = {{"f", "50"}};
     // 102
-    out.emplace_back("motEta", kElLaere, "Motorens virkningsgrad (η = P₂ / P₁)",
+    out.emplace_back("motEta", groupElLaere, "Motorens virkningsgrad (η = P₂ / P₁)",
                      standardFormulaPage, "motor virkningsgrad eta akseleffekt", "",
                      Vars{{"eta", "Virkningsgrad (0–1)", ""},
                           {"P_2", "Afgivet effekt – akseleffekt", "W"},
                           {"P_1", "Optaget (elektrisk) effekt", "W"}},
                      Solved{{"eta", "P_2/P_1"}, {"P_2", "eta*P_1"}, {"P_1", "P_2/eta"}}, "");
     // 103
-    out.emplace_back("motTab", kElLaere, "Motorens tab (P_tab = P₁ − P₂)", standardFormulaPage,
+    out.emplace_back("motTab", groupElLaere, "Motorens tab (P_tab = P₁ − P₂)", standardFormulaPage,
                      "motor tab effekt", "",
                      Vars{{"P_tab", "Tab", "W"},
                           {"P_1", "Optaget (elektrisk) effekt", "W"},
@@ -144,7 +145,7 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
                      Solved{{"P_tab", "P_1-P_2"}, {"P_1", "P_tab+P_2"}, {"P_2", "P_1-P_tab"}}, "");
     // 104
     out.emplace_back(
-        "motI3", kElLaere, "Trefaset motor: strøm ud fra mærkepladen", standardFormulaPage,
+        "motI3", groupElLaere, "Trefaset motor: strøm ud fra mærkepladen", standardFormulaPage,
         "motor strøm mærkeplade trefaset 3-faset akseleffekt virkningsgrad cos phi mærkestrøm", "",
         Vars{{"P_2", "Afgivet effekt – akseleffekt", "W"},
              {"U_N", "Netspænding", "V"},
@@ -160,7 +161,7 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
         "(√3 · U · cos φ · η). Uden η får du strømmen for en motor uden tab – den er for lille.");
     out.back().defaults = {{"U_N", "400"}};
     // 105
-    out.emplace_back("motI1", kElLaere, "Enfaset motor: strøm ud fra mærkepladen",
+    out.emplace_back("motI1", groupElLaere, "Enfaset motor: strøm ud fra mærkepladen",
                      standardFormulaPage,
                      "motor strøm mærkeplade enfaset 1-faset akseleffekt virkningsgrad cos phi", "",
                      Vars{{"P_2", "Afgivet effekt – akseleffekt", "W"},
@@ -178,7 +179,7 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
     out.back().defaults = {{"U", "230"}};
     // 106
     out.emplace_back(
-        "motM", kElLaere, "Moment på akslen (M = P₂ / ω)", standardFormulaPage,
+        "motM", groupElLaere, "Moment på akslen (M = P₂ / ω)", standardFormulaPage,
         "motor moment akseleffekt omdrejningstal nm", "",
         Vars{{"M", "Moment", "Nm"},
              {"P_2", "Afgivet effekt – akseleffekt", "W"},
@@ -186,49 +187,49 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
         Solved{{"M", "60*P_2/(2*PI*nr)"}, {"P_2", "M*2*PI*nr/60"}, {"nr", "60*P_2/(2*PI*M)"}},
         "Vinkelhastigheden er ω = 2 · π · n / 60, når n er i o/min.");
     // 107
-    out.emplace_back("motStart", kElLaere, "Startstrøm ved direkte start (I_start = k · I_N)",
+    out.emplace_back("motStart", groupElLaere, "Startstrøm ved direkte start (I_start = k · I_N)",
                      standardFormulaPage, "motor startstrøm direkte start mærkestrøm", "",
                      Vars{{"I_st", "Startstrøm", "A"},
                           {"k_st", "Startstrømsfaktor (I_start / I_N)", ""},
                           {"I_N", "Mærkestrøm", "A"}},
                      Solved{{"I_st", "k_st*I_N"}, {"k_st", "I_st/I_N"}, {"I_N", "I_st/k_st"}}, "");
     // 108
-    out.emplace_back("motYD", kElLaere, "Stjerne-trekant-start (I_start,Y = I_start,Δ / 3)",
+    out.emplace_back("motYD", groupElLaere, "Stjerne-trekant-start (I_start,Y = I_start,Δ / 3)",
                      standardFormulaPage, "motor stjerne trekant start startstrøm", "",
                      Vars{{"I_stY", "Startstrøm i stjerne", "A"},
                           {"I_stD", "Startstrøm ved direkte start i trekant", "A"}},
                      Solved{{"I_stY", "I_stD/3"}, {"I_stD", "3*I_stY"}}, "");
     // 109
     out.emplace_back(
-        "acT", kElLaere, "Periodetid og frekvens (T = 1 / f)", standardFormulaPage,
+        "acT", groupElLaere, "Periodetid og frekvens (T = 1 / f)", standardFormulaPage,
         "periodetid frekvens svingning", "",
         Vars{{"T", "Periodetid (tiden for én svingning)", "s"}, {"f", "Frekvens", "Hz"}},
         Solved{{"T", "1/f"}, {"f", "1/T"}}, "");
     // 110
-    out.emplace_back("acW", kElLaere, "Vinkelfrekvens (ω = 2 · π · f)", standardFormulaPage,
+    out.emplace_back("acW", groupElLaere, "Vinkelfrekvens (ω = 2 · π · f)", standardFormulaPage,
                      "vinkelfrekvens omega frekvens", "",
                      Vars{{"omega", "Vinkelfrekvens", "rad/s"}, {"f", "Frekvens", "Hz"}},
                      Solved{{"omega", "2*PI*f"}, {"f", "omega/(2*PI)"}}, "");
     // 111
-    out.emplace_back("acSS", kElLaere, "Spids-spids-værdi (U_ss = 2 · U_max)", standardFormulaPage,
-                     "spids-spids værdi maksimalværdi peak", "",
+    out.emplace_back("acSS", groupElLaere, "Spids-spids-værdi (U_ss = 2 · U_max)",
+                     standardFormulaPage, "spids-spids værdi maksimalværdi peak", "",
                      Vars{{"Uss", "Spids-spids-værdi", "V"}, {"Umax", "Maksimalværdi (peak)", "V"}},
                      Solved{{"Uss", "2*Umax"}, {"Umax", "Uss/2"}}, "");
     // 112
     out.emplace_back(
-        "acMid", kElLaere, "Middelværdi (U_mid = 2 / π · U_max)", standardFormulaPage,
+        "acMid", groupElLaere, "Middelværdi (U_mid = 2 / π · U_max)", standardFormulaPage,
         "middelværdi ensrettet maksimalværdi", "",
         Vars{{"Umid", "Middelværdi (ensrettet)", "V"}, {"Umax", "Maksimalværdi (peak)", "V"}},
         Solved{{"Umid", "2*Umax/PI"}, {"Umax", "PI*Umid/2"}}, "");
     // 113
-    out.emplace_back("acForm", kElLaere, "Formfaktor (U_eff = 1,11 · U_mid)", standardFormulaPage,
-                     "formfaktor effektværdi middelværdi", "",
+    out.emplace_back("acForm", groupElLaere, "Formfaktor (U_eff = 1,11 · U_mid)",
+                     standardFormulaPage, "formfaktor effektværdi middelværdi", "",
                      Vars{{"Ueff", "Effektværdi", "V"}, {"Umid", "Middelværdi (ensrettet)", "V"}},
                      Solved{{"Ueff", "PI/(2*sqrt(2))*Umid"}, {"Umid", "Ueff*2*sqrt(2)/PI"}},
                      "Formfaktoren er π / (2 · √2) ≈ 1,11.");
     // 114
     out.emplace_back(
-        "acInst", kElLaere, "Øjebliksværdi (u = U_max · sin α)", standardFormulaPage,
+        "acInst", groupElLaere, "Øjebliksværdi (u = U_max · sin α)", standardFormulaPage,
         "øjebliksværdi sinus vinkel kurve", "",
         Vars{{"u_t", "Øjebliksværdi (spændingen lige nu)", "V"},
              {"Umax", "Maksimalværdi (peak)", "V"},
@@ -237,7 +238,7 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
         "Løser du for vinklen, kan svaret også være 180° − α.");
     // 115
     out.emplace_back(
-        "acVinkel", kElLaere, "Vinkel til et tidspunkt (α = 360° · f · t)", standardFormulaPage,
+        "acVinkel", groupElLaere, "Vinkel til et tidspunkt (α = 360° · f · t)", standardFormulaPage,
         "vinkel tidspunkt frekvens sinuskurve", "",
         Vars{{"alpha", "Vinkel på kurven", "°"},
              {"f", "Frekvens", "Hz"},
@@ -246,7 +247,8 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
     out.back().defaults = {{"f", "50"}};
     // 116
     out.emplace_back(
-        "instRe", kElLaere, "Overgangsmodstand til jord (R_e = U_L / I_Δn)", standardFormulaPage,
+        "instRe", groupElLaere, "Overgangsmodstand til jord (R_e = U_L / I_Δn)",
+        standardFormulaPage,
         "jord overgangsmodstand jordmodstand berøringsspænding rcd fejlstrømsafbryder "
         "mærkeudløserstrøm tt-system installationstest verifikation",
         "",
@@ -259,7 +261,7 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
         "mindre – og helst meget mindre, fordi jorden tørrer ud og fryser.");
     out.back().defaults = {{"U_L", "50"}, {"I_dn", "30m"}};
     // 117
-    out.emplace_back("instIa", kElLaere, "Udløsestrøm for en automatsikring (I_a = k · I_n)",
+    out.emplace_back("instIa", groupElLaere, "Udløsestrøm for en automatsikring (I_a = k · I_n)",
                      standardFormulaPage,
                      "automatsikring udløsestrøm karakteristik kortslutning installationstest", "",
                      Vars{{"I_a", "Udløsestrøm (hurtig udkobling)", "A"},
@@ -269,7 +271,7 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
     out.back().defaults = {{"k_a", "10"}};
     // 118
     out.emplace_back(
-        "instZs", kElLaere, "Største sløjfeimpedans (Z_s = U_0 / I_a)", standardFormulaPage,
+        "instZs", groupElLaere, "Største sløjfeimpedans (Z_s = U_0 / I_a)", standardFormulaPage,
         "sløjfeimpedans jordsløjfe automatsikring udkobling installationstest verifikation", "",
         Vars{{"Z_s", "Største tilladte sløjfeimpedans", "Ω"},
              {"U_0", "Spænding fase–jord (230 V)", "V"},

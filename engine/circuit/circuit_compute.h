@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "circuit/circuit_model.h"
+#include "core/angles.h"
 
 // The whole working circuit computed from its component values and source voltage with
 // complex impedances: every node's impedance, voltage and current, the whole-circuit
@@ -13,8 +14,6 @@
 namespace fl {
 
 using Complex = std::complex<double>;
-
-inline constexpr double twoPi = 6.283185307179586;
 
 // The value under key; throws "mangler " + key when the map lacks it (NaN passes as NaN).
 double valueOf(const ValuesMap& values, const std::string& key);

@@ -10,10 +10,6 @@ namespace fl {
 
 namespace {
 
-bool isRoot(const CNodePtr& n) {
-    return n->id == "root";
-}
-
 void addNode(Circuit& c, const NodeAndParent& at, const std::string& command,
              const std::string& kind) {
     const CNodePtr& s = at.node;

@@ -22,7 +22,7 @@ std::string nodeName(const CNodePtr& node) {
 }
 
 // A meter that meter preparation turned into a resistor, by its own kind.
-std::string meterName(const CNodePtr& node) {
+std::string originalMeterName(const CNodePtr& node) {
     return lower(kindNames().at(node->origKind.empty() ? node->kind : node->origKind)) + " " +
            node->label;
 }
@@ -124,7 +124,7 @@ void readNodeGivens(const CNodePtr& node, bool ac, const std::string& shape,
         const std::string ref = parseSameAsRef(node->value);
         if (isConvertedMeter(node)) {
             // Its value is the meter's internal resistance, computed under the meter's label.
-            const std::string description = "indre modstand i " + meterName(node);
+            const std::string description = "indre modstand i " + originalMeterName(node);
             addRow(ctx, node->label, "R_" + node->label, "\u03a9", node->value, description,
                    description);
         } else if (!ref.empty()) {
@@ -178,7 +178,7 @@ void readMeterResistance(const CNodePtr& node, std::vector<std::string>& unreada
         return;
     const std::string t = trim(node->ownR);
     if (!t.empty() && t != "?" && !std::isfinite(parseNumberIn(t, "\u03a9")))
-        unreadable.push_back("indre modstand i " + meterName(node));
+        unreadable.push_back("indre modstand i " + originalMeterName(node));
 }
 
 std::string typedRangeProblem(const CNodePtr& node, const std::string& field, bool ac) {

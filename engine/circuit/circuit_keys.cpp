@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/ascii.h"
 #include "core/number_format.h"
 #include "core/number_reading.h"
 #include "core/quantity.h"
@@ -11,20 +12,12 @@ namespace fl {
 
 namespace {
 
-bool isRoot(const CNodePtr& n) {
-    return n->id == "root";
-}
-
 // "A" … "Z", then "AA", "AB" … as spreadsheets count columns, so labels stay letters.
 std::string groupLabel(int index) {
     std::string out;
     for (int n = index + 1; n > 0; n = (n - 1) / 26)
         out.insert(out.begin(), static_cast<char>('A' + (n - 1) % 26));
     return out;
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 } // namespace
@@ -159,7 +152,7 @@ std::string parseSameAsRef(const std::string& text) {
     while (i < t.size() && t[i] == ' ')
         ++i;
     const std::size_t digits = i;
-    while (i < t.size() && isDigit(t[i]))
+    while (i < t.size() && isAsciiDigit(t[i]))
         ++i;
     if (i == digits || i != t.size())
         return "";

@@ -80,6 +80,10 @@ CNodePtr makeGroup(const std::string& kind, std::vector<CNodePtr> children);
 // Deep copies; ids are kept. cloneNode of null is null.
 CNodePtr cloneNode(const CNodePtr& node);
 Circuit cloneCircuit(const Circuit& c);
+// The circuit's root, known by its id.
+inline bool isRoot(const CNodePtr& n) {
+    return n->id == "root";
+}
 // The counter's next number; raised, never lowered, by raiseNodeIdCounter.
 long long nextNodeIdNumber();
 void raiseNodeIdCounter(long long atLeast);

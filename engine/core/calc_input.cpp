@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ascii.h"
 #include "core/number_format.h"
 #include "core/overflow.h"
 #include "core/settings.h"
@@ -22,17 +23,8 @@ namespace {
 
 const std::map<std::string, double> kNoValues;
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool isAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 bool isWordChar(char c) {
-    return isAlpha(c) || isDigit(c) || c == '_';
-}
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return isAsciiLetter(c) || isAsciiDigit(c) || c == '_';
 }
 bool isSeparator(char c) {
     return c == '.' || c == ',';
@@ -41,13 +33,8 @@ bool isSeparator(char c) {
 bool at(const std::string& s, std::size_t i, std::string_view word) {
     return s.compare(i, word.size(), word) == 0;
 }
-std::size_t skipDigits(const std::string& s, std::size_t i) {
-    while (i < s.size() && isDigit(s[i]))
-        ++i;
-    return i;
-}
 std::size_t skipBlanks(const std::string& s, std::size_t i) {
-    while (i < s.size() && isBlank(s[i]))
+    while (i < s.size() && isAsciiBlank(s[i]))
         ++i;
     return i;
 }
@@ -90,11 +77,12 @@ std::string rewriteRootNumbers(const std::string& s, bool typeset) {
             std::size_t start = skipBlanks(s, i + std::string_view("√").size());
             std::size_t end = start;
             if (typeset) {
-                end = skipDigits(s, start);
-                if (end > start && end + 1 < s.size() && isSeparator(s[end]) && isDigit(s[end + 1]))
-                    end = skipDigits(s, end + 1);
+                end = skipAsciiDigits(s, start);
+                if (end > start && end + 1 < s.size() && isSeparator(s[end]) &&
+                    isAsciiDigit(s[end + 1]))
+                    end = skipAsciiDigits(s, end + 1);
             } else {
-                while (end < s.size() && (isDigit(s[end]) || s[end] == '.'))
+                while (end < s.size() && (isAsciiDigit(s[end]) || s[end] == '.'))
                     ++end;
             }
             if (end > start) {
@@ -123,18 +111,18 @@ struct TypedNumber {
 // refused rather than read as 4,7·10³².
 TypedNumber readTypedNumber(const std::string& s, std::size_t i) {
     TypedNumber n;
-    std::size_t j = skipDigits(s, i);
+    std::size_t j = skipAsciiDigits(s, i);
     bool separator = false;
-    if (j + 1 < s.size() && isSeparator(s[j]) && isDigit(s[j + 1])) {
+    if (j + 1 < s.size() && isSeparator(s[j]) && isAsciiDigit(s[j + 1])) {
         separator = true;
-        j = skipDigits(s, j + 1);
+        j = skipAsciiDigits(s, j + 1);
     }
     bool exponent = false;
     if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
         std::size_t k = j + 1;
         if (k < s.size() && (s[k] == '+' || s[k] == '-'))
             ++k;
-        std::size_t e = skipDigits(s, k);
+        std::size_t e = skipAsciiDigits(s, k);
         if (e > k) {
             j = e;
             exponent = true;
@@ -150,10 +138,10 @@ TypedNumber readTypedNumber(const std::string& s, std::size_t i) {
             continue;
         std::size_t after = j + prefix.size();
         auto stops = [&](std::size_t k) {
-            return k < s.size() && (isAlpha(s[k]) || s[k] == '_' || s[k] == '(');
+            return k < s.size() && (isAsciiLetter(s[k]) || s[k] == '_' || s[k] == '(');
         };
-        if (after < s.size() && isDigit(s[after])) {
-            std::size_t f = skipDigits(s, after);
+        if (after < s.size() && isAsciiDigit(s[after])) {
+            std::size_t f = skipAsciiDigits(s, after);
             if (separator || stops(f) || (f < s.size() && isSeparator(s[f])))
                 return n;
             n.fraction = s.substr(after, f - after);
@@ -176,13 +164,14 @@ std::string powerText(const std::string& prefix) {
 template <class OnNumber> std::string rewriteNumbers(const std::string& s, OnNumber onNumber) {
     std::string out;
     for (std::size_t i = 0; i < s.size();) {
-        if (isAlpha(s[i]) || s[i] == '_') {
+        if (isAsciiLetter(s[i]) || s[i] == '_') {
             std::size_t j = i;
             while (j < s.size() && isWordChar(s[j]))
                 ++j;
             out.append(s, i, j - i);
             i = j;
-        } else if (isDigit(s[i]) || (isSeparator(s[i]) && i + 1 < s.size() && isDigit(s[i + 1]))) {
+        } else if (isAsciiDigit(s[i]) ||
+                   (isSeparator(s[i]) && i + 1 < s.size() && isAsciiDigit(s[i + 1]))) {
             TypedNumber n = readTypedNumber(s, i);
             onNumber(n, out);
             i = n.end;
@@ -200,7 +189,7 @@ std::string insertProducts(const std::string& s) {
                                                   "asin", "acos", "atan", "ans", "("};
     std::string out;
     for (std::size_t i = 0; i < s.size();) {
-        if (isDigit(s[i]) || s[i] == ')') {
+        if (isAsciiDigit(s[i]) || s[i] == ')') {
             std::size_t j = skipBlanks(s, i + 1);
             bool product = false;
             if (s[i] == ')')
@@ -305,7 +294,7 @@ NodePtr withTypedNumbers(const NodePtr& node, const std::vector<std::string>& sh
 }
 
 bool allowedByte(unsigned char c) {
-    return c < 0x80 && (isWordChar(char(c)) || isBlank(char(c)) ||
+    return c < 0x80 && (isWordChar(char(c)) || isAsciiBlank(char(c)) ||
                         std::string_view("+-*/().").find(char(c)) != std::string_view::npos);
 }
 
@@ -320,7 +309,7 @@ std::string characterAt(const std::string& s, std::size_t i) {
 }
 
 // The typed line in a message: quoted, or "udtrykket" when it is too long to read in one.
-std::string quoted(const std::string& typed) {
+std::string quotedTyped(const std::string& typed) {
     constexpr std::size_t longest = 60;
     return typed.size() <= longest ? "„" + typed + "“" : std::string("udtrykket");
 }
@@ -329,16 +318,16 @@ std::string quoted(const std::string& typed) {
 // for none.
 char secondSeparator(const std::string& typed) {
     for (std::size_t i = 0; i < typed.size();) {
-        if (!isDigit(typed[i])) {
+        if (!isAsciiDigit(typed[i])) {
             ++i;
             continue;
         }
-        std::size_t j = skipDigits(typed, i);
+        std::size_t j = skipAsciiDigits(typed, i);
         int separators = 0;
-        while (j + 1 < typed.size() && isSeparator(typed[j]) && isDigit(typed[j + 1])) {
+        while (j + 1 < typed.size() && isSeparator(typed[j]) && isAsciiDigit(typed[j + 1])) {
             if (++separators == 2)
                 return typed[j];
-            j = skipDigits(typed, j + 1);
+            j = skipAsciiDigits(typed, j + 1);
         }
         i = j;
     }
@@ -365,7 +354,7 @@ std::string typedSign(const std::string& token, const std::string& typed) {
 
 // The parser's message about the rewritten line, said about the line as the student typed it.
 std::string typedProblem(const std::string& typed, const std::string& message, bool tokenized) {
-    const std::string line = quoted(typed);
+    const std::string line = quotedTyped(typed);
     if (message.starts_with("rest i ")) {
         if (const char sep = secondSeparator(typed))
             return std::string("Et tal kan kun have ét ") + (sep == ',' ? "komma" : "punktum") +
@@ -404,7 +393,7 @@ NodePtr evalTree(const std::string& text, const std::map<std::string, double>* v
         tokenized = false;
     }
     for (const std::string& token : tokens) {
-        if (!isAlpha(token[0]) && token[0] != '_')
+        if (!isAsciiLetter(token[0]) && token[0] != '_')
             continue;
         if (!knownNames().count(token) && !(values && values->count(token)))
             throw std::runtime_error("Ukendt navn: " + token);

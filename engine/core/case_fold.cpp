@@ -35,7 +35,7 @@ char32_t lowerCodePoint(char32_t c) {
     return c;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
+void appendUtf8Bmp(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -69,7 +69,7 @@ std::string foldCase(std::string_view text) {
         if (b0 >= 0xC2 && b0 <= 0xDF && cont(1)) {
             const char32_t c =
                 ((b0 & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
-            appendUtf8(out, lowerCodePoint(c));
+            appendUtf8Bmp(out, lowerCodePoint(c));
             i += 2;
         } else {
             out += text[i];

@@ -1,3 +1,4 @@
+#include "core/angles.h"
 #include "core/expr.h"
 #include "core/remainder.h"
 
@@ -9,7 +10,6 @@ namespace fl {
 
 namespace {
 
-constexpr double degree = 0.017453292519943295; // pi / 180
 constexpr double pi = 3.141592653589793;
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/ascii.h"
 #include "core/expr.h"
 #include "core/expr_parser.h"
 
@@ -11,17 +12,8 @@ namespace fl {
 namespace {
 
 // Character classes of the "C" locale, independent of the process locale.
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool isAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 bool isNameChar(char c) {
-    return isAlpha(c) || isDigit(c) || c == '_';
-}
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return isAsciiLetter(c) || isAsciiDigit(c) || c == '_';
 }
 
 // from_chars leaves the value alone when the literal is out of range: one too large reads as
@@ -87,25 +79,25 @@ std::vector<std::string> tokenize(const std::string& text) {
     std::size_t i = 0;
     while (i < n) {
         const char c = text[i];
-        if (isSpace(c)) {
+        if (isAsciiBlank(c)) {
             ++i;
             continue;
         }
-        if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(text[i + 1]))) {
+        if (isAsciiDigit(c) || (c == '.' && i + 1 < n && isAsciiDigit(text[i + 1]))) {
             std::size_t j = i;
-            while (j < n && isDigit(text[j]))
+            while (j < n && isAsciiDigit(text[j]))
                 ++j;
             if (j < n && text[j] == '.') {
                 ++j;
-                while (j < n && isDigit(text[j]))
+                while (j < n && isAsciiDigit(text[j]))
                     ++j;
             }
             if (j < n && (text[j] == 'e' || text[j] == 'E')) {
                 std::size_t k = j + 1;
                 if (k < n && (text[k] == '+' || text[k] == '-'))
                     ++k;
-                if (k < n && isDigit(text[k])) {
-                    while (k < n && isDigit(text[k]))
+                if (k < n && isAsciiDigit(text[k])) {
+                    while (k < n && isAsciiDigit(text[k]))
                         ++k;
                     j = k;
                 }
@@ -114,7 +106,7 @@ std::vector<std::string> tokenize(const std::string& text) {
             i = j;
             continue;
         }
-        if (isAlpha(c) || c == '_') {
+        if (isAsciiLetter(c) || c == '_') {
             std::size_t j = i + 1;
             while (j < n && isNameChar(text[j]))
                 ++j;
@@ -211,7 +203,7 @@ NodePtr Parser::parsePrimary() {
         return parsePower();
     }
     const char first = tok.front();
-    if (isDigit(first) || first == '.')
+    if (isAsciiDigit(first) || first == '.')
         return makeNum(readNumber(tok), false);
     if (tok == "PI" || tok == "pi")
         return makePi();
@@ -222,7 +214,7 @@ NodePtr Parser::parsePrimary() {
         expect(")");
         return makeFn(tok, std::move(arg));
     }
-    if (isAlpha(first) || first == '_')
+    if (isAsciiLetter(first) || first == '_')
         return makeVar(tok);
     throw std::runtime_error("uventet " + tok);
 }

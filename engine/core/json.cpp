@@ -1,4 +1,5 @@
 #include "core/json.h"
+#include "core/ascii.h"
 
 #include <charconv>
 #include <climits>
@@ -29,7 +30,7 @@ void breakTo(std::string& out, int indent, int level) {
 }
 
 // Number text as strtod reads it, but never with the process locale's decimal separator.
-double readNumber(const char* digits) {
+double readJsonNumber(const char* digits) {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     return strtod_l(digits, nullptr, cLocale);
 }
@@ -49,7 +50,7 @@ void writeNumber(std::string& out, double v) {
     for (int precision = 1; precision <= 17; ++precision) {
         auto r = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::general, precision);
         *r.ptr = '\0';
-        if (readNumber(buf) == v || precision == 17) {
+        if (readJsonNumber(buf) == v || precision == 17) {
             out.append(buf, r.ptr);
             return;
         }
@@ -95,10 +96,6 @@ void appendUtf8(std::string& out, unsigned code) {
         byte(0x80 | ((code >> 6) & 0x3F));
         byte(0x80 | (code & 0x3F));
     }
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 } // namespace
@@ -299,27 +296,27 @@ JsonValue JsonParser::parseValue() {
         pos += 4;
         return JsonValue();
     }
-    if (c != '-' && !isDigit(c))
+    if (c != '-' && !isAsciiDigit(c))
         fail("unexpected character");
 
     const std::size_t start = pos;
     if (text[pos] == '-')
         ++pos;
-    while (pos < text.size() && isDigit(text[pos]))
+    while (pos < text.size() && isAsciiDigit(text[pos]))
         ++pos;
     if (pos < text.size() && text[pos] == '.') {
         ++pos;
-        while (pos < text.size() && isDigit(text[pos]))
+        while (pos < text.size() && isAsciiDigit(text[pos]))
             ++pos;
     }
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
         ++pos;
         if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
             ++pos;
-        while (pos < text.size() && isDigit(text[pos]))
+        while (pos < text.size() && isAsciiDigit(text[pos]))
             ++pos;
     }
-    return JsonValue(readNumber(text.substr(start, pos - start).c_str()));
+    return JsonValue(readJsonNumber(text.substr(start, pos - start).c_str()));
 }
 
 JsonValue JsonParser::parseObjectBody() {

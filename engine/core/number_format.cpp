@@ -198,7 +198,7 @@ double readShown(const std::string& shown) {
     return readBack(text);
 }
 
-int side(double x, double bound) {
+int sideOf(double x, double bound) {
     return x < bound ? -1 : x > bound ? 1 : 0;
 }
 
@@ -211,7 +211,7 @@ double shownNumber(double x) {
 std::string fmtAgainst(double x, double bound) {
     std::string text = fmtNum(x, 5);
     for (int sig = 6;
-         sig <= 10 && std::isfinite(x) && side(readShown(text), bound) != side(x, bound); ++sig)
+         sig <= 10 && std::isfinite(x) && sideOf(readShown(text), bound) != sideOf(x, bound); ++sig)
         text = fmtNum(x, sig);
     return text;
 }

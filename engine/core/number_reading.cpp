@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ascii.h"
 #include "core/calc_input.h"
 #include "core/expr.h"
 #include "core/number_format.h"
@@ -19,20 +20,6 @@ namespace fl {
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-std::size_t skipDigits(std::string_view text, std::size_t i) {
-    while (i < text.size() && isDigit(text[i]))
-        ++i;
-    return i;
-}
 
 bool startsAt(std::string_view text, std::size_t i, std::string_view word) {
     return text.substr(i, word.size()) == word;
@@ -90,7 +77,7 @@ std::size_t readTenPower(std::string_view s, std::size_t i, std::string& exponen
         exponent = "-";
         i += std::string_view("\u2212").size();
     }
-    const std::size_t end = skipDigits(s, i);
+    const std::size_t end = skipAsciiDigits(s, i);
     if (end == i)
         return std::string::npos;
     exponent += s.substr(i, end - i);
@@ -123,15 +110,15 @@ double readDecimal(const std::string& text) {
 bool scanLeadingNumber(const std::string& text, double& value, std::string& suffix) {
     std::string s;
     for (char c : text)
-        if (!isBlank(c))
+        if (!isAsciiBlank(c))
             s += c;
     if (auto comma = s.find(','); comma != std::string::npos)
         s[comma] = '.';
     std::size_t i = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
-    std::size_t intEnd = skipDigits(s, i);
+    std::size_t intEnd = skipAsciiDigits(s, i);
     std::size_t pos = intEnd;
     if (pos < s.size() && s[pos] == '.') {
-        pos = skipDigits(s, pos + 1);
+        pos = skipAsciiDigits(s, pos + 1);
         if (intEnd == i && pos == intEnd + 1)
             return false;
     } else if (intEnd == i) {
@@ -142,7 +129,7 @@ bool scanLeadingNumber(const std::string& text, double& value, std::string& suff
         std::size_t j = pos + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-'))
             ++j;
-        std::size_t end = skipDigits(s, j);
+        std::size_t end = skipAsciiDigits(s, j);
         if (end > j) {
             pos = end;
             exponent = true;
@@ -185,10 +172,10 @@ bool scanNumber(const std::string& text, double& value, std::string& prefix) {
 bool isPlainNumber(const std::string& text) {
     std::string s = trim(text);
     std::size_t i = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
-    std::size_t intEnd = skipDigits(s, i);
+    std::size_t intEnd = skipAsciiDigits(s, i);
     std::size_t end = intEnd;
     if (end < s.size() && (s[end] == '.' || s[end] == ','))
-        end = skipDigits(s, end + 1);
+        end = skipAsciiDigits(s, end + 1);
     bool anyDigit = intEnd > i || end > intEnd + 1;
     return anyDigit && end == s.size();
 }

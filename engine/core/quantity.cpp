@@ -4,20 +4,13 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/ascii.h"
 #include "core/number_format.h"
 #include "core/text_util.h"
 
 namespace fl {
 
 namespace {
-
-bool isAsciiLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool isAsciiDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // Bytes of the character at i when it may stand in an index after "_": an ASCII letter or
 // digit, a Latin-1 letter (æ, ø, å) or a Greek letter (Δ, φ); else 0.

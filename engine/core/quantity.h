@@ -34,7 +34,7 @@ bool symReadsAsOne(const std::string& key);
 // The symbol as sheets show it: <span class="v">…</span> around symFnHtml.
 std::string varSpan(const std::string& key);
 // Figure label "U = 230 V"; the symbol alone when the value is NaN or infinite.
-std::string svgEqLabel(const std::string& key, double value, const std::string& unit);
+std::string svgEqLabel(const std::string& key, double value, const std::string& unit = "");
 // "4,7 mF": a value of a prefixable unit below 0.1 or from 10000 up with the SI prefix that
 // leaves 1 to 999 in front; any other value, and one below 1e-12 (0), as fmtValUnit writes it.
 std::string fmtPrefixed(double value, const std::string& unit);

@@ -4,15 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/ascii.h"
 #include "core/case_fold.h"
 
 namespace fl {
 
 namespace {
-
-bool isAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 // Subscript tags join their letters to the symbol ("Z<sub>s</sub>" is "Zs"); any other tag
 // separates words.
@@ -93,7 +90,7 @@ std::u32string decode(std::string_view text) {
     return out;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
+void appendRuneOrRawByte(std::string& out, char32_t c) {
     if (c >= (kRawByte | 0x80) && c <= (kRawByte | 0xFF)) {
         out += static_cast<char>(c & 0xFF);
     } else if (c < 0x80) {
@@ -113,7 +110,7 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-bool isBlank(char32_t c) {
+bool isSpaceCodePoint(char32_t c) {
     return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0xA0 || c == 0x2009 ||
            c == 0x202F;
 }
@@ -278,7 +275,7 @@ std::u32string searchCodes(std::string_view text) {
             c = U'0' + (c - 0x2080);
         else if (c >= 0x2074 && c <= 0x2079)
             c = U'4' + (c - 0x2074);
-        if (isBlank(c)) {
+        if (isSpaceCodePoint(c)) {
             blank = !out.empty();
             continue;
         }
@@ -298,7 +295,7 @@ std::u32string searchCodes(std::string_view text) {
 std::string searchForm(std::string_view text) {
     std::string out;
     for (char32_t c : searchCodes(text))
-        appendUtf8(out, c);
+        appendRuneOrRawByte(out, c);
     return out;
 }
 

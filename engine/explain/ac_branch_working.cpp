@@ -17,8 +17,6 @@ namespace fl {
 
 namespace {
 
-constexpr double tiny = 1e-12;
-
 bool isImpedanceBranch(const CNodePtr& b) {
     const std::string t = branchType(b);
     return t == "G" || t == "Lr";
@@ -153,7 +151,7 @@ std::string branchHtml(Working& w, const CNodePtr& b) {
 }
 
 // Step 5: the branch currents added as active and reactive parts.
-std::string sumHtml(Working& w, const CNodePtr& group) {
+std::string branchSumHtml(Working& w, const CNodePtr& group) {
     std::vector<std::string> active, reactive;
     for (const auto& b : group->children) {
         const std::string t = branchType(b);
@@ -313,7 +311,7 @@ AcBranchResult acBranchWorking(ValuesMap& values, const CNodePtr& group,
 
     w.block("Grenene lagt sammen: de aktive strømme for sig og de reaktive for sig (de "
             "kapacitive trækkes fra)",
-            parallelPageRef("9"), sumHtml(w, group));
+            parallelPageRef("9"), branchSumHtml(w, group));
     const std::string powers = powerHtml(w, group);
     w.block(std::string("Effekten for hele kredsen: P lægges sammen, ") +
                 (w.capacitivePower ? "Q = Q<sub>C</sub> − Q<sub>L</sub>"

@@ -21,10 +21,9 @@ namespace fl {
 
 namespace {
 
-constexpr double tiny = 1e-12;
-constexpr double degree = 57.29577951308232; // degrees per radian
+constexpr double degreesPerRadian = 57.29577951308232;
 
-const char* const noImpedanceMessage =
+const char* const noImpedanceText =
     "Med disse værdier kan kredsen ikke regnes igennem (en del af kredsen har impedans 0 eller "
     "uendelig stor impedans). Tjek komponentværdierne.";
 
@@ -103,7 +102,7 @@ void seriesGroup(BlockContext& ctx, const CNodePtr& g) {
         ctx.values[key] = sizes.at(key);
     ctx.values[x] = sum.turned ? -sizes.at(x) : sizes.at(x);
     const double rv = ctx.values.at(r), xv = ctx.values.at(x), zv = ctx.values.at(z);
-    const double phi = std::atan2(xv, rv) * degree;
+    const double phi = std::atan2(xv, rv) * degreesPerRadian;
     if (g->id != "root")
         ctx.values["phi_" + g->label] = phi;
     ctx.steps.back().body += eqTable(
@@ -139,7 +138,7 @@ void parallelGroup(BlockContext& ctx, const CNodePtr& g) {
         const double m = std::hypot(r, x);
         if (!(m >= tiny))
             throw StopWorking{shortCircuitMessage()};
-        const double phi = std::atan2(x, r) * degree;
+        const double phi = std::atan2(x, r) * degreesPerRadian;
         rows.push_back({varSpan(zb), complexText(r, x), branchNote(b), false, true});
         rows.push_back({"", polarText(m, phi), "", false});
         rows.push_back({"1 / " + varSpan(zb), "1 / (" + polarText(m, phi) + ")",
@@ -152,8 +151,8 @@ void parallelGroup(BlockContext& ctx, const CNodePtr& g) {
     }
     const double y = std::hypot(gSum, bSum);
     if (!(y >= tiny))
-        throw StopWorking{noImpedanceMessage};
-    const double phiY = std::atan2(bSum, gSum) * degree;
+        throw StopWorking{noImpedanceText};
+    const double phiY = std::atan2(bSum, gSum) * degreesPerRadian;
     const std::string r = acResistanceKey(g), x = reactanceKeyText(g), z = impedanceKey(g);
     rows.push_back({"1 / " + varSpan(z), join(inverses, " + "),
                     "Læg reelle og imaginære dele sammen hver for sig", false});
@@ -161,8 +160,8 @@ void parallelGroup(BlockContext& ctx, const CNodePtr& g) {
     rows.push_back({"", polarText(y, phiY), "", false});
     ValuesMap& v = ctx.values;
     v[z] = 1 / y;
-    v[r] = std::cos(-phiY / degree) / y;
-    v[x] = std::sin(-phiY / degree) / y;
+    v[r] = std::cos(-phiY / degreesPerRadian) / y;
+    v[x] = std::sin(-phiY / degreesPerRadian) / y;
     if (g->id != "root")
         v["phi_" + g->label] = -phiY;
     rows.push_back(
@@ -273,7 +272,7 @@ void topParallelWorking(BlockContext& ctx, const CNodePtr& top) {
         v["Ib"] = -v.at("Ib");
     const double s = v.at("Ib") >= 0 ? 1 : -1;
     v["R_tot"] = v.at("Z") * v.at("cosphi");
-    v["X_tot"] = s * v.at("Z") * std::sin(v.at("phi") / degree);
+    v["X_tot"] = s * v.at("Z") * std::sin(v.at("phi") / degreesPerRadian);
     for (const auto& b : top->children)
         if (b->isGroup)
             distributeExplained(ctx, b);

@@ -18,8 +18,6 @@ namespace fl {
 
 namespace {
 
-constexpr double tiny = 1e-12;
-
 struct AngleContext {
     ValuesMap& values;
     const std::set<std::string>& degreeNames;
@@ -128,7 +126,7 @@ bool explainBranch(AngleContext& a, const CNodePtr& b) {
     return true;
 }
 
-void sumStep(AngleContext& a, const CNodePtr& g) {
+void angleSumStep(AngleContext& a, const CNodePtr& g) {
     ValuesMap copy = a.values;
     std::vector<std::pair<int, std::string>> pairs;
     std::vector<std::string> activeKeys, sSpans;
@@ -203,7 +201,7 @@ std::vector<SheetStep> acBranchAngleRows(ValuesMap& values,
         }
         if (isTop && explained == g->children.size() && hasFinite(values, "P") &&
             hasFinite(values, "Q"))
-            sumStep(a, g);
+            angleSumStep(a, g);
     });
     return steps;
 }

@@ -27,8 +27,6 @@ namespace fl {
 
 namespace {
 
-constexpr double tiny = 1e-12;
-
 std::vector<FormulaStep> equalitySteps(const SameValuePairs& pairs) {
     std::vector<FormulaStep> steps;
     for (const auto& [a, b] : pairs)
@@ -38,8 +36,8 @@ std::vector<FormulaStep> equalitySteps(const SameValuePairs& pairs) {
     return steps;
 }
 
-std::vector<std::string> missingKeys(const std::vector<std::string>& keys,
-                                     const ValuesMap& values) {
+std::vector<std::string> keysNotFound(const std::vector<std::string>& keys,
+                                      const ValuesMap& values) {
     std::vector<std::string> out;
     std::set<std::string> seen;
     for (const auto& k : keys)
@@ -161,7 +159,7 @@ bool tryAuxiliaryVoltage(CircuitSteps& out, const CNodePtr& group, ValuesMap& va
         fillTopGroup(values, group);
         out.values = values;
         out.solved = std::move(solved);
-        out.notFound = missingKeys(acNeededKeys(), values);
+        out.notFound = keysNotFound(acNeededKeys(), values);
         out.mismatches = std::move(mismatches);
         out.stopped = false;
         out.info.altMethod = out.info.topParallel = out.info.auxVoltage = true;
@@ -221,7 +219,7 @@ CircuitSteps buildCircuitSteps(const std::string& shape, const CNodePtr& group, 
         out.solved = std::move(r.blocks);
         if (r.parallelWithU)
             fillTopGroup(values, r.topParallel);
-        out.notFound = missingKeys({"Z", "I", "U"}, values);
+        out.notFound = keysNotFound({"Z", "I", "U"}, values);
         out.values = std::move(values);
         out.info.altMethod = true;
         out.info.splitBranchCurrents = r.parallelWithU;
@@ -277,7 +275,7 @@ CircuitSteps buildCircuitSteps(const std::string& shape, const CNodePtr& group, 
         values["Ib"] = -std::abs(values.at("Ib"));
     if (shape == "par")
         fillTopGroup(values, group);
-    out.notFound = missingKeys(shape == "dc" ? dcNeededKeys() : acNeededKeys(), values);
+    out.notFound = keysNotFound(shape == "dc" ? dcNeededKeys() : acNeededKeys(), values);
     out.solved = std::move(sol.solved);
     out.stopped = sol.stopped;
     out.values = std::move(values);

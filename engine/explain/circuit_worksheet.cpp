@@ -2,12 +2,14 @@
 
 #include "circuit/circuit_keys.h"
 #include "circuit/circuit_picture.h"
+#include "core/angles.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/remainder.h"
 #include "core/sheet_images.h"
 #include "core/text_util.h"
 #include "explain/ac_series_steps.h"
+#include "explain/explain_keys.h"
 #include "explain/node_powers.h"
 #include "explain/step_folding.h"
 #include "explain/worksheet_cells.h"
@@ -20,12 +22,6 @@
 namespace fl {
 
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
-
-bool isKnown(const ValuesMap& values, const std::string& key) {
-    return !key.empty() && std::isfinite(valueOrNaN(values, key));
-}
 
 double knownOrZero(const ValuesMap& values, const std::string& key) {
     return isKnown(values, key) ? valueOrNaN(values, key) : 0;
@@ -82,7 +78,7 @@ void completeTopParallel(ValuesMap& values, const CNodePtr& g) {
     if (!isKnown(values, "Z") || !isKnown(values, "phi"))
         return;
     const double z = values["Z"];
-    const double phi = values["phi"] * kDegToRad;
+    const double phi = values["phi"] * degree;
     values["R_tot"] = z * std::cos(phi);
     values["X_tot"] = z * std::sin(phi) * (s < 0 ? -1 : 1);
     values["R_" + g->label] = values["R_tot"];

@@ -14,8 +14,6 @@ namespace fl {
 
 namespace {
 
-constexpr double tiny = 1e-12;
-
 double tidy(double x) {
     return std::abs(x) < tiny ? 0.0 : x;
 }
@@ -173,6 +171,10 @@ std::string branchType(const CNodePtr& node) {
     if (node->kind == "L")
         return hasOwnResistance(node) ? "Lr" : "L";
     return node->kind;
+}
+
+bool isKnown(const ValuesMap& values, const std::string& key) {
+    return !key.empty() && std::isfinite(valueOrNaN(values, key));
 }
 
 } // namespace fl

@@ -63,4 +63,10 @@ SizedSum sizedSum(std::vector<std::string> terms, const ValuesMap& values);
 // "G" group, "Lr" coil with own resistance, "L" ideal coil, else the kind.
 std::string branchType(const CNodePtr& node);
 
+// A magnitude below this is nothing: an impedance shorted, a part of a sum that cancelled.
+inline constexpr double tiny = 1e-12;
+
+// The key names a value that is held and finite.
+bool isKnown(const ValuesMap& values, const std::string& key);
+
 } // namespace fl

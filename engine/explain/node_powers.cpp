@@ -18,7 +18,7 @@ struct NodePower {
     bool known() const { return std::isfinite(p) && std::isfinite(q); }
 };
 
-double known(const ValuesMap& values, const std::string& key) {
+double knownOrNaN(const ValuesMap& values, const std::string& key) {
     return key.empty() ? NAN : valueOrNaN(values, key);
 }
 
@@ -36,21 +36,21 @@ void componentRX(const ValuesMap& values, const CNodePtr& n, double& r, double& 
         r = std::isfinite(own) ? own : 0;
         x = 0;
     } else if (n->kind == "R") {
-        r = known(values, n->label);
+        r = knownOrNaN(values, n->label);
         x = 0;
     } else if (n->kind == "L") {
-        r = hasOwnResistance(n) ? known(values, "R_" + n->label) : 0;
-        x = std::abs(known(values, "X_" + n->label));
+        r = hasOwnResistance(n) ? knownOrNaN(values, "R_" + n->label) : 0;
+        x = std::abs(knownOrNaN(values, "X_" + n->label));
     } else if (n->kind == "C") {
         r = 0;
-        x = -std::abs(known(values, "X_" + n->label));
+        x = -std::abs(knownOrNaN(values, "X_" + n->label));
     }
 }
 
 void store(ValuesMap& values, const CNodePtr& n, const NodePower& pw) {
     const std::string& l = n->label;
     const double q = std::abs(pw.q);
-    const double u = known(values, voltageKey(n)), i = known(values, currentKey(n));
+    const double u = knownOrNaN(values, voltageKey(n)), i = knownOrNaN(values, currentKey(n));
     const double s = std::isfinite(u) && std::isfinite(i) ? u * i : std::hypot(pw.p, q);
     fillIfMissing(values, "P_" + l, pw.p);
     fillIfMissing(values, "Q_" + l, q);
@@ -63,7 +63,7 @@ void store(ValuesMap& values, const CNodePtr& n, const NodePower& pw) {
 
 NodePower visit(ValuesMap& values, const CapacitiveBranches& capacitive, const CNodePtr& n,
                 double outerCurrent) {
-    double i = known(values, currentKey(n));
+    double i = knownOrNaN(values, currentKey(n));
     if (!std::isfinite(i))
         i = outerCurrent;
     NodePower pw;
@@ -75,7 +75,7 @@ NodePower visit(ValuesMap& values, const CapacitiveBranches& capacitive, const C
         // A part whose own current the solve left out (a simplified-away group around it)
         // still has its voltage.
         if (!std::isfinite(i) && std::hypot(r, x) > 0)
-            i = known(values, voltageKey(n)) / std::hypot(r, x);
+            i = knownOrNaN(values, voltageKey(n)) / std::hypot(r, x);
         pw = {i * i * r, i * i * x};
         if (pw.known())
             store(values, n, pw);

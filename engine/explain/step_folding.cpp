@@ -47,14 +47,14 @@ std::optional<std::string_view> cell(std::string_view row, std::string_view cls,
 
 // A step as a row of its fold: the first row's left side, every right side in turn, and the
 // notes.
-struct Working {
+struct FoldingRow {
     std::string key; // what like steps share
     StepRow row;
 };
 
 // The step's working when it can be folded: its body ends with the equation table that gives
 // its one result (in bold), and nothing before that table gives a result of its own.
-std::optional<Working> workingOf(const SheetStep& step) {
+std::optional<FoldingRow> workingOf(const SheetStep& step) {
     const std::string_view body = step.body;
     const std::size_t table = body.rfind(kTableOpen);
     if (table == std::string_view::npos || !body.ends_with(kTableClose))
@@ -67,7 +67,7 @@ std::optional<Working> workingOf(const SheetStep& step) {
     const std::size_t bold = last.find("<b>");
     if (bold == std::string_view::npos || last.find("<b>", bold + 1) != std::string_view::npos)
         return std::nullopt;
-    Working w;
+    FoldingRow w;
     std::string notes;
     for (std::size_t at = 0, rows = 0; at < last.size(); ++rows) {
         if (last.compare(at, 4, "<tr>") != 0)
@@ -96,8 +96,9 @@ std::optional<Working> workingOf(const SheetStep& step) {
     return w;
 }
 
-SheetStep folded(const std::vector<SheetStep>& steps, const std::vector<std::optional<Working>>& ws,
-                 std::size_t first, std::size_t end) {
+SheetStep folded(const std::vector<SheetStep>& steps,
+                 const std::vector<std::optional<FoldingRow>>& ws, std::size_t first,
+                 std::size_t end) {
     SheetStep out = steps[first];
     std::vector<StepRow> rows;
     for (std::size_t i = first + 1; i < end; ++i)
@@ -110,7 +111,7 @@ SheetStep folded(const std::vector<SheetStep>& steps, const std::vector<std::opt
 } // namespace
 
 std::vector<SheetStep> foldLikeSteps(const std::vector<SheetStep>& steps) {
-    std::vector<std::optional<Working>> ws;
+    std::vector<std::optional<FoldingRow>> ws;
     ws.reserve(steps.size());
     for (const SheetStep& step : steps)
         ws.push_back(workingOf(step));

@@ -8,6 +8,7 @@
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
 #include "core/step_eval.h"
+#include "explain/explain_keys.h"
 #include "explain/group_statements.h"
 
 #include <cmath>
@@ -16,10 +17,6 @@
 namespace fl {
 
 namespace {
-
-bool isKnown(const ValuesMap& values, const std::string& key) {
-    return !key.empty() && std::isfinite(valueOrNaN(values, key));
-}
 
 std::string joinPlus(const std::vector<std::string>& parts) {
     std::string out;

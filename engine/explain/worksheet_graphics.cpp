@@ -1,9 +1,11 @@
 #include "explain/worksheet_graphics.h"
 
 #include "circuit/circuit_keys.h"
+#include "core/angles.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "explain/circuit_phasors.h"
+#include "explain/explain_keys.h"
 #include "figures/phasor_diagram.h"
 #include "figures/share_bar.h"
 #include "figures/triangles.h"
@@ -13,12 +15,6 @@
 namespace fl {
 
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
-
-bool isKnown(const ValuesMap& values, const std::string& key) {
-    return !key.empty() && std::isfinite(valueOrNaN(values, key));
-}
 
 double val(const ValuesMap& values, const std::string& key) {
     return valueOrNaN(values, key);
@@ -62,7 +58,7 @@ std::string topParallelFigures(const ValuesMap& values, const ExplainInfo& info,
         html += circuitPhasorDiagram(values, info.group->children, info.capacitiveBranches);
     const double r = isKnown(values, "Ib") ? val(values, "Ib") : val(values, "X_tot");
     const double sigma = r >= 0 ? 1 : -1;
-    const double phi = fv.phaseAngle * kDegToRad;
+    const double phi = fv.phaseAngle * degree;
     const double a = isKnown(values, "Iw") ? val(values, "Iw") : fv.current * std::cos(phi);
     const double b =
         isKnown(values, "Ib") ? std::abs(val(values, "Ib")) : fv.current * std::abs(std::sin(phi));

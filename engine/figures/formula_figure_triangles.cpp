@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/angles.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "figures/connection_pictures.h"
@@ -13,8 +14,6 @@ namespace fl {
 namespace {
 
 using Values = std::map<std::string, double>;
-
-constexpr double degree = 0.017453292519943295;
 
 // The triangles labelled "key = value unit" on all three sides.
 struct KeyedTriangle {

@@ -7,6 +7,7 @@
 #include "core/quantity.h"
 #include "core/text_util.h"
 #include "figures/fig.h"
+#include "figures/figure_inputs.h"
 #include "figures/label_placement.h"
 #include "figures/primitives.h"
 
@@ -16,16 +17,8 @@ namespace {
 
 using Values = std::map<std::string, double>;
 
-bool usable(double x) {
-    return std::isfinite(x) && x > 0;
-}
-
 Fig circleFrame(double r, int height, double marginY) {
     return Fig::fitPoints({{-r, -r}, {r, r}}, FigFrame{380, height, 70, marginY});
-}
-
-std::string label(const char* key, double value, const std::string& unit = "") {
-    return svgEqLabel(key, value, unit);
 }
 
 std::string emphasis(const HighlightFn& highlight, const char* key, const char* plain) {
@@ -38,7 +31,7 @@ void radiusAt35(Fig& fig, double r, const HighlightFn& highlight) {
     fig.circle({0, 0}, r, "shape");
     fig.line({0, 0}, end, emphasis(highlight, "r", "ln"));
     fig.dot({0, 0});
-    fig.sideLabel({0, 0}, end, label("r", r), {0, -r}, highlight("r"), 0);
+    fig.sideLabel({0, 0}, end, svgEqLabel("r", r), {0, -r}, highlight("r"), 0);
 }
 
 // Ends of the drawn angle, centred on the top of the circle; never a full turn.
@@ -54,7 +47,7 @@ ArcEnds topArc(double angle, double cap) {
 
 std::string filledPartFigure(const Values& values, const HighlightFn& highlight, bool sector) {
     const double r = valueOrNaN(values, "r"), angle = valueOrNaN(values, "V");
-    if (!usable(r) || !usable(angle))
+    if (!drawable(r) || !drawable(angle))
         return "";
     const ArcEnds e = topArc(angle, 359.5);
     const Pt start = polar(r, e.from), end = polar(r, e.to);
@@ -73,8 +66,8 @@ std::string filledPartFigure(const Values& values, const HighlightFn& highlight,
                  sector ? 28 : 22);
     if (!labelInside)
         fig.textAt({0, 0}, angleLabel, 0, 24, "middle", "angt " + highlight("V"));
-    fig.sideLabel({0, 0}, start, label("r", r), end, highlight("r"), 0);
-    fig.textAt({0, r}, label("A", valueOrNaN(values, "A")), 0, -16, "middle", highlight("A"));
+    fig.sideLabel({0, 0}, start, svgEqLabel("r", r), end, highlight("r"), 0);
+    fig.textAt({0, r}, svgEqLabel("A", valueOrNaN(values, "A")), 0, -16, "middle", highlight("A"));
     const std::string lead =
         sector ? "Udsnittet er farvet · " : "Afsnittet (mellem buen og korden) er farvet · ";
     return fig.svg(lead + lower(scaleCaption), 540);
@@ -84,37 +77,39 @@ std::string filledPartFigure(const Values& values, const HighlightFn& highlight,
 
 std::string circumferenceFigure(const Values& values, const HighlightFn& highlight) {
     const double r = valueOrNaN(values, "r");
-    if (!usable(r))
+    if (!drawable(r))
         return "";
     Fig fig = circleFrame(r, 270, 34);
     radiusAt35(fig, r, highlight);
     if (highlight("O") == "hl")
         fig.circle({0, 0}, r, "hlArc");
-    fig.textAt({0, -r}, label("O", valueOrNaN(values, "O")), 0, 18, "middle", highlight("O"));
+    fig.textAt({0, -r}, svgEqLabel("O", valueOrNaN(values, "O")), 0, 18, "middle", highlight("O"));
     return fig.svg(scaleCaption, 540);
 }
 
 std::string circleAreaFigure(const Values& values, const HighlightFn& highlight) {
     const double r = valueOrNaN(values, "r");
-    if (!usable(r))
+    if (!drawable(r))
         return "";
     Fig fig = circleFrame(r, 270, 30);
     radiusAt35(fig, r, highlight);
-    fig.textAt({0, -0.45 * r}, label("A", valueOrNaN(values, "A")), 0, 0, "middle", highlight("A"));
+    fig.textAt({0, -0.45 * r}, svgEqLabel("A", valueOrNaN(values, "A")), 0, 0, "middle",
+               highlight("A"));
     return fig.svg(scaleCaption, 540);
 }
 
 std::string circleDiameterFigure(const Values& values, const HighlightFn& highlight) {
     const double d = valueOrNaN(values, "d"), q = valueOrNaN(values, "q");
     const double r = d / 2;
-    if (!usable(r))
+    if (!drawable(r))
         return "";
     const bool conductor = std::isfinite(q);
     Fig fig = circleFrame(r, 270, 30);
     fig.circle({0, 0}, r, "shape");
     fig.line({-r, 0}, {r, 0}, emphasis(highlight, "d", "ln"));
-    fig.textAt({0, 0}, label("d", d, conductor ? "mm" : ""), 0, -13, "middle", highlight("d"));
-    const std::string area = conductor ? label("q", q, "mm²") : label("A", valueOrNaN(values, "A"));
+    fig.textAt({0, 0}, svgEqLabel("d", d, conductor ? "mm" : ""), 0, -13, "middle", highlight("d"));
+    const std::string area =
+        conductor ? svgEqLabel("q", q, "mm²") : svgEqLabel("A", valueOrNaN(values, "A"));
     fig.textAt({0, -0.45 * r}, area, 0, 0, "middle", highlight(conductor ? "q" : "A"));
     return fig.svg(conductor ? "Lederens tværsnit (set forfra)" : scaleCaption, 540);
 }
@@ -122,7 +117,7 @@ std::string circleDiameterFigure(const Values& values, const HighlightFn& highli
 std::string arcFigure(const Values& values, const HighlightFn& highlight) {
     const double d = valueOrNaN(values, "d"), angle = valueOrNaN(values, "V");
     const double r = d / 2;
-    if (!usable(r) || !usable(angle))
+    if (!drawable(r) || !drawable(angle))
         return "";
     const ArcEnds e = topArc(angle, 359);
     Fig fig = circleFrame(r, 290, 40);
@@ -130,12 +125,12 @@ std::string arcFigure(const Values& values, const HighlightFn& highlight) {
     fig.line({0, 0}, polar(r, e.from), "dash");
     fig.line({0, 0}, polar(r, e.to), "dash");
     fig.line({-r, 0}, {r, 0}, emphasis(highlight, "d", "thin"));
-    fig.textAt({0, 0}, label("d", d), 0, 14, "middle", highlight("d"));
+    fig.textAt({0, 0}, svgEqLabel("d", d), 0, 14, "middle", highlight("d"));
     fig.circleArc({0, 0}, r, e.from, e.to, "arc", "hlArc");
     fig.angleArc({0, 0}, e.from, e.to, "", "", 28);
     // The arc itself is always blue, so its length is too unless it is no variable here.
     const std::string arcCls = highlight("b");
-    fig.textAt({0, r}, label("b", valueOrNaN(values, "b")), 0, -16, "middle",
+    fig.textAt({0, r}, svgEqLabel("b", valueOrNaN(values, "b")), 0, -16, "middle",
                arcCls.empty() ? "hl" : arcCls);
     // The angle's label on its bisector, as far out as it takes to stand clear of the two radii
     // (a narrow angle pushes it towards the arc), else below the centre.
@@ -147,7 +142,7 @@ std::string arcFigure(const Values& values, const HighlightFn& highlight) {
     lineSamples(drawn, fig.map({-r, 0}), fig.map({r, 0}));
     arcSamples(drawn, c, pr, 0, 360);
     arcSamples(drawn, c, 28, e.from, e.to);
-    textSamples(drawn, c.x, c.y + 14, label("d", d), "middle", highlight("d"));
+    textSamples(drawn, c.x, c.y + 14, svgEqLabel("d", d), "middle", highlight("d"));
     std::vector<LabelCandidate> spots;
     for (double dist = 44; dist <= pr - 10; dist += 6)
         spots.push_back({c.x, c.y - dist, "middle"});

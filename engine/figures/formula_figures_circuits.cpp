@@ -20,10 +20,6 @@ bool present(double x) {
     return std::isfinite(x);
 }
 
-std::string label(const char* key, double value, const char* unit) {
-    return svgEqLabel(key, value, unit);
-}
-
 Schematic canvas(int width, int height) {
     Schematic s;
     s.width = width;
@@ -66,10 +62,10 @@ std::string circFigure(const Values& values, const HighlightFn& highlight) {
     }
     Schematic s = canvas(400, 200);
     loop(s, 130, 50, 270, 160);
-    s.battery(130, 105, label("U", u, "V"), highlight("U"), "left");
-    s.component(270, 105, true, label("R", r, "Ω"), present(p) ? label("P", p, "W") : "",
+    s.battery(130, 105, svgEqLabel("U", u, "V"), highlight("U"), "left");
+    s.component(270, 105, true, svgEqLabel("R", r, "Ω"), present(p) ? svgEqLabel("P", p, "W") : "",
                 highlight("R"), quantityTextClass(highlight, "P"));
-    s.currentArrow(160, 50, 240, 50, label("I", i, "A"), highlight("I"));
+    s.currentArrow(160, 50, 240, 50, svgEqLabel("I", i, "A"), highlight("I"));
     return s.svg("Simpel strømkreds");
 }
 
@@ -104,26 +100,27 @@ std::string battFigure(const Values& values, const HighlightFn& highlight,
     if (present(eTot))
         source += " = " + fmtValUnit(eTot, "V");
     s.battery(90, 122, source, highlight("E"), "right");
-    std::string inner = label("RI", ri, "Ω");
+    std::string inner = svgEqLabel("RI", ri, "Ω");
     if (cells) {
         inner = svgSubSup("ΣR<sub>I</sub>");
         if (present(riTot))
             inner += " = " + fmtValUnit(riTot, "Ω");
     }
-    s.component(165, 65, false, inner, present(ui) ? label("UI", ui, "V") : "", highlight("RI"),
-                quantityTextClass(highlight, "UI"));
+    s.component(165, 65, false, inner, present(ui) ? svgEqLabel("UI", ui, "V") : "",
+                highlight("RI"), quantityTextClass(highlight, "UI"));
     s.dot(240, 65);
     s.dot(240, 180);
     if (shortCircuit) {
         s.text(380, 122, "Kortslutning", "start", "mut");
-        s.currentArrow(262, 65, 348, 65, label("Ik", valueOrNaN(values, "Ik"), "A"),
+        s.currentArrow(262, 65, 348, 65, svgEqLabel("Ik", valueOrNaN(values, "Ik"), "A"),
                        highlight("Ik"));
         return s.svg("Kortslutning: kun den indre modstand begrænser strømmen");
     }
-    s.component(370, 122, true, label("Ry", ry, "Ω"), present(uy) ? label("Uy", uy, "V") : "",
-                highlight("Ry"), quantityTextClass(highlight, "Uy"));
+    s.component(370, 122, true, svgEqLabel("Ry", ry, "Ω"),
+                present(uy) ? svgEqLabel("Uy", uy, "V") : "", highlight("Ry"),
+                quantityTextClass(highlight, "Uy"));
     if (present(i))
-        s.currentArrow(262, 65, 348, 65, label("I", i, "A"), highlight("I"));
+        s.currentArrow(262, 65, 348, 65, svgEqLabel("I", i, "A"), highlight("I"));
     return s.svg("Batteriet = en ideel spændingskilde E i serie med den indre modstand "
                  "R<sub>I</sub>");
 }
@@ -133,11 +130,12 @@ std::string formodFigure(const Values& values, const HighlightFn& highlight) {
                  rv = valueOrNaN(values, "RV"), rf = valueOrNaN(values, "RF");
     Schematic s = canvas(460, 210);
     loop(s, 130, 55, 310, 165);
-    s.battery(130, 110, label("U", u, "V"), highlight("U"), "left");
-    s.component(220, 55, false, label("RF", rf, "Ω"), label("UF", u - uv, "V"), highlight("RF"),
-                "mut");
+    s.battery(130, 110, svgEqLabel("U", u, "V"), highlight("U"), "left");
+    s.component(220, 55, false, svgEqLabel("RF", rf, "Ω"), svgEqLabel("UF", u - uv, "V"),
+                highlight("RF"), "mut");
     s.meter(310, 110, "V",
-            {{label("UV", uv, "V"), highlight("UV")}, {label("RV", rv, "Ω"), highlight("RV")}},
+            {{svgEqLabel("UV", uv, "V"), highlight("UV")},
+             {svgEqLabel("RV", rv, "Ω"), highlight("RV")}},
             "right");
     s.text(220, 185, "I = " + fmtValUnit(uv / rv, "A"), "middle", "mut");
     return s.svg("Formodstanden sidder i serie med voltmeteret");
@@ -153,13 +151,14 @@ std::string shuntFigure(const Values& values, const HighlightFn& highlight) {
     s.dot(180, 70);
     s.dot(330, 70);
     s.meter(255, 70, "A",
-            {{label("IA", ia, "A"), highlight("IA")}, {label("UA", ua, "V"), highlight("UA")}},
+            {{svgEqLabel("IA", ia, "A"), highlight("IA")},
+             {svgEqLabel("UA", ua, "V"), highlight("UA")}},
             "above");
-    s.component(255, 135, false, label("Rsh", rsh, "Ω"), label("Ish", i - ia, "A"),
+    s.component(255, 135, false, svgEqLabel("Rsh", rsh, "Ω"), svgEqLabel("Ish", i - ia, "A"),
                 highlight("Rsh"), "mut");
     s.battery(100, 135, "", "", "left");
     s.component(410, 135, true, "Belastning", "", "", "mut");
-    s.currentArrow(112, 70, 168, 70, label("I", i, "A"), highlight("I"));
+    s.currentArrow(112, 70, 168, 70, svgEqLabel("I", i, "A"), highlight("I"));
     return s.svg("Shunten sidder parallelt med amperemeteret og tager resten af strømmen");
 }
 
@@ -178,10 +177,10 @@ std::string wireFigure(const Values& values, const HighlightFn& highlight) {
            "kabel: " + fmtValUnit(l * 0.5, "m") + " frem + " + fmtValUnit(l * 0.5, "m") +
                " tilbage",
            "middle", "mut");
-    s.text(240, 95, label("l", l, "m") + "  ·  " + label("q", q, "mm²"), "middle",
+    s.text(240, 95, svgEqLabel("l", l, "m") + "  ·  " + svgEqLabel("q", q, "mm²"), "middle",
            foundClass(highlight, {"l", "q"}));
-    s.text(240, 152, label("RL", rl, "Ω") + "   (" + label("rho", rho, "Ω·mm²/m") + ")", "middle",
-           foundClass(highlight, {"RL", "rho"}));
+    s.text(240, 152, svgEqLabel("RL", rl, "Ω") + "   (" + svgEqLabel("rho", rho, "Ω·mm²/m") + ")",
+           "middle", foundClass(highlight, {"RL", "rho"}));
     return s.svg("Strømmen løber gennem begge ledere, derfor er lederlængden l = 2 × kabellængden");
 }
 
@@ -194,19 +193,19 @@ std::string vdFigure(const Values& values, const HighlightFn& highlight) {
         dU = rl * i;
     Schematic s = canvas(480, 205);
     loop(s, 130, 55, 360, 165);
-    s.battery(130, 110, label("U", u, "V"), highlight("U"), "left");
-    std::string drop = present(dU) ? label("dU", dU, "V") : "";
+    s.battery(130, 110, svgEqLabel("U", u, "V"), highlight("U"), "left");
+    std::string drop = present(dU) ? svgEqLabel("dU", dU, "V") : "";
     if (present(dUp))
         drop += "  (" + fmtValUnit(dUp, "%") + ")";
     std::string dropCls = foundClass(highlight, {"dU", "dUp"});
     if (dropCls.empty())
         dropCls = "mut";
-    s.component(250, 55, false, present(rl) ? label("RL", rl, "Ω") : "Ledning", drop,
+    s.component(250, 55, false, present(rl) ? svgEqLabel("RL", rl, "Ω") : "Ledning", drop,
                 highlight("RL"), dropCls);
-    s.component(360, 110, true, "Belastning", present(ub) ? label("UB", ub, "V") : "", "",
+    s.component(360, 110, true, "Belastning", present(ub) ? svgEqLabel("UB", ub, "V") : "", "",
                 quantityTextClass(highlight, "UB"));
     if (present(i))
-        s.currentArrow(144, 55, 205, 55, label("I", i, "A"), highlight("I"));
+        s.currentArrow(144, 55, 205, 55, svgEqLabel("I", i, "A"), highlight("I"));
     return s.svg("Spændingsfaldet ΔU sker i ledningen – resten (U<sub>B</sub>) når frem til "
                  "belastningen");
 }
@@ -231,14 +230,14 @@ std::string trafoFormulaFigure(const Values& values, const HighlightFn& highligh
     s.valueColumn(values, highlight, {"U2", "I2", "N2"}, 360, "start");
     const double ratio = valueOrNaN(values, "u");
     if (present(ratio))
-        s.text(235, y0 + 140, label("u", ratio, ""), "middle", highlight("u"));
+        s.text(235, y0 + 140, svgEqLabel("u", ratio, ""), "middle", highlight("u"));
     return s.svg("Transformer – primærsiden til venstre, sekundærsiden til højre");
 }
 
 std::string effFigure(const Values& values, const HighlightFn& highlight) {
     PlotOpts opts;
-    opts.levels = {{85, label("Umax", valueOrNaN(values, "Umax"), "V"), highlight("Umax")},
-                   {85 / std::numbers::sqrt2, label("Ueff", valueOrNaN(values, "Ueff"), "V"),
+    opts.levels = {{85, svgEqLabel("Umax", valueOrNaN(values, "Umax"), "V"), highlight("Umax")},
+                   {85 / std::numbers::sqrt2, svgEqLabel("Ueff", valueOrNaN(values, "Ueff"), "V"),
                     highlight("Ueff")}};
     opts.caption = "Sinuskurve – effektværdien er 0,707 · maksimalværdien";
     return periodPlot({{85, 0, "w1", "u"}}, opts);

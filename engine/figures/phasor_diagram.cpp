@@ -7,6 +7,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/angles.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "figures/label_placement.h"
@@ -18,7 +19,6 @@ namespace fl {
 
 namespace {
 
-constexpr double degree = std::numbers::pi / 180;
 constexpr double canvasSize = 600;
 
 double len(Pt p) {
@@ -51,13 +51,13 @@ std::string phasorLabel(const PhasorOpts& opts, std::size_t i) {
 }
 
 // The colour series of phasor i: the caller's choice, else by index.
-std::string series(const char* prefix, const PhasorOpts& opts, std::size_t i) {
+std::string seriesClass(const char* prefix, const PhasorOpts& opts, std::size_t i) {
     const int chosen = i < opts.colours.size() ? opts.colours[i] : 0;
     const int n = chosen >= 1 && chosen <= 4 ? chosen : int(i % 4) + 1;
     return prefix + std::to_string(n);
 }
 
-struct Box {
+struct PlotBox {
     double left, bottom, right, top;
 };
 
@@ -69,7 +69,7 @@ struct Layout {
     Pt q; // tip of the reference arrow
     double refAngle = 0;
     double ext = 0;
-    Box box{};
+    PlotBox box{};
     bool smallAngle = false;
 };
 
@@ -123,7 +123,7 @@ Layout layout(const std::vector<Pt>& phasors, const PhasorOpts& opts) {
     return l;
 }
 
-double gridStep(const Box& b) {
+double gridStep(const PlotBox& b) {
     const double x = std::max(b.top - b.bottom, b.right - b.left) / 10;
     const double p = std::pow(10.0, std::floor(std::log10(x)));
     for (double f : {1.0, 2.0, 2.5, 5.0})
@@ -165,7 +165,7 @@ struct Tick {
 // those an arrow runs through can be left out.
 std::vector<Tick> drawGrid(Scene& sc) {
     Fig& fig = sc.fig;
-    const Box& b = sc.l.box;
+    const PlotBox& b = sc.l.box;
     const double step = gridStep(b);
     std::vector<double> xs, ys;
     for (double v : gridValues(step, b.left, b.right))
@@ -445,7 +445,7 @@ void drawChain(Scene& sc) {
     const Pt middle = middleOf(sc);
     for (std::size_t i = 0; i < ph.size(); ++i)
         if (len(ph[i]) >= 1e-12)
-            drawArrow(sc, t[i], t[i + 1], series("c", sc.opts, i), middle);
+            drawArrow(sc, t[i], t[i + 1], seriesClass("c", sc.opts, i), middle);
     if (len(sc.l.r) > 1e-9)
         drawArrow(sc, {0, 0}, sc.l.r, "res", middle);
 }
@@ -503,7 +503,7 @@ void placePhasorLabels(Scene& sc) {
             cands.push_back(sideLabelSpot(sc.fig, a, b, plainInside(sc, i), offset));
         }
         besidePhasor(cands, s, e, phasorNormal(sc, i));
-        place(sc, phasorLabel(opts, i), series("vl", opts, i), cands, 6,
+        place(sc, phasorLabel(opts, i), seriesClass("vl", opts, i), cands, 6,
               {(s.x + e.x) / 2, (s.y + e.y) / 2});
     }
 }
@@ -717,7 +717,7 @@ std::string phasorDiagram(const std::vector<Pt>& phasors, const PhasorOpts& opts
     if (opts.components && phasors.empty())
         return "";
     const Layout l = layout(phasors, opts);
-    const Box& b = l.box;
+    const PlotBox& b = l.box;
     Scene sc{Fig::fitPoints({{b.left, b.bottom}, {b.right, b.top}},
                             {int(canvasSize), int(canvasSize), 60, 48}),
              l,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/angles.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "figures/label_placement.h"
@@ -11,8 +12,6 @@
 namespace fl {
 
 namespace {
-
-constexpr double degree = std::numbers::pi / 180;
 
 bool finite(Pt p) {
     return std::isfinite(p.x) && std::isfinite(p.y);

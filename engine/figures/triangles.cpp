@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "core/angles.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/text_util.h"
@@ -17,8 +18,6 @@
 namespace fl {
 
 namespace {
-
-constexpr double degree = std::numbers::pi / 180;
 
 std::string classOf(const HighlightFn& highlight, const std::string& key) {
     return highlight ? highlight(key) : "";

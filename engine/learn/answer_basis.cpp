@@ -10,7 +10,7 @@ namespace fl {
 
 namespace {
 
-bool isNumber(const NodePtr& node, double value) {
+bool isNumberValued(const NodePtr& node, double value) {
     return node && node->kind == Node::Num && node->value == value;
 }
 
@@ -24,15 +24,15 @@ void markConstants(const NodePtr& node, AnswerBasis& basis) {
         break;
     case Node::Fn:
         if (node->name == "sqrt") {
-            if (isNumber(node->arg, 3))
+            if (isNumberValued(node->arg, 3))
                 basis.rootThree = true;
             else
                 basis.root = true;
         }
         break;
     case Node::Pow:
-        basis.square = basis.square || isNumber(node->exponent, 2);
-        basis.root = basis.root || isNumber(node->exponent, 0.5);
+        basis.square = basis.square || isNumberValued(node->exponent, 2);
+        basis.root = basis.root || isNumberValued(node->exponent, 0.5);
         break;
     default:
         break;

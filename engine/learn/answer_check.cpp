@@ -190,7 +190,7 @@ std::string unitFromWord(std::string_view typed) {
 std::string normalUnit(const std::string& typed) {
     std::string unit = typed;
     for (auto at = lower(unit).find("pr."); at != std::string::npos; at = lower(unit).find("pr."))
-        unit.replace(at, 3, "/");
+        unit = unit.substr(0, at) + '/' + unit.substr(at + 3);
     if (std::string word = unitFromWord(unit); !word.empty())
         return word;
     // A unit per unit, each part in words: "kroner/år", "kr./kilowatttime".

@@ -23,7 +23,7 @@ namespace fl {
 
 namespace {
 
-constexpr int kAttempts = 20;
+constexpr int kCircuitAttempts = 20;
 
 std::function<void(Circuit&)>& probe() {
     static std::function<void(Circuit&)> p;
@@ -93,7 +93,7 @@ AnswerBasis circuitBasis(const Circuit& c, const std::string& key,
 }
 
 // One attempt on the working circuit; the empty exercise when it fails.
-Exercise attempt(const std::string& kind, const CircuitExerciseKind& row) {
+Exercise attemptCircuit(const std::string& kind, const CircuitExerciseKind& row) {
     Circuit generated = row.make();
     if (probe())
         probe()(generated);
@@ -171,10 +171,10 @@ Exercise makeCircuitExercise(const std::string& kind, const std::string& title) 
         return {};
 
     WorkingCircuitKeeper keeper;
-    for (int i = 0; i < kAttempts; ++i) {
+    for (int i = 0; i < kCircuitAttempts; ++i) {
         const CircuitExerciseKind& row = *candidates[drawIndex(candidates.size())];
         try {
-            Exercise ex = attempt(kind, row);
+            Exercise ex = attemptCircuit(kind, row);
             if (ex.valid)
                 return ex;
         } catch (const std::exception&) {

@@ -22,7 +22,7 @@ std::string dcVoltage() {
 }
 
 // n resistors, n one of 2 or 3, each an E12 value in [10, 1000].
-std::vector<CNodePtr> resistors() {
+std::vector<CNodePtr> resistorRow() {
     const auto n = static_cast<int>(randomPick({2, 3}));
     std::vector<CNodePtr> out;
     for (int i = 0; i < n; ++i)
@@ -39,12 +39,12 @@ double twoDigits(double x) {
     return out;
 }
 
-Circuit series() {
-    return exerciseCircuit("dc", {{"U", dcVoltage()}}, resistors());
+Circuit seriesCircuit() {
+    return exerciseCircuit("dc", {{"U", dcVoltage()}}, resistorRow());
 }
 
 Circuit parallel() {
-    return exerciseCircuit("dc", {{"U", dcVoltage()}}, {makeGroup("P", resistors())});
+    return exerciseCircuit("dc", {{"U", dcVoltage()}}, {makeGroup("P", resistorRow())});
 }
 
 Circuit mixedDc() {
@@ -113,7 +113,7 @@ std::vector<std::string> titlesOf(const std::vector<CircuitExerciseKind>& kinds)
 const std::vector<CircuitExerciseKind>& circuitExerciseKinds(const std::string& kind) {
     static const std::vector<CircuitExerciseKind> dc = {
         {"Serieforbindelse",
-         series,
+         seriesCircuit,
          {{"I", "den samlede strøm"},
           {"U_R2", "spændingen over R₂"},
           {"P_tot", "den samlede effekt"},

@@ -7,6 +7,7 @@
 #include "catalogue/feature_areas.h"
 #include "catalogue/random_values.h"
 #include "catalogue/worked_solution.h"
+#include "core/ascii.h"
 #include "core/expr.h"
 #include "core/number_format.h"
 #include "core/number_reading.h"
@@ -21,12 +22,8 @@ namespace fl {
 
 namespace {
 
-constexpr int kAttempts = 80;
+constexpr int kFormulaAttempts = 80;
 constexpr double kMaxVoltage = 1000; // the low-voltage limit
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
 
 bool holdsFormulaSign(std::string_view inside) {
     for (std::string_view sign : {"=", "·", "/", "²", "√", "^"})
@@ -64,7 +61,7 @@ std::string stripFormulaBrackets(const std::string& text) {
             const std::size_t close = matchingBracket(text, i);
             if (close != std::string::npos &&
                 holdsFormulaSign(std::string_view(text).substr(i + 1, close - i - 1))) {
-                while (!out.empty() && isBlank(out.back()))
+                while (!out.empty() && isAsciiBlank(out.back()))
                     out.pop_back();
                 i = close + 1;
                 continue;
@@ -229,7 +226,7 @@ AnswerBasis formulaBasis(const FormulaEntry& entry, const std::map<std::string, 
 }
 
 // One attempt; false when the draw is unusable.
-bool attempt(const FormulaEntry& entry, Exercise& ex) {
+bool attemptFormula(const FormulaEntry& entry, Exercise& ex) {
     const auto& [mainVar, mainExpr] = entry.solved.front();
     std::map<std::string, double> values = drawFormulaValues(entry);
 
@@ -306,11 +303,11 @@ Exercise makeFormulaExercise(const std::string& group, const std::string& catego
     if (candidates.empty())
         return {};
     std::uniform_int_distribution<std::size_t> which(0, candidates.size() - 1);
-    for (int i = 0; i < kAttempts; ++i) {
+    for (int i = 0; i < kFormulaAttempts; ++i) {
         const FormulaEntry& entry = *candidates[which(rng())];
         try {
             Exercise ex;
-            if (attempt(entry, ex))
+            if (attemptFormula(entry, ex))
                 return ex;
         } catch (const std::exception&) {
             // an expression or explanation error costs the attempt

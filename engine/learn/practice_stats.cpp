@@ -16,8 +16,8 @@ namespace fl {
 
 namespace {
 
-const char* const kStoreKey = "ov_stats";
-const char* const kBadKey = "ov_stats_bad";
+const char* const kStatsKey = "ov_stats";
+const char* const kStatsBadKey = "ov_stats_bad";
 
 } // namespace
 
@@ -78,7 +78,7 @@ void saveLocked(const PracticeStats& stats) {
     doc["t"] = writeMap(stats.t);
     doc["f"] = writeMap(stats.f);
     doc["d"] = writeMap(stats.d);
-    KeyValueStore::instance().set(kStoreKey, doc);
+    KeyValueStore::instance().set(kStatsKey, doc);
 }
 
 } // namespace
@@ -104,9 +104,9 @@ PracticeStats practiceStatsSnapshot() {
 }
 
 void loadPracticeStats(PracticeStats& stats) {
-    const JsonValue v = storeGet(kStoreKey, JsonValue());
+    const JsonValue v = storeGet(kStatsKey, JsonValue());
     if (!practiceStatsReadable(v))
-        storeKeepFirstCopy(kBadKey, v);
+        storeKeepFirstCopy(kStatsBadKey, v);
     PracticeStats loaded;
     const std::pair<const char*, std::map<std::string, StatCount>*> parts[] = {
         {"t", &loaded.t}, {"f", &loaded.f}, {"d", &loaded.d}};

@@ -29,10 +29,6 @@ const std::vector<double> kTrafoSecondary{12, 24};
 const std::vector<double> kTrafoPrimaryTurns{690, 920, 1150, 1380};
 const std::vector<double> kTrafoPower{50, 60, 100, 150};
 
-std::string num(double x) {
-    return fmtNum(x, 5);
-}
-
 } // namespace
 
 TekstGen genSpole() {
@@ -43,8 +39,8 @@ TekstGen genSpole() {
     TekstGen g;
     g.values = {{"L", l}, {"U", 230}, {"f", 50}, {"I", i}};
     g.givens = {{"H", l, "L"}, {"V", 230, "U"}, {"Hz", 50, "f"}, {"A", i, "I"}};
-    g.story = "En spole mærket " + num(l * 1000) + " mH tilsluttes 230 V, 50 Hz. Den optager " +
-              num(i) + " A.";
+    g.story = "En spole mærket " + storyNumber(l * 1000) +
+              " mH tilsluttes 230 V, 50 Hz. Den optager " + storyNumber(i) + " A.";
     g.steps = {
         {"Hvor stor er spolens impedans?", "Z", "U/I", "Ω", "Ohms lov for vekselstrøm: Z = U / I."},
         {"Hvor stor er spolens induktive reaktans?", "XL", "2*PI*f*L", "Ω",
@@ -66,9 +62,9 @@ TekstGen genKomp() {
     g.values = {{"P", p}, {"U", 230}, {"f", 50}, {"cosphi1", c1}, {"cosphi2", c2}};
     g.givens = {
         {"W", p, "P"}, {"V", 230, "U"}, {"Hz", 50, "f"}, {"", c1, "cosphi1"}, {"", c2, "cosphi2"}};
-    g.story = "En enfaset motor optager " + num(p) +
-              " W ved 230 V, 50 Hz. Effektfaktoren er cos φ = " + num(c1) +
-              ". Den skal forbedres til cos φ = " + num(c2) +
+    g.story = "En enfaset motor optager " + storyNumber(p) +
+              " W ved 230 V, 50 Hz. Effektfaktoren er cos φ = " + storyNumber(c1) +
+              ". Den skal forbedres til cos φ = " + storyNumber(c2) +
               " med en kondensator parallelt med motoren.";
     g.steps = {
         {"Hvor stor er strømmen før kompenseringen?", "I1", "P/(U*cosphi1)", "A",
@@ -87,8 +83,8 @@ TekstGen genKomp() {
 std::string polePairText(const TekstValues& values) {
     const double nr = values.at("nr");
     const double p = values.at("p");
-    return "Antal polpar: 60 · f / n = 60 · 50 / " + num(nr) + " = " + num(3000 / nr) +
-           ", rundet ned: p = <b>" + num(p) + "</b>.";
+    return "Antal polpar: 60 · f / n = 60 · 50 / " + storyNumber(nr) + " = " +
+           storyNumber(3000 / nr) + ", rundet ned: p = <b>" + storyNumber(p) + "</b>.";
 }
 
 TekstGen genMotor() {
@@ -103,9 +99,9 @@ TekstGen genMotor() {
                 {"f", 50},   {"p", p}};
     g.givens = {{"W", p2, "P_2"}, {"V", 400, "U_N"},   {"", cosphi, "cosphi"},
                 {"", eta, "eta"}, {"o/min", nr, "nr"}, {"Hz", 50, "f"}};
-    g.story = "På mærkepladen af en trefaset asynkronmotor står: " + num(p2 / 1000) +
-              " kW · 400 V · cos φ " + num(cosphi) + " · η " + num(eta) + " · " + num(nr) +
-              " o/min · 50 Hz. Motoren kører ved fuld belastning.";
+    g.story = "På mærkepladen af en trefaset asynkronmotor står: " + storyNumber(p2 / 1000) +
+              " kW · 400 V · cos φ " + storyNumber(cosphi) + " · η " + storyNumber(eta) + " · " +
+              storyNumber(nr) + " o/min · 50 Hz. Motoren kører ved fuld belastning.";
     g.steps = {
         {"Hvor stor effekt optager motoren fra nettet?", "P_1", "P_2/eta", "W",
          "Mærkepladens effekt er den afgivne (P₂). Optaget: P₁ = P₂ / η."},
@@ -128,8 +124,8 @@ TekstGen genRc() {
     TekstGen g;
     g.values = {{"R", r}, {"C", c}, {"U", 230}, {"f", 50}};
     g.givens = {{"Ω", r, "R"}, {"F", c, "C"}, {"V", 230, "U"}, {"Hz", 50, "f"}};
-    g.story = "En modstand på " + num(r) + " Ω og en kondensator på " + num(c * 1e6) +
-              " µF er forbundet i serie og tilsluttet 230 V, 50 Hz.";
+    g.story = "En modstand på " + storyNumber(r) + " Ω og en kondensator på " +
+              storyNumber(c * 1e6) + " µF er forbundet i serie og tilsluttet 230 V, 50 Hz.";
     g.steps = {
         {"Hvor stor er kondensatorens kapacitive reaktans?", "XC", "1/(2*PI*f*C)", "Ω",
          "X_C = 1 / (2 · π · f · C) (husk µF → F)."},
@@ -150,9 +146,10 @@ TekstGen genTrafo() {
     TekstGen g;
     g.values = {{"U_P", 230}, {"U_S", uS}, {"N_P", nP}, {"P", p}};
     g.givens = {{"V", 230, "U_P"}, {"V", uS, "U_S"}, {"", nP, "N_P"}, {"W", p, "P"}};
-    g.story = "En transformer (regn den som ideel) omsætter 230 V til " + num(uS) +
-              " V. Primærviklingen har " + num(nP) +
-              " vindinger. På sekundærsiden er der tilsluttet lamper på i alt " + num(p) + " W.";
+    g.story = "En transformer (regn den som ideel) omsætter 230 V til " + storyNumber(uS) +
+              " V. Primærviklingen har " + storyNumber(nP) +
+              " vindinger. På sekundærsiden er der tilsluttet lamper på i alt " + storyNumber(p) +
+              " W.";
     g.steps = {
         {"Hvad er transformerens omsætningsforhold?", "n", "U_P/U_S", "", "n = U_P / U_S."},
         {"Hvor mange vindinger har sekundærviklingen?", "N_S", "N_P/n", "vindinger",

@@ -20,10 +20,6 @@ constexpr double kCopperRho = 0.0175;
 
 const std::vector<double> kVarmeResistance{20, 27, 33, 40, 47, 56};
 
-std::string num(double x) {
-    return fmtNum(x, 5);
-}
-
 } // namespace
 
 TekstGen genKedel() {
@@ -34,8 +30,9 @@ TekstGen genKedel() {
     g.values = {{"P", p}, {"U", 230}, {"t_min", tMin}, {"k_el", kEl}};
     g.givens = {
         {"W", p, "P"}, {"V", 230, "U"}, {"min/dag", tMin, "t_min"}, {"kr/kWh", kEl, "k_el"}};
-    g.story = "En elkedel er mærket " + num(p) + " W, 230 V. Den er tændt i alt " + num(tMin) +
-              " minutter om dagen hele året (365 dage), og elprisen er " + num(kEl) + " kr/kWh.";
+    g.story = "En elkedel er mærket " + storyNumber(p) + " W, 230 V. Den er tændt i alt " +
+              storyNumber(tMin) + " minutter om dagen hele året (365 dage), og elprisen er " +
+              storyNumber(kEl) + " kr/kWh.";
     g.steps = {
         {"Hvor stor er strømmen, når kedlen er tændt?", "I", "P/U", "A", "Effektloven: I = P / U."},
         {"Hvad er varmelegemets modstand?", "R", "U/I", "Ω",
@@ -59,14 +56,15 @@ TekstGen genKabel() {
                 {"A", i, "I"},
                 {"Ω·mm²/m", kCopperRho, "rho"},
                 {"V", 230, "U"}};
-    g.story = "Der trækkes et " + num(l) +
+    g.story = "Der trækkes et " + storyNumber(l) +
               " m langt kabel fra tavlen ud til en carport. Lederne er af kobber (ρ = " +
-              num(kCopperRho) + " Ω·mm²/m) med tværsnittet " + num(q) +
-              " mm². Belastningen i carporten trækker " + num(i) + " A ved 230 V (enfaset).";
+              storyNumber(kCopperRho) + " Ω·mm²/m) med tværsnittet " + storyNumber(q) +
+              " mm². Belastningen i carporten trækker " + storyNumber(i) +
+              " A ved 230 V (enfaset).";
     g.steps = {
         {"Hvor stor er ledningsmodstanden?", "RL", "rho*2*l/q", "Ω",
-         "R = ρ · l / q. Strømmen løber både frem og tilbage, så lederlængden er 2 · " + num(l) +
-             " m."},
+         "R = ρ · l / q. Strømmen løber både frem og tilbage, så lederlængden er 2 · " +
+             storyNumber(l) + " m."},
         {"Hvor stort er spændingsfaldet i kablet?", "dU", "I*RL", "V",
          "ΔU = I · R (Ohms lov på ledningen)."},
         {"Hvor mange procent af forsyningsspændingen er det?", "dUp", "dU/U*100", "%",
@@ -84,7 +82,7 @@ TekstGen genVarme3() {
     TekstGen g;
     g.values = {{"R", r}, {"U_N", 400}};
     g.givens = {{"Ω", r, "R"}, {"V", 400, "U_N"}};
-    g.story = "Et trefaset varmelegeme består af tre ens modstande på " + num(r) +
+    g.story = "Et trefaset varmelegeme består af tre ens modstande på " + storyNumber(r) +
               " Ω. De er forbundet i stjerne til nettet med netspændingen 400 V (symmetrisk "
               "belastning).";
     g.steps = {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/number_format.h"
 #include "learn/tekst_task.h"
 
 // The story generators: each call draws fresh numbers from fl::rng.
@@ -15,6 +16,11 @@ TekstGen genVarme3();
 TekstGen genMotor();
 TekstGen genRc();
 TekstGen genTrafo();
+
+// A number as a story writes it: five significant digits.
+inline std::string storyNumber(double x) {
+    return fmtNum(x, 5);
+}
 
 // The pole-pair explanation of the motor's synchronous speed; throws std::out_of_range when
 // "nr" or "p" is missing.

@@ -17,7 +17,7 @@ namespace fl {
 
 namespace {
 
-constexpr int kAttempts = 30;
+constexpr int kTekstAttempts = 30;
 constexpr std::string_view kLabels = "abcdefgh";
 
 bool isOpen(const TekstEntry& entry) {
@@ -41,7 +41,7 @@ std::vector<const TekstEntry*> candidates(const std::string& choice,
 }
 
 // Works one step out in W and fills the maker's fields; throws when it cannot.
-void workStep(TekstStep& step, std::size_t position, TekstValues& w) {
+void workTekstStep(TekstStep& step, std::size_t position, TekstValues& w) {
     const std::string explanation =
         step.explain ? "<p class=\"hint0\">" + step.explain(w) + "</p>" : std::string();
     const std::string unit = step.unit == "vindinger" ? std::string() : step.unit;
@@ -61,13 +61,13 @@ void workStep(TekstStep& step, std::size_t position, TekstValues& w) {
 }
 
 // One attempt; the images its working registers go to the current sheet image list.
-TekstTask attempt(const TekstEntry& entry) {
+TekstTask attemptTekst(const TekstEntry& entry) {
     TekstGen gen = entry.make();
     if (gen.steps.size() > kLabels.size())
         throw std::length_error("for mange delspørgsmål");
     TekstValues w = gen.values;
     for (std::size_t d = 0; d < gen.steps.size(); ++d)
-        workStep(gen.steps[d], d, w);
+        workTekstStep(gen.steps[d], d, w);
     std::vector<WorkingStep> working;
     for (TekstStep& step : gen.steps) {
         working.emplace_back(step.key, step.expression);
@@ -106,10 +106,10 @@ TekstTask makeTekstTask(const std::string& choice, const std::vector<TekstEntry>
         // neither the caller's sheet nor a dropped attempt leaves stray images behind.
         ImagesAside aside;
         std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
-        for (int i = 0; i < kAttempts; ++i) {
+        for (int i = 0; i < kTekstAttempts; ++i) {
             resetSheetImages();
             try {
-                TekstTask task = attempt(*pool[pick(rng())]);
+                TekstTask task = attemptTekst(*pool[pick(rng())]);
                 task.images = std::exchange(sheetImages(), SheetImages{});
                 return task;
             } catch (...) {

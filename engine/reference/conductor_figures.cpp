@@ -13,14 +13,8 @@
 
 namespace fl {
 
-namespace {
-
-const std::string& hex(const std::string& key) {
-    return colourHex.at(key);
-}
-
-std::string rect(double x, double y, double w, double h, double rx, const std::string& fill,
-                 const std::string& stroke, double strokeWidth) {
+std::string figureRect(double x, double y, double w, double h, double rx, const std::string& fill,
+                       const std::string& stroke, double strokeWidth) {
     std::string out = "<rect x=\"" + svgNum(x) + "\" y=\"" + svgNum(y) + "\" width=\"" + svgNum(w) +
                       "\" height=\"" + svgNum(h) + "\"";
     if (rx > 0)
@@ -31,7 +25,10 @@ std::string rect(double x, double y, double w, double h, double rx, const std::s
     return out + "/>";
 }
 
-std::string circle(double cx, double cy, double r, const std::string& fill, double strokeWidth) {
+namespace {
+
+std::string filledCircle(double cx, double cy, double r, const std::string& fill,
+                         double strokeWidth) {
     std::string out = "<circle cx=\"" + svgNum(cx) + "\" cy=\"" + svgNum(cy) + "\" r=\"" +
                       svgNum(r) + "\" fill=\"" + fill + "\"";
     if (strokeWidth > 0)
@@ -61,10 +58,10 @@ const std::map<std::string, std::string>& shortNames() {
 } // namespace
 
 std::string stripedConductor(double x, double y, double w, double h, double r) {
-    std::string out = rect(x, y, w, h, r, hex("grøn"), "", 0);
+    std::string out = figureRect(x, y, w, h, r, colourHex.at("grøn"), "", 0);
     for (double s = x + 8; s < x + w - 8; s += 16)
-        out += rect(s, y + 1, 8, h - 2, 0, hex("gul"), "", 0);
-    return out + rect(x, y, w, h, r, "none", palette().text, 1.2);
+        out += figureRect(s, y + 1, 8, h - 2, 0, colourHex.at("gul"), "", 0);
+    return out + figureRect(x, y, w, h, r, "none", palette().text, 1.2);
 }
 
 std::string conductorPlate(const std::string& fill, const std::string& surface) {
@@ -78,19 +75,19 @@ void cableSection(std::vector<std::string>& parts, double cx, double cy,
                   const std::vector<std::string>& keys, const std::string& label) {
     const size_t n = keys.size();
     const bool big = n >= 4;
-    parts.push_back(circle(cx, cy, big ? 46 : 38, palette().chip, 1.5));
+    parts.push_back(filledCircle(cx, cy, big ? 46 : 38, palette().chip, 1.5));
     const double ring = big ? 25 : 17;
     for (size_t k = 0; k < n; ++k) {
         const double angle = (double(k) * 360 / double(n) - 90) * std::numbers::pi / 180;
         const double x = cx + ring * std::cos(angle), y = cy + ring * std::sin(angle);
-        const std::string& fill = hex(keys[k] == "gy" ? "grøn" : keys[k]);
+        const std::string& fill = colourHex.at(keys[k] == "gy" ? "grøn" : keys[k]);
         if (const std::string plate = conductorPlate(fill, palette().chip); !plate.empty())
-            parts.push_back(circle(x, y, 13 + kCorePlate, plate, 0));
+            parts.push_back(filledCircle(x, y, 13 + kCorePlate, plate, 0));
         if (keys[k] == "gy") {
-            parts.push_back(circle(x, y, 13, hex("grøn"), 1.2));
-            parts.push_back(rect(x - 3, y - 11, 6, 22, 0, hex("gul"), "", 0));
+            parts.push_back(filledCircle(x, y, 13, colourHex.at("grøn"), 1.2));
+            parts.push_back(figureRect(x - 3, y - 11, 6, 22, 0, colourHex.at("gul"), "", 0));
         } else {
-            parts.push_back(circle(x, y, 13, hex(keys[k]), 1.2));
+            parts.push_back(filledCircle(x, y, 13, colourHex.at(keys[k]), 1.2));
         }
     }
     parts.push_back(svgText(cx, cy + (big ? 62 : 54), label, "middle", "mut"));
@@ -103,17 +100,17 @@ std::string conductorColourFigure() {
         const auto& row = conductorColours[i];
         const double y = 26 + 40 * double(i), top = y - 9;
         const bool striped = row.colourKey == "gy" || row.colourKey == "pen";
-        const std::string& fill = hex(striped ? "grøn" : row.colourKey);
+        const std::string& fill = colourHex.at(striped ? "grøn" : row.colourKey);
         if (const std::string plate = conductorPlate(fill, palette().panel); !plate.empty())
-            parts.push_back(rect(62 - kBarPlate, top - kBarPlate, 220 + 2 * kBarPlate,
-                                 18 + 2 * kBarPlate, 9 + kBarPlate, plate, "", 0));
+            parts.push_back(figureRect(62 - kBarPlate, top - kBarPlate, 220 + 2 * kBarPlate,
+                                       18 + 2 * kBarPlate, 9 + kBarPlate, plate, "", 0));
         if (striped)
             parts.push_back(stripedConductor(62, top, 220, 18, 9));
         else
-            parts.push_back(rect(62, top, 220, 18, 9, fill, outline, 1.2));
+            parts.push_back(figureRect(62, top, 220, 18, 9, fill, outline, 1.2));
         if (row.colourKey == "pen")
             for (double x : {62.0, 252.0})
-                parts.push_back(rect(x, top, 30, 18, 7, hex("blå"), outline, 1.2));
+                parts.push_back(figureRect(x, top, 30, 18, 7, colourHex.at("blå"), outline, 1.2));
         parts.push_back(svgText(50, y, row.code, "end", "vname s17"));
         parts.push_back(svgText(294, y, shortNames().at(row.code), "start", "s16"));
     }

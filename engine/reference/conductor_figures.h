@@ -16,6 +16,10 @@ std::string meterPlacementFigure();
 void cableSection(std::vector<std::string>& parts, double cx, double cy,
                   const std::vector<std::string>& keys, const std::string& label);
 
+// A rectangle: corners rounded by rx when rx > 0, filled, and outlined when a stroke is given.
+std::string figureRect(double x, double y, double w, double h, double rx, const std::string& fill,
+                       const std::string& stroke, double strokeWidth);
+
 // A green-yellow striped bar: green base, yellow stripes every 16, outline.
 std::string stripedConductor(double x, double y, double width, double height, double radius);
 

@@ -30,7 +30,7 @@ const std::map<std::string, std::string>& shownKeys() {
     return keys;
 }
 
-const std::string& shown(const std::string& key) {
+const std::string& shownKey(const std::string& key) {
     return shownKeys().at(key);
 }
 
@@ -47,7 +47,7 @@ ToolOut failed(ToolOut out, const std::string& text) {
 }
 
 // A refusal with the fields it is about marked.
-ToolOut refused(ToolOut out, FieldFault fault) {
+ToolOut refusedFields(ToolOut out, FieldFault fault) {
     out = failedWithBox(std::move(out), std::move(fault.message));
     out.fields = std::move(fault.keys);
     return out;
@@ -57,9 +57,9 @@ ToolOut refused(ToolOut out, FieldFault fault) {
 KnownValues shownBadFields(const KnownValues& kv) {
     KnownValues named;
     for (const auto& key : kv.bad)
-        named.bad.push_back(shown(key));
+        named.bad.push_back(shownKey(key));
     for (const auto& key : kv.tooLarge)
-        named.tooLarge.push_back(shown(key));
+        named.tooLarge.push_back(shownKey(key));
     return named;
 }
 
@@ -67,13 +67,14 @@ KnownValues shownBadFields(const KnownValues& kv) {
 // outlet lies after the supply point on the same circuit, so its voltage can only be lower: a
 // higher one is a measuring or typing error and must not pass as a small drop.
 FieldFault measuredVoltagesFault(const KnownValues& kv) {
-    FieldRange supply = supplyVoltageRange("U0", shown("U0"), "spændingen ved tilslutningsstedet");
+    FieldRange supply =
+        supplyVoltageRange("U0", shownKey("U0"), "spændingen ved tilslutningsstedet");
     ToolOut range;
     if (refuseOutOfRange(range, kv, {supply}))
         return {range.message, range.fields};
     const double u0 = kv.values.at("U0");
     const double u1 = kv.values.at("U1");
-    const std::string outlet = varSpan(shown("U1"));
+    const std::string outlet = varSpan(shownKey("U1"));
     if (u1 < 0)
         return {msgBox(outlet + " kan ikke være negativ – en målt spænding er altid positiv. Tjek "
                                 "målingen i udtaget.",
@@ -81,7 +82,7 @@ FieldFault measuredVoltagesFault(const KnownValues& kv) {
                 {"U1"}};
     if (u1 > u0)
         return {msgBox(outlet + " = " + fmtValUnit(u1, "V") + " er højere end " +
-                           varSpan(shown("U0")) + " = " + fmtValUnit(u0, "V") +
+                           varSpan(shownKey("U0")) + " = " + fmtValUnit(u0, "V") +
                            ". Spændingen i udtaget kan ikke være højere end ved "
                            "tilslutningsstedet – det er en måle- eller tastefejl. Mål igen, og "
                            "tjek, at de to spændinger ikke er byttet om.",
@@ -103,7 +104,7 @@ ToolOut instTestSolve(const std::map<std::string, std::string>& fields, bool lig
     }
     const KnownValues kv = knownValues(form);
     if (!kv.bad.empty())
-        return refused(std::move(out), {unreadableMessage(shownBadFields(kv)), kv.bad});
+        return refusedFields(std::move(out), {unreadableMessage(shownBadFields(kv)), kv.bad});
     const auto& known = kv.values;
     const bool earthPair = known.count("U_L") && known.count("I_dn");
     const bool dropPair = known.count("U0") && known.count("U1");
@@ -122,9 +123,9 @@ ToolOut instTestSolve(const std::map<std::string, std::string>& fields, bool lig
         const auto it = known.find(key);
         if (it == known.end())
             continue;
-        v[shown(key)] = it->second;
+        v[shownKey(key)] = it->second;
         knownHtml += "<div>" +
-                     eqHtml(shown(key), kv.texts.at(key), it->second, unitForSymbol(key)) +
+                     eqHtml(shownKey(key), kv.texts.at(key), it->second, unitForSymbol(key)) +
                      "</div>";
     }
     steps.emplace_back("Det kender vi", knownHtml + "</div>");
@@ -136,7 +137,7 @@ ToolOut instTestSolve(const std::map<std::string, std::string>& fields, bool lig
             static const ToolRange earth[] = {{"U_L", "V", positiveRange()},
                                               {"I_dn", "A", positiveRange()}};
             if (FieldFault fault = typedOutOfRange(known, earth); !fault.empty())
-                return refused(std::move(out), std::move(fault));
+                return refusedFields(std::move(out), std::move(fault));
             const auto re = stepEvalText("R_e", "U_L/I_dn", v, "Ω", nullptr);
             const double rE = v.at("R_e");
             steps.emplace_back(
@@ -157,7 +158,7 @@ ToolOut instTestSolve(const std::map<std::string, std::string>& fields, bool lig
         if (dropPair) {
             const double u0 = known.at("U0");
             if (FieldFault fault = measuredVoltagesFault(kv); !fault.empty())
-                return refused(std::move(out), std::move(fault));
+                return refusedFields(std::move(out), std::move(fault));
             steps.emplace_back(
                 "Spændingsfaldet i volt – forskellen mellem tilslutningsstedet og udtaget",
                 stepEvalText("dU", "U_tilslutning-U_udtag", v, "V", nullptr).html);
@@ -188,7 +189,7 @@ ToolOut instTestSolve(const std::map<std::string, std::string>& fields, bool lig
     } catch (const TooLargeError&) {
         return failed(std::move(out), tooLargeAnswerText);
     } catch (const std::exception& e) {
-        return refused(std::move(out), workingFault(e, known));
+        return refusedFields(std::move(out), workingFault(e, known));
     }
 
     out.html = "<div class=\"result\"><div class=\"spoiler\">" + kvGrid(tiles) + "</div>" +

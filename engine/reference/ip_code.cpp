@@ -35,7 +35,7 @@ std::string_view firstChar(std::string_view text) {
 }
 
 // In quotes for a message; a long text is cut after a few characters, at a character's start.
-std::string quoted(std::string_view text) {
+std::string quotedCode(std::string_view text) {
     constexpr std::size_t shown = 16;
     if (text.size() <= shown)
         return "„" + htmlEscape(text) + "“";
@@ -47,9 +47,10 @@ std::string quoted(std::string_view text) {
 
 // What cannot be read in a part that is left over after the digits and the letters read.
 std::string restFault(const std::string& whole, std::string_view rest, const IpCode& code) {
-    const std::string head = "Jeg kan ikke læse " + quoted(rest) + " i " + quoted(whole) + ": ";
+    const std::string head =
+        "Jeg kan ikke læse " + quotedCode(rest) + " i " + quotedCode(whole) + ": ";
     if (!code.supplement.empty() && in(rest[0], "ABCD"))
-        return head + quoted(firstChar(rest)) + " skal stå før " + quoted(code.supplement) +
+        return head + quotedCode(firstChar(rest)) + " skal stå før " + quotedCode(code.supplement) +
                " – først A, B, C eller D, så H, M, S eller W (fx IP44DH).";
     if (rest == "K")
         return head + "K efter cifrene hører til køretøjsstandarden ISO 20653 (fx IP69K, "
@@ -66,16 +67,16 @@ std::string readCode(const std::string& whole, IpCode& code) {
     std::string_view part = whole;
     if (part.starts_with("IP"))
         part.remove_prefix(2);
-    const std::string head = "Jeg kan ikke læse " + quoted(whole) + ": ";
+    const std::string head = "Jeg kan ikke læse " + quotedCode(whole) + ": ";
     if (part.empty())
         return head + "cifrene mangler – skriv fx IP44.";
     if (!in(part[0], "0123456X"))
-        return head + "første ciffer kan ikke være " + quoted(firstChar(part)) +
+        return head + "første ciffer kan ikke være " + quotedCode(firstChar(part)) +
                " – det er 0–6 eller X.";
     if (part.size() < 2)
         return head + "andet ciffer mangler – det er 0–9 eller X.";
     if (!in(part[1], "0123456789X"))
-        return head + "andet ciffer kan ikke være " + quoted(firstChar(part.substr(1))) +
+        return head + "andet ciffer kan ikke være " + quotedCode(firstChar(part.substr(1))) +
                " – det er 0–9 eller X.";
     code.firstDigit = part.substr(0, 1);
     code.secondDigit = part.substr(1, 1);

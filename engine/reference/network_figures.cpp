@@ -12,29 +12,9 @@ namespace {
 
 const std::string gold = "#d4a017";
 
-bool isWhite(const std::string& key) {
-    return key.rfind("hvid-", 0) == 0;
-}
-
-const std::string& hex(const std::string& key) {
-    return colourHex.at(key);
-}
-
 // The fill of a wire's body: white for a striped wire.
 const std::string& wireFill(const std::string& key) {
-    return hex(isWhite(key) ? "hvid" : key);
-}
-
-std::string rect(double x, double y, double w, double h, double rx, const std::string& fill,
-                 const std::string& stroke, double strokeWidth) {
-    std::string out = "<rect x=\"" + svgNum(x) + "\" y=\"" + svgNum(y) + "\" width=\"" + svgNum(w) +
-                      "\" height=\"" + svgNum(h) + "\"";
-    if (rx > 0)
-        out += " rx=\"" + svgNum(rx) + "\"";
-    out += " fill=\"" + fill + "\"";
-    if (!stroke.empty())
-        out += " stroke=\"" + stroke + "\" stroke-width=\"" + svgNum(strokeWidth) + "\"";
-    return out + "/>";
+    return colourHex.at(isWhiteWire(key) ? "hvid" : key);
 }
 
 std::string document(int width, int height, const std::vector<std::string>& parts) {
@@ -69,7 +49,7 @@ void obliquePlug(PlugDrawing& d) {
                "/>";
     };
     d.parts.push_back(cable(d.outline, "36", true));
-    d.parts.push_back(cable(hex("netblå"), "33", true));
+    d.parts.push_back(cable(colourHex.at("netblå"), "33", true));
 
     const PlugColours pc = plugColours();
     struct Face {
@@ -104,10 +84,10 @@ void obliquePlug(PlugDrawing& d) {
         const std::string& key = rj45T568B[i];
         const double b0 = 5 + 7.5 * i, b1 = b0 + 6.3;
         d.parts.push_back(obliquePath(d, quad(60, 115, b0, b1, 52, 52, false), wireFill(key), 0.8));
-        if (isWhite(key))
+        if (isWhiteWire(key))
             for (double a : {66.0, 77.0, 88.0, 99.0})
                 d.parts.push_back(obliquePath(d, quad(a, a + 5, b0, b1, 52, 52, false),
-                                              hex(stripeColour(key)), 0.3));
+                                              colourHex.at(stripeColour(key)), 0.3));
         d.parts.push_back(obliquePath(d, quad(118, 118, b0, b1, 40, 52, true), d.contact, 0.8));
         if (i == 0 || i == 7) {
             const Pt n = op(132, b0 + 3.15, 60);
@@ -143,27 +123,27 @@ std::string obliquePath(const PlugDrawing& d, const std::vector<Pt>& points,
 void plugWire(PlugDrawing& d, double x, double y0, double y1, const std::string& key) {
     // The wire lies in the plug's window, which has the panel's colour.
     if (const std::string plate = conductorPlate(wireFill(key), palette().panel); !plate.empty())
-        d.parts.push_back(rect(x - 9, y0 - 2, 18, y1 - y0 + 4, 5, plate, "", 0));
-    d.parts.push_back(rect(x - 7, y0, 14, y1 - y0, 3, wireFill(key), d.outline, 1));
-    if (!isWhite(key))
+        d.parts.push_back(figureRect(x - 9, y0 - 2, 18, y1 - y0 + 4, 5, plate, "", 0));
+    d.parts.push_back(figureRect(x - 7, y0, 14, y1 - y0, 3, wireFill(key), d.outline, 1));
+    if (!isWhiteWire(key))
         return;
     for (double y = y0 + 6; y + 6 < y1; y += 12)
-        d.parts.push_back(rect(x - 6, y, 12, 6, 0, hex(stripeColour(key)), "", 0));
+        d.parts.push_back(figureRect(x - 6, y, 12, 6, 0, colourHex.at(stripeColour(key)), "", 0));
 }
 
 void plugFrontView(PlugDrawing& d, double x, const std::vector<std::string>& pins,
                    const std::string& title, const std::string& subtitle, const std::string& note) {
     const Palette& p = palette();
-    d.parts.push_back(rect(x - 84, 30, 168, 150, 7, p.chip, d.outline, 1.6));
-    d.parts.push_back(rect(x - 76, 60, 152, 72, 3, p.panel, d.outline, 1));
+    d.parts.push_back(figureRect(x - 84, 30, 168, 150, 7, p.chip, d.outline, 1.6));
+    d.parts.push_back(figureRect(x - 76, 60, 152, 72, 3, p.panel, d.outline, 1));
     for (int pin = 1; pin <= 8; ++pin) {
         const double px = x - 70 + 20 * (pin - 1);
         d.parts.push_back(svgText(px, 20, std::to_string(pin), "middle", "mut"));
-        d.parts.push_back(rect(px - 6, 33, 12, 24, 2, d.contact, d.outline, 1));
+        d.parts.push_back(figureRect(px - 6, 33, 12, 24, 2, d.contact, d.outline, 1));
         plugWire(d, px, 62, 130, pins.at(size_t(pin - 1)));
     }
-    d.parts.push_back(rect(x - 46, 132, 92, 48, 0, hex("netblå"), d.outline, 1.2));
-    d.parts.push_back(rect(x - 34, 180, 68, 58, 4, hex("netblå"), d.outline, 1.2));
+    d.parts.push_back(figureRect(x - 46, 132, 92, 48, 0, colourHex.at("netblå"), d.outline, 1.2));
+    d.parts.push_back(figureRect(x - 34, 180, 68, 58, 4, colourHex.at("netblå"), d.outline, 1.2));
     d.parts.push_back(svgText(x, 262, title, "middle", "vname s17"));
     d.parts.push_back(svgText(x, 282, subtitle, "middle", "mut"));
     d.parts.push_back(svgText(x, 298, note, "middle", "mut"));
@@ -208,13 +188,13 @@ std::string poeFigure() {
             const std::string& key = rj45T568B[size_t(pin - 1)];
             const std::string polarity = rows[r].polarity[pin - 1];
             const std::string& box = polarity.empty() ? p.chip : p.accent;
-            const std::string& wire = hex(stripeColour(key));
-            parts.push_back(rect(x - 15, y - 14, 30, 36, 5, box, p.text, 1.2));
+            const std::string& wire = colourHex.at(stripeColour(key));
+            parts.push_back(figureRect(x - 15, y - 14, 30, 36, 5, box, p.text, 1.2));
             if (const std::string plate = conductorPlate(wire, box); !plate.empty())
-                parts.push_back(rect(x - 12.5, y + 11.5, 25, 8, 2, plate, "", 0));
-            parts.push_back(rect(x - 11, y + 13, 22, 5, 1, wire, "", 0));
-            if (isWhite(key))
-                parts.push_back(rect(x - 11, y + 13, 7, 5, 0, hex("hvid"), "", 0));
+                parts.push_back(figureRect(x - 12.5, y + 11.5, 25, 8, 2, plate, "", 0));
+            parts.push_back(figureRect(x - 11, y + 13, 22, 5, 1, wire, "", 0));
+            if (isWhiteWire(key))
+                parts.push_back(figureRect(x - 11, y + 13, 7, 5, 0, colourHex.at("hvid"), "", 0));
             if (!polarity.empty())
                 parts.push_back("<text x=\"" + svgNum(x) + "\" y=\"" + svgNum(y + 6) +
                                 "\" text-anchor=\"middle\" font-family=\"'Segoe UI',sans-serif\" "

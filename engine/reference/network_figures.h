@@ -9,6 +9,8 @@ namespace fl {
 
 // Pair-wire colour keys: "orange", "grøn", "netblå", "brun", or "hvid-" + one of them.
 
+// A white wire with a stripe of its pair's colour: "hvid-" + that colour.
+bool isWhiteWire(const std::string& key);
 // The colour key of the wire's visible colour (the stripe of a white wire).
 std::string stripeColour(const std::string& key);
 // "hvid/orange", "blå", "brun", ...

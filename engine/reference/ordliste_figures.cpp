@@ -33,7 +33,7 @@ std::string trefaseDiagram(const std::string& connection, TrefaseFault fault = T
 }
 
 // R1 … Rn: an entry whose formula names two resistors draws two.
-std::vector<CompText> resistors(int count) {
+std::vector<CompText> resistorTexts(int count) {
     std::vector<CompText> out;
     for (int k = 1; k <= count; ++k)
         out.push_back({svgSymbol("R" + std::to_string(k)), "", "", "mut"});
@@ -76,12 +76,12 @@ std::string ordlisteDiagram(const std::string& key) {
                               "Spændingstrekant", "mut");
     if (key == "series" || key == "series2") {
         const Label source{"U", ""}, current{"I", ""};
-        return seriesFigure(resistors(key == "series" ? 3 : 2), &source, &current,
+        return seriesFigure(resistorTexts(key == "series" ? 3 : 2), &source, &current,
                             "Serie: samme strøm gennem alle");
     }
     if (key == "par" || key == "par2") {
         const Label source{"U", ""}, current{"I", ""};
-        return parallelFigure(resistors(key == "par" ? 3 : 2), &source, nullptr, &current,
+        return parallelFigure(resistorTexts(key == "par" ? 3 : 2), &source, nullptr, &current,
                               "Parallel: samme spænding over alle");
     }
     if (key == "acseries" || key == "acpar") {

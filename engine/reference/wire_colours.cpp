@@ -6,23 +6,21 @@
 
 namespace fl {
 
-namespace {
+namespace {} // namespace
 
-bool isWhite(const std::string& key) {
+bool isWhiteWire(const std::string& key) {
     return key.rfind("hvid-", 0) == 0;
 }
 
-} // namespace
-
 std::string stripeColour(const std::string& key) {
-    return isWhite(key) ? key.substr(5) : key;
+    return isWhiteWire(key) ? key.substr(5) : key;
 }
 
 std::string wireColourName(const std::string& key) {
     std::string name = stripeColour(key);
     if (name == "netblå")
         name = "blå";
-    return isWhite(key) ? "hvid/" + name : name;
+    return isWhiteWire(key) ? "hvid/" + name : name;
 }
 
 std::string wirePairName(const std::string& key) {
@@ -38,7 +36,7 @@ std::string wireSwatch(const std::string& key, int width) {
     const std::string& white = colourHex.at("hvid");
     std::string out;
     for (int i = 0; i < cells; ++i) {
-        const std::string& colour = isWhite(key) && i % 2 == 0 ? white : stripe;
+        const std::string& colour = isWhiteWire(key) && i % 2 == 0 ? white : stripe;
         out += "<span style=\"background-color:" + colour + "\">&nbsp;</span>";
     }
     return out;

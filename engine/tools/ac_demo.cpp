@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/angles.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
@@ -14,9 +15,6 @@
 namespace fl {
 
 namespace {
-
-constexpr double twoPi = 6.283185307179586;
-constexpr double degree = 0.017453292519943295;
 
 struct Demo {
     std::string problem; // a Danish sentence when nothing can be shown

@@ -13,6 +13,7 @@
 #include "core/step_eval.h"
 #include "core/text_util.h"
 #include "explain/ac_figures.h"
+#include "explain/explain_blocks.h"
 #include "tools/field_checks.h"
 #include "tools/solver_format.h"
 
@@ -27,7 +28,7 @@ const std::map<std::string, std::string>& unitTable() {
     return units;
 }
 
-std::map<std::string, std::string> descriptions() {
+std::map<std::string, std::string> acDescriptions() {
     return {{"Z", "kredsens impedans"},
             {"I", "strømmen i kredsen"},
             {"U", "den samlede spænding"},
@@ -45,10 +46,6 @@ std::map<std::string, std::string> descriptions() {
             {"P", "aktiv effekt"},
             {"Q", "reaktiv effekt"},
             {"S", "tilsyneladende effekt"}};
-}
-
-std::string hint(const std::string& text) {
-    return "<p class=\"hint0\">" + text + "</p>";
 }
 
 // The circuit has no impedance: the current U / Z has no value.
@@ -82,7 +79,7 @@ std::string reactanceBody(std::map<std::string, double>& vals,
           "", false}});
 }
 
-void solve(ToolOut& out, const KnownValues& kv) {
+void solveAc(ToolOut& out, const KnownValues& kv) {
     const auto& known = kv.values;
     using Sections = std::vector<std::pair<std::string, std::string>>;
     Sections sections;
@@ -110,13 +107,13 @@ void solve(ToolOut& out, const KnownValues& kv) {
     std::string body = reactanceBody(vals, known, "L", "XL", "2*PI*f*L") +
                        reactanceBody(vals, known, "C", "XC", "1/(2*PI*f*C)");
     if (body.empty())
-        body = hint("Ingen spole eller kondensator – kredsen er rent ohmsk, så Z = R.");
+        body = hintPara("Ingen spole eller kondensator – kredsen er rent ohmsk, så Z = R.");
     sections.emplace_back("Reaktanser (s. 11 og 15)", body);
 
     if (lossy) {
         vals["RL"] = known.at("RL");
         body = stepEvalText("Rt", "R+RL", vals, "Ω", nullptr).html;
-        body += hint("Spolens egen impedans (bruges til spændingen over spolen):");
+        body += hintPara("Spolens egen impedans (bruges til spændingen over spolen):");
         body += stepEvalText("Z_L", "sqrt(RL**2+XL**2)", vals, "Ω", nullptr).html;
         sections.emplace_back(
             "Spolen har tab – dens egen modstand lægges til de ohmske modstande (s. 18)", body);
@@ -125,7 +122,7 @@ void solve(ToolOut& out, const KnownValues& kv) {
     // One convention on the sheet: every quantity is a size, and the capacitive ones say so.
     const bool capacitive = vals.at("XC") > vals.at("XL");
     const StepNoteScope sizes(
-        [plain = mapDescriber(descriptions()), capacitive](const std::string& key) {
+        [plain = mapDescriber(acDescriptions()), capacitive](const std::string& key) {
             std::string note = plain(key);
             if (capacitive && (key == "phi" || key == "Q" || key == "U_X"))
                 note += " (kapacitiv)";
@@ -155,7 +152,7 @@ void solve(ToolOut& out, const KnownValues& kv) {
     if (showUR)
         body += stepEvalText("UR", "I*R", vals, "V", nullptr).html;
     if (coil && lossy)
-        body += hint("Spændingen over spolen – brug spolens impedans, fordi den har tab:") +
+        body += hintPara("Spændingen over spolen – brug spolens impedans, fordi den har tab:") +
                 stepEvalText("UL", "I*Z_L", vals, "V", nullptr).html;
     else if (coil)
         body += stepEvalText("UL", "I*XL", vals, "V", nullptr).html;
@@ -255,7 +252,7 @@ FieldFault capacitorProblem(const std::map<std::string, double>& known) {
     return {msgBox(text, true), zero};
 }
 
-std::string noImpedanceMessage(const std::map<std::string, double>& known) {
+std::string noImpedanceBox(const std::map<std::string, double>& known) {
     const bool coil = known.count("L") || known.count("XL");
     const bool cap = known.count("C") || known.count("XC");
     const bool parts = coil || cap;
@@ -276,7 +273,7 @@ std::string noImpedanceMessage(const std::map<std::string, double>& known) {
 
 void acSolve(ToolOut& out, const std::map<std::string, std::string>& fields) {
     out = ToolOut();
-    const StepNoteScope describer(mapDescriber(descriptions()));
+    const StepNoteScope describer(mapDescriber(acDescriptions()));
     const KnownValues kv = knownValues(fields);
     if (!kv.bad.empty()) {
         out.message = unreadableMessage(kv);
@@ -306,11 +303,11 @@ void acSolve(ToolOut& out, const std::map<std::string, std::string>& fields) {
         return;
     }
     try {
-        solve(out, kv);
+        solveAc(out, kv);
         out.ok = true;
     } catch (const NoImpedance&) {
         out = ToolOut();
-        out.message = noImpedanceMessage(kv.values);
+        out.message = noImpedanceBox(kv.values);
         out.fields = {"R"};
     } catch (const std::exception& e) {
         out = ToolOut();

@@ -37,7 +37,7 @@ double valueOrOne(const std::map<std::string, double>& values, const std::string
 }
 
 // A factor left empty is 1; one typed outside its range is refused, never quietly made 1.
-std::vector<FieldRange> ranges(const std::string& uk, bool threePhase) {
+std::vector<FieldRange> dropRanges(const std::string& uk, bool threePhase) {
     return {supplyVoltageRange(uk, uk, threePhase ? "netspændingen" : "fasespændingen"),
             cableLengthRange("l"),
             {"sf",
@@ -101,7 +101,7 @@ ToolOut dropSolve(const std::map<std::string, std::string>& fields, bool threePh
     // every limit.
     if (refuseNegative(out, kv, {uk, "I_B", "l", "R_l", "X_l"}))
         return out;
-    if (refuseOutOfRange(out, kv, ranges(uk, threePhase)))
+    if (refuseOutOfRange(out, kv, dropRanges(uk, threePhase)))
         return out;
 
     std::map<std::string, double> values;

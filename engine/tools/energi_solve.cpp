@@ -11,6 +11,7 @@
 #include "core/sheet_blocks.h"
 #include "core/step_eval.h"
 #include "core/text_util.h"
+#include "explain/explain_blocks.h"
 #include "figures/share_bar.h"
 #include "tools/field_checks.h"
 
@@ -27,10 +28,6 @@ struct Appliance {
     std::string display; // escaped name, or "–"
     std::string barLabel;
 };
-
-std::string hint(const std::string& text) {
-    return "<p class=\"hint0\">" + text + "</p>";
-}
 
 // The bar's label keeps letters, digits, blanks, hyphens and every byte of a UTF-8 sequence
 // (æ, ø, å, "–"); filtered from the typed name, so "&" does not leave "amp" behind.
@@ -86,8 +83,8 @@ std::string applianceCount(std::size_t counted, std::size_t all) {
 
 // Everything after the price: appliances, totals, comparison and the sheet. Returns false
 // with the message set when an input is out of range; evaluation errors pass on.
-bool solve(ToolOut& out, double price, const std::vector<ApplianceRow>& rows,
-           const SavingFields& saving) {
+bool solveEnergi(ToolOut& out, double price, const std::vector<ApplianceRow>& rows,
+                 const SavingFields& saving) {
     std::vector<Appliance> done;
     std::vector<SheetStep> steps;
     std::vector<std::string> leftOut; // each row not counted, named, with why
@@ -151,12 +148,13 @@ bool solve(ToolOut& out, double price, const std::vector<ApplianceRow>& rows,
         }
         if (done.empty()) {
             const std::string shown = name.empty() ? "apparat" : htmlEscape(name);
-            steps.push_back({"Eksempel – " + shown +
-                                 ": energi over perioden (E = P · timer pr. dag · dage), P i kW",
-                             standardRef,
-                             hint(fmtValUnit(watts, "W") + " = " + fmtValUnit(watts / 1000, "kW")) +
-                                 energy.html,
-                             "", ""});
+            steps.push_back(
+                {"Eksempel – " + shown +
+                     ": energi over perioden (E = P · timer pr. dag · dage), P i kW",
+                 standardRef,
+                 hintPara(fmtValUnit(watts, "W") + " = " + fmtValUnit(watts / 1000, "kW")) +
+                     energy.html,
+                 "", ""});
             steps.push_back({"Pris (Pris = E · elpris)", standardRef, cost.html, "", ""});
         }
         done.push_back({cost.value, energy.value, watts, name.empty() ? "–" : htmlEscape(name),
@@ -226,8 +224,8 @@ bool solve(ToolOut& out, double price, const std::vector<ApplianceRow>& rows,
         }
         steps.push_back(
             {"Besparelse pr. år ((P<sub>1</sub> − P<sub>2</sub>) · t · elpris)", standardRef,
-             hint(fmtValUnit(before, "W") + " = " + fmtValUnit(before / 1000, "kW") + " og " +
-                  fmtValUnit(after, "W") + " = " + fmtValUnit(after / 1000, "kW")) +
+             hintPara(fmtValUnit(before, "W") + " = " + fmtValUnit(before / 1000, "kW") + " og " +
+                      fmtValUnit(after, "W") + " = " + fmtValUnit(after / 1000, "kW")) +
                  b.html,
              "", ""});
         std::vector<KvCell> kv = {{"<span>Besparelse pr. år</span>", b.value, "kr", true},
@@ -275,7 +273,7 @@ ToolOut& energiSolve(ToolOut& out, const std::string& priceText,
         return out;
     }
     try {
-        if (!solve(out, price, rows, saving))
+        if (!solveEnergi(out, price, rows, saving))
             return out;
     } catch (const std::exception& e) {
         out.html.clear();

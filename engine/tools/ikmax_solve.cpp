@@ -15,7 +15,7 @@ namespace fl {
 
 namespace {
 
-const CableToolInput inputs[] = {
+const CableToolInput ikmaxInputs[] = {
     {"U_N", "V", "netspænding"},
     {"Ik_fr", "A", "Ik max ved kabelskabet (3-faset, oplyst i FR)"},
     {"cosphi_k", "", "cos φ ved kortslutning (oplyst i FR)"},
@@ -32,7 +32,7 @@ ToolOut ikmaxSolve(const std::map<std::string, std::string>& fields) {
     out.title = "Ik max";
 
     const KnownValues kv = knownValues(fields);
-    const std::vector<std::string> keys = inputKeys(inputs);
+    const std::vector<std::string> keys = inputKeys(ikmaxInputs);
     if (refuseInput(out, kv, keys))
         return out;
     const double cosphi = kv.values.at("cosphi_k");
@@ -62,7 +62,7 @@ ToolOut ikmaxSolve(const std::map<std::string, std::string>& fields) {
 
     std::map<std::string, double> values;
     SheetCard card;
-    addGivenInputs(inputs, kv, values, card);
+    addGivenInputs(ikmaxInputs, kv, values, card);
 
     try {
         auto& steps = card.steps;

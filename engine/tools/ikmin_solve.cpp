@@ -17,7 +17,7 @@ namespace fl {
 
 namespace {
 
-const CableToolInput inputs[] = {
+const CableToolInput ikminInputs[] = {
     {"U_F", "V", "fasespænding"},
     {"I_Nks", "A", "sikringen i kabelskabet"},
     {"k_fr", "", "Ik min ved kabelskabet er k · I<sub>N</sub> (FR: 5)"},
@@ -75,7 +75,7 @@ ToolOut ikminSolve(const std::map<std::string, std::string>& fields, double trip
     out.title = "Ik min";
 
     const KnownValues kv = knownValues(fields);
-    const std::vector<std::string> keys = inputKeys(inputs);
+    const std::vector<std::string> keys = inputKeys(ikminInputs);
     if (refuseInput(out, kv, keys))
         return out;
     if (FieldFault fault = rangeFault(kv.values, keys); !fault.empty()) {
@@ -86,7 +86,7 @@ ToolOut ikminSolve(const std::map<std::string, std::string>& fields, double trip
 
     std::map<std::string, double> values;
     SheetCard card;
-    addGivenInputs(inputs, kv, values, card);
+    addGivenInputs(ikminInputs, kv, values, card);
     const auto grpIt = kv.values.find("I_Ngrp");
     const bool breakerCheck = grpIt != kv.values.end() && tripFactor > 0;
     if (breakerCheck) {

@@ -22,11 +22,6 @@ namespace fl {
 
 namespace {
 
-bool present(const std::map<std::string, double>& values, const std::string& key) {
-    const auto it = values.find(key);
-    return it != values.end() && std::isfinite(it->second);
-}
-
 bool isAluminium(double rho) {
     return rho != 0.0175;
 }
@@ -105,7 +100,7 @@ std::string shaftPowerHint(double current) {
 
 // No load, no cable and no allowed drop leave nothing to size a cable by; a drop limit beyond 100 %
 // is no limit.
-std::vector<FieldRange> ranges(bool threePhase, bool fromPower) {
+std::vector<FieldRange> kabelRanges(bool threePhase, bool fromPower) {
     QuantityRange load = *findQuantityRange("power", fromPower ? "P" : "I");
     load.lowOpen = true;
     QuantityRange limit = *findQuantityRange("vd3", "dUp");
@@ -120,7 +115,7 @@ std::vector<FieldRange> ranges(bool threePhase, bool fromPower) {
 
 // Everything after the checks; returns false with the message set when no standard size is
 // large enough. Evaluation errors pass on.
-bool solve(ToolOut& out, const KnownValues& kv, bool threePhase, double rho) {
+bool solveKabel(ToolOut& out, const KnownValues& kv, bool threePhase, double rho) {
     const std::string uk = threePhase ? "U_N" : "U";
     const double voltage = kv.values.at("U");
     const double dUpmax = kv.values.at("dUpmax");
@@ -128,7 +123,7 @@ bool solve(ToolOut& out, const KnownValues& kv, bool threePhase, double rho) {
         {"Lk", kv.values.at("Lk")},
         {"dUpmax", dUpmax},
         {"rho", rho},
-        {"cosphi", present(kv.values, "cosphi") ? kv.values.at("cosphi") : 1.0},
+        {"cosphi", finiteIn(kv.values, "cosphi") ? kv.values.at("cosphi") : 1.0},
         {uk, voltage}};
 
     SheetCard card;
@@ -140,7 +135,7 @@ bool solve(ToolOut& out, const KnownValues& kv, bool threePhase, double rho) {
             materialName(rho) + "</span></div>"};
     auto& steps = card.steps;
 
-    if (present(kv.values, "I")) {
+    if (finiteIn(kv.values, "I")) {
         values["I"] = kv.values.at("I");
         card.known.insert(card.known.begin() + 1,
                           knownRow("I", kv.texts.at("I"), values["I"], "A", "belastningsstrøm"));
@@ -255,15 +250,15 @@ ToolOut kabelSolve(const std::map<std::string, std::string>& fields, bool threeP
         return out;
     }
     const auto& v = kv.values;
-    if (!present(v, "U") || !present(v, "Lk") || !present(v, "dUpmax") ||
-        (!present(v, "I") && !present(v, "P"))) {
+    if (!finiteIn(v, "U") || !finiteIn(v, "Lk") || !finiteIn(v, "dUpmax") ||
+        (!finiteIn(v, "I") && !finiteIn(v, "P"))) {
         out.message = msgBox(
             "Udfyld spændingen, kabellængden, det største spændingsfald og enten I eller P.", true);
         return out;
     }
-    const bool fromPower = !present(v, "I");
+    const bool fromPower = !finiteIn(v, "I");
     // Only the power path divides by cos φ: above 1 it would shrink the current and the cable.
-    if (fromPower && present(v, "cosphi") && !(v.at("cosphi") > 0 && v.at("cosphi") <= 1)) {
+    if (fromPower && finiteIn(v, "cosphi") && !(v.at("cosphi") > 0 && v.at("cosphi") <= 1)) {
         out.message = msgBox("cos φ skal ligge mellem 0 og 1.", true);
         out.fields = {"cosphi"};
         return out;
@@ -271,10 +266,10 @@ ToolOut kabelSolve(const std::map<std::string, std::string>& fields, bool threeP
     // A negative current, length or limit would pick a cable from a negative cross-section.
     if (refuseNegative(out, kv, {"U", fromPower ? "P" : "I", "Lk", "dUpmax"}))
         return out;
-    if (refuseOutOfRange(out, kv, ranges(threePhase, fromPower)))
+    if (refuseOutOfRange(out, kv, kabelRanges(threePhase, fromPower)))
         return out;
     try {
-        if (!solve(out, kv, threePhase, rho))
+        if (!solveKabel(out, kv, threePhase, rho))
             return out;
     } catch (const std::exception& e) {
         out.html.clear();

@@ -12,6 +12,7 @@
 #include "core/sheet_blocks.h"
 #include "core/step_eval.h"
 #include "core/text_util.h"
+#include "explain/explain_blocks.h"
 #include "figures/power_triangles_figure.h"
 #include "tools/field_checks.h"
 #include "tools/solver_format.h"
@@ -21,7 +22,7 @@ namespace fl {
 
 namespace {
 
-std::map<std::string, std::string> descriptions() {
+std::map<std::string, std::string> kompDescriptions() {
     return {{"P", "aktiv effekt"},
             {"I1", "strømmen før kompensering"},
             {"I2", "strømmen efter kompensering"},
@@ -39,23 +40,14 @@ std::map<std::string, std::string> descriptions() {
             {"S2", "tilsyneladende effekt efter kompensering"}};
 }
 
-bool finite(const KnownValues& kv, const char* key) {
-    const auto it = kv.values.find(key);
-    return it != kv.values.end() && std::isfinite(it->second);
-}
-
-std::string hint(const std::string& text) {
-    return "<p class=\"hint0\">" + text + "</p>";
-}
-
 std::string text(const KnownValues& kv, const char* key) {
     const auto it = kv.texts.find(key);
     return it == kv.texts.end() ? std::string() : it->second;
 }
 
 // Steps 7 onwards: everything the step evaluation may refuse.
-void solve(ToolOut& out, const KnownValues& kv, bool threePhase, bool delta,
-           std::map<std::string, double>& vals) {
+void solveKomp(ToolOut& out, const KnownValues& kv, bool threePhase, bool delta,
+               std::map<std::string, double>& vals) {
     const std::string uKey = threePhase ? "U_N" : "U";
     const double cos2 = kv.values.at("cosphi2");
     vals = {{"cosphi1", kv.values.at("cosphi1")},
@@ -70,7 +62,7 @@ void solve(ToolOut& out, const KnownValues& kv, bool threePhase, bool delta,
         knownRow("cosphi1", text(kv, "cosphi1"), vals.at("cosphi1"), "", "før kompensering"));
     card.known.push_back(
         knownRow("cosphi2", text(kv, "cosphi2"), cos2, "", "ønsket efter kompensering"));
-    const bool pGiven = finite(kv, "P");
+    const bool pGiven = finiteIn(kv.values, "P");
     if (pGiven) {
         vals["P"] = kv.values.at("P");
         card.known.push_back(knownRow("P", text(kv, "P"), vals.at("P"), "W", "aktiv effekt"));
@@ -91,8 +83,8 @@ void solve(ToolOut& out, const KnownValues& kv, bool threePhase, bool delta,
     addSheetStep(vals, degrees, steps,
                  "Reaktiv effekt før og efter – effekttrekanten (Q = P · tan φ)", "13",
                  {{"Q1", "P*tan(phi1)", "VAr"}, {"Q2", "P*tan(phi2)", "VAr"}},
-                 hint("P er den samme før og efter – kondensatorerne ændrer kun den reaktive "
-                      "effekt."));
+                 hintPara("P er den samme før og efter – kondensatorerne ændrer kun den reaktive "
+                          "effekt."));
     addSheetStep(vals, degrees, steps,
                  "Kondensatorerne skal levere forskellen: Q<sub>C</sub> = P · (tan φ₁ − tan φ₂)",
                  "", {{"QC", "Q1-Q2", "VAr"}}, "");
@@ -126,11 +118,11 @@ void solve(ToolOut& out, const KnownValues& kv, bool threePhase, bool delta,
     apparent.push_back({"I2", "S2" + iDivisor, "A"});
     addSheetStep(vals, degrees, steps, "Tilsyneladende effekt og strøm før og efter", sheetRef,
                  apparent,
-                 hint("Samme aktive effekt med højere cos φ giver mindre S – og dermed mindre "
-                      "strøm i kablerne."));
+                 hintPara("Samme aktive effekt med højere cos φ giver mindre S – og dermed mindre "
+                          "strøm i kablerne."));
 
     // I1 is found only when the current was not typed; P wins when both are.
-    const bool iTyped = finite(kv, "I");
+    const bool iTyped = finiteIn(kv.values, "I");
     card.results = kvGrid({{"QC", vals.at("QC"), "VAr", true},
                            {"C", vals.at("C"), "F", true},
                            {"XC", vals.at("XC"), "Ω", true},
@@ -142,8 +134,8 @@ void solve(ToolOut& out, const KnownValues& kv, bool threePhase, bool delta,
 
     auto copy = vals;
     const auto check = stepEvalText("cosphi2", "P/sqrt(P**2+(Q1-QC)**2)", copy, "", nullptr);
-    card.check = hint("Med kondensatorerne bliver den reaktive effekt Q<sub>1</sub> − "
-                      "Q<sub>C</sub>. Så skal cos φ = P / S blive den ønskede:") +
+    card.check = hintPara("Med kondensatorerne bliver den reaktive effekt Q<sub>1</sub> − "
+                          "Q<sub>C</sub>. Så skal cos φ = P / S blive den ønskede:") +
                  check.html +
                  (std::fabs(check.value - cos2) < 1e-6 ? "<p class=\"ok\">✓ Passer</p>"
                                                        : "<p class=\"bad\">✗ Passer ikke</p>");
@@ -169,7 +161,7 @@ void solve(ToolOut& out, const KnownValues& kv, bool threePhase, bool delta,
 
 ToolOut& kompSolve(ToolOut& out, const std::map<std::string, std::string>& fields,
                    const std::string& net, std::map<std::string, double>* worked) {
-    const StepNoteScope describer(mapDescriber(descriptions()));
+    const StepNoteScope describer(mapDescriber(kompDescriptions()));
     out = ToolOut();
     out.title = "Kompensering";
     const KnownValues kv = knownValues(fields);
@@ -183,9 +175,9 @@ ToolOut& kompSolve(ToolOut& out, const std::map<std::string, std::string>& field
 
     std::vector<std::string> missing;
     for (const char* key : {"cosphi1", "cosphi2", "U", "f"})
-        if (!finite(kv, key))
+        if (!finiteIn(kv.values, key))
             missing.push_back(key);
-    if (!missing.empty() || (!finite(kv, "P") && !finite(kv, "I"))) {
+    if (!missing.empty() || (!finiteIn(kv.values, "P") && !finiteIn(kv.values, "I"))) {
         out.message =
             msgBox("Udfyld " + (missing.empty() ? std::string() : keyListHtml(missing) + " og ") +
                        "P eller I.",
@@ -213,7 +205,7 @@ ToolOut& kompSolve(ToolOut& out, const std::map<std::string, std::string>& field
     // check even passes; zeros keep their "intet reelt svar" below.
     std::vector<std::string> negative;
     for (const char* key : {"U", "f", "P", "I"})
-        if (finite(kv, key) && kv.values.at(key) < 0)
+        if (finiteIn(kv.values, key) && kv.values.at(key) < 0)
             negative.push_back(key);
     if (!negative.empty()) {
         out.message = msgBox("Negative værdier giver ingen mening her: " + keyListHtml(negative) +
@@ -225,7 +217,7 @@ ToolOut& kompSolve(ToolOut& out, const std::map<std::string, std::string>& field
     }
     // Only the fields in use: P wins over I when both are typed.
     std::map<std::string, double> used;
-    for (const char* key : {"U", "f", finite(kv, "P") ? "P" : "I"})
+    for (const char* key : {"U", "f", finiteIn(kv.values, "P") ? "P" : "I"})
         used[key] = kv.values.at(key);
     static const ToolRange positive[] = {{"U", "V", positiveRange()},
                                          {"f", "Hz", positiveRange()},
@@ -238,7 +230,7 @@ ToolOut& kompSolve(ToolOut& out, const std::map<std::string, std::string>& field
     }
     std::map<std::string, double> vals;
     try {
-        solve(out, kv, threePhase, delta, vals);
+        solveKomp(out, kv, threePhase, delta, vals);
     } catch (const std::exception& e) {
         out = ToolOut();
         out.title = "Kompensering";

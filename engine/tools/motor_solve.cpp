@@ -25,12 +25,7 @@ namespace fl {
 
 namespace {
 
-bool finiteIn(const std::map<std::string, double>& values, const std::string& key) {
-    const auto it = values.find(key);
-    return it != values.end() && std::isfinite(it->second);
-}
-
-std::vector<std::string> resultKeys(bool starDelta) {
+std::vector<std::string> motorResultKeys(bool starDelta) {
     std::vector<std::string> keys = {"P_1",    "eta", "P_tab", "S",   "Q", "I_N", "P_2",
                                      "cosphi", "n_s", "s",     "f_r", "M", "I_st"};
     if (starDelta)
@@ -111,7 +106,7 @@ std::string checkHints(const std::map<std::string, double>& values) {
 }
 
 // Nameplate values are ratings: every one of them is above 0. The speed has its own check.
-std::span<const ToolRange> typedRanges() {
+std::span<const ToolRange> motorTypedRanges() {
     static const ToolRange ranges[] = {
         {"U_N", "V", positiveRange()},
         {"f", "Hz", catalogueRange("motNs", "f")},
@@ -123,7 +118,7 @@ std::span<const ToolRange> typedRanges() {
 }
 
 // What the solve may find, in the order of the results.
-std::span<const ToolRange> foundRanges() {
+std::span<const ToolRange> motorFoundRanges() {
     static const ToolRange ranges[] = {
         {"eta", "", catalogueRange("motEta", "eta")},
         {"P_tab", "W", catalogueRange("motTab", "P_tab")},
@@ -241,7 +236,7 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
         out.fields = {"p"};
         return out;
     }
-    if (const FieldFault fault = typedOutOfRange(known, typedRanges()); !fault.empty()) {
+    if (const FieldFault fault = typedOutOfRange(known, motorTypedRanges()); !fault.empty()) {
         out.message = fault.message;
         out.fields = fault.keys;
         return out;
@@ -309,7 +304,7 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
         return out;
     }
     steps.insert(steps.end(), solution.solved.begin(), solution.solved.end());
-    for (const ToolRange& range : foundRanges()) {
+    for (const ToolRange& range : motorFoundRanges()) {
         if (given.count(range.key) || !finiteIn(values, range.key))
             continue;
         const FieldFault fault = foundOutOfRange(range.key, values.at(range.key), range,
@@ -335,7 +330,7 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
             msgBox("Nogle af de givne tal passer ikke sammen – tjek dem:<br>" + farLines, true);
 
     std::vector<std::string> missing;
-    for (const std::string& key : resultKeys(starDelta))
+    for (const std::string& key : motorResultKeys(starDelta))
         if (!finiteIn(values, key))
             missing.push_back(key);
     if (!missing.empty()) {
@@ -357,7 +352,7 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
             knownRow(key, kv.texts.at(key), known.at(key), unitForSymbol(key), labelOf(key)));
 
     std::vector<KvCell> cells;
-    std::vector<std::string> tableKeys = resultKeys(starDelta);
+    std::vector<std::string> tableKeys = motorResultKeys(starDelta);
     tableKeys.push_back("p");
     for (const std::string& key : tableKeys)
         if (finiteIn(values, key))
@@ -380,7 +375,7 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
     sheet.check = checkHints(values);
     out.html = "<div class=\"result\">" + sheetCard("msheet", sheet) + "</div>";
 
-    for (const std::string& key : resultKeys(starDelta))
+    for (const std::string& key : motorResultKeys(starDelta))
         if (!given.count(key) && finiteIn(values, key))
             out.values.push_back({unitForSymbol(key), values.at(key), key});
     out.ok = true;

@@ -22,7 +22,7 @@ namespace {
 // Figures get crowded beyond this many resistors.
 constexpr std::size_t maxDrawn = 8;
 
-std::map<std::string, std::string> descriptions() {
+std::map<std::string, std::string> resDescriptions() {
     return {{"Rt", "den samlede modstand"},
             {"It", "den samlede strøm"},
             {"Pt", "den samlede effekt"},
@@ -33,7 +33,7 @@ std::map<std::string, std::string> descriptions() {
 
 // Only ";" and the six ASCII blanks separate; bytes of µ, Ω or a non-breaking space stay
 // inside their token, so the locale plays no part.
-bool isSeparator(unsigned char c) {
+bool isListSeparator(unsigned char c) {
     return c == ';' || c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
@@ -47,7 +47,7 @@ std::vector<std::string> readTokens(const std::string& text) {
         t.clear();
     };
     for (const char ch : text) {
-        if (!isSeparator(static_cast<unsigned char>(ch))) {
+        if (!isListSeparator(static_cast<unsigned char>(ch))) {
             token += ch;
         } else {
             flush(token);
@@ -70,16 +70,16 @@ std::string tokenProblem(const std::string& token, double value) {
     return "";
 }
 
-std::string joined(const std::string& prefix, std::size_t n, const std::string& before,
-                   const std::string& sep) {
+std::string numberedJoin(const std::string& prefix, std::size_t n, const std::string& before,
+                         const std::string& sep) {
     std::vector<std::string> parts;
     for (std::size_t i = 1; i <= n; ++i)
         parts.push_back(before + prefix + std::to_string(i));
     return join(parts, sep);
 }
 
-void solve(ToolOut& out, const std::vector<double>& rs, double u, bool series,
-           std::map<std::string, double>& vals) {
+void solveRes(ToolOut& out, const std::vector<double>& rs, double u, bool series,
+              std::map<std::string, double>& vals) {
     const std::size_t n = rs.size();
     const bool hasU = std::isfinite(u);
     const auto key = [](const char* letter, std::size_t i) {
@@ -89,7 +89,7 @@ void solve(ToolOut& out, const std::vector<double>& rs, double u, bool series,
     for (std::size_t i = 1; i <= n; ++i)
         vals[key("R", i)] = rs[i - 1];
     const std::string rtFormula =
-        series ? joined("R", n, "", "+") : "1/(" + joined("R", n, "1/", "+") + ")";
+        series ? numberedJoin("R", n, "", "+") : "1/(" + numberedJoin("R", n, "1/", "+") + ")";
     sections.emplace_back(series ? "Serie: modstandene lægges sammen (s. 3)"
                                  : "Parallel: 1/R = 1/R₁ + 1/R₂ + … (s. 4)",
                           stepEvalText("Rt", rtFormula, vals, "Ω", nullptr).html);
@@ -121,8 +121,8 @@ void solve(ToolOut& out, const std::vector<double>& rs, double u, bool series,
                               body);
         auto copy = vals;
         const std::string sumHtml =
-            series ? stepEvalText("U", joined("U", n, "", "+"), copy, "V", nullptr).html
-                   : stepEvalText("It", joined("I", n, "", "+"), copy, "A", nullptr).html;
+            series ? stepEvalText("U", numberedJoin("U", n, "", "+"), copy, "V", nullptr).html
+                   : stepEvalText("It", numberedJoin("I", n, "", "+"), copy, "A", nullptr).html;
         sections.emplace_back(series ? "Kontrol – Kirchhoffs 2. lov"
                                      : "Kontrol – Kirchhoffs 1. lov",
                               sumHtml + "<p class=\"ok\">✓ Passer</p>");
@@ -170,7 +170,7 @@ void solve(ToolOut& out, const std::vector<double>& rs, double u, bool series,
 
 ToolOut& resSolve(ToolOut& out, const std::string& values, const std::string& voltage, bool series,
                   std::map<std::string, double>* worked) {
-    const StepNoteScope describer(mapDescriber(descriptions()));
+    const StepNoteScope describer(mapDescriber(resDescriptions()));
     out = ToolOut();
     const std::vector<std::string> tokens = readTokens(values);
     if (tokens.empty()) {
@@ -189,7 +189,7 @@ ToolOut& resSolve(ToolOut& out, const std::string& values, const std::string& vo
     const double u = parseNumber(voltage);
     std::map<std::string, double> vals;
     try {
-        solve(out, rs, u, series, vals);
+        solveRes(out, rs, u, series, vals);
     } catch (const std::exception& e) {
         // Only absurd sizes overflow; the page must stay usable. The value to suspect is named
         // as the working numbers the resistors.

@@ -1,5 +1,7 @@
 #include "tools/step_helpers.h"
 
+#include <cmath>
+
 #include "core/number_format.h"
 #include "core/number_reading.h"
 #include "core/quantity.h"
@@ -57,6 +59,11 @@ std::string notGivenClass(const std::set<std::string>& given, const std::string&
 
 std::string notGivenClass(const std::map<std::string, double>& given, const std::string& key) {
     return given.count(key) ? "" : "hl";
+}
+
+bool finiteIn(const std::map<std::string, double>& values, const std::string& key) {
+    const auto it = values.find(key);
+    return it != values.end() && std::isfinite(it->second);
 }
 
 } // namespace fl

@@ -49,4 +49,7 @@ void addSheetStep(std::map<std::string, double>& values, const std::set<std::str
 std::string notGivenClass(const std::set<std::string>& given, const std::string& key);
 std::string notGivenClass(const std::map<std::string, double>& given, const std::string& key);
 
+// The key holds a finite value.
+bool finiteIn(const std::map<std::string, double>& values, const std::string& key);
+
 } // namespace fl

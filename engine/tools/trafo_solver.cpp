@@ -23,7 +23,7 @@ namespace fl {
 
 namespace {
 
-const std::vector<std::string>& resultKeys() {
+const std::vector<std::string>& trafoResultKeys() {
     static const std::vector<std::string> keys = {"U_P", "I_P", "N_P", "n",  "S",
                                                   "NV",  "U_S", "I_S", "N_S"};
     return keys;
@@ -38,7 +38,7 @@ std::map<std::string, std::string> fieldLabels() {
 }
 
 // The field labels and the two sides of the power check.
-std::map<std::string, std::string> labels() {
+std::map<std::string, std::string> trafoLabels() {
     std::map<std::string, std::string> table = fieldLabels();
     table["S1"] = "effekten ind (primær)";
     table["S2"] = "effekten ud (sekundær)";
@@ -48,7 +48,7 @@ std::map<std::string, std::string> labels() {
 // Every quantity of the transformer is a rating, a count of turns or a load resistance, so
 // each is above 0: n = U_P / U_S needs both voltages, and a current of 0 leaves n = I_S / I_P
 // without meaning.
-std::span<const ToolRange> typedRanges() {
+std::span<const ToolRange> trafoTypedRanges() {
     static const ToolRange ranges[] = {
         {"U_P", "V", positiveRange()},
         {"I_P", "A", positiveRange()},
@@ -62,11 +62,6 @@ std::span<const ToolRange> typedRanges() {
         {"R_B", "Ω", catalogueRange("ohm", "R")},
     };
     return ranges;
-}
-
-bool finiteIn(const std::map<std::string, double>& values, const std::string& key) {
-    const auto it = values.find(key);
-    return it != values.end() && std::isfinite(it->second);
 }
 
 // Ratio from each side that is complete, then the power balance; an evaluation error ends the
@@ -112,7 +107,7 @@ std::string checkPart(const std::map<std::string, double>& values) {
 } // namespace
 
 ToolOut& trafoSolve(ToolOut& out, const std::map<std::string, std::string>& fields) {
-    StepNoteScope describe(mapDescriber(labels()));
+    StepNoteScope describe(mapDescriber(trafoLabels()));
     out = ToolOut();
     out.title = "Transformer";
 
@@ -130,7 +125,7 @@ ToolOut& trafoSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
             msgBox("Udfyld mindst tre af værdierne (fx U<sub>P</sub>, U<sub>S</sub> og S).", true);
         return out;
     }
-    if (const FieldFault fault = typedOutOfRange(kv.values, typedRanges()); !fault.empty()) {
+    if (const FieldFault fault = typedOutOfRange(kv.values, trafoTypedRanges()); !fault.empty()) {
         out.message = fault.message;
         out.fields = fault.keys;
         return out;
@@ -139,7 +134,7 @@ ToolOut& trafoSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
     std::map<std::string, double> values = kv.values;
     const StepSolution solution = solveSteps(trafoRelations(), values, {});
     std::vector<std::string> missing;
-    for (const std::string& key : resultKeys())
+    for (const std::string& key : trafoResultKeys())
         if (!finiteIn(values, key))
             missing.push_back(key);
     const std::vector<StepMismatch> findings = checkSteps(solution.steps, values);
@@ -173,7 +168,7 @@ ToolOut& trafoSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
                         true);
 
     std::vector<KvCell> cells;
-    std::vector<std::string> tableKeys = resultKeys();
+    std::vector<std::string> tableKeys = trafoResultKeys();
     tableKeys.push_back("R_B");
     for (const std::string& key : tableKeys)
         if (finiteIn(values, key))
@@ -194,7 +189,7 @@ ToolOut& trafoSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
     sheet.check = checkPart(values);
     out.html = "<div class=\"result\">" + sheetCard("tsheet", sheet) + "</div>";
 
-    for (const std::string& key : resultKeys())
+    for (const std::string& key : trafoResultKeys())
         if (!given.count(key) && finiteIn(values, key))
             out.values.push_back({unitForSymbol(key), values.at(key), key});
     out.ok = true;

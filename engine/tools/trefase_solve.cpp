@@ -26,12 +26,7 @@ namespace {
 
 const char* const kSheet = "YΔ-arket";
 
-bool finiteIn(const std::map<std::string, double>& values, const std::string& key) {
-    const auto it = values.find(key);
-    return it != values.end() && std::isfinite(it->second);
-}
-
-std::map<std::string, std::string> labels() {
+std::map<std::string, std::string> trefaseLabels() {
     std::map<std::string, std::string> table;
     for (const FieldDef& field : trefaseFields())
         table[field.key] = field.label;
@@ -92,7 +87,7 @@ std::vector<FormulaStep> stepList(bool star, const std::string& impKey) {
 }
 
 // The typed fields, under their field keys; only the reactive power may take a sign.
-std::span<const ToolRange> typedRanges() {
+std::span<const ToolRange> trefaseTypedRanges() {
     static const ToolRange ranges[] = {
         {"U_N", "V", catalogueRange("tfUY", "U_N")}, {"U_F", "V", catalogueRange("tfUY", "U_F")},
         {"I_N", "A", catalogueRange("tfID", "I_N")}, {"I_F", "A", catalogueRange("tfID", "I_F")},
@@ -103,9 +98,9 @@ std::span<const ToolRange> typedRanges() {
 }
 
 // What the solve may find, in the order of the results; the impedance shares the range of R.
-std::vector<ToolRange> foundRanges(const std::string& impKey) {
+std::vector<ToolRange> trefaseFoundRanges(const std::string& impKey) {
     std::vector<ToolRange> ranges;
-    for (const ToolRange& range : typedRanges())
+    for (const ToolRange& range : trefaseTypedRanges())
         if (std::string(range.key) != "Q")
             ranges.push_back(range);
     for (ToolRange& range : ranges)
@@ -128,8 +123,8 @@ FieldFault foundProblem(const std::map<std::string, double>& values,
         std::sort(keys.begin(), keys.end());
         return keys;
     };
-    const auto describe = mapDescriber(labels());
-    for (const ToolRange& range : foundRanges(impKey)) {
+    const auto describe = mapDescriber(trefaseLabels());
+    for (const ToolRange& range : trefaseFoundRanges(impKey)) {
         if (given.count(range.key) || !finiteIn(values, range.key))
             continue;
         FieldFault fault =
@@ -242,7 +237,7 @@ void extraSections(std::vector<SheetStep>& steps, const std::map<std::string, do
 
 ToolOut& trefaseSolve(ToolOut& out, const std::map<std::string, std::string>& fields,
                       const std::string& connection) {
-    StepNoteScope describe(mapDescriber(labels()));
+    StepNoteScope describe(mapDescriber(trefaseLabels()));
     out = ToolOut();
     out.title = "Trefaset";
 
@@ -275,7 +270,7 @@ ToolOut& trefaseSolve(ToolOut& out, const std::map<std::string, std::string>& fi
         out.fields = {"cosphi"};
         return out;
     }
-    if (const FieldFault fault = typedOutOfRange(kv.values, typedRanges()); !fault.empty()) {
+    if (const FieldFault fault = typedOutOfRange(kv.values, trefaseTypedRanges()); !fault.empty()) {
         out.message = fault.message;
         out.fields = fault.keys;
         return out;

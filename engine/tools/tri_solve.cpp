@@ -24,7 +24,7 @@ namespace fl {
 
 namespace {
 
-std::map<std::string, std::string> descriptions() {
+std::map<std::string, std::string> triDescriptions() {
     return {{"c", "hypotenusen"},
             {"a", "den ene katete"},
             {"b", "den anden katete"},
@@ -36,7 +36,7 @@ bool isAngle(const std::string& key) {
 }
 
 // Sides are lengths; A and B are the acute angles beside the right angle C.
-std::span<const ToolRange> typedRanges() {
+std::span<const ToolRange> triTypedRanges() {
     static const ToolRange ranges[] = {
         {"a", "", catalogueRange("pyth", "a")},  {"b", "", catalogueRange("pyth", "b")},
         {"c", "", catalogueRange("pyth", "c")},  {"A", "°", catalogueRange("sinV", "V")},
@@ -62,7 +62,7 @@ FieldFault shortHypotenuse(const std::map<std::string, double>& given) {
     return {};
 }
 
-void solve(ToolOut& out, const KnownValues& kv, std::map<std::string, double>& vals) {
+void solveTri(ToolOut& out, const KnownValues& kv, std::map<std::string, double>& vals) {
     const auto& given = kv.values;
     vals = given;
     std::vector<SectionPair> sections;
@@ -155,7 +155,7 @@ void solve(ToolOut& out, const KnownValues& kv, std::map<std::string, double>& v
 
 ToolOut& triSolve(ToolOut& out, const std::map<std::string, std::string>& fields,
                   std::map<std::string, double>* worked) {
-    const StepNoteScope describer(mapDescriber(descriptions()));
+    const StepNoteScope describer(mapDescriber(triDescriptions()));
     out = ToolOut();
     const KnownValues kv = knownValues(fields);
     if (!kv.bad.empty()) {
@@ -164,7 +164,7 @@ ToolOut& triSolve(ToolOut& out, const std::map<std::string, std::string>& fields
         return out;
     }
     const auto& given = kv.values;
-    if (const FieldFault fault = typedOutOfRange(given, typedRanges()); !fault.empty()) {
+    if (const FieldFault fault = typedOutOfRange(given, triTypedRanges()); !fault.empty()) {
         out.message = fault.message;
         out.fields = fault.keys;
         return out;
@@ -181,7 +181,7 @@ ToolOut& triSolve(ToolOut& out, const std::map<std::string, std::string>& fields
     }
     std::map<std::string, double> vals;
     try {
-        solve(out, kv, vals);
+        solveTri(out, kv, vals);
     } catch (const std::exception& e) {
         // Typed values in range make a triangle; only numbers too large to hold, or one so small
         // beside the others that a side or an angle is worked out as 0, get here. The value to

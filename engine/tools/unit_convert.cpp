@@ -19,7 +19,7 @@ using Rows = std::vector<std::pair<std::string, std::string>>;
 
 // A converted value as shown, followed by suffix: a tiny one keeps its power of ten, and one
 // that left what a number can hold says so rather than reading 0 or "?".
-std::string shown(double converted, double typed, int sig, const std::string& suffix) {
+std::string convertedText(double converted, double typed, int sig, const std::string& suffix) {
     if (std::isinf(converted))
         return "for stort til at regne med";
     if (converted == 0 && typed != 0)
@@ -27,18 +27,18 @@ std::string shown(double converted, double typed, int sig, const std::string& su
     return fmtNum(converted, sig) + suffix;
 }
 
-std::string circle(double d, double q) {
+std::string circleSizes(double d, double q) {
     if (std::isfinite(d)) {
         // A negative diameter has no circle: "?" rather than a positive area.
         const double dd = d < 0 ? NAN : d;
         return resultTable(
-            {{"Tværsnit q = π/4 · d²", shown(dd * 0.7853981633974483 * dd, d, 5, " mm²")},
-             {"Radius", shown(dd * 0.5, d, 5, " mm")}});
+            {{"Tværsnit q = π/4 · d²", convertedText(dd * 0.7853981633974483 * dd, d, 5, " mm²")},
+             {"Radius", convertedText(dd * 0.5, d, 5, " mm")}});
     }
     if (std::isfinite(q)) {
         const double dq = std::sqrt(q * 4 / 3.141592653589793);
-        return resultTable({{"Diameter d = √(4 · q / π)", shown(dq, q, 5, " mm")},
-                            {"Radius", shown(dq * 0.5, q, 5, " mm")}});
+        return resultTable({{"Diameter d = √(4 · q / π)", convertedText(dq, q, 5, " mm")},
+                            {"Radius", convertedText(dq * 0.5, q, 5, " mm")}});
     }
     return "";
 }
@@ -49,7 +49,8 @@ std::string prefixes(double value, const std::string& unitText) {
     for (const UnitDef& row : prefixRows()) {
         const std::string prefix =
             startsWith(row.name, "(") ? "" : row.name.substr(0, row.name.find(' '));
-        rows.push_back({row.name, shown(value / row.factor, value, 6, " " + prefix + unit)});
+        rows.push_back(
+            {row.name, convertedText(value / row.factor, value, 6, " " + prefix + unit)});
     }
     return resultTable(rows);
 }
@@ -70,7 +71,7 @@ std::string temperature(double value, int index) {
 std::string enhederConvert(const std::string& category, double value, const std::string& unitText,
                            int unitIndex, double d, double q) {
     if (category == "Tværsnit og diameter")
-        return circle(d, q);
+        return circleSizes(d, q);
     if (!std::isfinite(value))
         return "";
     if (category == "Præfikser")
@@ -85,7 +86,7 @@ std::string enhederConvert(const std::string& category, double value, const std:
         const double u = cat.units[static_cast<std::size_t>(unitIndex)].factor;
         Rows rows;
         for (const UnitDef& unit : cat.units)
-            rows.push_back({unit.name, shown(value * u / unit.factor, value, 6, "")});
+            rows.push_back({unit.name, convertedText(value * u / unit.factor, value, 6, "")});
         return resultTable(rows);
     }
     return "";

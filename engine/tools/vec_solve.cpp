@@ -22,7 +22,7 @@ namespace {
 
 constexpr double radPerDegree = 0.017453292519943295;
 
-std::map<std::string, std::string> descriptions() {
+std::map<std::string, std::string> vecDescriptions() {
     return {{"xs", "summen af x-komposanterne"},
             {"ys", "summen af y-komposanterne"},
             {"v", "den samlede vektors længde"},
@@ -83,8 +83,8 @@ RowFault rowProblem(const Typed& length, const Typed& angle, const std::string& 
     return {};
 }
 
-void solve(ToolOut& out, const std::vector<Accepted>& vectors,
-           std::map<std::string, double>& vals) {
+void solveVec(ToolOut& out, const std::vector<Accepted>& vectors,
+              std::map<std::string, double>& vals) {
     std::vector<SectionPair> sections;
     std::set<std::string> degrees;
     std::vector<Pt> parts;
@@ -177,7 +177,7 @@ void solve(ToolOut& out, const std::vector<Accepted>& vectors,
 
 ToolOut& vecSolve(ToolOut& out, const std::vector<std::pair<std::string, std::string>>& rows,
                   std::map<std::string, double>* worked) {
-    const StepNoteScope describer(mapDescriber(descriptions()));
+    const StepNoteScope describer(mapDescriber(vecDescriptions()));
     out = ToolOut();
     std::vector<Accepted> vectors;
     for (std::size_t row = 0; row < rows.size(); ++row) {
@@ -199,7 +199,7 @@ ToolOut& vecSolve(ToolOut& out, const std::vector<std::pair<std::string, std::st
     }
     std::map<std::string, double> vals;
     try {
-        solve(out, vectors, vals);
+        solveVec(out, vectors, vals);
     } catch (const std::exception& e) {
         // The page runs this from a button slot, so no error may leave here. Squares of huge
         // components overflow: the longest vector is named, as the working numbers it.

@@ -26,10 +26,6 @@ namespace {
 constexpr double reportInterval = 72000; // seconds between two uploads of a kind
 constexpr qint64 crashReadLimit = 64 * 1024;
 
-fl::KeyValueStore& store() {
-    return fl::KeyValueStore::instance();
-}
-
 double nowSeconds() {
     return std::floor(static_cast<double>(fl::nowMs()) / 1000.0);
 }
@@ -37,12 +33,13 @@ double nowSeconds() {
 // Every write of a run goes through these: after the stop flag nothing more lands.
 bool guardedUpdate(const std::string& name, const fl::JsonValue& def,
                    const std::function<bool(fl::JsonValue&)>& change) {
-    return store().update(name, def,
-                          [&](fl::JsonValue& v) { return !syncStopFlag().load() && change(v); });
+    return fl::KeyValueStore::instance().update(
+        name, def, [&](fl::JsonValue& v) { return !syncStopFlag().load() && change(v); });
 }
 
 bool guardedSet(const std::vector<std::pair<std::string, fl::JsonValue>>& entries) {
-    return store().setTogether(entries, [] { return !syncStopFlag().load(); });
+    return fl::KeyValueStore::instance().setTogether(entries,
+                                                     [] { return !syncStopFlag().load(); });
 }
 
 // The stored id, made and stored first when there is none.
@@ -62,7 +59,7 @@ std::string idOf(const std::string& key) {
 
 // A stamp in the future (a wrong clock, a doctored file) counts as long ago.
 double sinceStamp(const std::string& key, double now) {
-    const double last = trustedNumber(store().get(key, fl::JsonValue(0)));
+    const double last = trustedNumber(fl::KeyValueStore::instance().get(key, fl::JsonValue(0)));
     return last > now ? INFINITY : now - last;
 }
 
@@ -81,10 +78,12 @@ bool readCrashLog(const std::string& path, std::string& text) {
 }
 
 void sendUsage(ServerClient& client, const std::string& uid) {
-    const fl::JsonValue usage = store().get("usage", fl::JsonValue::makeObject());
+    const fl::JsonValue usage =
+        fl::KeyValueStore::instance().get("usage", fl::JsonValue::makeObject());
     const fl::JsonValue pages =
         usage.kind == fl::JsonValue::Object ? usage : fl::JsonValue::makeObject();
-    const double starts = std::trunc(trustedNumber(store().get("usage_starts", fl::JsonValue(0))));
+    const double starts = std::trunc(
+        trustedNumber(fl::KeyValueStore::instance().get("usage_starts", fl::JsonValue(0))));
     const double now = nowSeconds();
     if ((pages.objectValue.empty() && starts <= 0) ||
         sinceStamp("telemetry_last", now) <= reportInterval)
@@ -126,14 +125,14 @@ void sendUsage(ServerClient& client, const std::string& uid) {
 }
 
 bool telemetryAgreed() {
-    const fl::JsonValue agreed = store().get("telemetry", fl::JsonValue());
+    const fl::JsonValue agreed = fl::KeyValueStore::instance().get("telemetry", fl::JsonValue());
     return agreed.kind == fl::JsonValue::Bool && agreed.boolValue;
 }
 
 void handOver(const SyncResult& result) {
     if (!result.window)
         return;
-    store().runLocked([&] {
+    fl::KeyValueStore::instance().runLocked([&] {
         if (syncStopFlag().load())
             return;
         QMetaObject::invokeMethod(
@@ -153,7 +152,7 @@ std::atomic<bool>& syncStopFlag() {
 }
 
 void stopSync() {
-    store().runLocked([] { syncStopFlag() = true; });
+    fl::KeyValueStore::instance().runLocked([] { syncStopFlag() = true; });
 }
 
 SyncStarter makeSyncStarter(const std::string& dataFolder, MainWindow* window,
@@ -191,9 +190,10 @@ void uploadClassStats(ServerClient& client, bool wanted, const ClassStatsPayload
 std::vector<std::string> fetchNewTasks(ServerClient& client, double stamp) {
     if (!(stamp > 0))
         return {};
-    const double stored = trustedNumber(store().get("tasks_updated", fl::JsonValue(0)));
-    if (stored == stamp &&
-        store().get("class_tasks", fl::JsonValue()).kind == fl::JsonValue::Object)
+    const double stored =
+        trustedNumber(fl::KeyValueStore::instance().get("tasks_updated", fl::JsonValue(0)));
+    if (stored == stamp && fl::KeyValueStore::instance().get("class_tasks", fl::JsonValue()).kind ==
+                               fl::JsonValue::Object)
         return {};
     std::string reply, error;
     if (!client.fetchTasks(reply, error))
@@ -202,7 +202,8 @@ std::vector<std::string> fetchNewTasks(ServerClient& client, double stamp) {
     if (!fl::parseJson(reply, doc) || doc.kind != fl::JsonValue::Object ||
         doc.member("tasks").kind != fl::JsonValue::Array)
         return {};
-    const fl::JsonValue seen = store().get("tasks_seen", fl::JsonValue::makeObject());
+    const fl::JsonValue seen =
+        fl::KeyValueStore::instance().get("tasks_seen", fl::JsonValue::makeObject());
     std::vector<std::string> titles;
     for (const fl::JsonValue& task : doc.member("tasks").arrayValue) {
         const std::string& id = task.member("id").str();

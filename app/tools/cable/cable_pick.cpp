@@ -26,7 +26,7 @@ QString stored(const std::string& key, const std::string& def) {
     return QString::fromStdString(storedString(key, def));
 }
 
-void storeChoice(const std::string& key, const QComboBox* box) {
+void storePick(const std::string& key, const QComboBox* box) {
     fl::KeyValueStore::instance().set(key,
                                       fl::JsonValue(box->currentData().toString().toStdString()));
 }
@@ -101,10 +101,10 @@ void CablePick::refresh() {
     if (xField && typeBox)
         fill(xField, fl::cableX(typeBox->currentData().toString().toStdString(), q),
              "findes ikke for denne kabeltype – skriv værdien");
-    storeChoice(prefix + "_mat", materialBox);
-    storeChoice(prefix + "_q", sizeBox);
+    storePick(prefix + "_mat", materialBox);
+    storePick(prefix + "_q", sizeBox);
     if (xField && typeBox)
-        storeChoice(prefix + "_type", typeBox);
+        storePick(prefix + "_type", typeBox);
 }
 
 } // namespace app

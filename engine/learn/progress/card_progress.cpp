@@ -21,8 +21,8 @@ const std::vector<int> cardIntervalDays = {0, 0, 1, 3, 7, 16};
 
 namespace {
 
-const char* const kStoreKey = "fc";
-const char* const kBadKey = "fc_bad";
+const char* const kCardsKey = "fc";
+const char* const kCardsBadKey = "fc_bad";
 constexpr double kDayMs = 86400000.0;
 
 } // namespace
@@ -81,9 +81,9 @@ std::map<std::string, CardState>& cardProgress() {
 }
 
 std::map<std::string, CardState> loadCardProgress() {
-    const JsonValue v = storeGet(kStoreKey, JsonValue());
+    const JsonValue v = storeGet(kCardsKey, JsonValue());
     if (!cardProgressReadable(v))
-        storeKeepFirstCopy(kBadKey, v);
+        storeKeepFirstCopy(kCardsBadKey, v);
     std::map<std::string, CardState> progress;
     if (v.kind != JsonValue::Object)
         return progress;
@@ -110,7 +110,7 @@ void saveCardProgress() {
         entry["due"] = st.due;
         doc[id] = std::move(entry);
     }
-    KeyValueStore::instance().set(kStoreKey, doc);
+    KeyValueStore::instance().set(kCardsKey, doc);
 }
 
 std::vector<std::string> deckCards(const std::string& deck) {

@@ -13,8 +13,8 @@ namespace fl {
 
 namespace {
 
-const char* const kStoreKey = "exam_hist";
-const char* const kBadKey = "exam_hist_bad";
+const char* const kExamsKey = "exam_hist";
+const char* const kExamsBadKey = "exam_hist_bad";
 constexpr std::size_t kMaxEntries = 10;
 
 } // namespace
@@ -24,7 +24,7 @@ bool examHistoryReadable(const JsonValue& v) {
 }
 
 std::vector<ExamEntry> loadExamHistory() {
-    const JsonValue v = KeyValueStore::instance().get(kStoreKey, JsonValue());
+    const JsonValue v = KeyValueStore::instance().get(kExamsKey, JsonValue());
     std::vector<ExamEntry> entries;
     if (v.kind != JsonValue::Array)
         return entries;
@@ -42,7 +42,7 @@ std::vector<ExamEntry> loadExamHistory() {
 }
 
 void clearExamHistory() {
-    KeyValueStore::instance().remove(kStoreKey);
+    KeyValueStore::instance().remove(kExamsKey);
 }
 
 void ExamEntry::save() const {
@@ -54,10 +54,10 @@ void ExamEntry::save() const {
     entry["t"] = time;
 
     KeyValueStore& store = KeyValueStore::instance();
-    const JsonValue before = store.get(kStoreKey, JsonValue());
+    const JsonValue before = store.get(kExamsKey, JsonValue());
     if (!examHistoryReadable(before))
-        storeKeepFirstCopy(kBadKey, before);
-    store.update(kStoreKey, JsonValue(), [&](JsonValue& stored) {
+        storeKeepFirstCopy(kExamsBadKey, before);
+    store.update(kExamsKey, JsonValue(), [&](JsonValue& stored) {
         JsonValue list = JsonValue::makeArray();
         list.arrayValue.push_back(entry);
         if (stored.kind == JsonValue::Array)
