@@ -6,6 +6,7 @@
 #include "circuit/circuit_fixture.h"
 #include "circuit/circuit_keys.h"
 #include "explain/formula_steps.h"
+#include "text_find.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,10 +35,6 @@ inline constexpr double w50 = 2 * M_PI * 50;
 inline constexpr double degreesPerRadian = 57.29577951308232;
 // No value given in degrees.
 inline const std::set<std::string> noDegrees;
-
-inline bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // Equal to nine digits; near zero, within 1e-9.
 inline bool near(double got, double want) {

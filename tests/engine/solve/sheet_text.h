@@ -9,17 +9,7 @@
 #include <string>
 
 #include "core/quantity.h"
-
-inline bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-inline std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
+#include "text_find.h"
 
 inline std::string v(const std::string& key) {
     return fl::varSpan(key);

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/settings_guard.h"
 #include "core/sheet_images.h"
+#include "text_find.h"
 
 class ToolTest : public ::testing::Test {
 protected:
@@ -21,14 +22,3 @@ protected:
     }
     SettingsGuard guard_;
 };
-
-inline bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-inline std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
