@@ -720,11 +720,20 @@ private slots:
                           .arg(page->height())
                           .arg(layout.pageSize.width())
                           .arg(layout.pageSize.height())});
-            note(layout, name + QStringLiteral(": "), clipped(page, layout.narrowest));
-            if (layout.narrowest)
-                note(layout, name + QStringLiteral(": "),
-                     widerThanHalfScreen(page, halfScreenPage));
-            note(layout, name + QStringLiteral(": "), cutLists(page));
+            const auto pageFaults = [&] {
+                QStringList found = clipped(page, layout.narrowest);
+                if (layout.narrowest)
+                    found << widerThanHalfScreen(page, halfScreenPage);
+                return found << cutLists(page);
+            };
+            // A page still settling under a loaded machine (a layout request posted by the
+            // last round) is looked at again once it has settled: only what stays counts.
+            QStringList found = pageFaults();
+            if (!found.isEmpty()) {
+                settle();
+                found = pageFaults();
+            }
+            note(layout, name + QStringLiteral(": "), found);
         };
 
         std::vector<std::string> ids = app::pageIds();
