@@ -209,6 +209,47 @@ std::string thirtyPartCircuit() {
     return fl::solveCurrentCircuit().worksheet;
 }
 
+// With AMPELORA_SHOT_DIR set, a copy of a printed file under that name, to look at.
+void keepToLookAt(const QString& path, const QString& name) {
+    const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+    if (shots.isEmpty())
+        return;
+    const QString kept = QDir(shots).filePath(name);
+    QFile::remove(kept);
+    QFile::copy(path, kept);
+}
+
+// The pictures of a printed file, and pdfimages' lines of those drawn smaller than laid out:
+// more than 3 pixels to a pixel of 1/96 inch (to the rounding of a small one).
+struct PrintedPictures {
+    int count = 0;
+    QStringList smaller;
+};
+
+PrintedPictures printedPictures(const QString& path) {
+    PrintedPictures pictures;
+    const QStringList list = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : list.mid(2)) {
+        ++pictures.count;
+        const QStringList fields = line.simplified().split(QLatin1Char(' '));
+        if (fields.size() < 14 || fields[12].toDouble() > 3 * 96 * 1.02)
+            pictures.smaller << line;
+    }
+    return pictures;
+}
+
+// The smallest text of a printed file when it is smaller than least pixels, else nothing.
+QString lettersBelow(const QString& path, double least) {
+    const lettertest::Smallest text = lettertest::smallestPdfText(path);
+    if (text.pixels >= least - 0.5)
+        return {};
+    return QStringLiteral("%1 at %2 px, the least %3 px")
+        .arg(text.where)
+        .arg(text.pixels)
+        .arg(least);
+}
+
 } // namespace
 
 class TestPdfExport : public QObject {
@@ -646,10 +687,7 @@ private slots:
             QVERIFY(view.exportPdf(path, QStringLiteral("Opgaveark")));
             QCOMPARE(infoField(pdfInfo(path), QStringLiteral("Pages")).toInt(),
                      int(print.tops.size()));
-            if (const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !shots.isEmpty()) {
-                QFile::remove(QDir(shots).filePath(QStringLiteral("opgaveark.pdf")));
-                QFile::copy(path, QDir(shots).filePath(QStringLiteral("opgaveark.pdf")));
-            }
+            keepToLookAt(path, QStringLiteral("opgaveark.pdf"));
         }
     }
 
@@ -764,23 +802,15 @@ private slots:
             view.setContent(content);
             const QString path = dir.filePath(QStringLiteral("stor-figur.pdf"));
             QVERIFY(view.exportPdf(path, QString()));
-            const QStringList list =
-                run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
-                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            QVERIFY(list.size() > 2);
-            for (const QString& line : list.mid(2)) {
-                const QStringList fields = line.simplified().split(QLatin1Char(' '));
-                QVERIFY2(fields.size() >= 14 && fields[12].toDouble() <= 3 * 96 * 1.02,
-                         qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") + line));
-            }
-            const lettertest::Smallest text = lettertest::smallestPdfText(path);
-            QVERIFY2(text.pixels >= least - 0.5,
-                     qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") + text.where));
-            if (const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !shots.isEmpty()) {
-                const QString kept = QDir(shots).filePath(QString::fromUtf8(c.name) + ".pdf");
-                QFile::remove(kept);
-                QFile::copy(path, kept);
-            }
+            const PrintedPictures pictures = printedPictures(path);
+            QVERIFY(pictures.count > 0);
+            QVERIFY2(pictures.smaller.isEmpty(),
+                     qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") +
+                                pictures.smaller.join(QStringLiteral("; "))));
+            const QString small = lettersBelow(path, least);
+            QVERIFY2(small.isEmpty(),
+                     qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") + small));
+            keepToLookAt(path, QString::fromUtf8(c.name) + QStringLiteral(".pdf"));
         }
     }
 
@@ -845,25 +875,16 @@ private slots:
                 view.setContent(content);
                 const QString path = dir.filePath(QStringLiteral("bred-tabel.pdf"));
                 QVERIFY(view.exportPdf(path, QStringLiteral("Tabel")));
-                const lettertest::Smallest text = lettertest::smallestPdfText(path);
-                QVERIFY2(text.pixels >= least - 0.5,
-                         qPrintable(where + QStringLiteral(": %1 at %2 px, the least %3 px")
-                                                .arg(text.where)
-                                                .arg(text.pixels)
-                                                .arg(least)));
+                const QString small = lettersBelow(path, least);
+                QVERIFY2(small.isEmpty(), qPrintable(where + QStringLiteral(": ") + small));
                 const QString printed = pdfText(path);
                 for (int r = 1; r <= 3; ++r)
                     for (int column = 0; column < 6; ++column)
                         QVERIFY2(printed.contains(QString::fromStdString(cell(r, column))),
                                  qPrintable(where + QStringLiteral(": ") +
                                             QString::fromStdString(cell(r, column))));
-                if (const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR");
-                    !shots.isEmpty()) {
-                    const QString kept = QDir(shots).filePath(
-                        QStringLiteral("bred-tabel-%1-%2.pdf").arg(c.name).arg(scale * 100));
-                    QFile::remove(kept);
-                    QFile::copy(path, kept);
-                }
+                keepToLookAt(path,
+                             QStringLiteral("bred-tabel-%1-%2.pdf").arg(c.name).arg(scale * 100));
             }
         }
         app::setTextScale(1.0);
@@ -944,29 +965,14 @@ private slots:
                 view.setContent(content);
                 const QString path = dir.filePath(QStringLiteral("bred-formel.pdf"));
                 QVERIFY(view.exportPdf(path, QStringLiteral("Formel")));
-                const lettertest::Smallest text = lettertest::smallestPdfText(path);
-                QVERIFY2(text.pixels >= least - 0.5,
-                         qPrintable(where + QStringLiteral(": %1 at %2 px, the least %3 px")
-                                                .arg(text.where)
-                                                .arg(text.pixels)
-                                                .arg(least)));
-                // The formulas' pictures are drawn 3 pixels to a pixel of 1/96 inch, as they
-                // were laid out, not smaller.
-                const QStringList list =
-                    run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
-                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                for (const QString& line : list.mid(2)) {
-                    const QStringList fields = line.simplified().split(QLatin1Char(' '));
-                    QVERIFY2(fields.size() >= 14 && fields[12].toDouble() <= 3 * 96 * 1.02,
-                             qPrintable(where + QStringLiteral(": ") + line));
-                }
-                if (const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR");
-                    !shots.isEmpty()) {
-                    const QString kept = QDir(shots).filePath(
-                        QStringLiteral("bred-formel-%1-%2.pdf").arg(c.name).arg(scale * 100));
-                    QFile::remove(kept);
-                    QFile::copy(path, kept);
-                }
+                const QString small = lettersBelow(path, least);
+                QVERIFY2(small.isEmpty(), qPrintable(where + QStringLiteral(": ") + small));
+                // The formulas' pictures are drawn as they were laid out, not smaller.
+                const QStringList smaller = printedPictures(path).smaller;
+                QVERIFY2(smaller.isEmpty(), qPrintable(where + QStringLiteral(": ") +
+                                                       smaller.join(QStringLiteral("; "))));
+                keepToLookAt(path,
+                             QStringLiteral("bred-formel-%1-%2.pdf").arg(c.name).arg(scale * 100));
             }
         }
         app::setTextScale(1.0);
@@ -1026,26 +1032,14 @@ private slots:
                 view.setContent(content);
                 const QString path = dir.filePath(QStringLiteral("lang-rod.pdf"));
                 QVERIFY(view.exportPdf(path, QStringLiteral("Formel")));
-                const lettertest::Smallest text = lettertest::smallestPdfText(path);
-                QVERIFY2(text.pixels >= least - 0.5,
-                         qPrintable(where + QStringLiteral(": ") + text.where));
-                const QStringList list =
-                    run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
-                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                const QString small = lettersBelow(path, least);
+                QVERIFY2(small.isEmpty(), qPrintable(where + QStringLiteral(": ") + small));
                 // The formula drawn at the size laid out.
-                QVERIFY2(list.size() > 2, qPrintable(where));
-                for (const QString& line : list.mid(2)) {
-                    const QStringList fields = line.simplified().split(QLatin1Char(' '));
-                    QVERIFY2(fields.size() >= 14 && fields[12].toDouble() <= 3 * 96 * 1.02,
-                             qPrintable(where + QStringLiteral(": ") + line));
-                }
-                if (const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR");
-                    !shots.isEmpty()) {
-                    const QString kept =
-                        QDir(shots).filePath(QStringLiteral("lang-rod-%1.pdf").arg(scale * 100));
-                    QFile::remove(kept);
-                    QFile::copy(path, kept);
-                }
+                const PrintedPictures pictures = printedPictures(path);
+                QVERIFY2(pictures.count > 0 && pictures.smaller.isEmpty(),
+                         qPrintable(where + QStringLiteral(": ") +
+                                    pictures.smaller.join(QStringLiteral("; "))));
+                keepToLookAt(path, QStringLiteral("lang-rod-%1.pdf").arg(scale * 100));
             }
             QVERIFY2(smaller, qPrintable(QString::number(scale)));
         }
