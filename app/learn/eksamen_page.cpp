@@ -479,6 +479,17 @@ void EksamenPage::handIn(bool forced) {
         revealLater(first->widget());
 }
 
+void EksamenPage::dropExam() {
+    if (!examRunning())
+        return;
+    timer->stop();
+    tasks.clear();
+    answers.clear();
+    results.clear();
+    current = 0;
+    drawSetup();
+}
+
 void EksamenPage::closeEvent(QCloseEvent* event) {
     if (!examRunning())
         return;

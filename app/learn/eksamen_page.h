@@ -35,6 +35,8 @@ public:
     void onShown() override;
     // Tasks made and not yet handed in: the shell keeps the page through a policy change.
     bool examRunning() const override { return !tasks.empty() && !handedIn; }
+    // Nothing marked or recorded; the page is back at the set-up.
+    void dropExam() override;
     // The task or the results restyled in the new look, answers and place kept.
     void onThemeChanged() override;
 

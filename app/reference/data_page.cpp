@@ -20,6 +20,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "core/store.h"
+#include "learn/stored_parts.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
@@ -200,12 +201,21 @@ void DataPage::importData() {
         showNotice(QStringLiteral("Det er ikke en datafil fra Ampelora."), true);
         return;
     }
+    // A running exam cannot be kept: its history goes with the data that is replaced.
+    const auto runningExam = [owner] {
+        Page* exam = owner->cachedPage(QStringLiteral("eksamen"));
+        return exam && exam->examRunning() ? exam : nullptr;
+    };
     // The date is the file's text: shown as plain text, never as markup.
     const bool yes = askYesNo(
         owner, QStringLiteral("Hent data"),
         QStringLiteral("Dine nuværende data (statistik, formelkort, eksamener, kredsløb og "
                        "indstillinger) bliver erstattet af dem i filen fra ") +
-            toQ(date) + QStringLiteral(". Fortsæt?"),
+            toQ(date) +
+            (runningExam() ? QStringLiteral(". Den eksamen, du er i gang med, bliver ikke "
+                                            "afleveret og gemmes ikke")
+                           : QString()) +
+            QStringLiteral(". Fortsæt?"),
         Qt::PlainText);
     if (!yes)
         return;
@@ -222,18 +232,40 @@ void DataPage::importData() {
                 true);
         return;
     }
+    // As the question said; unless its clock took it in while the question was open.
+    if (Page* exam = runningExam())
+        exam->dropExam();
+    // What of the file cannot be used is told here, once: set aside now, the next start
+    // finds nothing more to tell.
+    const std::vector<std::string> unusable = fl::setAsideUnusableParts();
+    if (!unusable.empty())
+        store.save();
     // The file now belongs to the next run: nothing this run still holds in memory (statistics,
     // cards, the circuit, a synchronisation) or its shutdown may write over it.
     store.stopSaving();
+    QString done =
+        QStringLiteral("Dine data er hentet. Programmet starter forfra, så alt bliver vist.");
+    if (!unusable.empty()) {
+        QStringList parts;
+        for (const std::string& part : unusable)
+            parts << toQ(part);
+        done += QStringLiteral("\n\nNoget i filen kan programmet ikke bruge: ") +
+                parts.join(QStringLiteral("; ")) + QStringLiteral(". Intet er slettet.");
+    }
     // First the box, then the new run: started earlier, it would have to outwait however long
     // the box stays open.
-    QMessageBox::information(
-        owner, QStringLiteral("Hent data"),
-        QStringLiteral("Dine data er hentet. Programmet starter forfra, så alt bliver vist."));
+    {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Hent data"), done,
+                        QMessageBox::Ok, owner);
+        box.setTextFormat(Qt::PlainText); // names from the file
+        box.exec();
+    }
     if (!startNewRun || !startNewRun())
         QMessageBox::information(owner, QStringLiteral("Hent data"),
                                  QStringLiteral("Programmet kunne ikke starte forfra af sig selv. "
                                                 "Start det igen, så alt bliver vist."));
+    // No page holds back the close any more (a running exam was dropped above): a window left
+    // open here would save nothing.
     QCoreApplication::quit();
 }
 

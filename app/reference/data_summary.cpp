@@ -28,6 +28,9 @@ std::pair<int, int> cardsPractisedAndLearnt() {
     int practised = 0;
     int learnt = 0;
     for (const auto& [card, state] : fl::cardProgress()) {
+        // An imported file may name cards this program does not have.
+        if (!fl::isProgramCard(card))
+            continue;
         ++practised;
         learnt += state.box >= 3;
     }

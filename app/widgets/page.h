@@ -41,6 +41,8 @@ public:
     }
     // Work in progress that a policy change must not drop with the page (a running exam).
     virtual bool examRunning() const { return false; }
+    // Ends a running exam without handing it in: an import replaces the data it would go to.
+    virtual void dropExam() {}
 
     // Settings and theme changes from the shell. The page on screen follows at once and keeps
     // its place; a page out of sight only notes them and follows when it is shown next

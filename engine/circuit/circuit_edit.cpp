@@ -14,15 +14,15 @@ void addNode(Circuit& c, const NodeAndParent& at, const std::string& command,
              const std::string& kind) {
     const CNodePtr& s = at.node;
     const CNodePtr& parent = at.parent;
-    CNodePtr added = makeNode(kind);
+    CNodePtr added = makeNode(kind, c.root);
     const std::string groupKind = command == "ser" ? "S" : "P";
     if (isRoot(s)) {
         if (groupKind == "S" || s->children.empty()) {
             s->children.push_back(added);
         } else {
             // The whole former circuit becomes one branch, the new node the other.
-            auto former = makeGroup("S", s->children);
-            s->children = {makeGroup("P", {former, added})};
+            auto former = makeGroup("S", s->children, c.root);
+            s->children = {makeGroup("P", {former, added}, c.root)};
         }
     } else {
         auto& siblings = parent->children;
@@ -30,7 +30,7 @@ void addNode(Circuit& c, const NodeAndParent& at, const std::string& command,
         if (parent->kind == groupKind)
             siblings.insert(it + 1, added);
         else
-            *it = makeGroup(groupKind, {s, added});
+            *it = makeGroup(groupKind, {s, added}, c.root);
     }
     c.sel = added->id;
 }

@@ -1,26 +1,11 @@
 #include "circuit/circuit_json.h"
 
 #include <algorithm>
-#include <charconv>
 #include <set>
 
 namespace fl {
 
 namespace {
-
-// The number of an id "n" + digits; -1 for any other id or a number beyond the limit.
-long long idNumber(const std::string& id) {
-    if (id.size() < 2 || id[0] != 'n')
-        return -1;
-    for (std::size_t i = 1; i < id.size(); ++i)
-        if (id[i] < '0' || id[i] > '9')
-            return -1;
-    long long n = 0;
-    const auto res = std::from_chars(id.data() + 1, id.data() + id.size(), n);
-    if (res.ec != std::errc() || n > maxNodeIdNumber)
-        return -1;
-    return n;
-}
 
 bool isLeafKind(const std::string& k) {
     return k == "R" || k == "L" || k == "C" || k == "A" || k == "V";
@@ -55,7 +40,7 @@ struct TreeCheck {
             if (group ? kind != "S" && kind != "P" : !isLeafKind(kind))
                 return refuse(CircuitRefusal::notACircuit);
             const std::string& id = v.member("id").str();
-            const long long n = idNumber(id);
+            const long long n = nodeIdNumber(id);
             if (n < 0 || !ids.insert(id).second)
                 return refuse(CircuitRefusal::notACircuit);
             highestId = std::max(highestId, n);
@@ -208,7 +193,7 @@ CircuitRefusal readCircuitJson(const JsonValue& v, Circuit& out, int* nodes) {
     raiseNodeIdCounter(check.highestId + 1);
     // The root is a series group: a parallel root becomes the one branch set inside it.
     if (wrapped)
-        c.root->children = {makeGroup("P", std::move(c.root->children))};
+        c.root->children = {makeGroup("P", std::move(c.root->children), c.root)};
     c.root->kind = "S";
     c.sel = v.member("sel").str();
     out = std::move(c);

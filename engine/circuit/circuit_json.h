@@ -13,7 +13,6 @@ namespace fl {
 // root: the student sees components, meters and groups.
 inline constexpr int maxCircuitGroupDepth = 64; // groups nested in one another below the root
 inline constexpr int maxCircuitNodes = 500;     // components, meters and groups
-inline constexpr long long maxNodeIdNumber = 999999999;
 
 // A tree measured as the limits count: nodes below the root, and the most groups on one path
 // from the root down (0 when the root holds only components).

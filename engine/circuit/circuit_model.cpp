@@ -1,5 +1,8 @@
 #include "circuit/circuit_model.h"
 
+#include <charconv>
+#include <set>
+
 #include "circuit/circuit_store.h"
 
 namespace fl {
@@ -27,8 +30,29 @@ CNodePtr emptyRoot() {
     return root;
 }
 
-std::string takeId() {
-    return "n" + std::to_string(state().nextId++);
+void collectIdNumbers(const CNodePtr& tree, std::set<long long>& used) {
+    forEachNode(tree, [&used](const CNodePtr& n) {
+        if (const long long number = nodeIdNumber(n->id); number > 0)
+            used.insert(number);
+    });
+}
+
+// The tree may hold ids read from outside, up to the highest the reader takes: the counter
+// skips those, and starts again at 1 rather than pass the reader's limit. A tree holds at
+// most a few hundred ids, so a free number comes soon.
+std::string takeId(const CNodePtr& within, const std::vector<CNodePtr>& children = {}) {
+    std::set<long long> used;
+    collectIdNumbers(within, used);
+    for (const auto& child : children)
+        collectIdNumbers(child, used);
+    long long& next = state().nextId;
+    for (;;) {
+        if (next < 1 || next > maxNodeIdNumber)
+            next = 1;
+        const long long number = next++;
+        if (!used.count(number))
+            return "n" + std::to_string(number);
+    }
 }
 
 } // namespace
@@ -83,15 +107,31 @@ void resetCircuitState() {
     resetCircuitMode();
 }
 
-CNodePtr makeNode(const std::string& kind) {
+long long nodeIdNumber(const std::string& id) {
+    if (id.size() < 2 || id[0] != 'n')
+        return -1;
+    for (std::size_t i = 1; i < id.size(); ++i)
+        if (id[i] < '0' || id[i] > '9')
+            return -1;
+    long long n = 0;
+    const auto res = std::from_chars(id.data() + 1, id.data() + id.size(), n);
+    if (res.ec != std::errc() || n > maxNodeIdNumber)
+        return -1;
+    return n;
+}
+
+CNodePtr makeNode(const std::string& kind, const CNodePtr& within) {
     auto node = std::make_shared<CNode>();
     node->kind = kind;
-    node->id = takeId();
+    node->id = takeId(within);
     return node;
 }
 
-CNodePtr makeGroup(const std::string& kind, std::vector<CNodePtr> children) {
-    auto node = makeNode(kind);
+CNodePtr makeGroup(const std::string& kind, std::vector<CNodePtr> children,
+                   const CNodePtr& within) {
+    auto node = std::make_shared<CNode>();
+    node->kind = kind;
+    node->id = takeId(within, children);
     node->isGroup = true;
     node->children = std::move(children);
     return node;

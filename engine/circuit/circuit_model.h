@@ -74,9 +74,19 @@ void markCircuitLoaded();
 // Start-up state again: nothing loaded, no page mode, node ids from 1 (tests only).
 void resetCircuitState();
 
-// A new node or group taking the next number of the node-id counter.
-CNodePtr makeNode(const std::string& kind);
-CNodePtr makeGroup(const std::string& kind, std::vector<CNodePtr> children);
+// The highest number an id "n" + digits may carry; the circuit JSON refuses any above it.
+inline constexpr long long maxNodeIdNumber = 999999999;
+// The number of an id "n" + digits up to maxNodeIdNumber; -1 for any other id.
+long long nodeIdNumber(const std::string& id);
+
+// A new node or group taking the next number of the node-id counter that the tree it is to
+// join (within, and a group's own children) does not use. Past maxNodeIdNumber the counter
+// starts again at 1: whatever ids a circuit read from outside carries, every id made stays
+// one the reader takes, and unique in its tree. Without within the node starts a tree of its
+// own.
+CNodePtr makeNode(const std::string& kind, const CNodePtr& within = nullptr);
+CNodePtr makeGroup(const std::string& kind, std::vector<CNodePtr> children,
+                   const CNodePtr& within = nullptr);
 // Deep copies; ids are kept. cloneNode of null is null.
 CNodePtr cloneNode(const CNodePtr& node);
 Circuit cloneCircuit(const Circuit& c);
@@ -84,7 +94,7 @@ Circuit cloneCircuit(const Circuit& c);
 inline bool isRoot(const CNodePtr& n) {
     return n->id == "root";
 }
-// The counter's next number; raised, never lowered, by raiseNodeIdCounter.
+// The counter's next number; raised by raiseNodeIdCounter, lowered only when it starts again.
 long long nextNodeIdNumber();
 void raiseNodeIdCounter(long long atLeast);
 

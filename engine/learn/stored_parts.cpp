@@ -75,4 +75,24 @@ std::vector<SetAsidePart> setAsideUnreadableParts() {
     return moved;
 }
 
+std::vector<std::string> setAsideUnusableParts() {
+    std::vector<std::string> unusable;
+    for (const SetAsidePart& part : setAsideUnreadableParts())
+        unusable.push_back(part.what + ", lagt til side under navnet \"" + part.name + "\"");
+    int strangeCards = 0;
+    for (const auto& [id, state] : loadCardProgress())
+        strangeCards += isProgramCard(id) ? 0 : 1;
+    if (strangeCards > 0)
+        unusable.push_back(std::to_string(strangeCards) + " formelkort, som programmet ikke har");
+    int unreadableCircuits = 0;
+    const JsonValue saved = KeyValueStore::instance().get("kreds_saved", JsonValue());
+    if (saved.kind == JsonValue::Object)
+        for (const auto& [name, circuit] : saved.objectValue)
+            unreadableCircuits += readableCircuit(circuit) ? 0 : 1;
+    if (unreadableCircuits > 0)
+        unusable.push_back(std::to_string(unreadableCircuits) +
+                           " af de gemte kredsløb, som ikke kan læses");
+    return unusable;
+}
+
 } // namespace fl

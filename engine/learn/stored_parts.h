@@ -17,4 +17,10 @@ struct SetAsidePart {
 // alone, so each is found once. What was moved, in key order.
 std::vector<SetAsidePart> setAsideUnreadableParts();
 
+// What of freshly imported data the program cannot use, for the student to be told once, at
+// the import: the unreadable parts, set aside as at start (so the next start finds nothing to
+// tell), named with where they now lie; then counted, progress for flash cards the program
+// does not have and saved circuits it cannot read. Danish phrases; empty when all is usable.
+std::vector<std::string> setAsideUnusableParts();
+
 } // namespace fl

@@ -113,6 +113,21 @@ void saveCardProgress() {
     KeyValueStore::instance().set(kCardsKey, doc);
 }
 
+bool isProgramCard(const std::string& id) {
+    if (startsWith(id, "gl:")) {
+        const auto& terms = ordlisteCatalogue();
+        return std::any_of(terms.begin(), terms.end(), [&id](const OrdlisteEntry& e) {
+            return id.compare(3, id.npos, e.term) == 0;
+        });
+    }
+    if (startsWith(id, "in:")) {
+        const auto& cards = allInstCards();
+        return std::any_of(cards.begin(), cards.end(),
+                           [&id](const InstCard& card) { return card.id == id; });
+    }
+    return findFormula(id) != nullptr;
+}
+
 std::vector<std::string> deckCards(const std::string& deck) {
     if (deck == "gl") {
         if (!pageUnlocked("ordliste"))

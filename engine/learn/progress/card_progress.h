@@ -37,6 +37,11 @@ bool cardProgressReadable(const JsonValue& v);
 // Writes the whole map to "fc".
 void saveCardProgress();
 
+// Whether the program has a card of this id: a formula of the catalogue, a glossary term or an
+// installation card, its page open or not. Progress for any other id (an imported file's) is
+// kept but counts nowhere.
+bool isProgramCard(const std::string& id);
+
 // The card ids of a deck in catalogue order: "alle", a formula group, a "sub:" category key,
 // "gl" (glossary), "inst" or "inst:" + card deck. A closed glossary or installation page and a
 // formula deck without cards give the "alle" deck.

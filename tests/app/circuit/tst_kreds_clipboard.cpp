@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QScrollBar>
 
@@ -100,6 +101,65 @@ private slots:
         // Texts that look like markup stay as typed.
         QCOMPARE(source(page, "U")->text(), QStringLiteral("<b>1</b> & \"x\""));
         QCOMPARE(cell(page, "R1", "Værdi")->text(), QStringLiteral("4,7k"));
+    }
+
+    // Pasted ids up to the reader's highest, then a circuit with a parallel root, each added
+    // to, grouped and saved on the page: every drawing stored reads back as drawn, and a
+    // restart over the same data shows the drawing and the saved list as they were.
+    void pastedIdsNeverMakeADrawingThatCannotBeRead() {
+        const std::string highIds =
+            R"({"mode":"dc","src":{"U":"12"},"root":{"k":"S","id":"root","ch":[)"
+            R"({"k":"R","id":"n999999998","v":"10"},{"k":"R","id":"n999999999","v":"20"}]}})";
+        const auto storedReadsBack = [] {
+            fl::Circuit back;
+            QVERIFY(fl::circuitFromJson(shelltest::stored("kreds"), back));
+            QCOMPARE(fl::circuitToJson(back).dump(0), working());
+        };
+        std::string drawing;
+        std::string saved;
+        {
+            app::MainWindow window;
+            showWindow(window);
+            app::KredsPage* page = open(window, "kreds");
+            pasteCircuit(page, highIds);
+            storedReadsBack();
+            clickNode(page, "R1");
+            clickTool(page, QStringLiteral("+ Modstand i serie"));
+            storedReadsBack();
+            clickNode(page, "R2");
+            clickTool(page, QStringLiteral("+ Modstand parallelt"));
+            storedReadsBack();
+            clickTool(page, QStringLiteral("Vælg gruppen udenom"));
+            clickTool(page, QStringLiteral("+ Amperemeter i serie"));
+            storedReadsBack();
+            answerText("Høje numre");
+            click(page, QStringLiteral("Gem som…"));
+
+            answer(QStringLiteral("Ja"));
+            pasteCircuit(page, resistorsInParallel(2));
+            storedReadsBack();
+            clickNode(page, "R2");
+            clickTool(page, QStringLiteral("+ Modstand i serie"));
+            clickTool(page, QStringLiteral("+ Voltmeter parallelt"));
+            storedReadsBack();
+            int parts = 0;
+            fl::forEachNode(fl::currentCircuit().root,
+                            [&parts](const fl::CNodePtr& n) { parts += !n->isGroup; });
+            QCOMPARE(parts, 4);
+            drawing = working();
+            saved = storedCircuit("kreds_saved");
+            QVERIFY(saved.find("n999999999") != std::string::npos);
+        }
+        QVERIFY(fl::KeyValueStore::instance().load());
+        freshCircuitState();
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        QCOMPARE(working(), drawing);
+        QCOMPARE(storedCircuit("kreds_saved"), saved);
+        QVERIFY(messages(page)->isHidden());
+        auto* list = page->findChild<QComboBox*>(QStringLiteral("savedCircuits"));
+        QVERIFY(list && list->findText(QStringLiteral("Høje numre")) >= 0);
     }
 
     void blanksAroundAreTakenAndMissingModeIsDirectCurrent() {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -23,6 +24,7 @@
 #include "core/settings.h"
 #include "core/store.h"
 #include "learn/progress/card_progress.h"
+#include "learn/stored_parts.h"
 #include "painted_contrast.h"
 #include "reference/data_page.h"
 #include "reference_fixture.h"
@@ -93,6 +95,16 @@ void answerFileDialog(const QString& path) {
     });
 }
 
+// A picture of a box in $AMPELORA_SHOT_DIR, when set, named for the test, for a look by eye.
+void saveShot(QWidget* box, const char* what) {
+    const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+    if (!dir.isEmpty())
+        box->grab().save(
+            QDir(dir).filePath(QStringLiteral("%1-%2.png")
+                                   .arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                        QString::fromLatin1(what))));
+}
+
 // The question box: its text and format are handed to check, then the button is clicked (or
 // Escape pressed for an empty button text).
 void answerQuestion(QString* text, Qt::TextFormat* format, const QString& button,
@@ -102,6 +114,7 @@ void answerQuestion(QString* text, Qt::TextFormat* format, const QString& button
         QVERIFY(box);
         *text = box->text();
         *format = box->textFormat();
+        saveShot(box, "question");
         if (meanwhile)
             meanwhile();
         if (button.isEmpty())
@@ -117,6 +130,7 @@ void answerInformation(QString* text) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
         QVERIFY(box);
         *text = box->text();
+        saveShot(box, "info");
         box->button(QMessageBox::Ok)->click();
     });
 }
@@ -494,6 +508,104 @@ private slots:
     // run starts only when it is closed and then waits for this run to let go, so one run is
     // left, on the imported data. The earlier run's output is a pipe that closes when it ends;
     // the new run must not die writing a warning to it.
+    // An exam running when data is imported: the question says it is dropped, and "Ja" drops
+    // it, so closing asks nothing and promises nothing; "Nej" leaves the exam and saving on.
+    void anImportDuringAnExamSaysItIsDropped_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Ja") << QStringLiteral("Ja");
+        QTest::newRow("Nej") << QStringLiteral("Nej");
+    }
+    void anImportDuringAnExamSaysItIsDropped() {
+        QFETCH(QString, button);
+        writeAll(file("in.json"),
+                 "{\"app\":\"Kvantiro\",\"data\":{\"fs_minform\":\"\\\"hentet\\\"\"}}");
+        app::MainWindow window;
+        window.navigate(QStringLiteral("eksamen"));
+        app::Page* exam = window.cachedPage(QStringLiteral("eksamen"));
+        const auto shownButton = [exam](const QString& text) {
+            for (QPushButton* b : exam->findChildren<QPushButton*>())
+                if (b->text() == text && !b->isHidden())
+                    return b;
+            return static_cast<QPushButton*>(nullptr);
+        };
+        QVERIFY(shownButton(QStringLiteral("Start eksamen")));
+        shownButton(QStringLiteral("Start eksamen"))->click();
+        QLineEdit* field = nullptr;
+        for (QLineEdit* edit : exam->findChildren<QLineEdit*>())
+            if (edit->placeholderText() == QStringLiteral("Dit svar") && !edit->isHidden())
+                field = edit;
+        QVERIFY(field);
+        field->setText(QStringLiteral("12"));
+        QVERIFY(shownButton(QStringLiteral("Næste →")));
+        shownButton(QStringLiteral("Næste →"))->click();
+        QVERIFY(exam->examRunning());
+
+        window.navigate(QStringLiteral("minedata"));
+        QString info;
+        const QString question =
+            importFile(window, file("in.json"), button, button == "Ja" ? &info : nullptr);
+        QVERIFY2(question.endsWith(QStringLiteral(" Den eksamen, du er i gang med, bliver ikke "
+                                                  "afleveret og gemmes ikke. Fortsæt?")),
+                 qPrintable(question));
+        if (button == "Nej") {
+            QVERIFY(exam->examRunning());
+            QCOMPARE(restarts, 0);
+            QVERIFY(fl::KeyValueStore::instance().save());
+            return;
+        }
+        QCOMPARE(info, QStringLiteral("Dine data er hentet. Programmet starter forfra, så alt "
+                                      "bliver vist."));
+        QCOMPARE(restarts, 1);
+        QVERIFY(!exam->examRunning());
+        // Closing asks nothing, so nothing is promised that a run without saving cannot keep.
+        QStringList asked;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&asked] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked << box->text();
+                box->reject();
+            }
+        });
+        watch.start(10);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(&window, &close);
+        QVERIFY(close.isAccepted());
+        QCOMPARE(asked, QStringList());
+        const fl::JsonValue data = fl::parseJsonOrThrow(readAll(dataFile()).toStdString());
+        QCOMPARE(data.member("data").member("fs_minform").str(), std::string("\"hentet\""));
+        QVERIFY(data.member("data").member("fs_exam_hist").kind == fl::JsonValue::Null);
+    }
+
+    // What of an imported file the program cannot use is told in the import's own box, once:
+    // the next start finds nothing left to set aside.
+    void whatCannotBeUsedIsToldAtTheImport() {
+        fl::JsonValue data = fl::JsonValue::makeObject();
+        data["fs_exam_hist"] = "\"ikke en liste\"";
+        data["fs_fc"] = "{\"ohm\":{\"b\":3},\"ukendt\":{\"b\":3}}";
+        data["fs_kreds_saved"] =
+            "{\"godt\":{\"mode\":\"dc\",\"src\":{},\"root\":{\"k\":\"S\",\"ch\":[]}},"
+            "\"skidt\":{\"mode\":\"dc\",\"src\":{},\"root\":{\"k\":\"X\",\"ch\":[]}}}";
+        fl::JsonValue doc = fl::JsonValue::makeObject();
+        doc["app"] = "Kvantiro";
+        doc["data"] = data;
+        writeAll(file("in.json"), QByteArray::fromStdString(doc.dump(1)));
+        app::MainWindow window;
+        window.navigate(QStringLiteral("minedata"));
+        QString info;
+        importFile(window, file("in.json"), "Ja", &info);
+        const QRegularExpression told(QStringLiteral(
+            "^Dine data er hentet\\. Programmet starter forfra, så alt bliver vist\\.\n\n"
+            "Noget i filen kan programmet ikke bruge: listen over dine eksamener, lagt til side "
+            "under navnet \"exam_hist_bad-[0-9]{8}-[0-9]{6}\"; 1 formelkort, som programmet "
+            "ikke har; 1 af de gemte kredsløb, som ikke kan læses\\. Intet er slettet\\.$"));
+        QVERIFY2(told.match(info).hasMatch(), qPrintable(info));
+        QCOMPARE(restarts, 1);
+        // The next start reads the file and has nothing more to tell.
+        QVERIFY(fl::KeyValueStore::instance().load());
+        QVERIFY(fl::setAsideUnreadableParts().empty());
+        QCOMPARE(shelltest::stored("fc").dump(0), std::string(data["fs_fc"].str()));
+    }
+
     void anImportEndsWithOneRunOnTheImportedData() {
         QTemporaryDir home;
         QVERIFY(home.isValid());
@@ -579,7 +691,11 @@ private slots:
             exams.asArray().push_back(fl::JsonValue::makeObject());
         store.set("exam_hist", exams);
         fl::JsonValue cards;
-        fl::parseJson("{\"ohm\":{\"b\":1},\"XL\":{\"b\":3},\"gl:Effekt\":{\"b\":5}}", cards);
+        // Cards the program does not have (from an imported file) count nowhere.
+        fl::parseJson(
+            "{\"ohm\":{\"b\":1},\"XL\":{\"b\":3},\"gl:Effekt\":{\"b\":5},"
+            "\"ukendt\":{\"b\":3},\"gl:Intet ord\":{\"b\":4},\"in:farve:intet\":{\"b\":1}}",
+            cards);
         store.set("fc", cards);
         // Card progress is read once per run, as at a fresh start.
         fl::cardProgress() = fl::loadCardProgress();

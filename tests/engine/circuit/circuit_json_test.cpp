@@ -1,5 +1,6 @@
 #include "circuit/circuit_json.h"
 
+#include "circuit/circuit_edit.h"
 #include "circuit/circuit_store.h"
 #include "circuit_fixture.h"
 #include "core/json.h"
@@ -159,10 +160,55 @@ TEST_F(CircuitTest, CounterContinuesAfterTheHighestId) {
     ASSERT_TRUE(fl::circuitFromJson(parsed(docWith(leafJson("R", "n2"))), out));
     EXPECT_EQ(fl::makeNode("R")->id, "n14");
 
-    // The largest number allowed, and still no overflow when counting on.
+    // The largest number allowed: counting on would make an id the reader refuses, so the
+    // counter starts again at 1, past the numbers of the tree a node joins.
     ASSERT_TRUE(fl::circuitFromJson(parsed(docWith(leafJson("R", "n999999999"))), out));
-    EXPECT_EQ(fl::makeNode("R")->id, "n1000000000");
-    EXPECT_EQ(fl::makeNode("R")->id, "n1000000001");
+    EXPECT_EQ(fl::nextNodeIdNumber(), 1000000000);
+    EXPECT_EQ(fl::makeNode("R")->id, "n1");
+    ASSERT_TRUE(fl::circuitFromJson(parsed(docWith(leafJson("R", "n1") + "," + leafJson("R", "n2") +
+                                                   "," + leafJson("R", "n999999999"))),
+                                    out));
+    EXPECT_EQ(fl::makeNode("R", out.root)->id, "n3");
+}
+
+// The reader's wrap of a parallel root, then every edit, after any circuit read before: what
+// is written reads back as the same circuit. The first document leaves the node-id counter at
+// the reader's limit, as a pasted circuit can.
+TEST_F(CircuitTest, WhatIsWrittenReadsBackWhateverWasReadBefore) {
+    const std::string highIds[] = {
+        docWith(leafJson("R", "n999999999")),
+        docWith(leafJson("R", "n1") + "," + leafJson("R", "n999999999")),
+    };
+    const std::string parallelRoot = R"({"mode":"dc","root":{"k":"P","id":"root","ch":[)" +
+                                     leafJson("R", "n1") + "," + leafJson("R", "n2") +
+                                     R"(]},"src":{"U":"12"}})";
+    const auto readsBack = [](const fl::Circuit& c) {
+        const std::string written = fl::circuitToJson(c).dump(0);
+        fl::Circuit back;
+        EXPECT_TRUE(fl::circuitFromJson(parsed(written), back)) << written;
+        EXPECT_EQ(fl::circuitToJson(back).dump(0), written);
+    };
+    for (const std::string& first : highIds)
+        for (const std::string& second : {parallelRoot, first}) {
+            SCOPED_TRACE(first + " then " + second);
+            fl::resetCircuitState();
+            fl::Circuit read;
+            ASSERT_TRUE(fl::circuitFromJson(parsed(first), read));
+            ASSERT_TRUE(fl::circuitFromJson(parsed(second), read));
+            readsBack(read);
+            // Each command at each node in turn, on what the one before left.
+            fl::setCurrentCircuit(read);
+            for (const char* command : {"par", "up", "ser", "del"}) {
+                std::vector<std::string> ids;
+                fl::forEachNode(fl::currentCircuit().root,
+                                [&ids](const fl::CNodePtr& n) { ids.push_back(n->id); });
+                for (const std::string& id : ids) {
+                    fl::currentCircuit().sel = id;
+                    EXPECT_EQ(fl::applyEdit(command, "L"), "");
+                    readsBack(fl::currentCircuit());
+                }
+            }
+        }
 }
 
 TEST_F(CircuitTest, RefusedDocumentsLeaveTheCircuitAlone) {
