@@ -62,8 +62,8 @@ QPushButton.primary:pressed { background: @ACCENT; color: @BTNTEXT; padding-top:
 /* Focus trades padding for its frame, so a button keeps its size in every state. A primary
    button's frame is a ring of its own colour with a gap of the ground inside: no single colour
    stands out from both the fill and the ground. */
-QPushButton.primary:focus { border: 2px solid @ACCENT; padding: 2px; background-clip: content; }
-QPushButton.primary:focus:pressed { padding-top: 3px; padding-bottom: 1px; }
+QPushButton.primary:focus { border: 6px double @ACCENT; border-radius: 12px; padding: 0 8px; background-clip: padding; }
+QPushButton.primary:focus:pressed { padding-top: 1px; padding-bottom: 0; }
 QPushButton.chip { background: @CHIP; border: 1px solid @LINE; border-radius: 12px; padding: 3px 10px; font-size: 9.5pt; }
 QPushButton.chip:hover { border-color: @ACCENT; }
 QPushButton.chip:pressed { background: @SOFT; padding-top: 4px; padding-bottom: 2px; }

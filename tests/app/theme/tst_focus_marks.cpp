@@ -38,6 +38,17 @@ QRect focusedLinkRect(const app::SheetView* view) {
     return view->cursorRect(from).united(view->cursorRect(to)).translated(view->viewport()->pos());
 }
 
+// The size the widget asks for in its present state: a button keeps what it measured until
+// its text changes.
+QSize freshSizeHint(QWidget* w) {
+    if (auto* button = qobject_cast<QPushButton*>(w)) {
+        const QString text = button->text();
+        button->setText(text + QLatin1Char('.'));
+        button->setText(text);
+    }
+    return w->sizeHint();
+}
+
 // One kind of control: how it takes the focus and which part of it the mark must ring.
 struct Stop {
     const char* kind;
@@ -184,9 +195,11 @@ private slots:
                     QRect(stop.widget->mapTo(&window, target.topLeft()), target.size())
                         .adjusted(-4, -4, 4, 4) &
                     window.rect();
+                const QSize focusedSize = freshSizeHint(stop.widget);
                 const QImage focused =
                     window.grab(region).toImage().convertToFormat(QImage::Format_RGB32);
                 away->setFocus(Qt::TabFocusReason);
+                const QSize unfocusedSize = freshSizeHint(stop.widget);
                 const QImage unfocused =
                     window.grab(region).toImage().convertToFormat(QImage::Format_RGB32);
                 const contrasttest::FocusMark mark = contrasttest::focusMark(unfocused, focused);
@@ -200,7 +213,9 @@ private slots:
                              .arg(mark.againstAround, 9, 'f', 2)
                              .arg(mark.pixels)
                              .arg(ring);
-                if (mark.againstUnfocused < 3 || mark.againstAround < 3 || mark.pixels < ring)
+                // The mark trades padding for its frame: a control keeps its size.
+                if (mark.againstUnfocused < 3 || mark.againstAround < 3 || mark.pixels < ring ||
+                    focusedSize != unfocusedSize)
                     faults << QStringLiteral("%1 (%2)").arg(stop.kind, theme);
             }
         }
