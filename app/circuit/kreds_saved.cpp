@@ -138,6 +138,8 @@ void KredsPage::buildSavedRow() {
     previewView = new SheetView(card);
     previewView->setObjectName(QStringLiteral("savedPreview"));
     previewView->setMaximumHeight(300);
+    // A picture of the circuit chosen above: no Tab stop.
+    previewView->setFocusPolicy(Qt::ClickFocus);
     previewView->hide();
     card->vbox->addWidget(previewView);
 

@@ -91,6 +91,8 @@ FormulaPage::FormulaPage(const fl::FormulaEntry* formulaEntry, MainWindow* mainW
 
     formulaView = new SheetView(card);
     formulaView->setObjectName(QStringLiteral("formula"));
+    // The formula's picture holds nothing to act on: no Tab stop.
+    formulaView->setFocusPolicy(Qt::ClickFocus);
     card->vbox->addWidget(formulaView);
 
     if (!entry->note.empty()) {

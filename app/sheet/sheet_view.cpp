@@ -30,6 +30,7 @@
 #include "sheet/figure_frames.h"
 #include "sheet/figure_room.h"
 #include "sheet/figure_sizes.h"
+#include "sheet/focus_mark.h"
 #include "sheet/formula_split.h"
 #include "sheet/formula_typesetter.h"
 #include "sheet/layout_dirty.h"
@@ -139,7 +140,7 @@ std::string rebaseSheet(const std::string& html, const fl::SheetImages& images) 
     return fl::embedSheet(html, images);
 }
 
-SheetView::SheetView(QWidget* parent) : QTextBrowser(parent) {
+SheetView::SheetView(QWidget* parent) : QTextBrowser(parent), focusMark(new SheetFocusMark(this)) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setReadOnly(true);
@@ -197,6 +198,7 @@ void SheetView::leaveEvent(QEvent* event) {
 void SheetView::paintEvent(QPaintEvent* event) {
     QTextBrowser::paintEvent(event);
     paintTileFrame(this, hoverRect, toColor(fl::palette().accent));
+    focusMark->paint(toColor(fl::palette().accent));
 }
 
 void SheetView::setProvider(std::function<std::string()> producer) {

@@ -22,6 +22,8 @@
 
 namespace app {
 
+class SheetFocusMark;
+
 // A sheet ready to show: its HTML and the figures and formulas registered while it was made.
 struct SheetContent {
     std::string html;
@@ -112,7 +114,8 @@ private:
     // percent-encodes "|" and letters such as "æ".
     QString linkText(const QUrl& url) const;
 
-    QString clickedHref;                         // the text link under a release being handled
+    QString clickedHref; // the text link under a release being handled
+    SheetFocusMark* focusMark;
     std::map<int, QTextCharFormat> shrunkImages; // by document position, the format it came with
     std::vector<WidenedTable> widenedTables;     // tables given fixed columns for this width
     // Formulas too wide for the width even at their least readable size, by index, written as

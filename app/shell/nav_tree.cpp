@@ -42,8 +42,10 @@ QString arrow(bool open) {
     return open ? QStringLiteral("▾") : QStringLiteral("▸");
 }
 
+} // namespace
+
 // Section headings: small spaced capitals in the muted colour, with the open/closed arrow.
-QTreeWidgetItem* sectionItem(QTreeWidget* tree, const fl::NavSection& section) {
+QTreeWidgetItem* navSectionItem(QTreeWidget* tree, const fl::NavSection& section) {
     auto* item = new QTreeWidgetItem(tree);
     item->setText(0, toQ(section.title).toUpper());
     item->setData(0, Qt::UserRole, sectionPrefix + toQ(section.id));
@@ -66,7 +68,7 @@ QTreeWidgetItem* sectionItem(QTreeWidget* tree, const fl::NavSection& section) {
     return item;
 }
 
-QTreeWidgetItem* pageItem(QTreeWidgetItem* heading, const QString& label, const QString& id) {
+QTreeWidgetItem* navPageItem(QTreeWidgetItem* heading, const QString& label, const QString& id) {
     auto* page = new QTreeWidgetItem(heading);
     page->setText(0, label);
     page->setData(0, Qt::UserRole, id);
@@ -75,8 +77,6 @@ QTreeWidgetItem* pageItem(QTreeWidgetItem* heading, const QString& label, const 
     page->setToolTip(0, label);
     return page;
 }
-
-} // namespace
 
 std::map<QString, bool> navOpenFrom(const fl::JsonValue& stored) {
     std::map<QString, bool> open = {
@@ -112,19 +112,23 @@ void MainWindow::buildNavColumn(QVBoxLayout* column) {
 
     navTree = new QTreeWidget(navColumn);
     navTree->setObjectName(QStringLiteral("navTree"));
-    navTree->setHeaderHidden(true);
-    navTree->setIndentation(4);
-    navTree->setRootIsDecorated(false);
-    navTree->setExpandsOnDoubleClick(false);
-    navTree->setAnimated(true);
-    navTree->setCursor(Qt::PointingHandCursor);
-    navTree->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    navTree->setColumnCount(2);
-    navTree->header()->setStretchLastSection(false);
-    navTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    navTree->header()->setSectionResizeMode(1, QHeaderView::Fixed);
-    navTree->setColumnWidth(1, 22);
+    setUpNavTree(navTree);
     column->addWidget(navTree, 1);
+}
+
+void setUpNavTree(QTreeWidget* tree) {
+    tree->setHeaderHidden(true);
+    tree->setIndentation(4);
+    tree->setRootIsDecorated(false);
+    tree->setExpandsOnDoubleClick(false);
+    tree->setAnimated(true);
+    tree->setCursor(Qt::PointingHandCursor);
+    tree->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    tree->setColumnCount(2);
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    tree->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    tree->setColumnWidth(1, 22);
 }
 
 void MainWindow::wireNav() {
@@ -240,10 +244,10 @@ void MainWindow::buildNav() {
                 expandedSections[sectionId] = true;
             open = !needle.empty() || expandedSections[sectionId];
         }
-        QTreeWidgetItem* heading = sectionItem(navTree, group.section);
+        QTreeWidgetItem* heading = navSectionItem(navTree, group.section);
         heading->setText(1, arrow(open));
         for (const Entry& entry : group.entries)
-            if (QTreeWidgetItem* page = pageItem(heading, entry.label, entry.id);
+            if (QTreeWidgetItem* page = navPageItem(heading, entry.label, entry.id);
                 entry.id == currentId) {
                 page->setSelected(true);
                 shown = page;

@@ -11,6 +11,13 @@
 
 #include "core/json.h"
 
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace fl {
+struct NavSection;
+}
+
 namespace app {
 
 // The open sections before and after reading the stored "navOpen": "n_tools", "n_ov" and
@@ -21,5 +28,11 @@ std::map<QString, bool> navOpenFrom(const fl::JsonValue& stored);
 // A page's label in the tree: its title with subscripts; the two circuit sections drop the
 // current kind from the end ("Tegn et kredsløb – jævnstrøm" shows as "Tegn et kredsløb").
 std::string navLabel(const std::string& sectionId, const std::string& title);
+
+// The tree's look and behaviour: two columns (titles, the sections' arrows), no header.
+void setUpNavTree(QTreeWidget* tree);
+// A section heading (spaced capitals, its arrow in the second column) and a page under it.
+QTreeWidgetItem* navSectionItem(QTreeWidget* tree, const fl::NavSection& section);
+QTreeWidgetItem* navPageItem(QTreeWidgetItem* heading, const QString& label, const QString& id);
 
 } // namespace app

@@ -47,8 +47,7 @@ QPushButton { background: transparent; color: @TEXT; border: 1px solid @LINE; bo
 QPushButton:hover { background: @CHIP; border-color: @MUTED; }
 QPushButton:pressed { background: @SOFT; border-color: @ACCENT; }
 QPushButton:focus { border: 2px solid @ACCENT; padding: 5px 13px; }
-QPushButton.primary:focus { border: 2px solid @TEXT; padding: 4px 12px; }
-QCheckBox:focus { color: @ACCENT; }
+QCheckBox:focus { color: @ACCENT; border-color: @ACCENT; }
 QCheckBox::indicator { width: 16px; height: 16px; border: 1px solid @MUTED; border-radius: 4px; background: @INPUT; }
 QCheckBox::indicator:hover { border-color: @ACCENT; }
 QCheckBox::indicator:focus { border: 2px solid @ACCENT; width: 14px; height: 14px; }
@@ -60,11 +59,16 @@ QPushButton:disabled { color: @MUTED; }
 QPushButton.primary { background: @ACCENT; color: @BTNTEXT; border: 0; font-weight: 600; }
 QPushButton.primary:hover { background: @ACCENT; color: @BTNTEXT; }
 QPushButton.primary:pressed { background: @ACCENT; color: @BTNTEXT; padding-top: 7px; padding-bottom: 5px; }
-/* Focus trades padding for its frame, so a button keeps its size in every state. */
-QPushButton.primary:focus:pressed { padding-top: 5px; padding-bottom: 3px; }
+/* Focus trades padding for its frame, so a button keeps its size in every state. A primary
+   button's frame is a ring of its own colour with a gap of the ground inside: no single colour
+   stands out from both the fill and the ground. */
+QPushButton.primary:focus { border: 6px double @ACCENT; border-radius: 12px; padding: 0 8px; background-clip: padding; }
+QPushButton.primary:focus:pressed { padding-top: 1px; padding-bottom: 0; }
 QPushButton.chip { background: @CHIP; border: 1px solid @LINE; border-radius: 12px; padding: 3px 10px; font-size: 9.5pt; }
 QPushButton.chip:hover { border-color: @ACCENT; }
 QPushButton.chip:pressed { background: @SOFT; padding-top: 4px; padding-bottom: 2px; }
+QPushButton.chip:focus { border: 2px solid @ACCENT; padding: 2px 9px; }
+QPushButton.chip:focus:pressed { padding-top: 3px; padding-bottom: 1px; }
 QPushButton.ockey:pressed { background: @SOFT; border-color: @ACCENT; padding-top: 7px; padding-bottom: 5px; }
 QPushButton.tile:pressed { background: @SOFT; }
 QPushButton.chip[sel="true"] { background: @SOFT; border-color: @ACCENT; color: @ACCENT; }
@@ -82,11 +86,12 @@ QPushButton.ockey:hover { border-color: @ACCENT; }
 QPushButton.linkbtn { border: 2px solid transparent; border-radius: 4px; color: @ACCENT; text-decoration: underline; padding: 0 3px; }
 QPushButton.linkbtn:focus { border-color: @ACCENT; }
 QTreeWidget { background: @PANEL; border: 0; border-right: 1px solid @LINE; font-size: 10.5pt; outline: 0; }
-QTreeWidget::item { padding: 4px 6px; border-radius: 6px; }
+QTreeWidget::item { padding: 2px 4px; border: 2px solid transparent; border-radius: 6px; }
 QTreeWidget::item:hover { background: @CHIP; }
 QTreeWidget::item:selected { background: @SOFT; color: @ACCENT; font-weight: 600; }
 QTreeWidget::item:selected:hover { background: @SOFT; }
 QTreeWidget::branch { background: @PANEL; }
+QTreeWidget::item:focus { border-color: @ACCENT; }
 QScrollArea { border: 0; background: transparent; }
 QScrollArea.framed { border: 1px solid @LINE; border-radius: 8px; }
 QScrollArea > QWidget > QWidget { background: transparent; }
@@ -101,7 +106,7 @@ QScrollBar::handle:horizontal { background: @MUTED; border-radius: 5px; min-widt
 QScrollBar::handle:horizontal:hover, QScrollBar::handle:horizontal:pressed { background: @TEXT; margin: 2px 3px; }
 QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }
 QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }
-QCheckBox { spacing: 6px; }
+QCheckBox { spacing: 6px; border: 2px solid transparent; border-radius: 6px; padding: 1px 3px; }
 QSlider { background: transparent; min-height: 22px; }
 QSlider::groove:horizontal { height: 6px; background: @CHIP; border: 1px solid @LINE; border-radius: 4px; margin: 0; }
 QSlider::sub-page:horizontal { background: @ACCENT; border: 1px solid @ACCENT; border-radius: 4px; }

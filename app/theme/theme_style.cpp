@@ -2,8 +2,12 @@
 
 #include <QIcon>
 #include <QPainter>
+#include <QPen>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QStyleOption>
+#include <QTextBrowser>
+#include <QTextCharFormat>
 
 #include "core/palette.h"
 #include "theme/theme.h"
@@ -36,6 +40,13 @@ QIcon signIcon(const std::string& fill, const QString& mark) {
     return icon;
 }
 
+bool inTextBrowser(const QWidget* widget) {
+    for (int up = 0; widget && up < 2; ++up, widget = widget->parentWidget())
+        if (qobject_cast<const QTextBrowser*>(widget))
+            return true;
+    return false;
+}
+
 class ThemedStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -55,6 +66,25 @@ public:
         default:
             return QProxyStyle::standardIcon(which, option, widget);
         }
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        // A link the keyboard stands on is framed by a solid line of 2 px in the highlight
+        // colour instead of a dotted one of 1 px that hardly shows. Not filled: a fill would
+        // hide the pictures a link holds, drawn in the same colour.
+        // Sheet views (the program's text browsers) draw their own, which frames a tile whole.
+        if (hint == SH_TextControl_FocusIndicatorTextCharFormat && option) {
+            if (auto* variant = qstyleoption_cast<QStyleHintReturnVariant*>(data)) {
+                QTextCharFormat format;
+                if (!inTextBrowser(widget))
+                    format.setProperty(QTextFormat::OutlinePen,
+                                       QPen(option->palette.color(QPalette::Highlight), 2));
+                variant->variant = format;
+            }
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, data);
     }
 };
 

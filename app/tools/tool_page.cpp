@@ -69,6 +69,8 @@ void styleFigureView(SheetView* view) {
                                        "border-radius: 10px; padding: 6px; }")
                             .arg(QString::fromStdString(p.bg), QString::fromStdString(p.line)));
     view->document()->setDocumentMargin(10);
+    // A picture with nothing to act on is no Tab stop.
+    view->setFocusPolicy(Qt::ClickFocus);
 }
 
 ToolPage::ToolPage(MainWindow* mainWindow, const QString& crumb, const QString& heading,

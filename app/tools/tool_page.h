@@ -25,6 +25,7 @@ void runBusy(QPushButton* button, const std::function<void()>& action);
 std::string calculationErrorBox(const std::string& what);
 
 // The frame of a page's live figure in the current palette; called again before each redraw.
+// The figure is no Tab stop.
 void styleFigureView(SheetView* view);
 
 // Base of the form calculators: a form card with crumb, heading, hint, the page's fields,

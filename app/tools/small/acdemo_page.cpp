@@ -79,6 +79,8 @@ AcDemoPage::AcDemoPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindo
     textView = new SheetView(this);
     column->insertWidget(column->count() - 1, textView, 0);
     phasorView = new SheetView(this);
+    // The diagram holds nothing to act on: no Tab stop.
+    phasorView->setFocusPolicy(Qt::ClickFocus);
     column->insertWidget(column->count() - 1, phasorView, 1);
 
     connect(coupling, &QComboBox::currentIndexChanged, this, &AcDemoPage::upd);
