@@ -19,6 +19,7 @@
 #include "core/settings.h"
 #include "core/store.h"
 #include "shell/dialogs/about_dialog.h"
+#include "shell/notice_bar.h"
 #include "shell/web_link.h"
 #include "theme/theme.h"
 #include "widgets/page.h"
@@ -158,24 +159,9 @@ void MainWindow::buildBody(QWidget* central) {
     rightColumn->setContentsMargins(0, 0, 0, 0);
     rightColumn->setSpacing(0);
 
-    noticeBar = new QFrame(right);
-    noticeBar->setObjectName(QStringLiteral("notice"));
-    auto* noticeRow = new QHBoxLayout(noticeBar);
-    noticeRow->setContentsMargins(16, 6, 10, 6);
-    noticeRow->setSpacing(10);
-    noticeLabel = new QLabel(QString(), noticeBar);
-    noticeLabel->setWordWrap(true);
-    noticeLabel->setTextFormat(Qt::RichText);
-    noticeRow->addWidget(noticeLabel, 1);
-    auto* close = new QPushButton(QStringLiteral("×"), noticeBar);
-    close->setFlat(true);
-    close->setMaximumWidth(28);
-    // The application's button padding would leave no room for the sign.
-    close->setStyleSheet(QStringLiteral("padding: 0px;"));
-    close->setToolTip(QStringLiteral("Luk"));
-    noticeRow->addWidget(close);
-    connect(close, &QPushButton::clicked, this, &MainWindow::dismissNotice);
-    connect(noticeLabel, &QLabel::linkActivated, this, [this](const QString& link) {
+    noticeBar = new NoticeBar(right);
+    connect(noticeBar, &NoticeBar::closeClicked, this, &MainWindow::dismissNotice);
+    connect(noticeBar, &NoticeBar::linkActivated, this, [this](const QString& link) {
         if (link.startsWith(QStringLiteral("go:")) || link.startsWith(QStringLiteral("gl:")) ||
             link.startsWith(QStringLiteral("it:")))
             openLink(link);
@@ -242,13 +228,39 @@ void MainWindow::showNotice(const QString& text, const QString& key) {
                 if (item.kind == fl::JsonValue::String && toQ(item.str()) == key)
                     return;
     }
+    if (!dataNotices.empty()) {
+        waitingNotice = OfferedNotice{text, key};
+        return;
+    }
     dismissKey = key;
-    noticeLabel->setText(text);
+    noticeBar->setNotice(text);
+    noticeBar->show();
+}
+
+void MainWindow::showDataNotice(const QString& text) {
+    if (dataNotices.empty() && !noticeBar->isHidden())
+        waitingNotice = OfferedNotice{noticeBar->notice(), dismissKey}; // comes back after
+    dataNotices.push_back(text);
+    if (dataNotices.size() > 1)
+        return;
+    noticeBar->setNotice(text);
     noticeBar->show();
 }
 
 void MainWindow::dismissNotice() {
     noticeBar->hide();
+    if (!dataNotices.empty()) {
+        dataNotices.pop_front();
+        if (!dataNotices.empty()) {
+            noticeBar->setNotice(dataNotices.front());
+            noticeBar->show();
+        } else if (waitingNotice) {
+            const OfferedNotice next = *waitingNotice;
+            waitingNotice.reset();
+            showNotice(next.text, next.key);
+        }
+        return;
+    }
     if (dismissKey.isEmpty())
         return;
     fl::KeyValueStore& store = fl::KeyValueStore::instance();
