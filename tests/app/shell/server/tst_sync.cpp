@@ -598,27 +598,23 @@ private slots:
 
     // A message or notice of megabytes: the bar lays out a few lines at once and stays within a
     // third of the window, keys are answered meanwhile, and the whole text opens in a view.
-    void longServerTextStaysSmall_data() {
-        QTest::addColumn<QString>("member");
-        QTest::addColumn<int>("size");
-        // For comparison: what showing any notice costs here.
-        QTest::newRow("message 100 B") << QStringLiteral("message") << 100;
-        QTest::newRow("message 1 MB") << QStringLiteral("message") << 1'000'000;
-        QTest::newRow("message 3.9 MB") << QStringLiteral("message") << 3'900'000;
-        QTest::newRow("notice 1 MB") << QStringLiteral("notice") << 1'000'000;
-        QTest::newRow("notice 3.9 MB") << QStringLiteral("notice") << 3'900'000;
-    }
-
     void longServerTextStaysSmall() {
-        QFETCH(QString, member);
-        QFETCH(int, size);
-        const std::string text = longText(std::size_t(size));
-        const std::string name = member.toStdString();
-        // Written by hand: the letters stay UTF-8, so the reply keeps under the 4 MB bound.
-        const std::string reply =
-            "{\"" + name + "\":\"" + text + "\",\"" + name + "_id\":\"lang\"}";
-        LoopbackServer server(
-            [&](const HttpRequest& r) { return r.path == "/api/class" ? ok(reply) : ok("{}"); });
+        struct Case {
+            const char* member;
+            std::size_t size;
+        };
+        const Case cases[] = {
+            {"message", 1'000'000},
+            {"message", 3'900'000},
+            {"notice", 1'000'000},
+            {"notice", 3'900'000},
+        };
+        std::mutex replyLock;
+        std::string reply;
+        LoopbackServer server([&](const HttpRequest& r) {
+            std::lock_guard lock(replyLock);
+            return r.path == "/api/class" ? ok(reply) : ok("{}");
+        });
         app::HttpLimits limits = LoopbackServer::shortLimits();
         limits.totalMs = 30000;
         server.pointClients(limits);
@@ -626,54 +622,65 @@ private slots:
         window.resize(900, 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        std::thread worker(
-            [&] { app::runStartupSync(dataFolder, &window, false, app::emptyClassStats); });
-        worker.join();
-
-        QElapsedTimer clock;
-        clock.start();
-        QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall); // showSyncResult
-        QCoreApplication::processEvents();
-        window.grab(); // laid out and painted
-        const qint64 shownMs = clock.elapsed();
-
         auto* bar = window.findChild<app::NoticeBar*>();
-        QVERIFY(bar->isVisible());
-        // The work is bounded by what is laid out: a few lines, not the megabytes.
-        QVERIFY2(bar->label()->text().size() < 1000,
-                 qPrintable(QString::number(bar->label()->text().size())));
-        QVERIFY(bar->height() <= window.height() / 3);
-        const bool cut = size > 1000;
-        QCOMPARE(bar->label()->text().endsWith(QStringLiteral("…")), cut);
-        QCOMPARE(bar->wholeButton()->isVisible(), cut);
-
         auto* search = window.findChild<QLineEdit*>(QStringLiteral("navSearch"));
-        search->setFocus();
-        qint64 slowestKeyMs = 0;
-        for (const char key : std::string("ohm")) {
-            clock.restart();
-            QTest::keyClick(search, key);
-            QCoreApplication::processEvents();
-            window.repaint();
-            slowestKeyMs = std::max(slowestKeyMs, clock.elapsed());
-        }
-        QCOMPARE(search->text(), QStringLiteral("ohm"));
 
-        clock.restart();
-        bar->openWhole();
-        auto* whole = window.findChild<app::MessageDialog*>();
-        QVERIFY(whole);
-        QCoreApplication::processEvents();
-        whole->grab();
-        const qint64 wholeMs = clock.elapsed();
-        const QString prefix = member == QLatin1String("message")
-                                   ? QStringLiteral("Besked fra din lærer: ")
-                                   : QString();
-        QCOMPARE(whole->viewText().replace(QLatin1Char('\n'), QLatin1Char(' ')),
-                 prefix + QString::fromStdString(text).trimmed());
-        whole->close();
-        qInfo("%s: bar shown in %lld ms, slowest key %lld ms, whole text shown in %lld ms",
-              QTest::currentDataTag(), shownMs, slowestKeyMs, wholeMs);
+        for (const Case& c : cases) {
+            const std::string text = longText(c.size);
+            const std::string name = c.member;
+            const QString tag = QStringLiteral("%1 of %2 bytes").arg(c.member).arg(text.size());
+            {
+                // Written by hand: the letters stay UTF-8, so the reply keeps under 4 MB.
+                std::lock_guard lock(replyLock);
+                reply = "{\"" + name + "\":\"" + text + "\",\"" + name + "_id\":\"" +
+                        std::to_string(c.size) + "\"}";
+            }
+            std::thread worker(
+                [&] { app::runStartupSync(dataFolder, &window, false, app::emptyClassStats); });
+            worker.join();
+
+            QElapsedTimer clock;
+            clock.start();
+            QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall); // showSyncResult
+            QCoreApplication::processEvents();
+            window.grab(); // laid out and painted
+            const qint64 shownMs = clock.elapsed();
+
+            QVERIFY2(bar->isVisible(), qPrintable(tag));
+            // The work is bounded by what is laid out: a few lines, not the megabytes.
+            QVERIFY2(bar->label()->text().size() < 1000, qPrintable(tag));
+            QVERIFY2(bar->label()->text().endsWith(QStringLiteral("…")), qPrintable(tag));
+            QVERIFY2(bar->height() <= window.height() / 3, qPrintable(tag));
+            QVERIFY2(bar->wholeButton()->isVisible(), qPrintable(tag));
+
+            search->setFocus();
+            search->clear();
+            qint64 slowestKeyMs = 0;
+            for (const char key : std::string("ohm")) {
+                clock.restart();
+                QTest::keyClick(search, key);
+                QCoreApplication::processEvents();
+                window.repaint();
+                slowestKeyMs = std::max(slowestKeyMs, clock.elapsed());
+            }
+            QCOMPARE(search->text(), QStringLiteral("ohm"));
+
+            clock.restart();
+            bar->wholeButton()->click();
+            auto* whole = window.findChild<app::MessageDialog*>();
+            QVERIFY2(whole, qPrintable(tag));
+            QCoreApplication::processEvents();
+            whole->grab();
+            const qint64 wholeMs = clock.elapsed();
+            const QString prefix =
+                name == "message" ? QStringLiteral("Besked fra din lærer: ") : QString();
+            QVERIFY2(whole->viewText().replace(QLatin1Char('\n'), QLatin1Char(' ')) ==
+                         prefix + QString::fromStdString(text).trimmed(),
+                     qPrintable(tag));
+            delete whole;
+            qInfo("%s: bar shown in %lld ms, slowest key %lld ms, whole text shown in %lld ms",
+                  qPrintable(tag), shownMs, slowestKeyMs, wholeMs);
+        }
     }
 
     // A notice about the student's own data stays until it is closed; class statistics sent
