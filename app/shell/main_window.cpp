@@ -29,6 +29,13 @@
 
 namespace app {
 
+namespace {
+
+// Where the student's data went must show without another click.
+constexpr int dataNoticeLines = 6;
+
+} // namespace
+
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QCoreApplication::applicationName());
     setWindowIcon(QIcon(QStringLiteral(":/ampelora.ico")));
@@ -243,7 +250,7 @@ void MainWindow::showDataNotice(const QString& text) {
     dataNotices.push_back(text);
     if (dataNotices.size() > 1)
         return;
-    noticeBar->setNotice(text);
+    noticeBar->setNotice(text, dataNoticeLines);
     noticeBar->show();
 }
 
@@ -252,7 +259,7 @@ void MainWindow::dismissNotice() {
     if (!dataNotices.empty()) {
         dataNotices.pop_front();
         if (!dataNotices.empty()) {
-            noticeBar->setNotice(dataNotices.front());
+            noticeBar->setNotice(dataNotices.front(), dataNoticeLines);
             noticeBar->show();
         } else if (waitingNotice) {
             const OfferedNotice next = *waitingNotice;

@@ -45,8 +45,9 @@ NoticeBar::NoticeBar(QWidget* parent) : QFrame(parent) {
     }
 }
 
-void NoticeBar::setNotice(const QString& html) {
+void NoticeBar::setNotice(const QString& html, int lines) {
     fullText = html;
+    maxLines = lines;
     fullUtf8 = html.toStdString();
     fittedWidth = -1;
     fit();

@@ -20,8 +20,8 @@ public:
     explicit NoticeBar(QWidget* parent);
 
     // Shows rich text made by the program, with any text from outside escaped or cut down by
-    // fl::safeHtml: Qt would read any file an image names.
-    void setNotice(const QString& html);
+    // fl::safeHtml: Qt would read any file an image names. The strip shows at most lines lines.
+    void setNotice(const QString& html, int lines = 3);
     // The whole notice, as given.
     const QString& notice() const { return fullText; }
     QLabel* label() const { return noticeLabel; }
@@ -29,9 +29,6 @@ public:
     QPushButton* wholeButton() const { return moreButton; }
     // Opens the whole notice; its links go where the strip's go.
     void openWhole();
-
-    // Lines of a notice in the strip.
-    static constexpr int maxLines = 3;
 
 signals:
     void closeClicked();
@@ -50,6 +47,7 @@ private:
     QPushButton* moreButton = nullptr;
     QString fullText;
     std::string fullUtf8;
+    int maxLines = 3;
     int fittedWidth = -1;
 };
 
