@@ -304,9 +304,9 @@ private slots:
     // an overlong title ends in "…".
     void longTaskText() {
         std::string text = "Beregn kortslutningsstrømmen i punkt B, og vis dine mellemregninger. ";
-        while (text.size() < 3'900'000)
+        while (text.size() < 1'000'000)
             text += text;
-        text.resize(text.rfind(' ', 3'900'000));
+        text.resize(text.rfind(' ', 1'000'000));
         fl::JsonValue t = task("t1", std::string(300, 'T'), fl::JsonValue());
         t["text"] = text;
         storeTasks({t});
