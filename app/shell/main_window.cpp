@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -33,6 +34,16 @@ namespace {
 
 // Where the student's data went must show without another click.
 constexpr int dataNoticeLines = 6;
+
+// The form a dismiss key is remembered in: a key made from a long message is remembered by its
+// digest, or every later save would write the message again.
+std::string rememberedKey(const QString& key) {
+    const QByteArray bytes = key.toUtf8();
+    if (bytes.size() <= 256)
+        return bytes.toStdString();
+    return "sha256:" +
+           QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+}
 
 } // namespace
 
@@ -230,9 +241,11 @@ void MainWindow::showNotice(const QString& text, const QString& key) {
     if (!key.isEmpty()) {
         const fl::JsonValue seen =
             fl::KeyValueStore::instance().get("notice_seen", fl::JsonValue::makeArray());
+        const std::string remembered = rememberedKey(key);
         if (seen.kind == fl::JsonValue::Array)
             for (const fl::JsonValue& item : seen.arrayValue)
-                if (item.kind == fl::JsonValue::String && toQ(item.str()) == key)
+                if (item.kind == fl::JsonValue::String &&
+                    (item.str() == remembered || toQ(item.str()) == key))
                     return;
     }
     if (!dataNotices.empty()) {
@@ -274,7 +287,7 @@ void MainWindow::dismissNotice() {
     fl::JsonValue seen = store.get("notice_seen", fl::JsonValue::makeArray());
     if (seen.kind != fl::JsonValue::Array)
         seen = fl::JsonValue::makeArray();
-    seen.arrayValue.push_back(fl::JsonValue(toStd(dismissKey)));
+    seen.arrayValue.push_back(fl::JsonValue(rememberedKey(dismissKey)));
     store.set("notice_seen", seen);
 }
 

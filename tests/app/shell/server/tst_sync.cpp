@@ -683,6 +683,34 @@ private slots:
         }
     }
 
+    // A long message without an id is remembered by a digest once closed: a later save does
+    // not write it again, and it stays closed; a key closed before in full stays closed too.
+    void longDismissKeyStaysShort() {
+        const std::string text = longText(100'000);
+        app::SyncResult r;
+        r.ok = true;
+        r.teacherMessage = text;
+        {
+            app::MainWindow window;
+            r.window = &window;
+            app::showSyncResult(r);
+            closeNotice(window);
+        }
+        const fl::JsonValue seen = stored("notice_seen");
+        QCOMPARE(seen.arrayValue.size(), std::size_t(1));
+        QVERIFY(seen.arrayValue[0].str().size() < 100);
+        app::MainWindow again;
+        r.window = &again;
+        app::showSyncResult(r);
+        QVERIFY(again.findChild<app::NoticeBar*>()->isHidden());
+
+        r.teacherMessage += "!";
+        fl::KeyValueStore::instance().set("notice_seen",
+                                          json("[\"class:" + r.teacherMessage + "\"]"));
+        app::showSyncResult(r);
+        QVERIFY(again.findChild<app::NoticeBar*>()->isHidden());
+    }
+
     // A notice about the student's own data stays until it is closed; class statistics sent
     // for the first time are told next, and then the server's notices, in their own order.
     void dataNoticeComesFirst() {
