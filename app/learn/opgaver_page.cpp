@@ -64,7 +64,7 @@ void setPlain(QLabel* label, const QString& text) {
     label->setText(text);
 }
 
-// A title fit for a heading: a longer one ends in "…".
+// A text from the server fit for a heading or a crumb: a longer one ends in "…".
 QString shortTitle(const QString& title) {
     constexpr int maxLength = 200;
     if (title.size() <= maxLength)
@@ -202,7 +202,7 @@ void OpgaverPage::addTask(const fl::JsonValue& task, const fl::JsonValue& answer
     const QString kind = ac ? QStringLiteral("vekselstrøm") : QStringLiteral("jævnstrøm");
     QString crumb;
     if (!memberText(task, "due").empty())
-        crumb = QStringLiteral("Afleveres ") + dueText(memberText(task, "due"));
+        crumb = QStringLiteral("Afleveres ") + shortTitle(dueText(memberText(task, "due")));
     if (hasCircuit) {
         if (!crumb.isEmpty())
             crumb += QStringLiteral(" · ");

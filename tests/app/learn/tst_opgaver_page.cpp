@@ -301,7 +301,7 @@ private slots:
     }
 
     // A task of megabytes shows its start on the card and the whole in a view that scrolls;
-    // an overlong title ends in "…".
+    // an overlong title or date ends in "…".
     void longTaskText() {
         std::string text = "Beregn kortslutningsstrømmen i punkt B, og vis dine mellemregninger. ";
         while (text.size() < 1'000'000)
@@ -309,6 +309,7 @@ private slots:
         text.resize(text.rfind(' ', 1'000'000));
         fl::JsonValue t = task("t1", std::string(300, 'T'), fl::JsonValue());
         t["text"] = text;
+        t["due"] = text;
         storeTasks({t});
         TeacherTasks p;
         const QStringList labels = p.labels(p.card());
