@@ -19,7 +19,7 @@ class NoticeBar : public QFrame {
 public:
     explicit NoticeBar(QWidget* parent);
 
-    // Shows rich text made by the program, with any text from outside escaped or cut down by
+    // Takes rich text made by the program, with any text from outside escaped or cut down by
     // fl::safeHtml: Qt would read any file an image names. The strip shows at most lines lines.
     void setNotice(const QString& html, int lines = 3);
     // The whole notice, as given.
