@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
             window.show();
             const QString notice = app::startupNotice(state);
             if (!notice.isEmpty())
-                window.showNotice(notice, QString());
+                window.showDataNotice(notice);
             app::showWelcome(&window);
 
             app::SyncStarter startSync =

@@ -18,7 +18,9 @@
 #include "circuit/circuit_model.h"
 #include "circuit/circuit_store.h"
 #include "core/clock.h"
+#include "core/safe_html.h"
 #include "core/store.h"
+#include "core/text_util.h"
 #include "learn/task_circuit.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
@@ -27,6 +29,7 @@
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
+#include "widgets/message_dialog.h"
 #include "widgets/page_dialogs.h"
 #include "widgets/widget_helpers.h"
 
@@ -59,6 +62,15 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
 void setPlain(QLabel* label, const QString& text) {
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
+}
+
+// A text from the server fit for a heading or a crumb: a longer one ends in "…".
+QString shortTitle(const QString& title) {
+    constexpr int maxLength = 200;
+    if (title.size() <= maxLength)
+        return title;
+    const int cut = title.at(maxLength - 1).isHighSurrogate() ? maxLength - 1 : maxLength;
+    return title.left(cut) + QStringLiteral("…");
 }
 
 // "2025-03-14" → "14.03.2025".
@@ -181,7 +193,8 @@ void OpgaverPage::addTask(const fl::JsonValue& task, const fl::JsonValue& answer
     auto* card = new Card(listHost);
     listLayout->addWidget(card);
     const std::string id = memberText(task, "id");
-    setPlain(card->addHeading(toQ(memberText(task, "title"))), toQ(memberText(task, "title")));
+    const QString title = shortTitle(toQ(memberText(task, "title")));
+    setPlain(card->addHeading(title), title);
 
     const fl::JsonValue& circuit = task.member("circuit");
     const bool hasCircuit = circuit.kind == fl::JsonValue::Object;
@@ -189,7 +202,7 @@ void OpgaverPage::addTask(const fl::JsonValue& task, const fl::JsonValue& answer
     const QString kind = ac ? QStringLiteral("vekselstrøm") : QStringLiteral("jævnstrøm");
     QString crumb;
     if (!memberText(task, "due").empty())
-        crumb = QStringLiteral("Afleveres ") + dueText(memberText(task, "due"));
+        crumb = QStringLiteral("Afleveres ") + shortTitle(dueText(memberText(task, "due")));
     if (hasCircuit) {
         if (!crumb.isEmpty())
             crumb += QStringLiteral(" · ");
@@ -199,15 +212,28 @@ void OpgaverPage::addTask(const fl::JsonValue& task, const fl::JsonValue& answer
         setPlain(card->addCrumb(crumb), crumb);
 
     const std::string text = memberText(task, "text");
+    QString wholeText; // set when the card shows only the start
     if (!text.empty()) {
-        QLabel* label = card->addLabel(
-            toQ(text).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")), nullptr);
+        const std::string html = fl::replaceAll(fl::htmlEscape(text), "\n", "<br>");
+        // A text of megabytes would hold the window up while the label lays it out.
+        const fl::HtmlExcerpt part = fl::htmlExcerpt(html, 1200, 12);
+        QLabel* label = card->addLabel(toQ(part.html), nullptr);
         label->setTextFormat(Qt::RichText);
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (part.cut)
+            wholeText = toQ(html);
     }
 
     QHBoxLayout* buttons = card->addButtonRow();
+    if (!wholeText.isEmpty()) {
+        QPushButton* whole = card->addButton(buttons, QStringLiteral("Vis hele opgaven"), nullptr);
+        connect(whole, &QPushButton::clicked, this, [this, title, wholeText] {
+            auto* dialog = new MessageDialog(title, wholeText, this);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->show();
+        });
+    }
     if (hasCircuit) {
         std::string mode = memberText(task, "mode");
         if (mode != "view" && mode != "full" && mode != "guide")

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -19,6 +20,7 @@
 #include "core/settings.h"
 #include "core/store.h"
 #include "shell/dialogs/about_dialog.h"
+#include "shell/notice_bar.h"
 #include "shell/web_link.h"
 #include "theme/theme.h"
 #include "widgets/page.h"
@@ -27,6 +29,23 @@
 #include "widgets/widget_helpers.h"
 
 namespace app {
+
+namespace {
+
+// Where the student's data went must show without another click.
+constexpr int dataNoticeLines = 6;
+
+// The form a dismiss key is remembered in: a key made from a long message is remembered by its
+// digest, or every later save would write the message again.
+std::string rememberedKey(const QString& key) {
+    const QByteArray bytes = key.toUtf8();
+    if (bytes.size() <= 256)
+        return bytes.toStdString();
+    return "sha256:" +
+           QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+} // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QCoreApplication::applicationName());
@@ -158,24 +177,9 @@ void MainWindow::buildBody(QWidget* central) {
     rightColumn->setContentsMargins(0, 0, 0, 0);
     rightColumn->setSpacing(0);
 
-    noticeBar = new QFrame(right);
-    noticeBar->setObjectName(QStringLiteral("notice"));
-    auto* noticeRow = new QHBoxLayout(noticeBar);
-    noticeRow->setContentsMargins(16, 6, 10, 6);
-    noticeRow->setSpacing(10);
-    noticeLabel = new QLabel(QString(), noticeBar);
-    noticeLabel->setWordWrap(true);
-    noticeLabel->setTextFormat(Qt::RichText);
-    noticeRow->addWidget(noticeLabel, 1);
-    auto* close = new QPushButton(QStringLiteral("×"), noticeBar);
-    close->setFlat(true);
-    close->setMaximumWidth(28);
-    // The application's button padding would leave no room for the sign.
-    close->setStyleSheet(QStringLiteral("padding: 0px;"));
-    close->setToolTip(QStringLiteral("Luk"));
-    noticeRow->addWidget(close);
-    connect(close, &QPushButton::clicked, this, &MainWindow::dismissNotice);
-    connect(noticeLabel, &QLabel::linkActivated, this, [this](const QString& link) {
+    noticeBar = new NoticeBar(right);
+    connect(noticeBar, &NoticeBar::closeClicked, this, &MainWindow::dismissNotice);
+    connect(noticeBar, &NoticeBar::linkActivated, this, [this](const QString& link) {
         if (link.startsWith(QStringLiteral("go:")) || link.startsWith(QStringLiteral("gl:")) ||
             link.startsWith(QStringLiteral("it:")))
             openLink(link);
@@ -237,25 +241,53 @@ void MainWindow::showNotice(const QString& text, const QString& key) {
     if (!key.isEmpty()) {
         const fl::JsonValue seen =
             fl::KeyValueStore::instance().get("notice_seen", fl::JsonValue::makeArray());
+        const std::string remembered = rememberedKey(key);
         if (seen.kind == fl::JsonValue::Array)
             for (const fl::JsonValue& item : seen.arrayValue)
-                if (item.kind == fl::JsonValue::String && toQ(item.str()) == key)
+                if (item.kind == fl::JsonValue::String &&
+                    (item.str() == remembered || toQ(item.str()) == key))
                     return;
     }
+    if (!dataNotices.empty()) {
+        waitingNotice = OfferedNotice{text, key};
+        return;
+    }
     dismissKey = key;
-    noticeLabel->setText(text);
+    noticeBar->setNotice(text);
+    noticeBar->show();
+}
+
+void MainWindow::showDataNotice(const QString& text) {
+    if (dataNotices.empty() && !noticeBar->isHidden())
+        waitingNotice = OfferedNotice{noticeBar->notice(), dismissKey}; // comes back after
+    dataNotices.push_back(text);
+    if (dataNotices.size() > 1)
+        return;
+    noticeBar->setNotice(text, dataNoticeLines);
     noticeBar->show();
 }
 
 void MainWindow::dismissNotice() {
     noticeBar->hide();
+    if (!dataNotices.empty()) {
+        dataNotices.pop_front();
+        if (!dataNotices.empty()) {
+            noticeBar->setNotice(dataNotices.front(), dataNoticeLines);
+            noticeBar->show();
+        } else if (waitingNotice) {
+            const OfferedNotice next = *waitingNotice;
+            waitingNotice.reset();
+            showNotice(next.text, next.key);
+        }
+        return;
+    }
     if (dismissKey.isEmpty())
         return;
     fl::KeyValueStore& store = fl::KeyValueStore::instance();
     fl::JsonValue seen = store.get("notice_seen", fl::JsonValue::makeArray());
     if (seen.kind != fl::JsonValue::Array)
         seen = fl::JsonValue::makeArray();
-    seen.arrayValue.push_back(fl::JsonValue(toStd(dismissKey)));
+    seen.arrayValue.push_back(fl::JsonValue(rememberedKey(dismissKey)));
     store.set("notice_seen", seen);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@ class QVBoxLayout;
 
 namespace app {
 
+class NoticeBar;
 class Page;
 
 // One value offered to the results list.
@@ -74,9 +77,14 @@ public:
     // is typed.
     void openFirstHit();
 
-    // Shows a rich-text notice unless its dismiss key has been closed before.
+    // Shows a rich-text notice unless its dismiss key has been closed before. While a notice
+    // about the student's own data shows, it waits behind it (the last one offered comes up
+    // when that is closed).
     void showNotice(const QString& text, const QString& key);
-    // Hides the notice and records its dismiss key as seen.
+    // A notice about the student's own data: it stays until it is closed, whatever other
+    // notices come meanwhile; several show one after the other.
+    void showDataNotice(const QString& text);
+    // Hides the notice and records its dismiss key as seen; then a notice waiting shows.
     void dismissNotice();
 
     // Follows the policy now in the settings record: drops cached pages (a running exam stays)
@@ -168,9 +176,13 @@ private:
     QLabel* summaryLabel = nullptr;
     QLabel* saveStamp = nullptr;
     QDateTime lastSaveTime;
-    QFrame* noticeBar = nullptr;
-    QLabel* noticeLabel = nullptr;
+    NoticeBar* noticeBar = nullptr;
     QString dismissKey;
+    struct OfferedNotice {
+        QString text, key;
+    };
+    std::deque<QString> dataNotices;            // the first one shows
+    std::optional<OfferedNotice> waitingNotice; // offered while a data notice showed
     std::map<QString, Page*> pageCache;
     QString currentId;
     QString previousId;

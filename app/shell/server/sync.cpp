@@ -11,6 +11,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/safe_html.h"
 #include "core/store.h"
 #include "shell/crash/crash_log.h"
 #include "shell/main_window.h"
@@ -167,24 +168,26 @@ SyncStarter makeSyncStarter(const std::string& dataFolder, MainWindow* window,
     };
 }
 
-void uploadClassStats(ServerClient& client, bool wanted, const ClassStatsPayload& payload) {
+bool uploadClassStats(ServerClient& client, bool wanted, const ClassStatsPayload& payload) {
     if (!guardedSet({{"class_stats", fl::JsonValue(wanted)}}) || !wanted)
-        return;
+        return false;
     const std::string uid = idOf("class_uid");
     const double now = nowSeconds();
     if (uid.empty() || sinceStamp("class_stats_last", now) < reportInterval)
-        return;
+        return false;
     fl::JsonValue stats;
     if (!fl::parseJson(payload(), stats) || stats.kind != fl::JsonValue::Object)
-        return;
+        return false;
     const fl::JsonValue& topics = stats.member("topics");
     if (topics.kind != fl::JsonValue::Object || topics.objectValue.empty())
-        return;
+        return false;
     stats["uid"] = uid;
     stats["version"] = programVersion;
     std::string error;
-    if (client.sendClassStats(stats.dump(0), error))
-        guardedSet({{"class_stats_last", fl::JsonValue(now)}});
+    if (!client.sendClassStats(stats.dump(0), error))
+        return false;
+    guardedSet({{"class_stats_last", fl::JsonValue(now)}});
+    return true;
 }
 
 std::vector<std::string> fetchNewTasks(ServerClient& client, double stamp) {
@@ -263,10 +266,16 @@ void runStartupSync(const std::string& dataFolder, MainWindow* window, bool manu
         result.error = settings.error;
         if (settings.received) {
             guardedSet({{policyStoreKey, policyDocument(settings)}});
-            if (!manual)
-                uploadClassStats(client, settings.classStats, payload);
+            if (!manual) {
+                // Turned on and sent in one run, before the statistics page could say so.
+                const fl::JsonValue wasOn =
+                    fl::KeyValueStore::instance().get("class_stats", fl::JsonValue(false));
+                result.classStatsStarted = uploadClassStats(client, settings.classStats, payload) &&
+                                           !(wasOn.kind == fl::JsonValue::Bool && wasOn.boolValue);
+            }
             result.newTasks = fetchNewTasks(client, settings.tasksStamp);
-            result.serverNotice = settings.notice;
+            // Reduced here, off the window's thread: the notice may be megabytes long.
+            result.serverNotice = fl::safeHtml(settings.notice);
             result.serverNoticeId = settings.noticeId;
             result.teacherMessage = settings.message;
             result.teacherMessageId = settings.messageId;

@@ -35,7 +35,8 @@ void stopSync();
 void runStartupSync(const std::string& dataFolder, MainWindow* window, bool manual,
                     const ClassStatsPayload& payload = fl::classStatsPayload);
 
-void uploadClassStats(ServerClient& client, bool wanted, const ClassStatsPayload& payload);
+// True when the numbers went to the server in this call.
+bool uploadClassStats(ServerClient& client, bool wanted, const ClassStatsPayload& payload);
 // Titles of the downloaded tasks the user has not seen.
 std::vector<std::string> fetchNewTasks(ServerClient& client, double stamp);
 void uploadTelemetry(ServerClient& client, const std::string& dataFolder);

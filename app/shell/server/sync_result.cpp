@@ -45,6 +45,12 @@ std::string newVersionNotice(const std::string& version, const std::string& url)
     return text;
 }
 
+std::string classStatsStartedNotice() {
+    return "<b>Din lærer har slået klassestatistik til.</b> Dine tal pr. emne (antal rigtige og "
+           "antal opgaver) og dit eksamensgennemsnit er sendt til lærersiden under et "
+           "tilfældigt id – uden navn.";
+}
+
 void showSyncResult(const SyncResult& r) {
     MainWindow* window = r.window;
     if (!window)
@@ -76,6 +82,9 @@ void showSyncResult(const SyncResult& r) {
         window->refreshDone(toQ(text));
         return;
     }
+    // About the student's own numbers: stays until read, the notices below wait behind it.
+    if (r.classStatsStarted)
+        window->showDataNotice(toQ(classStatsStartedNotice()));
     if (!r.teacherMessage.empty())
         window->showNotice(
             toQ(teacherMessageNotice(r.teacherMessage)),

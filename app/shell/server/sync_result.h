@@ -13,7 +13,7 @@ struct SyncResult {
     bool ok = false;       // the class settings were received
     bool noServer = false; // no class server is set up, so nothing was asked
     std::string error;
-    std::string serverNotice; // HTML
+    std::string serverNotice; // HTML, cut down to fl::safeHtml
     std::string serverNoticeId;
     bool newVersion = false;
     std::string version;
@@ -22,6 +22,8 @@ struct SyncResult {
     std::string teacherMessageId;
     std::vector<std::string> newTasks; // titles not seen yet, in the server's order
     bool manual = false;
+    // The teacher turned class statistics on, and this run sent the numbers.
+    bool classStatsStarted = false;
 };
 
 // On the GUI thread: puts the received policy in force, then shows the notices of an automatic
@@ -32,5 +34,6 @@ void showSyncResult(const SyncResult& result);
 std::string teacherMessageNotice(const std::string& message);
 std::string newTasksNotice(const std::vector<std::string>& titles);
 std::string newVersionNotice(const std::string& version, const std::string& url);
+std::string classStatsStartedNotice();
 
 } // namespace app

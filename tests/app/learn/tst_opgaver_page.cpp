@@ -17,6 +17,7 @@
 #include "shell/server/server_client.h"
 #include "shell_fixture.h"
 #include "widgets/card.h"
+#include "widgets/message_dialog.h"
 #include "widgets/page.h"
 
 using namespace learntest;
@@ -297,6 +298,35 @@ private slots:
         for (QLabel* l : shown<QLabel>(p.card()))
             if (l->text().contains(QLatin1Char('<')) && !l->text().contains(QStringLiteral("<br>")))
                 QCOMPARE(l->textFormat(), Qt::PlainText);
+    }
+
+    // A task of megabytes shows its start on the card and the whole in a view that scrolls;
+    // an overlong title or date ends in "…".
+    void longTaskText() {
+        std::string text = "Beregn kortslutningsstrømmen i punkt B, og vis dine mellemregninger. ";
+        while (text.size() < 1'000'000)
+            text += text;
+        text.resize(text.rfind(' ', 1'000'000));
+        fl::JsonValue t = task("t1", std::string(300, 'T'), fl::JsonValue());
+        t["text"] = text;
+        t["due"] = text;
+        storeTasks({t});
+        TeacherTasks p;
+        const QStringList labels = p.labels(p.card());
+        QVERIFY(labels.contains(QString(200, QLatin1Char('T')) + QStringLiteral("…")));
+        for (const QString& label : labels)
+            QVERIFY2(label.size() < 2000, qPrintable(QString::number(label.size())));
+        QPushButton* whole = nullptr;
+        for (QPushButton* b : shown<QPushButton>(p.card()))
+            if (b->text() == QStringLiteral("Vis hele opgaven"))
+                whole = b;
+        QVERIFY(whole);
+        whole->click();
+        auto* view = p.page->findChild<app::MessageDialog*>();
+        QVERIFY(view);
+        QCOMPARE(view->viewText().replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                 QString::fromStdString(text));
+        delete view;
     }
 
     void crumbs() {

@@ -1,6 +1,9 @@
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
 #include <QtTest>
@@ -13,12 +16,14 @@
 #include "core/settings.h"
 #include "loopback_server.h"
 #include "shell/main_window.h"
+#include "shell/notice_bar.h"
 #include "shell/server/class_settings.h"
 #include "shell/server/server_client.h"
 #include "shell/server/sync.h"
 #include "shell/server/sync_result.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
+#include "widgets/message_dialog.h"
 
 using shelltest::HttpAnswer;
 using shelltest::HttpRequest;
@@ -51,6 +56,27 @@ QString noticeText(const app::MainWindow& window) {
 
 void closeNotice(const app::MainWindow& window) {
     window.findChild<QFrame*>(QStringLiteral("notice"))->findChild<QPushButton*>()->click();
+}
+
+// Pixels of pure red, the colour a restyled or an image notice would bring.
+int redPixels(QWidget& widget) {
+    const QImage image = widget.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        }
+    return count;
+}
+
+// Words up to about size bytes, ending at a word.
+std::string longText(std::size_t size) {
+    std::string text = "Husk at aflevere rapporten om kortslutningsstrøm på fredag. ";
+    while (text.size() < size)
+        text += text;
+    text.resize(text.rfind(' ', size));
+    return text;
 }
 
 std::vector<std::string> paths(const LoopbackServer& server) {
@@ -171,6 +197,9 @@ private slots:
         QCOMPARE(fl::settings().profile, std::string("p1"));
         QCOMPARE(stored(app::policyStoreKey).dump(0),
                  std::string(R"({"locked":["calc"],"profile":"p1"})"));
+        // Class statistics went in the run that turned them on: the student is told first.
+        QCOMPARE(noticeText(window), QString::fromStdString(app::classStatsStartedNotice()));
+        closeNotice(window);
         // "opgaver" is off, so no task notice: the teacher's message shows.
         QCOMPARE(noticeText(window), QStringLiteral("<b>Besked fra din lærer:</b> Husk lektier"));
     }
@@ -565,6 +594,189 @@ private slots:
         QCOMPARE(stored("notice_seen").dump(0),
                  std::string(
                      R"(["ver:1.1","<b>Server</b> nede lørdag","tasks:42","class:Husk lektier"])"));
+    }
+
+    // A message or notice of megabytes: the bar lays out a few lines at once and stays within a
+    // third of the window, keys are answered meanwhile, and the whole text opens in a view.
+    void longServerTextStaysSmall() {
+        struct Case {
+            const char* member;
+            std::size_t size;
+        };
+        const Case cases[] = {
+            {"message", 1'000'000},
+            {"message", 3'900'000},
+            {"notice", 1'000'000},
+            {"notice", 3'900'000},
+        };
+        std::mutex replyLock;
+        std::string reply;
+        LoopbackServer server([&](const HttpRequest& r) {
+            std::lock_guard lock(replyLock);
+            return r.path == "/api/class" ? ok(reply) : ok("{}");
+        });
+        app::HttpLimits limits = LoopbackServer::shortLimits();
+        limits.totalMs = 30000;
+        server.pointClients(limits);
+        app::MainWindow window;
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* bar = window.findChild<app::NoticeBar*>();
+        auto* search = window.findChild<QLineEdit*>(QStringLiteral("navSearch"));
+
+        for (const Case& c : cases) {
+            const std::string text = longText(c.size);
+            const std::string name = c.member;
+            const QString tag = QStringLiteral("%1 of %2 bytes").arg(c.member).arg(text.size());
+            {
+                // Written by hand: the letters stay UTF-8, so the reply keeps under 4 MB.
+                std::lock_guard lock(replyLock);
+                reply = "{\"" + name + "\":\"" + text + "\",\"" + name + "_id\":\"" +
+                        std::to_string(c.size) + "\"}";
+            }
+            std::thread worker(
+                [&] { app::runStartupSync(dataFolder, &window, false, app::emptyClassStats); });
+            worker.join();
+
+            QElapsedTimer clock;
+            clock.start();
+            QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall); // showSyncResult
+            QCoreApplication::processEvents();
+            window.grab(); // laid out and painted
+            const qint64 shownMs = clock.elapsed();
+
+            QVERIFY2(bar->isVisible(), qPrintable(tag));
+            // The work is bounded by what is laid out: a few lines, not the megabytes.
+            QVERIFY2(bar->label()->text().size() < 1000, qPrintable(tag));
+            QVERIFY2(bar->label()->text().endsWith(QStringLiteral("…")), qPrintable(tag));
+            QVERIFY2(bar->height() <= window.height() / 3, qPrintable(tag));
+            QVERIFY2(bar->wholeButton()->isVisible(), qPrintable(tag));
+
+            search->setFocus();
+            search->clear();
+            qint64 slowestKeyMs = 0;
+            for (const char key : std::string("ohm")) {
+                clock.restart();
+                QTest::keyClick(search, key);
+                QCoreApplication::processEvents();
+                window.repaint();
+                slowestKeyMs = std::max(slowestKeyMs, clock.elapsed());
+            }
+            QCOMPARE(search->text(), QStringLiteral("ohm"));
+
+            clock.restart();
+            bar->wholeButton()->click();
+            auto* whole = window.findChild<app::MessageDialog*>();
+            QVERIFY2(whole, qPrintable(tag));
+            QCoreApplication::processEvents();
+            whole->grab();
+            const qint64 wholeMs = clock.elapsed();
+            const QString prefix =
+                name == "message" ? QStringLiteral("Besked fra din lærer: ") : QString();
+            QVERIFY2(whole->viewText().replace(QLatin1Char('\n'), QLatin1Char(' ')) ==
+                         prefix + QString::fromStdString(text).trimmed(),
+                     qPrintable(tag));
+            delete whole;
+            qInfo("%s: bar shown in %lld ms, slowest key %lld ms, whole text shown in %lld ms",
+                  qPrintable(tag), shownMs, slowestKeyMs, wholeMs);
+        }
+    }
+
+    // A long message without an id is remembered by a digest once closed: a later save does
+    // not write it again, and it stays closed; a key closed before in full stays closed too.
+    void longDismissKeyStaysShort() {
+        const std::string text = longText(100'000);
+        app::SyncResult r;
+        r.ok = true;
+        r.teacherMessage = text;
+        {
+            app::MainWindow window;
+            r.window = &window;
+            app::showSyncResult(r);
+            closeNotice(window);
+        }
+        const fl::JsonValue seen = stored("notice_seen");
+        QCOMPARE(seen.arrayValue.size(), std::size_t(1));
+        QVERIFY(seen.arrayValue[0].str().size() < 100);
+        app::MainWindow again;
+        r.window = &again;
+        app::showSyncResult(r);
+        QVERIFY(again.findChild<app::NoticeBar*>()->isHidden());
+
+        r.teacherMessage += "!";
+        fl::KeyValueStore::instance().set("notice_seen",
+                                          json("[\"class:" + r.teacherMessage + "\"]"));
+        app::showSyncResult(r);
+        QVERIFY(again.findChild<app::NoticeBar*>()->isHidden());
+    }
+
+    // A notice about the student's own data stays until it is closed; class statistics sent
+    // for the first time are told next, and then the server's notices, in their own order.
+    void dataNoticeComesFirst() {
+        LoopbackServer server([](const HttpRequest& r) {
+            if (r.path == "/api/class")
+                return ok(R"({"class_stats":true,"message":"Husk lektier","message_id":"m1",)"
+                          R"("notice":"<b>Server</b> nede","notice_id":"n1"})");
+            if (r.path == "/api/version")
+                return ok(R"({"version":"1.1"})");
+            return ok("{}");
+        });
+        server.pointClients();
+        app::MainWindow window;
+        const QString data = app::setAsideNotice({{"formelkortene", "fc_opt_bad-20261215-080000"}},
+                                                 QStringLiteral("/home/elev/Ampelora/data.json"));
+        window.showDataNotice(data);
+        runSync(window, false, practised);
+        QCOMPARE(noticeText(window), data);
+        closeNotice(window);
+        QCOMPARE(noticeText(window), QString::fromStdString(app::classStatsStartedNotice()));
+        closeNotice(window);
+        QVERIFY(noticeText(window).startsWith(QStringLiteral("<b>Ny version 1.1 af Ampelora")));
+        closeNotice(window);
+        QVERIFY(window.findChild<app::NoticeBar*>()->isHidden());
+        // Only the server's notice closed is remembered; the others come on later starts.
+        QCOMPARE(stored("notice_seen").dump(0), std::string(R"(["ver:1.1"])"));
+
+        // A day later the numbers go again, but they were on before: no word of them.
+        clock = std::make_unique<fl::ClockOverride>([] { return (nowSec + 80000) * 1000; });
+        app::MainWindow next;
+        runSync(next, false, practised);
+        QCOMPARE(server.requests().size(), std::size_t(6));
+        QCOMPARE(server.requests()[4].path, std::string("/api/classstats"));
+        QCOMPARE(noticeText(next), QStringLiteral("<b>Server</b> nede"));
+    }
+
+    // A notice that names a local image and restyles the text: neither reaches the screen.
+    void noticeMarkupIsCutDown() {
+        const QString picture = QString::fromStdString(dataFolder) + QStringLiteral("/red.png");
+        QImage red(60, 60, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(picture));
+        const std::string notice =
+            "<img src=\\\"file://" + picture.toStdString() +
+            "\\\"><span style=\\\"font-size:40pt;color:red\\\">Stor</span> <font "
+            "color=red>rød</font> <b>fed</b> <a href=\\\"go:ovelser\\\">Øv</a>";
+        LoopbackServer server([&](const HttpRequest& r) {
+            return r.path == "/api/class" ? ok("{\"notice\":\"" + notice + "\"}") : ok("{}");
+        });
+        server.pointClients();
+        app::MainWindow window;
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        runSync(window, false);
+        auto* bar = window.findChild<app::NoticeBar*>();
+        QCOMPARE(bar->label()->text(),
+                 QStringLiteral("Stor rød <b>fed</b> <a href=\"go:ovelser\">Øv</a>"));
+        QCOMPARE(redPixels(*bar), 0);
+        QVERIFY(bar->height() < 3 * bar->fontMetrics().height());
+        bar->openWhole();
+        auto* whole = window.findChild<app::MessageDialog*>();
+        QVERIFY(whole);
+        QCOMPARE(redPixels(*whole), 0);
+        whole->close();
+        QFile::remove(picture);
     }
 
     void versionNoticeIsEscaped() {
