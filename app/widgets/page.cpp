@@ -4,6 +4,7 @@
 #include "widgets/card.h"
 #include "widgets/tab_order.h"
 
+#include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QPointer>
@@ -109,9 +110,10 @@ void Page::scrollToLater(QWidget* w) {
 }
 
 void Page::keepFocusInSight(QWidget* target, int value) {
+    // A field keeps the focus: the student types on there (the next row, another value).
     QWidget* focused = QApplication::focusWidget();
-    if (!focused || !inner->isAncestorOf(focused) || target->isAncestorOf(focused) ||
-        !target->isVisible())
+    if (!qobject_cast<QAbstractButton*>(focused) || !inner->isAncestorOf(focused) ||
+        target->isAncestorOf(focused) || !target->isVisible())
         return;
     const QScrollBar* bar = verticalScrollBar();
     const int top = std::clamp(value, bar->minimum(), bar->maximum());
@@ -121,8 +123,8 @@ void Page::keepFocusInSight(QWidget* target, int value) {
     if (place.height() > viewport()->height() ? place.bottom() >= top && place.top() < bottom
                                               : place.top() >= top && place.bottom() < bottom)
         return;
-    // The control used (a button, a field's Enter) leaves the view for what it showed: the
-    // keyboard goes with the eye, to the sheet shown, or else the first control there.
+    // The button used leaves the view for what it showed: the keyboard goes with the eye, to
+    // the sheet shown, or else the first control there.
     const QList<QWidget*> stops = tabStops(target);
     const auto sheet = std::find_if(stops.begin(), stops.end(), [](QWidget* w) {
         return qobject_cast<SheetView*>(w) != nullptr;

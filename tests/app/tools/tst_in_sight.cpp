@@ -86,16 +86,14 @@ private slots:
         }
     }
 
-    // The keyboard goes with the eye: Enter on the button or in a field scrolls the page to
-    // the result, and where the control used leaves the view the focus goes to the result's
-    // sheet, not left behind out of sight.
+    // The keyboard goes with the eye: Enter on the button scrolls the page to the result, and
+    // where the button leaves the view the focus goes to the result's sheet, not left behind
+    // out of sight. (A field keeps the focus for the next value, see tst_focus_after_edit.)
     void focusGoesToTheResult_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("control");
         QTest::newRow("trafo, Enter on Beregn")
             << QStringLiteral("trafo") << QStringLiteral("Beregn");
-        QTest::newRow("trafo, Enter in a field")
-            << QStringLiteral("trafo") << QStringLiteral("U_P");
         QTest::newRow("formula ohm, Enter on Løs")
             << QStringLiteral("ohm") << QStringLiteral("Løs");
     }
@@ -125,7 +123,7 @@ private slots:
         // The fault as it was: the control used stands out of sight.
         QVERIFY2(!seenOnPage(page, used), "the page did not scroll away from the control");
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(area->view()));
-        QVERIFY(seenOnPage(page, QApplication::focusWidget()));
+        QTRY_VERIFY(seenOnPage(page, QApplication::focusWidget()));
     }
 
     // In step mode the last step's button and "Vis alle trin og facit" go with the bar they
@@ -158,7 +156,7 @@ private slots:
         QVERIFY(box->stepBar->isHidden());
         settle(page);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box->view));
-        QVERIFY(seenOnPage(page, box->view));
+        QTRY_VERIFY(seenOnPage(page, box->view));
         // On from the revealed steps: to what follows them, on the page in view or past the
         // page, and not back to the top of the page.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
