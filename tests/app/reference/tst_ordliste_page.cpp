@@ -73,8 +73,12 @@ private slots:
             const QRect onPage(view->viewport()->mapTo(page->viewport(), at.topLeft()), at.size());
             QVERIFY2(page->viewport()->rect().contains(onPage), qPrintable(QString::number(i)));
             if (!shots.isEmpty() && (i == 12 || i == 60))
-                page->grab().save(QDir(shots).filePath(
-                    QStringLiteral("ordliste-tab%1-theme%2.png").arg(i).arg(theme)));
+                // What the view shows of the column.
+                page->widget()
+                    ->grab(QRect(page->widget()->mapFrom(page->viewport(), QPoint(0, 0)),
+                                 page->viewport()->size()))
+                    .save(QDir(shots).filePath(
+                        QStringLiteral("ordliste-tab%1-theme%2.png").arg(i).arg(theme)));
         }
         QVERIFY(page->verticalScrollBar()->value() > page->verticalScrollBar()->pageStep());
         shelltest::resetDisplayState();
