@@ -84,7 +84,7 @@ FormulaPage::FormulaPage(const fl::FormulaEntry* formulaEntry, MainWindow* mainW
     backRow->addWidget(backButton);
     backRow->addStretch(1);
     card->vbox->addLayout(backRow);
-    connect(backButton, &QPushButton::clicked, this, [this] { window->navigate(backTarget); });
+    connect(backButton, &QPushButton::clicked, this, [this] { window->navigateBack(backTarget); });
 
     card->addCrumb(toQ(entry->group + " · " + fl::pageRef(entry->bookPage, "Formelsamling")));
     card->addHeading(toQ(fl::subscripts(entry->title)));

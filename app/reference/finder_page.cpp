@@ -10,6 +10,7 @@
 #include "core/json.h"
 #include "core/store.h"
 #include "core/text_util.h"
+#include "sheet/sheet_keys.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell/stored_string.h"
@@ -51,6 +52,7 @@ FinderPage::FinderPage(MainWindow* mainWindow, std::string pageKey, const QStrin
     card->addCrumb(crumb);
     card->addHeading(title);
     card->addHint(intro);
+    card->addHint(linkKeysHint());
     chipBox = new QWidget(card);
     chipBox->setObjectName(QStringLiteral("finderCrumbs"));
     chips = new FlowLayout(chipBox, 6, 6);

@@ -13,6 +13,7 @@
 #include "core/text_util.h"
 #include "reference/glossary_search.h"
 #include "reference/ordliste.h"
+#include "sheet/sheet_keys.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell/stored_string.h"
@@ -37,6 +38,7 @@ OrdlistePage::OrdlistePage(MainWindow* mainWindow) : Page(nullptr), window(mainW
         "Forklaringer af begreberne i el-lære – med symbol, enhed, formel og tegning, ordnet "
         "efter de samme emner som Udregnere. Vælg et emne, eller søg på tværs af dem alle. Klik "
         "på et link under et ord for at regne med det."));
+    card->addHint(linkKeysHint());
     search = new QLineEdit(card);
     search->setObjectName(QStringLiteral("ordlisteSearch"));
     search->setPlaceholderText(QStringLiteral("Søg i ordlisten…"));

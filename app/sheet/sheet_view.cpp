@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include <QAbstractTextDocumentLayout>
+#include <QFocusEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
@@ -35,6 +37,7 @@
 #include "sheet/formula_typesetter.h"
 #include "sheet/layout_dirty.h"
 #include "sheet/readable_scripts.h"
+#include "sheet/sheet_keys.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_styles.h"
@@ -199,6 +202,60 @@ void SheetView::paintEvent(QPaintEvent* event) {
     QTextBrowser::paintEvent(event);
     paintTileFrame(this, hoverRect, toColor(fl::palette().accent));
     focusMark->paint(toColor(fl::palette().accent));
+}
+
+bool SheetView::focusNextPrevChild(bool next) {
+    // A hidden sheet hands the focus on rather than moving through links no one sees.
+    if (!isVisible() || !hasFocus())
+        return QTextEdit::focusNextPrevChild(next);
+    // On from what shows: the link the keyboard left may have been scrolled away meanwhile.
+    if (!textCursor().hasSelection() || !focusedLinkShown(this))
+        startLinksFromView(this, next);
+    const bool moved = QTextBrowser::focusNextPrevChild(next);
+    if (hasFocus())
+        revealFocusedLink(this);
+    return moved;
+}
+
+void SheetView::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focusedLinkRect(this).isNull()) {
+        // No link chosen: Enter is not the sheet's (Qt would open a link beside the cursor).
+        event->ignore();
+        return;
+    }
+    if (enter && !focusedLinkShown(this)) {
+        // Scrolled away meanwhile: shown first, opened by the next Enter.
+        revealFocusedLink(this);
+        event->accept();
+        return;
+    }
+    if (scrollByKey(this, event)) {
+        dropHiddenLink(this);
+        event->accept();
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
+}
+
+void SheetView::focusOutEvent(QFocusEvent* event) {
+    leftLinkStart = -1;
+    if (!focusedLinkRect(this).isNull()) {
+        leftLinkStart = textCursor().selectionStart();
+        QTextCursor inside(document());
+        inside.setPosition(leftLinkStart + 1);
+        leftLinkHref = inside.charFormat().anchorHref();
+    }
+    QTextBrowser::focusOutEvent(event);
+}
+
+void SheetView::focusInEvent(QFocusEvent* event) {
+    QTextBrowser::focusInEvent(event);
+    // Given back, not reached by Tab or a click: on the same link, if the sheet still has it.
+    if (event->reason() == Qt::OtherFocusReason && leftLinkStart >= 0 &&
+        !textCursor().hasSelection() && standBeforeLink(this, leftLinkStart, leftLinkHref))
+        QTextBrowser::focusNextPrevChild(true);
+    leftLinkStart = -1;
 }
 
 void SheetView::setProvider(std::function<std::string()> producer) {

@@ -92,6 +92,16 @@ protected:
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Tab and Shift+Tab go from link to link, each brought into view, on from what shows when
+    // the keyboard stands on none; past the last they leave the sheet (Ctrl+Tab at once).
+    bool focusNextPrevChild(bool next) override;
+    // The sheet fits its height, so the keys that scroll move the page around it; Enter opens
+    // only a link in view.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Qt lets go of the link the keyboard stood on as the focus leaves; a page the student
+    // comes back to gives the focus back to the sheet, which takes up that link again.
+    void focusOutEvent(QFocusEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     QVariant loadResource(int type, const QUrl& name) override;
     // Copied text without the word joiners that only keep lines whole on screen.
     QMimeData* createMimeDataFromSelection() const override;
@@ -114,7 +124,9 @@ private:
     // percent-encodes "|" and letters such as "æ".
     QString linkText(const QUrl& url) const;
 
-    QString clickedHref; // the text link under a release being handled
+    QString clickedHref;    // the text link under a release being handled
+    int leftLinkStart = -1; // where the link stood that the focus left, -1 when none
+    QString leftLinkHref;
     SheetFocusMark* focusMark;
     std::map<int, QTextCharFormat> shrunkImages; // by document position, the format it came with
     std::vector<WidenedTable> widenedTables;     // tables given fixed columns for this width

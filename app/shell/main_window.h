@@ -48,6 +48,9 @@ public:
     // Shows the page of a page id or formula id; unknown ids end on "hjem", switched-off ones
     // on "laast". Never fails.
     void navigate(const QString& id);
+    // Back to a page shown before, as the student left it: at the same place, where navigate
+    // starts a page at its top.
+    void navigateBack(const QString& id);
     // Routes "go:", "gl:" and "it:" links; ignores every other link.
     void openLink(const QString& link);
 

@@ -117,6 +117,14 @@ void MainWindow::navigate(const QString& requested) {
     emit navigated(id);
 }
 
+void MainWindow::navigateBack(const QString& id) {
+    Page* page = cachedPage(id);
+    const int place = page ? page->verticalScrollBar()->value() : 0;
+    navigate(id);
+    if (page && cachedPage(currentId) == page)
+        page->verticalScrollBar()->setValue(place);
+}
+
 bool MainWindow::onScreen(const Page* page) const {
     return !changesHeld && pageStack->currentWidget() == page;
 }

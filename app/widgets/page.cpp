@@ -2,7 +2,9 @@
 
 #include "sheet/sheet_view.h"
 #include "widgets/card.h"
+#include "widgets/tab_order.h"
 
+#include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QPointer>
@@ -103,7 +105,34 @@ void Page::scrollToLater(QWidget* w) {
         const QPoint p = target->mapTo(inner, QPoint(0, 0));
         scrollTo(p.y() - 12);
         glideTarget = target;
+        keepFocusInSight(target, p.y() - 12);
     });
+}
+
+void Page::keepFocusInSight(QWidget* target, int value) {
+    // A field keeps the focus: the student types on there (the next row, another value).
+    QWidget* focused = QApplication::focusWidget();
+    if (!qobject_cast<QAbstractButton*>(focused) || !inner->isAncestorOf(focused) ||
+        target->isAncestorOf(focused) || !target->isVisible())
+        return;
+    const QScrollBar* bar = verticalScrollBar();
+    const int top = std::clamp(value, bar->minimum(), bar->maximum());
+    const QRect place(focused->mapTo(inner, QPoint(0, 0)), focused->size());
+    const int bottom = top + viewport()->height();
+    // Whole in view, or in part where it is taller than the view.
+    if (place.height() > viewport()->height() ? place.bottom() >= top && place.top() < bottom
+                                              : place.top() >= top && place.bottom() < bottom)
+        return;
+    // The button used leaves the view for what it showed: the keyboard goes with the eye, to
+    // the sheet shown, or else the first control there.
+    const QList<QWidget*> stops = tabStops(target);
+    const auto sheet = std::find_if(stops.begin(), stops.end(), [](QWidget* w) {
+        return qobject_cast<SheetView*>(w) != nullptr;
+    });
+    if (sheet != stops.end())
+        (*sheet)->setFocus(Qt::OtherFocusReason);
+    else if (!stops.isEmpty())
+        stops.front()->setFocus(Qt::OtherFocusReason);
 }
 
 void Page::revealLater(QWidget* w, QWidget* andThen) {
@@ -130,6 +159,7 @@ void Page::revealLater(QWidget* w, QWidget* andThen) {
         else if (area.bottom() + margin > value + viewHeight)
             value = area.bottom() + 1 + margin - viewHeight;
         bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+        keepFocusInSight(target, bar->value());
     });
 }
 

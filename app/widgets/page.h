@@ -114,6 +114,9 @@ private:
         int sheetOffset = 0;
     };
     Place markPlace() const;
+    // With the view about to stand at scroll value `value` to show target: a focused button
+    // that would be out of sight then hands the focus to target's sheet (or first control).
+    void keepFocusInSight(QWidget* target, int value);
     void returnTo(const Place& place);
     void ensureScrollAnim();
 

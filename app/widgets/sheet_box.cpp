@@ -5,6 +5,7 @@
 #include "widgets/page.h"
 #include "widgets/widget_helpers.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
@@ -98,9 +99,19 @@ void SheetBox::arrangeStepBar() {
 
 void SheetBox::reveal(bool all) {
     try {
+        const QWidget* focused = QApplication::focusWidget();
+        const bool barFocused = focused && stepBar->isAncestorOf(focused);
         view->shownSteps = all ? view->totalSteps : view->shownSteps + 1;
         view->render();
         updateStepBar();
+        // The bar went with the button the keyboard used: the focus goes to the steps it
+        // revealed, rather than nowhere on screen.
+        if (barFocused && stepBar->isHidden()) {
+            if (Page* page = Page::of(this))
+                page->passFocusTo(view);
+            else
+                view->setFocus(Qt::OtherFocusReason);
+        }
         if (answersShown())
             emit answersRevealed();
         // The new step in view with the button for the next one, or the end with the facit.

@@ -83,15 +83,18 @@ struct Walk {
     }
 };
 
-// Scrolls area so that target shows whole with a little room round it, or from its top where
-// it is taller than the view. Qt's own ensureWidgetVisible shows a field's text cursor only,
-// which may leave the field's lower edge under the view's.
-void showWhole(QScrollArea* area, QWidget* target) {
+// Scrolls area so that part of target (in target's coordinates) shows whole with a little room
+// round it, or from its top (its end with fromEnd) where it is taller than the view. Qt's own
+// ensureWidgetVisible shows a field's text cursor only, which may leave the field's lower edge
+// under the view's.
+void showWhole(QScrollArea* area, QWidget* target, const QRect& part, bool fromEnd) {
     constexpr int room = 12;
-    const QRect wanted = QRect(target->mapTo(area->widget(), QPoint(0, 0)), target->size())
+    const QRect wanted = QRect(target->mapTo(area->widget(), part.topLeft()), part.size())
                              .adjusted(-room, -room, room, room);
-    auto bring = [](QScrollBar* bar, int from, int to, int view) {
-        if (to - from > view || from < bar->value())
+    auto bring = [fromEnd](QScrollBar* bar, int from, int to, int view) {
+        if (to - from > view)
+            bar->setValue(fromEnd ? to - view : from);
+        else if (from < bar->value())
             bar->setValue(from);
         else if (to > bar->value() + view)
             bar->setValue(to - view);
@@ -111,6 +114,21 @@ QList<QWidget*> tabStops(QWidget* root) {
         if (walk.stop[i])
             stops << walk.widgets[i];
     return stops;
+}
+
+void bringIntoView(QWidget* w, const QRect& part, bool fromEnd) {
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(p);
+            area && area->widget() && area->widget()->isAncestorOf(w))
+            showWhole(area, w, part, fromEnd);
+        // A control in a table's cell: the table scrolls its cell into view.
+        if (auto* view = qobject_cast<QAbstractItemView*>(p);
+            view && view->viewport()->isAncestorOf(w)) {
+            const QPoint middle = w->mapTo(view->viewport(), part.center());
+            if (const QModelIndex cell = view->indexAt(middle); cell.isValid())
+                view->scrollTo(cell);
+        }
+    }
 }
 
 bool focusNextInReadingOrder(QWidget* window, bool next) {
@@ -137,18 +155,8 @@ bool focusNextInReadingOrder(QWidget* window, bool next) {
     } while (!walk.stop[static_cast<std::size_t>(i)]);
     QWidget* target = walk.widgets[static_cast<std::size_t>(i)];
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    for (QWidget* p = target->parentWidget(); p && p != window; p = p->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(p);
-            area && area->widget() && area->widget()->isAncestorOf(target))
-            showWhole(area, target);
-        // A control in a table's cell: the table scrolls its cell into view.
-        if (auto* view = qobject_cast<QAbstractItemView*>(p);
-            view && view->viewport()->isAncestorOf(target)) {
-            const QPoint middle = target->mapTo(view->viewport(), target->rect().center());
-            if (const QModelIndex cell = view->indexAt(middle); cell.isValid())
-                view->scrollTo(cell);
-        }
-    }
+    // Going back into something taller than the view, the student meets its end first.
+    bringIntoView(target, target->rect(), !next);
     return true;
 }
 

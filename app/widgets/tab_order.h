@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 
 class QWidget;
 
@@ -12,6 +13,11 @@ namespace app {
 // enabled widget that takes the focus by Tab; what lies inside a stop is its own business (a
 // list is one stop). A scroll area holding stops is read through rather than stopped at.
 QList<QWidget*> tabStops(QWidget* root);
+
+// Scrolls every scroll area around w, innermost first, so that part of w (in w's coordinates)
+// shows whole with a little room round it; a part taller than a view shows from its top, or
+// from its end with fromEnd.
+void bringIntoView(QWidget* w, const QRect& part, bool fromEnd = false);
 
 // Moves the keyboard focus to the next (or previous) of window's tab stops after the widget
 // that holds it, round from the last to the first; a container holding the focus (a page

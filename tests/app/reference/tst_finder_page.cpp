@@ -1,3 +1,5 @@
+#include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "core/json.h"
@@ -19,6 +21,28 @@ QStringList crumbs(app::FinderPage* page) {
     for (const reftest::Chip& chip : reftest::chipsOf(page->chipRow()))
         out << chip.text + (chip.sel ? QStringLiteral(" [sel]") : QString());
     return out;
+}
+
+// The link the keyboard stands on in the sheet, empty when none.
+QString focusedHref(const app::SheetView* view) {
+    const QTextCursor cursor = view->textCursor();
+    if (!cursor.hasSelection())
+        return {};
+    QTextCursor inside(view->document());
+    inside.setPosition(cursor.selectionStart() + 1);
+    return inside.charFormat().anchorHref();
+}
+
+// Whether that link shows whole in the page's view.
+bool focusedLinkSeen(const app::SheetView* view, const QScrollArea* page) {
+    const QTextCursor cursor = view->textCursor();
+    QTextCursor start(view->document());
+    start.setPosition(cursor.selectionStart());
+    QTextCursor end(view->document());
+    end.setPosition(cursor.selectionEnd());
+    const QRect link = view->cursorRect(start) | view->cursorRect(end);
+    const QRect onPage(view->viewport()->mapTo(page->viewport(), link.topLeft()), link.size());
+    return page->viewport()->rect().contains(onPage);
 }
 
 } // namespace
@@ -61,6 +85,93 @@ private slots:
         QTest::mouseClick(reftest::chipNamed(page->chipRow(), "← Tilbage"), Qt::LeftButton);
         QCOMPARE(page->currentPath(), std::string());
         QCOMPARE(crumbs(page), QStringList{"Alle emner [sel]"});
+    }
+
+    // Vekselstrøm › Seriekredsløb by keyboard alone: every link Tab comes to is scrolled into
+    // view; the keys that scroll move the page and leave a link scrolled away, so Enter opens
+    // only what shows; Ctrl+Tab leaves the links at once; back from a formula, the page stands
+    // where the student left it, on the same link.
+    void aTopicGoesByKeyboardWithTheEye() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(1280, 860)));
+        window.navigate(QStringLiteral("finder"));
+        app::FinderPage* page = finderOf(window, "finder");
+        page->setPath("ac/serie");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        app::SheetView* view = page->sheetView();
+        QScrollBar* bar = page->verticalScrollBar();
+        QVERIFY(bar->maximum() > 2 * bar->pageStep());
+
+        view->setFocus(Qt::TabFocusReason);
+        // Link after link down the sheet, none skipped back or passed twice.
+        int at = -1;
+        for (int i = 0; i < 25; ++i) {
+            QTest::keyClick(view, Qt::Key_Tab);
+            QVERIFY(view->hasFocus());
+            QVERIFY(view->textCursor().selectionStart() > at);
+            at = view->textCursor().selectionStart();
+            QVERIFY2(focusedLinkSeen(view, page), qPrintable(focusedHref(view)));
+        }
+        QVERIFY2(bar->value() > 0, "the page never scrolled with the links");
+
+        // The keys that scroll, on the focused sheet.
+        bar->setValue(0);
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int want; // -1: the end
+        } keys[] = {
+            {Qt::Key_PageDown, Qt::NoModifier, bar->pageStep()},
+            {Qt::Key_Down, Qt::NoModifier, bar->pageStep() + bar->singleStep()},
+            {Qt::Key_Up, Qt::NoModifier, bar->pageStep()},
+            {Qt::Key_Space, Qt::NoModifier, 2 * bar->pageStep()},
+            {Qt::Key_Space, Qt::ShiftModifier, bar->pageStep()},
+            {Qt::Key_PageUp, Qt::NoModifier, 0},
+            {Qt::Key_End, Qt::NoModifier, -1},
+            {Qt::Key_Home, Qt::NoModifier, 0},
+        };
+        for (const auto& k : keys) {
+            QTest::keyClick(view, k.key, k.modifiers);
+            QCOMPARE(bar->value(), k.want < 0 ? bar->maximum() : k.want);
+        }
+
+        // A link scrolled out of sight is left: Enter opens nothing, Tab goes on from the view.
+        QTest::keyClick(view, Qt::Key_Tab);
+        const QString top = focusedHref(view);
+        QVERIFY(!top.isEmpty());
+        QTest::keyClick(view, Qt::Key_End);
+        QVERIFY(focusedHref(view).isEmpty());
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(window.currentPageId(), QStringLiteral("finder"));
+        QTest::keyClick(view, Qt::Key_Tab);
+        const QString seen = focusedHref(view);
+        QVERIFY(seen.startsWith(QLatin1String("go:")) && seen != top);
+        QVERIFY(focusedLinkSeen(view, page));
+        const int place = bar->value();
+
+        // Enter opens the link in view; back, the page is where it was, on the same link.
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(window.currentPageId(), seen.mid(3));
+        auto* back =
+            window.cachedPage(seen.mid(3))->findChild<QPushButton*>(QStringLiteral("back"));
+        QVERIFY(back && back->isVisible());
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Space);
+        QCOMPARE(window.currentPageId(), QStringLiteral("finder"));
+        QCOMPARE(bar->value(), place);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view));
+        QCOMPARE(focusedHref(view), seen);
+        QVERIFY(focusedLinkSeen(view, page));
+
+        // Ctrl+Tab leaves the links in one key, Ctrl+Shift+Tab comes back to the sheet.
+        QTest::keyClick(view, Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(QApplication::focusWidget() != view);
+        QVERIFY(!page->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget()->mapTo(page->widget(), QPoint(0, 0)).y() >
+                    view->mapTo(page->widget(), QPoint(0, 0)).y());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view));
     }
 
     void eachVariantReopensAtItsOwnLevel() {

@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "core/settings.h"
@@ -7,6 +9,7 @@
 #include "shell/main_window.h"
 #include "shell/stored_string.h"
 #include "shell_fixture.h"
+#include "theme/theme.h"
 
 namespace {
 
@@ -34,6 +37,51 @@ private slots:
     void init() {
         shell.reset();
         fl::settings().lockedFeatures.clear();
+    }
+
+    // Tab from the topic chips on through the glossary's links: each link the keyboard comes
+    // to shows whole on screen, the page following it down, in either theme.
+    void tabKeepsEachLinkInView_data() {
+        QTest::addColumn<int>("theme");
+        QTest::newRow("light") << 1;
+        QTest::newRow("dark") << 2;
+    }
+    void tabKeepsEachLinkInView() {
+        QFETCH(int, theme);
+        app::setThemeMode(theme);
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(1024, 700)));
+        window.navigate(QStringLiteral("ordliste"));
+        app::OrdlistePage* page = glossaryOf(window);
+        app::SheetView* view = page->sheetView();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        view->setFocus(Qt::TabFocusReason);
+        const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+        // A picture waits for the page's fade-in.
+        if (!shots.isEmpty())
+            QTest::qWait(400);
+        for (int i = 1; i <= 60; ++i) {
+            QTest::keyClick(view, Qt::Key_Tab);
+            QVERIFY(view->hasFocus());
+            const QTextCursor link = view->textCursor();
+            QVERIFY(link.hasSelection());
+            QTextCursor end(view->document());
+            end.setPosition(link.selectionEnd());
+            QTextCursor start(view->document());
+            start.setPosition(link.selectionStart());
+            const QRect at = view->cursorRect(start) | view->cursorRect(end);
+            const QRect onPage(view->viewport()->mapTo(page->viewport(), at.topLeft()), at.size());
+            QVERIFY2(page->viewport()->rect().contains(onPage), qPrintable(QString::number(i)));
+            if (!shots.isEmpty() && (i == 12 || i == 60))
+                // What the view shows of the column.
+                page->widget()
+                    ->grab(QRect(page->widget()->mapFrom(page->viewport(), QPoint(0, 0)),
+                                 page->viewport()->size()))
+                    .save(QDir(shots).filePath(
+                        QStringLiteral("ordliste-tab%1-theme%2.png").arg(i).arg(theme)));
+        }
+        QVERIFY(page->verticalScrollBar()->value() > page->verticalScrollBar()->pageStep());
+        shelltest::resetDisplayState();
     }
 
     void chipsCountTheOpenEntries() {

@@ -1,8 +1,9 @@
 // Tab and Shift+Tab on every page of one window: from the page's first control Tab reaches
 // every control a student can see and use, each once and in reading order, leaves the page and
 // comes back round to where it started; Shift+Tab walks the same round backwards. No control
-// keeps the focus going round inside it, and each control is brought whole into view as the
-// focus comes to it. Every page is made once, in one window.
+// keeps the focus going round inside it, and each control, and each link of a sheet, is
+// brought whole into view as the focus comes to it. Every page is made once, in one window;
+// the formula finder is walked at a topic as well, whose sheet runs far below the view.
 
 #include <algorithm>
 #include <memory>
@@ -12,8 +13,10 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBrowser>
 #include <QtTest>
 
+#include "reference/finder_page.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell_fixture.h"
@@ -126,10 +129,38 @@ bool inSight(QWidget* w, const QWidget* pageView) {
     return shown == whole || (larger && !shown.isEmpty());
 }
 
+// The link the keyboard stands on in a sheet, as a failure names it; empty when none.
+QString focusedLink(const QTextBrowser* sheet) {
+    const QTextCursor cursor = sheet->textCursor();
+    if (!cursor.hasSelection())
+        return {};
+    QTextCursor inside(sheet->document());
+    inside.setPosition(cursor.selectionStart() + 1);
+    return inside.charFormat().anchorHref();
+}
+
+// Whether the student sees the whole of the link the keyboard stands on in a sheet: inside
+// the sheet's own view and every frame around it.
+bool linkInSight(const QTextBrowser* sheet) {
+    const QTextCursor cursor = sheet->textCursor();
+    QTextCursor start(sheet->document());
+    start.setPosition(cursor.selectionStart());
+    QTextCursor end(sheet->document());
+    end.setPosition(cursor.selectionEnd());
+    // The link's first and last letter, which may stand on two lines.
+    const QRect link = sheet->cursorRect(start) | sheet->cursorRect(end);
+    const QWidget* window = sheet->window();
+    const QRect whole(sheet->viewport()->mapTo(window, link.topLeft()), link.size());
+    QRect shown = whole;
+    for (const QWidget* p = sheet->viewport(); p; p = p->parentWidget())
+        shown &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    return shown == whole;
+}
+
 // The stops the focus passes by pressing key again and again from where it is, until it is
 // back where it started (the first entry) or, with a fault, after limit presses. A sheet goes
 // through its links with the same key: those count as one stop. Each stop out of the
-// student's sight when the focus is on it is noted in unseen.
+// student's sight when the focus is on it, and each link of a sheet, is noted in unseen.
 QList<QWidget*> walk(Qt::Key key, int limit, bool& cameBack, app::Page* page, QStringList& unseen) {
     QWidget* start = QApplication::focusWidget();
     QList<QWidget*> passed{start};
@@ -143,6 +174,9 @@ QList<QWidget*> walk(Qt::Key key, int limit, bool& cameBack, app::Page* page, QS
             return passed;
         if (!inSight(now, page->viewport()))
             unseen << describe(now, page->widget());
+        if (auto* sheet = qobject_cast<QTextBrowser*>(now);
+            sheet && !focusedLink(sheet).isEmpty() && !linkInSight(sheet))
+            unseen << "link " + focusedLink(sheet) + " in " + describe(now, page->widget());
         if (now == start && passed.size() > 1) {
             cameBack = true;
             return passed;
@@ -175,13 +209,19 @@ private slots:
 
     void roundEveryPage_data() {
         QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("topic");
         for (const std::string& id : app::pageIds())
-            QTest::newRow(id.c_str()) << QString::fromStdString(id);
+            QTest::newRow(id.c_str()) << QString::fromStdString(id) << QString();
+        // Vekselstrøm › Seriekredsløb: a column of formula cards, each with its links.
+        QTest::newRow("finder ac/serie") << QStringLiteral("finder") << QStringLiteral("ac/serie");
     }
 
     void roundEveryPage() {
         QFETCH(QString, id);
+        QFETCH(QString, topic);
         window->navigate(id);
+        if (auto* finder = qobject_cast<app::FinderPage*>(window->cachedPage(id)))
+            finder->setPath(topic.toStdString());
         for (int round = 0; round < 3; ++round)
             QCoreApplication::processEvents();
         app::Page* page = window->cachedPage(window->currentPageId());
@@ -233,7 +273,7 @@ private slots:
         for (qsizetype i = forward.size() - 1; i > 0; --i)
             reversed << forward[i];
         QCOMPARE(described(backward, inner), described(reversed, inner));
-        // Each stop is brought into view as the focus comes to it.
+        // Each stop and each link is brought into view as the focus comes to it.
         unseen.removeDuplicates();
         QVERIFY2(unseen.isEmpty(), qPrintable("out of sight with the focus: " + unseen.join("; ")));
     }

@@ -1,4 +1,5 @@
 #include <functional>
+#include <map>
 #include <utility>
 
 #include <QDir>
@@ -6,12 +7,36 @@
 #include <QtTest>
 
 #include "core/text_util.h"
+#include "pages/formula_page.h"
 #include "sheet_fit.h"
 #include "shell/startup.h"
 #include "theme/theme.h"
 #include "tools/page_driver.h"
+#include "widgets/sheet_box.h"
 
 using namespace pagedriver;
+
+namespace {
+
+// Whether the student sees w on the page: whole, or in part where it is taller than the view.
+bool seenOnPage(QScrollArea* page, const QWidget* w) {
+    if (!w || !w->isVisible())
+        return false;
+    const QRect view = page->viewport()->rect();
+    const QRect r(w->mapTo(page->viewport(), QPoint(0, 0)), w->size());
+    return r.height() > view.height() ? view.intersects(r) : view.contains(r);
+}
+
+// Waits for the page to come to rest after a glide to its result.
+void settle(app::Page* page) {
+    int before = -1;
+    QTRY_VERIFY_WITH_TIMEOUT(std::exchange(before, page->verticalScrollBar()->value()) ==
+                                 page->verticalScrollBar()->value(),
+                             5000);
+    QTest::qWait(300);
+}
+
+} // namespace
 
 // What a calculator page shows stays within sight: a message comes into view when it appears,
 // and a result sheet keeps to its view.
@@ -58,6 +83,91 @@ private slots:
             if (std::exchange(first, false))
                 QVERIFY(!shelltest::wholeInView(page, notes(page)));
             QTRY_VERIFY2(shelltest::wholeInView(page, notes(page)), r.how);
+        }
+    }
+
+    // The keyboard goes with the eye: Enter on the button scrolls the page to the result, and
+    // where the button leaves the view the focus goes to the result's sheet, not left behind
+    // out of sight. (A field keeps the focus for the next value, see tst_focus_after_edit.)
+    void focusGoesToTheResult_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("trafo, Enter on Beregn")
+            << QStringLiteral("trafo") << QStringLiteral("Beregn");
+        QTest::newRow("formula ohm, Enter on Løs")
+            << QStringLiteral("ohm") << QStringLiteral("Løs");
+    }
+    void focusGoesToTheResult() {
+        QFETCH(QString, id);
+        QFETCH(QString, control);
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(1280, 860)));
+        window.navigate(id);
+        auto* page = window.cachedPage(id);
+        QVERIFY(page);
+        auto* card = page->findChild<app::Card*>();
+        const std::map<QString, QString> values =
+            id == QLatin1String("trafo")
+                ? std::map<QString, QString>{{"U_P", "230"}, {"U_S", "24"}, {"S", "100"}}
+                : std::map<QString, QString>{{"U", "230"}, {"R", "100"}, {"I", ""}};
+        for (const auto& [key, value] : values)
+            card->field(key)->edit->setText(value);
+        QWidget* used = card->field(control) ? static_cast<QWidget*>(card->field(control)->edit)
+                                             : button(page, control.toUtf8().constData());
+        QVERIFY(used);
+        used->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(used, Qt::Key_Return);
+        auto* area = page->findChild<app::ResultArea*>();
+        QTRY_VERIFY(area->isVisible() && !area->view()->html.empty());
+        settle(page);
+        // The fault as it was: the control used stands out of sight.
+        QVERIFY2(!seenOnPage(page, used), "the page did not scroll away from the control");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(area->view()));
+        QTRY_VERIFY(seenOnPage(page, QApplication::focusWidget()));
+    }
+
+    // In step mode the last step's button and "Vis alle trin og facit" go with the bar they
+    // stand in: the focus goes to the steps they revealed, in view, and Tab goes on from
+    // there rather than from the top of the page.
+    void focusStaysBesideTheRevealedSteps_data() {
+        QTest::addColumn<bool>("all");
+        QTest::newRow("Vis sidste trin og facit") << false;
+        QTest::newRow("Vis alle trin og facit") << true;
+    }
+    void focusStaysBesideTheRevealedSteps() {
+        QFETCH(bool, all);
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(1280, 860)));
+        window.setStepMode(true);
+        app::ToolPage* page = open(window, "trafo");
+        type(page, "U_P", "230");
+        type(page, "U_S", "24");
+        type(page, "S", "100");
+        click(page, "Beregn");
+        auto* box = page->findChild<app::ResultArea*>()->sheetBox();
+        QTRY_VERIFY(box->stepBar->isVisible());
+        QPushButton* used = all ? box->allButton : box->nextButton;
+        for (int i = 0; i < 30 && box->stepBar->isVisible(); ++i) {
+            used->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(used, Qt::Key_Return);
+            if (!all && box->stepBar->isVisible())
+                QVERIFY(used->hasFocus());
+        }
+        QVERIFY(box->stepBar->isHidden());
+        settle(page);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box->view));
+        QTRY_VERIFY(seenOnPage(page, box->view));
+        // On from the revealed steps: to what follows them, on the page in view or past the
+        // page, and not back to the top of the page.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        QVERIFY(next);
+        if (page->isAncestorOf(next)) {
+            QVERIFY2(box->view->isAncestorOf(next) ||
+                         next->mapTo(page->widget(), QPoint(0, 0)).y() >
+                             box->view->mapTo(page->widget(), QPoint(0, 0)).y(),
+                     qPrintable(next->objectName()));
+            QVERIFY(seenOnPage(page, next));
         }
     }
 

@@ -1,0 +1,40 @@
+#pragma once
+
+// How the keyboard moves through a sheet. A sheet fits its own height and so never scrolls by
+// itself: its links are brought into view in the page around it as the keyboard comes to
+// them, and the keys that scroll move that page.
+
+#include <QRect>
+#include <QString>
+
+class QKeyEvent;
+class QTextBrowser;
+
+namespace app {
+
+// Where the link the sheet's cursor stands on lies in the sheet's viewport; null when the
+// cursor stands on no link.
+QRect focusedLinkRect(const QTextBrowser* sheet);
+// Whether that link shows whole on screen, inside the sheet's view and every frame around it.
+bool focusedLinkShown(const QTextBrowser* sheet);
+// Scrolls the sheet sideways and the scroll areas around it so that the link shows whole.
+void revealFocusedLink(QTextBrowser* sheet);
+// Where Tab (next) or Shift+Tab goes on from when the cursor stands on nothing: from the first
+// link that shows whole, or back from the last. Puts the cursor on the link just outside the
+// view on that side, or on nothing when the walk starts at the sheet's first (last) link.
+void startLinksFromView(QTextBrowser* sheet, bool next);
+// Puts the cursor where Tab goes on to the link that starts at start with target href: on the
+// link before it, or on nothing. False when the sheet has no such link.
+bool standBeforeLink(QTextBrowser* sheet, int start, const QString& href);
+// Scrolls by a key that scrolls: the arrows, Page Up and Down, Home and End, and Space (with
+// Shift back). The sheet itself moves where it can that way, else the nearest scroll area
+// around it. False for other keys and where nothing can move.
+bool scrollByKey(QTextBrowser* sheet, const QKeyEvent* event);
+// The cursor leaves a link that no longer shows, so Enter never opens what the student does
+// not see and Tab goes on from what is on screen.
+void dropHiddenLink(QTextBrowser* sheet);
+
+// The line a page shows where a sheet holds a long list of links: how the keys go through it.
+QString linkKeysHint();
+
+} // namespace app
