@@ -159,6 +159,7 @@ void AboutDialog::checkForUpdate() {
             // An error in the theme's error colour, also after a later theme switch.
             setClassedText(status, updateStatus(ok, version, url, error), ok ? nullptr : "bad");
             updateButton->setEnabled(true);
+            growToFit(this); // a longer answer pushes the rest down
         });
     });
 }

@@ -141,6 +141,79 @@ private slots:
         }
     }
 
+    // A check's answer that wraps over lines pushes what follows down: nothing overlaps the
+    // heading with its rights line, and the whole answer shows, in both themes, at 100 % and
+    // 130 % text.
+    void aLongAnswerPushesTheRestDown() {
+        LoopbackServer server(
+            [](const HttpRequest&) { return served(200, "", HttpAnswer::Silent); });
+        app::HttpLimits quick;
+        quick.connectMs = 1000;
+        quick.stallSeconds = 1;
+        quick.totalMs = 1000;
+        server.pointClients(quick);
+        const auto restore = qScopeGuard([] {
+            app::setTextScale(1.0);
+            app::setThemeMode(0);
+            app::applyTheme();
+        });
+        for (const double scale : {1.0, 1.3})
+            for (const int mode : {1, 2}) {
+                app::setTextScale(scale);
+                app::setThemeMode(mode);
+                app::applyTheme();
+                app::AboutDialog dialog(nullptr, QStringLiteral("hjem"));
+                dialog.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+                dialog.findChild<QPushButton*>(QStringLiteral("update"))->click();
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    statusOf(dialog).startsWith(QStringLiteral("Kunne ikke spørge serveren")),
+                    10000);
+                QCoreApplication::processEvents(); // the layout settles
+                const QString name =
+                    QStringLiteral("%1 % text, theme %2").arg(scale * 100).arg(mode);
+                auto* status = dialog.findChild<QLabel*>(QStringLiteral("status"));
+                QVERIFY2(status->heightForWidth(status->width()) > status->fontMetrics().height(),
+                         qPrintable(name + ": the answer wraps"));
+                QVERIFY2(status->height() >= status->heightForWidth(status->width()),
+                         qPrintable(name + QStringLiteral(": the whole answer shows, %1 of %2 "
+                                                          "high, dialog %3 of %4")
+                                               .arg(status->height())
+                                               .arg(status->heightForWidth(status->width()))
+                                               .arg(dialog.height())
+                                               .arg(dialog.heightForWidth(dialog.width()))));
+                // In order down the dialog, each whole and clear of the next.
+                QList<QWidget*> column;
+                for (QLabel* label : dialog.findChildren<QLabel*>())
+                    if (!label->text().isEmpty() && label->isVisible())
+                        column << label;
+                column << dialog.findChild<QPushButton*>(QStringLiteral("update"));
+                for (QWidget* a : column)
+                    for (QWidget* b : column) {
+                        if (a == b)
+                            continue;
+                        const QRect ra(a->mapTo(&dialog, QPoint()), a->size());
+                        const QRect rb(b->mapTo(&dialog, QPoint()), b->size());
+                        QVERIFY2(!ra.intersects(rb), qPrintable(name + ": " + a->objectName() +
+                                                                " over " + b->objectName()));
+                    }
+                for (QWidget* w : column) {
+                    auto* label = qobject_cast<QLabel*>(w);
+                    if (label && label->wordWrap())
+                        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                                 qPrintable(name + ": " + label->text().left(30)));
+                    else if (label)
+                        QVERIFY2(label->height() >= label->sizeHint().height(),
+                                 qPrintable(name + ": " + label->text().left(30)));
+                }
+                QVERIFY(dialog.geometry().bottom() >= 0);
+                const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+                if (!shots.isEmpty())
+                    dialog.grab().save(QDir(shots).filePath(
+                        QStringLiteral("about-long-%1-%2.png").arg(int(scale * 100)).arg(mode)));
+            }
+    }
+
     void theWindowStaysAliveWhileTheServerThinks() {
         LoopbackServer server([](const HttpRequest&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
