@@ -54,7 +54,9 @@ private slots:
     void layoutTexts() {
         app::AboutDialog dialog(nullptr, QStringLiteral("hjem"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Om Ampelora"));
-        QCOMPARE(dialog.minimumWidth(), 520);
+        // 520 px, or what the buttons' whole labels need where the fonts are wider.
+        QVERIFY(dialog.minimumWidth() >= 520);
+        QVERIFY(dialog.minimumWidth() >= dialog.layout()->totalMinimumSize().width());
         // No maker's address and no class server is set up: neither is offered.
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("links"))->text(),
                  QStringLiteral("Ingen hjemmeside eller e-mailadresse er sat op.&nbsp;·&nbsp;"
@@ -206,7 +208,9 @@ private slots:
                         QVERIFY2(label->height() >= label->sizeHint().height(),
                                  qPrintable(name + ": " + label->text().left(30)));
                 }
-                QVERIFY(dialog.geometry().bottom() >= 0);
+                for (const QPushButton* b : dialog.findChildren<QPushButton*>())
+                    QVERIFY2(b->width() >= b->sizeHint().width(),
+                             qPrintable(name + ": " + b->text() + " whole"));
                 const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR");
                 if (!shots.isEmpty())
                     dialog.grab().save(QDir(shots).filePath(
