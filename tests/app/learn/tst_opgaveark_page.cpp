@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -298,6 +299,10 @@ private slots:
             QVERIFY2(
                 area->pdfTitle().endsWith(QStringLiteral(" – ") + QString::fromUtf8(step.holds)),
                 qPrintable(area->pdfTitle()));
+            const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+            if (!shots.isEmpty())
+                pdf->parentWidget()->grab().save(
+                    QDir(shots).filePath(QStringLiteral("pdf-note-%1.png").arg(&step - steps)));
         }
     }
 
