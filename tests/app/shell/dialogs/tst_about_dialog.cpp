@@ -147,13 +147,12 @@ private slots:
     // heading with its rights line, and the whole answer shows, in both themes, at 100 % and
     // 130 % text.
     void aLongAnswerPushesTheRestDown() {
-        LoopbackServer server(
-            [](const HttpRequest&) { return served(200, "", HttpAnswer::Silent); });
-        app::HttpLimits quick;
-        quick.connectMs = 1000;
-        quick.stallSeconds = 1;
-        quick.totalMs = 1000;
-        server.pointClients(quick);
+        // The server's own error text, long enough to wrap at either text size.
+        LoopbackServer server([](const HttpRequest&) {
+            return served(500, R"({"error":"Serveren er ved at blive opdateret. Prøv igen om )"
+                               R"(en halv time, eller spørg din lærer."})");
+        });
+        server.pointClients();
         const auto restore = qScopeGuard([] {
             app::setTextScale(1.0);
             app::setThemeMode(0);
