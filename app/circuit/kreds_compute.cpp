@@ -33,6 +33,14 @@ namespace {
 
 const char* const kStuck = "Udregningen gik i stå – tjek værdierne.";
 
+// The saved sheet's name: the kind of circuit and what the sheet holds, so a task for a
+// classmate and its full solution are told apart in a folder.
+QString circuitSheetTitle(bool ac, const char* holds) {
+    return QStringLiteral("Kredsløb, ") +
+           (ac ? QStringLiteral("vekselstrøm") : QStringLiteral("jævnstrøm")) +
+           QStringLiteral(" – ") + QString::fromUtf8(holds);
+}
+
 } // namespace
 
 void KredsPage::runCompute() {
@@ -62,6 +70,7 @@ void KredsPage::compute() {
         const fl::Circuit snapshot = fl::cloneCircuit(fl::currentCircuit());
         sheetDrawing = drawingText(snapshot);
         sheetIsTask = false;
+        resultArea->setTitle(circuitSheetTitle(ac, guide ? "fremgangsmåde" : "udregning"));
         const bool guideSheet = guide;
         resultArea->setProvider([snapshot, warnings, message, guideSheet]() -> std::string {
             try {
@@ -100,6 +109,7 @@ void KredsPage::showTaskSheet() {
     const fl::Circuit snapshot = fl::cloneCircuit(fl::currentCircuit());
     sheetDrawing = drawingText(snapshot);
     sheetIsTask = true;
+    resultArea->setTitle(circuitSheetTitle(ac, "opgave uden facit"));
     resultArea->setProvider([snapshot]() -> std::string {
         BorrowedCircuit borrowed(snapshot);
         return fl::circuitTaskSheet();

@@ -16,6 +16,7 @@
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
+#include "shell/route_links.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
@@ -35,8 +36,8 @@ KredsPage::KredsPage(MainWindow* window, bool guide, bool ac)
     buildTable();
     buildButtons();
 
-    resultArea = new ResultArea(
-        mainWindow, guide ? QStringLiteral("Fremgangsmåde") : QStringLiteral("Kredsløb"), inner);
+    // Named for the sheet it holds when one is made.
+    resultArea = new ResultArea(mainWindow, QStringLiteral("Kredsløb"), inner);
     column->insertWidget(column->count() - 1, resultArea, 1);
     connect(resultArea->view(), &SheetView::action, this, &KredsPage::handleFix);
     // Shown only with a sheet: an empty view would leave a blank band under the card.

@@ -630,7 +630,10 @@ void EksamenPage::drawResults() {
         card->vbox->addWidget(view);
         QPushButton* toggle = makeButton(QStringLiteral("Vis løsning"), card);
         card->vbox->addWidget(toggle, 0, Qt::AlignLeft);
-        auto* area = new ResultArea(mainWindow, QStringLiteral("Eksamen"), card);
+        // Each task's solution is saved under its own name, not one "Eksamen" for all.
+        auto* area = new ResultArea(
+            mainWindow,
+            QStringLiteral("Eksamen, opgave %1 – %2").arg(i + 1).arg(plainTitle(task.title)), card);
         area->setMinimumHeight(0);
         area->hide();
         card->vbox->addWidget(area);

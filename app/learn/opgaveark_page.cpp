@@ -20,12 +20,14 @@
 #include "core/text_util.h"
 #include "learn/exercise_making.h"
 #include "learn/topic_choice.h"
+#include "learn/topics.h"
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/choice_box.h"
 #include "widgets/flow_layout.h"
+#include "widgets/page_dialogs.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
@@ -203,6 +205,7 @@ void OpgavearkPage::make() {
     facitButton->setVisible(opts.facit != "ingen");
     resultArea->show();
     if (exercises.empty()) {
+        resultArea->setPdfNote({});
         resultArea->setHtml(fl::msgBox(
             "Kunne ikke lave opgaver i det emne – prøv igen eller vælg et andet.", true));
         return;
@@ -213,6 +216,24 @@ void OpgavearkPage::make() {
 void OpgavearkPage::draw() {
     if (exercises.empty())
         return;
+    // The PDF is the sheet as shown: say beside its button whether the facit goes with it.
+    const bool withFacit = opts.facit != "ingen" && showFacit;
+    const QString holds = opts.facit == "ingen"     ? QStringLiteral("uden facit")
+                          : !showFacit              ? QStringLiteral("uden facit")
+                          : opts.facit == "losning" ? QStringLiteral("med facit og løsninger")
+                                                    : QStringLiteral("med facit");
+    resultArea->setTitle(QStringLiteral("Opgaveark – ") + plainTitle(fl::topicSetLabel(opts.cat)) +
+                         QStringLiteral(" – ") + holds);
+    if (opts.facit == "ingen")
+        resultArea->setPdfNote(QStringLiteral("PDF'en bliver uden facit, som valgt under Facit."));
+    else if (!withFacit)
+        resultArea->setPdfNote(QStringLiteral("PDF'en får <b>ikke</b> facit med. Tryk <b>Vis "
+                                              "facit</b> først, så kommer det bagerst."));
+    else
+        resultArea->setPdfNote(opts.facit == "losning"
+                                   ? QStringLiteral("Facit og hele løsningen kommer med bagerst "
+                                                    "i PDF'en.")
+                                   : QStringLiteral("Facit kommer med bagerst i PDF'en."));
     resultArea->setProvider([exercises = exercises, options = opts, date = madeOn,
                              comma = madeWithComma, shown = showFacit, kept = sheets]() mutable {
         // The tasks were written in the sign of their making; the facit follows them.

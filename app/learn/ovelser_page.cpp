@@ -31,6 +31,7 @@
 #include "widgets/card.h"
 #include "widgets/confetti.h"
 #include "widgets/flow_layout.h"
+#include "widgets/page_dialogs.h"
 #include "widgets/side_split.h"
 #include "widgets/sound.h"
 #include "widgets/widget_helpers.h"
@@ -283,6 +284,7 @@ void OvelserPage::showSolution() {
     if (!exercise.valid)
         return;
     resultArea->show();
+    resultArea->setTitle(QStringLiteral("Øvelse – ") + plainTitle(exercise.title));
     resultArea->setProvider([html = exercise.solutionHtml, images = questionSheet.images] {
         return fl::solutionCard(rebaseSheet(html, images));
     });

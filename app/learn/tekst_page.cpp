@@ -32,6 +32,7 @@
 #include "widgets/card.h"
 #include "widgets/choice_box.h"
 #include "widgets/flow_layout.h"
+#include "widgets/page_dialogs.h"
 #include "widgets/side_split.h"
 #include "widgets/widget_helpers.h"
 
@@ -257,6 +258,7 @@ void TekstPage::showSolution() {
     if (!task.ok)
         return;
     resultArea->show();
+    resultArea->setTitle(QStringLiteral("Tekstopgave – ") + plainTitle(task.title));
     resultArea->setProvider([kept = task] { return fl::tekstSolutionCard(kept); });
     scrollToLater(resultArea);
 }

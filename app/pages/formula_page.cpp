@@ -33,6 +33,7 @@
 #include "theme/theme.h"
 #include "tools/tool_page.h"
 #include "widgets/card.h"
+#include "widgets/page_dialogs.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 
@@ -125,7 +126,7 @@ FormulaPage::FormulaPage(const fl::FormulaEntry* formulaEntry, MainWindow* mainW
         resultArea->clear();
     });
 
-    resultArea = new ResultArea(window, QStringLiteral("Formel"), inner);
+    resultArea = new ResultArea(window, plainTitle(fl::subscripts(entry->title)), inner);
     column->insertWidget(column->count() - 1, resultArea, 1);
 
     formsView = new SheetView(inner);

@@ -10,6 +10,7 @@
 #include "pages/home_sheet.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
+#include "shell/route_links.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/page_dialogs.h"

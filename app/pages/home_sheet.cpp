@@ -6,6 +6,7 @@
 #include "catalogue/formula_catalogue.h"
 #include "catalogue/search_index.h"
 #include "catalogue/search_query.h"
+#include "core/number_format.h"
 #include "core/palette.h"
 #include "core/quantity.h"
 #include "core/settings.h"
@@ -43,8 +44,11 @@ std::string tileCell(const std::string& id, bool large) {
         sizePart = R"(" width="34" height="34">)";
         title = fl::subscripts(formula->title);
         crumb = groupLabel(formula->group);
-        if (!formula->bookPage.empty())
-            crumb += " · s. " + fl::subscripts(formula->bookPage);
+        const std::string& page = formula->bookPage;
+        if (!page.empty())
+            crumb += page.front() >= '0' && page.front() <= '9'
+                         ? " · s. " + fl::subscripts(page)
+                         : " · " + fl::pageRef(page, "formelsamlingen");
         if (!formula->category.empty())
             crumb += " · " + formula->category;
     } else {

@@ -14,6 +14,7 @@
 #include "core/palette.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
+#include "shell/route_links.h"
 #include "theme/theme.h"
 #include "widgets/page_dialogs.h"
 #include "widgets/pdf_button.h"
@@ -64,7 +65,8 @@ private:
 
 ResultArea::ResultArea(MainWindow* mainWindow, const QString& sheetTitle, QWidget* parent)
     : QWidget(parent), window(mainWindow), box(new SheetBox(this)), pdfBar(new QWidget(this)),
-      pdfButton(makePrimaryButton(QStringLiteral("Hent som PDF"), pdfBar)), note(new QFrame(this)),
+      pdfButton(makePrimaryButton(QStringLiteral("Hent som PDF"), pdfBar)),
+      pdfNote(makeLabel(QString(), pdfBar)), note(new QFrame(this)),
       noteText(makeLabel(QString(), note)), redoButton(makeButton(QString(), note)),
       veil(new Veil(box->view)), title(sheetTitle) {
     pdfButton->setObjectName(QStringLiteral("pdf"));
@@ -78,8 +80,15 @@ ResultArea::ResultArea(MainWindow* mainWindow, const QString& sheetTitle, QWidge
     connect(redoButton, &QPushButton::clicked, this, &ResultArea::redoRequested);
     auto* bar = new QHBoxLayout(pdfBar);
     bar->setContentsMargins(8, 4, 8, 4);
-    bar->addStretch(1);
-    bar->addWidget(pdfButton);
+    bar->setSpacing(10);
+    pdfNote->setObjectName(QStringLiteral("pdfNote"));
+    setClass(pdfNote, "hint");
+    pdfNote->setWordWrap(true);
+    pdfNote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pdfNote->hide();
+    bar->addStretch(1); // gives way to the note while it shows
+    bar->addWidget(pdfNote, 1);
+    bar->addWidget(pdfButton, 0, Qt::AlignVCenter);
     pdfBar->hide();
 
     auto* layout = new QVBoxLayout(this);
@@ -98,6 +107,16 @@ ResultArea::ResultArea(MainWindow* mainWindow, const QString& sheetTitle, QWidge
     routeLinks(box->view, window);
     connect(box->view, &SheetView::contentChanged, this, &ResultArea::updatePdfBar);
     connect(pdfButton, &QPushButton::clicked, this, &ResultArea::savePdf);
+}
+
+void ResultArea::setTitle(const QString& text) {
+    title = text;
+}
+
+void ResultArea::setPdfNote(const QString& text) {
+    pdfNote->setText(text);
+    pdfNote->setVisible(!text.isEmpty());
+    static_cast<QHBoxLayout*>(pdfBar->layout())->setStretch(0, text.isEmpty() ? 1 : 0);
 }
 
 SheetView* ResultArea::view() const {

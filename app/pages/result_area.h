@@ -22,8 +22,13 @@ class ResultArea : public QWidget {
     Q_OBJECT
 
 public:
-    // title names the saved PDF (file name and document title).
+    // title names the saved PDF (file name, document title and page header).
     ResultArea(MainWindow* window, const QString& title, QWidget* parent);
+    // Names the PDF for what the sheet now holds (a formula, a task, the answers or not).
+    void setTitle(const QString& text);
+    QString pdfTitle() const { return title; }
+    // A short line beside the PDF button on what the file will hold; empty hides it.
+    void setPdfNote(const QString& text);
 
     // The view keeps the producer and runs it now and on every refresh.
     void setProvider(std::function<std::string()> producer);
@@ -58,6 +63,7 @@ private:
     SheetBox* box;
     QWidget* pdfBar;
     QPushButton* pdfButton;
+    QLabel* pdfNote;
     QWidget* note;
     QLabel* noteText;
     QPushButton* redoButton;

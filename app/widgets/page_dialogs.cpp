@@ -1,18 +1,12 @@
 #include "widgets/page_dialogs.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
+#include <QTextDocumentFragment>
 
 #include "core/clock.h"
-
-#include "sheet/sheet_view.h"
-#include "shell/main_window.h"
 
 namespace app {
 
@@ -42,28 +36,74 @@ QString askText(QWidget* parent, const QString& title, const QString& label, con
     return accepted ? dialog.textValue() : QString();
 }
 
-void routeLinks(SheetView* view, MainWindow* window) {
-    QObject::connect(view, &SheetView::action, window, &MainWindow::openLink);
+QString plainTitle(const std::string& html) {
+    return QTextDocumentFragment::fromHtml(QString::fromStdString(html)).toPlainText().simplified();
+}
+
+QString safeFileName(const QString& title) {
+    QString name;
+    name.reserve(title.size());
+    for (const QChar c : title) {
+        switch (c.unicode()) {
+        case u'/': // a division in a formula's title stays one
+            name += QChar(u'\u00f7');
+            break;
+        case u'\\':
+        case u'|':
+            name += QLatin1Char('-');
+            break;
+        case u':':
+            name += QStringLiteral(" \u2013");
+            break;
+        case u'*':
+            name += QChar(u'\u00b7');
+            break;
+        case u'"':
+            name += QLatin1Char('\'');
+            break;
+        case u'<':
+            name += QChar(u'\u2039');
+            break;
+        case u'>':
+            name += QChar(u'\u203a');
+            break;
+        case u'?':
+            break;
+        default:
+            if (c.isSpace())
+                name += QLatin1Char(' '); // a tab or a line break as a blank
+            else if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
+                name += c;
+        }
+    }
+    name = name.simplified();
+    // A name may not start with a dot (hidden) nor end in one (Windows drops it).
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    // Room in a file name's 255 bytes for the date, the suffix and a copy's number.
+    constexpr int kLongest = 70; // at most 3 bytes of UTF-8 each
+    if (name.size() > kLongest) {
+        name.truncate(kLongest);
+        if (name.back().isHighSurrogate())
+            name.chop(1);
+        name = name.trimmed();
+    }
+    return name.isEmpty() ? QStringLiteral("Ampelora") : name;
 }
 
 QString pdfFileName(const QString& title) {
-    return title + QLatin1Char(' ') +
+    return safeFileName(title) + QLatin1Char(' ') +
            QDateTime::fromMSecsSinceEpoch(fl::nowMs())
                .toString(QStringLiteral("yyyy-MM-dd HH.mm")) +
            QStringLiteral(".pdf");
 }
 
-QString MainWindow::askPdfPath(const QString& title) {
-    const QString caption = QStringLiteral("Gem som PDF");
-    // A folder that does not exist would open the dialog in the working directory.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (!QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    const QString start = folder + QLatin1Char('/') + pdfFileName(title);
-    const QString filter = QStringLiteral("PDF (*.pdf)");
-    if (saveFileDialog)
-        return saveFileDialog(caption, start, filter);
-    return QFileDialog::getSaveFileName(this, caption, start, filter);
+QString withPdfSuffix(const QString& path) {
+    if (path.isEmpty() || path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return path;
+    return path + QStringLiteral(".pdf");
 }
 
 } // namespace app

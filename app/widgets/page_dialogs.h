@@ -2,15 +2,14 @@
 
 // Small dialogs and helpers that every page shares.
 
+#include <string>
+
 #include <QString>
 #include <QtCore/qnamespace.h>
 
 class QWidget;
 
 namespace app {
-
-class MainWindow;
-class SheetView;
 
 // Modal yes/no question with "Ja" and "Nej"; "Nej" is the default and the escape button, so
 // only a click on "Ja" answers yes. Text from a file or another untrusted source is shown as
@@ -23,10 +22,20 @@ bool askYesNo(QWidget* parent, const QString& title, const QString& text,
 QString askText(QWidget* parent, const QString& title, const QString& label, const QString& initial,
                 bool* ok = nullptr);
 
-// Sends the view's clicked links to the window's link router for as long as both live.
-void routeLinks(SheetView* view, MainWindow* window);
+// The text of a title written in HTML ("X<sub>L</sub>", "&amp;"), as a PDF's header and file
+// name show it: tags left out, entities read, blanks simplified.
+QString plainTitle(const std::string& html);
 
-// Default name of a saved PDF: title, a blank, local "yyyy-MM-dd HH.mm" and ".pdf".
+// The title as a file name that every system can hold: "/" written "÷" (a formula's
+// division), the other characters Windows forbids replaced or left out, no control
+// characters, no leading or trailing dot, at most 70 characters; "Ampelora" when nothing is left.
+QString safeFileName(const QString& title);
+
+// Default name of a saved PDF: the title as a safe file name, a blank, local "yyyy-MM-dd HH.mm"
+// and ".pdf".
 QString pdfFileName(const QString& title);
+
+// The path with ".pdf" added unless it already ends in it (in any case); empty stays empty.
+QString withPdfSuffix(const QString& path);
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLayout>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStyle>
@@ -74,6 +75,17 @@ toChoices(const std::vector<std::pair<const char*, const char*>>& pairs) {
     for (const auto& [value, text] : pairs)
         choices.emplace_back(QString::fromUtf8(value), QString::fromUtf8(text));
     return choices;
+}
+
+void growToFit(QWidget* window) {
+    QLayout* layout = window->layout();
+    if (!layout)
+        return;
+    layout->activate();
+    const int need = layout->hasHeightForWidth() ? layout->totalHeightForWidth(window->width())
+                                                 : layout->totalSizeHint().height();
+    if (need > window->height())
+        window->resize(window->width(), need);
 }
 
 } // namespace app

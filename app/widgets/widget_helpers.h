@@ -29,6 +29,11 @@ void repolish(QWidget* w);
 // none): its colours come from the style sheet and so follow a theme switch.
 void setClassedText(QLabel* label, const QString& text, const char* cls);
 
+// Makes a window (a dialog) as tall as its layout needs at its width, never lower or narrower.
+// A window's layout does not raise its height for text that now wraps to more lines, and
+// squeezes the new lines in over the others.
+void growToFit(QWidget* window);
+
 // Fades w in from 15 % opacity over 350 ms, then drops the effect again.
 void fadeIn(QWidget* w);
 

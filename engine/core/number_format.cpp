@@ -229,6 +229,11 @@ std::string pageRef(const std::string& page, const std::string& book) {
     // A page text may name a symbol ("13 og 15 (Q = U²/X og X_C)"): set with its index.
     if (!page.empty() && page.front() >= '0' && page.front() <= '9')
         return book + " s. " + subscripts(page);
+    // "– standardformel" is written to follow a title; standing alone, or in brackets, the dash
+    // would lead nowhere.
+    static const std::string dash = "\u2013 ";
+    if (page.rfind(dash, 0) == 0)
+        return subscripts(page.substr(dash.size()));
     return subscripts(page);
 }
 

@@ -43,7 +43,8 @@ std::string withDecimalSign(std::string text);
 // "-" and the digits 0-9 as superscript characters; other bytes unchanged.
 std::string superscript(const std::string& text);
 
-// "formelsamlingen s. 42" for a page text that begins with a digit, else the page text.
+// "formelsamlingen s. 42" for a page text that begins with a digit, else the page text without
+// a leading "– " ("standardformel").
 std::string pageRef(const std::string& page, const std::string& book);
 
 } // namespace fl

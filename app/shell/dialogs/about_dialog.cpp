@@ -1,5 +1,8 @@
 #include "shell/dialogs/about_dialog.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -36,7 +39,8 @@ QLabel* webLabel(const QString& text, QWidget* parent) {
 
 AboutDialog::AboutDialog(QWidget* parent, const QString& page) : QDialog(parent), pageId(page) {
     setWindowTitle(QStringLiteral("Om Ampelora"));
-    setMinimumWidth(520);
+    // Wider with a larger text size, so that the buttons keep their whole labels.
+    setMinimumWidth(int(std::lround(520 * textScale())));
     auto* column = new QVBoxLayout(this);
     column->setSpacing(10);
 
@@ -83,6 +87,10 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& page) : QDialog(parent)
     buttons->addStretch(1);
     buttons->addWidget(close);
     column->addLayout(buttons);
+
+    // A minimum width of our own would let the layout squeeze the buttons below their labels.
+    ensurePolished();
+    setMinimumWidth(std::max(minimumWidth(), column->totalMinimumSize().width()));
 
     connect(report, &QPushButton::clicked, this, [this] {
         BugReportDialog dialog(pageId, this);
@@ -159,6 +167,7 @@ void AboutDialog::checkForUpdate() {
             // An error in the theme's error colour, also after a later theme switch.
             setClassedText(status, updateStatus(ok, version, url, error), ok ? nullptr : "bad");
             updateButton->setEnabled(true);
+            growToFit(this); // a longer answer pushes the rest down
         });
     });
 }

@@ -77,13 +77,19 @@ BugReportDialog::BugReportDialog(const QString& pageId, QWidget* parent)
 
     // The text wraps: at a large text size it is wider than the dialog.
     auto* technicalRow = new WrapCheck(
-        QStringLiteral("Send teknisk information med: programmets version, den side, du var på, "
-                       "og styresystemets navn og version"),
-        this);
+        QStringLiteral("Send også den side, du var på, og styresystemets navn og version"), this);
     technical = technicalRow->box;
     technical->setObjectName(QStringLiteral("technical"));
     technical->setChecked(true);
     column->addWidget(technicalRow);
+    // What goes whatever the box says: the server needs both to sort the reports.
+    auto* always = new QLabel(QStringLiteral("Programmets version og et anonymt id for computeren "
+                                             "sendes altid med rapporten."),
+                              this);
+    always->setObjectName(QStringLiteral("always"));
+    setClass(always, "hint");
+    always->setWordWrap(true);
+    column->addWidget(always);
 
     status = new QLabel(QString(), this);
     status->setObjectName(QStringLiteral("status"));
@@ -165,6 +171,7 @@ void BugReportDialog::showOutcome(bool sent, const std::string& error) {
     }
     setClassedText(status, toQ(error).toHtmlEscaped(), "bad");
     sendButton->setEnabled(true);
+    growToFit(this); // a message over several lines pushes the buttons down
 }
 
 } // namespace app

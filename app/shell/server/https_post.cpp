@@ -41,7 +41,7 @@ void initNetwork() {
 }
 
 HttpOutcome httpPost(const std::string& url, const std::string& body, const HttpLimits& limits,
-                     bool plainLoopback, const std::atomic<bool>* stop) {
+                     bool plainLoopback, const std::atomic<bool>* stop, const std::string& caFile) {
     HttpOutcome out;
     const bool plain = plainLoopback && isLoopbackHttp(url);
     if (!plain && url.rfind("https://", 0) != 0) {
@@ -81,6 +81,10 @@ HttpOutcome httpPost(const std::string& url, const std::string& body, const Http
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxReplyBytes));
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.empty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, caFile.c_str());
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
     // Redirects stay on https; the loopback test server never redirects.
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, plain ? 0L : 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
@@ -93,6 +97,7 @@ HttpOutcome httpPost(const std::string& url, const std::string& body, const Http
 
     const CURLcode code = curl_easy_perform(h);
     if (code != CURLE_OK) {
+        out.detail = errorText[0] ? errorText : curl_easy_strerror(code);
         if (transfer.stop && transfer.stop->load())
             out.kind = HttpOutcome::Stopped;
         else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
@@ -102,8 +107,14 @@ HttpOutcome httpPost(const std::string& url, const std::string& body, const Http
         else if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT ||
                  code == CURLE_COULDNT_RESOLVE_PROXY)
             out.kind = HttpOutcome::NoConnection;
+        else if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_ISSUER_ERROR ||
+                 code == CURLE_SSL_PINNEDPUBKEYNOTMATCH || code == CURLE_SSL_INVALIDCERTSTATUS ||
+                 code == CURLE_SSL_CACERT_BADFILE)
+            out.kind = HttpOutcome::Untrusted;
+        else if (code == CURLE_SSL_CONNECT_ERROR)
+            out.kind = HttpOutcome::NoSecureLink;
         else
-            out.kind = HttpOutcome::NoAnswer; // time-out, cut-off reply, TLS failure
+            out.kind = HttpOutcome::NoAnswer; // time-out, cut-off reply
         return out;
     }
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &out.status);

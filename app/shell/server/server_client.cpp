@@ -1,5 +1,7 @@
 #include "shell/server/server_client.h"
 
+#include <cctype>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -17,6 +19,8 @@ namespace {
 struct LoopbackTarget {
     std::string base;
     HttpLimits limits;
+    bool plain = true;
+    std::string caFile;
 };
 
 std::mutex seamMutex;
@@ -34,7 +38,41 @@ const fl::JsonValue* replyError(const std::string& reply, fl::JsonValue& parsed)
     return it == parsed.objectValue.end() ? nullptr : &it->second;
 }
 
+bool mentions(const std::string& text, std::initializer_list<const char*> words) {
+    for (const char* word : words)
+        if (text.find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
 } // namespace
+
+std::string certificateError(const std::string& detail) {
+    std::string lower = detail;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // libcurl and OpenSSL say why in English; the usual reasons in Danish.
+    std::string why;
+    if (mentions(lower, {"expired"}))
+        why = "det er udløbet";
+    else if (mentions(lower, {"not yet valid"}))
+        why = "det gælder endnu ikke";
+    else if (mentions(lower, {"revoked"}))
+        why = "det er trukket tilbage";
+    else if (mentions(lower, {"self-signed", "self signed"}))
+        why = "det er selvsigneret";
+    else if (mentions(lower, {"subject name", "host name", "hostname", "does not match"}))
+        why = "det er udstedt til et andet navn end serverens";
+    else if (mentions(lower, {"issuer", "unknown ca", "untrusted"}))
+        why = "det er ikke udstedt af en kendt udsteder";
+    std::string text = serverText::untrusted;
+    if (!why.empty())
+        text += " (" + why + ")";
+    text += std::string(", ") + serverText::nothingSent + ". Sig det til din lærer.";
+    if (!detail.empty())
+        text += " (" + detail + ")";
+    return text;
+}
 
 ServerClient::ServerClient(std::string folder)
     : dataFolder(std::move(folder)), computerId(app::computerId()) {
@@ -43,7 +81,8 @@ ServerClient::ServerClient(std::string folder)
         if (seamTarget) {
             apiBase = seamTarget->base;
             limits = seamTarget->limits;
-            plainLoopback = true;
+            plainLoopback = seamTarget->plain;
+            caFile = seamTarget->caFile;
             return;
         }
     }
@@ -61,7 +100,15 @@ bool ServerClient::serverSetUp() {
 void ServerClientSeam::pointAtLoopback(std::uint16_t port, const HttpLimits& limits,
                                        const std::string& basePath) {
     std::lock_guard lock(seamMutex);
-    seamTarget = LoopbackTarget{"http://127.0.0.1:" + std::to_string(port) + basePath, limits};
+    seamTarget =
+        LoopbackTarget{"http://127.0.0.1:" + std::to_string(port) + basePath, limits, true, {}};
+}
+
+void ServerClientSeam::pointAtTlsLoopback(const std::string& host, std::uint16_t port,
+                                          const std::string& caFile, const HttpLimits& limits) {
+    std::lock_guard lock(seamMutex);
+    seamTarget = LoopbackTarget{"https://" + host + ":" + std::to_string(port) + "/api", limits,
+                                false, caFile};
 }
 
 void ServerClientSeam::reset() {
@@ -81,7 +128,8 @@ bool ServerClient::post(const std::string& path, const std::string& body, std::s
     std::string tail = path;
     while (!tail.empty() && tail.front() == '/')
         tail.erase(0, 1);
-    const HttpOutcome outcome = httpPost(base + "/" + tail, body, limits, plainLoopback, stop);
+    const HttpOutcome outcome =
+        httpPost(base + "/" + tail, body, limits, plainLoopback, stop, caFile);
     switch (outcome.kind) {
     case HttpOutcome::Ok:
         break;
@@ -102,6 +150,13 @@ bool ServerClient::post(const std::string& path, const std::string& body, std::s
         return false;
     case HttpOutcome::NoAnswer:
         error = serverText::noAnswer;
+        return false;
+    case HttpOutcome::Untrusted:
+        error = certificateError(outcome.detail);
+        return false;
+    case HttpOutcome::NoSecureLink:
+        error = std::string(serverText::noSecureLink) +
+                (outcome.detail.empty() ? "" : " (" + outcome.detail + ")");
         return false;
     }
     reply = outcome.body;

@@ -52,6 +52,7 @@ private:
     std::string apiBase; // empty: no server set up
     HttpLimits limits;
     bool plainLoopback = false;
+    std::string caFile; // tests only: the one authority trusted
     const std::atomic<bool>* stop = nullptr;
 };
 
@@ -61,11 +62,19 @@ inline constexpr const char* badAddress = "Ugyldig serveradresse.";
 inline constexpr const char* noNetwork = "Kunne ikke starte netværk.";
 inline constexpr const char* noConnection = "Ingen forbindelse til serveren.";
 inline constexpr const char* noAnswer = "Intet svar fra serveren. Tjek internettet, og prøv igen.";
+inline constexpr const char* untrusted = "Serverens certifikat kunne ikke godkendes";
+inline constexpr const char* nothingSent = "så der er ikke sendt noget";
+inline constexpr const char* noSecureLink =
+    "Kunne ikke oprette en sikker forbindelse til serveren, så der er ikke sendt noget.";
 inline constexpr const char* tooLarge = "Svaret fra serveren var for stort.";
 inline constexpr const char* stopped = "Afbrudt.";
 inline constexpr const char* unexpected = "Uventet svar fra serveren.";
 inline constexpr const char* badJson = "bad json";
 inline constexpr const char* notConfigured = "Der er ikke sat nogen klasseserver op.";
 } // namespace serverText
+
+// The error text of a certificate the client refused: that it could not be trusted, why in
+// Danish where libcurl's words ("detail") say it, and those words themselves.
+std::string certificateError(const std::string& detail);
 
 } // namespace app

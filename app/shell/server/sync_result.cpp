@@ -75,9 +75,10 @@ void showSyncResult(const SyncResult& r) {
             text = "Der er ikke sat nogen klasseserver op, så der er ingen lærerindstillinger at "
                    "hente.";
         } else {
-            text = "<b>Kunne ikke hente lærerens indstillinger.</b> Tjek internettet, og prøv "
-                   "igen. " +
-                   fl::htmlEscape(r.error);
+            // The error says what to do where there is something to do, so it is not said twice.
+            text = "<b>Kunne ikke hente lærerens indstillinger.</b> " +
+                   (r.error.empty() ? std::string("Tjek internettet, og prøv igen.")
+                                    : fl::htmlEscape(r.error));
         }
         window->refreshDone(toQ(text));
         return;

@@ -30,8 +30,8 @@ QString hint(bool threePhase) {
 
 DropPage::DropPage(MainWindow* mainWindow, bool threePhase)
     : ToolPage(mainWindow, QStringLiteral("Dimensionering"), heading(threePhase), hint(threePhase),
-               threePhase ? QStringLiteral("Spaendingsfald 3-faset")
-                          : QStringLiteral("Spaendingsfald 1-faset")),
+               threePhase ? QStringLiteral("Spændingsfald 3-faset")
+                          : QStringLiteral("Spændingsfald 1-faset")),
       threePhase(threePhase) {
     if (threePhase)
         form->addField(QStringLiteral("U_N"), "Netspænding", "V", QStringLiteral("400"));

@@ -10,6 +10,7 @@
 #include "core/store.h"
 #include "figures/svg_style.h"
 #include "kreds_fixture.h"
+#include "pdf_name.h"
 #include "solve/circuit_solve.h"
 #include "theme/theme.h"
 
@@ -263,6 +264,36 @@ private slots:
         QVERIFY(task.find("23 A") == std::string::npos);
         click(page, QStringLiteral("Beregn"));
         QVERIFY(resultHtml(page).find("23 A") != std::string::npos);
+    }
+
+    // The task for a classmate and its full solution are saved under names that tell them
+    // apart, as is the guide.
+    void taskSheetAndWorksheetAreNamedApart() {
+        struct Case {
+            const char* page;
+            const char* button;
+            const char* name;
+        };
+        const Case cases[] = {
+            {"kreds", "Beregn", "Kredsløb, jævnstrøm – udregning"},
+            {"kreds", "Opgaveark", "Kredsløb, jævnstrøm – opgave uden facit"},
+            {"kredsac", "Opgaveark", "Kredsløb, vekselstrøm – opgave uden facit"},
+            {"kredsguide", "Vis fremgangsmåden", "Kredsløb, jævnstrøm – fremgangsmåde"},
+        };
+        app::MainWindow window;
+        showWindow(window);
+        for (const Case& c : cases) {
+            app::KredsPage* page = open(window, c.page);
+            if (std::string(c.page) == "kreds") {
+                typeInto(cell(page, "R1", "Værdi"), QStringLiteral("10"));
+                source(page, "U")->edit->setText(QStringLiteral("230"));
+            }
+            click(page, QString::fromUtf8(c.button));
+            QVERIFY2(!resultHtml(page).empty(), c.name);
+            QCOMPARE(result(page)->pdfTitle(), QString::fromUtf8(c.name));
+            QCOMPARE(shelltest::nameBeforeDate(shelltest::suggestedPdfName(window, result(page))),
+                     QString::fromUtf8(c.name));
+        }
     }
 
     void fixChipCorrectsTheCapacitorAndComputes() {

@@ -15,6 +15,7 @@
 #include "learn/practice_stats.h"
 #include "learn/progress/exam_history.h"
 #include "learn_fixture.h"
+#include "pages/result_area.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "theme/theme.h"
@@ -381,6 +382,14 @@ private slots:
         QVERIFY(open);
         toggle->click();
         QCOMPARE(toggle->text(), QStringLiteral("Vis løsning"));
+
+        // Each task's solution is saved under a name of its own.
+        QStringList titles;
+        for (app::ResultArea* area : exam.page->findChildren<app::ResultArea*>())
+            titles << area->pdfTitle();
+        QCOMPARE(titles.size(), 4);
+        QCOMPARE(titles[0], QStringLiteral("Eksamen, opgave 1 – Strøm i en modstand"));
+        QCOMPARE(QSet<QString>(titles.begin(), titles.end()).size(), 4);
 
         // Shown again later: the same results; "Ny eksamen" goes back to the set-up.
         exam.window.navigate(QStringLiteral("hjem"));

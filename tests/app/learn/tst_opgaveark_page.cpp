@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -12,6 +13,7 @@
 #include "core/store.h"
 #include "learn/opgaveark_page.h"
 #include "learn_fixture.h"
+#include "pages/result_area.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "widgets/page.h"
@@ -252,6 +254,56 @@ private slots:
         s.make();
         QVERIFY(button(s.page, QStringLiteral("Vis facit")));
         QVERIFY(!s.html().contains(QStringLiteral(">Facit</h3>")));
+    }
+
+    // Beside "Hent som PDF" a line says whether the facit goes with the file and how to add
+    // it, true to the sheet the file is made from; the file's name says it too.
+    void thePdfNoteSaysWhetherTheFacitGoesWith() {
+        FixedTasks tasks(distinct(5));
+        Sheet s;
+        auto* area = s.page->findChild<app::ResultArea*>();
+        auto* note = area->findChild<QLabel*>(QStringLiteral("pdfNote"));
+        QPushButton* pdf = area->findChild<QPushButton*>(QStringLiteral("pdf"));
+        struct Step {
+            const char* facit; // chosen before the step, or null
+            const char* press; // then pressed
+            const char* note;
+            const char* holds;
+            bool facitInSheet;
+        };
+        const Step steps[] = {
+            {"svar", "Lav nyt opgaveark",
+             "PDF'en får <b>ikke</b> facit med. Tryk <b>Vis facit</b> først, så kommer det "
+             "bagerst.",
+             "uden facit", false},
+            {nullptr, "Vis facit", "Facit kommer med bagerst i PDF'en.", "med facit", true},
+            {"losning", "Skjul facit",
+             "PDF'en får <b>ikke</b> facit med. Tryk <b>Vis facit</b> først, så kommer det "
+             "bagerst.",
+             "uden facit", false},
+            {nullptr, "Vis facit", "Facit og hele løsningen kommer med bagerst i PDF'en.",
+             "med facit og løsninger", true},
+            {"ingen", "Lav nyt opgaveark", "PDF'en bliver uden facit, som valgt under Facit.",
+             "uden facit", false},
+        };
+        for (const Step& step : steps) {
+            if (step.facit)
+                s.choose(s.facit(), QString::fromLatin1(step.facit));
+            button(s.page, QString::fromUtf8(step.press))->click();
+            QCOMPARE(note->text(), QString::fromUtf8(step.note));
+            QVERIFY(note->isVisible() && pdf->isVisible());
+            QCOMPARE(note->parentWidget(), pdf->parentWidget());
+            QCOMPARE(s.html().contains(QStringLiteral(">Facit</h3>")), step.facitInSheet);
+            QVERIFY2(area->pdfTitle().startsWith(QStringLiteral("Opgaveark – ")),
+                     qPrintable(area->pdfTitle()));
+            QVERIFY2(
+                area->pdfTitle().endsWith(QStringLiteral(" – ") + QString::fromUtf8(step.holds)),
+                qPrintable(area->pdfTitle()));
+            const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+            if (!shots.isEmpty())
+                pdf->parentWidget()->grab().save(
+                    QDir(shots).filePath(QStringLiteral("pdf-note-%1.png").arg(&step - steps)));
+        }
     }
 
     // One sheet, one decimal sign: drawn again after a switch it keeps the sign it was made

@@ -23,6 +23,7 @@
 #include "formula_lines.h"
 #include "pages/formula_page.h"
 #include "pages/result_area.h"
+#include "pdf_name.h"
 #include "settle.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
@@ -177,6 +178,41 @@ private slots:
         QCOMPARE(result.name, std::string("I"));
         QCOMPARE(result.value, 0.23);
         QCOMPARE(result.unit, std::string("A"));
+    }
+
+    // The saved explanation is named for its formula: in the file name, and so in the PDF's
+    // header and document title. Characters a file name cannot hold are written otherwise.
+    void thePdfIsNamedForItsFormula_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("ohm") << "ohm"
+                             << "Ohms lov"
+                             << "Ohms lov";
+        QTest::newRow("slash") << "motSlip"
+                               << "Slip (s = (ns − n) / ns · 100 %)"
+                               << "Slip (s = (ns − n) ÷ ns · 100 %)";
+        QTest::newRow("colon") << "kompQ"
+                               << "Kompensering: QC = P·(tan φ₁ − tan φ₂)"
+                               << "Kompensering – QC = P·(tan φ₁ − tan φ₂)";
+    }
+
+    void thePdfIsNamedForItsFormula() {
+        QFETCH(QString, id);
+        QFETCH(QString, title);
+        QFETCH(QString, file);
+        app::MainWindow window;
+        app::FormulaPage* page = open(window, id.toLatin1().constData());
+        const fl::FormulaEntry* entry = fl::findFormula(id.toStdString());
+        // The first quantity asked for, every other one 0,5.
+        for (std::size_t i = 0; i < entry->vars.size(); ++i)
+            edit(page, entry->vars[i].symbol.c_str())->setText(i == 0 ? QString() : "0,5");
+        pressEnter(page, entry->vars[1].symbol.c_str());
+        QVERIFY(pdfBarShown(page));
+        QCOMPARE(area(page)->pdfTitle(), title);
+        const QString name = shelltest::suggestedPdfName(window, area(page));
+        QCOMPARE(shelltest::nameBeforeDate(name), file);
+        QVERIFY(name.endsWith(QStringLiteral(".pdf")));
     }
 
     // In step mode the answer shows first in its step: the field's hint and the results list

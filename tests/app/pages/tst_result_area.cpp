@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QtTest>
@@ -215,6 +216,36 @@ private slots:
         QCOMPARE(filter, QStringLiteral("PDF (*.pdf)"));
         QVERIFY2(start == folder + "/" + before || start == folder + "/" + after,
                  qPrintable(start));
+    }
+
+    // A name typed without ".pdf" gets it, and a file of that name is not overwritten
+    // without asking: "Nej" asks for another name.
+    void aTypedNameGetsItsPdfSuffix() {
+        QTemporaryDir out;
+        app::MainWindow window;
+        QStringList starts;
+        QStringList answers = {out.filePath("svar"), out.filePath("svar"), out.filePath("andet")};
+        window.saveFileDialog = [&](const QString&, const QString& start, const QString&) {
+            starts << start;
+            return answers.takeFirst();
+        };
+        QCOMPARE(window.askPdfPath(QStringLiteral("Formel")), out.filePath("svar.pdf"));
+        QFile existing(out.filePath("svar.pdf"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        QString asked;
+        QTimer::singleShot(0, [&asked] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            asked = box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QStringLiteral("Nej"))
+                    b->click();
+        });
+        QCOMPARE(window.askPdfPath(QStringLiteral("Formel")), out.filePath("andet.pdf"));
+        QCOMPARE(asked, QStringLiteral("Filen \"svar.pdf\" findes allerede. Vil du erstatte den?"));
+        QCOMPARE(starts.size(), 3);
+        QCOMPARE(starts.last(), out.filePath("svar.pdf")); // asked again, from the name refused
     }
 
     void savingRunsThroughItsStates_data() {

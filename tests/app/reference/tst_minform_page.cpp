@@ -281,6 +281,24 @@ private slots:
         }
     }
 
+    // A formula outside the formula book reads "(standardformel)", never with a stray dash.
+    void standardFormulasHaveNoStrayDash() {
+        std::set<std::string> chosen;
+        int standard = 0;
+        for (const fl::FormulaEntry& entry : fl::formulaCatalogue()) {
+            chosen.insert(entry.id);
+            standard += entry.bookPage == fl::standardFormulaPage;
+        }
+        const std::string sheet = app::MinformPage::renderSheet(chosen, true, true);
+        QVERIFY(standard > 20);
+        QVERIFY(sheet.find("(– ") == std::string::npos);
+        std::size_t found = 0;
+        for (std::size_t at = 0; (at = sheet.find("(standardformel)", at)) != std::string::npos;
+             ++at)
+            ++found;
+        QCOMPARE(found, std::size_t(standard));
+    }
+
     // Printed, a formula's title, equation, forms and letters stay on one page: the page that
     // holds a title also holds the last letter explained under it.
     void theSheetPrintsEachFormulaOnOnePage() {

@@ -12,6 +12,7 @@
 #include "core/clock.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
+#include "shell/route_links.h"
 #include "shell_fixture.h"
 #include "widgets/page_dialogs.h"
 
@@ -98,6 +99,52 @@ private slots:
         const fl::ClockOverride fixed([] { return std::int64_t(1740989220) * 1000; });
         QCOMPARE(app::pdfFileName(QStringLiteral("Formel")),
                  QStringLiteral("Formel 2025-03-03 09.07.pdf"));
+    }
+
+    // A title becomes a name every system's files can hold, read as the title reads.
+    void safeFileNames() {
+        struct Case {
+            const char* title;
+            const char* name;
+        };
+        const Case cases[] = {
+            {"Ohms lov", "Ohms lov"},
+            {"Virkningsgrad (η = P_ud / P_ind)", "Virkningsgrad (η = P_ud ÷ P_ind)"},
+            {"Kompensering: Q", "Kompensering – Q"},
+            {"a\\b|c*d\"e<f>g?", "a-b-c·d'e‹f›g"},
+            {"..skjult.", "skjult"},
+            {"  to   mellemrum\tog\nlinjer ", "to mellemrum og linjer"},
+            {"/", "÷"},
+            {"", "Ampelora"},
+            {"???", "Ampelora"},
+        };
+        for (const Case& c : cases)
+            QCOMPARE(app::safeFileName(QString::fromUtf8(c.title)), QString::fromUtf8(c.name));
+        // Long titles are cut, never inside a character, to leave room in 255 bytes.
+        const QString longName = app::safeFileName(QString(100, QChar(u'æ')));
+        QCOMPARE(longName.size(), 70);
+        QVERIFY(app::pdfFileName(QString(100, QChar(u'æ'))).toUtf8().size() <= 255 - 10);
+        const QString smiles =
+            app::safeFileName(QString(35, QLatin1Char('a')) + QString::fromUtf8("😀").repeated(30));
+        QVERIFY(!smiles.back().isHighSurrogate());
+        QVERIFY(!app::pdfFileName(QStringLiteral("a/b")).contains(QLatin1Char('/')));
+    }
+
+    void pdfSuffixIsAddedOnce() {
+        struct Case {
+            const char* typed;
+            const char* path;
+        };
+        const Case cases[] = {
+            {"/tmp/svar", "/tmp/svar.pdf"},
+            {"/tmp/svar.pdf", "/tmp/svar.pdf"},
+            {"/tmp/svar.PDF", "/tmp/svar.PDF"},
+            {"/tmp/Formel 2025-03-03 14.05", "/tmp/Formel 2025-03-03 14.05.pdf"},
+            {"/tmp/svar.pdf.txt", "/tmp/svar.pdf.txt.pdf"},
+            {"", ""},
+        };
+        for (const Case& c : cases)
+            QCOMPARE(app::withPdfSuffix(QString::fromUtf8(c.typed)), QString::fromUtf8(c.path));
     }
 
     void routedLinksReachTheWindowUntilTheViewGoes() {

@@ -232,7 +232,7 @@ TEST_F(WorkedTest, CompensationBothWays) {
     EXPECT_NEAR(q.value, 10000 * (tanOf(0.8) - tanOf(0.95)), 1e-6);
     const auto s = sectionsOf(q.html);
     ASSERT_EQ(s.size(), 5u);
-    EXPECT_EQ(s[2].title, "Formlen (– standardformel)");
+    EXPECT_EQ(s[2].title, "Formlen (standardformel)");
 
     const fl::WorkedSolution c = fl::explainFormula(
         entry("kompQ"), {{"P", 10000}, {"QC", q.value}, {"cosphi2", 0.95}}, {}, "cosphi1");

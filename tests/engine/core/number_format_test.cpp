@@ -349,6 +349,9 @@ TEST(NumberFormat, PageReference) {
     EXPECT_EQ(fl::pageRef("42f", "bogen"), "bogen s. 42f");
     EXPECT_EQ(fl::pageRef("", "formelsamlingen"), "");
     EXPECT_EQ(fl::pageRef("se bilag", "formelsamlingen"), "se bilag");
+    // The mark of a formula outside the book stands in brackets and crumbs without its dash.
+    EXPECT_EQ(fl::pageRef("– standardformel", "formelsamlingen"), "standardformel");
+    EXPECT_EQ(fl::pageRef("YΔ-arket, fejl", "formelsamlingen"), "YΔ-arket, fejl");
     // A symbol in the page text keeps its index.
     EXPECT_EQ(fl::pageRef("13 og 15 (Q = U²/X og X_C)", "Formelsamling"),
               "Formelsamling s. 13 og 15 (Q = U²/X og X<sub>C</sub>)");

@@ -159,7 +159,8 @@ TEST(EnergiSolve, OneApplianceWorkedOut) {
     EXPECT_TRUE(has(out.html, "Eksempel – Ovn: energi over perioden (E = P · timer pr. dag · "
                               "dage), P i kW"));
     EXPECT_TRUE(has(out.html, "Pris (Pris = E · elpris)"));
-    EXPECT_TRUE(has(out.html, "– standardformel"));
+    EXPECT_TRUE(has(out.html, "<span class=\"crumb\">(standardformel)</span>"));
+    EXPECT_FALSE(has(out.html, "(– "));
     EXPECT_TRUE(has(out.html, "<p class=\"hint0\">1000 W = 1 kW</p>"));
     EXPECT_TRUE(has(out.html, "energiforbruget"));
     EXPECT_TRUE(has(out.html, "prisen for energien"));

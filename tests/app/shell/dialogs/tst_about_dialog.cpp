@@ -54,7 +54,9 @@ private slots:
     void layoutTexts() {
         app::AboutDialog dialog(nullptr, QStringLiteral("hjem"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Om Ampelora"));
-        QCOMPARE(dialog.minimumWidth(), 520);
+        // 520 px, or what the buttons' whole labels need where the fonts are wider.
+        QVERIFY(dialog.minimumWidth() >= 520);
+        QVERIFY(dialog.minimumWidth() >= dialog.layout()->totalMinimumSize().width());
         // No maker's address and no class server is set up: neither is offered.
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("links"))->text(),
                  QStringLiteral("Ingen hjemmeside eller e-mailadresse er sat op.&nbsp;·&nbsp;"
@@ -139,6 +141,80 @@ private slots:
             QVERIFY2(ink == app::toColor(fl::palette().bad), about.constData());
             QVERIFY2(contrasttest::ratio(ink, ground) >= 4.5, about.constData());
         }
+    }
+
+    // A check's answer that wraps over lines pushes what follows down: nothing overlaps the
+    // heading with its rights line, and the whole answer shows, in both themes, at 100 % and
+    // 130 % text.
+    void aLongAnswerPushesTheRestDown() {
+        // The server's own error text, long enough to wrap at either text size.
+        LoopbackServer server([](const HttpRequest&) {
+            return served(500, R"({"error":"Serveren er ved at blive opdateret. Prøv igen om )"
+                               R"(en halv time, eller spørg din lærer."})");
+        });
+        server.pointClients();
+        const auto restore = qScopeGuard([] {
+            app::setTextScale(1.0);
+            app::setThemeMode(0);
+            app::applyTheme();
+        });
+        for (const double scale : {1.0, 1.3})
+            for (const int mode : {1, 2}) {
+                app::setTextScale(scale);
+                app::setThemeMode(mode);
+                app::applyTheme();
+                app::AboutDialog dialog(nullptr, QStringLiteral("hjem"));
+                dialog.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+                dialog.findChild<QPushButton*>(QStringLiteral("update"))->click();
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    statusOf(dialog).startsWith(QStringLiteral("Kunne ikke spørge serveren")),
+                    10000);
+                QCoreApplication::processEvents(); // the layout settles
+                const QString name =
+                    QStringLiteral("%1 % text, theme %2").arg(scale * 100).arg(mode);
+                auto* status = dialog.findChild<QLabel*>(QStringLiteral("status"));
+                QVERIFY2(status->heightForWidth(status->width()) > status->fontMetrics().height(),
+                         qPrintable(name + ": the answer wraps"));
+                QVERIFY2(status->height() >= status->heightForWidth(status->width()),
+                         qPrintable(name + QStringLiteral(": the whole answer shows, %1 of %2 "
+                                                          "high, dialog %3 of %4")
+                                               .arg(status->height())
+                                               .arg(status->heightForWidth(status->width()))
+                                               .arg(dialog.height())
+                                               .arg(dialog.heightForWidth(dialog.width()))));
+                // In order down the dialog, each whole and clear of the next.
+                QList<QWidget*> column;
+                for (QLabel* label : dialog.findChildren<QLabel*>())
+                    if (!label->text().isEmpty() && label->isVisible())
+                        column << label;
+                column << dialog.findChild<QPushButton*>(QStringLiteral("update"));
+                for (QWidget* a : column)
+                    for (QWidget* b : column) {
+                        if (a == b)
+                            continue;
+                        const QRect ra(a->mapTo(&dialog, QPoint()), a->size());
+                        const QRect rb(b->mapTo(&dialog, QPoint()), b->size());
+                        QVERIFY2(!ra.intersects(rb), qPrintable(name + ": " + a->objectName() +
+                                                                " over " + b->objectName()));
+                    }
+                for (QWidget* w : column) {
+                    auto* label = qobject_cast<QLabel*>(w);
+                    if (label && label->wordWrap())
+                        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                                 qPrintable(name + ": " + label->text().left(30)));
+                    else if (label)
+                        QVERIFY2(label->height() >= label->sizeHint().height(),
+                                 qPrintable(name + ": " + label->text().left(30)));
+                }
+                for (const QPushButton* b : dialog.findChildren<QPushButton*>())
+                    QVERIFY2(b->width() >= b->sizeHint().width(),
+                             qPrintable(name + ": " + b->text() + " whole"));
+                const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+                if (!shots.isEmpty())
+                    dialog.grab().save(QDir(shots).filePath(
+                        QStringLiteral("about-long-%1-%2.png").arg(int(scale * 100)).arg(mode)));
+            }
     }
 
     void theWindowStaysAliveWhileTheServerThinks() {

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include <QCheckBox>
@@ -141,6 +142,44 @@ private slots:
         QCOMPARE(b.member("contact").kind, fl::JsonValue::String);
         QCOMPARE(b.member("contact").str(), std::string());
         QCOMPARE(b.member("page").kind, fl::JsonValue::Null);
+    }
+
+    // What the dialog says goes with a report is what goes, with the box on and off: the box
+    // adds the page and the system, and the version and the computer's id always go.
+    void theDialogSaysWhatTheBodyHolds() {
+        LoopbackServer server([](const HttpRequest&) { return served(200, "{}"); });
+        server.pointClients();
+        for (const bool on : {true, false}) {
+            Form f;
+            auto* box = f.dialog.findChild<QCheckBox*>(QStringLiteral("technical"));
+            const QString boxText = box->parentWidget()->findChild<QLabel*>()->text();
+            QLabel* alwaysLabel = f.dialog.findChild<QLabel*>(QStringLiteral("always"));
+            const QString always = alwaysLabel->text();
+            box->setChecked(on);
+            f.fill(QStringLiteral("Beregn giver forkert svar"));
+            f.sendAndWait();
+            const fl::JsonValue b = body(server, server.requests().size() - 1);
+            std::set<std::string> keys;
+            for (const auto& [key, value] : b.objectValue)
+                keys.insert(key);
+            std::set<std::string> want{"text", "contact", "version", "machine"};
+            if (on)
+                want.insert({"page", "os"});
+            QCOMPARE(keys, want);
+            // Said always, beside the box: the version and an anonymous computer id.
+            QVERIFY2(always.contains(QStringLiteral("Programmets version")), qPrintable(always));
+            QVERIFY2(always.contains(QStringLiteral("anonymt id for computeren")),
+                     qPrintable(always));
+            QVERIFY2(always.contains(QStringLiteral("altid")), qPrintable(always));
+            // The box names only what it adds.
+            QVERIFY2(boxText.contains(QStringLiteral("den side, du var på")), qPrintable(boxText));
+            QVERIFY2(boxText.contains(QStringLiteral("styresystemets navn og version")),
+                     qPrintable(boxText));
+            QVERIFY2(!boxText.contains(QStringLiteral("programmets"), Qt::CaseInsensitive),
+                     qPrintable(boxText));
+            QCOMPARE(QString::fromStdString(b.member("version").str()), QStringLiteral("1.0.30"));
+            QVERIFY2(alwaysLabel->isVisibleTo(&f.dialog), "the line is shown");
+        }
     }
 
     void cutsKeepSurrogatePairsWhole() {

@@ -556,8 +556,7 @@ private slots:
         button->click();
         app::showSyncResult(r);
         QCOMPARE(noticeText(window),
-                 QStringLiteral("<b>Kunne ikke hente lærerens indstillinger.</b> Tjek internettet, "
-                                "og prøv igen. Fejl &lt;&amp;>"));
+                 QStringLiteral("<b>Kunne ikke hente lærerens indstillinger.</b> Fejl &lt;&amp;>"));
         QVERIFY(button->isEnabled());
         // Nothing received: the policy stays.
         QCOMPARE(fl::settings().lockedFeatures, (std::set<std::string>{"ovelser"}));

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace app {
+
+class MainWindow;
+class SheetView;
+
+// Sends the view's clicked links to the window's link router for as long as both live.
+void routeLinks(SheetView* view, MainWindow* window);
+
+} // namespace app
