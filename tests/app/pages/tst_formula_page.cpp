@@ -218,6 +218,14 @@ private slots:
         app::SheetBox* box = area(page)->sheetBox();
         // The steps before "Isolér" leave it held back; the form of I stays.
         QVERIFY(fl::contains(forms->html, held));
+        // Not a check: with AMPELORA_SHOT_DIR set, the forms held back, for a look by eye.
+        if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
+            window.resize(900, 1000);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QApplication::processEvents();
+            forms->grab().save(dir + QStringLiteral("/formula-forms-held.png"));
+        }
         QVERIFY(fl::contains(forms->html, "<div class=\"eqform\">" + fl::varSpan("I") + " = <img"));
         int revealed = 0;
         while (!fl::contains(forms->html, isolated)) {
