@@ -61,7 +61,7 @@ int roundedPercent(int right, int total) {
 // the answer was read; an answer that carries a unit or a prefix, or was not read, stands as
 // typed.
 std::string shownUnit(const fl::AnswerCheck& r, const std::string& unit) {
-    if (unit.empty() || r.unreadable || r.otherUnit || !r.typedUnit.empty())
+    if (unit.empty() || r.unreadable || r.otherUnit || r.otherSymbol || !r.typedUnit.empty())
         return "";
     return unit == "°" ? unit : " " + unit;
 }
@@ -522,7 +522,7 @@ void EksamenPage::takeIn() {
         const fl::Exercise& task = tasks[i];
         fl::AnswerCheck r;
         try {
-            r = fl::checkAnswer(answers[i], task.answer, task.scale, task.unit);
+            r = fl::checkAnswer(answers[i], task.answer, task.scale, task.unit, task.basis.key);
             if (!r.empty && !r.unreadable)
                 fl::recordAnswer(task.topicKey, task.formulaId, r.right);
         } catch (const std::exception&) {
@@ -613,6 +613,9 @@ void EksamenPage::drawResults() {
                 } else if (r.otherUnit) {
                     tip = "<div class=\"note\"><b>Tip:</b> " + fl::otherUnitText(r, task.unit) +
                           "</div>";
+                } else if (r.otherSymbol) {
+                    tip = "<div class=\"note\"><b>Tip:</b> " +
+                          fl::otherSymbolText(r, task.basis.key) + "</div>";
                 } else if (!r.right && !r.empty && !r.unreadable) {
                     const std::string hint = fl::wrongAnswerHint(r.value, task.answer, task);
                     if (!hint.empty())

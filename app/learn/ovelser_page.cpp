@@ -207,10 +207,11 @@ void OvelserPage::check() {
         return;
     }
     try {
-        const fl::AnswerCheck r =
-            fl::checkAnswer(text, exercise.answer, exercise.scale, exercise.unit);
-        // An answer in another unit is not counted either: the student puts it in the asked unit.
-        if (!r.unreadable && !r.otherUnit && !exercise.counted) {
+        const fl::AnswerCheck r = fl::checkAnswer(text, exercise.answer, exercise.scale,
+                                                  exercise.unit, exercise.basis.key);
+        // An answer in another unit or for another quantity is not counted either: the student
+        // puts it in the asked unit, for the asked quantity.
+        if (!r.unreadable && !r.otherUnit && !r.otherSymbol && !exercise.counted) {
             // Bounded, so a counter read from the store near the int limit cannot overflow.
             if (totalCount < INT_MAX) {
                 ++totalCount;
@@ -248,6 +249,8 @@ std::string OvelserPage::feedbackHtml(const fl::AnswerCheck& r, const fl::Exerci
         return fl::msgBox(fl::unreadableText(r, ex.unit), true);
     if (r.otherUnit)
         return fl::msgBox(fl::otherUnitText(r, ex.unit), true);
+    if (r.otherSymbol)
+        return fl::msgBox(fl::otherSymbolText(r, ex.basis.key), true);
     if (r.right) {
         std::string note;
         if (r.relErr > 0.005)

@@ -93,19 +93,20 @@ void StatistikPage::fillUntried() {
 void StatistikPage::render() {
     sheetView->setProvider([] {
         const fl::JsonValue on = fl::KeyValueStore::instance().get("class_stats", fl::JsonValue());
+        const bool classStats = on.kind == fl::JsonValue::Bool && on.boolValue;
+        const bool sent = classStats && ServerClient::serverSetUp();
         std::string notice;
-        if (on.kind == fl::JsonValue::Bool && on.boolValue)
+        if (classStats)
             notice = fl::msgBox(
-                ServerClient::serverSetUp()
-                    ? "<b>Klassestatistik er slået til af din lærer.</b> Dine samlede tal pr. "
-                      "emne (antal rigtige og antal opgaver) og dit eksamensgennemsnit sendes til "
-                      "lærersiden under et tilfældigt id – uden navn. Læreren ser kun klassens "
-                      "samlede tal."
-                    : "<b>Klassestatistik er slået til af din lærer</b>, men der er ikke sat "
-                      "nogen klasseserver op, så intet sendes: dine tal bliver på denne "
-                      "computer.",
+                sent ? "<b>Klassestatistik er slået til af din lærer.</b> Dine samlede tal pr. "
+                       "emne (antal rigtige og antal opgaver) og dit eksamensgennemsnit sendes til "
+                       "lærersiden under et tilfældigt id – uden navn. Læreren ser kun klassens "
+                       "samlede tal."
+                     : "<b>Klassestatistik er slået til af din lærer</b>, men der er ikke sat "
+                       "nogen klasseserver op, så intet sendes: dine tal bliver på denne "
+                       "computer.",
                 false);
-        return notice + fl::statsPageHtml();
+        return notice + fl::statsPageHtml(sent);
     });
     fillUntried();
 }
@@ -130,8 +131,9 @@ void StatistikPage::handleLink(const QString& href) {
         // It names everything it deletes.
         const bool yes = askYesNo(this, QStringLiteral("Nulstil"),
                                   QStringLiteral("Vil du slette al din statistik – dine svar i "
-                                                 "Øvelser og Eksamen og listen over dine seneste "
-                                                 "eksamener? Det kan ikke fortrydes."));
+                                                 "Øvelser, Tekstopgaver og Eksamen og listen over "
+                                                 "dine seneste eksamener? Det kan ikke "
+                                                 "fortrydes."));
         if (!self || !yes)
             return;
         try {

@@ -197,7 +197,7 @@ void TekstPage::check(std::size_t i) {
     fl::TekstStep& step = task.steps[i];
     try {
         const fl::AnswerCheck r = fl::checkAnswer(toStd(answerEdits[i]->text()), step.value,
-                                                  step.scale, step.displayUnit);
+                                                  step.scale, step.displayUnit, step.key);
         if (r.empty) {
             // Not counted, but the button answers, so it never looks dead.
             showStepFeedback(i, fl::msgBox(fl::kNoAnswerText, false));
@@ -209,9 +209,13 @@ void TekstPage::check(std::size_t i) {
         } else if (r.otherUnit) {
             // Not counted: the student puts the answer in the asked unit.
             html = fl::msgBox(fl::otherUnitText(r, step.displayUnit), true);
+        } else if (r.otherSymbol) {
+            // Not counted either: the answer is for another quantity.
+            html = fl::msgBox(fl::otherSymbolText(r, step.key), true);
         } else {
             if (!step.counted) {
                 step.counted = true;
+                step.firstRight = r.right;
                 fl::recordAnswer("tekst:" + task.id, "", r.right);
             }
             if (r.right) {
@@ -268,11 +272,18 @@ void TekstPage::updateStatus() {
         statusLabel->clear();
         return;
     }
+    // Solved in any try, beside what the statistics count: the first readable answers.
     int solved = 0;
-    for (const fl::TekstStep& step : task.steps)
+    int firstRight = 0;
+    for (const fl::TekstStep& step : task.steps) {
         solved += step.solved ? 1 : 0;
-    statusLabel->setText(
-        QStringLiteral("Rigtige: <b>%1</b> af %2 dele").arg(solved).arg(int(task.steps.size())));
+        firstRight += step.firstRight ? 1 : 0;
+    }
+    statusLabel->setText(QStringLiteral("Løst: <b>%1</b> af %2 dele · rigtige i første forsøg: "
+                                        "<b>%3</b> (det tæller i Statistik)")
+                             .arg(solved)
+                             .arg(int(task.steps.size()))
+                             .arg(firstRight));
 }
 
 bool TekstPage::eventFilter(QObject* watched, QEvent* event) {

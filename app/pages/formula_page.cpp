@@ -27,6 +27,7 @@
 #include "core/text_util.h"
 #include "core/typeset.h"
 #include "pages/result_area.h"
+#include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell/stored_string.h"
@@ -34,6 +35,7 @@
 #include "tools/tool_page.h"
 #include "widgets/card.h"
 #include "widgets/page_dialogs.h"
+#include "widgets/sheet_box.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 
@@ -123,6 +125,7 @@ FormulaPage::FormulaPage(const fl::FormulaEntry* formulaEntry, MainWindow* mainW
     clearButton->setObjectName(QStringLiteral("clear"));
     connect(clearButton, &QPushButton::clicked, this, [this] {
         card->resetFields(true);
+        isolating.clear();
         resultArea->clear();
     });
 
@@ -132,6 +135,7 @@ FormulaPage::FormulaPage(const fl::FormulaEntry* formulaEntry, MainWindow* mainW
     formsView = new SheetView(inner);
     formsView->setObjectName(QStringLiteral("forms"));
     column->insertWidget(column->count() - 1, formsView, 0);
+    connect(resultArea->sheetBox(), &SheetBox::stepsChanged, this, &FormulaPage::followSteps);
 
     renderStatic();
 }
@@ -151,11 +155,19 @@ std::string FormulaPage::formulaSheet(const fl::FormulaEntry& entry) {
 }
 
 std::string FormulaPage::formsSheet(const fl::FormulaEntry& entry) {
+    return formsSheetHolding(entry, "");
+}
+
+std::string FormulaPage::formsSheetHolding(const fl::FormulaEntry& entry, const std::string& held) {
     std::string html = "<p class=\"crumb\">Formlen omskrevet til hver størrelse</p>";
     for (const auto& [symbol, image] : fl::formulaVariantsHtml(entry))
         // One class of its own: with a style attribute or a second class, Qt sets the spans
         // and images of the row at the size of "eq" and only the bare text smaller.
-        html += "<div class=\"eqform\">" + fl::varSpan(symbol) + " = " + image + "</div>";
+        html += "<div class=\"eqform\">" + fl::varSpan(symbol) + " = " +
+                (symbol == held ? "<span class=\"crumb\">vises med trinnet „Isolér " +
+                                      fl::varSpan(symbol) + "“</span>"
+                                : image) +
+                "</div>";
     if (entry.solved.size() < entry.vars.size())
         html += "<p class=\"crumb\">De øvrige størrelser kan ikke isoleres enkelt her – brug "
                 "et af værktøjerne til dem.</p>";
@@ -165,10 +177,34 @@ std::string FormulaPage::formsSheet(const fl::FormulaEntry& entry) {
 void FormulaPage::renderStatic() {
     const fl::FormulaEntry* formula = entry;
     formulaView->setProvider([formula] { return formulaSheet(*formula); });
-    formsView->setProvider([formula] { return formsSheet(*formula); });
+    formsView->setProvider(
+        [formula, held = heldForm] { return formsSheetHolding(*formula, held); });
+}
+
+void FormulaPage::followSteps() {
+    std::string held;
+    const SheetView* view = resultArea->view();
+    if (!isolating.empty() && view->stepMode && !view->html.empty()) {
+        const auto steps = splitSteps(view->html);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const auto& [start, end] = steps[i];
+            if (std::string_view(view->html).substr(start, end - start).find("</span> Isolér ") ==
+                std::string_view::npos)
+                continue;
+            if (int(i) >= view->shownSteps)
+                held = isolating;
+            break;
+        }
+    }
+    if (held == heldForm)
+        return;
+    heldForm = held;
+    const fl::FormulaEntry* formula = entry;
+    formsView->setProvider([formula, held] { return formsSheetHolding(*formula, held); });
 }
 
 void FormulaPage::showMessage(const std::string& html) {
+    isolating.clear();
     resultArea->setHtml(fl::msgBox(html, true));
     revealLater(resultArea);
 }
@@ -217,6 +253,7 @@ void FormulaPage::solve() {
         }
 
         auto outcome = std::make_shared<Outcome>();
+        isolating = target;
         resultArea->setProvider([formula = entry, values = known.values, texts = known.texts,
                                  target, outcome] {
             try {

@@ -38,9 +38,14 @@ public:
     // the forms view (the formula rewritten for each quantity).
     static std::string formulaSheet(const fl::FormulaEntry& entry);
     static std::string formsSheet(const fl::FormulaEntry& entry);
+    // The forms with the one for `held` held back (none for ""): in step mode it shows with the
+    // step that isolates that quantity.
+    static std::string formsSheetHolding(const fl::FormulaEntry& entry, const std::string& held);
 
 private:
     void renderStatic();
+    // Holds back the form the worked solution isolates while its step is hidden.
+    void followSteps();
     void solve();
     void showMessage(const std::string& html);
     void styleNote();
@@ -54,6 +59,8 @@ private:
     QLabel* noteLabel = nullptr;
     QPushButton* backButton = nullptr;
     QString backTarget;
+    std::string isolating; // the quantity the worked solution on show isolates
+    std::string heldForm;  // the form the forms view holds back
 };
 
 } // namespace app

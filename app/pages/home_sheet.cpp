@@ -190,42 +190,47 @@ std::string homeTilesHtml() {
 std::vector<HomeHit> homeSearch(const QString& query) {
     const std::string typed = toStd(query);
     const fl::SearchQuery needle = fl::searchQuery(typed);
-    std::vector<HomeHit> hits;
     if (needle.empty())
-        return hits;
-    // Each kind in rank order: what names the query as a word before what holds it inside one.
+        return {};
+    // What names the query whole comes first, whatever its kind, as in every search; then the
+    // pages, formulas, glossary entries and tests, each kind in rank order.
+    std::vector<HomeHit> named;
+    std::vector<HomeHit> rest;
+    const auto add = [&](const fl::SearchRank& rank, HomeHit hit) {
+        const bool whole = rank.named && rank.fit == fl::WordFit::Whole;
+        (whole ? named : rest).push_back(std::move(hit));
+    };
     for (const fl::SearchEntry* entry : fl::searchPages(typed))
-        hits.push_back({entry->pageId, fl::subscripts(entry->title)});
+        add(fl::pageRank(*entry, needle), {entry->pageId, fl::subscripts(entry->title)});
     for (const fl::FormulaEntry* entry : fl::searchFormulas(typed))
-        hits.push_back({entry->id, fl::subscripts(entry->title) + R"( <span class="crumb">)" +
-                                       (entry->category.empty() ? entry->group : entry->category) +
-                                       "</span>"});
+        add(fl::formulaRank(*entry, needle),
+            {entry->id, fl::subscripts(entry->title) + R"( <span class="crumb">)" +
+                            (entry->category.empty() ? entry->group : entry->category) +
+                            "</span>"});
     if (fl::pageUnlocked("ordliste")) {
         std::vector<std::pair<fl::SearchRank, const fl::OrdlisteEntry*>> terms;
         for (const fl::OrdlisteEntry& entry : fl::ordlisteCatalogue())
             if (entry.allowed())
                 if (const fl::SearchRank rank = fl::ordlisteTermRank(entry, needle); rank.hit())
                     terms.emplace_back(rank, &entry);
-        for (const fl::OrdlisteEntry* entry : fl::inRankOrder(std::move(terms))) {
-            if (hits.size() >= maxHits)
-                break;
-            hits.push_back(
+        for (const fl::OrdlisteEntry* entry : fl::inRankOrder(terms))
+            add(fl::ordlisteTermRank(*entry, needle),
                 {"gl:" + entry->term,
                  entry->term + R"( <span class="crumb">Ordliste · )" + entry->topic + "</span>"});
-        }
     }
     if (fl::pageUnlocked("insttest")) {
         std::vector<std::pair<fl::SearchRank, const fl::InstTest*>> tests;
         for (const fl::InstTest& test : fl::instTests())
             if (const fl::SearchRank rank = fl::instTestRank(test, needle); rank.hit())
                 tests.emplace_back(rank, &test);
-        for (const fl::InstTest* test : fl::inRankOrder(std::move(tests))) {
-            if (hits.size() >= maxHits)
-                break;
-            hits.push_back({"it:" + test->id,
-                            test->title + R"( <span class="crumb">Test af installation</span>)"});
-        }
+        for (const fl::InstTest* test : fl::inRankOrder(tests))
+            add(fl::instTestRank(*test, needle),
+                {"it:" + test->id,
+                 test->title + R"( <span class="crumb">Test af installation</span>)"});
     }
+    std::vector<HomeHit> hits = std::move(named);
+    for (HomeHit& hit : rest)
+        hits.push_back(std::move(hit));
     if (hits.size() > maxHits)
         hits.resize(maxHits);
     return hits;

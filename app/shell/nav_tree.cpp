@@ -180,7 +180,7 @@ void MainWindow::buildNav() {
     static const QRegularExpression tag(QStringLiteral("<[^>]+>"));
     // A search lists the sections, and the pages in each, by how closely they hold the query,
     // so the first item, which Enter opens, is what the student named; formulas follow pages of
-    // the same fit.
+    // the same rank.
     struct Entry {
         fl::SearchRank rank;
         QString label, id;
@@ -194,11 +194,11 @@ void MainWindow::buildNav() {
     const auto groupBefore = [](const Group& a, const Group& b) {
         const fl::SearchRank& x = a.entries.front().rank;
         const fl::SearchRank& y = b.entries.front().rank;
-        if (x.fit != y.fit)
-            return x.fit > y.fit;
+        if (x.fit != y.fit || x.named != y.named)
+            return x.before(y);
         if (a.formulas != b.formulas)
             return b.formulas;
-        return x.named && !y.named;
+        return x.before(y);
     };
     std::vector<Group> groups;
     for (const fl::NavSection& section : fl::navMenu()) {

@@ -141,6 +141,7 @@ void SheetBox::updateStepBar() {
                          view->shownSteps < view->totalSteps && !view->html.empty();
     if (!visible) {
         stepBar->hide();
+        emit stepsChanged();
         return;
     }
     stepLabel->setText(
@@ -151,6 +152,7 @@ void SheetBox::updateStepBar() {
                             ? QStringLiteral("Vis sidste trin og facit")
                             : QStringLiteral("Vis næste trin"));
     stepBar->show();
+    emit stepsChanged();
 }
 
 } // namespace app

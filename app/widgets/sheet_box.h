@@ -35,6 +35,8 @@ public:
 signals:
     // The student has come to the sheet's answers: the last step revealed, or step mode off.
     void answersRevealed();
+    // The steps on show may have changed: new content, a step revealed, step mode switched.
+    void stepsChanged();
 
 protected:
     // Follows the bar's width.

@@ -58,23 +58,7 @@ std::string nameInSentence(const std::string& name) {
     std::string text = name;
     if (const auto open = text.rfind(" ("); open != std::string::npos && text.back() == ')')
         text.erase(open);
-    // The first letter in lower case unless the word is an abbreviation ("EMK", "RCD'ens").
-    const std::size_t first =
-        text.empty() ? 0 : (static_cast<unsigned char>(text[0]) < 0x80 ? 1 : 2);
-    if (first == 0 || first >= text.size())
-        return text;
-    const std::string second = text.substr(first, 1);
-    if (static_cast<unsigned char>(second[0]) < 0x80 && lower(second) != second)
-        return text;
-    if (first == 2) {
-        // Æ, Ø and Å (C3 86, C3 98, C3 85) lie 0x20 below æ, ø and å.
-        const auto lead = static_cast<unsigned char>(text[0]);
-        const auto tail = static_cast<unsigned char>(text[1]);
-        if (lead == 0xC3 && (tail == 0x86 || tail == 0x98 || tail == 0x85))
-            text[1] = static_cast<char>(tail + 0x20);
-        return text;
-    }
-    return lower(text.substr(0, first)) + text.substr(first);
+    return inSentence(text);
 }
 
 std::string boundText(double bound, const std::string& unit) {

@@ -7,6 +7,7 @@
 #include "catalogue/search_index.h"
 #include "core/quantity.h"
 #include "core/search_text.h"
+#include "core/text_util.h"
 
 namespace fl {
 
@@ -53,11 +54,31 @@ std::string_view firstCharacters(std::string_view text, std::size_t n) {
     return text;
 }
 
-void addNeedle(SearchQuery& query, const std::string& form) {
-    if (std::find(query.needles.begin(), query.needles.end(), form) != query.needles.end())
-        return;
-    query.needles.push_back(form);
-    query.codes.push_back(searchCodes(form));
+void addNeedle(std::vector<std::string>& needles, const std::string& form) {
+    if (std::find(needles.begin(), needles.end(), form) == needles.end())
+        needles.push_back(form);
+}
+
+// The text in search form and the other names it is one of.
+std::vector<std::string> namesOf(const std::string& form) {
+    std::vector<std::string> names;
+    addNeedle(names, form);
+    for (const auto& group : nameGroups())
+        if (std::any_of(group.begin(), group.end(),
+                        [&](const std::string& name) { return searchFormEquals(name, form); }))
+            for (const std::string& name : group)
+                addNeedle(names, name);
+    if (isProtectionCode(form))
+        addNeedle(names, searchForm("IP-kode"));
+    return names;
+}
+
+std::vector<std::u32string> codesOf(const std::vector<std::string>& forms) {
+    std::vector<std::u32string> codes;
+    codes.reserve(forms.size());
+    for (const std::string& form : forms)
+        codes.push_back(searchCodes(form));
+    return codes;
 }
 
 std::string pageText(const SearchEntry& page) {
@@ -70,8 +91,10 @@ std::string pageName(const SearchEntry& page) {
 
 std::string formulaSymbols(const FormulaEntry& formula) {
     std::string text;
-    for (const FormulaVar& var : formula.vars)
-        text += " " + var.symbol + " " + symHtml(var.symbol);
+    for (const FormulaVar& var : formula.vars) {
+        const std::string html = symHtml(var.symbol);
+        text += " " + var.symbol + " " + html + indexAbbreviations(html);
+    }
     return text;
 }
 
@@ -86,12 +109,37 @@ std::string formulaName(const FormulaEntry& formula) {
 
 } // namespace
 
+std::string indexAbbreviations(std::string_view html) {
+    std::string words;
+    constexpr std::string_view open = "<sub>";
+    for (std::size_t at = html.find(open); at != std::string_view::npos;
+         at = html.find(open, at + 1)) {
+        const std::size_t start = at + open.size();
+        const std::size_t end = html.find("</sub>", start);
+        if (end == std::string_view::npos)
+            break;
+        const std::string_view index = html.substr(start, end - start);
+        if (index.size() >= 2 &&
+            std::all_of(index.begin(), index.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+            words += " " + std::string(index);
+    }
+    return words;
+}
+
 bool SearchQuery::matches(std::string_view text) const {
     return !needles.empty() && matchesCodes(searchCodes(text));
 }
 
-bool SearchQuery::matchesCodes(const std::u32string& text) const {
+bool SearchQuery::matchesTogether(const std::u32string& text) const {
     return searchCodesContainAny(text, codes);
+}
+
+bool SearchQuery::matchesCodes(const std::u32string& text) const {
+    if (matchesTogether(text))
+        return true;
+    return !words.empty() && std::all_of(words.begin(), words.end(), [&](const auto& word) {
+        return searchCodesContainAny(text, word);
+    });
 }
 
 SearchQuery searchQuery(std::string_view typed) {
@@ -103,14 +151,17 @@ SearchQuery searchQuery(std::string_view typed) {
         firstCharacters(searchForm(firstCharacters(typed, 4 * longest)), longest));
     if (form.empty())
         return query;
-    addNeedle(query, form);
-    for (const auto& group : nameGroups())
-        if (std::any_of(group.begin(), group.end(),
-                        [&](const std::string& name) { return searchFormEquals(name, form); }))
-            for (const std::string& name : group)
-                addNeedle(query, name);
-    if (isProtectionCode(form))
-        addNeedle(query, searchForm("IP-kode"));
+    query.needles = namesOf(form);
+    query.codes = codesOf(query.needles);
+    // The search form has single blanks between words and none at its ends.
+    if (form.find(' ') != std::string::npos) {
+        std::vector<std::string> seen;
+        for (const std::string& word : split(form, ' '))
+            if (std::find(seen.begin(), seen.end(), word) == seen.end()) {
+                seen.push_back(word);
+                query.words.push_back(codesOf(namesOf(word)));
+            }
+    }
     return query;
 }
 
@@ -119,8 +170,20 @@ SearchRank searchRank(const SearchQuery& query, const std::u32string& name,
     SearchRank rank;
     if (query.empty() || !query.matchesCodes(whole))
         return rank;
-    rank.fit = searchCodesFit(whole, query.codes);
-    rank.named = searchCodesFit(name, query.codes) == rank.fit;
+    if (query.matchesTogether(whole)) {
+        rank.fit = searchCodesFit(whole, query.codes);
+        rank.named = searchCodesFit(name, query.codes) == rank.fit;
+        return rank;
+    }
+    // The words apart: as close as the word that fits least.
+    rank.together = false;
+    rank.fit = WordFit::Whole;
+    WordFit inName = WordFit::Whole;
+    for (const std::vector<std::u32string>& word : query.words) {
+        rank.fit = std::min(rank.fit, searchCodesFit(whole, word));
+        inName = std::min(inName, searchCodesFit(name, word));
+    }
+    rank.named = inName == rank.fit;
     return rank;
 }
 

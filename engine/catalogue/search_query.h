@@ -20,28 +20,45 @@ struct SearchEntry;
 struct SearchQuery {
     std::vector<std::string> needles;  // search forms; none when nothing is searched for
     std::vector<std::u32string> codes; // the same needles as code points
+    // For a text of several words, each word's needles as code points (the word and its other
+    // names): a text that holds every word, anywhere and in any order, is found too.
+    std::vector<std::vector<std::u32string>> words;
 
     bool empty() const { return needles.empty(); }
     // Whether the text (as stored: markup, Greek letters and subscripts allowed) holds one of
-    // the needles.
+    // the needles, or every word.
     bool matches(std::string_view text) const;
     // The same for a text already turned into search codes (core/search_text.h).
     bool matchesCodes(const std::u32string& text) const;
+    // Whether the text holds the query's words together, as typed (or one of its other names).
+    bool matchesTogether(const std::u32string& text) const;
 };
 
 // Where a hit stands among the others: the closer the query comes to a whole word of it, the
 // earlier; at the same fit, a hit whose name (title, term, symbols) holds the query that way
-// before one whose other words do. A rank with no fit is no hit.
+// before one whose other words do, and then one that holds the words together as typed before
+// one that holds them apart. The fit of words apart is that of the word that fits least. A rank
+// with no fit is no hit.
 struct SearchRank {
     WordFit fit = WordFit::None;
     bool named = false;
+    bool together = true;
 
     bool hit() const { return fit != WordFit::None; }
     // Whether this hit is listed before the other.
     bool before(const SearchRank& other) const {
-        return fit != other.fit ? fit > other.fit : named && !other.named;
+        if (fit != other.fit)
+            return fit > other.fit;
+        if (named != other.named)
+            return named;
+        return together && !other.together;
     }
 };
+
+// The capital abbreviations written as a symbol's index ("R<sub>PE</sub>" gives " PE"), each as
+// a word of its own, for a row's name: "PE" then names the row whole, as "RCD" names
+// "Fejlstrømsafbryder (RCD)".
+std::string indexAbbreviations(std::string_view html);
 
 // The rank of a row whose whole searchable text and whose name are given as search codes.
 SearchRank searchRank(const SearchQuery& query, const std::u32string& name,

@@ -219,6 +219,28 @@ double parseNumber(const std::string& text, bool* empty) {
     return std::isfinite(result) ? result : kNaN;
 }
 
+namespace {
+
+// No field with a unit is in kelvin: a capital K written as the prefix after a number is kilo,
+// as in "2,2 K", "2,2K" and "2K2".
+std::string kiloForK(const std::string& value) {
+    std::string out = value;
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        if (out[i] != 'K')
+            continue;
+        std::size_t before = i;
+        while (before > 0 && out[before - 1] == ' ')
+            --before;
+        const bool afterNumber = before > 0 && isAsciiDigit(out[before - 1]);
+        const bool ends = i + 1 == out.size() || isAsciiDigit(out[i + 1]);
+        if (afterNumber && ends && (before == i || i + 1 == out.size()))
+            out[i] = 'k';
+    }
+    return out;
+}
+
+} // namespace
+
 std::string withoutUnit(const std::string& text, const std::string& unit) {
     const std::string t = trim(text);
     if (unit.empty())
@@ -239,15 +261,14 @@ std::string withoutUnit(const std::string& text, const std::string& unit) {
         const std::string_view tail = std::string_view(t).substr(t.size() - spelled.size());
         if (tail != spelled && !(anyCase && lower(tail) == lower(spelled)))
             continue;
-        std::string value = trim(std::string_view(t).substr(0, t.size() - spelled.size()));
+        const std::string value = trim(std::string_view(t).substr(0, t.size() - spelled.size()));
         if (value.empty())
             continue;
-        // No unit K is typed here: "4,7 KΩ" means kilo.
-        if (value.back() == 'K')
-            value.back() = 'k';
-        return value;
+        // "4,7 KΩ" means kilo.
+        return kiloForK(value);
     }
-    return text;
+    const std::string kilo = kiloForK(t);
+    return kilo == t ? text : kilo;
 }
 
 double parseNumberIn(const std::string& text, const std::string& unit, bool* empty) {

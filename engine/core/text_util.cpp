@@ -75,6 +75,30 @@ std::string lower(std::string_view text) {
     return out;
 }
 
+std::string inSentence(std::string_view name) {
+    std::string text(name);
+    // Æ, Ø and Å (C3 86, C3 98, C3 85) lie 0x20 below æ, ø and å.
+    const auto lead = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
+    const bool danish = lead == 0xC3 && text.size() > 1 &&
+                        (text[1] == '\x86' || text[1] == '\x98' || text[1] == '\x85');
+    const std::size_t first = danish ? 2 : lead >= 'A' && lead <= 'Z' ? 1 : 0;
+    if (first == 0 || first >= text.size())
+        return text;
+    // A small letter next: ASCII, or æ, ø, å (C3 A6, C3 B8, C3 A5).
+    const auto next = static_cast<unsigned char>(text[first]);
+    const bool small =
+        (next >= 'a' && next <= 'z') ||
+        (next == 0xC3 && first + 1 < text.size() &&
+         (text[first + 1] == '\xA6' || text[first + 1] == '\xB8' || text[first + 1] == '\xA5'));
+    if (!small)
+        return text;
+    if (danish)
+        text[1] = static_cast<char>(static_cast<unsigned char>(text[1]) + 0x20);
+    else
+        text[0] = static_cast<char>(lead - 'A' + 'a');
+    return text;
+}
+
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
     std::string out(text);
     if (from.empty())

@@ -18,6 +18,10 @@ std::vector<std::string> split(std::string_view text, char separator);
 std::string trim(std::string_view text);
 // A-Z to a-z only.
 std::string lower(std::string_view text);
+// A name as it reads inside a sentence: its first letter in lower case (Æ, Ø and Å too) when a
+// small letter follows it, everything else as written ("Spænding over L (eller C)" gives
+// "spænding over L (eller C)"; "EMK pr. celle", "RCD'ens …" and "L/C/R" stay).
+std::string inSentence(std::string_view name);
 // Left to right, without rescanning inserted text; an empty `from` changes nothing.
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 bool startsWith(std::string_view text, std::string_view prefix);

@@ -32,7 +32,7 @@ void componentRX(const ValuesMap& values, const CNodePtr& n, double& r, double& 
     r = x = NAN;
     if (isMeter(n)) {
         // A meter with an internal resistance is solved as a resistor; an ideal one is no load.
-        const double own = parseNumber(n->ownR);
+        const double own = parseNumberIn(n->ownR, "\u03a9");
         r = std::isfinite(own) ? own : 0;
         x = 0;
     } else if (n->kind == "R") {

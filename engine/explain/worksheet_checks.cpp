@@ -152,11 +152,12 @@ void compareNodeInputs(const CNodePtr& node, const ValuesMap& values,
     for (const auto& [text, key] : pairs) {
         if (text->empty() || !isKnown(values, key))
             continue;
-        double typed = parseNumber(*text);
+        const std::string u = unitForSymbol(key);
+        // Read as the circuit table reads it, unit and all.
+        double typed = parseNumberIn(*text, u);
         if (!std::isfinite(typed))
             continue;
         double computed = valueOrNaN(values, key);
-        std::string u = unitForSymbol(key);
         lines.push_back(varSpan(key) + ": opgivet " + fmtValUnit(typed, u) + ", udregnet " +
                         fmtValUnit(computed, u) + verdictMark(computed, typed));
     }

@@ -8,6 +8,7 @@
 
 #include "core/number_format.h"
 #include "core/number_reading.h"
+#include "core/quantity.h"
 #include "core/text_util.h"
 
 namespace fl {
@@ -188,6 +189,14 @@ std::string unitFromWord(std::string_view typed) {
 // The unit as the program writes it: words, aliases (the letters of "ohm" in any case) and
 // "pr." read, "mm2" read as "mm²", a capital K read as kilo, as a teacher reads it.
 std::string normalUnit(const std::string& typed) {
+    // "12 VAC", "12 V~", "5 mA DC": the kind of current after a voltage or a current.
+    for (std::string_view mark : {"AC", "DC", "ac", "dc", "~"})
+        if (typed.size() > mark.size() && typed.ends_with(mark)) {
+            std::string rest = normalUnit(typed.substr(0, typed.size() - mark.size()));
+            const SplitUnit split = splitUnit(rest, false);
+            if (split.base && (split.base->text == "V" || split.base->text == "A"))
+                return rest;
+        }
     std::string unit = typed;
     for (auto at = lower(unit).find("pr."); at != std::string::npos; at = lower(unit).find("pr."))
         unit = unit.substr(0, at) + '/' + unit.substr(at + 3);
@@ -231,6 +240,9 @@ UnitReading readUnit(const std::string& typed, const std::string& displayUnit,
     for (char c : displayUnit)
         if (c != ' ')
             asked += c;
+    // A number without unit may be written in per cent: 75,4 % is 0,754.
+    if (asked.empty() && unit == "%")
+        return {UnitFit::asked, 0.01 * displayScale};
     const SplitUnit askedSplit = splitUnit(asked, false);
     // The asked unit's base unit in facit units: 1 Wh is 0.001 where kWh is asked.
     const double base = askedSplit.base ? displayScale / askedSplit.factor : 1.0;
@@ -251,6 +263,87 @@ UnitReading readUnit(const std::string& typed, const std::string& displayUnit,
     return {};
 }
 
+// A quantity's symbol as typed or as the program writes it, in one form for comparing: no
+// blanks, underscores, brackets or full stops, subscript digits plain, ASCII letters in lower
+// case and Greek letters spelled out written as the letter ("cos phi", "cos(φ)", "cosφ" all
+// give "cosφ"; "U_C", "U c" and "U<sub>C</sub>" without its tags give "uc").
+std::string symbolForm(std::string_view typed) {
+    static constexpr std::pair<std::string_view, std::string_view> kGreek[] = {
+        {"lambda", "λ"}, {"omega", "ω"}, {"delta", "Δ"}, {"theta", "θ"}, {"alpha", "α"},
+        {"sigma", "σ"},  {"beta", "β"},  {"zeta", "ζ"},  {"phi", "φ"},   {"eta", "η"},
+        {"rho", "ρ"},    {"tau", "τ"},   {"ϕ", "φ"},
+    };
+    std::string text;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const char c = typed[i];
+        if (c == '<') { // a tag of the program's notation
+            const std::size_t close = typed.find('>', i);
+            if (close != std::string_view::npos) {
+                i = close;
+                continue;
+            }
+        }
+        if (std::string_view(" _(){}.,*\t").find(c) != std::string_view::npos)
+            continue;
+        // ₀ to ₉ are E2 82 80 to E2 82 89.
+        if (typed.substr(i, 2) == "\xe2\x82" && i + 2 < typed.size() &&
+            static_cast<unsigned char>(typed[i + 2]) >= 0x80 &&
+            static_cast<unsigned char>(typed[i + 2]) <= 0x89) {
+            text += char('0' + (static_cast<unsigned char>(typed[i + 2]) - 0x80));
+            i += 2;
+            continue;
+        }
+        text += c;
+    }
+    text = lower(text);
+    for (const auto& [word, letter] : kGreek)
+        text = replaceAll(text, word, letter);
+    return text;
+}
+
+// Whether the text before "=" reads as a quantity's symbol: a letter first (Latin, Greek or
+// Δ), and short.
+bool looksLikeSymbol(const std::string& typed) {
+    const std::string form = symbolForm(typed);
+    if (form.empty() || form.size() > 16)
+        return false;
+    const auto first = static_cast<unsigned char>(form[0]);
+    return (first >= 'a' && first <= 'z') || first == 0xCE || first == 0xCF;
+}
+
+// Whether the typed symbol names the asked quantity: the same symbol in any of its spellings,
+// or its letter with an index of the student's own ("U" or "U_R" where U_C is asked, "cos φ"
+// where cos φ₁ is asked). An empty askedSymbol takes any symbol.
+bool namesAsked(const std::string& typed, const std::string& askedSymbol) {
+    if (askedSymbol.empty())
+        return true;
+    const std::string form = symbolForm(typed);
+    const std::string html = symHtml(askedSymbol);
+    if (form == symbolForm(askedSymbol) || form == symbolForm(html))
+        return true;
+    const std::string head = symbolForm(html.substr(0, html.find("<sub>")));
+    return !head.empty() && form.starts_with(head);
+}
+
+// "ca. 12 V", "cirka 12 V", "~12 V": the number a student gives as about right is the answer.
+std::string withoutAbout(const std::string& text) {
+    const std::string low = lower(text);
+    for (std::string_view word : {"cirka", "ca.", "ca", "~"}) {
+        if (!low.starts_with(word))
+            continue;
+        const std::string rest = trim(std::string_view(text).substr(word.size()));
+        // "ca" only as a word of its own: before the number, not the start of a longer word.
+        if (word == "ca" || word == "cirka") {
+            const char next = text.size() > word.size() ? text[word.size()] : ' ';
+            if (!std::isspace(static_cast<unsigned char>(next)) &&
+                !std::isdigit(static_cast<unsigned char>(next)) && next != '-' && next != '+')
+                continue;
+        }
+        return rest;
+    }
+    return text;
+}
+
 // The last `count` bytes of the text that are not blanks, with the blanks between them: the
 // suffix scanLeadingNumber found, as it was typed.
 std::string typedTail(const std::string& text, std::size_t count) {
@@ -264,7 +357,7 @@ std::string typedTail(const std::string& text, std::size_t count) {
 } // namespace
 
 AnswerCheck checkAnswer(const std::string& answerText, double facit, double displayScale,
-                        const std::string& displayUnit) {
+                        const std::string& displayUnit, const std::string& askedSymbol) {
     AnswerCheck check;
     std::string text = trim(answerText);
     // The full stop of a sentence ends the answer: "230 V.", "0,9985.".
@@ -272,6 +365,31 @@ AnswerCheck checkAnswer(const std::string& answerText, double facit, double disp
         text = trim(std::string_view(text).substr(0, text.size() - 1));
     if (text.empty()) {
         check.empty = true;
+        return check;
+    }
+    // "U = 12 V", "U ≈ 12 V", "U = R · I = 12 V": the answer is what follows the last "=".
+    const std::string whole = text;
+    if (const std::string written = replaceAll(text, "\u2248", "=");
+        written.find('=') != std::string::npos) {
+        const std::string before = trim(std::string_view(written).substr(0, written.find('=')));
+        text = trim(std::string_view(written).substr(written.rfind('=') + 1));
+        // Before "=": nothing, the asked symbol, or a calculation whose result follows.
+        const bool symbol = !before.empty() && looksLikeSymbol(before);
+        if (symbol && !namesAsked(before, askedSymbol)) {
+            check.otherSymbol = true;
+            check.typedSymbol = before;
+            return check;
+        }
+        if (text.empty() || (!before.empty() && !symbol && !std::isfinite(parseNumber(before)))) {
+            check.unreadable = true;
+            check.notRead = whole;
+            return check;
+        }
+    }
+    text = withoutAbout(text);
+    if (text.empty()) {
+        check.unreadable = true;
+        check.notRead = whole;
         return check;
     }
     double v = std::numeric_limits<double>::quiet_NaN();
@@ -324,6 +442,13 @@ std::string otherUnitText(const AnswerCheck& check, const std::string& displayUn
                ", men svaret er et tal uden enhed.";
     return "Enheden passer ikke til det, der spørges om: du har skrevet " + typed +
            ", men svaret skal være i <b>" + htmlEscape(displayUnit) + "</b>.";
+}
+
+std::string otherSymbolText(const AnswerCheck& check, const std::string& askedSymbol) {
+    const std::string asked = "<b>" + symFnHtml(askedSymbol) + "</b>";
+    return "Du har skrevet svaret som <b>" + htmlEscape(check.typedSymbol) +
+           " =</b>, men der spørges om " + asked + ". Skriv svaret for " + asked +
+           " – med eller uden „" + symFnHtml(askedSymbol) + " =“ foran.";
 }
 
 std::string unreadableText(const AnswerCheck& check, const std::string& displayUnit) {

@@ -11,6 +11,8 @@ struct AnswerCheck {
     bool empty = false;
     bool unreadable = false;
     bool otherUnit = false; // a number in a unit other than the one asked for ("229,9 A" for V)
+    // Written as another quantity's answer: "I = 12 V" where U_C is asked.
+    bool otherSymbol = false;
     bool right = false;
     double value = 0;  // read and scaled to SI units; 0 unless the answer was read
     double relErr = 0; // |value − facit| / |facit|
@@ -20,16 +22,22 @@ struct AnswerCheck {
     // Of an unreadable answer, the part that stopped the reading as typed: what follows the
     // number ("rpm", "V V"), else the whole answer; "" when the number is too large to hold.
     std::string notRead;
+    // Of an answer written as another quantity's, that quantity as typed ("I", "P_2").
+    std::string typedSymbol;
 };
 
-// Right within 2 % of the facit. A full stop after the answer ends its sentence; the unit may
-// be written as a word ("volt", "ohms", "kilowatt") and K stands for kilo. A bare number or a
-// calculation is read in the display unit (multiplied by displayScale). A number may carry the
-// display unit with any SI prefix
-// ("0,2299 kV", "35 µF", "12 ohm"), or an SI prefix alone, which goes with the display unit's
-// base unit ("47u" where µF is asked, "30,7k" where kWh is asked).
+// Right within 2 % of the facit. The answer is read as a teacher reads it: a full stop after it
+// ends its sentence; "U = 12 V", "= 12 V", "ca. 12 V" and "U = R · I = 12 V" give 12 V, the
+// symbol before "=" being the asked one (askedSymbol, a quantity key such as "U_C"; any
+// symbol when it is empty) or its letter alone ("U" for U_C); the unit may be written as a
+// word ("volt", "ohms", "kilowatt"), K stands for kilo, and "VAC", "V~" are volts. A bare
+// number or a calculation is read in the display unit (multiplied by displayScale). A number
+// may carry the display unit with any SI prefix ("0,2299 kV", "35 µF", "12 ohm"), or an SI
+// prefix alone, which goes with the display unit's base unit ("47u" where µF is asked, "30,7k"
+// where kWh is asked). Where the answer is a number without unit, a percentage is that number:
+// "75,4 %" is 0,754.
 AnswerCheck checkAnswer(const std::string& answerText, double facit, double displayScale,
-                        const std::string& displayUnit);
+                        const std::string& displayUnit, const std::string& askedSymbol = "");
 
 // The SI unit under an SI prefix or none ("kV" → "V", "µF" → "F", "kWh" → "Wh", "Ω" → "Ω");
 // "" for a unit that takes no prefix ("%", "o/min", "Nm", "kr").
@@ -40,6 +48,10 @@ std::string unreadableText(const AnswerCheck& check, const std::string& displayU
 
 // The inline message for an answer in another unit: what was typed against what is asked.
 std::string otherUnitText(const AnswerCheck& check, const std::string& displayUnit);
+
+// The inline message for an answer written as another quantity's: the symbol typed against the
+// one asked.
+std::string otherSymbolText(const AnswerCheck& check, const std::string& askedSymbol);
 
 // The line "Tjek svar" gives for an empty answer, which is not marked or counted.
 extern const char* const kNoAnswerText;

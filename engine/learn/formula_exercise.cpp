@@ -165,9 +165,46 @@ std::map<std::string, double> drawFormulaValues(const FormulaEntry& entry) {
     return values;
 }
 
+std::string askedName(const std::string& name, double answer) {
+    std::string text = name;
+    // Innermost brackets, left to right; a dropped one takes the blank before it.
+    for (std::size_t open = text.find('('); open != std::string::npos;) {
+        const std::size_t close = text.find_first_of("()", open + 1);
+        if (close == std::string::npos)
+            break;
+        if (text[close] == '(') {
+            open = close;
+            continue;
+        }
+        bool givesAway = false;
+        const std::string inside = text.substr(open + 1, close - open - 1);
+        for (std::size_t at = inside.find_first_of("0123456789"); at != std::string::npos;) {
+            std::size_t end = inside.find_first_not_of("0123456789.,", at);
+            if (end == std::string::npos)
+                end = inside.size();
+            // A number ends before a comma or point that no digit follows ("C = 10, D = 20").
+            std::size_t last = end;
+            while (last > at && !isAsciiDigit(inside[last - 1]))
+                --last;
+            const double number = parseNumber(inside.substr(at, last - at));
+            givesAway = givesAway || (std::isfinite(number) &&
+                                      std::fabs(number - answer) <= 0.02 * std::fabs(answer));
+            at = inside.find_first_of("0123456789", end);
+        }
+        if (givesAway) {
+            const std::size_t from = open > 0 && text[open - 1] == ' ' ? open - 1 : open;
+            text.erase(from, close + 1 - from);
+            open = text.find('(', from);
+        } else {
+            open = text.find('(', close + 1);
+        }
+    }
+    return inSentence(trim(text));
+}
+
 std::string formulaQuestionHtml(const FormulaEntry& entry,
                                 const std::map<std::string, double>& known,
-                                const std::string& unknown) {
+                                const std::string& unknown, double answer) {
     std::string q;
     if (const std::string conditions = formulaConditions(entry.id, unknown); !conditions.empty())
         q += "<p class=\"hint0\">" + conditions + "</p>";
@@ -181,7 +218,8 @@ std::string formulaQuestionHtml(const FormulaEntry& entry,
     }
     const FormulaVar* unknownVar = findFormulaVar(entry, unknown);
     q += "</div><p class=\"hint0\">Find <b>" + varSpan(unknown) + "</b> – " +
-         withDecimalSign(lower(unknownVar ? unknownVar->name : std::string())) + ".</p>";
+         withDecimalSign(askedName(unknownVar ? unknownVar->name : std::string(), answer)) +
+         ".</p>";
     return q;
 }
 
@@ -274,7 +312,7 @@ bool attemptFormula(const FormulaEntry& entry, Exercise& ex) {
     for (const FormulaVar& var : entry.vars)
         if (auto it = known.find(var.symbol); it != known.end())
             ex.givens.push_back(TekstGiven{var.unit, it->second, var.symbol});
-    ex.questionHtml = formulaQuestionHtml(entry, known, unknown);
+    ex.questionHtml = formulaQuestionHtml(entry, known, unknown, worked.value);
     ex.formulaHtml =
         "<div class=\"eq\">" + varSpan(mainVar) + " = " + mathImg(parse(mainExpr)) + "</div>";
     ex.answer = worked.value;

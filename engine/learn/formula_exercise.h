@@ -21,10 +21,16 @@ double drawVariableValue(const std::string& symbol, const std::string& unit,
                          const FormulaEntry& entry);
 
 // The question: the conditions the formula holds under, the known values with their names and
-// the line that asks for the unknown; numbers in the decimal sign of the settings.
+// the line that asks for the unknown; numbers in the decimal sign of the settings. The line
+// names the unknown as a sentence does, its abbreviations and symbols as written, without a
+// bracket of its name that states the answer ("(230 V)" where U₀ is 230 V).
 std::string formulaQuestionHtml(const FormulaEntry& entry,
                                 const std::map<std::string, double>& known,
-                                const std::string& unknown);
+                                const std::string& unknown, double answer);
+
+// The name of an asked quantity as its question writes it: in a sentence's case, without the
+// brackets that hold a number within 2 % of the answer, which would count as the answer.
+std::string askedName(const std::string& name, double answer);
 
 // The title without its formula brackets, or the category (group) when it is a formula itself.
 std::string exerciseTitle(const FormulaEntry& entry);

@@ -14,7 +14,7 @@ namespace fl {
 
 using TekstValues = std::map<std::string, double>;
 
-// One sub-question. The maker fills label to basis; the page owns the last four fields.
+// One sub-question. The maker fills label to basis; the page owns the last five fields.
 struct TekstStep {
     TekstStep() = default;
     TekstStep(std::string question, std::string key, std::string expression, std::string unit,
@@ -35,6 +35,7 @@ struct TekstStep {
     std::string answerText;
     std::string feedbackHtml;
     bool counted = false;
+    bool firstRight = false; // the counted (first readable) answer was right
     bool solved = false;
 };
 

@@ -45,12 +45,11 @@ const std::vector<OrdlisteEntry>& ordlisteCatalogue() {
 namespace {
 
 std::string termText(const OrdlisteEntry& entry) {
-    return entry.term + " " + entry.symbol;
+    return entry.term + " " + entry.symbol + indexAbbreviations(entry.symbol);
 }
 
 std::string entryText(const OrdlisteEntry& entry) {
-    return entry.term + " " + entry.explanation + " " + entry.symbol + " " + entry.topic + " " +
-           entry.section;
+    return termText(entry) + " " + entry.explanation + " " + entry.topic + " " + entry.section;
 }
 
 } // namespace

@@ -37,14 +37,26 @@ bool isListSeparator(unsigned char c) {
     return c == ';' || c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The typed tokens of the list, in order.
+bool holdsDigit(const std::string& text) {
+    return text.find_first_of("0123456789") != std::string::npos;
+}
+
+// The typed values of the list, in order. A prefix or unit typed apart from its number ("2,2 K",
+// "4,7 kΩ", "100 ohm") goes with the number before it.
 std::vector<std::string> readTokens(const std::string& text) {
     std::vector<std::string> tokens;
     std::string token;
     const auto flush = [&tokens](std::string& t) {
-        if (!trim(t).empty())
-            tokens.push_back(trim(t));
+        const std::string typed = trim(t);
         t.clear();
+        if (typed.empty())
+            return;
+        if (!holdsDigit(typed) && !tokens.empty() &&
+            std::isfinite(parseNumberIn(tokens.back(), "\u03a9")) &&
+            std::isfinite(parseNumberIn(tokens.back() + " " + typed, "\u03a9")))
+            tokens.back() += " " + typed;
+        else
+            tokens.push_back(typed);
     };
     for (const char ch : text) {
         if (!isListSeparator(static_cast<unsigned char>(ch))) {
@@ -179,7 +191,7 @@ ToolOut& resSolve(ToolOut& out, const std::string& values, const std::string& vo
     }
     std::vector<double> rs;
     for (const std::string& token : tokens) {
-        rs.push_back(parseNumber(token));
+        rs.push_back(parseNumberIn(token, "\u03a9"));
         // The first token that is no resistance is named, so the student knows what to mend.
         if (const std::string problem = tokenProblem(token, rs.back()); !problem.empty()) {
             out.message = msgBox(problem, true);

@@ -200,7 +200,8 @@ void FarvePage::drawPick() {
 
 void FarvePage::rev() {
     bool empty = false;
-    const double value = fl::parseNumber(toStd(field->text()), &empty);
+    // As every value field reads it: "2,2 kΩ", "2,2 K" and "2k2" are 2200 Ω.
+    const double value = fl::parseNumberIn(toStd(field->text()), "\u03a9", &empty);
     const int tolerance = tolChoice->currentData().toInt();
     // Hidden while empty: an empty sheet would still take a line.
     reverseView->setVisible(!empty);

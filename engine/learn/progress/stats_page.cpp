@@ -128,7 +128,7 @@ std::string formulaTable(const PracticeStats& stats) {
 
 } // namespace
 
-std::string statsPageHtml() {
+std::string statsPageHtml(bool classStatsSent) {
     const PracticeStats stats = practiceStatsSnapshot();
     // 64-bit sums: each count may be near INT_MAX after an import.
     std::int64_t total = 0;
@@ -137,15 +137,21 @@ std::string statsPageHtml() {
         total += c.n;
         right += c.r;
     }
+    // Every page that records answers is named, with what it counts of them.
     std::string out =
         "<div class=\"card\"><div class=\"crumb\">Øv dig</div><h2>Statistik</h2><p "
-        "class=\"hint\">Her kan du se, hvordan det går i Øvelser og Eksamen – og hvilke emner du "
-        "skal øve mere. \"Mine svage emner\" giver dig flest opgaver i dem, du oftest regner "
-        "forkert. Statistikken gemmes kun på denne computer.</p>";
+        "class=\"hint\">Her kan du se, hvordan det går i Øvelser, Tekstopgaver og Eksamen – og "
+        "hvilke emner du skal øve mere. Hver opgave – og hver del af en tekstopgave – tæller én "
+        "gang: med dit første svar, der kan læses. \"Mine svage emner\" giver dig flest opgaver i "
+        "dem, du oftest "
+        "regner forkert. ";
+    out += classStatsSent ? "Statistikken gemmes på denne computer, og dine samlede tal sendes "
+                            "også til lærersiden (se ovenfor).</p>"
+                          : "Statistikken gemmes kun på denne computer.</p>";
     if (total == 0)
         return out +
-               msgBox("Du har ikke svaret på nogen opgaver endnu. Lav nogle Øvelser eller en "
-                      "Eksamen, så dukker din statistik op her.",
+               msgBox("Du har ikke svaret på nogen opgaver endnu. Lav nogle Øvelser, "
+                      "Tekstopgaver eller en Eksamen, så dukker din statistik op her.",
                       false) +
                "<p><a class=\"btn primary\" href=\"go:ovelser\">Gå til Øvelser</a></p></div>";
 

@@ -9,8 +9,9 @@
 namespace fl {
 
 // The page's HTML: tiles, the last 14 days as a chart, the topics weakest first, the formulas
-// most often wrong and the recent exams. GUI thread.
-std::string statsPageHtml();
+// most often wrong and the recent exams. Its hint says where the numbers go: only on this
+// computer, or also to the teacher when the class statistics are sent. GUI thread.
+std::string statsPageHtml(bool classStatsSent);
 
 // The topics not tried yet as (key, label), in the topic list's order; none before the first
 // answer. The page offers each as a chip of its own.

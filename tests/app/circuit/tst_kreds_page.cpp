@@ -214,6 +214,11 @@ private slots:
             {"L1", "Egen R", "?", false},
             {"L1", "Egen R", "abc", true},
             {"R1", "Værdi", "4,7k", false},
+            // A resistance as students type it in any value field: K is kilo there.
+            {"R1", "Værdi", "2,2 K", false},
+            {"R1", "Værdi", "2,2K", false},
+            {"R1", "Værdi", "2k2", false},
+            {"R1", "Værdi", "2,2 KV", true},
             // A reference stands for a value, not for a known voltage.
             {"R1", "Kendt U", "=R1", true},
             {"R1", "Kendt U", "1/0", true},

@@ -41,6 +41,7 @@ inline fl::Exercise currentExercise(int variant = 0) {
     ex.topicKey = "sub:El-lære|Jævnstrøm";
     ex.formulaId = "ohm";
     ex.givens = {{"V", 12, "U"}, {"Ω", 4, "R"}};
+    ex.basis.key = "I";
     return ex;
 }
 
@@ -68,6 +69,7 @@ inline fl::Exercise capacitanceExercise(int variant = 0) {
     ex.topicKey = "sub:El-lære|Kondensator";
     ex.formulaId = "cap";
     ex.givens = {};
+    ex.basis.key = "C";
     return ex;
 }
 
@@ -83,6 +85,7 @@ inline fl::Exercise powerExercise(int variant = 0) {
     ex.solutionHtml = "<p>P = 230 V · 19,65117 A = 4519,77 W</p>";
     ex.formulaId = "power";
     ex.givens = {{"V", 230, "U"}, {"A", 19.65117, "I"}};
+    ex.basis.key = "P";
     return ex;
 }
 
@@ -112,6 +115,9 @@ inline fl::TekstTask tekstTask(std::size_t parts = 4) {
     task.steps = {
         tekstStep("a", "Find strømmen.", 3, "A"), tekstStep("b", "Find kapaciteten.", 47e-6, "µF"),
         tekstStep("c", "Find spændingen.", 230, "V"), tekstStep("d", "Find modstanden.", 10, "Ω")};
+    const char* keys[] = {"I", "C", "U", "R"};
+    for (std::size_t i = 0; i < task.steps.size(); ++i)
+        task.steps[i].key = keys[i];
     task.steps.resize(parts);
     task.ok = true;
     return task;

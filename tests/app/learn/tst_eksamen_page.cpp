@@ -510,6 +510,55 @@ private slots:
         }
     }
 
+    // Answers as students write them score as a teacher scores them; a symbol of another
+    // quantity scores nothing and says why.
+    void answersAsStudentsWriteThem() {
+        struct Row {
+            const char* key;
+            const char* unit;
+            double facit;
+            const char* typed;
+            bool right;
+        };
+        const Row rows[] = {
+            {"U", "V", 12, "U = 12 V", true},   {"U", "V", 12, "U=12V", true},
+            {"U", "V", 230, "= 230 V", true},   {"R", "Ω", 21.3, "R = 21,3 Ω", true},
+            {"U", "V", 12, "ca. 12 V", true},   {"eta", "", 0.754, "75,4 %", true},
+            {"cosphi", "", 0.85, "85 %", true}, {"U", "V", 12, "12 VAC", true},
+            {"U", "V", 12, "12 V~", true},      {"U", "V", 12, "I = 12 V", false},
+        };
+        std::vector<fl::Exercise> list;
+        for (const Row& r : rows) {
+            fl::Exercise ex = powerExercise(int(list.size()));
+            ex.basis.key = r.key;
+            ex.unit = r.unit;
+            ex.answer = r.facit;
+            list.push_back(ex);
+        }
+        FixedTasks tasks(list);
+        Exam exam;
+        exam.start("", "10", "20");
+        for (const Row& r : rows)
+            enterAnswer(exam.field(), QString::fromUtf8(r.typed));
+        QTRY_COMPARE(exam.marked().size(), qsizetype(std::size(rows)));
+        QCOMPARE(exam.label(QStringLiteral("Resultat")),
+                 QStringLiteral("Resultat: 9 af 10 rigtige (90 %)"));
+        const QStringList marked = exam.marked();
+        for (std::size_t i = 0; i < std::size(rows); ++i)
+            QVERIFY2(marked[int(i)].startsWith(
+                         QStringLiteral("<p><b>") +
+                         (rows[i].right ? QStringLiteral("✓") : QStringLiteral("✗"))),
+                     rows[i].typed);
+        QVERIFY(marked[0].contains(QStringLiteral("Dit svar: <b>U = 12 V</b>")));
+        QVERIFY2(marked[9].contains(QStringLiteral(
+                     "Dit svar: <b>I = 12 V</b> · Facit: <b>12 V</b></p><div class=\"note\"><b>Tip:"
+                     "</b> Du har skrevet svaret som <b>I =</b>, men der spørges om <b>U</b>.")),
+                 qPrintable(marked[9]));
+        // The statistics count the wrong symbol as a wrong answer, as the exam does.
+        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 10);
+        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].r, 9);
+    }
+
     // A switch of the decimal sign during the exam leaves the marking in the sign the tasks
     // were written in: one card, one sign.
     void resultsKeepTheTasksDecimalSign() {

@@ -116,6 +116,21 @@ private slots:
             << QStringList{"3 V", "3 A"} << "Rigtige: <b>1</b> af 1 (100 %)" << 1 << "Rigtigt!";
         QTest::newRow("unit written twice")
             << QStringList{"3 A A"} << "Rigtige: <b>0</b> af 0" << 0 << "Jeg kan ikke læse";
+        // As students write it: the asked symbol or "=" before it, "ca."; another quantity's
+        // symbol is told and not counted (the engine's table has every form).
+        QTest::newRow("symbol =") << QStringList{"I = 3 A"} << "Rigtige: <b>1</b> af 1 (100 %)" << 1
+                                  << "Rigtigt!";
+        QTest::newRow("= alone") << QStringList{"= 3 A"} << "Rigtige: <b>1</b> af 1 (100 %)" << 1
+                                 << "Rigtigt!";
+        QTest::newRow("about") << QStringList{"ca. 3 A"} << "Rigtige: <b>1</b> af 1 (100 %)" << 1
+                               << "Rigtigt!";
+        QTest::newRow("other symbol")
+            << QStringList{"U = 3 A"} << "Rigtige: <b>0</b> af 0" << 0
+            << "<div class=\"msg bad\">Du har skrevet svaret som <b>U =</b>, men der spørges om "
+               "<b>I</b>. Skriv svaret for <b>I</b> – med eller uden „I =“ foran.</div>";
+        QTest::newRow("other symbol then right")
+            << QStringList{"U = 3 A", "I = 3 A"} << "Rigtige: <b>1</b> af 1 (100 %)" << 1
+            << "Rigtigt!";
     }
 
     void typedAnswersToScore() {

@@ -150,7 +150,7 @@ private slots:
         seedStats(R"({"t":{)" + t + R"(},"f":{},"d":{}})");
         app::SheetView view;
         view.resize(720, 400);
-        view.setProvider(fl::statsPageHtml);
+        view.setProvider([] { return fl::statsPageHtml(false); });
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QSignalSpy spy(&view, &app::SheetView::action);
@@ -226,7 +226,7 @@ private slots:
             };
         };
         const std::vector<Sheet> sheets = {
-            {"stats", fl::statsPageHtml, "Dine emner – de svageste først"},
+            {"stats", [] { return fl::statsPageHtml(false); }, "Dine emner – de svageste først"},
             {"ohm-front", face("ohm", "nf", false, false), "Hint: vis størrelserne"},
             {"ohm-hint", face("ohm", "nf", false, true), "modstand [Ω]"},
             {"ohm-back", face("ohm", "nf", true, true), "Åbn formlen"},

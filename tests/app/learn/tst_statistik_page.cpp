@@ -120,6 +120,13 @@ private slots:
                                                    "intet sendes");
         QCOMPARE(s.text().contains(sent), shown && server);
         QCOMPARE(s.text().contains(nothingSent), shown && !server);
+        // The page's hint says the same as the box.
+        const QString kept = QStringLiteral("Statistikken gemmes kun på denne computer.");
+        const QString alsoSent = QStringLiteral("Statistikken gemmes på denne computer, og dine "
+                                                "samlede tal sendes også til lærersiden (se "
+                                                "ovenfor).");
+        QCOMPARE(s.text().contains(kept), !(shown && server));
+        QCOMPARE(s.text().contains(alsoSent), shown && server);
         // Above the sheet's first card.
         if (shown)
             QVERIFY(s.text().indexOf(QString::fromUtf8(kNotice)) <
@@ -235,9 +242,9 @@ private slots:
             s.click(QStringLiteral("act:streset"));
         }
         // The question names all it deletes, and all it names is deleted: the exam list too.
-        QCOMPARE(asked, QStringLiteral("Vil du slette al din statistik – dine svar i Øvelser og "
-                                       "Eksamen og listen over dine seneste eksamener? Det kan "
-                                       "ikke fortrydes."));
+        QCOMPARE(asked, QStringLiteral("Vil du slette al din statistik – dine svar i Øvelser, "
+                                       "Tekstopgaver og Eksamen og listen over dine seneste "
+                                       "eksamener? Det kan ikke fortrydes."));
         QCOMPARE(s.html(), before);
         QCOMPARE(shelltest::stored("ov_stats").dump(), stored);
         QCOMPARE(fl::loadExamHistory().size(), std::size_t(1));

@@ -38,6 +38,15 @@ fl::TekstTask resistorCapacitorTask(double r, double c) {
     return fl::makeTekstTask("rc", {drawn});
 }
 
+// The status line: parts solved in any try, and those right in the first, as counted.
+QString status(int solved, int parts, int first) {
+    return QStringLiteral("Løst: <b>%1</b> af %2 dele · rigtige i første forsøg: <b>%3</b> (det "
+                          "tæller i Statistik)")
+        .arg(solved)
+        .arg(parts)
+        .arg(first);
+}
+
 struct TekstTasks {
     app::MainWindow window;
     app::Page* page = nullptr;
@@ -98,7 +107,7 @@ private slots:
                 rows << l->text();
         QCOMPARE(rows.value(0), QStringLiteral("<b>a)</b> Find strømmen."));
         QCOMPARE(rows.value(1), QStringLiteral("<b>b)</b> Find kapaciteten."));
-        QCOMPARE(t.status(), QStringLiteral("Rigtige: <b>0</b> af 4 dele"));
+        QCOMPARE(t.status(), status(0, 4, 0));
     }
 
     void wrongThenRightRecordsOnce() {
@@ -112,11 +121,12 @@ private slots:
                  QStringLiteral("<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>"));
         QCOMPARE(t.stats().n, 1);
         QCOMPARE(t.stats().r, 0);
-        QCOMPARE(t.status(), QStringLiteral("Rigtige: <b>1</b> af 4 dele"));
+        // Solved, but not in the first try, which the statistics count.
+        QCOMPARE(t.status(), status(1, 4, 0));
         // Right, then wrong: it stays solved.
         t.answer(2, QStringLiteral("230"));
         t.answer(2, QStringLiteral("1"));
-        QCOMPARE(t.status(), QStringLiteral("Rigtige: <b>2</b> af 4 dele"));
+        QCOMPARE(t.status(), status(2, 4, 1));
         QCOMPARE(t.stats().n, 2);
         QCOMPARE(t.stats().r, 1);
         // Empty answers change nothing.
@@ -179,7 +189,7 @@ private slots:
         }
         QCOMPARE(t.stats().n, 4);
         QCOMPARE(t.stats().r, 4);
-        QCOMPARE(t.status(), QStringLiteral("Rigtige: <b>4</b> af 4 dele"));
+        QCOMPARE(t.status(), status(4, 4, 4));
         t.answer(1, QStringLiteral("47 V"));
         QVERIFY(t.feedback(1).contains(QStringLiteral("men svaret skal være i <b>µF</b>.")));
     }
@@ -214,7 +224,36 @@ private slots:
             enterAnswer(t.field(c.part), QString::fromUtf8(c.typed));
             QCOMPARE(t.feedback(c.part), c.want);
         }
-        QCOMPARE(t.status(), QStringLiteral("Rigtige: <b>4</b> af 4 dele"));
+        QCOMPARE(t.status(), status(4, 4, 4));
+    }
+
+    // As students write it: the part's symbol or "=" before the answer, "ca."; the symbol of
+    // another quantity is told and not counted.
+    void answersAsStudentsWriteThem() {
+        FixedTasks tasks({});
+        TekstTasks t;
+        const QString right = QStringLiteral("<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>");
+        const struct {
+            int part;
+            const char* typed;
+            QString want;
+        } cases[] = {
+            {2, "R = 230 V",
+             QStringLiteral("<div class=\"msg bad\">Du har skrevet svaret som <b>R =</b>, men der "
+                            "spørges om <b>U</b>. Skriv svaret for <b>U</b> – med eller uden „U "
+                            "=“ foran.</div>")},
+            {0, "I = 3 A", right},
+            {1, "= 47 µF", right},
+            {2, "U=230V", right},
+            {3, "ca. 10 Ω", right},
+        };
+        for (const auto& c : cases) {
+            enterAnswer(t.field(c.part), QString::fromUtf8(c.typed));
+            QCOMPARE(t.feedback(c.part), c.want);
+        }
+        QCOMPARE(t.status(), status(4, 4, 4));
+        QCOMPARE(t.stats().n, 4);
+        QCOMPARE(t.stats().r, 4);
     }
 
     // A part answered with a power of ten is read as its value, with or without the unit and
@@ -234,7 +273,7 @@ private slots:
                          QStringLiteral("<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>"),
                      r.typed);
         }
-        QCOMPARE(t.status(), QStringLiteral("Rigtige: <b>4</b> af 4 dele"));
+        QCOMPARE(t.status(), status(4, 4, 4));
         enterAnswer(t.field(2), QStringLiteral("2,3·10² A"));
         QVERIFY(t.feedback(2).contains(QStringLiteral("men svaret skal være i <b>V</b>.")));
     }

@@ -237,6 +237,54 @@ private slots:
         QCOMPARE(window.resultList().front().value, 0.23);
     }
 
+    // In step mode the forms under the page hold back the isolated formula until the step that
+    // isolates it is shown; a new solve, step mode off or a cleared page shows it again.
+    void stepModeHoldsBackTheIsolatedForm() {
+        app::MainWindow window;
+        window.setStepMode(true);
+        app::FormulaPage* page = open(window, "vd1");
+        app::SheetView* forms = page->findChild<app::SheetView*>(QStringLiteral("forms"));
+        const std::string isolated = "<div class=\"eqform\">" + fl::varSpan("RL") + " = <img";
+        const std::string held = "<div class=\"eqform\">" + fl::varSpan("RL") +
+                                 " = <span class=\"crumb\">vises med trinnet „Isolér " +
+                                 fl::varSpan("RL") + "“</span></div>";
+        QVERIFY(fl::contains(forms->html, isolated));
+        fill(page, {{"dU", "4,6"}, {"I", "10"}, {"RL", ""}});
+        pressEnter(page, "dU");
+        app::SheetBox* box = area(page)->sheetBox();
+        // The steps before "Isolér" leave it held back; the form of I stays.
+        QVERIFY(fl::contains(forms->html, held));
+        // Not a check: with AMPELORA_SHOT_DIR set, the forms held back, for a look by eye.
+        if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
+            window.resize(900, 1000);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QApplication::processEvents();
+            forms->grab().save(dir + QStringLiteral("/formula-forms-held.png"));
+        }
+        QVERIFY(fl::contains(forms->html, "<div class=\"eqform\">" + fl::varSpan("I") + " = <img"));
+        int revealed = 0;
+        while (!fl::contains(forms->html, isolated)) {
+            QVERIFY(fl::contains(forms->html, held));
+            QVERIFY(box->view->shownSteps < box->view->totalSteps);
+            box->nextButton->click();
+            ++revealed;
+        }
+        // It came with the step that isolates it.
+        const std::string shown = box->view->composeHtml().toStdString();
+        QVERIFY(fl::contains(shown, "Isolér"));
+        QVERIFY(revealed >= 1);
+        // Solved again: held back again; out of step mode: shown.
+        pressEnter(page, "dU");
+        QVERIFY(fl::contains(forms->html, held));
+        window.setStepMode(false);
+        QVERIFY(fl::contains(forms->html, isolated));
+        window.setStepMode(true);
+        QVERIFY(fl::contains(forms->html, held));
+        button(page, "clear")->click();
+        QVERIFY(fl::contains(forms->html, isolated));
+    }
+
     void wrongFillingsGetARedMessage_data() {
         QTest::addColumn<QString>("U");
         QTest::addColumn<QString>("I");

@@ -10,10 +10,13 @@
 #include "catalogue/feature_areas.h"
 #include "catalogue/formula_catalogue.h"
 #include "catalogue/search_index.h"
+#include "catalogue/search_query.h"
 #include "core/palette.h"
 #include "core/sheet_images.h"
 #include "pages/home_page.h"
 #include "pages/home_sheet.h"
+#include "reference/inst_tests.h"
+#include "reference/ordliste.h"
 #include "reference/ordliste_page.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
@@ -80,15 +83,44 @@ void setRecent(std::initializer_list<const char*> ids) {
     fl::KeyValueStore::instance().set("recent", recent);
 }
 
-// From `from` on: glossary hits, then only installation-test hits.
-bool glossaryThenTests(const std::vector<app::HomeHit>& hits, std::size_t from) {
-    bool tests = false;
-    for (std::size_t i = from; i < hits.size(); ++i) {
-        tests = tests || hits[i].id.starts_with("it:");
-        if (!hits[i].id.starts_with(tests ? "it:" : "gl:")) {
+// Whether a hit names the query whole: its title, term or symbol holds it as a whole word.
+bool namesWhole(const app::HomeHit& hit, const QString& typed) {
+    const fl::SearchQuery query = fl::searchQuery(typed.toStdString());
+    fl::SearchRank rank;
+    if (hit.id.starts_with("gl:")) {
+        for (const fl::OrdlisteEntry& entry : fl::ordlisteCatalogue())
+            if ("gl:" + entry.term == hit.id)
+                rank = fl::ordlisteTermRank(entry, query);
+    } else if (hit.id.starts_with("it:")) {
+        for (const fl::InstTest& test : fl::instTests())
+            if ("it:" + test.id == hit.id)
+                rank = fl::instTestRank(test, query);
+    } else if (const fl::SearchEntry* page = fl::findSearchEntry(hit.id)) {
+        rank = fl::pageRank(*page, query);
+    } else if (const fl::FormulaEntry* formula = fl::findFormula(hit.id)) {
+        rank = fl::formulaRank(*formula, query);
+    }
+    return rank.named && rank.fit == fl::WordFit::Whole;
+}
+
+// The home page's order: what names the query whole first, then pages, formulas, glossary
+// entries and installation tests, in that order.
+bool inHomeOrder(const std::vector<app::HomeHit>& hits, const QString& typed) {
+    const auto kind = [](const app::HomeHit& hit) {
+        return hit.id.starts_with("it:")     ? 3
+               : hit.id.starts_with("gl:")   ? 2
+               : fl::findSearchEntry(hit.id) ? 0
+                                             : 1;
+    };
+    std::size_t i = 0;
+    while (i < hits.size() && namesWhole(hits[i], typed))
+        ++i;
+    for (int last = 0; i < hits.size(); ++i) {
+        if (namesWhole(hits[i], typed) || kind(hits[i]) < last) {
             qWarning("out of order: %s", hits[i].id.c_str());
             return false;
         }
+        last = kind(hits[i]);
     }
     return true;
 }
@@ -408,10 +440,12 @@ private slots:
                              "<span class=\"crumb\">Ordliste · Grundbegreber</span></a> &nbsp; "
                              "</p>"));
 
-        // Pages come before formulas, and the list stops at 18.
+        // What names the query whole first (the formulas and terms whose symbol is E), then
+        // pages before formulas; the list stops at 18.
         hits = app::homeSearch(QStringLiteral("e"));
         QCOMPARE(hits.size(), std::size_t(18));
-        QVERIFY(fl::findSearchEntry(hits.front().id));
+        QCOMPARE(hits.front().id, std::string("batt"));
+        QVERIFY(inHomeOrder(hits, QStringLiteral("e")));
         QCOMPARE(app::homeSearch(QStringLiteral("RCD")).size(),
                  app::homeSearch(QStringLiteral("  rcd  ")).size());
         QVERIFY(!app::homeSearch(QStringLiteral("RCD")).empty());
@@ -424,16 +458,43 @@ private slots:
         fl::settings().lockedFeatures = {"vaerktoj", "udregnere"};
         for (const app::HomeHit& hit : app::homeSearch(QStringLiteral("spænding")))
             QVERIFY2(fl::pageUnlocked(hit.id), hit.id.c_str());
-        // Pages or formulas (the installation page by its symbols' names too); the rest are
-        // glossary entries, then installation tests.
+        // What names it whole (the term "Spænding", formulas with it in their titles), then
+        // pages (the installation page by its symbols' names too), formulas, glossary entries
+        // and installation tests.
         const std::vector<app::HomeHit> spaending = app::homeSearch(QStringLiteral("spænding"));
-        const auto firstGlossary =
-            std::find_if(spaending.begin(), spaending.end(),
-                         [](const app::HomeHit& h) { return h.id.starts_with("gl:"); });
-        QVERIFY(firstGlossary != spaending.begin() && firstGlossary != spaending.end());
-        for (auto it = spaending.begin(); it != firstGlossary; ++it)
-            QVERIFY2(!it->id.starts_with("it:"), it->id.c_str());
-        QVERIFY(glossaryThenTests(spaending, std::size_t(firstGlossary - spaending.begin())));
+        QVERIFY(std::any_of(spaending.begin(), spaending.end(),
+                            [](const app::HomeHit& h) { return h.id == "gl:Spænding"; }));
+        QVERIFY(inHomeOrder(spaending, QStringLiteral("spænding")));
+    }
+
+    // What names the query whole comes first, whatever its kind, as the glossary's own search
+    // and the navigation's put it first; words apart find what holds them all.
+    void whatNamesTheQueryComesFirst_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("HPFI") << "HPFI"
+                              << "gl:Fejlstrømsafbryder (RCD)";
+        QTest::newRow("RCD") << "rcd"
+                             << "gl:Fejlstrømsafbryder (RCD)";
+        QTest::newRow("PE") << "PE"
+                            << "gl:Beskyttelsesleder-kontinuitet";
+        QTest::newRow("words apart") << "reaktiv sin"
+                                     << "Qac";
+        QTest::newRow("every word") << "reaktiv effekt sin phi"
+                                    << "Qac";
+        QTest::newRow("page named") << "Eksamen"
+                                    << "eksamen";
+        QTest::newRow("word start") << "øv"
+                                    << "ovelser";
+    }
+
+    void whatNamesTheQueryComesFirst() {
+        QFETCH(QString, typed);
+        QFETCH(QString, first);
+        const std::vector<app::HomeHit> hits = app::homeSearch(typed);
+        QVERIFY(!hits.empty());
+        QCOMPARE(QString::fromStdString(hits.front().id), first);
+        QVERIFY(inHomeOrder(hits, typed));
     }
 
     void studentSpellingsSymbolsAndNames_data() {
@@ -488,12 +549,7 @@ private slots:
     void searchGlossaryAfterPagesAndFormulas() {
         std::vector<app::HomeHit> hits = app::homeSearch(QStringLiteral("impedans"));
         QVERIFY(hits.size() > 1);
-        std::size_t firstGlossary = hits.size();
-        for (std::size_t i = 0; i < hits.size(); ++i)
-            if (hits[i].id.starts_with("gl:") && firstGlossary == hits.size())
-                firstGlossary = i;
-        QVERIFY(firstGlossary > 0 && firstGlossary < hits.size());
-        QVERIFY(glossaryThenTests(hits, firstGlossary));
+        QVERIFY(inHomeOrder(hits, QStringLiteral("impedans")));
         const auto impedans = std::find_if(
             hits.begin(), hits.end(), [](const app::HomeHit& h) { return h.id == "gl:Impedans"; });
         QVERIFY(impedans != hits.end());
@@ -525,9 +581,10 @@ private slots:
         fl::settings().lockedFeatures = {};
         QVERIFY(hasHit("impedans", "gl:Impedans"));
 
-        // 25 pages and formulas: still 18 chips and no glossary hit.
+        // 25 pages and formulas: still 18 chips, and of the glossary only the terms whose
+        // symbol is E (energy, EMK), which name the query whole.
         QVERIFY(app::homeSearch(QStringLiteral("e")).size() == 18);
-        QCOMPARE(glossaryHits("e"), 0);
+        QCOMPARE(glossaryHits("e"), 2);
     }
 
     void searchInstallationTestsAfterTheGlossary() {
@@ -576,10 +633,11 @@ private slots:
             const char* typed;
             const char* opens;
         } cases[] = {
-            {"PE", "install"},          // not "impedans" or "kompensering"
-            {"stikkontakt", "install"}, // a symbol the page shows
-            {"Eksamen", "eksamen"},     // not the page that lists exams among its words
-            {"RCD", "insttest"},        {"ohm", "ohm"},
+            // The term whose symbol's index PE is, not "impedans" or "kompensering".
+            {"PE", "ordliste"},     {"stikkontakt", "install"}, // a symbol the page shows
+            {"Eksamen", "eksamen"}, // not the page that lists exams among its words
+            {"RCD", "ordliste"},    // the device's own term, before pages that list it
+            {"ohm", "ohm"},
         };
         for (const Case& c : cases) {
             window.navigate(QStringLiteral("hjem"));
@@ -650,9 +708,10 @@ private slots:
         QCOMPARE(hitsFrameOf(window)->height(), 160);
         QVERIFY(hits->height() > 160);
 
+        // The formula named whole, before the transformer page that lists the word.
         search->setText(QStringLiteral("omsætningsforhold"));
         emit search->returnPressed();
-        QCOMPARE(window.currentPageId(), QStringLiteral("trafo"));
+        QCOMPARE(window.currentPageId(), QStringLiteral("trR"));
         // Back home the search and its hits are still there.
         window.navigate(QStringLiteral("hjem"));
         QCOMPARE(search->text(), QStringLiteral("omsætningsforhold"));

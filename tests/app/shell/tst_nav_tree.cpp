@@ -278,6 +278,13 @@ private slots:
             << "Eksamen"
             << QStringList({"⌂ Forside", "ØV DIG ▾", "  Eksamen", "  Øvelser", "  Tekstopgaver"})
             << "eksamen";
+        // Every word anywhere, in any order.
+        QTest::newRow("words apart")
+            << "reaktiv sin"
+            << QStringList({"⌂ Forside", "FORMLER ▾", "  Reaktiv effekt (Q = U·I·sin φ)",
+                            "  Reaktiv effekt (Q = UN·IN·√3·sin φ)",
+                            "  Reaktiv effekt ud fra fasestørrelser (Q = 3·UF·IF·sin φ)"})
+            << "Qac";
         QTest::newRow("no match") << "xyzzy" << QStringList({"⌂ Forside"}) << "hjem";
     }
 
@@ -320,13 +327,13 @@ private slots:
         QVERIFY(!section(tree, "VÆRKTØJER"));
         QVERIFY(!section(tree, "DIMENSIONERING"));
         QCOMPARE(tree->topLevelItemCount(), 7);
-        // Closed pages are not found either.
+        // Closed pages are not found either; the formulas named by the word come first.
         searchOf(window)->setText(QStringLiteral("spændingsfald"));
         QCOMPARE(dump(tree),
-                 QStringList({"⌂ Forside", "HJÆLP OG OVERBLIK ▾", "  Test af installation",
-                              "FORMLER ▾", "  Spændingsfald (ΔU = I·RL)",
+                 QStringList({"⌂ Forside", "FORMLER ▾", "  Spændingsfald (ΔU = I·RL)",
                               "  Spændingsfald (ΔU = U − UB)", "  Spændingsfald i procent",
-                              "  EMK = klemmespænding + indre spændingsfald"}));
+                              "  EMK = klemmespænding + indre spændingsfald", "HJÆLP OG OVERBLIK ▾",
+                              "  Test af installation"}));
         // Closed formulas neither.
         fl::settings().lockedFeatures = {"vaerktoj", "udregnere"};
         emit window.settingsChanged();

@@ -288,6 +288,35 @@ TEST(NumberReading, ValueInItsFieldsUnit) {
     EXPECT_EQ(fl::withoutUnit("230 A", "V"), "230 A");
 }
 
+// The spellings of one resistance a student types into a value field: each reads alike, with
+// or without its unit, with K as kilo (no field is in kelvin); M stays mega and m milli. A field
+// without a unit (the unit converter's number, a temperature) takes no K.
+TEST(NumberReading, ValueFieldSpellings) {
+    const double nan = std::nan("");
+    const struct {
+        const char* text;
+        const char* unit;
+        double want; // NaN: not read
+    } cases[] = {
+        {"2,2 K", "Ω", 2200},    {"2,2K", "Ω", 2200},     {"2,2 KΩ", "Ω", 2200},
+        {"2,2KΩ", "Ω", 2200},    {"2,2 kΩ", "Ω", 2200},   {"2,2 k", "Ω", 2200},
+        {"2,2k", "Ω", 2200},     {"2k2", "Ω", 2200},      {"2K2", "Ω", 2200},
+        {"2k2 Ω", "Ω", 2200},    {"2,2 kohm", "Ω", 2200}, {"2,2 KOhm", "Ω", 2200},
+        {"2.2 K", "Ω", 2200},    {"2200", "Ω", 2200},     {"2200 Ω", "Ω", 2200},
+        {"2,2 M", "Ω", 2.2e6},   {"2,2 MΩ", "Ω", 2.2e6},  {"2,2 m", "Ω", 2.2e-3},
+        {"2,2 mΩ", "Ω", 2.2e-3}, {"1,5 K", "V", 1500},    {"1,5K", "W", 1500},
+        {"2,2 K", "", nan},      {"2K2", "", nan},        {"K", "Ω", nan},
+        {"2,2 KK", "Ω", nan},    {"2 K2 Ω", "Ω", nan},
+    };
+    for (const auto& c : cases) {
+        const double got = fl::parseNumberIn(c.text, c.unit);
+        if (std::isnan(c.want))
+            EXPECT_TRUE(std::isnan(got)) << c.text << " in " << c.unit;
+        else
+            EXPECT_NEAR(got, c.want, 1e-12 * c.want) << c.text << " in " << c.unit;
+    }
+}
+
 TEST(NumberReading, HowToWriteAValue) {
     EXPECT_EQ(fl::howToWrite("Ω"),
               "Skriv et tal, evt. med præfiks og enhed, fx 4,7k eller 4,7 kΩ.");

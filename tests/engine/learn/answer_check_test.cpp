@@ -346,4 +346,122 @@ TEST(CheckAnswer, OtherUnitText) {
               "er et tal uden enhed.");
 }
 
+// Answers as students write them, read as a teacher reads them: a leading "symbol =" naming the
+// asked quantity (or "=" alone), "ca.", a working that ends in "= answer", a percentage for a
+// number without unit, and the kind of current after a voltage or a current. A symbol of
+// another quantity is told, neither right nor wrong.
+TEST(CheckAnswer, AnswersAsStudentsWriteThem) {
+    enum Verdict { right, wrong, other, unreadable, otherSymbol };
+    const struct {
+        const char* text;
+        const char* asked; // the quantity key
+        const char* unit;
+        double facit;
+        Verdict verdict;
+        double value;
+    } cases[] = {
+        // the asked symbol, or "=" alone
+        {"U = 12 V", "U", "V", 12, right, 12},
+        {"U=12V", "U", "V", 12, right, 12},
+        {"= 230 V", "U", "V", 230, right, 230},
+        {"=230", "U", "V", 230, right, 230},
+        {"R = 21,3 Ω", "R", "Ω", 21.3, right, 21.3},
+        {"R = 21,3 ohm.", "R", "Ω", 21.3, right, 21.3},
+        {"U = 13 V", "U", "V", 12, wrong, 13},
+        {"U_C = 12 V", "UC", "V", 12, right, 12},
+        {"UC = 12 V", "UC", "V", 12, right, 12},
+        {"Uc=12", "UC", "V", 12, right, 12},
+        {"U = 12 V", "UC", "V", 12, right, 12}, // the letter alone
+        {"U₀ = 230 V", "U_0", "V", 230, right, 230},
+        {"U0 = 230 V", "U_0", "V", 230, right, 230},
+        {"P₁ = 1,2 kW", "P_1", "W", 1200, right, 1200},
+        {"ΔU = 3,2 V", "dU", "V", 3.2, right, 3.2},
+        {"dU = 3,2 V", "dU", "V", 3.2, right, 3.2},
+        {"delta U = 3,2 V", "dU", "V", 3.2, right, 3.2},
+        {"cos φ = 0,85", "cosphi", "", 0.85, right, 0.85},
+        {"cosphi=0.85", "cosphi", "", 0.85, right, 0.85},
+        {"cos(phi) = 0,85", "cosphi", "", 0.85, right, 0.85},
+        {"Cos φ = 0,85", "cosphi1", "", 0.85, right, 0.85},
+        {"η = 0,754", "eta", "", 0.754, right, 0.754},
+        {"eta = 0,754", "eta", "", 0.754, right, 0.754},
+        {"X_L = 31,4 Ω", "XL", "Ω", 31.4, right, 31.4},
+        // a working that ends in the answer
+        {"U = 91,6 · 2,51 = 229,9 V", "U", "V", 229.9, right, 229.9},
+        {"91,6*2,51 = 229,9 V", "U", "V", 229.9, right, 229.9},
+        {"U = R · I = 229,9 V", "U", "V", 229.9, right, 229.9},
+        // about
+        {"ca. 12 V", "U", "V", 12, right, 12},
+        {"ca 12 V", "U", "V", 12, right, 12},
+        {"Ca. 12 V", "U", "V", 12, right, 12},
+        {"cirka 12 V", "U", "V", 12, right, 12},
+        {"≈ 12 V", "U", "V", 12, right, 12},
+        {"~12 V", "U", "V", 12, right, 12},
+        {"U ≈ 12 V", "U", "V", 12, right, 12},
+        {"U = ca. 12 V", "U", "V", 12, right, 12},
+        // a symbol of another quantity
+        {"I = 12 V", "UC", "V", 12, otherSymbol, 0},
+        {"U = 3,2 V", "dU", "V", 3.2, otherSymbol, 0},
+        {"φ = 0,85", "cosphi", "", 0.85, otherSymbol, 0},
+        {"R = 120 Ω", "Z", "Ω", 120, otherSymbol, 0},
+        // no symbol known: any symbol
+        {"I = 3 A", "", "A", 3, right, 3},
+        // nothing after "=", or no symbol and no number before it
+        {"U =", "U", "V", 12, unreadable, 0},
+        {"U = ca.", "U", "V", 12, unreadable, 0},
+        {"ca.", "U", "V", 12, unreadable, 0},
+        {"12 V = U", "U", "V", 12, unreadable, 0},
+        {"? = 12 V", "U", "V", 12, unreadable, 0},
+        {"cavity", "U", "V", 12, unreadable, 0},
+        // a percentage of a number without unit
+        {"75,4 %", "eta", "", 0.754, right, 0.754},
+        {"75,4%", "eta", "", 0.754, right, 0.754},
+        {"η = 75,4 %", "eta", "", 0.754, right, 0.754},
+        {"75,4 procent", "eta", "", 0.754, right, 0.754},
+        {"85 %", "cosphi", "", 0.85, right, 0.85},
+        {"0,754", "eta", "", 0.754, right, 0.754},
+        {"75,4", "eta", "", 0.754, wrong, 75.4},
+        {"754 %", "eta", "", 0.754, wrong, 7.54},
+        {"75,4 %", "U", "V", 0.754, other, 0},
+        // the kind of current
+        {"12 VAC", "U", "V", 12, right, 12},
+        {"12 V AC", "U", "V", 12, right, 12},
+        {"12 Vac", "U", "V", 12, right, 12},
+        {"12 V~", "U", "V", 12, right, 12},
+        {"12 V ~", "U", "V", 12, right, 12},
+        {"12 VDC", "U", "V", 12, right, 12},
+        {"0,012 kVAC", "U", "V", 12, right, 12},
+        {"12 volt AC", "U", "V", 12, right, 12},
+        {"350 mA~", "I", "A", 0.35, right, 0.35},
+        {"0,35 A AC", "I", "A", 0.35, right, 0.35},
+        {"U = 12 VAC", "U", "V", 12, right, 12},
+        {"12 VAC", "I", "A", 12, other, 0},
+        {"12 WAC", "P", "W", 12, unreadable, 0},
+    };
+    for (const auto& c : cases) {
+        const fl::AnswerCheck a = fl::checkAnswer(c.text, c.facit, 1, c.unit, c.asked);
+        const std::string what = std::string(c.text) + " (" + c.asked + ")";
+        EXPECT_EQ(a.right, c.verdict == right) << what;
+        EXPECT_EQ(a.otherUnit, c.verdict == other) << what;
+        EXPECT_EQ(a.unreadable, c.verdict == unreadable) << what;
+        EXPECT_EQ(a.otherSymbol, c.verdict == otherSymbol) << what;
+        EXPECT_FALSE(a.empty) << what;
+        EXPECT_NEAR(a.value, c.value, 1e-9 * std::fabs(c.value)) << what;
+    }
+    // The symbol as typed, and the message beside what is asked.
+    const fl::AnswerCheck symbol = fl::checkAnswer("I = 12 V", 12, 1, "V", "UC");
+    EXPECT_EQ(symbol.typedSymbol, "I");
+    EXPECT_EQ(fl::otherSymbolText(symbol, "UC"),
+              "Du har skrevet svaret som <b>I =</b>, men der spørges om <b>U<sub>C</sub></b>. "
+              "Skriv svaret for <b>U<sub>C</sub></b> – med eller uden „U<sub>C</sub> =“ foran.");
+    EXPECT_EQ(fl::otherSymbolText(fl::checkAnswer("φ = 0,85", 0.85, 1, "", "cosphi"), "cosphi"),
+              "Du har skrevet svaret som <b>φ =</b>, men der spørges om <b><span "
+              "class=\"fn\">cos</span> φ</b>. Skriv svaret for <b><span class=\"fn\">cos</span> "
+              "φ</b> – med eller uden „<span class=\"fn\">cos</span> φ =“ foran.");
+    // What could not be read is the whole answer.
+    EXPECT_EQ(fl::checkAnswer("U =", 12, 1, "V", "U").notRead, "U =");
+    // A capacitance in µF with its symbol.
+    EXPECT_TRUE(fl::checkAnswer("C = 47 µF", 47e-6, 1e-6, "µF", "C").right);
+    EXPECT_TRUE(fl::checkAnswer("C = 47", 47e-6, 1e-6, "µF", "C").right);
+}
+
 } // namespace

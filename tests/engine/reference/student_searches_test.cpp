@@ -181,6 +181,53 @@ TEST(StudentSearches, WhatTheStudentNamedComesFirst) {
     }
 }
 
+// Several words find what holds every one of them, anywhere and in any order; what holds them
+// together as typed comes first.
+TEST(StudentSearches, EveryWordAnywhereInAnyOrder) {
+    AreasLockScope scope({});
+    const struct {
+        const char* typed;
+        const char* formula; // the first formula found, "" for none
+    } cases[] = {
+        {"reaktiv effekt", "Qac"},     {"sin phi", "Qac"},
+        {"reaktiv sin", "Qac"},        {"reaktiv effekt sin phi", "Qac"},
+        {"sin reaktiv", "Qac"},        {"phi sin effekt reaktiv", "Qac"},
+        {"  REAKTIV   sin φ ", "Qac"}, {"reaktiv xyzzy", ""},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> found = formulasFound(c.typed);
+        EXPECT_EQ(found.empty() ? std::string() : found.front(), c.formula) << c.typed;
+    }
+    // Pages and glossary entries alike; a name of a thing among the words looks for all its
+    // names.
+    EXPECT_EQ(firstOf(pagesFound("trefaset spændingsfald")), "sf3");
+    EXPECT_EQ(firstOf(pagesFound("spændingsfald trefaset")), "sf3");
+    const std::vector<std::string> rcd = glossaryFound("hpfi test", true);
+    EXPECT_NE(std::find(rcd.begin(), rcd.end(), "Fejlstrømsafbryder (RCD)"), rcd.end());
+    // Words together as typed rank before the same words apart.
+    const fl::SearchQuery query = fl::searchQuery("effekt reaktiv");
+    const fl::SearchRank apart =
+        fl::searchRank(query, fl::searchCodes("x"), fl::searchCodes("reaktiv effekt"));
+    const fl::SearchRank together =
+        fl::searchRank(query, fl::searchCodes("x"), fl::searchCodes("effekt reaktiv"));
+    EXPECT_TRUE(apart.hit());
+    EXPECT_FALSE(apart.together);
+    EXPECT_TRUE(together.before(apart));
+}
+
+// A symbol or abbreviation that names an entry whole puts it first: the protective conductor's
+// PE, not "Periode"; every name of a residual-current device.
+TEST(StudentSearches, AnAbbreviationNamesItsEntryFirst) {
+    AreasLockScope scope({});
+    for (const char* typed : {"PE", "pe", " PE "})
+        EXPECT_EQ(firstOf(glossaryRanked(typed)), "Beskyttelsesleder-kontinuitet") << typed;
+    for (const char* typed : {"HPFI", "RCD", "hfi", "fejlstrømsafbryder"})
+        EXPECT_EQ(firstOf(glossaryRanked(typed)), "Fejlstrømsafbryder (RCD)") << typed;
+    EXPECT_EQ(fl::indexAbbreviations("R<sub>PE</sub>"), " PE");
+    EXPECT_EQ(fl::indexAbbreviations("U<sub>AB</sub> + I<sub>k</sub> + R<sub>iso</sub>"), " AB");
+    EXPECT_EQ(fl::indexAbbreviations("R"), "");
+}
+
 TEST(StudentSearches, EveryWordOfTheInstallationSymbolsFindsThatPage) {
     AreasLockScope scope({});
     for (const auto* symbols : {&fl::planSymbols, &fl::circuitSymbols})

@@ -2,6 +2,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,38 @@ TEST_F(ResSolve, SeparatorsAndPrefixesGiveTheSameResistors) {
     EXPECT_DOUBLE_EQ(v.at("R2"), 2.2);
 }
 
+// A resistance in the list as students type it, a prefix or unit apart from its number
+// included: the same values as in every other value field.
+TEST_F(ResSolve, ValuesAsTypedInEveryValueField) {
+    const struct {
+        const char* list;
+        std::vector<double> want;
+    } cases[] = {
+        {"2,2 K", {2200}},
+        {"2,2K", {2200}},
+        {"2,2 KΩ", {2200}},
+        {"2k2", {2200}},
+        {"2K2 4,7 K", {2200, 4700}},
+        {"2,2 K; 100 Ω 1 M", {2200, 100, 1e6}},
+        {"100 ohm 220Ω 1 k", {100, 220, 1000}},
+        {"100Ω 220", {100, 220}},
+        {"100 m 2", {0.1, 2}},
+    };
+    for (const auto& c : cases) {
+        fl::ToolOut out;
+        Values v;
+        fl::resSolve(out, c.list, "", true, &v);
+        ASSERT_TRUE(out.ok) << c.list;
+        for (std::size_t i = 0; i < c.want.size(); ++i)
+            EXPECT_NEAR(v.at("R" + std::to_string(i + 1)), c.want[i], 1e-12 * c.want[i]) << c.list;
+        EXPECT_EQ(v.count("R" + std::to_string(c.want.size() + 1)), 0u) << c.list;
+    }
+    // A unit or prefix with no number before it is still no resistance.
+    fl::ToolOut out;
+    fl::resSolve(out, "K 100", "", true);
+    EXPECT_EQ(out.message, fl::msgBox("Jeg kan ikke læse „K“ som en modstandsværdi.", true));
+}
+
 TEST_F(ResSolve, NonAsciiBytesStayInsideTheirToken) {
     // A non-breaking space or an Ω is no separator: the token is unreadable, never split
     // by whatever the locale's isspace says about a lone byte.
@@ -55,7 +88,7 @@ TEST_F(ResSolve, NonAsciiBytesStayInsideTheirToken) {
         const char* token;
     };
     const Case cases[] = {
-        {"100\u00a0220", "100\u00a0220"}, {"100Ω 220", "100Ω"}, {"\u00a0", "\u00a0"}};
+        {"100\u00a0220", "100\u00a0220"}, {"100Ω220 330", "100Ω220"}, {"\u00a0", "\u00a0"}};
     for (const Case& c : cases) {
         fl::ToolOut out;
         fl::resSolve(out, c.list, "", true);

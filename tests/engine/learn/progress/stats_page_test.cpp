@@ -31,9 +31,10 @@ namespace {
 
 const std::string kHead =
     "<div class=\"card\"><div class=\"crumb\">Øv dig</div><h2>Statistik</h2><p class=\"hint\">Her "
-    "kan du se, hvordan det går i Øvelser og Eksamen – og hvilke emner du skal øve mere. \"Mine "
-    "svage emner\" giver dig flest opgaver i dem, du oftest regner forkert. Statistikken gemmes "
-    "kun på denne computer.</p>";
+    "kan du se, hvordan det går i Øvelser, Tekstopgaver og Eksamen – og hvilke emner du skal øve "
+    "mere. Hver opgave – og hver del af en tekstopgave – tæller én gang: med dit første svar, der "
+    "kan læses. \"Mine svage emner\" giver dig flest opgaver i dem, du oftest regner forkert. "
+    "Statistikken gemmes kun på denne computer.</p>";
 
 // Milliseconds of a local Copenhagen wall-clock time (TZ is set by CTest).
 std::int64_t localMs(int y, int mo, int d, int h, int mi) {
@@ -67,7 +68,7 @@ protected:
     }
     static std::string page() {
         fl::resetSheetImages();
-        return fl::statsPageHtml();
+        return fl::statsPageHtml(false);
     }
     // The chart's date labels in slot order.
     static std::vector<std::string> chartDates() {
@@ -88,10 +89,22 @@ TEST_F(StatsPageTest, NoAnswersShowOnlyTheHeadAndTheWayToExercises) {
     seed(R"({"t":{"sub:El-lære|Jævnstrøm":{"r":0,"n":0,"last":0}},"f":{},"d":{}})");
     EXPECT_EQ(page(), kHead +
                           "<div class=\"msg\">Du har ikke svaret på nogen opgaver endnu. Lav "
-                          "nogle Øvelser eller en Eksamen, så dukker din statistik op her.</div>"
+                          "nogle Øvelser, Tekstopgaver eller en Eksamen, så dukker din statistik "
+                          "op her.</div>"
                           "<p><a class=\"btn primary\" href=\"go:ovelser\">Gå til Øvelser</a></p>"
                           "</div>");
     EXPECT_TRUE(fl::sheetImages().figures.empty());
+}
+
+// With the class statistics sent, the hint no longer says the numbers stay on this computer.
+TEST_F(StatsPageTest, HintSaysWhereTheNumbersGo) {
+    fl::resetSheetImages();
+    const std::string sent = fl::statsPageHtml(true);
+    EXPECT_NE(sent.find("Statistikken gemmes på denne computer, og dine samlede tal sendes også "
+                        "til lærersiden (se ovenfor).</p>"),
+              std::string::npos);
+    EXPECT_EQ(sent.find("kun på denne computer"), std::string::npos);
+    EXPECT_EQ(page().substr(0, kHead.size()), kHead);
 }
 
 TEST_F(StatsPageTest, OneAnswerTodayTilesAndChart) {
