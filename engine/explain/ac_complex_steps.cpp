@@ -137,7 +137,7 @@ void parallelGroup(BlockContext& ctx, const CNodePtr& g) {
         const double x = reactanceKey(b, sign, xKey) ? sign * valueOf(ctx.values, xKey) : 0.0;
         const double m = std::hypot(r, x);
         if (!(m >= tiny))
-            throw StopWorking{shortCircuitMessage()};
+            throw StopWorking{zeroImpedanceMessage(b)};
         const double phi = std::atan2(x, r) * degreesPerRadian;
         rows.push_back({varSpan(zb), complexText(r, x), branchNote(b), false, true});
         rows.push_back({"", polarText(m, phi), "", false});
@@ -200,7 +200,7 @@ void topParallelWorking(BlockContext& ctx, const CNodePtr& top) {
     ValuesMap& v = ctx.values;
     for (const auto& b : top->children)
         if (!(valueOf(v, impedanceKey(b)) >= tiny))
-            throw StopWorking{shortCircuitMessage()};
+            throw StopWorking{zeroImpedanceMessage(b)};
     v[voltageKey(top)] = valueOf(v, "U");
     ExplainItems voltages, currents, active, reactive;
     std::vector<std::string> activeKeys, reactiveKeys, turnedBack;
@@ -305,7 +305,7 @@ AcComplexResult acComplexSteps(ValuesMap& values, const std::set<std::string>& d
             topParallelWorking(ctx, result.topParallel);
         } else {
             if (!(valueOf(values, "Z") >= tiny))
-                throw StopWorking{shortCircuitMessage()};
+                throw StopWorking{zeroImpedanceMessage(currentCircuit().root)};
             if (!hasFinite(values, "U")) {
                 if (!hasFinite(values, "I"))
                     throw std::runtime_error("Angiv kildespændingen U eller den samlede strøm I.");
