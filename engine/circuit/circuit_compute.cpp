@@ -197,6 +197,12 @@ std::vector<std::string> circuitValueProblems(const ValuesMap& values, bool ac) 
     const double z = out["Z"];
     if (z == 0)
         problems.push_back(zeroImpedanceMessage(currentCircuit().root));
+    else if (std::isinf(z) && zeroImpedanceMessage(currentCircuit().root) != shortCircuitMessage())
+        problems.push_back(
+            "<b>Parallelresonans:</b> strømmene i spolen og kondensatoren er nøjagtig lige store "
+            "og går lige op, så kilden leverer ingen strøm, og kredsens impedans er uendelig "
+            "stor. Med helt ideelle komponenter kan resten ikke regnes ud. Giv spolen en lille "
+            "egen modstand i \"Egen R\", så kan kredsen regnes igennem.");
     else if (!std::all_of(out.begin(), out.end(),
                           [](const auto& kv) { return std::isfinite(kv.second); }))
         problems.push_back(

@@ -48,12 +48,22 @@ void reactanceBlocks(BlockContext& ctx, const std::vector<CNodePtr>& leaves) {
             caps.push_back({"X_" + n->label, "1/(2*PI*f*" + n->label + ")"});
         }
     }
+    // One coil or capacitor is named in the singular.
     if (!coils.empty())
-        addExplainedBlock(ctx, "Spolernes induktive reaktans", "11", coils);
+        addExplainedBlock(
+            ctx, coils.size() == 1 ? "Spolens induktive reaktans" : "Spolernes induktive reaktans",
+            "11", coils);
     if (!caps.empty())
-        addExplainedBlock(ctx, "Kondensatorernes kapacitive reaktans", "15", caps);
+        addExplainedBlock(ctx,
+                          caps.size() == 1 ? "Kondensatorens kapacitive reaktans"
+                                           : "Kondensatorernes kapacitive reaktans",
+                          "15", caps);
     if (!lossy.empty())
-        addExplainedBlock(ctx, "Spolens impedans – spolen har både ohmsk modstand og reaktans",
+        addExplainedBlock(ctx,
+                          lossy.size() == 1
+                              ? "Spolens impedans – spolen har både ohmsk modstand og reaktans"
+                              : "Spolernes impedans – hver spole har både ohmsk modstand og "
+                                "reaktans",
                           "18", lossy);
 }
 
