@@ -74,6 +74,9 @@ PrefixedUnit splitPrefix(const std::string& unit) {
         {"m", 1e-3},  {"k", 1e3},  {"M", 1e6},  {"G", 1e9}};
     PrefixedUnit out;
     out.base = unit;
+    // A square or cubic metre takes each row's prefix squared or cubed.
+    if (unit == "m²" || unit == "m³")
+        out.power = unit == "m²" ? 2 : 3;
     for (const auto& [p, f] : prefixes) {
         if (!startsWith(unit, p))
             continue;

@@ -283,6 +283,7 @@ TEST(EnhederConvert, PrefixInTheUnitIsRead) {
         {1.5, "mm²", 4, "1,5·10⁻⁶ m²", "1,5 mm² = 1,5·10⁻⁶ m²"},
         {1.5, "mm²", 3, "1,5 mm²", "1,5 mm² = 1,5·10⁻⁶ m²"},
         {2, "m", 5, "0,002 km", ""},
+        {3, "m²", 5, "3·10⁻⁶ km²", ""},
         {2, "min", 4, "2 min", ""},
     };
     for (const Case& c : cases) {
