@@ -10,10 +10,15 @@
 
 namespace fl {
 
+// How a quantity that counts things (cells, turns, pole pairs) is made a whole number when a
+// formula solved for it gives a fraction: up where fewer would not be enough.
+enum class WholeNumber { no, up, nearest };
+
 struct FormulaVar {
     std::string symbol; // key in expressions and values maps, case-sensitive
     std::string name;   // Danish display name
     std::string unit;   // unit text as shown; empty for a dimensionless quantity
+    WholeNumber count = WholeNumber::no;
 };
 
 // A helper quantity the solved forms use (half the perimeter of Heron's formula).

@@ -129,7 +129,7 @@ void addElectricFormulas(std::vector<FormulaEntry>& out) {
         "cells", groupElLaere, "n battericeller i serie", "8",
         "battericeller celler serie batteri emk", "batt",
         Vars{{"I", "Strøm", "A"},
-             {"n", "Antal celler", ""},
+             {"n", "Antal celler", "", WholeNumber::up},
              {"E", "EMK pr. celle", "V"},
              {"RI", "Indre modstand pr. celle", "Ω"},
              {"Ry", "Belastningsmodstand", "Ω"}},
@@ -145,8 +145,8 @@ void addElectricFormulas(std::vector<FormulaEntry>& out) {
         "transformer viklinger vindinger primær sekundær spænding", "trafo",
         Vars{{"U1", "Primærspænding", "V"},
              {"U2", "Sekundærspænding", "V"},
-             {"N1", "Antal primærviklinger", ""},
-             {"N2", "Antal sekundærviklinger", ""}},
+             {"N1", "Antal primærviklinger", "", WholeNumber::nearest},
+             {"N2", "Antal sekundærviklinger", "", WholeNumber::nearest}},
         Solved{{"U1", "U2*N1/N2"}, {"U2", "U1*N2/N1"}, {"N1", "U1*N2/U2"}, {"N2", "U2*N1/U1"}}, "");
     // 18
     out.emplace_back(

@@ -110,7 +110,7 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
                      "",
                      Vars{{"n_s", "Synkront omdrejningstal (drejefeltets hastighed)", "o/min"},
                           {"f", "Frekvens", "Hz"},
-                          {"p", "Antal polpar", ""}},
+                          {"p", "Antal polpar", "", WholeNumber::nearest}},
                      Solved{{"n_s", "60*f/p"}, {"f", "n_s*p/60"}, {"p", "60*f/n_s"}}, "");
     out.back().defaults = {{"f", "50"}};
     // 100

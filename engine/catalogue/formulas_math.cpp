@@ -100,18 +100,21 @@ void addMathFormulas(std::vector<FormulaEntry>& out) {
                      Vars{{"A", "Areal", ""}, {"a", "Side", ""}},
                      Solved{{"A", "a**2"}, {"a", "sqrt(A)"}}, "");
     // 62
-    out.emplace_back("polyV", kMatematik, "Regulær polygon: hver vinkel", "31",
-                     "polygon vinkel regulær", "poly",
-                     Vars{{"V", "Hver vinkel", "°"}, {"n", "Antal kanter", ""}},
-                     Solved{{"V", "(n-2)*180/n"}, {"n", "360/(180-V)"}}, "");
+    out.emplace_back(
+        "polyV", kMatematik, "Regulær polygon: hver vinkel", "31", "polygon vinkel regulær", "poly",
+        Vars{{"V", "Hver vinkel", "°"}, {"n", "Antal kanter", "", WholeNumber::nearest}},
+        Solved{{"V", "(n-2)*180/n"}, {"n", "360/(180-V)"}}, "");
     // 63
-    out.emplace_back("polyS", kMatematik, "Polygon: vinkelsum", "31", "polygon vinkelsum", "poly",
-                     Vars{{"Vs", "Vinkelsum", "°"}, {"n", "Antal kanter", ""}},
-                     Solved{{"Vs", "(n-2)*180"}, {"n", "Vs/180+2"}}, "");
+    out.emplace_back(
+        "polyS", kMatematik, "Polygon: vinkelsum", "31", "polygon vinkelsum", "poly",
+        Vars{{"Vs", "Vinkelsum", "°"}, {"n", "Antal kanter", "", WholeNumber::nearest}},
+        Solved{{"Vs", "(n-2)*180"}, {"n", "Vs/180+2"}}, "");
     // 64
     out.emplace_back(
         "polyA", kMatematik, "Regulær polygon – areal", "31", "polygon areal ligesidet", "poly",
-        Vars{{"A", "Areal", ""}, {"n", "Antal kanter", ""}, {"x", "Sidelængde", ""}},
+        Vars{{"A", "Areal", ""},
+             {"n", "Antal kanter", "", WholeNumber::nearest},
+             {"x", "Sidelængde", ""}},
         Solved{{"A", "0.25*n*x**2*tan((n-2)*90/n)"}, {"x", "sqrt(A/(0.25*n*tan((n-2)*90/n)))"}},
         "");
     // 65

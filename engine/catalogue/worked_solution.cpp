@@ -37,6 +37,42 @@ std::string hint(const std::string& html) {
     return "<p class=\"hint0\">" + html + "</p>";
 }
 
+// A count the formula gives as a fraction, made whole: the hint says which way and why, and the
+// principal quantity is worked again with the whole number, which working then holds. "" for a
+// quantity that counts nothing and for a count that came out whole.
+std::string wholeCountHtml(const FormulaEntry& entry, const FormulaVar* var,
+                           const std::string& mainSymbol, const NodePtr& mainExpr, double value,
+                           Values& working, const std::set<std::string>& angles) {
+    if (!var || var->count == WholeNumber::no || !std::isfinite(value) || value <= 0)
+        return "";
+    const double nearest = std::round(value);
+    // The last digits of a division are no fraction.
+    if (std::abs(value - nearest) <= 1e-9 * std::max(1.0, value))
+        return "";
+    const bool up = var->count == WholeNumber::up;
+    const double whole = up ? std::ceil(value) : std::max(1.0, nearest);
+    working[var->symbol] = whole;
+    const std::string symbol = varSpan(var->symbol);
+    std::string html = hint(symbol + " er et antal og skal være et helt tal. " + fmtNum(value) +
+                            (up ? " rundes op til <b>" + fmtNum(whole) + "</b>: med " +
+                                      fmtNum(whole - 1) + " bliver det for lidt."
+                                : " rundes til nærmeste hele tal, <b>" + fmtNum(whole) + "</b>."));
+    if (var->symbol == mainSymbol)
+        return html;
+    try {
+        Values copy = working;
+        const FormulaVar* mainVar = findFormulaVar(entry, mainSymbol);
+        const StepResult then =
+            stepEval(mainSymbol, mainExpr, copy, mainVar ? mainVar->unit : "", &angles);
+        html +=
+            hint("Med " + symbol + " = " + fmtNum(whole) + " bliver " + varSpan(mainSymbol) + ":") +
+            then.html;
+    } catch (const std::exception&) {
+        // Without a value for the principal quantity the rounding stands alone.
+    }
+    return html;
+}
+
 std::string knownSection(const FormulaEntry& entry, const Values& given,
                          const std::map<std::string, std::string>& typed) {
     std::string body = "<div class=\"known\">";
@@ -203,6 +239,16 @@ WorkedSolution explainFormula(const FormulaEntry& entry, const Values& given,
         sheetImages().formulas.resize(formulasBefore);
         return refused(why);
     }
+    // A count is a whole number: the fraction the formula gives is rounded as the quantity
+    // needs, and the rest of the answer (figure, facit) uses the whole number.
+    const Values exact = working;
+    if (const std::string whole =
+            wholeCountHtml(entry, targetVar, mainSymbol, mainExpr, res.value, working, angles);
+        !whole.empty()) {
+        prefix += res.html + whole;
+        res.value = working.at(target);
+        res.html.clear();
+    }
     sections.emplace_back("Sæt tallene ind og regn ud", prefix + res.html);
     if (!secondAnswer.empty()) {
         sections.emplace_back("Anden mulighed", secondAnswer);
@@ -210,7 +256,7 @@ WorkedSolution explainFormula(const FormulaEntry& entry, const Values& given,
 
     auto givenMain = given.find(mainSymbol);
     if (target != mainSymbol && givenMain != given.end() && std::isfinite(givenMain->second)) {
-        const double c = evaluateNear0(mainExpr, working);
+        const double c = evaluateNear0(mainExpr, exact);
         const double g = givenMain->second;
         const FormulaVar* mainVar = findFormulaVar(entry, mainSymbol);
         const std::string mainUnit = mainVar ? mainVar->unit : "";
@@ -219,7 +265,7 @@ WorkedSolution explainFormula(const FormulaEntry& entry, const Values& given,
             passes ? " <span class=\"ok\">✓ passer</span>"
                    : " <span class=\"bad\">✗ passer ikke – tallene hænger måske ikke sammen</span>";
         const std::vector<StepRow> rows = {
-            {varSpan(mainSymbol), mathImg(substitute(mainExpr, working, &angles)), "", false},
+            {varSpan(mainSymbol), mathImg(substitute(mainExpr, exact, &angles)), "", false},
             {"", fmtValUnit(c, mainUnit) + mark, "", false}};
         sections.emplace_back("Kontrol",
                               hint("Sæt resultatet ind i den oprindelige formel – det skal give " +

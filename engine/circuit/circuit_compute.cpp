@@ -153,6 +153,21 @@ std::string shortCircuitMessage() {
            "Tjek komponentværdierne.";
 }
 
+std::string zeroImpedanceMessage(const CNodePtr& node) {
+    bool coil = false, capacitor = false;
+    forEachNode(node, [&](const CNodePtr& n) {
+        coil = coil || (!n->isGroup && n->kind == "L");
+        capacitor = capacitor || (!n->isGroup && n->kind == "C");
+    });
+    if (!coil || !capacitor)
+        return shortCircuitMessage();
+    return "<b>Serieresonans:</b> X<sub>L</sub> = X<sub>C</sub>, så spolens og kondensatorens "
+           "reaktanser går lige op, og uden ohmsk modstand er Z = 0 Ω. Med en ideel spole "
+           "og kondensator bliver strømmen uendelig stor. En rigtig spole har altid lidt egen "
+           "modstand: skriv den i \"Egen R\" (eller sæt en modstand i serie), så kan kredsen "
+           "regnes igennem.";
+}
+
 std::vector<std::string> circuitValueProblems(const ValuesMap& values, bool ac) {
     std::vector<std::string> problems;
     auto check = [&](const std::string& key, const std::string& unit, bool zeroAllowed) {
@@ -181,7 +196,13 @@ std::vector<std::string> circuitValueProblems(const ValuesMap& values, bool ac) 
     }
     const double z = out["Z"];
     if (z == 0)
-        problems.push_back(shortCircuitMessage());
+        problems.push_back(zeroImpedanceMessage(currentCircuit().root));
+    else if (std::isinf(z) && zeroImpedanceMessage(currentCircuit().root) != shortCircuitMessage())
+        problems.push_back(
+            "<b>Parallelresonans:</b> strømmene i spolen og kondensatoren er nøjagtig lige store "
+            "og går lige op, så kilden leverer ingen strøm, og kredsens impedans er uendelig "
+            "stor. Med helt ideelle komponenter kan resten ikke regnes ud. Giv spolen en lille "
+            "egen modstand i \"Egen R\", så kan kredsen regnes igennem.");
     else if (!std::all_of(out.begin(), out.end(),
                           [](const auto& kv) { return std::isfinite(kv.second); }))
         problems.push_back(

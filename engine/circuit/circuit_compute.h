@@ -49,6 +49,9 @@ void storeReactances(const CNodePtr& node, const ValuesMap& source, ValuesMap& d
 
 // The message for a circuit or branch whose impedance comes out as 0.
 std::string shortCircuitMessage();
+// The same for the node whose impedance is 0: series resonance when it holds a coil and a
+// capacitor (their reactances cancel and nothing else limits the current), else a short.
+std::string zeroImpedanceMessage(const CNodePtr& node);
 
 // Danish messages for values the computation cannot stand behind: component values of 0 or
 // below, a negative own resistance, and (when every value is there) a circuit whose results

@@ -262,6 +262,21 @@ std::string Drawing::valueText(const CNodePtr& node) const {
     return text;
 }
 
+// Whether node lies in series with the source: reached from the root through series groups
+// only, so its current is the supply current.
+bool inSupplyLine(const CNodePtr& from, const CNodePtr& node) {
+    if (!from)
+        return false;
+    if (from == node)
+        return true;
+    if (!from->isGroup || from->kind != "S")
+        return false;
+    for (const auto& c : from->children)
+        if (inSupplyLine(c, node))
+            return true;
+    return false;
+}
+
 void Drawing::resultLines(const CNodePtr& node, double c, double b) {
     double lineY = b + 47;
     const auto line = [&](const std::string& key, const std::string& unit) {
@@ -275,8 +290,9 @@ void Drawing::resultLines(const CNodePtr& node, double c, double b) {
         line((hasOwnResistance(node) ? "Z_" : "X_") + node->label, "\u03a9");
     line("U_" + node->label, "V");
     const std::string iKey = "I_" + node->label;
-    if (ac) {
-        // A current equal to the supply current would only repeat it.
+    if (ac && inSupplyLine(currentCircuit().root, node)) {
+        // The supply current itself would only be repeated; a branch whose current happens to
+        // equal it (a resistor beside L and C at resonance) keeps its label.
         const double supply = optValueOrNaN(values, "I");
         const double own = optValueOrNaN(values, iKey);
         if (!std::isfinite(supply) || !(std::fabs(own - supply) > 1e-9 * std::max(supply, 1.0)))

@@ -37,7 +37,8 @@ struct Working {
     const std::set<std::string>& degreeNames;
     AcBranchResult result;
     ExplainContext ctx{values, degreeNames};
-    bool capacitivePower = false; // Q worked as Q_C − Q_L
+    bool capacitivePower = false;   // Q worked as Q_C − Q_L
+    bool parallelResonance = false; // the branch currents cancel: I = 0
 
     std::string row(const std::string& key, const std::string& formula, const std::string& unit) {
         return explainUnlessKnown(ctx, key, formula, unit);
@@ -109,6 +110,41 @@ std::string auxiliaryVoltageHtml(Working& w, const CNodePtr& group) {
     return html;
 }
 
+// The sentence on the phase of a series group or a lossy coil, as its worked R and X say.
+std::string impedanceBranchPhaseText(const Working& w, const CNodePtr& b, bool capacitive) {
+    const std::string subject = b->isGroup ? "Grenen" : "Spolen";
+    const std::string side = capacitive ? "før U (kapacitiv)" : "efter U (induktiv)";
+    switch (impedanceBehaviour(w.values, b)) {
+    case BranchBehaviour::resistive:
+        return (b->isGroup && holdsReactance(b)
+                    ? std::string("Reaktanserne i grenen går lige op ved denne frekvens (X = 0), "
+                                  "så strømmen er i fase med U")
+                    : subject + " har kun ohmsk modstand, så strømmen er i fase med U") +
+               " (φ = 0°, cos φ = 1). Hele strømmen er aktiv, den reaktive del er 0:";
+    case BranchBehaviour::reactive:
+        return subject + " har ingen ohmsk modstand, så strømmen er 90° " + side +
+               ", og cos φ = 0. Hele strømmen er reaktiv, den aktive del er 0:";
+    default:
+        break;
+    }
+    return subject + " har både R og X, så strømmen er forskudt φ " + side +
+           ". Den deles i en aktiv del og en reaktiv del:";
+}
+
+// Where the power of a series group or a lossy coil goes.
+std::string impedanceBranchPowerText(const Working& w, const CNodePtr& b) {
+    const BranchBehaviour kind = impedanceBehaviour(w.values, b);
+    if (kind == BranchBehaviour::reactive)
+        return "Effekten: uden ohmsk modstand bliver intet til varme, så P = 0 – Q hører til "
+               "reaktansen:";
+    const std::string where = !b->isGroup              ? "spolens egen modstand"
+                              : resistanceCount(b) > 1 ? "grenens modstande"
+                                                       : "grenens modstand";
+    if (kind == BranchBehaviour::resistive)
+        return "Effekten: al effekten bliver til varme i " + where + ", og Q = 0:";
+    return "Effekten: P bliver til varme i " + where + ", Q hører til reaktansen:";
+}
+
 // The rows of one branch's block by its type, around its impedance and current rows.
 std::string branchHtml(Working& w, const CNodePtr& b) {
     const std::string& l = b->label;
@@ -137,17 +173,43 @@ std::string branchHtml(Working& w, const CNodePtr& b) {
     const bool capacitive = isCapacitiveBranch(w.result.capacitiveBranches, b);
     // Rows are added one by one: each may use the value the one before stored.
     std::string html = currentRow;
-    html += hintPara(std::string("Grenen har både R og X, så strømmen er forskudt φ ") +
-                     (capacitive ? "før U (kapacitiv)" : "efter U (induktiv)") +
-                     ". Den deles i en aktiv del og en reaktiv del:");
+    html += hintPara(impedanceBranchPhaseText(w, b, capacitive));
     html += w.row("Iw_" + l, i + "*cosphi_" + l, "A");
     html += w.row("Ib_" + l, i + "*sin(phi_" + l + ")", "A");
-    html += hintPara(std::string("Effekten: P bliver til varme i ") +
-                     (b->isGroup ? "grenens modstand" : "spolens egen modstand") +
-                     ", Q hører til reaktansen:");
+    html += hintPara(impedanceBranchPowerText(w, b));
     html += w.row("P_" + l, i + "**2*" + r, "W");
     html += w.row("Q_" + l, i + "**2*" + x, "VAr");
     return html;
+}
+
+// The source current against the largest branch current; NaN while either is unknown.
+double sourceCurrentShare(const Working& w, const CNodePtr& group) {
+    double scale = 0;
+    for (const auto& b : group->children)
+        scale = std::max(scale, std::abs(valueOrNaN(w.values, currentKey(b))));
+    return scale > 0 ? std::abs(valueOrNaN(w.values, "I")) / scale : NAN;
+}
+
+// The branch currents cancel (the evaluation leaves 0 for their remainder): no source current.
+bool sourceCurrentCancels(const Working& w, const CNodePtr& group) {
+    return sourceCurrentShare(w, group) <= 1e-12;
+}
+
+// What parallel resonance means for the sheet, with the currents that cancel.
+std::string resonanceNote(const CNodePtr& group) {
+    std::vector<std::string> currents;
+    for (const auto& b : group->children)
+        currents.push_back(varSpan(currentKey(b)));
+    // Two branches carry equal currents; more only add up to nothing.
+    return hintPara(
+        "<b>Parallelresonans:</b> " +
+        (currents.size() == 2 ? join(currents, " = ") + ". " : std::string()) +
+        "Den induktive og den kapacitive strøm er lige store og modsat rettede, så de går lige "
+        "op: kilden leverer ingen strøm (" +
+        varSpan("I") +
+        " = 0 A), mens strømmen løber frem og tilbage mellem spolen og kondensatoren. Kredsens "
+        "impedans er uendelig stor, og der er ingen vinkel φ og ingen effektfaktor cos φ, når "
+        "strømmen er 0.");
 }
 
 // Step 5: the branch currents added as active and reactive parts.
@@ -195,6 +257,19 @@ std::string branchSumHtml(Working& w, const CNodePtr& group) {
             w.values["I"] = copy.at("I");
     } else {
         html += explainOrCheck(w.ctx, "I", "sqrt(Iw**2+Ib**2)", "A");
+    }
+    if (!sourceCurrentCancels(w, group) && sourceCurrentShare(w, group) < 1e-3 &&
+        snapZero(valueOrNaN(w.values, "Iw")) == 0)
+        html += hintPara("Kredsen er tæt på parallelresonans: strømmene i grenene går næsten lige "
+                         "op, så kilden leverer kun en lille strøm. Så lille en strøm "
+                         "afhænger af de sidste cifre i de opgivne værdier.");
+    if (sourceCurrentCancels(w, group)) {
+        // Ideal parallel resonance: no angle between U and a current of 0, and no finite Z.
+        w.values["I"] = 0;
+        w.values["Iw"] = 0;
+        w.values["Ib"] = 0;
+        w.parallelResonance = true;
+        return html + resonanceNote(group);
     }
     html += explainOrCheck(w.ctx, "cosphi", "Iw/I", "");
     html += w.row("phi", "acos(cosphi)", "°");
@@ -262,9 +337,13 @@ AcBranchResult acBranchWorking(ValuesMap& values, const CNodePtr& group,
             std::string html;
             for (const auto& b : impedanceBranches)
                 html += branchImpedanceRows(w.result.capacitiveBranches, w.ctx, b);
+            // Resistors alone, or coils and capacitors alone, have not both R and X.
+            bool allMixed = true;
+            for (const auto& b : impedanceBranches)
+                allMixed = allMixed && impedanceBehaviour(values, b) == BranchBehaviour::mixed;
             w.block(std::string("Impedans og vinkel i ") +
                         (impedanceBranches.size() >= 2 ? "grenene" : "grenen") +
-                        " med både R og X: z = √(R² + X²) og cos φ = R / z",
+                        (allMixed ? " med både R og X" : "") + ": z = √(R² + X²) og cos φ = R / z",
                     "12, 18", html);
         }
         for (const auto& b : group->children)
@@ -291,9 +370,10 @@ AcBranchResult acBranchWorking(ValuesMap& values, const CNodePtr& group,
         if (uGiven && isImpedanceBranch(b))
             html += branchImpedanceRows(w.result.capacitiveBranches, w.ctx, b);
         if (shorted(values, b)) {
-            w.block(
-                title, pages,
-                html + (uGiven && isImpedanceBranch(b) ? "" : msgBox(shortCircuitMessage(), true)));
+            w.block(title, pages,
+                    html + (uGiven && isImpedanceBranch(b)
+                                ? ""
+                                : msgBox(zeroImpedanceMessage(b), true)));
             return std::move(w.result);
         }
         html += branchHtml(w, b);
@@ -318,6 +398,7 @@ AcBranchResult acBranchWorking(ValuesMap& values, const CNodePtr& group,
                                    : "Q = Q<sub>L</sub> − Q<sub>C</sub>") +
                 ", S = U · I",
             "13", powers);
+    w.result.parallelResonance = w.parallelResonance;
     return std::move(w.result);
 }
 

@@ -18,6 +18,8 @@ namespace fl {
 struct AcBranchResult {
     std::vector<SheetStep> blocks;
     CapacitiveBranches capacitiveBranches;
+    // The branch currents cancel: the source gives no current, and the circuit has no Z or φ.
+    bool parallelResonance = false;
 };
 
 // Needs "U" or "I" in the values; writes every value it explains into them. A branch whose

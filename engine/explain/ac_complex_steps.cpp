@@ -48,12 +48,22 @@ void reactanceBlocks(BlockContext& ctx, const std::vector<CNodePtr>& leaves) {
             caps.push_back({"X_" + n->label, "1/(2*PI*f*" + n->label + ")"});
         }
     }
+    // One coil or capacitor is named in the singular.
     if (!coils.empty())
-        addExplainedBlock(ctx, "Spolernes induktive reaktans", "11", coils);
+        addExplainedBlock(
+            ctx, coils.size() == 1 ? "Spolens induktive reaktans" : "Spolernes induktive reaktans",
+            "11", coils);
     if (!caps.empty())
-        addExplainedBlock(ctx, "Kondensatorernes kapacitive reaktans", "15", caps);
+        addExplainedBlock(ctx,
+                          caps.size() == 1 ? "Kondensatorens kapacitive reaktans"
+                                           : "Kondensatorernes kapacitive reaktans",
+                          "15", caps);
     if (!lossy.empty())
-        addExplainedBlock(ctx, "Spolens impedans – spolen har både ohmsk modstand og reaktans",
+        addExplainedBlock(ctx,
+                          lossy.size() == 1
+                              ? "Spolens impedans – spolen har både ohmsk modstand og reaktans"
+                              : "Spolernes impedans – hver spole har både ohmsk modstand og "
+                                "reaktans",
                           "18", lossy);
 }
 
@@ -137,7 +147,7 @@ void parallelGroup(BlockContext& ctx, const CNodePtr& g) {
         const double x = reactanceKey(b, sign, xKey) ? sign * valueOf(ctx.values, xKey) : 0.0;
         const double m = std::hypot(r, x);
         if (!(m >= tiny))
-            throw StopWorking{shortCircuitMessage()};
+            throw StopWorking{zeroImpedanceMessage(b)};
         const double phi = std::atan2(x, r) * degreesPerRadian;
         rows.push_back({varSpan(zb), complexText(r, x), branchNote(b), false, true});
         rows.push_back({"", polarText(m, phi), "", false});
@@ -200,7 +210,7 @@ void topParallelWorking(BlockContext& ctx, const CNodePtr& top) {
     ValuesMap& v = ctx.values;
     for (const auto& b : top->children)
         if (!(valueOf(v, impedanceKey(b)) >= tiny))
-            throw StopWorking{shortCircuitMessage()};
+            throw StopWorking{zeroImpedanceMessage(b)};
     v[voltageKey(top)] = valueOf(v, "U");
     ExplainItems voltages, currents, active, reactive;
     std::vector<std::string> activeKeys, reactiveKeys, turnedBack;
@@ -305,7 +315,7 @@ AcComplexResult acComplexSteps(ValuesMap& values, const std::set<std::string>& d
             topParallelWorking(ctx, result.topParallel);
         } else {
             if (!(valueOf(values, "Z") >= tiny))
-                throw StopWorking{shortCircuitMessage()};
+                throw StopWorking{zeroImpedanceMessage(currentCircuit().root)};
             if (!hasFinite(values, "U")) {
                 if (!hasFinite(values, "I"))
                     throw std::runtime_error("Angiv kildespændingen U eller den samlede strøm I.");

@@ -132,7 +132,10 @@ void triangleSteps(const CNodePtr& node, const AcKeySet& k, bool capacitive,
         add("S", "U*I", "Tilsyneladende effekt", "13");
         if (!iR.empty())
             add("P", "U*" + iR,
-                "Aktiv effekt – kun modstandene bruger aktiv effekt (P = U · I<sub>R</sub>)", "13");
+                std::string("Aktiv effekt – kun ") +
+                    (iR == k.iR ? "modstandene bruger" : "modstanden bruger") +
+                    " aktiv effekt (P = U · I<sub>R</sub>)",
+                "13");
     }
 }
 

@@ -30,17 +30,24 @@ struct AngleContext {
     }
 };
 
-std::string kindText(const CNodePtr& b, int sigma) {
-    if (b->isGroup)
-        return std::string("Grenen har ingen ohmsk modstand: strømmen er 90° ") +
+std::string kindText(const CNodePtr& b, int sigma, bool inPhase) {
+    if (b->isGroup && inPhase)
+        return std::string(holdsReactance(b) ? "Reaktanserne i grenen går lige op ved denne "
+                                               "frekvens (X = 0), så strømmen er i fase med U"
+                                             : "Grenen har kun ohmsk modstand, så strømmen er i "
+                                               "fase med U") +
+               ": φ = 0° og cos φ = 1 – al effekten er aktiv (varme).";
+    if (b->isGroup || (b->kind == "L" && hasOwnResistance(b)))
+        return std::string(b->isGroup ? "Grenen" : "Spolen") +
+               " har ingen ohmsk modstand: strømmen er 90° " +
                (sigma < 0 ? "før U (kapacitiv)" : "efter U (induktiv)") +
                ", så φ = 90° og cos φ = 0 – ingen aktiv effekt, kun reaktiv.";
-    if (b->kind == "R")
-        return "En modstand: strømmen er i fase med U, så φ = 0° og cos φ = 1 – al effekten er "
-               "aktiv (varme).";
     if (b->kind == "L")
         return "En ideel spole: strømmen er 90° efter U (induktiv), så φ = 90° og cos φ = 0 – "
                "spolen bruger ingen aktiv effekt, kun reaktiv.";
+    if (b->kind == "R")
+        return "En modstand: strømmen er i fase med U, så φ = 0° og cos φ = 1 – al effekten er "
+               "aktiv (varme).";
     return "En kondensator: strømmen er 90° før U (kapacitiv), så φ = 90° og cos φ = 0 – ingen "
            "aktiv effekt, kun reaktiv.";
 }
@@ -52,15 +59,16 @@ std::string branchTitle(const CNodePtr& b) {
 }
 
 // φ and cos φ put in directly, with their small table.
-std::string pureAngle(AngleContext& a, ValuesMap& copy, const CNodePtr& b, int sigma) {
+std::string pureAngle(AngleContext& a, ValuesMap& copy, const CNodePtr& b, int sigma,
+                      bool inPhase) {
     const std::string& l = b->label;
-    const double phi = b->kind == "R" && !b->isGroup ? 0 : 90;
+    const double phi = inPhase ? 0 : 90;
     const double cosphi = phi == 0 ? 1 : 0;
     for (ValuesMap* m : {&a.values, &copy}) {
         (*m)["phi_" + l] = phi;
         (*m)["cosphi_" + l] = cosphi;
     }
-    return hintPara(kindText(b, sigma)) +
+    return hintPara(kindText(b, sigma, inPhase)) +
            eqTable({{varSpan("phi_" + l), "<b>" + fmtValUnit(phi, "°") + "</b>", "", false},
                     {varSpan("cosphi_" + l), "<b>" + fmtNum(cosphi, 5) + "</b>", "", false}});
 }
@@ -86,12 +94,16 @@ bool explainBranch(AngleContext& a, const CNodePtr& b) {
     const bool both = !r.empty() && !x.empty();
     std::string body;
     if (both && hasFinite(v, z) && std::abs(v.at(z)) < tiny) {
-        a.steps.push_back({branchTitle(b), "12–13", msgBox(shortCircuitMessage(), true), "", ""});
+        a.steps.push_back({branchTitle(b), "12–13", msgBox(zeroImpedanceMessage(b), true), "", ""});
         return false;
     }
     // A series branch of coils and capacitors only: atan(X / 0) has no value.
     const bool reactiveOnly = both && std::abs(v.at(r)) < tiny;
-    if (both && !reactiveOnly) {
+    // Resistors alone, or reactances that cancel at this frequency: in phase with U.
+    const bool inPhase = (!b->isGroup && b->kind == "R") ||
+                         (both && impedanceBehaviour(v, b) == BranchBehaviour::resistive);
+    const bool mixed = both && !reactiveOnly && !inPhase;
+    if (mixed) {
         const std::string working = a.eval(c, r + "/" + z, v, "");
         body += hintPara(std::string(b->isGroup ? "Grenen har både ohmsk modstand og reaktans"
                                                 : "Spolen har egen (ohmsk) modstand") +
@@ -105,20 +117,22 @@ bool explainBranch(AngleContext& a, const CNodePtr& b) {
             v[p] = copy.at(p);
         }
     } else {
-        body += pureAngle(a, copy, b, sigma);
+        body += pureAngle(a, copy, b, sigma, inPhase);
     }
     body += a.eval("P_" + l, u + "*" + i + "*" + c, v, "W");
-    if (both && !reactiveOnly) {
+    if (mixed) {
         ValuesMap fresh = v;
         const std::string working = a.eval("P_" + l, i + "**2*" + r, fresh, "W");
         body += hintPara(std::string("Effekten bliver til varme i ") +
-                         (b->isGroup ? "grenens modstande" : "spolens egen modstand") +
+                         (!b->isGroup              ? "spolens egen modstand"
+                          : resistanceCount(b) > 1 ? "grenens modstande"
+                                                   : "grenens modstand") +
                          " – P = I² · R giver det samme:") +
                 working;
     }
     body += a.eval("Q_" + l, u + "*" + i + "*sin(" + p + ")", copy, "VAr");
     v["Q_" + l] = copy.at("Q_" + l);
-    if (sigma < 0)
+    if (sigma < 0 && !inPhase)
         body += hintPara("Grenen er kapacitiv. Q står som et positivt tal, men trækkes fra de "
                          "induktive grenes Q, når grenene lægges sammen.");
     body += a.eval("S_" + l, u + "*" + i, v, "VA");

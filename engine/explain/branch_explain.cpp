@@ -66,7 +66,7 @@ std::string branchImpedanceRows(const CapacitiveBranches& capacitive, ExplainCon
     // resonance): say so instead of failing on the division.
     if (!hasFinite(ctx.values, cosKey) && hasFinite(ctx.values, z) &&
         std::abs(ctx.values.at(z)) < 1e-12) {
-        parts.push_back(msgBox(shortCircuitMessage(), true));
+        parts.push_back(msgBox(zeroImpedanceMessage(branch), true));
         return joinParts(parts);
     }
     parts.push_back(explainUnlessKnown(ctx, cosKey, r + "/" + z, ""));
@@ -86,6 +86,38 @@ std::string branchDescription(const CapacitiveBranches& capacitive, const CNodeP
 
 bool isCapacitiveBranch(const CapacitiveBranches& capacitive, const CNodePtr& branch) {
     return branchType(branch) == "C" || capacitiveFactor(capacitive, branch->label) < 0;
+}
+
+BranchBehaviour impedanceBehaviour(const ValuesMap& values, const CNodePtr& branch) {
+    const double r = valueOrNaN(values, acResistanceKey(branch));
+    const double x = std::abs(valueOrNaN(values, reactanceKeyText(branch)));
+    if (!std::isfinite(r) || !std::isfinite(x))
+        return BranchBehaviour::unknown;
+    // Relative to the impedance: reactances that cancel leave the last digits of a difference.
+    const double z = std::hypot(r, x);
+    if (x <= 1e-9 * z)
+        return BranchBehaviour::resistive;
+    if (std::abs(r) <= 1e-9 * z)
+        return BranchBehaviour::reactive;
+    return BranchBehaviour::mixed;
+}
+
+int resistanceCount(const CNodePtr& branch) {
+    int count = 0;
+    forEachNode(branch, [&](const CNodePtr& n) {
+        if (!n->isGroup && (n->kind == "R" || (n->kind == "L" && hasOwnResistance(n))))
+            ++count;
+    });
+    return count;
+}
+
+bool holdsReactance(const CNodePtr& branch) {
+    bool found = false;
+    forEachNode(branch, [&](const CNodePtr& n) {
+        if (!n->isGroup && (n->kind == "L" || n->kind == "C"))
+            found = true;
+    });
+    return found;
 }
 
 std::string sumKindCurrents(const std::vector<CNodePtr>& leaves, std::vector<FormulaStep>& steps,

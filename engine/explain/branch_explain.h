@@ -27,6 +27,16 @@ std::string branchDescription(const CapacitiveBranches& capacitive, const CNodeP
 // A capacitor, or a branch marked -1.
 bool isCapacitiveBranch(const CapacitiveBranches& capacitive, const CNodePtr& branch);
 
+// What a series group or a coil with its own resistance turns out to be at this frequency, read
+// from its worked resistance and reactance: resistors alone, or reactances that cancel, are
+// resistive; without resistance it is reactive; unknown while either value is missing.
+enum class BranchBehaviour { resistive, reactive, mixed, unknown };
+BranchBehaviour impedanceBehaviour(const ValuesMap& values, const CNodePtr& branch);
+// The resistances a branch holds: its resistors and its coils with their own resistance.
+int resistanceCount(const CNodePtr& branch);
+// A series group that holds a coil or a capacitor.
+bool holdsReactance(const CNodePtr& branch);
+
 // The current keys of the leaves of this kind: "" for none, the one key with no step, else
 // sumKey after appending the step sumKey = I_a+I_b+… (pages "4").
 std::string sumKindCurrents(const std::vector<CNodePtr>& leaves, std::vector<FormulaStep>& steps,

@@ -71,16 +71,6 @@ std::vector<std::string> dcNeededKeys() {
     return keys;
 }
 
-// A node whose impedance is known and 0: a short circuit, not a step without a real answer.
-bool hasShortedNode(const ValuesMap& values) {
-    bool shorted = false;
-    forEachNode(currentCircuit().root, [&](const CNodePtr& n) {
-        const double z = valueOrNaN(values, impedanceKey(n));
-        shorted = shorted || (std::isfinite(z) && std::abs(z) < tiny);
-    });
-    return shorted;
-}
-
 SheetStep equalComponentsStep(const SameValuePairs& pairs, const ValuesMap& values) {
     std::vector<StepRow> rows;
     for (const auto& [a, b] : pairs) {
@@ -160,6 +150,11 @@ bool tryAuxiliaryVoltage(CircuitSteps& out, const CNodePtr& group, ValuesMap& va
         out.values = values;
         out.solved = std::move(solved);
         out.notFound = keysNotFound(acNeededKeys(), values);
+        // At parallel resonance the sheet says why Z, φ and cos φ have no value.
+        if (r.parallelResonance)
+            std::erase_if(out.notFound, [](const std::string& key) {
+                return key == "Z" || key == "phi" || key == "cosphi";
+            });
         out.mismatches = std::move(mismatches);
         out.stopped = false;
         out.info.altMethod = out.info.topParallel = out.info.auxVoltage = true;
@@ -241,7 +236,8 @@ CircuitSteps buildCircuitSteps(const std::string& shape, const CNodePtr& group, 
         out.info.group = group;
     }
     list.insert(list.end(), shaped.begin(), shaped.end());
-    if (zeroPowerFactor(shape, group) && !hasFinite(values, "cosphi"))
+    const bool noResistance = zeroPowerFactor(shape, group) && !hasFinite(values, "cosphi");
+    if (noResistance)
         values["cosphi"] = 0;
 
     const ValuesMap given = values;
@@ -268,8 +264,12 @@ CircuitSteps buildCircuitSteps(const std::string& shape, const CNodePtr& group, 
     if (shape == "par")
         appendCapacitiveNote(sol.solved, values);
     // A step stopped by an impedance of 0 is a short circuit, and says so.
-    if (sol.stopped && shape != "dc" && !sol.solved.empty() && hasShortedNode(values))
-        sol.solved.back().body = msgBox(shortCircuitMessage(), true);
+    if (sol.stopped && shape != "dc" && !sol.solved.empty() && hasShortedNode(values)) {
+        sol.solved.back().body = msgBox(zeroImpedanceMessage(currentCircuit().root), true);
+        // Z = 0 leaves cos φ = R / Z without a value, also in a circuit without resistance.
+        if (noResistance)
+            values.erase("cosphi");
+    }
     out.mismatches = sol.stopped ? std::vector<StepMismatch>{} : checkSteps(sol.steps, values);
     if (turned && hasFinite(values, "Ib"))
         values["Ib"] = -std::abs(values.at("Ib"));

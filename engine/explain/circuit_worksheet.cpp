@@ -1,5 +1,6 @@
 #include "explain/circuit_worksheet.h"
 
+#include "circuit/circuit_compute.h"
 #include "circuit/circuit_keys.h"
 #include "circuit/circuit_picture.h"
 #include "core/angles.h"
@@ -282,11 +283,16 @@ std::string circuitWorksheet(ValuesMap& values, const std::set<std::string>& giv
     for (const auto& n : notices)
         html += n;
     html += pictures(values, givenKeys);
-    if (stopped)
+    // An impedance of 0 stops the working for a known reason, which the box says instead;
+    // the values it left out follow from it.
+    const bool shorted = ac && stopped && hasShortedNode(values);
+    if (shorted)
+        html += msgBox(zeroImpedanceMessage(currentCircuit().root), true);
+    else if (stopped)
         html += msgBox("Udregningen stoppede, fordi tallene ikke giver et reelt svar. Tjek de "
                        "indtastede værdier.",
                        true);
-    if (!missing.empty())
+    if (!missing.empty() && !shorted)
         html += msgBox("Disse kunne ikke findes ud fra de givne værdier: " + joinSomeKeys(missing) +
                            ". " + missingInputHint(missing, givenKeys, stopped),
                        false);

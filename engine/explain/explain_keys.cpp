@@ -177,4 +177,13 @@ bool isKnown(const ValuesMap& values, const std::string& key) {
     return !key.empty() && std::isfinite(valueOrNaN(values, key));
 }
 
+bool hasShortedNode(const ValuesMap& values) {
+    bool shorted = false;
+    forEachNode(currentCircuit().root, [&](const CNodePtr& n) {
+        const double z = valueOrNaN(values, impedanceKey(n));
+        shorted = shorted || (std::isfinite(z) && std::abs(z) < tiny);
+    });
+    return shorted;
+}
+
 } // namespace fl

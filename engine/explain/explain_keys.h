@@ -69,4 +69,8 @@ inline constexpr double tiny = 1e-12;
 // The key names a value that is held and finite.
 bool isKnown(const ValuesMap& values, const std::string& key);
 
+// A node of the working circuit whose impedance is known and 0: a short circuit (in AC, series
+// resonance), not a step without a real answer.
+bool hasShortedNode(const ValuesMap& values);
+
 } // namespace fl

@@ -2,6 +2,7 @@
 
 #include "circuit/circuit_keys.h"
 #include "core/number_format.h"
+#include "explain/branch_explain.h"
 #include "explain/explain_keys.h"
 
 #include <cmath>
@@ -46,6 +47,10 @@ std::string signedCell(const CellContext& ctx, const std::string& key, const std
 
 std::string typeCell(const CellContext& ctx, const CNodePtr& node) {
     int sign = node ? nodeReactanceSign(node, ctx.values, ctx.capacitiveBranches) : 0;
+    // Coils and capacitors whose currents cancel: no current, so neither in phase nor shifted.
+    if (node && node->isGroup && holdsReactance(node) &&
+        valueOrNaN(ctx.values, node->id == "root" ? "I" : currentKey(node)) == 0)
+        return "<td>resonans</td>";
     const char* text = sign > 0 ? "induktiv" : sign < 0 ? "kapacitiv" : "ohmsk";
     return std::string("<td>") + text + "</td>";
 }

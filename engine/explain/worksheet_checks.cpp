@@ -8,6 +8,7 @@
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
 #include "core/step_eval.h"
+#include "core/text_util.h"
 #include "explain/explain_keys.h"
 #include "explain/group_statements.h"
 
@@ -177,9 +178,22 @@ std::string activePowerCheck(const ValuesMap& values) {
                     return "";
         ValuesMap v = values;
         StepResult row = stepEvalText("P", joinPlus(terms), v, "W", nullptr);
-        return "<p class=\"hint0\">Den aktive effekt bliver til varme i de ohmske modstande – "
-               "også i spolernes egen modstand. Summen af I² · R skal give P:</p>" +
-               row.html + verdictPara(row.value, valueOrNaN(values, "P"));
+        int resistors = 0, lossyCoils = 0;
+        forEachNode(currentCircuit().root, [&](const CNodePtr& n) {
+            if (!n->isGroup && n->kind == "R")
+                ++resistors;
+            if (!n->isGroup && n->kind == "L" && hasOwnResistance(n))
+                ++lossyCoils;
+        });
+        // Only the resistances the circuit has, each in its number.
+        std::vector<std::string> where;
+        if (resistors > 0)
+            where.push_back(resistors == 1 ? "modstanden" : "de ohmske modstande");
+        if (lossyCoils > 0)
+            where.push_back(lossyCoils == 1 ? "spolens egen modstand" : "spolernes egen modstand");
+        return "<p class=\"hint0\">Den aktive effekt bliver til varme i " + join(where, " og i ") +
+               ". Summen af I² · R skal give P:</p>" + row.html +
+               verdictPara(row.value, valueOrNaN(values, "P"));
     } catch (const std::exception&) {
         return "";
     }

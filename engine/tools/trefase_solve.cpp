@@ -314,10 +314,10 @@ ToolOut& trefaseSolve(ToolOut& out, const std::map<std::string, std::string>& fi
         intro += msgBox("Nogle af de givne værdier passer ikke sammen:<br>" + checkLines(findings),
                         true);
 
+    const std::vector<std::string> resultKeys = {"U_N", "U_F", "I_N", "I_F",   impKey,
+                                                 "P",   "S",   "Q",   "cosphi"};
     std::vector<KvCell> cells;
-    for (const std::string& key :
-         {std::string("U_N"), std::string("U_F"), std::string("I_N"), std::string("I_F"), impKey,
-          std::string("P"), std::string("S"), std::string("Q"), std::string("cosphi")})
+    for (const std::string& key : resultKeys)
         if (finiteIn(values, key))
             cells.push_back({key, values.at(key), unitForSymbol(key), !given.count(key)});
 
@@ -338,6 +338,10 @@ ToolOut& trefaseSolve(ToolOut& out, const std::map<std::string, std::string>& fi
     sheet.results = kvGrid(cells);
     sheet.graphics = trefasePowerFigure("tfPow", values, foundClass);
     out.html = "<div class=\"result\">" + sheetCard("tfsheet", sheet) + "</div>";
+    // The values found go to the results list, as every calculator's do.
+    for (const std::string& key : resultKeys)
+        if (!given.count(key) && finiteIn(values, key))
+            out.values.push_back({unitForSymbol(key), values.at(key), key});
     out.ok = true;
     return out;
 }

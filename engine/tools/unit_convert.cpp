@@ -1,5 +1,6 @@
 #include "tools/unit_convert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -27,32 +28,89 @@ std::string convertedText(double converted, double typed, int sig, const std::st
     return fmtNum(converted, sig) + suffix;
 }
 
-std::string circleSizes(double d, double q) {
-    if (std::isfinite(d)) {
+std::string note(const std::string& html) {
+    return "<p class=\"hint0\">" + html + "</p>";
+}
+
+std::string circleSizes(double d, double q, bool areaLast) {
+    const bool both = std::isfinite(d) && std::isfinite(q);
+    // With both fields filled, the one typed last is the one meant.
+    const bool fromArea = both ? areaLast : !std::isfinite(d);
+    const std::string which =
+        both ? note(std::string("Begge felter er udfyldt: regnet ud fra ") +
+                    (fromArea ? "tværsnittet" : "diameteren") + ", som du skrev sidst.")
+             : "";
+    if (!fromArea) {
         // A negative diameter has no circle: "?" rather than a positive area.
         const double dd = d < 0 ? NAN : d;
-        return resultTable(
-            {{"Tværsnit q = π/4 · d²", convertedText(dd * 0.7853981633974483 * dd, d, 5, " mm²")},
-             {"Radius", convertedText(dd * 0.5, d, 5, " mm")}});
+        return which + resultTable({{"Tværsnit q = π/4 · d²",
+                                     convertedText(dd * 0.7853981633974483 * dd, d, 5, " mm²")},
+                                    {"Radius", convertedText(dd * 0.5, d, 5, " mm")}});
     }
     if (std::isfinite(q)) {
         const double dq = std::sqrt(q * 4 / 3.141592653589793);
-        return resultTable({{"Diameter d = √(4 · q / π)", convertedText(dq, q, 5, " mm")},
-                            {"Radius", convertedText(dq * 0.5, q, 5, " mm")}});
+        return which + resultTable({{"Diameter d = √(4 · q / π)", convertedText(dq, q, 5, " mm")},
+                                    {"Radius", convertedText(dq * 0.5, q, 5, " mm")}});
     }
     return "";
 }
 
+// A unit written with its prefix ("mA", "kΩ", "µF", "mm²"): the prefix's factor, the unit
+// without it and the power the unit is raised to. Only units the program knows are split, so
+// "m" stays metres and "min" minutes.
+struct PrefixedUnit {
+    double factor = 1;
+    std::string prefix;
+    std::string base;
+    int power = 1;
+};
+
+PrefixedUnit splitPrefix(const std::string& unit) {
+    static const std::vector<std::string> bases = {
+        "A", "V", "W", "Ω",  "F",  "H", "Hz", "J", "Wh", "VA",  "VAr", "var",
+        "S", "s", "m", "m²", "m³", "g", "C",  "T", "Wb", "ohm", "Ohm"};
+    static const std::vector<std::pair<std::string, double>> prefixes = {
+        {"p", 1e-12}, {"n", 1e-9}, {"µ", 1e-6}, {"μ", 1e-6}, {"u", 1e-6},
+        {"m", 1e-3},  {"k", 1e3},  {"M", 1e6},  {"G", 1e9}};
+    PrefixedUnit out;
+    out.base = unit;
+    // A square or cubic metre takes each row's prefix squared or cubed.
+    if (unit == "m²" || unit == "m³")
+        out.power = unit == "m²" ? 2 : 3;
+    for (const auto& [p, f] : prefixes) {
+        if (!startsWith(unit, p))
+            continue;
+        const std::string rest = unit.substr(p.size());
+        if (std::find(bases.begin(), bases.end(), rest) == bases.end())
+            continue;
+        out.power = rest.ends_with("²") ? 2 : rest.ends_with("³") ? 3 : 1;
+        out.factor = std::pow(f, out.power);
+        out.prefix = p == "u" || p == "μ" ? "µ" : p;
+        out.base = rest;
+        return out;
+    }
+    return out;
+}
+
 std::string prefixes(double value, const std::string& unitText) {
-    const std::string unit = htmlEscape(trim(unitText));
+    const PrefixedUnit typed = splitPrefix(trim(unitText));
+    const std::string unit = htmlEscape(typed.base);
+    // The value in the unit without a prefix; each row's prefix counts as often as the power.
+    const double plain = value * typed.factor;
     Rows rows;
     for (const UnitDef& row : prefixRows()) {
         const std::string prefix =
             startsWith(row.name, "(") ? "" : row.name.substr(0, row.name.find(' '));
-        rows.push_back(
-            {row.name, convertedText(value / row.factor, value, 6, " " + prefix + unit)});
+        rows.push_back({row.name, convertedText(plain / std::pow(row.factor, typed.power), value, 6,
+                                                " " + prefix + unit)});
     }
-    return resultTable(rows);
+    const std::string read =
+        typed.prefix.empty() ? ""
+                             : note("Enheden " + htmlEscape(typed.prefix + typed.base) + " er " +
+                                    typed.prefix + " foran " + unit + ": " + fmtNum(value, 6) +
+                                    " " + htmlEscape(typed.prefix + typed.base) + " = " +
+                                    convertedText(plain, value, 6, " " + unit) + ".");
+    return read + resultTable(rows);
 }
 
 std::string temperature(double value, int index) {
@@ -69,9 +127,9 @@ std::string temperature(double value, int index) {
 } // namespace
 
 std::string enhederConvert(const std::string& category, double value, const std::string& unitText,
-                           int unitIndex, double d, double q) {
+                           int unitIndex, double d, double q, bool areaLast) {
     if (category == "Tværsnit og diameter")
-        return circleSizes(d, q);
+        return circleSizes(d, q, areaLast);
     if (!std::isfinite(value))
         return "";
     if (category == "Præfikser")

@@ -6,10 +6,11 @@ namespace fl {
 
 // The value shown in every unit of the category as a two-column table, or "" when there is
 // nothing to show (value not finite, unknown category, unit index outside the units).
-// unitText is used by "Præfikser" only; the diameter d (mm) and cross-section q (mm²) by
-// "Tværsnit og diameter" only, where a given d wins. Temperature index: 0 °C, 1 K, else °F.
-// Never throws.
+// unitText is used by "Præfikser" only; a prefix written in it ("mA") is read, said above the
+// table, and the rows carry the unit without it. The diameter d (mm) and cross-section q (mm²)
+// by "Tværsnit og diameter" only: with both given, q when areaLast (the one typed last), else
+// d, and a note says which. Temperature index: 0 °C, 1 K, else °F. Never throws.
 std::string enhederConvert(const std::string& category, double value, const std::string& unitText,
-                           int unitIndex, double d, double q);
+                           int unitIndex, double d, double q, bool areaLast = false);
 
 } // namespace fl

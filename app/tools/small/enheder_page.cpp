@@ -126,6 +126,19 @@ void EnhederPage::build() {
     } else if (category == "Tværsnit og diameter") {
         diameterField = addValueField("ed", "Diameter", "mm");
         areaField = addValueField("eq", "…eller tværsnit", "mm²");
+        areaLast = false;
+        // With both filled, the field typed last is the one the student means: it is noted
+        // before the conversion runs.
+        disconnect(diameterField, &ValueField::changed, this, &EnhederPage::calc);
+        disconnect(areaField, &ValueField::changed, this, &EnhederPage::calc);
+        connect(diameterField, &ValueField::changed, this, [this] {
+            areaLast = false;
+            calc();
+        });
+        connect(areaField, &ValueField::changed, this, [this] {
+            areaLast = true;
+            calc();
+        });
     } else {
         const bool temperature = category == "Temperatur";
         valueField = addValueField("ev", temperature ? "Temperatur" : "Værdi", "");
@@ -164,8 +177,8 @@ void EnhederPage::calc() {
     const double q = fieldValue(areaField);
     const std::string unit = unitEdit ? toStd(unitEdit->text()) : std::string();
     const int from = unitChoice ? unitChoice->currentData().toInt() : 0;
-    sheet->setProvider([c = category, value, unit, from, d, q] {
-        return fl::enhederConvert(c, value, unit, from, d, q);
+    sheet->setProvider([c = category, value, unit, from, d, q, area = areaLast] {
+        return fl::enhederConvert(c, value, unit, from, d, q, area);
     });
 }
 

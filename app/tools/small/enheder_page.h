@@ -54,6 +54,7 @@ private:
     ValueField* areaField = nullptr;
     QLineEdit* unitEdit = nullptr;
     QComboBox* unitChoice = nullptr;
+    bool areaLast = false; // the cross-section was typed after the diameter
 };
 
 Page* makeEnhederPage(MainWindow* window);

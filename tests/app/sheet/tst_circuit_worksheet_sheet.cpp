@@ -117,6 +117,27 @@ std::string solvedAc(std::vector<fl::CNodePtr> row) {
     return fl::solveCurrentCircuit().worksheet;
 }
 
+// (R1 + L1) ∥ (R2 + C1) ∥ (R3 + R4) at 230 V, 50 Hz.
+std::string acThreeBranches() {
+    return solvedAc({node("P", "n1",
+                          {node("S", "n2", {part("R", "n3", "10"), part("L", "n4", "0.1")}),
+                           node("S", "n5", {part("R", "n6", "20"), part("C", "n7", "100u")}),
+                           node("S", "n8", {part("R", "n9", "30"), part("R", "n10", "40")})})});
+}
+
+// L 0,1 H ∥ C 100 µF at their resonance frequency.
+std::string acParallelResonance() {
+    fl::Circuit c;
+    c.mode = "ac";
+    c.root =
+        node("S", "root", {node("P", "n1", {part("L", "n2", "0.1"), part("C", "n3", "100u")})});
+    c.src["U"] = "230";
+    c.src["f"] = "50.329212104487";
+    fl::setCurrentCircuit(c);
+    fl::renumberCircuit();
+    return fl::solveCurrentCircuit().worksheet;
+}
+
 // R 100 Ω, L 0,2 H and C 20 µF in series.
 std::string acSeriesRlc() {
     return solvedAc({part("R", "n1", "100"), part("L", "n2", "0.2"), part("C", "n3", "20u")});
@@ -206,6 +227,42 @@ private slots:
                      qPrintable(QString::number(k)));
         }
 
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+        for (int y = 0, k = 1; !dir.isEmpty() && y < view.height(); y += 1200, ++k)
+            QVERIFY(view.grab(QRect(0, y, view.width(), 1200))
+                        .save(QDir(dir).filePath(QString("%1-%2.png").arg(file).arg(k))));
+    }
+
+    // The branch texts and the resonance sheet as the student sees them: each branch
+    // described by what it holds, and parallel resonance explained without an angle.
+    void branchTextsAndResonanceShow_data() {
+        QTest::addColumn<bool>("resonance");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("three branches") << false << "worksheet-ac-branches";
+        QTest::newRow("parallel resonance") << true << "worksheet-ac-resonance";
+    }
+    void branchTextsAndResonanceShow() {
+        QFETCH(bool, resonance);
+        QFETCH(QString, file);
+        app::setThemeMode(1);
+        app::SheetView view;
+        view.resize(900, 100);
+        view.setProvider(resonance ? acParallelResonance : acThreeBranches);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        apptest::settle();
+        const QString text = view.toPlainText().remove(QChar(0x2060));
+        const QStringList shown =
+            resonance ? QStringList{"Parallelresonans:", "kilden leverer ingen strøm",
+                                    "ingen vinkel φ", "resonans"}
+                      : QStringList{"forskudt φ efter U (induktiv)", "forskudt φ før U (kapacitiv)",
+                                    "Grenen har kun ohmsk modstand, så strømmen er i fase med U",
+                                    "al effekten bliver til varme i grenens modstande"};
+        for (const QString& part : shown)
+            QVERIFY2(text.contains(part), qPrintable(part));
+        QVERIFY(!text.contains("ikke giver et reelt svar"));
+        QVERIFY(!text.contains("Tjek de indtastede værdier"));
+        QCOMPARE(text.count("Grenen har både R og X"), resonance ? 0 : 2);
         const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
         for (int y = 0, k = 1; !dir.isEmpty() && y < view.height(); y += 1200, ++k)
             QVERIFY(view.grab(QRect(0, y, view.width(), 1200))

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QApplication>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -78,7 +80,8 @@ private slots:
         QCOMPARE(result(page), std::string());
     }
 
-    void calculatingShowsTheSheetAndOffersNothing() {
+    // The found values go to "Resultater" as every calculator's do; the typed ones do not.
+    void calculatingShowsTheSheetAndOffersTheFoundValues() {
         app::MainWindow window;
         app::ToolPage* page = open(window, "trefase");
         type(page, "R", "100");
@@ -88,7 +91,14 @@ private slots:
         QVERIFY(fl::contains(html, "Fejl: en fase eller en komponent afbrudt (stjerne uden nul)"));
         QVERIFY(fl::contains(html, "<span class=\"ok\">✓</span>"));
         QVERIFY(notes(page)->isHidden());
-        QVERIFY(window.resultList().empty());
+        std::vector<std::string> offered;
+        for (const auto& v : window.resultList())
+            offered.push_back(v.name);
+        QCOMPARE(offered.size(), std::size_t(6));
+        for (const char* key : {"U_F", "I_N", "I_F", "P", "S", "Q"})
+            QVERIFY2(std::count(offered.begin(), offered.end(), key) == 1, key);
+        for (const char* typed : {"U_N", "R", "cosphi"})
+            QVERIFY2(std::count(offered.begin(), offered.end(), typed) == 0, typed);
     }
 
     void failureShowsTheSolversMessage() {

@@ -11,9 +11,11 @@
 
 #include "catalogue/random_values.h"
 #include "core/expr.h"
+#include "core/number_format.h"
 #include "core/number_reading.h"
 #include "core/settings_guard.h"
 #include "core/sheet_html_test_util.h"
+#include "core/sheet_images.h"
 #include "core/step_eval.h"
 #include "formula_lookup.h"
 
@@ -399,6 +401,8 @@ Values sweepValues(const fl::FormulaEntry& e) {
             v[var.symbol] = 0.85;
         } else if (var.symbol == "n" || var.symbol == "p") {
             v[var.symbol] = 6;
+        } else if (var.count != fl::WholeNumber::no) {
+            v[var.symbol] = 4 + static_cast<double>(k); // a count is whole
         } else {
             v[var.symbol] = 1.5 + 1.25 * static_cast<double>(k);
         }
@@ -495,3 +499,77 @@ TEST_F(WorkedTest, SegmentTakesItsAngleAsAShareOfATurn) {
     EXPECT_NE(s[4].body.find("60°) / 360 − 0,5 · 5<sup>2</sup>"), std::string::npos) << s[4].body;
     EXPECT_EQ(s[4].body.find("/ 180"), std::string::npos);
 }
+
+namespace {
+
+// A quantity that counts things is answered with a whole number, rounded the way the quantity
+// needs and said so; the figure and the facit use the whole number, and the principal quantity
+// is worked again with it. A count that comes out whole is left as it is.
+TEST(WorkedSolution, CountsAreWholeNumbers) {
+    SettingsGuard guard;
+    fl::settings().decimalComma = true;
+    struct Case {
+        const char* id;
+        const char* target;
+        Values given;
+        double exact; // by hand
+        double whole;
+        const char* rounding; // "" when nothing is rounded
+    };
+    const Case cases[] = {
+        // n = I·R_y / (E − I·R_I) = 5 / 1,4; with 3 cells I = 4,5 / 10,6 < 0,5 A.
+        {"cells",
+         "n",
+         {{"I", 0.5}, {"E", 1.5}, {"RI", 0.2}, {"Ry", 10}},
+         5 / 1.4,
+         4,
+         "rundes op til <b>4</b>: med 3 bliver det for lidt"},
+        {"cells", "n", {{"I", 0.5}, {"E", 1.5}, {"RI", 0.5}, {"Ry", 10}}, 4, 4, ""},
+        // N2 = U2 · N1 / U1 = 12 · 500 / 230.
+        {"trU",
+         "N2",
+         {{"U1", 230}, {"U2", 12}, {"N1", 500}},
+         6000.0 / 230,
+         26,
+         "rundes til nærmeste hele tal, <b>26</b>"},
+        // p = 60 · f / n_s with a rotor's speed typed for n_s.
+        {"motNs",
+         "p",
+         {{"f", 50}, {"n_s", 1450}},
+         3000.0 / 1450,
+         2,
+         "rundes til nærmeste hele tal, <b>2</b>"},
+        {"polyV", "n", {{"V", 108}}, 5, 5, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.target);
+        fl::resetSheetImages();
+        const fl::WorkedSolution w = fl::explainFormula(entry(c.id), c.given, {}, c.target);
+        EXPECT_EQ(w.value, c.whole);
+        EXPECT_NE(w.html.find("<span class=\"big\">" + fl::varSpan(c.target) + " = " +
+                              fl::fmtNum(c.whole) + "</span>"),
+                  std::string::npos);
+        if (*c.rounding) {
+            EXPECT_NE(w.html.find(fl::fmtNum(c.exact) + " " + c.rounding), std::string::npos)
+                << w.html;
+        } else {
+            EXPECT_EQ(w.html.find("er et antal"), std::string::npos);
+        }
+    }
+    // The battery is drawn with the whole number of cells, and the current with four is at
+    // least the one asked for.
+    fl::resetSheetImages();
+    const fl::WorkedSolution w = fl::explainFormula(
+        entry("cells"), {{"I", 0.5}, {"E", 1.5}, {"RI", 0.2}, {"Ry", 10}}, {}, "n");
+    bool drawn = false;
+    for (const std::string& svg : fl::sheetImages().figures)
+        drawn = drawn || svg.find("Batteri med 4 celler") != std::string::npos;
+    EXPECT_TRUE(drawn);
+    const double withFour = 4 * 1.5 / (4 * 0.2 + 10);
+    EXPECT_GE(withFour, 0.5);
+    EXPECT_NE(w.html.find("Med " + fl::varSpan("n") + " = 4 bliver " + fl::varSpan("I")),
+              std::string::npos);
+    EXPECT_NE(w.html.find(fl::fmtValUnit(withFour, "A")), std::string::npos);
+}
+
+} // namespace

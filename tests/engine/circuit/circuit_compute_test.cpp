@@ -172,11 +172,14 @@ TEST_F(ComputeTest, ImpossibleValuesGiveMessages) {
     const double w = 1000;
     p = fl::circuitValueProblems({{"L1", 1}, {"C1", 1 / (w * w)}, {"U", 5}, {"f", w / pi2}}, true);
     ASSERT_EQ(p.size(), 1u);
-    EXPECT_NE(p[0].find("Tjek komponentværdierne."), std::string::npos);
+    EXPECT_NE(p[0].find("Serieresonans"), std::string::npos);
+    EXPECT_NE(p[0].find("uendelig stor"), std::string::npos);
     // Parallel L and C at exact resonance: no finite impedance.
     use(circuitOf({group("P", "n1", {leaf("L", "n2"), leaf("C", "n3")})}, "ac"));
     p = fl::circuitValueProblems({{"L1", 0.5}, {"C1", 2}, {"U", 5}, {"f", 1 / pi2}}, true);
     ASSERT_EQ(p.size(), 1u);
+    EXPECT_NE(p[0].find("Parallelresonans"), std::string::npos);
+    EXPECT_EQ(p[0].find("Tjek komponentværdierne"), std::string::npos);
     // An own resistance of 0 is an ideal coil, not an error.
     auto coil = leaf("L", "n1");
     coil->ownR = "0";

@@ -379,6 +379,23 @@ TEST_F(CircuitPicture, AlternatingCurrentLeavesOutTheSupplyCurrent) {
     EXPECT_FALSE(figtest::hasText(svg, fl::svgSymbol("Z_L1") + " = 30 Ω"));
 }
 
+// R ∥ L ∥ C at resonance: the resistor's current equals the supply current, but it is a branch
+// current all the same and is labelled like the coil's and the capacitor's.
+TEST_F(CircuitPicture, ParallelBranchCurrentEqualToTheSupplyIsShown) {
+    fl::setCurrentCircuit(
+        circuitOf({group("P", "n1", {leaf("R", "n2"), leaf("L", "n3"), leaf("C", "n4")})}, "ac"));
+    fl::renumberCircuit();
+    const fl::ValuesMap values = {{"U", 230},    {"I", 23},     {"I_R1", 23},   {"I_L1", 7.3},
+                                  {"I_C1", 7.3}, {"U_R1", 230}, {"U_L1", 230},  {"U_C1", 230},
+                                  {"R1", 10},    {"L1", 0.1},   {"C1", 100e-6}, {"X_L1", 31.5},
+                                  {"X_C1", 31.5}};
+    const std::string svg = draw(&values);
+    for (const char* key : {"I_R1", "I_L1", "I_C1"})
+        EXPECT_TRUE(figtest::hasText(svg, fl::svgSymbol(key) + " = " +
+                                              (std::string(key) == "I_R1" ? "23 A" : "7,3 A")))
+            << key;
+}
+
 TEST_F(CircuitPicture, Meters) {
     auto a = leaf("A", "n1");
     a->value = "2";

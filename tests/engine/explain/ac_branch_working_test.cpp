@@ -141,7 +141,7 @@ TEST_F(AcBranchWorkingTest, CapacitiveSeriesBranch) {
     EXPECT_NEAR(v.at("U_C1"), std::abs(230.0 / zb) / (w50 * 50e-6), 1e-9);
 }
 
-TEST_F(AcBranchWorkingTest, BranchAtResonanceGivesTheShortCircuitMessage) {
+TEST_F(AcBranchWorkingTest, BranchAtResonanceSaysSeriesResonance) {
     const double c = 47e-6, l = 1 / (w50 * w50 * c);
     for (const bool uGiven : {true, false}) {
         SCOPED_TRACE(uGiven ? "U given" : "I given");
@@ -152,8 +152,15 @@ TEST_F(AcBranchWorkingTest, BranchAtResonanceGivesTheShortCircuitMessage) {
         fl::AcBranchResult r;
         ASSERT_NO_THROW(r = fl::acBranchWorking(v, p, degrees()));
         ASSERT_FALSE(r.blocks.empty());
-        EXPECT_TRUE(has(r.blocks.back().body, fl::shortCircuitMessage()));
-        for (const auto& b : r.blocks)
-            EXPECT_FALSE(has(b.body, "nan"));
+        EXPECT_TRUE(has(r.blocks.back().body, fl::zeroImpedanceMessage(root())));
+        EXPECT_TRUE(has(r.blocks.back().body, "Serieresonans"));
+        // No number printed as "nan"; the word "resonans" holds those letters.
+        for (const auto& b : r.blocks) {
+            std::string body = b.body;
+            for (auto at = body.find("resonans"); at != std::string::npos;
+                 at = body.find("resonans"))
+                body.erase(at, 8);
+            EXPECT_FALSE(has(body, "nan"));
+        }
     }
 }

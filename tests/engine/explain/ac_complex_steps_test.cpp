@@ -40,8 +40,9 @@ TEST_F(AcComplexStepsTest, ResistorBeforeCoilParallelCapacitor) {
     EXPECT_EQ(r.topParallel, nullptr);
     const auto t = titles(r.blocks);
     ASSERT_GE(t.size(), 5u);
-    EXPECT_EQ(t[0], "Spolernes induktive reaktans");
-    EXPECT_EQ(t[1], "Kondensatorernes kapacitive reaktans");
+    // One coil and one capacitor: singular.
+    EXPECT_EQ(t[0], "Spolens induktive reaktans");
+    EXPECT_EQ(t[1], "Kondensatorens kapacitive reaktans");
     EXPECT_EQ(t[2], "Parallel (parallelgruppe A): z = (1/z₁ + 1/z₂ + …)⁻¹ med komplekse tal");
     EXPECT_EQ(r.blocks[2].ref, "Parallel s. 10–11");
     EXPECT_TRUE(has(r.blocks[2].body, "kondensator: z∠−90°"));

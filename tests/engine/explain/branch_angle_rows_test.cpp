@@ -107,7 +107,7 @@ TEST_F(BranchAngleRowsTest, SeriesBranchesAndLossyCoil) {
     ASSERT_EQ(steps.size(), 4u);
     EXPECT_TRUE(has(steps[0].title, "grenen seriegruppe B"));
     EXPECT_TRUE(has(steps[0].body, "før U (kapacitiv)"));
-    EXPECT_TRUE(has(steps[0].body, "grenens modstande – P = I² · R giver det samme"));
+    EXPECT_TRUE(has(steps[0].body, "grenens modstand – P = I² · R giver det samme"));
     EXPECT_TRUE(has(steps[1].body, "efter U (induktiv)"));
     EXPECT_TRUE(has(steps[2].body, "Spolen har egen (ohmsk) modstand"));
     EXPECT_TRUE(has(steps[2].body, "spolens egen modstand – P = I² · R"));
@@ -176,5 +176,5 @@ TEST_F(BranchAngleRowsTest, BranchWithoutResistanceOrImpedance) {
     v = {{"U", 230}, {"I_B", 1}, {"U_B", 230}, {"R_B", 0}, {"X_B", 0}, {"Z_B", 0}};
     steps = fl::acBranchAngleRows(v, degrees(), {});
     ASSERT_EQ(steps.size(), 1u);
-    EXPECT_TRUE(has(steps[0].body, fl::shortCircuitMessage()));
+    EXPECT_TRUE(has(steps[0].body, fl::zeroImpedanceMessage(root())));
 }

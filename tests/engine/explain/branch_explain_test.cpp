@@ -153,7 +153,7 @@ TEST_F(ExplainTest, BranchWithoutImpedanceGetsTheShortCircuitMessage) {
         fl::ExplainContext ctx{v, noDegrees};
         std::string html;
         ASSERT_NO_THROW(html = fl::branchImpedanceRows({}, ctx, a));
-        EXPECT_NE(html.find(fl::msgBox(fl::shortCircuitMessage(), true)), std::string::npos);
+        EXPECT_NE(html.find(fl::msgBox(fl::zeroImpedanceMessage(root()), true)), std::string::npos);
         EXPECT_EQ(html.find("NaN"), std::string::npos);
         EXPECT_DOUBLE_EQ(v["Z_A"], 0);
         EXPECT_FALSE(v.count("cosphi_A"));

@@ -132,7 +132,7 @@ TEST_F(CircuitStepsTest, DirectCurrentWithAnEmptyGroup) {
     EXPECT_FALSE(out.info.altMethod);
 }
 
-TEST_F(CircuitStepsTest, ShortedBranchGivesTheShortCircuitMessage) {
+TEST_F(CircuitStepsTest, ShortedBranchSaysSeriesResonance) {
     // An L-C series branch at resonance shorts the parallel group.
     const double c = 47e-6, l = 1 / (std::pow(2 * M_PI * 50, 2) * c);
     use(circuitOf(
@@ -148,7 +148,7 @@ TEST_F(CircuitStepsTest, ShortedBranchGivesTheShortCircuitMessage) {
         fl::CircuitSteps out;
         ASSERT_NO_THROW(out = build("par", v));
         ASSERT_FALSE(out.solved.empty());
-        EXPECT_TRUE(has(out.solved.back().body, fl::shortCircuitMessage()));
+        EXPECT_TRUE(has(out.solved.back().body, fl::zeroImpedanceMessage(root())));
         EXPECT_TRUE(out.mismatches.empty());
     }
     // The same branch beside a resistor in series: the complex working says so too.
@@ -160,5 +160,5 @@ TEST_F(CircuitStepsTest, ShortedBranchGivesTheShortCircuitMessage) {
     ASSERT_NO_THROW(
         out = build("mixed", {{"U", 10}, {"f", 50}, {"R1", 5}, {"R2", 5}, {"L1", l}, {"C1", c}}));
     ASSERT_FALSE(out.solved.empty());
-    EXPECT_TRUE(has(out.solved.back().body, fl::shortCircuitMessage()));
+    EXPECT_TRUE(has(out.solved.back().body, fl::zeroImpedanceMessage(root())));
 }

@@ -86,9 +86,23 @@ TEST_F(ExerciseBoundsTest, FormulaExercises) {
             if (f->id == "trR") {
                 EXPECT_GT(std::abs(values["u"] - 1), 1e-6);
             }
-            // Exact: the principal form holds for the givens and the answer together.
+            // Exact: the principal form holds for the givens and the answer together; a count
+            // is a whole number, rounded from what the form gives.
+            const fl::FormulaVar* asked = fl::findFormulaVar(*f, unknown);
+            const bool count = asked && asked->count != fl::WholeNumber::no;
             const auto& [mainVar, mainExpr] = f->solved.front();
-            if (f->aux.empty() && !f->altSolved.contains(unknown)) {
+            if (count) {
+                // One count fewer and one more bracket the given value.
+                EXPECT_EQ(answer, std::round(answer)) << unknown;
+                const auto with = [&](double n) {
+                    std::map<std::string, double> scope = values;
+                    scope[unknown] = n;
+                    return fl::evaluate(fl::parse(mainExpr), scope);
+                };
+                const double a = with(answer - 1), b = with(answer + 1);
+                EXPECT_GE(values.at(mainVar), std::min(a, b)) << unknown;
+                EXPECT_LE(values.at(mainVar), std::max(a, b)) << unknown;
+            } else if (f->aux.empty() && !f->altSolved.contains(unknown)) {
                 const double lhs = values.at(mainVar);
                 const double rhs = fl::evaluate(fl::parse(mainExpr), values);
                 EXPECT_NEAR(lhs, rhs, 1e-6 * std::abs(lhs) + 1e-12) << mainVar;

@@ -141,6 +141,21 @@ void crossCheck(const fl::Exercise& ex) {
     for (const auto& aux : entry->aux)
         scope[aux.symbol] = fl::evaluate(fl::parse(aux.expr), scope);
     const double v = fl::evaluate(fl::parse(mainExpr), scope);
+    // A count is answered as a whole number: the form then holds as nearly as half a count and
+    // the givens' three digits allow.
+    const fl::FormulaVar* asked = fl::findFormulaVar(*entry, unknown);
+    if (asked && asked->count != fl::WholeNumber::no) {
+        // One count fewer and one more bracket the given value.
+        EXPECT_EQ(ex.answer, std::round(ex.answer)) << ex.formulaId << " asked " << unknown;
+        const auto with = [&](double n) {
+            scope[unknown] = n;
+            return fl::evaluate(fl::parse(mainExpr), scope);
+        };
+        const double a = with(ex.answer - 1), b = with(ex.answer + 1);
+        EXPECT_GE(mainValue, std::min(a, b)) << ex.formulaId << " asked " << unknown;
+        EXPECT_LE(mainValue, std::max(a, b)) << ex.formulaId << " asked " << unknown;
+        return;
+    }
     EXPECT_NEAR(v, mainValue, 1e-6 * std::fabs(mainValue)) << ex.formulaId << " asked " << unknown;
 }
 
@@ -169,14 +184,12 @@ TEST_F(FormulaExerciseTest, SweepEveryOpenCategory) {
                 if (entry->bookPage == "– standardformel")
                     EXPECT_EQ(ex.crumb, "Standardformel");
                 else if (!entry->bookPage.empty() &&
-                         std::isdigit(static_cast<unsigned char>(entry->bookPage[0])))
-                {
+                         std::isdigit(static_cast<unsigned char>(entry->bookPage[0]))) {
                     // The page text is typeset: an index never shows as a raw underscore.
                     EXPECT_TRUE(fl::startsWith(ex.crumb, "Formelsamling s. "));
                     EXPECT_EQ(ex.crumb, fl::pageRef(entry->bookPage, "Formelsamling"));
                     EXPECT_EQ(ex.crumb.find('_'), std::string::npos);
-                }
-                else
+                } else
                     EXPECT_EQ(ex.crumb, entry->bookPage);
                 EXPECT_EQ(ex.title, fl::exerciseTitle(*entry));
                 EXPECT_FALSE(fl::contains(ex.title, "="));

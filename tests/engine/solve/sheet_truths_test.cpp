@@ -562,3 +562,206 @@ TEST_F(SheetTruths, OneSignConventionOnEveryAcSheet) {
             EXPECT_FALSE(has(text, "faseforskydningen mellem U og I (kapacitiv)"));
     }
 }
+
+// Each series branch of a parallel circuit is described by what it holds and by its angle: a
+// branch of resistors, or of reactances that cancel, is in phase with U and all active; one of
+// coils alone or capacitors alone is 90° after or before U with no active power; one of both
+// is shifted φ, as the complex impedance gives it, after (inductive) or before (capacitive).
+TEST_F(SheetTruths, BranchTextsFollowWhatTheBranchHolds) {
+    // 1 / (2π·√(0,1 · 100 µF)): where 0,1 H and 100 µF cancel.
+    const double f0 = 1 / (2 * M_PI * std::sqrt(0.1 * 100e-6));
+    enum Kind { inPhase, lagging90, leading90, lagging, leading };
+    struct Case {
+        const char* name;
+        std::function<CNodePtr()> branch;
+        double f;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"R only",
+         [] {
+             return S({R("30"), R("40")});
+         },
+         50, inPhase},
+        {"L only",
+         [] {
+             return S({L("0.1"), L("0.2")});
+         },
+         50, lagging90},
+        {"C only",
+         [] {
+             return S({C("10u"), C("20u")});
+         },
+         50, leading90},
+        {"R + L",
+         [] {
+             return S({R("10"), L("0.1")});
+         },
+         50, lagging},
+        {"R + C",
+         [] {
+             return S({R("20"), C("100u")});
+         },
+         50, leading},
+        {"L + C, coil larger",
+         [] {
+             return S({L("0.5"), C("100u")});
+         },
+         50, lagging90},
+        {"L + C, capacitor larger",
+         [] {
+             return S({L("0.01"), C("100u")});
+         },
+         50, leading90},
+        {"R + L + C cancelling",
+         [] {
+             return S({R("15"), L("0.1"), C("100u")});
+         },
+         f0, inPhase},
+    };
+    const std::string both = "har både R og X", heat = "bliver til varme i grenens modstand";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        use({P({c.branch(), R("100")})}, "ac", {{"U", "230"}, {"f", exact(c.f)}});
+        const fl::CircuitSolution s = solved(230, c.f, true);
+        const std::string text = visible(everything(s));
+        // The branch's angle from its complex impedance.
+        Cx z = 0;
+        const double w = 2 * M_PI * c.f;
+        for (const auto& n : byLabel("B")->children)
+            z += n->kind == "R"   ? Cx(typedNumber(n->value), 0)
+                 : n->kind == "L" ? Cx(0, w * typedNumber(n->value))
+                                  : Cx(0, -1 / (w * typedNumber(n->value)));
+        const double phi = std::abs(std::arg(z)) * 180 / M_PI;
+        ASSERT_TRUE(s.values.count("phi_B"));
+        EXPECT_NEAR(s.values.at("phi_B"), phi, 1e-6);
+        switch (c.kind) {
+        case inPhase:
+            EXPECT_NEAR(phi, 0, 1e-6);
+            EXPECT_TRUE(has(text, "så strømmen er i fase med U (φ = 0°, cos φ = 1)")) << text;
+            EXPECT_FALSE(has(text, both));
+            EXPECT_FALSE(has(text, "forskudt φ"));
+            EXPECT_TRUE(has(text, "al effekten bliver til varme"));
+            EXPECT_NEAR(s.values.at("Q_B"), 0, 1e-9);
+            break;
+        case lagging90:
+        case leading90:
+            EXPECT_NEAR(phi, 90, 1e-9);
+            EXPECT_TRUE(
+                has(text, std::string("Grenen har ingen ohmsk modstand, så strømmen er 90° ") +
+                              (c.kind == lagging90 ? "efter U (induktiv)" : "før U (kapacitiv)")))
+                << text;
+            EXPECT_FALSE(has(text, both));
+            EXPECT_FALSE(has(text, heat));
+            EXPECT_TRUE(has(text, "så P = 0"));
+            EXPECT_EQ(s.values.at("P_B"), 0);
+            break;
+        case lagging:
+        case leading:
+            EXPECT_GT(phi, 1);
+            EXPECT_LT(phi, 89);
+            EXPECT_TRUE(
+                has(text, std::string("Grenen har både R og X, så strømmen er forskudt φ ") +
+                              (c.kind == lagging ? "efter U (induktiv)" : "før U (kapacitiv)")))
+                << text;
+            EXPECT_TRUE(has(text, heat));
+            break;
+        }
+        // A single resistor is "modstand", several "modstande".
+        EXPECT_EQ(has(text, "grenens modstande"), std::string(c.name) == "R only");
+    }
+}
+
+// Resonance, series and parallel, ideal and with losses: an ideal parallel circuit draws no
+// current from the source and the sheet says why, with no angle for a current of 0; an ideal
+// series circuit has Z = 0, and the sheet says the current would be infinite; with losses the
+// values are the ordinary ones of the complex impedance.
+TEST_F(SheetTruths, ResonanceIsExplained) {
+    const double f0 = 1 / (2 * M_PI * std::sqrt(0.1 * 100e-6));
+    const double w = 2 * M_PI * f0;
+    const std::string stopped = "ikke giver et reelt svar", check = "Tjek de indtastede værdier";
+    struct Case {
+        const char* name;
+        std::function<std::vector<CNodePtr>()> build;
+        const char* says; // the resonance text, "" for none
+        Cx z;             // the circuit's impedance; NaN for an ideal parallel circuit
+    };
+    const double nan = NAN;
+    const Case cases[] = {
+        {"ideal parallel",
+         [] {
+             return std::vector<CNodePtr>{P({L("0.1"), C("100u")})};
+         },
+         "Parallelresonans:", Cx(nan, nan)},
+        {"ideal series",
+         [] {
+             return std::vector<CNodePtr>{L("0.1"), C("100u")};
+         },
+         "Serieresonans:", Cx(0, 0)},
+        {"series with R",
+         [] {
+             return std::vector<CNodePtr>{R("10"), L("0.1"), C("100u")};
+         },
+         "", Cx(10, 0)},
+        {"parallel with R",
+         [] {
+             return std::vector<CNodePtr>{P({R("100"), L("0.1"), C("100u")})};
+         },
+         "", Cx(100, 0)},
+        // A coil of 5 Ω beside the capacitor: 1 / (1 / (5 + jωL) + jωC).
+        {"lossy coil parallel",
+         [] {
+             return std::vector<CNodePtr>{P({node("L", "0.1", "5"), C("100u")})};
+         },
+         "", 1.0 / (1.0 / Cx(5, w * 0.1) + Cx(0, w * 100e-6))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fl::resetSheetImages();
+        use(c.build(), "ac", {{"U", "230"}, {"f", exact(f0)}});
+        const fl::CircuitSolution s = fl::solveCurrentCircuit();
+        ASSERT_TRUE(s.message.empty()) << s.message;
+        const std::string text = visible(everything(s));
+        EXPECT_FALSE(has(text, stopped)) << text;
+        EXPECT_FALSE(has(text, check));
+        EXPECT_FALSE(has(text, "kunne ikke findes"));
+        if (*c.says)
+            EXPECT_TRUE(has(text, c.says)) << text;
+        else
+            EXPECT_FALSE(has(text, "resonans:"));
+        if (std::string(c.name) == "ideal parallel") {
+            // I_L = I_C = U / (ωL); the source current and the powers are 0.
+            const double il = 230 / (w * 0.1);
+            EXPECT_NEAR(il, 230 / (1 / (w * 100e-6)), 1e-9);
+            EXPECT_TRUE(close(s.values.at("I_L1"), il));
+            EXPECT_TRUE(close(s.values.at("I_C1"), il));
+            EXPECT_TRUE(has(text, fl::fmtValUnit(il, "A")));
+            EXPECT_EQ(s.values.at("I"), 0);
+            EXPECT_EQ(s.values.at("P"), 0);
+            EXPECT_EQ(s.values.at("Q"), 0);
+            for (const char* none : {"phi", "cosphi", "Z"})
+                EXPECT_FALSE(std::isfinite(s.values.count(none) ? s.values.at(none) : NAN)) << none;
+            EXPECT_FALSE(has(text, "kredsens effektfaktor"));
+            EXPECT_TRUE(has(text, "Hele kredsenresonans"));
+        } else if (c.z == Cx(0, 0)) {
+            EXPECT_FALSE(s.values.count("I") && std::isfinite(s.values.at("I")));
+            EXPECT_FALSE(s.values.count("cosphi") && std::isfinite(s.values.at("cosphi")));
+            EXPECT_TRUE(has(text, "bliver strømmen uendelig stor"));
+        } else {
+            EXPECT_TRUE(close(s.values.at("I"), 230 / std::abs(c.z)));
+            EXPECT_NEAR(s.values.at("phi"), std::abs(std::arg(c.z)) * 180 / M_PI, 1e-6);
+            const Nodal nodal(root(), 230, f0, true);
+            EXPECT_TRUE(close(s.values.at("I"), std::abs(nodal.quantities.at("").i)));
+        }
+    }
+}
+
+// Near parallel resonance the small source current is the typed values' remainder: the sheet
+// gives it and says the circuit is close to resonance.
+TEST_F(SheetTruths, NearParallelResonanceIsSaid) {
+    use({P({L("0.1"), C("101.32u")})}, "ac", {{"U", "230"}, {"f", "50"}});
+    const fl::CircuitSolution s = solved(230, 50, true);
+    const Cx i = 230.0 / Cx(0, 2 * M_PI * 50 * 0.1) + 230.0 * Cx(0, 2 * M_PI * 50 * 101.32e-6);
+    EXPECT_TRUE(close(s.values.at("I"), std::abs(i), 1e-4));
+    EXPECT_TRUE(has(visible(everything(s)), "tæt på parallelresonans"));
+}

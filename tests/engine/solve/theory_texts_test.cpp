@@ -163,6 +163,8 @@ TEST(TheoryText, OrderAlternativesAndRequiredPairs) {
     EXPECT_EQ(theoryText("Spændingen over R1", false), theoryText("Spænding over", false));
     EXPECT_EQ(theoryText("Aktiv effekt – kun modstandene bruger aktiv effekt", true),
               theoryText("Aktiv effekt ud fra den aktive strøm", true));
+    EXPECT_EQ(theoryText("Aktiv effekt – kun modstanden bruger aktiv effekt", true),
+              theoryText("Aktiv effekt ud fra den aktive strøm", true));
     EXPECT_EQ(theoryText("Parallel (B): z = …", true), theoryText("komplekse tal", true));
     // The required pair fires only with both keys.
     const std::string resistorPower = theoryText("Effekt i R1 (P = U · I – i en modstand er "

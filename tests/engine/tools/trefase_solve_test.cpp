@@ -38,9 +38,17 @@ protected:
             EXPECT_FALSE(has(svg, "nan") || has(svg, "inf")) << svg;
         }
         EXPECT_EQ(out.title, "Trefaset");
-        EXPECT_TRUE(out.values.empty());
         if (!out.ok) {
             EXPECT_TRUE(out.html.empty());
+            EXPECT_TRUE(out.values.empty());
+        }
+        // The results list gets what was found, each value as the sheet's grid shows it, and
+        // nothing that was typed.
+        for (const fl::ToolValue& v : out.values) {
+            EXPECT_FALSE(fields.count(v.name == "Z_F" ? "R" : v.name)) << v.name;
+            EXPECT_NEAR(gridtest::value(out.html, v.name), v.value,
+                        1e-4 * std::max(1.0, std::abs(v.value)))
+                << v.name;
         }
         return out;
     }
@@ -50,6 +58,11 @@ protected:
 TEST_F(TrefaseSolve, ResistiveStarWithOtherConnectionAndBrokenLine) {
     const fl::ToolOut out = solve({{"U_N", "400"}, {"R", "100"}, {"cosphi", "1"}}, "Y");
     ASSERT_TRUE(out.ok) << out.message;
+    std::vector<std::string> offered;
+    for (const fl::ToolValue& v : out.values)
+        offered.push_back(v.name + " " + v.unit);
+    EXPECT_EQ(offered,
+              (std::vector<std::string>{"U_F V", "I_N A", "I_F A", "P W", "S VA", "Q VAr"}));
     EXPECT_NEAR(gridtest::value(out.html, "U_F"), 400 / std::sqrt(3.0), 0.01);
     EXPECT_NEAR(gridtest::value(out.html, "I_N"), 4 / std::sqrt(3.0), 1e-4);
     EXPECT_NEAR(gridtest::value(out.html, "P"), 1600, 1e-9);

@@ -126,16 +126,20 @@ TEST(EnhederConvert, EdgeCases) {
          numbers({{"°C", 100}, {"K", 373.15}, {"°F", 212}})},
         {"fahrenheit for any other index", "Temperatur", 212, "", 7, nan, nan,
          numbers({{"°C", 100}, {"K", 373.15}, {"°F", 212}})},
-        {"diameter wins", "Tværsnit og diameter", nan, "", -1, 2, 10,
-         fl::resultTable({{"Tværsnit q = π/4 · d²", fl::fmtValUnit(M_PI, "mm²")},
-                          {"Radius", fl::fmtValUnit(1, "mm")}})},
+        {"both, diameter typed last", "Tværsnit og diameter", nan, "", -1, 2, 10,
+         "<p class=\"hint0\">Begge felter er udfyldt: regnet ud fra diameteren, som du skrev "
+         "sidst.</p>" +
+             fl::resultTable({{"Tværsnit q = π/4 · d²", fl::fmtValUnit(M_PI, "mm²")},
+                              {"Radius", fl::fmtValUnit(1, "mm")}})},
         {"cross-section", "Tværsnit og diameter", nan, "", 0, nan, 1.5,
          fl::resultTable({{"Diameter d = √(4 · q / π)", fl::fmtValUnit(dq, "mm")},
                           {"Radius", fl::fmtValUnit(dq / 2, "mm")}})},
         {"negative cross-section", "Tværsnit og diameter", nan, "", 0, nan, -1.5,
          fl::resultTable({{"Diameter d = √(4 · q / π)", "? mm"}, {"Radius", "? mm"}})},
         {"negative diameter", "Tværsnit og diameter", nan, "", 0, -2, 10,
-         fl::resultTable({{"Tværsnit q = π/4 · d²", "? mm²"}, {"Radius", "? mm"}})},
+         "<p class=\"hint0\">Begge felter er udfyldt: regnet ud fra diameteren, som du skrev "
+         "sidst.</p>" +
+             fl::resultTable({{"Tværsnit q = π/4 · d²", "? mm²"}, {"Radius", "? mm"}})},
         {"neither d nor q", "Tværsnit og diameter", 5, "", 0, nan, nan, ""},
         {"empty value", "Energi", nan, "", 0, nan, nan, ""},
         {"empty value, prefixes", "Præfikser", nan, "F", 0, nan, nan, ""},
@@ -255,6 +259,67 @@ TEST(EnhederConvert, TemperatureAndCircleRoundTrips) {
         EXPECT_NEAR(readShown(q[1].second.substr(0, q[1].second.size() - mm.size())), d / 2,
                     d * 1e-4);
     }
+}
+
+// A prefix written in the unit is read: 350 with "mA" is 0,35 A, the rows carry the plain unit
+// (no "kmA"), and a note says how the unit was read. A squared unit's prefix counts twice.
+// Units that only begin with a prefix letter ("m", "min") are left as they are.
+TEST(EnhederConvert, PrefixInTheUnitIsRead) {
+    SettingsGuard guard;
+    fl::settings().decimalComma = true;
+    struct Case {
+        double value;
+        const char* unit;
+        std::size_t row; // of prefixRows
+        const char* want;
+        const char* note; // "" for none
+    };
+    const Case cases[] = {
+        {350, "mA", 4, "0,35 A", "350 mA = 0,35 A"},
+        {350, "mA", 3, "350 mA", "350 mA = 0,35 A"},
+        {350, "mA", 5, "350·10⁻⁶ kA", "350 mA = 0,35 A"},
+        {4.7, "kΩ", 4, "4700 Ω", "4,7 kΩ = 4700 Ω"},
+        {47, "uF", 2, "47 µF", "47 µF = 47·10⁻⁶ F"},
+        {1.5, "mm²", 4, "1,5·10⁻⁶ m²", "1,5 mm² = 1,5·10⁻⁶ m²"},
+        {1.5, "mm²", 3, "1,5 mm²", "1,5 mm² = 1,5·10⁻⁶ m²"},
+        {2, "m", 5, "0,002 km", ""},
+        {3, "m²", 5, "3·10⁻⁶ km²", ""},
+        {2, "min", 4, "2 min", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " row " + std::to_string(c.row));
+        const std::string html = fl::enhederConvert("Præfikser", c.value, c.unit, 0, NAN, NAN);
+        const auto rows = readTable(html);
+        ASSERT_EQ(rows.size(), 8u);
+        EXPECT_EQ(rows[c.row].second, c.want);
+        if (*c.note)
+            EXPECT_NE(html.find(c.note), std::string::npos) << html;
+        else
+            EXPECT_EQ(html.find("hint0"), std::string::npos) << html;
+    }
+    // No row names a unit with two prefixes.
+    for (const auto& [label, shown] :
+         readTable(fl::enhederConvert("Præfikser", 350, "mA", 0, NAN, NAN)))
+        for (const char* doubled : {"kmA", "mmA", "pmA", "MmA", "µmA"})
+            EXPECT_EQ(shown.find(doubled), std::string::npos) << shown;
+}
+
+// With diameter and cross-section both filled, the one typed last is used and the sheet says so.
+TEST(EnhederConvert, CircleFromTheFieldTypedLast) {
+    SettingsGuard guard;
+    fl::settings().decimalComma = true;
+    const std::string fromArea =
+        fl::enhederConvert("Tværsnit og diameter", NAN, "", 0, 2, 10, true);
+    EXPECT_NE(fromArea.find("regnet ud fra tværsnittet, som du skrev sidst"), std::string::npos);
+    const auto rows = readTable(fromArea);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].first, "Diameter d = √(4 · q / π)");
+    EXPECT_EQ(rows[0].second, fl::fmtValUnit(std::sqrt(40 / M_PI), "mm"));
+    // One field alone needs no note, whichever was typed last.
+    EXPECT_EQ(fl::enhederConvert("Tværsnit og diameter", NAN, "", 0, NAN, 10, false).find("hint0"),
+              std::string::npos);
+    EXPECT_EQ(fl::enhederConvert("Tværsnit og diameter", NAN, "", 0, 2, NAN, true).find("hint0"),
+              std::string::npos);
 }
 
 } // namespace

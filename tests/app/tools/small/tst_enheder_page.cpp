@@ -93,6 +93,30 @@ private slots:
         }
     }
 
+    // With diameter and cross-section both filled, the field typed last is used, and the
+    // sheet says which; a prefix written in the unit is read.
+    void lastTypedCircleFieldAndPrefixedUnit() {
+        app::MainWindow window;
+        auto* page = smalltest::open<app::EnhederPage>(window, "enheder");
+        smalltest::click(page, "Tværsnit og diameter");
+        type(page, "ed", "2");
+        type(page, "eq", "10");
+        QVERIFY2(fl::contains(sheet(page), "regnet ud fra tværsnittet, som du skrev sidst"),
+                 sheet(page).c_str());
+        QVERIFY(fl::contains(sheet(page), "<b>3,5682 mm</b>")); // √(40 / π)
+        type(page, "ed", "5"); // the diameter now reads 25 mm and was typed last
+        QVERIFY2(fl::contains(sheet(page), "regnet ud fra diameteren, som du skrev sidst"),
+                 sheet(page).c_str());
+        QVERIFY(fl::contains(sheet(page), "<b>490,87 mm²</b>")); // π/4 · 25²
+
+        smalltest::click(page, "Præfikser");
+        page->unitLine()->setText(QStringLiteral("mA"));
+        type(page, "ev", "350");
+        QVERIFY2(fl::contains(sheet(page), "<td>(ingen)</td><td class=\"right\"><b>0,35 A</b>"),
+                 sheet(page).c_str());
+        QVERIFY(!fl::contains(sheet(page), "kmA"));
+    }
+
     void prefixUnitIsRemembered() {
         {
             app::MainWindow window;
