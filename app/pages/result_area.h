@@ -53,6 +53,7 @@ signals:
 private:
     void updatePdfBar();
     void savePdf();
+    void showPdfMessage(const QString& text);
 
     MainWindow* window;
     SheetBox* box;
@@ -64,6 +65,8 @@ private:
     QWidget* veil; // over the sheet while it is marked
     QString title;
     std::function<void()> waitingAnswers;
+    QPushButton* pdfStop; // stops an export under way
+    QLabel* pdfMessage;   // why the last PDF could not be saved
 };
 
 } // namespace app
