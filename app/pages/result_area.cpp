@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/palette.h"
+#include "sheet/pdf_job.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell/route_links.h"
@@ -68,8 +69,15 @@ ResultArea::ResultArea(MainWindow* mainWindow, const QString& sheetTitle, QWidge
       pdfButton(makePrimaryButton(QStringLiteral("Hent som PDF"), pdfBar)),
       pdfNote(makeLabel(QString(), pdfBar)), note(new QFrame(this)),
       noteText(makeLabel(QString(), note)), redoButton(makeButton(QString(), note)),
-      veil(new Veil(box->view)), title(sheetTitle) {
+      veil(new Veil(box->view)), title(sheetTitle),
+      pdfStop(makeButton(QStringLiteral("Stop"), pdfBar)), pdfMessage(makeLabel(QString(), this)) {
     pdfButton->setObjectName(QStringLiteral("pdf"));
+    pdfStop->setObjectName(QStringLiteral("pdfStop"));
+    pdfStop->setToolTip(QStringLiteral("Stop PDF'en – der gemmes ingen fil"));
+    pdfStop->hide();
+    pdfMessage->setObjectName(QStringLiteral("pdfMessage"));
+    pdfMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pdfMessage->hide();
     note->setObjectName(QStringLiteral("outdated"));
     auto* noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(12, 8, 8, 8);
@@ -88,6 +96,7 @@ ResultArea::ResultArea(MainWindow* mainWindow, const QString& sheetTitle, QWidge
     pdfNote->hide();
     bar->addStretch(1); // gives way to the note while it shows
     bar->addWidget(pdfNote, 1);
+    bar->addWidget(pdfStop, 0, Qt::AlignVCenter);
     bar->addWidget(pdfButton, 0, Qt::AlignVCenter);
     pdfBar->hide();
 
@@ -96,6 +105,7 @@ ResultArea::ResultArea(MainWindow* mainWindow, const QString& sheetTitle, QWidge
     layout->setSpacing(0);
     layout->addWidget(note, 0);
     layout->addWidget(pdfBar, 0);
+    layout->addWidget(pdfMessage, 0);
     layout->addWidget(box, 1);
 
     box->setStepMode(window->stepMode());
@@ -148,6 +158,7 @@ void ResultArea::clear() {
     markOutdated({}, {});
     box->view->clear();
     pdfBar->hide();
+    pdfMessage->hide();
 }
 
 void ResultArea::markOutdated(const QString& text, const QString& redoLabel) {
@@ -182,18 +193,41 @@ void ResultArea::savePdf() {
         const QString path = window->askPdfPath(title);
         if (path.isEmpty())
             return;
+        pdfMessage->hide();
         // Disabled through the export and the cool-down, so one click saves one file.
         pdfButton->setEnabled(false);
-        exportPdfFromButton(pdfButton, box->view, path, title);
-        QTimer::singleShot(2500, this, [this] {
-            pdfButton->setEnabled(true);
-            pdfButton->setText(QStringLiteral("Hent som PDF"));
+        const auto coolDown = [this] {
+            QTimer::singleShot(2500, this, [this] {
+                pdfButton->setEnabled(true);
+                pdfButton->setText(QStringLiteral("Hent som PDF"));
+            });
+        };
+        QString error;
+        PdfJob* job = exportPdfFromButton(pdfButton, box->view, path, title, &error);
+        if (!job) {
+            showPdfMessage(error);
+            coolDown();
+            return;
+        }
+        pdfStop->show();
+        connect(pdfStop, &QPushButton::clicked, job, &PdfJob::cancel);
+        connect(job, &PdfJob::finished, this, [this, coolDown](bool, const QString& why) {
+            pdfStop->hide();
+            disconnect(pdfStop, &QPushButton::clicked, nullptr, nullptr);
+            if (!why.isEmpty())
+                showPdfMessage(why);
+            coolDown();
         });
     } catch (const std::exception& e) {
         qWarning("ResultArea: %s", e.what());
     } catch (...) {
         qWarning("ResultArea: unknown exception");
     }
+}
+
+void ResultArea::showPdfMessage(const QString& text) {
+    setClassedText(pdfMessage, QStringLiteral("✗ ") + text.toHtmlEscaped(), "msg bad");
+    pdfMessage->show();
 }
 
 } // namespace app

@@ -58,6 +58,7 @@ signals:
 private:
     void updatePdfBar();
     void savePdf();
+    void showPdfMessage(const QString& text);
 
     MainWindow* window;
     SheetBox* box;
@@ -70,6 +71,8 @@ private:
     QWidget* veil; // over the sheet while it is marked
     QString title;
     std::function<void()> waitingAnswers;
+    QPushButton* pdfStop; // stops an export under way
+    QLabel* pdfMessage;   // why the last PDF could not be saved
 };
 
 } // namespace app

@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
@@ -375,8 +376,20 @@ public:
 
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
                     const QTextFormat& format) override {
-        if (images && handler)
-            handler->drawObject(painter, rect, document, position, sized(format));
+        if (!images || !handler)
+            return;
+        const QTextFormat shown = sized(format);
+        // On paper the picture goes to the PDF writer as it is: Qt's handler would copy every
+        // picture into a pixmap first, only for the writer to copy it back.
+        if (painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Pdf) {
+            const QVariant picture = document->resource(QTextDocument::ImageResource,
+                                                        QUrl(shown.toImageFormat().name()));
+            if (picture.typeId() == QMetaType::QImage) {
+                painter->drawImage(rect, picture.value<QImage>());
+                return;
+            }
+        }
+        handler->drawObject(painter, rect, document, position, shown);
     }
 
 private:

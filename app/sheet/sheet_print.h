@@ -1,7 +1,7 @@
 #pragma once
 
 // A sheet laid out for print: one long page in the light theme, every step and answer shown,
-// cut into A4 pages where no step, headed table, row or line is split.
+// cut into A4 pages where no step, headed table, equation, row or line is split.
 
 #include <memory>
 #include <vector>
@@ -9,16 +9,22 @@
 #include <QSize>
 #include <QTextDocument>
 
+#include "sheet/page_cuts.h"
 #include "sheet/sheet_view.h"
 
 namespace app {
 
+// The header over each page and the page number under it, at 100 % text.
+inline constexpr int kPrintHeaderSpace = 22;
+inline constexpr int kPrintFooterSpace = 20;
+inline constexpr double kPrintHeaderPoints = 8.5;
+
 struct PrintLayout {
     std::unique_ptr<QTextDocument> document;
-    std::vector<qreal> tops; // where each page begins, in document coordinates
-    qreal total = 0;         // the document's height
-    qreal shrink = 1;        // what the pages are drawn at: below 1 for what cannot wrap narrower
-    qreal pageHeight = 0;    // a page's body in document coordinates
+    std::vector<PrintPage> pages; // what each page shows of the long layout
+    qreal total = 0;              // the document's height
+    qreal shrink = 1;     // what the pages are drawn at: below 1 for what cannot wrap narrower
+    qreal pageHeight = 0; // a page's body in document coordinates
 };
 
 // The width and the body height of an A4 page in pixels at 96 dpi, header and footer taken off

@@ -1,5 +1,5 @@
 // PDF export of a sheet: the view's sheet laid out once for A4 in the light theme, every step
-// and answer shown, with a header and page numbers drawn around each page's slice.
+// and answer shown, cut into pages (page_cuts.h) and drawn a page at a time (pdf_job.h).
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +13,8 @@
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
-#include <QDate>
-#include <QFileInfo>
-#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTextBlock>
@@ -32,6 +28,7 @@
 #include "sheet/figure_sizes.h"
 #include "sheet/formula_sizes.h"
 #include "sheet/formula_split.h"
+#include "sheet/pdf_job.h"
 #include "sheet/readable_scripts.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_print.h"
@@ -44,25 +41,8 @@ namespace app {
 
 namespace {
 
-// The header over each page and the page number under it, at 100 % text.
-constexpr int kHeaderSpace = 22;
-constexpr int kFooterSpace = 20;
-constexpr double kHeaderPoints = 8.5;
 constexpr double kPrintRatio = 3.0;
 constexpr double kFigureShare = 0.42; // of a page body
-constexpr double kTouch = 1;          // how far a line may reach into the next one
-
-// Puts the screen palette back however the export ends, a throwing producer included.
-class PaletteGuard {
-public:
-    PaletteGuard() : saved(fl::palette()) {}
-    ~PaletteGuard() { fl::palette() = saved; }
-    PaletteGuard(const PaletteGuard&) = delete;
-    PaletteGuard& operator=(const PaletteGuard&) = delete;
-
-private:
-    fl::Palette saved;
-};
 
 // Everything is printed: answers open, placeholders and no-print parts gone, all steps.
 std::string printHtml(std::string h) {
@@ -90,7 +70,8 @@ QImage printFigure(const std::string& svg, int width, const QRect& piece = QRect
     QSizeF shown = piece.isValid() ? QSizeF(piece.size()) : size;
     if (turned)
         shown.transpose();
-    QImage image((shown * kPrintRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    // Opaque: the PDF writer then needs no pass over the picture for a mask.
+    QImage image((shown * kPrintRatio).toSize(), QImage::Format_RGB32);
     image.fill(Qt::white);
     image.setDevicePixelRatio(kPrintRatio);
     QPainter painter(&image);
@@ -245,300 +226,6 @@ private:
     std::map<QString, QImage> made; // the layout asks for each image more than once
 };
 
-bool isStepTable(const QTextTable* table) {
-    return table->rows() == 2 && table->columns() == 2 && table->cellAt(0, 0).columnSpan() == 2;
-}
-
-// A block that keepTables turned into a table, to be printed whole.
-bool isKeptTable(const QTextTable* table) {
-    const QTextTableFormat format = table->format();
-    return table->rows() == 1 && table->columns() == 1 && format.cellPadding() == 0 &&
-           format.cellSpacing() == 0 && format.topMargin() == kKeepTableTop &&
-           format.bottomMargin() == kKeepTableBottom;
-}
-
-// Vertical extents in document coordinates that a page edge must not cross.
-struct Span {
-    qreal top;
-    qreal bottom;
-};
-
-// Where the layout may be cut into pages. The document is laid out as one long page and cut
-// here rather than paginated by Qt: Qt pushes a line that would cross a page edge down, but
-// then centres the cells of a formula table row again, which puts the line back across the
-// edge, and a break inside a nested table can split one formula row over two pages.
-class PageCuts {
-public:
-    PageCuts(const QTextDocument& document, qreal pageHeight)
-        : layout(document.documentLayout()), pageHeight(pageHeight) {
-        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-            addBlock(block);
-        addFrame(document.rootFrame());
-    }
-
-    // Where the page beginning at top ends: the lowest cut a page's height below it that leaves
-    // every kept block, row and line whole; a forced break comes first. Kept blocks, then rows
-    // are only let go of for a cut when keeping them would leave the page mostly empty, lines
-    // only when one is taller than a page.
-    qreal pageEnd(qreal top) const {
-        const qreal limit = top + pageHeight;
-        for (qreal forced : breaks)
-            if (forced > top + 1 && forced < limit)
-                return forced;
-        // A step, or a table with its heading, that fits a page moves to the next one whole,
-        // however much room that leaves, even at the cost of a heading or a paragraph's single
-        // line left at the foot of the page.
-        struct Level {
-            std::vector<const std::vector<Span>*> kept;
-            qreal least; // the page at least this full
-        };
-        const Level levels[] = {{{&wholes, &keeps, &units}, pageHeight / 4},
-                                {{&keeps, &units}, pageHeight / 4},
-                                {{&keeps, &lines}, 1},
-                                {{&units}, pageHeight / 4},
-                                {{&lines}, pageHeight / 4}};
-        for (const Level& level : levels) {
-            const qreal cut = lowestCut(level.kept, top, limit);
-            if (cut > top + level.least)
-                return cut;
-        }
-        return limit;
-    }
-
-private:
-    static qreal lowestCut(const std::vector<const std::vector<Span>*>& kept, qreal top,
-                           qreal limit) {
-        std::vector<Span> near; // only spans on this page can stand in the way
-        for (const std::vector<Span>* spans : kept)
-            std::copy_if(spans->begin(), spans->end(), std::back_inserter(near),
-                         [&](const Span& s) { return s.bottom > top && s.top < limit; });
-        // Lines may reach a pixel into the next (a picture's line): a cut at the top of the
-        // next cuts neither. A cut below a span's top, even by that pixel, cuts the span.
-        const auto free = [&](qreal y) {
-            return std::none_of(near.begin(), near.end(), [y](const Span& s) {
-                return s.top + 0.5 < y && y < s.bottom - kTouch;
-            });
-        };
-        if (free(limit))
-            return limit;
-        qreal best = top;
-        for (const Span& s : near)
-            if (s.top > best && free(s.top))
-                best = s.top;
-        return best;
-    }
-
-    // A paragraph that holds a figure and nothing else; the engine writes its caption as the
-    // paragraph after it.
-    static bool isFigure(const QTextBlock& block) {
-        bool figure = false;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (format.isImageFormat() &&
-                (format.toImageFormat().name().startsWith(QLatin1String("f:")) ||
-                 format.toImageFormat().name().startsWith(QLatin1String("r:"))))
-                figure = true;
-            else if (!fragment.text().trimmed().isEmpty())
-                return false;
-        }
-        return figure;
-    }
-
-    Span lineSpan(const QTextBlock& block, int i) const {
-        const qreal y = layout->blockBoundingRect(block).top();
-        const QTextLine line = block.layout()->lineAt(i);
-        return {y + line.y(), y + line.y() + line.height()};
-    }
-
-    // The block's lines, each a span, and its first two and its last two lines together, so
-    // that no paragraph leaves a single line behind or carries one over. A heading is kept
-    // with the first line after it, a figure with its caption, so that the caption never heads
-    // the next page under another figure.
-    void addBlock(const QTextBlock& block) {
-        const QTextLayout* text = block.layout();
-        if (!text || text->lineCount() == 0)
-            return;
-        const int count = text->lineCount();
-        // The empty block Qt puts between two tables shows nothing, and its line reaches into
-        // both: it must not keep them together.
-        const bool shows = !block.text().isEmpty();
-        for (int i = 0; shows && i < count; ++i) {
-            lines.push_back(lineSpan(block, i));
-            units.push_back(lines.back());
-        }
-        if (shows && count >= 2) {
-            units.push_back({lineSpan(block, 0).top, lineSpan(block, 1).bottom});
-            units.push_back({lineSpan(block, count - 2).top, lineSpan(block, count - 1).bottom});
-        }
-        if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-            breaks.push_back(lineSpan(block, 0).top);
-        if (block.blockFormat().headingLevel() > 0) {
-            keepWithNext(block, lineSpan(block, count - 1).top, 1);
-            keepWithTable(block, lineSpan(block, 0).top);
-        } else if (isFigure(block))
-            keepWithNext(block, lineSpan(block, 0).top, kCaptionLines);
-    }
-
-    // The span from top to the end of the next block's first lines (up to `count`).
-    void keepWithNext(const QTextBlock& block, qreal top, int count) {
-        for (QTextBlock next = block.next(); next.isValid(); next = next.next()) {
-            const QTextLayout* text = next.layout();
-            if (text && text->lineCount() > 0) {
-                if (count > 1 && isFigure(next))
-                    return; // a figure without a caption
-                units.push_back(
-                    {top, lineSpan(next, std::min(count, text->lineCount()) - 1).bottom});
-                return;
-            }
-        }
-    }
-
-    // A heading followed by a table: the table with it where it fits a page, else its header
-    // row and first row with it.
-    void keepWithTable(const QTextBlock& heading, qreal top) {
-        QTextBlock next = heading.next();
-        while (next.isValid() && (!next.layout() || next.text().isEmpty()) &&
-               !QTextCursor(next).currentTable())
-            next = next.next();
-        if (!next.isValid())
-            return;
-        QTextTable* table = QTextCursor(next).currentTable();
-        if (!table || QTextCursor(heading).currentTable() == table ||
-            table->cellAt(0, 0).firstCursorPosition().block() != next)
-            return;
-        const Span box = shown(table);
-        if (box.bottom - top <= pageHeight) {
-            keeps.push_back({top, box.bottom});
-            return;
-        }
-        Span head{top, box.top};
-        for (int r = 0; r < std::min(2, table->rows()); ++r)
-            for (int c = 0; c < table->columns(); ++c)
-                for (const auto& [block, i] : cellLines(table->cellAt(r, c)))
-                    widen(head, lineSpan(block, i));
-        units.push_back(head);
-    }
-
-    static constexpr int kCaptionLines = 4; // a longer paragraph is text, not a caption
-
-    // A frame without its margins, which reach into its neighbours' where they meet.
-    Span shown(QTextFrame* frame) const {
-        const QRectF box = layout->frameBoundingRect(frame);
-        const QTextFrameFormat format = frame->frameFormat();
-        return {box.top() + format.topMargin(), box.bottom() - format.bottomMargin()};
-    }
-
-    // Each row of a table without tables inside it stays whole, a kept block stays whole where
-    // it fits a page, and a step keeps its rule and title with its first line and its last
-    // line with the one before.
-    void addFrame(QTextFrame* frame) {
-        const QList<QTextFrame*> children = frame->childFrames();
-        if (auto* table = qobject_cast<QTextTable*>(frame)) {
-            const QRectF box = layout->frameBoundingRect(frame);
-            if (frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-                breaks.push_back(box.top());
-            if (isKeptTable(table) && box.height() <= pageHeight)
-                wholes.push_back({box.top(), box.bottom()});
-            if (const Span step = shown(table);
-                isStepTable(table) && step.bottom - step.top <= pageHeight)
-                keeps.push_back(step);
-            if (isStepTable(table))
-                addStep(table);
-            else if (std::none_of(children.begin(), children.end(), [](QTextFrame* f) {
-                         return qobject_cast<QTextTable*>(f); // images may have frames too
-                     }))
-                for (int r = 0; r < table->rows(); ++r)
-                    addRow(table, r);
-        }
-        for (QTextFrame* child : children)
-            addFrame(child);
-    }
-
-    // The lines of a cell that show something, nested tables' included, in document order.
-    std::vector<std::pair<QTextBlock, int>> cellLines(const QTextTableCell& cell) const {
-        std::vector<std::pair<QTextBlock, int>> found;
-        const int end = cell.lastCursorPosition().block().blockNumber();
-        for (QTextBlock b = cell.firstCursorPosition().block();
-             b.isValid() && b.blockNumber() <= end; b = b.next())
-            if (b.layout() && !b.text().isEmpty())
-                for (int i = 0; i < b.layout()->lineCount(); ++i)
-                    found.emplace_back(b, i);
-        return found;
-    }
-
-    static void widen(Span& span, const Span& by) {
-        span.top = std::min(span.top, by.top);
-        span.bottom = std::max(span.bottom, by.bottom);
-    }
-
-    void addRow(const QTextTable* table, int row) {
-        Span span{1e12, -1e12};
-        for (int c = 0; c < table->columns(); ++c)
-            for (const auto& [block, i] : cellLines(table->cellAt(row, c)))
-                widen(span, lineSpan(block, i));
-        if (span.top < span.bottom)
-            units.push_back(span);
-    }
-
-    // The rule, the number and every line of the title with the first line under the title;
-    // and the last line under the title with the line above it.
-    void addStep(QTextTable* table) {
-        const auto body = cellLines(table->cellAt(1, 1));
-        if (body.empty())
-            return;
-        const QTextBlock title = body.front().first;
-        Span head{layout->frameBoundingRect(table).top(), lineSpan(title, 0).bottom};
-        std::size_t first = 0; // the first line under the title
-        while (first < body.size() && body[first].first == title)
-            widen(head, lineSpan(title, body[first++].second));
-        if (first < body.size())
-            widen(head, lineSpan(body[first].first, body[first].second));
-        units.push_back(head);
-        if (body.size() - first < 2)
-            return;
-        // Lines of one formula row stand side by side, and a row of several lines is one: the
-        // line before the last is the lowest that ends above the last row's top.
-        std::size_t lowest = body.size() - 1;
-        for (std::size_t k = first; k < body.size(); ++k)
-            if (lineSpan(body[k].first, body[k].second).bottom >
-                lineSpan(body[lowest].first, body[lowest].second).bottom)
-                lowest = k;
-        Span last = lineSpan(body[lowest].first, body[lowest].second);
-        const QTextCursor at(body[lowest].first);
-        if (QTextTable* inner = at.currentTable(); inner && inner != table) {
-            const int row = inner->cellAt(at).row();
-            for (int c = 0; c < inner->columns(); ++c)
-                for (const auto& [block, i] : cellLines(inner->cellAt(row, c)))
-                    widen(last, lineSpan(block, i));
-        }
-        std::optional<Span> before;
-        for (std::size_t k = first; k < body.size(); ++k)
-            if (const Span s = lineSpan(body[k].first, body[k].second);
-                s.bottom <= last.top + 0.5 && (!before || s.bottom > before->bottom))
-                before = s;
-        if (before)
-            units.push_back({before->top, last.bottom});
-    }
-
-    QAbstractTextDocumentLayout* layout;
-    qreal pageHeight;
-    std::vector<Span> lines;
-    std::vector<Span> units;  // lines, whole rows, headings with what follows them
-    std::vector<Span> wholes; // kept blocks no taller than a page
-    std::vector<Span> keeps;  // steps and headed tables no taller than a page
-    std::vector<qreal> breaks;
-};
-
-QString headerText(const QString& title) {
-    QString text = QStringLiteral("Ampelora");
-    if (!title.isEmpty())
-        text += QStringLiteral(" · ") + title;
-    const QLocale danish(QLocale::Danish, QLocale::Denmark);
-    return text + QStringLiteral(" · ") +
-           danish.toString(QDate::currentDate(), QStringLiteral("d. MMMM yyyy"));
-}
-
 } // namespace
 
 QSize printBodySize() {
@@ -546,8 +233,8 @@ QSize printBodySize() {
                                     QMarginsF(16, 14, 16, 14), QPageLayout::Millimeter)
                             .paintRectPixels(96);
     const double scale = textScale();
-    return {paint.width(), paint.height() - int(std::lround(kHeaderSpace * scale)) -
-                               int(std::lround(kFooterSpace * scale))};
+    return {paint.width(), paint.height() - int(std::lround(kPrintHeaderSpace * scale)) -
+                               int(std::lround(kPrintFooterSpace * scale))};
 }
 
 PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor& ink) {
@@ -639,99 +326,14 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
         document->setTextWidth(laidOut);
     out.total = document->documentLayout()->documentSize().height();
     out.pageHeight = bodyHeight / out.shrink;
-    const PageCuts cuts(*document, out.pageHeight);
-    out.tops = {0};
-    for (qreal end; (end = cuts.pageEnd(out.tops.back())) < out.total - 0.5;)
-        out.tops.push_back(end);
+    out.pages = cutIntoPages(*document, out.pageHeight);
     out.document = std::move(document);
     return out;
 }
 
 bool SheetView::exportPdf(const QString& path, const QString& title) {
-    const PaletteGuard guard;
-    const fl::Palette light;
-    fl::palette() = light;
-
-    SheetContent content{html, images};
-    if (provider) {
-        try {
-            content = buildSheet(provider);
-        } catch (const std::exception&) {
-            return false; // nothing written; the caller reports the failure
-        }
-    }
-
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(16, 14, 16, 14), QPageLayout::Millimeter);
-    writer.setResolution(96);
-    writer.setTitle(title.isEmpty() ? QStringLiteral("Ampelora")
-                                    : title + QStringLiteral(" – Ampelora"));
-
-    const QRect paint = writer.pageLayout().paintRectPixels(96);
-    const int width = paint.width();
-    const int height = paint.height();
-    // The header and the page number grow with the text, as the sheet does.
-    const double scale = textScale();
-    const auto scaled = [scale](int pixels) { return int(std::lround(pixels * scale)); };
-    const int headerSpace = scaled(kHeaderSpace);
-    const int bodyHeight = height - headerSpace - scaled(kFooterSpace);
-    const PrintLayout print =
-        layOutForPrint(content, QSize(width, bodyHeight), toColor(light.text));
-    const std::vector<qreal>& tops = print.tops;
-    const qreal shrink = print.shrink;
-    const qreal total = print.total;
-    QTextDocument& document = *print.document;
-    const int pages = int(tops.size());
-
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false; // the file cannot be written
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPointSizeF(kHeaderPoints * scale);
-    const QColor ink(QStringLiteral("#6b7480"));
-    const QColor rule(QStringLiteral("#d3d9e1"));
-    const QString header = headerText(title);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.cursorPosition = -1;
-    context.palette.setColor(QPalette::Text, toColor(light.text));
-
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            writer.newPage();
-        painter.save();
-        painter.setFont(font);
-        painter.setPen(ink);
-        painter.drawText(QRect(0, 0, width, scaled(16)), Qt::AlignLeft | Qt::AlignVCenter, header);
-        painter.setPen(QPen(rule, 1));
-        painter.drawLine(0, scaled(18), width, scaled(18));
-        painter.restore();
-
-        painter.save();
-        painter.setFont(font);
-        painter.setPen(ink);
-        painter.drawText(QRect(0, height - scaled(18), width, scaled(18)),
-                         Qt::AlignRight | Qt::AlignVCenter,
-                         QStringLiteral("Side %1 af %2").arg(i + 1).arg(pages));
-        painter.restore();
-
-        painter.save();
-        const qreal top = tops[std::size_t(i)];
-        const qreal bottom = std::size_t(i) + 1 < tops.size() ? tops[std::size_t(i) + 1] : total;
-        const QRectF slice(0, top, width / shrink, bottom - top);
-        painter.translate(0, headerSpace);
-        painter.scale(shrink, shrink);
-        painter.translate(0, -top);
-        painter.setClipRect(slice);
-        // Lines touching the slice's edges belong to the next or the last page: left out, not
-        // only clipped, so that their text is not in the file twice.
-        context.clip = slice.adjusted(0, kTouch + 0.5, 0, -kTouch - 0.5);
-        document.documentLayout()->draw(&painter, context);
-        painter.restore();
-    }
-    if (!painter.end())
-        return false;
-    return QFileInfo(path).size() > 0;
+    const std::unique_ptr<PdfJob> job(startPdfExport(this, path, title));
+    return job && job->finishNow();
 }
 
 } // namespace app

@@ -4,23 +4,48 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "sheet/pdf_job.h"
 #include "sheet/sheet_view.h"
 
 namespace app {
 
-bool exportPdfFromButton(QPushButton* button, SheetView* view, const QString& path,
-                         const QString& title) {
-    button->setText(QStringLiteral("Laver PDF…"));
-    button->repaint(); // the export blocks the event loop
-    bool saved = false;
-    try {
-        saved = view->exportPdf(path, title);
-    } catch (...) {
-        saved = false;
-    }
-    button->setText(saved ? QStringLiteral("✓ PDF gemt") : QStringLiteral("✗ PDF ikke gemt"));
+namespace {
+
+void showOutcome(QPushButton* button, const QString& text) {
+    button->setText(text);
     QTimer::singleShot(2500, button, [button] { button->setText(QStringLiteral("Hent som PDF")); });
-    return saved;
+}
+
+} // namespace
+
+PdfJob* exportPdfFromButton(QPushButton* button, SheetView* view, const QString& path,
+                            const QString& title, QString* error) {
+    button->setText(QStringLiteral("Laver PDF…"));
+    button->repaint(); // the layout before the first page holds the event loop
+    PdfJob* job = nullptr;
+    QString why;
+    try {
+        job = startPdfExport(view, path, title, button, &why);
+    } catch (const std::exception& e) {
+        why = pdfNotWrittenText(path, QString::fromUtf8(e.what()));
+    } catch (...) {
+        why = pdfNotWrittenText(path, QString());
+    }
+    if (!job) {
+        if (error)
+            *error = why;
+        showOutcome(button, QStringLiteral("✗ PDF ikke gemt"));
+        return nullptr;
+    }
+    QObject::connect(job, &PdfJob::progress, button, [button](int page, int pages) {
+        button->setText(QStringLiteral("Side %1 af %2…").arg(page).arg(pages));
+    });
+    QObject::connect(job, &PdfJob::finished, button, [button](bool saved, const QString& why) {
+        showOutcome(button, saved           ? QStringLiteral("✓ PDF gemt")
+                            : why.isEmpty() ? QStringLiteral("PDF stoppet")
+                                            : QStringLiteral("✗ PDF ikke gemt"));
+    });
+    return job;
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -275,12 +276,48 @@ private slots:
         QCOMPARE(button->text(), QStringLiteral("Hent som PDF"));
         button->click();
         QVERIFY(QFileInfo(asked).fileName().startsWith(QStringLiteral("Ohms lov 20")));
-        QCOMPARE(button->text(), doneText);
+        QTRY_COMPARE_WITH_TIMEOUT(button->text(), doneText, 10000);
         QVERIFY(!button->isEnabled());
-        QCOMPARE(QFile::exists(path), doneText.startsWith(QStringLiteral("✓")));
-        // After the cool-down the button is ready again.
+        const bool saved = doneText.startsWith(QStringLiteral("✓"));
+        QCOMPARE(QFile::exists(path), saved);
+        // A failure is told in the page, where and why, not only on the button for a moment.
+        auto* message = area.findChild<QLabel*>(QStringLiteral("pdfMessage"));
+        QVERIFY(message);
+        QCOMPARE(message->isHidden(), saved);
+        if (!saved) {
+            QVERIFY2(message->text().contains(QStringLiteral("kunne ikke gemmes")),
+                     qPrintable(message->text()));
+            QVERIFY2(message->text().contains(QStringLiteral("Vælg en anden mappe")),
+                     qPrintable(message->text()));
+        }
+        // After the cool-down the button is ready again; the message stays until the next try.
         QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10000);
         QCOMPARE(button->text(), QStringLiteral("Hent som PDF"));
+        QCOMPARE(message->isHidden(), saved);
+    }
+
+    // "Stop" beside the button while the pages are drawn: no file, and the page says nothing
+    // went wrong.
+    void stoppingSavesNothing() {
+        QTemporaryDir out;
+        const QString path = QDir(out.path()).filePath(QStringLiteral("svar.pdf"));
+        app::MainWindow window;
+        window.saveFileDialog = [&](const QString&, const QString&, const QString&) {
+            return path;
+        };
+        app::ResultArea area(&window, QStringLiteral("Ohms lov"), nullptr);
+        area.setHtml(resultSheet);
+        auto* stop = area.findChild<QPushButton*>(QStringLiteral("pdfStop"));
+        QVERIFY(stop);
+        QVERIFY(stop->isHidden());
+        pdfButton(area)->click();
+        QVERIFY(!stop->isHidden());
+        stop->click();
+        QVERIFY(stop->isHidden());
+        QCOMPARE(pdfButton(area)->text(), QStringLiteral("PDF stoppet"));
+        QVERIFY(area.findChild<QLabel*>(QStringLiteral("pdfMessage"))->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(pdfButton(area)->isEnabled(), 10000);
+        QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
     }
 
     void cancelledDialogChangesNothing() {

@@ -8,10 +8,12 @@
 #include <QFile>
 #include <QLocale>
 #include <QPageLayout>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegion>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -41,8 +43,10 @@
 #include "learn/worksheets/worksheet.h"
 #include "sheet/figure_sizes.h"
 #include "sheet/formula_typesetter.h"
+#include "sheet/pdf_job.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_print.h"
+#include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_view.h"
 #include "solve/circuit_solve.h"
 #include "theme/theme.h"
@@ -50,6 +54,8 @@
 #include "tools/ikmax_solve.h"
 #include "tools/ikmin_solve.h"
 #include "tools/kabel_solve.h"
+#include "tools/tool_out.h"
+#include "tools/trafo_solver.h"
 #include "widgets/pdf_button.h"
 
 #include "formula_lines.h"
@@ -105,20 +111,73 @@ void collectTables(QTextFrame* frame, std::vector<QTextTable*>& out) {
         collectTables(child, out);
 }
 
-// What a print layout must keep on one page: every worked step, and every table that follows a
-// heading together with its heading, as long as it is no taller than a page.
+// What a print layout must keep on one page: every worked step, every table that follows a
+// heading together with its heading, every row of a table (an equation is one), every check
+// with its verdict, and every heading with the first line under it, as long as it is no taller
+// than a page.
 struct KeptSpan {
     QString what;
     qreal top;
     qreal bottom;
 };
+struct LineBox {
+    qreal top;
+    qreal bottom;
+};
+LineBox lineBox(QAbstractTextDocumentLayout* layout, const QTextBlock& block, int i) {
+    const qreal y = layout->blockBoundingRect(block).top() + block.layout()->lineAt(i).y();
+    return {y, y + block.layout()->lineAt(i).height()};
+}
 std::vector<KeptSpan> spansKeptWhole(const app::PrintLayout& print) {
     QTextDocument& document = *print.document;
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     std::vector<QTextTable*> tables;
     collectTables(document.rootFrame(), tables);
     std::vector<KeptSpan> spans;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() == 0 || block.text().isEmpty())
+            continue;
+        QTextBlock next = block.next();
+        while (next.isValid() && next.text().isEmpty())
+            next = next.next();
+        // A figure under a heading may move to the next page, the text after it taking its
+        // place under the heading (no page ends with a heading: checked on the pages' lines).
+        const bool figure =
+            next.isValid() && next.text() == QString(QChar::ObjectReplacementCharacter);
+        if (next.isValid() && !figure)
+            spans.push_back({QStringLiteral("heading \"%1\"").arg(block.text()),
+                             lineBox(layout, block, 0).top, lineBox(layout, next, 0).bottom});
+    }
     for (QTextTable* table : tables) {
+        const QTextTableFormat format = table->format();
+        if (table->rows() == 1 && table->columns() == 1 && format.cellPadding() == 0 &&
+            format.topMargin() == app::kKeepTableTop) {
+            const QRectF box = layout->frameBoundingRect(table);
+            spans.push_back({QStringLiteral("kept \"%1\"")
+                                 .arg(table->cellAt(0, 0).firstCursorPosition().block().text()),
+                             box.top() + format.topMargin(), box.bottom() - format.bottomMargin()});
+        }
+        bool nested = false;
+        for (QTextFrame* child : table->childFrames())
+            nested = nested || qobject_cast<QTextTable*>(child);
+        for (int r = 0; r < table->rows() && !nested; ++r) {
+            qreal top = 1e12;
+            qreal bottom = -1e12;
+            QString text;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                const int last = cell.lastCursorPosition().block().blockNumber();
+                for (QTextBlock b = cell.firstCursorPosition().block();
+                     b.isValid() && b.blockNumber() <= last; b = b.next())
+                    for (int i = 0; !b.text().isEmpty() && i < b.layout()->lineCount(); ++i) {
+                        top = std::min(top, lineBox(layout, b, i).top);
+                        bottom = std::max(bottom, lineBox(layout, b, i).bottom);
+                        text += b.text() + QLatin1Char(' ');
+                    }
+            }
+            if (top < bottom)
+                spans.push_back({QStringLiteral("row \"%1\"").arg(text.left(50)), top, bottom});
+        }
         // Without the margins, which reach into the neighbours' where they meet.
         const QRectF box = layout->frameBoundingRect(table).adjusted(
             0, table->format().topMargin(), 0, -table->format().bottomMargin());
@@ -143,16 +202,26 @@ std::vector<KeptSpan> spansKeptWhole(const app::PrintLayout& print) {
     return spans;
 }
 
-// The spans a page edge runs through.
+// The spans a page edge runs through: the edges of every part of the layout a page shows.
 QStringList splitSpans(const app::PrintLayout& print) {
     QStringList split;
     for (const KeptSpan& span : spansKeptWhole(print)) {
         if (span.bottom - span.top > print.pageHeight)
-            continue; // cannot be kept whole
-        for (std::size_t i = 1; i < print.tops.size(); ++i)
-            if (print.tops[i] > span.top + 0.5 && print.tops[i] < span.bottom - 0.5)
-                split << QStringLiteral("%1 cut by page %2").arg(span.what).arg(i + 1);
+            continue;                        // cannot be kept whole
+        std::vector<app::PrintSlice> before; // a part printed again: a table's header row
+        for (std::size_t i = 0; i < print.pages.size(); ++i)
+            for (const app::PrintSlice& slice : print.pages[i]) {
+                const bool again = std::any_of(before.begin(), before.end(), [&](const auto& b) {
+                    return slice.top >= b.top - 0.5 && slice.bottom <= b.bottom + 0.5;
+                });
+                before.push_back(slice);
+                for (const qreal edge : {slice.top, slice.bottom})
+                    if (!again && edge > span.top + 0.5 && edge < span.bottom - 0.5 &&
+                        edge < print.total - 0.5) // the document's end, its frames' margins cut
+                        split << QStringLiteral("%1 cut by page %2").arg(span.what).arg(i + 1);
+            }
     }
+    split.removeDuplicates();
     return split;
 }
 
@@ -207,6 +276,89 @@ std::string thirtyPartCircuit() {
     fl::setCurrentCircuit(circuit);
     fl::renumberCircuit();
     return fl::solveCurrentCircuit().worksheet;
+}
+
+// The worksheet of a direct-current circuit of twenty resistors as the circuit page has it
+// solved: eight in series with six branches of two in parallel, at 230 V.
+std::string twentyResistorCircuit() {
+    int ohms = 0;
+    const auto resistor = [&] {
+        fl::CNodePtr n = circuitNode("R");
+        n->value = std::to_string(10 * ++ohms);
+        return n;
+    };
+    std::vector<fl::CNodePtr> row;
+    for (int i = 0; i < 8; ++i)
+        row.push_back(resistor());
+    std::vector<fl::CNodePtr> branches;
+    for (int i = 0; i < 6; ++i)
+        branches.push_back(circuitNode("S", {resistor(), resistor()}));
+    row.push_back(circuitNode("P", std::move(branches)));
+    fl::Circuit circuit;
+    circuit.mode = "dc";
+    circuit.root = circuitNode("S", std::move(row));
+    circuit.root->id = "root";
+    circuit.src["U"] = "230";
+    fl::setCurrentCircuit(circuit);
+    fl::renumberCircuit();
+    return fl::solveCurrentCircuit().worksheet;
+}
+
+// The lines a page shows, by the text of their blocks, headings marked with "#".
+QStringList pageLines(const app::PrintLayout& print, std::size_t page) {
+    QStringList shown;
+    QAbstractTextDocumentLayout* layout = print.document->documentLayout();
+    for (const app::PrintSlice& slice : print.pages[page])
+        for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
+            for (int i = 0; !b.text().isEmpty() && i < b.layout()->lineCount(); ++i) {
+                const LineBox line = lineBox(layout, b, i);
+                if (line.top >= slice.top - 0.5 && line.bottom <= slice.bottom + 1.5)
+                    shown << (b.blockFormat().headingLevel() > 0 ? QStringLiteral("# ")
+                                                                 : QString()) +
+                                 b.text();
+            }
+    return shown;
+}
+
+// Tables whose first row is their header (bold, the rows under it not), by their header's text:
+// every page that shows one of their rows must show the header too.
+QStringList headersMissing(const app::PrintLayout& print) {
+    QStringList missing;
+    std::vector<QTextTable*> tables;
+    collectTables(print.document->rootFrame(), tables);
+    QAbstractTextDocumentLayout* layout = print.document->documentLayout();
+    const auto bold = [](const QTextTableCell& cell) {
+        QTextCursor at = cell.firstCursorPosition();
+        at.movePosition(QTextCursor::NextCharacter);
+        return at.charFormat().fontWeight() >= QFont::DemiBold;
+    };
+    for (QTextTable* table : tables) {
+        if (table->rows() < 3 || !bold(table->cellAt(0, 0)) || bold(table->cellAt(1, 0)))
+            continue;
+        const QTextBlock head = table->cellAt(0, 0).firstCursorPosition().block();
+        const LineBox headLine = lineBox(layout, head, 0);
+        for (std::size_t p = 0; p < print.pages.size(); ++p) {
+            bool showsHead = false;
+            QString row;
+            for (const app::PrintSlice& slice : print.pages[p]) {
+                showsHead = showsHead ||
+                            (headLine.top >= slice.top - 0.5 && headLine.bottom <= slice.bottom);
+                for (int r = 1; r < table->rows(); ++r) {
+                    const QTextBlock cell = table->cellAt(r, 0).firstCursorPosition().block();
+                    if (cell.text().isEmpty())
+                        continue;
+                    const LineBox line = lineBox(layout, cell, 0);
+                    if (line.top >= slice.top - 0.5 && line.bottom <= slice.bottom + 1.5)
+                        row = cell.text();
+                }
+            }
+            if (!row.isEmpty() && !showsHead)
+                missing << QStringLiteral("\"%1\" without \"%2\" on page %3")
+                               .arg(row, head.text())
+                               .arg(p + 1);
+        }
+    }
+    return missing;
 }
 
 // With AMPELORA_SHOT_DIR set, a copy of a printed file under that name, to look at.
@@ -575,7 +727,7 @@ private slots:
                 return html;
             });
             const app::PrintLayout print = app::layOutForPrint(content, body, Qt::black);
-            QVERIFY(print.tops.size() >= 3);
+            QVERIFY(print.pages.size() >= 3);
             QVERIFY(spansKeptWhole(print).size() >= 15);
             const QStringList split = splitSpans(print);
             QVERIFY2(split.isEmpty(), qPrintable(QStringLiteral("spacer %1: %2")
@@ -643,7 +795,7 @@ private slots:
                 return html;
             });
             const app::PrintLayout print = app::layOutForPrint(content, body, Qt::black);
-            QVERIFY2(print.tops.size() >= 4, c.name);
+            QVERIFY2(print.pages.size() >= 4, c.name);
             QVERIFY2(spansKeptWhole(print).size() >= 4, c.name);
             const QStringList split = splitSpans(print);
             QVERIFY2(split.isEmpty(), qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") +
@@ -678,7 +830,7 @@ private slots:
                 return fl::worksheetHtml(exercises, options, "14.12.2026", true);
             });
             const app::PrintLayout print = app::layOutForPrint(content, body, Qt::black);
-            QVERIFY(print.tops.size() >= 6);
+            QVERIFY(print.pages.size() >= 6);
             const QStringList split = splitSpans(print);
             QVERIFY2(split.isEmpty(), qPrintable(split.join(QStringLiteral("; "))));
             app::SheetView view(nullptr);
@@ -686,7 +838,7 @@ private slots:
             const QString path = dir.filePath(QStringLiteral("opgaveark.pdf"));
             QVERIFY(view.exportPdf(path, QStringLiteral("Opgaveark")));
             QCOMPARE(infoField(pdfInfo(path), QStringLiteral("Pages")).toInt(),
-                     int(print.tops.size()));
+                     int(print.pages.size()));
             keepToLookAt(path, QStringLiteral("opgaveark.pdf"));
         }
     }
@@ -694,6 +846,71 @@ private slots:
     // Drawings whose labels need them wider or taller than the paper (a circuit of thirty
     // parts, its bar chart) are printed at the size their smallest label reads at, as on screen,
     // in pieces that fit a page and together show all of the drawing; smaller ones stay whole.
+    // The transformer calculator and a circuit of twenty resistors as printed, at 100 % and
+    // 130 % text: no page edge in an equation, a check or a table row, no heading at the foot of
+    // a page, more than the title on page 1, the figures whole, and a table's header row on
+    // every page its rows run on to. Laid out only: the rules are about where pages are cut.
+    void printedSheetsKeepWhatBelongsTogether() {
+        struct Case {
+            const char* name;
+            std::function<std::string()> sheet;
+            double scale;
+            bool pieces; // holds a drawing no page holds at a readable size
+        };
+        const auto longTable = [] {
+            std::string html = "<p>" + picture(300) +
+                               "</p><h3 class=\"sh\">Resultater</h3><div "
+                               "class=\"tbl\"><table><tr><th>Del</th><th>Modstand</th><th>"
+                               "Strøm</th></tr>";
+            for (int r = 1; r <= 90; ++r)
+                html += "<tr><td>R" + std::to_string(r) + "</td><td>" + std::to_string(10 * r) +
+                        " Ω</td><td>0," + std::to_string(r) + " A</td></tr>";
+            return html + "</table></div>";
+        };
+        const auto transformer = [] {
+            fl::ToolOut out;
+            fl::trafoSolve(out, {{"U_P", "230"}, {"U_S", "24"}, {"S", "500"}});
+            return out.html;
+        };
+        const Case cases[] = {
+            {"Transformer 100 %", transformer, 1.0, false},
+            {"Transformer 130 %", transformer, 1.3, false},
+            {"20 modstande 100 %", twentyResistorCircuit, 1.0, true},
+            {"Lang tabel 130 %", longTable, 1.3, false},
+        };
+        const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
+        for (const Case& c : cases) {
+            app::setTextScale(c.scale);
+            const app::SheetContent content = app::buildSheet(c.sheet);
+            const app::PrintLayout print =
+                app::layOutForPrint(content, app::printBodySize(), Qt::black);
+            QVERIFY2(print.pages.size() >= 2, c.name);
+            const QStringList split = splitSpans(print);
+            QVERIFY2(split.isEmpty(), qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") +
+                                                 split.join(QStringLiteral("; "))));
+            const QStringList first = pageLines(print, 0);
+            QVERIFY2(first.size() >= 4,
+                     qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") +
+                                first.join(QStringLiteral(" | "))));
+            for (std::size_t p = 0; p < print.pages.size(); ++p) {
+                const QStringList lines = pageLines(print, p);
+                QVERIFY2(!lines.isEmpty() && !lines.last().startsWith(QStringLiteral("# ")),
+                         qPrintable(QStringLiteral("%1, page %2 ends: %3")
+                                        .arg(QString::fromUtf8(c.name))
+                                        .arg(p + 1)
+                                        .arg(lines.value(lines.size() - 1))));
+            }
+            QVERIFY2(print.document->toPlainText().contains(
+                         QStringLiteral("Tegningen er for stor")) == c.pieces,
+                     c.name);
+            const QStringList missing = headersMissing(print);
+            QVERIFY2(missing.isEmpty(),
+                     qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") +
+                                missing.join(QStringLiteral("; "))));
+        }
+        app::setTextScale(1.0);
+    }
+
     void figureLettersAreReadableInPrint() {
         const auto drawing = [](int width, int height, int font) {
             return [=] {
@@ -765,8 +982,8 @@ private slots:
                         region += piece;
                     }
                 }
-            QCOMPARE(cut, c.pieces);
-            QCOMPARE(turned, c.turned);
+            QVERIFY2(cut == c.pieces, c.name);
+            QVERIFY2(turned == c.turned, c.name);
             QVERIFY2(!shown.empty(), c.name);
             for (const auto& [index, drawn] : shown) {
                 const std::string& svg = content.images.figures[std::size_t(index)];
@@ -1103,16 +1320,104 @@ private slots:
         QVERIFY(fl::palette() == fl::Palette());
     }
 
+    // The pages are drawn from the event loop: the button counts them, then tells the outcome.
     void buttonReportsTheOutcome() {
         app::SheetView view(nullptr);
-        view.setContent({"<p>Tekst</p>", {}});
+        view.setContent({steps(40), {}});
         QPushButton button(QStringLiteral("Hent som PDF"));
         const QString path = dir.filePath(QStringLiteral("knap.pdf"));
-        QVERIFY(app::exportPdfFromButton(&button, &view, path, QString()));
+        app::PdfJob* job = app::exportPdfFromButton(&button, &view, path, QString());
+        QVERIFY(job);
+        const int pages = job->pageCount();
+        QVERIFY(pages >= 2);
+        QSignalSpy progress(job, &app::PdfJob::progress);
+        QSignalSpy finished(job, &app::PdfJob::finished);
+        QVERIFY(!QFile::exists(path)); // nothing in place before the last page
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(progress.size(), pages);
+        QCOMPARE(progress.first().at(0).toInt(), 1);
+        QCOMPARE(progress.last().at(0).toInt(), pages);
+        QCOMPARE(finished.first().at(0).toBool(), true);
         QCOMPARE(button.text(), QStringLiteral("✓ PDF gemt"));
+        QCOMPARE(infoField(pdfInfo(path), QStringLiteral("Pages")).toInt(), pages);
         QTRY_COMPARE_WITH_TIMEOUT(button.text(), QStringLiteral("Hent som PDF"), 4000);
-        QVERIFY(!app::exportPdfFromButton(&button, &view, dir.filePath("mangler/knap.pdf"), {}));
+        QString error;
+        QVERIFY(!app::exportPdfFromButton(&button, &view, dir.filePath("mangler/knap.pdf"), {},
+                                          &error));
         QCOMPARE(button.text(), QStringLiteral("✗ PDF ikke gemt"));
+        QVERIFY2(error.contains(QStringLiteral("Vælg en anden mappe")), qPrintable(error));
+    }
+
+    // Stopped after its first page, an export leaves no file, not even a temporary one, and an
+    // older file of the name as it was.
+    void stoppedExportLeavesNoFile() {
+        app::SheetView view(nullptr);
+        view.setContent({steps(40), {}});
+        QTemporaryDir folder(dir.filePath(QStringLiteral("stop-XXXXXX")));
+        for (const bool older : {false, true}) {
+            const QString path = folder.filePath(QStringLiteral("ark.pdf"));
+            if (older) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("ældre");
+            }
+            app::PdfJob* job = app::startPdfExport(&view, path, QString());
+            QVERIFY(job);
+            QVERIFY(job->pageCount() >= 2);
+            QObject::connect(job, &app::PdfJob::progress, job, &app::PdfJob::cancel);
+            QSignalSpy finished(job, &app::PdfJob::finished);
+            QPointer<app::PdfJob> alive(job);
+            QVERIFY(finished.wait(20000));
+            QCOMPARE(finished.first().at(0).toBool(), false);
+            QCOMPARE(finished.first().at(1).toString(), QString()); // stopped, no failure
+            QTRY_VERIFY(!alive);                                    // the job is gone
+            const QStringList left = QDir(folder.path()).entryList(QDir::Files);
+            QCOMPARE(left, older ? QStringList{QStringLiteral("ark.pdf")} : QStringList());
+            if (older) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QCOMPARE(file.readAll(), QByteArray("ældre"));
+            }
+        }
+    }
+
+    // A file that cannot be made where the user chose: the sentence says where, the system's
+    // reason and what to do; nothing is written.
+    void unwritableFolderIsExplained() {
+        app::SheetView view(nullptr);
+        view.setContent({"<p>Tekst</p>", {}});
+        QFile plain(dir.filePath(QStringLiteral("en-fil")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        struct Case {
+            QString path;
+            QString folder; // named in the sentence
+        };
+        const Case cases[] = {
+            {dir.filePath(QStringLiteral("findes-ikke/ark.pdf")),
+             dir.filePath(QStringLiteral("findes-ikke"))},
+            {dir.filePath(QStringLiteral("en-fil/ark.pdf")),
+             dir.filePath(QStringLiteral("en-fil"))},
+            {dir.path(), QFileInfo(dir.path()).absolutePath()}, // a folder of that name
+        };
+        for (const Case& c : cases) {
+            QString error;
+            QVERIFY(!app::startPdfExport(&view, c.path, QString(), nullptr, &error));
+            QVERIFY2(error.startsWith(QStringLiteral("PDF'en kunne ikke gemmes som »")),
+                     qPrintable(error));
+            QVERIFY2(error.contains(QStringLiteral("i mappen »%1«").arg(c.folder)),
+                     qPrintable(error));
+            QVERIFY2(error.endsWith(QStringLiteral("Vælg en anden mappe, fx Dokumenter, og prøv "
+                                                   "igen.")),
+                     qPrintable(error));
+            // The system's reason stands between the place and the advice.
+            const QString reason = error.section(QStringLiteral("«: "), 1)
+                                       .section(QStringLiteral(". Vælg"), 0, 0)
+                                       .trimmed();
+            QVERIFY2(reason.size() >= 5, qPrintable(error));
+            QVERIFY(!QFileInfo(c.path).isFile());
+        }
+        QVERIFY(fl::palette() == fl::Palette());
     }
 
     void figureWithoutSizeIsPrintedAt460By280() {

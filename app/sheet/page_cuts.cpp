@@ -1,0 +1,540 @@
+#include "sheet/page_cuts.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <utility>
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include "sheet/sheet_rewrite.h"
+
+namespace app {
+
+namespace {
+
+bool isStepTable(const QTextTable* table) {
+    return table->rows() == 2 && table->columns() == 2 && table->cellAt(0, 0).columnSpan() == 2;
+}
+
+// A block that keepTables turned into a table, to be printed whole.
+bool isKeptTable(const QTextTable* table) {
+    const QTextTableFormat format = table->format();
+    return table->rows() == 1 && table->columns() == 1 && format.cellPadding() == 0 &&
+           format.cellSpacing() == 0 && format.topMargin() == kKeepTableTop &&
+           format.bottomMargin() == kKeepTableBottom;
+}
+
+// Text set bold throughout: a header cell's.
+bool boldText(const QTextTableCell& cell) {
+    bool any = false;
+    const QTextBlock block = cell.firstCursorPosition().block();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.text().trimmed().isEmpty())
+            continue;
+        if (fragment.charFormat().fontWeight() < QFont::DemiBold)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// Vertical extents in document coordinates that a page edge must not cross.
+using Span = PrintSlice;
+
+// A table's header row, repeated at the top of a page the table runs on to.
+struct HeaderRow {
+    Span head;    // from the table's top edge to the top of its second row
+    qreal bottom; // the bottom of the table's last line
+};
+
+// Where the layout may be cut into pages. The document is laid out as one long page and cut
+// here rather than paginated by Qt: Qt pushes a line that would cross a page edge down, but
+// then centres the cells of a formula table row again, which puts the line back across the
+// edge, and a break inside a nested table can split one formula row over two pages.
+class PageCuts {
+public:
+    PageCuts(const QTextDocument& document, qreal pageHeight)
+        : layout(document.documentLayout()), pageHeight(pageHeight) {
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            addBlock(block);
+        addFrame(document.rootFrame());
+        for (const Span& whole : wholes)
+            if (whole.bottom - whole.top <= pageHeight / 3)
+                atoms.push_back(whole); // a check with its verdict, a short kept block
+        // What is taller than a page cannot be kept whole and must not stand in the way.
+        for (std::vector<Span>* spans : {&atoms, &units})
+            spans->erase(std::remove_if(
+                             spans->begin(), spans->end(),
+                             [this](const Span& s) { return s.bottom - s.top > this->pageHeight; }),
+                         spans->end());
+        std::sort(breaks.begin(), breaks.end());
+    }
+
+    std::vector<PrintPage> pages(qreal total) const {
+        // Below the last line there is nothing to print but the frames' margins.
+        qreal lastInk = 0;
+        for (const Span& line : lines)
+            lastInk = std::max(lastInk, line.bottom);
+        const qreal ink = lines.empty() ? total : std::min(total, lastInk);
+        std::vector<PrintPage> out;
+        PrintPage carried;        // what the last page moved to the top of this one
+        bool carriedHead = false; // a table's header row, which needs a row under it
+        qreal top = 0;
+        while (top < ink - 0.5 || !carried.empty()) {
+            PrintPage page = std::move(carried);
+            carried.clear();
+            qreal room = pageHeight;
+            for (const Span& s : page)
+                room -= s.bottom - s.top;
+            if (top >= ink - 0.5) {
+                out.push_back(std::move(page));
+                break;
+            }
+            if (const auto moved = movedFigure(top, room, total)) {
+                page.push_back({top, moved->first.top});
+                page.push_back({moved->first.bottom, moved->second});
+                carried.push_back(moved->first);
+                carriedHead = false;
+                top = moved->second;
+                out.push_back(std::move(page));
+                continue;
+            }
+            const bool holdsFigure = !page.empty() && !carriedHead;
+            const qreal end = std::min(pageEnd(top, room, holdsFigure), total);
+            if (end > top)
+                page.push_back({top, end});
+            carriedHead = false;
+            for (const HeaderRow& table : headers)
+                if (table.head.bottom < end - 0.5 && end < table.bottom - kPrintTouch) {
+                    carried.push_back(table.head);
+                    carriedHead = true;
+                }
+            top = holdsFigure ? std::max(end, top) : std::max(end, top + 1);
+            out.push_back(std::move(page));
+        }
+        if (out.empty())
+            out.push_back({{0, total}}); // an empty sheet still has its one page
+        for (PrintSlice& slice : out.back())
+            if (slice.bottom >= top - 0.5)
+                slice.bottom = std::max(slice.bottom, total); // the frames' margins under it
+        return out;
+    }
+
+private:
+    // Where the page beginning at top with room left ends: the lowest cut that leaves every
+    // kept block, row and line whole; a forced break comes first. Kept blocks, then a
+    // paragraph's first and last two lines are only let go of for a cut when keeping them would
+    // leave the page mostly empty; an equation, a check, a row or a heading with what follows it
+    // only for one taller than a page; a line never, unless it is itself taller than a page.
+    // A page that holds a figure moved to it may end before what does not fit beside it.
+    qreal pageEnd(qreal top, qreal room, bool holdsFigure) const {
+        const qreal limit = top + room;
+        if (const auto forced = forcedBreak(top, limit))
+            return *forced;
+        // A step, or a table with its heading, that fits a page moves to the next one whole,
+        // however much room that leaves, even at the cost of a paragraph's single line left at
+        // the foot of the page.
+        struct Level {
+            std::vector<const std::vector<Span>*> kept;
+            qreal least; // the page at least this full
+        };
+        const Level levels[] = {{{&wholes, &keeps, &units, &atoms, &lines}, room / 4},
+                                {{&keeps, &units, &atoms, &lines}, room / 4},
+                                {{&keeps, &atoms, &lines}, holdsFigure ? -1.0 : 1.0},
+                                {{&keeps, &lines}, 1},
+                                {{&units, &atoms, &lines}, room / 4},
+                                {{&atoms, &lines}, 1},
+                                {{&lines}, room / 4}};
+        for (const Level& level : levels) {
+            const qreal cut = lowestCut(level.kept, top, limit);
+            if (cut > top + level.least)
+                return cut;
+        }
+        return limit;
+    }
+
+    std::optional<qreal> forcedBreak(qreal top, qreal limit) const {
+        for (qreal forced : breaks)
+            if (forced > top + 1 && forced < limit)
+                return forced;
+        return std::nullopt;
+    }
+
+    // A figure with its caption that fits a page but not the room left on this one, where
+    // stopping before it would leave the page less than half full: the figure goes to the top
+    // of the next page and the text after it fills this one, as far as it fits whole. Returns
+    // the figure and where the filling ends.
+    std::optional<std::pair<Span, qreal>> movedFigure(qreal top, qreal room, qreal total) const {
+        const qreal limit = top + room;
+        for (const Span& figure : figures) {
+            if (figure.top <= top + 1 || figure.top >= limit)
+                continue;
+            if (figure.bottom <= limit + kPrintTouch || figure.top - top >= room / 2 ||
+                figure.bottom - figure.top > pageHeight || forcedBreak(top, figure.top + 1))
+                return std::nullopt;
+            const qreal left = room - (figure.top - top);
+            const qreal fillLimit = std::min(figure.bottom + left, total);
+            qreal fill =
+                lowestCut({&wholes, &keeps, &units, &atoms, &lines}, figure.bottom, fillLimit);
+            if (const auto forced = forcedBreak(figure.bottom, fill))
+                fill = *forced;
+            // Another figure in the filling would be printed before the one moved.
+            for (const Span& next : figures)
+                if (next.top > figure.top && next.top < fill)
+                    fill = next.top;
+            if (fill <= figure.bottom + left / 4 && fill < total - 0.5)
+                return std::nullopt; // too little fits to be worth moving the figure
+            return std::pair{figure, std::max(fill, figure.bottom)};
+        }
+        return std::nullopt;
+    }
+
+    static qreal lowestCut(const std::vector<const std::vector<Span>*>& kept, qreal top,
+                           qreal limit) {
+        std::vector<Span> near; // only spans on this page can stand in the way
+        for (const std::vector<Span>* spans : kept)
+            std::copy_if(spans->begin(), spans->end(), std::back_inserter(near),
+                         [&](const Span& s) { return s.bottom > top && s.top < limit; });
+        // Lines may reach a pixel into the next (a picture's line): a cut at the top of the
+        // next cuts neither. A cut below a span's top, even by that pixel, cuts the span.
+        const auto free = [&](qreal y) {
+            return std::none_of(near.begin(), near.end(), [y](const Span& s) {
+                return s.top + 0.5 < y && y < s.bottom - kPrintTouch;
+            });
+        };
+        if (free(limit))
+            return limit;
+        qreal best = top;
+        for (const Span& s : near)
+            if (s.top > best && s.top < limit && free(s.top))
+                best = s.top;
+        return best;
+    }
+
+    // A paragraph that holds a figure and nothing else; the engine writes its caption as the
+    // paragraph after it.
+    static bool isFigure(const QTextBlock& block) {
+        bool figure = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat() &&
+                (format.toImageFormat().name().startsWith(QLatin1String("f:")) ||
+                 format.toImageFormat().name().startsWith(QLatin1String("r:"))))
+                figure = true;
+            else if (!fragment.text().trimmed().isEmpty())
+                return false;
+        }
+        return figure;
+    }
+
+    Span lineSpan(const QTextBlock& block, int i) const {
+        const qreal y = layout->blockBoundingRect(block).top();
+        const QTextLine line = block.layout()->lineAt(i);
+        return {y + line.y(), y + line.y() + line.height()};
+    }
+
+    // The block's lines, each a span, and its first two and its last two lines together, so
+    // that no paragraph leaves a single line behind or carries one over. A heading is kept
+    // with the first line after it, a figure with its caption, so that the caption never heads
+    // the next page under another figure.
+    void addBlock(const QTextBlock& block) {
+        const QTextLayout* text = block.layout();
+        if (!text || text->lineCount() == 0)
+            return;
+        const int count = text->lineCount();
+        // The empty block Qt puts between two tables shows nothing, and its line reaches into
+        // both: it must not keep them together.
+        const bool shows = !block.text().isEmpty();
+        for (int i = 0; shows && i < count; ++i)
+            lines.push_back(lineSpan(block, i));
+        if (shows && count >= 2) {
+            units.push_back({lineSpan(block, 0).top, lineSpan(block, 1).bottom});
+            units.push_back({lineSpan(block, count - 2).top, lineSpan(block, count - 1).bottom});
+        }
+        if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            breaks.push_back(lineSpan(block, 0).top);
+        // A check's lead-in ("… skal give U:") stays with the equation under it, and its verdict
+        // ("✓ Passer") with the line above.
+        const QString written = block.text().trimmed();
+        if (shows && written.endsWith(QLatin1Char(':')))
+            if (const auto kept = withNext(block, lineSpan(block, count - 1).top, 1))
+                atoms.push_back(*kept);
+        if (shows && (written.startsWith(QChar(0x2713)) || written.startsWith(QChar(0x2717))))
+            for (QTextBlock before = block.previous(); before.isValid(); before = before.previous())
+                if (before.layout() && before.layout()->lineCount() > 0 &&
+                    !before.text().isEmpty()) {
+                    const int last = before.layout()->lineCount() - 1;
+                    atoms.push_back({lineSpan(before, last).top, lineSpan(block, 0).bottom});
+                    break;
+                }
+        if (block.blockFormat().headingLevel() > 0) {
+            if (const auto kept = withNext(block, lineSpan(block, 0).top, 1))
+                atoms.push_back(*kept);
+            keepWithTable(block, lineSpan(block, 0).top);
+        } else if (isFigure(block)) {
+            const Span alone{lineSpan(block, 0).top, lineSpan(block, count - 1).bottom};
+            const std::optional<Span> captioned = withNext(block, alone.top, kCaptionLines);
+            if (captioned)
+                units.push_back(*captioned);
+            if (const Span figure = captioned.value_or(alone);
+                figure.bottom - figure.top <= pageHeight)
+                figures.push_back(figure);
+        }
+    }
+
+    // The span from top to the end of the next block's first lines (up to `count`); none for
+    // a figure without a caption.
+    std::optional<Span> withNext(const QTextBlock& block, qreal top, int count) const {
+        for (QTextBlock next = block.next(); next.isValid(); next = next.next()) {
+            const QTextLayout* text = next.layout();
+            if (text && text->lineCount() > 0 && !next.text().isEmpty()) {
+                if (count > 1 && isFigure(next))
+                    return std::nullopt;
+                return Span{top, lineSpan(next, std::min(count, text->lineCount()) - 1).bottom};
+            }
+        }
+        return std::nullopt;
+    }
+
+    // A heading followed by a table: the table with it where it fits a page, else its header
+    // row and first row with it.
+    void keepWithTable(const QTextBlock& heading, qreal top) {
+        QTextBlock next = heading.next();
+        while (next.isValid() && (!next.layout() || next.text().isEmpty()) &&
+               !QTextCursor(next).currentTable())
+            next = next.next();
+        if (!next.isValid())
+            return;
+        QTextTable* table = QTextCursor(next).currentTable();
+        if (!table || QTextCursor(heading).currentTable() == table ||
+            table->cellAt(0, 0).firstCursorPosition().block() != next)
+            return;
+        const Span box = shown(table);
+        if (box.bottom - top <= pageHeight) {
+            keeps.push_back({top, box.bottom});
+            return;
+        }
+        Span head{top, box.top};
+        for (int r = 0; r < std::min(2, table->rows()); ++r)
+            for (int c = 0; c < table->columns(); ++c)
+                for (const auto& [block, i] : cellLines(table->cellAt(r, c)))
+                    widen(head, lineSpan(block, i));
+        atoms.push_back(head);
+    }
+
+    static constexpr int kCaptionLines = 4; // a longer paragraph is text, not a caption
+
+    // A frame without its margins, which reach into its neighbours' where they meet.
+    Span shown(QTextFrame* frame) const {
+        const QRectF box = layout->frameBoundingRect(frame);
+        const QTextFrameFormat format = frame->frameFormat();
+        return {box.top() + format.topMargin(), box.bottom() - format.bottomMargin()};
+    }
+
+    // Each row of a table without tables inside it stays whole, a kept block stays whole where
+    // it fits a page, and a step keeps its rule and title with its first line and its last
+    // line with the one before.
+    void addFrame(QTextFrame* frame) {
+        const QList<QTextFrame*> children = frame->childFrames();
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            const QRectF box = layout->frameBoundingRect(frame);
+            if (frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                breaks.push_back(box.top());
+            if (isKeptTable(table) && box.height() <= pageHeight)
+                wholes.push_back({box.top(), box.bottom()});
+            if (const Span step = shown(table);
+                isStepTable(table) && step.bottom - step.top <= pageHeight)
+                keeps.push_back(step);
+            if (isStepTable(table))
+                addStep(table);
+            else if (std::none_of(children.begin(), children.end(), [](QTextFrame* f) {
+                         return qobject_cast<QTextTable*>(f); // images may have frames too
+                     })) {
+                addRows(table);
+                addHeaderRow(table);
+            }
+        }
+        for (QTextFrame* child : children)
+            addFrame(child);
+    }
+
+    // The lines of a cell that show something, nested tables' included, in document order.
+    std::vector<std::pair<QTextBlock, int>> cellLines(const QTextTableCell& cell) const {
+        std::vector<std::pair<QTextBlock, int>> found;
+        const int end = cell.lastCursorPosition().block().blockNumber();
+        for (QTextBlock b = cell.firstCursorPosition().block();
+             b.isValid() && b.blockNumber() <= end; b = b.next())
+            if (b.layout() && !b.text().isEmpty())
+                for (int i = 0; i < b.layout()->lineCount(); ++i)
+                    found.emplace_back(b, i);
+        return found;
+    }
+
+    static void widen(Span& span, const Span& by) {
+        span.top = std::min(span.top, by.top);
+        span.bottom = std::max(span.bottom, by.bottom);
+    }
+
+    // Each row whole, and an equation whole: a row whose first cell is empty carries on the
+    // equation of the row above ("= 230 · 2,1739" under "S₁ = U_P · I_P").
+    void addRows(const QTextTable* table) {
+        std::optional<Span> equation;
+        for (int r = 0; r < table->rows(); ++r) {
+            Span span{1e12, -1e12};
+            for (int c = 0; c < table->columns(); ++c)
+                for (const auto& [block, i] : cellLines(table->cellAt(r, c)))
+                    widen(span, lineSpan(block, i));
+            if (span.top >= span.bottom)
+                continue;
+            atoms.push_back(span);
+            const bool carriesOn =
+                table->columns() >= 2 && r > 0 && cellLines(table->cellAt(r, 0)).empty();
+            if (equation && carriesOn) {
+                widen(*equation, span);
+                continue;
+            }
+            if (equation)
+                atoms.push_back(*equation);
+            equation = span;
+        }
+        if (equation)
+            atoms.push_back(*equation);
+        addStackedGroups(table);
+    }
+
+    // A table narrowed for the paper into label and value pairs repeats its first label at the
+    // head of each part ("Del R15 modstand" over its R, U, I and P): each part stays whole.
+    void addStackedGroups(const QTextTable* table) {
+        const QString label = table->cellAt(0, 0).firstCursorPosition().block().text();
+        if (label.isEmpty() || table->columns() < 2)
+            return;
+        std::optional<Span> group;
+        for (int r = 0; r < table->rows(); ++r) {
+            const QTextTableCell first = table->cellAt(r, 0);
+            if (r > 0 && first.firstCursorPosition().block().text() == label && group) {
+                atoms.push_back(*group);
+                group.reset();
+            }
+            for (int c = 0; c < table->columns(); ++c)
+                for (const auto& [block, i] : cellLines(table->cellAt(r, c))) {
+                    const Span line = lineSpan(block, i);
+                    if (group)
+                        widen(*group, line);
+                    else
+                        group = line;
+                }
+        }
+        // One part only is the whole table, kept by its rows and its heading.
+        if (group &&
+            group->top > lineSpan(table->cellAt(0, 0).firstCursorPosition().block(), 0).top)
+            atoms.push_back(*group);
+    }
+
+    // A table of three rows and more whose first row is bold throughout and the next not: its
+    // header, repeated on every page the table runs on to, and kept with the first row under it.
+    void addHeaderRow(const QTextTable* table) {
+        if (table->rows() < 3)
+            return;
+        bool header = true;
+        bool bodyPlain = false;
+        for (int c = 0; c < table->columns(); ++c) {
+            header = header && boldText(table->cellAt(0, c));
+            bodyPlain = bodyPlain || !boldText(table->cellAt(1, c));
+        }
+        if (!header || !bodyPlain)
+            return;
+        const QTextTableFormat format = table->format();
+        // The second row's top edge: above its first line by the cell's padding and spacing.
+        qreal second = 1e12;
+        qreal secondBottom = -1e12;
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(1, c);
+            const qreal padding = cell.format().toTableCellFormat().topPadding();
+            for (const auto& [block, i] : cellLines(cell)) {
+                const Span line = lineSpan(block, i);
+                second = std::min(second, line.top - std::max(padding, format.cellPadding()) -
+                                              format.cellSpacing() / 2);
+                secondBottom = std::max(secondBottom, line.bottom);
+            }
+        }
+        const Span box = shown(const_cast<QTextTable*>(table));
+        if (second >= secondBottom || second <= box.top)
+            return;
+        atoms.push_back({box.top, secondBottom});
+        qreal last = secondBottom; // the last row's lowest line
+        for (int c = 0; c < table->columns(); ++c)
+            for (const auto& [block, i] : cellLines(table->cellAt(table->rows() - 1, c)))
+                last = std::max(last, lineSpan(block, i).bottom);
+        headers.push_back({{box.top, second}, last});
+    }
+
+    // The rule, the number and every line of the title with the first line under the title;
+    // and the last line under the title with the line above it.
+    void addStep(QTextTable* table) {
+        const auto body = cellLines(table->cellAt(1, 1));
+        if (body.empty())
+            return;
+        const QTextBlock title = body.front().first;
+        Span head{layout->frameBoundingRect(table).top(), lineSpan(title, 0).bottom};
+        std::size_t first = 0; // the first line under the title
+        while (first < body.size() && body[first].first == title)
+            widen(head, lineSpan(title, body[first++].second));
+        if (first < body.size())
+            widen(head, lineSpan(body[first].first, body[first].second));
+        atoms.push_back(head); // a step's title never ends a page
+        if (body.size() - first < 2)
+            return;
+        // Lines of one formula row stand side by side, and a row of several lines is one: the
+        // line before the last is the lowest that ends above the last row's top.
+        std::size_t lowest = body.size() - 1;
+        for (std::size_t k = first; k < body.size(); ++k)
+            if (lineSpan(body[k].first, body[k].second).bottom >
+                lineSpan(body[lowest].first, body[lowest].second).bottom)
+                lowest = k;
+        Span last = lineSpan(body[lowest].first, body[lowest].second);
+        const QTextCursor at(body[lowest].first);
+        if (QTextTable* inner = at.currentTable(); inner && inner != table) {
+            const int row = inner->cellAt(at).row();
+            for (int c = 0; c < inner->columns(); ++c)
+                for (const auto& [block, i] : cellLines(inner->cellAt(row, c)))
+                    widen(last, lineSpan(block, i));
+        }
+        std::optional<Span> before;
+        for (std::size_t k = first; k < body.size(); ++k)
+            if (const Span s = lineSpan(body[k].first, body[k].second);
+                s.bottom <= last.top + 0.5 && (!before || s.bottom > before->bottom))
+                before = s;
+        if (before)
+            units.push_back({before->top, last.bottom});
+    }
+
+    QAbstractTextDocumentLayout* layout;
+    qreal pageHeight;
+    std::vector<Span> lines;
+    // Equations and other table rows, checks, headings with what follows them
+    std::vector<Span> atoms;
+    std::vector<Span> units;   // a paragraph's first and last two lines, a figure's caption
+    std::vector<Span> wholes;  // kept blocks no taller than a page
+    std::vector<Span> keeps;   // steps and headed tables no taller than a page
+    std::vector<Span> figures; // with their captions, no taller than a page
+    std::vector<HeaderRow> headers;
+    std::vector<qreal> breaks;
+};
+
+} // namespace
+
+std::vector<PrintPage> cutIntoPages(const QTextDocument& document, qreal pageHeight) {
+    const qreal total = document.documentLayout()->documentSize().height();
+    return PageCuts(document, pageHeight).pages(total);
+}
+
+} // namespace app

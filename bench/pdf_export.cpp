@@ -1,0 +1,270 @@
+// Time to print the longest sheets students print to PDF, from the page's producer to the
+// written file, offscreen: the transformer calculator (U_P 230 V, U_S 24 V, S 500 VA), the
+// worksheet of a circuit of 20 resistors, and a worksheet of 20 tasks with their full solutions,
+// each at 100 % and 130 % text.
+//   taskset -c 3 build-rel/bench/bench_pdf_export --benchmark_repetitions=5
+// Thread CPU time ("CPU") is the export's own on a shared machine (the drawing thread's time
+// counted too where the export draws in one); "Time" is the wall clock.
+//   --write DIR        writes each sheet's PDF into DIR, to read and look at.
+//   --probe            the longest time the event loop went unanswered while each sheet was
+//                      exported in the background, as a window showing its progress does.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include "catalogue/random_values.h"
+#include "circuit/circuit_keys.h"
+#include "circuit/circuit_model.h"
+#include "circuit/circuit_walks.h"
+#include "explain/circuit_steps.h"
+#include "explain/circuit_worksheet.h"
+#include "explain/explain_keys.h"
+#include "learn/exercise_making.h"
+#include "learn/worksheets/worksheet.h"
+#include "offscreen_app.h"
+#include "sheet/sheet_view.h"
+#include "shell/startup.h"
+#include "theme/theme.h"
+#include "tools/tool_out.h"
+#include "tools/trafo_solver.h"
+
+#if __has_include("sheet/pdf_job.h")
+#include "sheet/pdf_job.h"
+#define HAS_PDF_JOB 1
+#endif
+
+namespace {
+
+std::string numbered(char letter, int number) {
+    std::string text(1, letter);
+    text += std::to_string(number);
+    return text;
+}
+
+fl::CNodePtr node(const std::string& kind, std::vector<fl::CNodePtr> children = {}) {
+    static int next = 1;
+    auto n = std::make_shared<fl::CNode>();
+    n->kind = kind;
+    n->id = numbered('n', next++);
+    n->isGroup = kind == "S" || kind == "P";
+    n->children = std::move(children);
+    return n;
+}
+
+// Eight resistors in series with six parallel branches of two each, at 230 V, solved and
+// written as the circuit page's worksheet.
+std::string circuit20() {
+    fl::Circuit c;
+    c.mode = "dc";
+    std::vector<fl::CNodePtr> row;
+    for (int i = 0; i < 8; ++i)
+        row.push_back(node("R"));
+    std::vector<fl::CNodePtr> branches;
+    for (int i = 0; i < 6; ++i)
+        branches.push_back(node("S", {node("R"), node("R")}));
+    row.push_back(node("P", branches));
+    c.root = node("S", row);
+    c.root->id = "root";
+    fl::setCurrentCircuit(c);
+    fl::renumberCircuit();
+    fl::ValuesMap given{{"U", 230}};
+    for (int i = 1; i <= 20; ++i)
+        given[numbered('R', i)] = 10.0 * i;
+    std::set<std::string> degrees{"phi"};
+    fl::CircuitSteps out = fl::buildCircuitSteps("dc", nullptr, given, degrees, {});
+    std::set<std::string> givenKeys;
+    std::vector<std::string> lines;
+    for (const auto& [key, value] : given) {
+        givenKeys.insert(key);
+        lines.push_back(fl::knownRow(key, "", value, fl::unitOfKey(key), ""));
+    }
+    return fl::circuitWorksheet(out.values, givenKeys, lines, out.solved, out.notFound, {},
+                                out.stopped, out.info, {}, {});
+}
+
+std::string transformer() {
+    fl::ToolOut out;
+    fl::trafoSolve(out, {{"U_P", "230"}, {"U_S", "24"}, {"S", "500"}});
+    return out.html;
+}
+
+// Twenty tasks of every kind, each made on a sheet of its own as the worksheet page makes them,
+// with the facit and the full solutions.
+std::function<std::string()> worksheet20() {
+    fl::rng().seed(20);
+    std::vector<fl::Exercise> exercises;
+    std::vector<fl::SheetImages> images;
+    while (exercises.size() < 20) {
+        fl::Exercise made;
+        const app::SheetContent own = app::buildSheet([&] {
+            made = fl::makeExercise("alle");
+            return made.valid ? made.questionHtml + made.solutionHtml : std::string();
+        });
+        if (made.valid) {
+            exercises.push_back(std::move(made));
+            images.push_back(own.images);
+        }
+    }
+    return [exercises, images]() mutable {
+        std::vector<fl::Exercise> rebased = exercises;
+        for (std::size_t i = 0; i < rebased.size(); ++i) {
+            rebased[i].questionHtml = app::rebaseSheet(rebased[i].questionHtml, images[i]);
+            rebased[i].solutionHtml = app::rebaseSheet(rebased[i].solutionHtml, images[i]);
+        }
+        fl::WorksheetOptions options;
+        options.facit = "losning";
+        return fl::worksheetHtml(rebased, options, "15.12.2026", true);
+    };
+}
+
+struct Sheet {
+    const char* name;
+    std::function<std::function<std::string()>()> producer;
+};
+
+const Sheet kSheets[] = {
+    {"transformer", [] { return std::function<std::string()>(transformer); }},
+    {"circuit20", [] { return std::function<std::string()>(circuit20); }},
+    {"worksheet20", worksheet20},
+};
+
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void exportSheet(benchmark::State& state, const Sheet* sheet, double scale) {
+    app::setTextScale(scale);
+    app::SheetView view;
+    view.resize(760, 400);
+    view.setProvider(sheet->producer());
+    const QString path = QDir::temp().filePath(QStringLiteral("bench_pdf_export.pdf"));
+    for (auto _ : state) {
+        const double cpu = processCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        if (!view.exportPdf(path, QStringLiteral("Bench")))
+            state.SkipWithError("not written");
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(wall.count());
+        state.counters["cpu_ms"] = processCpuMs() - cpu;
+    }
+    QFile::remove(path);
+    app::setTextScale(1.0);
+}
+
+int writeAll(const QString& folder) {
+    QDir().mkpath(folder);
+    for (const Sheet& sheet : kSheets)
+        for (const double scale : {1.0, 1.3}) {
+            app::setTextScale(scale);
+            app::SheetView view;
+            view.resize(760, 400);
+            view.setProvider(sheet.producer());
+            const QString path = QDir(folder).filePath(
+                QStringLiteral("%1_%2.pdf").arg(QLatin1String(sheet.name)).arg(int(scale * 100)));
+            const bool ok = view.exportPdf(path, QString::fromLatin1(sheet.name));
+            std::printf("%s %s\n", qPrintable(path), ok ? "written" : "NOT WRITTEN");
+        }
+    app::setTextScale(1.0);
+    return 0;
+}
+
+#ifdef HAS_PDF_JOB
+// A 5 ms timer stands for the window: the longest gap between its ticks while a sheet is
+// printed in the background is the longest the window went without painting or answering.
+int probe() {
+    for (const Sheet& sheet : kSheets)
+        for (const double scale : {1.0, 1.3}) {
+            app::setTextScale(scale);
+            app::SheetView view;
+            view.resize(760, 400);
+            view.setProvider(sheet.producer());
+            const QString path = QDir::temp().filePath(QStringLiteral("bench_pdf_probe.pdf"));
+            QEventLoop loop;
+            QElapsedTimer clock;
+            qint64 last = 0;
+            qint64 longest = 0;
+            int pagesSeen = 0;
+            QTimer tick;
+            tick.setInterval(5);
+            QObject::connect(&tick, &QTimer::timeout, [&] {
+                longest = std::max(longest, clock.elapsed() - last);
+                last = clock.elapsed();
+            });
+            clock.start();
+            tick.start();
+            // The export is begun from an event, as a click begins it.
+            bool ok = false;
+            QTimer::singleShot(0, [&] {
+                const qint64 before = clock.elapsed();
+                auto* job = app::startPdfExport(&view, path, QStringLiteral("Bench"));
+                longest = std::max(longest, clock.elapsed() - before);
+                last = clock.elapsed();
+                if (!job) {
+                    loop.quit();
+                    return;
+                }
+                QObject::connect(job, &app::PdfJob::progress,
+                                 [&](int page, int) { pagesSeen = page; });
+                QObject::connect(job, &app::PdfJob::finished, [&](bool saved, const QString&) {
+                    ok = saved;
+                    loop.quit();
+                });
+            });
+            loop.exec();
+            std::printf("%-12s %3d %%: %s in %lld ms, %d pages, longest unanswered %lld ms\n",
+                        sheet.name, int(scale * 100), ok ? "written" : "NOT WRITTEN",
+                        clock.elapsed(), pagesSeen, longest);
+            QFile::remove(path);
+        }
+    app::setTextScale(1.0);
+    return 0;
+}
+#endif
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchapp::quietOffscreen();
+    QApplication application(argc, argv);
+    app::configureApplication(application);
+    app::setThemeMode(0);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() >= 3 && args[1] == QLatin1String("--write"))
+        return writeAll(args[2]);
+#ifdef HAS_PDF_JOB
+    if (args.size() >= 2 && args[1] == QLatin1String("--probe"))
+        return probe();
+#endif
+    for (const Sheet& sheet : kSheets)
+        for (const double scale : {1.0, 1.3})
+            benchmark::RegisterBenchmark(
+                (std::string(sheet.name) + "/" + std::to_string(int(scale * 100))).c_str(),
+                exportSheet, &sheet, scale)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->Repetitions(3)
+                ->UseManualTime()
+                ->ReportAggregatesOnly(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
