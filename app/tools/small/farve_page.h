@@ -66,7 +66,7 @@ private:
 Page* makeFarvePage(MainWindow* window);
 
 // Room around a colour swatch for its focus ring, in px.
-inline constexpr int kSwatchFocusRoom = 4;
+inline constexpr int kSwatchFocusRoom = 3;
 // A button of one band colour (style class "sw"); the chosen one shows a tick and a ring.
 QPushButton* makeColourSwatch(const fl::BandColour& colour, bool chosen, QWidget* parent);
 // Its own style sheet, in the current theme's colours.
