@@ -73,6 +73,8 @@ QPushButton.ockey:pressed { background: @SOFT; border-color: @ACCENT; padding-to
 QPushButton.tile:pressed { background: @SOFT; }
 QPushButton.chip[sel="true"] { background: @SOFT; border-color: @ACCENT; color: @ACCENT; }
 QPushButton.tab[on="true"] { background: @SOFT; color: @ACCENT; border-color: @ACCENT; }
+/* The chosen tab already has a line of the focus colour: focus adds a second one inside it. */
+QPushButton.tab[on="true"]:focus { border: 6px double @ACCENT; border-radius: 10px; padding: 1px 9px; }
 QPushButton.danger { color: @BAD; }
 QPushButton.tile { background: @PANEL; border: 1px solid @LINE; border-radius: 12px; padding: 12px; text-align: left; }
 QPushButton.tile:hover { border-color: @ACCENT; }

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,7 +35,65 @@ int storedInt(const fl::JsonValue& v, double low, double high, int def) {
     return static_cast<int>(v.numberValue);
 }
 
+// A focused swatch is ringed in its room (kSwatchFocusRoom): 2 px of the accent colour, then a
+// gap of the card's colour. Drawn on the card, the ring reads whatever the band's colour; and
+// it lies outside the swatch, where the chosen one's ring lies on its edge, so focused and
+// chosen show apart and together.
+constexpr qreal kFocusRing = 2;
+
+class ColourSwatch : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(toColor(fl::palette().accent), kFocusRing));
+        const qreal in = kFocusRing / 2;
+        // The swatch's corners are 6 px round; the ring follows them at its distance.
+        const qreal radius = 6 + kSwatchFocusRoom - in;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(in, in, -in, -in), radius, radius);
+    }
+};
+
 } // namespace
+
+std::string colourSwatchStyle(const fl::BandColour& colour, bool chosen) {
+    const bool none = colour.hex == "none";
+    std::string style = "background:" + (none ? std::string("transparent") : colour.hex) +
+                        ";margin:" + std::to_string(kSwatchFocusRoom) + "px;";
+    // The chosen one tells itself from the others whatever its colour and the theme: a tick
+    // in black or white, whichever reads on the band, inside a ring in the text colour with
+    // a gap of the card's colour.
+    if (chosen) {
+        const std::string ring = fl::palette().text;
+        // The tables write some colours short ("#111").
+        const std::string band = none ? std::string() : toStd(toColor(colour.hex).name());
+        const std::string tick =
+            none                                                                       ? ring
+            : fl::contrastRatio(band, "#000000") >= fl::contrastRatio(band, "#ffffff") ? "#000000"
+                                                                                       : "#ffffff";
+        style += "color:" + tick + ";font-weight:bold;border:3px solid " + ring +
+                 ";padding:2px;background-clip:content;";
+    }
+    return style;
+}
+
+QPushButton* makeColourSwatch(const fl::BandColour& colour, bool chosen, QWidget* parent) {
+    auto* swatch = new ColourSwatch(chosen                 ? QStringLiteral("✓")
+                                    : colour.hex == "none" ? QStringLiteral("–")
+                                                           : QString(),
+                                    parent);
+    swatch->setCursor(Qt::PointingHandCursor);
+    setClass(swatch, "sw");
+    swatch->setToolTip(toQ(colour.name));
+    swatch->setStyleSheet(toQ(colourSwatchStyle(colour, chosen)));
+    return swatch;
+}
 
 Page* makeFarvePage(MainWindow* window) {
     return new FarvePage(window);
@@ -113,37 +172,14 @@ void FarvePage::bandRow(const QString& label, const std::vector<fl::BandColour>&
     rowLayout->addWidget(caption);
     // The twelve colours of a row go on a second line where a narrow page has not room for them.
     auto* swatches = new QWidget(row);
-    auto* swatchLayout = new FlowLayout(swatches, 6, 6);
+    // The swatches' focus room makes the gaps between them.
+    auto* swatchLayout = new FlowLayout(swatches, 0, 0);
     swatchLayout->setContentsMargins(0, 0, 0, 0);
-    const std::string ring = fl::palette().text;
     for (std::size_t i = 0; i < table.size(); ++i) {
         const fl::BandColour& colour = table[i];
-        const bool none = colour.hex == "none";
         const int value = tolerance ? int(i) : static_cast<int>(colour.value);
         const bool chosen = value == current;
-        auto* swatch = new QPushButton(chosen ? QStringLiteral("✓")
-                                       : none ? QStringLiteral("–")
-                                              : QString(),
-                                       swatches);
-        swatch->setCursor(Qt::PointingHandCursor);
-        setClass(swatch, "sw");
-        swatch->setToolTip(toQ(colour.name));
-        std::string style = "background:" + (none ? std::string("transparent") : colour.hex) + ";";
-        // The chosen one tells itself from the others whatever its colour and the theme: a tick
-        // in black or white, whichever reads on the band, inside a ring in the text colour with
-        // a gap of the card's colour.
-        if (chosen) {
-            // The tables write some colours short ("#111").
-            const std::string band = none ? std::string() : toStd(toColor(colour.hex).name());
-            const std::string tick =
-                none ? ring
-                : fl::contrastRatio(band, "#000000") >= fl::contrastRatio(band, "#ffffff")
-                    ? "#000000"
-                    : "#ffffff";
-            style += "color:" + tick + ";font-weight:bold;border:3px solid " + ring +
-                     ";padding:2px;background-clip:content;";
-        }
-        swatch->setStyleSheet(toQ(style));
+        QPushButton* swatch = makeColourSwatch(colour, chosen, swatches);
         connect(swatch, &QPushButton::clicked, this, [this, tolerance, index, value] {
             if (tolerance)
                 toleranceRing = value;

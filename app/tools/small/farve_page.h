@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <QString>
@@ -7,6 +8,7 @@
 #include "widgets/page.h"
 
 class QComboBox;
+class QPushButton;
 class QVBoxLayout;
 
 namespace fl {
@@ -62,5 +64,12 @@ private:
 };
 
 Page* makeFarvePage(MainWindow* window);
+
+// Room around a colour swatch for its focus ring, in px.
+inline constexpr int kSwatchFocusRoom = 3;
+// A button of one band colour (style class "sw"); the chosen one shows a tick and a ring.
+QPushButton* makeColourSwatch(const fl::BandColour& colour, bool chosen, QWidget* parent);
+// Its own style sheet, in the current theme's colours.
+std::string colourSwatchStyle(const fl::BandColour& colour, bool chosen);
 
 } // namespace app

@@ -22,6 +22,8 @@
 #include "shell_fixture.h"
 #include "theme/theme.h"
 #include "theme/theme_style.h"
+#include "tools/colour_tables.h"
+#include "tools/small/farve_page.h"
 #include "widgets/tiles.h"
 #include "widgets/widget_helpers.h"
 #include "widgets/wrap_check.h"
@@ -106,6 +108,21 @@ private slots:
                            static_cast<QWidget*>(chip)})
             buttons->addWidget(w);
         buttons->addStretch(1);
+        // A tab bar with its chosen tab, and band colours as the colour-code page shows them.
+        auto* tabRow = new QHBoxLayout;
+        QPushButton* plainTab = app::makeButton(QStringLiteral("Forklaring"), card);
+        QPushButton* chosenTab = app::makeButton(QStringLiteral("Udregner"), card);
+        for (QPushButton* t : {plainTab, chosenTab}) {
+            app::setClass(t, "tab");
+            tabRow->addWidget(t);
+        }
+        chosenTab->setProperty("on", true);
+        const std::vector<fl::BandColour>& bandColours = fl::digitColours();
+        QPushButton* swatch = app::makeColourSwatch(bandColours.front(), false, card);     // sort
+        QPushButton* chosenSwatch = app::makeColourSwatch(bandColours.back(), true, card); // hvid
+        tabRow->addWidget(swatch);
+        tabRow->addWidget(chosenSwatch);
+        tabRow->addStretch(1);
         auto* unchecked = new QCheckBox(QStringLiteral("Vis alle omskrivninger"), card);
         auto* checked = new QCheckBox(QStringLiteral("Forklar symbolerne"), card);
         checked->setChecked(true);
@@ -124,6 +141,7 @@ private slots:
         for (QWidget* w : {static_cast<QWidget*>(away), static_cast<QWidget*>(field)})
             rows->addWidget(w);
         rows->addLayout(buttons);
+        rows->addLayout(tabRow);
         for (QWidget* w : {static_cast<QWidget*>(unchecked), static_cast<QWidget*>(checked),
                            static_cast<QWidget*>(own), static_cast<QWidget*>(tiles),
                            static_cast<QWidget*>(links), static_cast<QWidget*>(sheet)})
@@ -163,6 +181,10 @@ private slots:
             {"button", button, tab(button), whole(button)},
             {"primary button", primary, tab(primary), whole(primary)},
             {"chip", chip, tab(chip), whole(chip)},
+            {"tab", plainTab, tab(plainTab), whole(plainTab)},
+            {"tab, chosen", chosenTab, tab(chosenTab), whole(chosenTab)},
+            {"colour swatch", swatch, tab(swatch), whole(swatch)},
+            {"colour swatch, chosen", chosenSwatch, tab(chosenSwatch), whole(chosenSwatch)},
             {"check box", unchecked, tab(unchecked), whole(unchecked)},
             {"check box, checked", checked, tab(checked), whole(checked)},
             {"check box alone, checked", own->box, tab(own->box), whole(own->box)},
@@ -187,6 +209,7 @@ private slots:
             const char* theme = mode == 2 ? "dark" : "light";
             for (app::SheetView* view : {tiles, links, sheet})
                 view->refresh(); // as the pages do on a theme change
+            chosenSwatch->setStyleSheet(app::toQ(app::colourSwatchStyle(bandColours.back(), true)));
             for (const Stop& stop : stops) {
                 stop.focus();
                 QVERIFY2(stop.widget->hasFocus(), stop.kind);

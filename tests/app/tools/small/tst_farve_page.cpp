@@ -262,7 +262,10 @@ private slots:
                 while (!qobject_cast<app::Card*>(card))
                     card = card->parentWidget();
                 const QImage image = contrasttest::painted(card);
-                const QRect at(black->mapTo(card, QPoint(0, 0)), black->size());
+                // The swatch itself, inside the room its focus ring takes.
+                const QRect at = QRect(black->mapTo(card, QPoint(0, 0)), black->size())
+                                     .adjusted(app::kSwatchFocusRoom, app::kSwatchFocusRoom,
+                                               -app::kSwatchFocusRoom, -app::kSwatchFocusRoom);
                 const int y = at.center().y();
                 const QColor ground(image.pixel(at.left() - 3, y));
                 const QColor frame(image.pixel(at.left() + 1, y));
