@@ -279,7 +279,8 @@ void TekstPage::updateStatus() {
         solved += step.solved ? 1 : 0;
         firstRight += step.firstRight ? 1 : 0;
     }
-    statusLabel->setText(QStringLiteral("Løst: <b>%1</b> af %2 dele · rigtige i første forsøg: "
+    // Two short lines: one would hold a narrow window wider than its room at large text.
+    statusLabel->setText(QStringLiteral("Løst: <b>%1</b> af %2 dele<br>Rigtige i første forsøg: "
                                         "<b>%3</b> (det tæller i Statistik)")
                              .arg(solved)
                              .arg(int(task.steps.size()))

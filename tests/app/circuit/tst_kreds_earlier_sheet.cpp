@@ -161,10 +161,11 @@ private slots:
         QCOMPARE(redoButton(page)->text(), QStringLiteral("Beregn igen"));
         QTest::mouseClick(redoButton(page), Qt::LeftButton);
         CHECKED(checkNotMarked(page, "computed again"));
-        // The new sheet is shown from its top, and the keyboard is on "Beregn".
+        // The new sheet is shown from its top, and the keyboard goes with the eye: "Beregn"
+        // is scrolled away, so the sheet shown has the focus.
         QTRY_COMPARE(page->verticalScrollBar()->value(),
                      result(page)->mapTo(page->widget(), QPoint()).y() - 12);
-        QCOMPARE(QApplication::focusWidget(), button(page, QStringLiteral("Beregn")));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(result(page)->view()));
         QVERIFY(has(sheet(page), "1,9475 A"));
         QVERIFY(!has(sheet(page), "1,6565"));
         QVERIFY(!has(sheet(page), "C<sub>1</sub>"));

@@ -65,8 +65,9 @@ void saveShot(QWidget& window, const QString& name) {
         QVERIFY(window.grab().save(QDir(dir).filePath(name + QStringLiteral(".png"))));
 }
 
-// What focus paints on w: whether it goes round w, and the contrast of its colour against
-// the ground just outside w.
+// What focus paints on w: whether it goes round w, and how its mark reads: the lower of its
+// contrast against w's unfocused look and against the colours beside it (a ring with a gap,
+// as on a filled button, reads against the fill and the line around it, not the page).
 struct Frame {
     bool round = false;
     double contrast = 0;
@@ -79,28 +80,16 @@ Frame focusFrame(QWidget* w, QWidget* elsewhere) {
     const QImage off = parent->grab(around).toImage().convertToFormat(QImage::Format_RGB32);
     w->setFocus(Qt::TabFocusReason);
     const QImage on = parent->grab(around).toImage().convertToFormat(QImage::Format_RGB32);
-    std::map<QRgb, int> painted;
-    std::map<QRgb, int> outside;
     QRect changed;
-    const QRect inside = QRect(QPoint(3, 3), w->size());
     for (int y = 0; y < on.height(); ++y)
-        for (int x = 0; x < on.width(); ++x) {
-            if (!inside.contains(x, y))
-                ++outside[on.pixel(x, y)];
-            else if (on.pixel(x, y) != off.pixel(x, y)) {
-                ++painted[on.pixel(x, y)];
+        for (int x = 0; x < on.width(); ++x)
+            if (on.pixel(x, y) != off.pixel(x, y))
                 changed |= QRect(x, y, 1, 1);
-            }
-        }
-    if (painted.empty() || outside.empty())
+    const contrasttest::FocusMark mark = contrasttest::focusMark(off, on);
+    if (mark.pixels == 0)
         return {};
-    auto most = [](const std::map<QRgb, int>& counts) {
-        return QColor(std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
-                          return a.second < b.second;
-                      })->first);
-    };
     return {changed.width() >= w->width() * 8 / 10 && changed.height() >= w->height() * 8 / 10,
-            contrasttest::ratio(most(painted), most(outside))};
+            std::min(mark.againstUnfocused, mark.againstAround)};
 }
 
 } // namespace

@@ -40,7 +40,7 @@ fl::TekstTask resistorCapacitorTask(double r, double c) {
 
 // The status line: parts solved in any try, and those right in the first, as counted.
 QString status(int solved, int parts, int first) {
-    return QStringLiteral("Løst: <b>%1</b> af %2 dele · rigtige i første forsøg: <b>%3</b> (det "
+    return QStringLiteral("Løst: <b>%1</b> af %2 dele<br>Rigtige i første forsøg: <b>%3</b> (det "
                           "tæller i Statistik)")
         .arg(solved)
         .arg(parts)

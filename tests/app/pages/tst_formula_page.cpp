@@ -652,7 +652,13 @@ private slots:
                 QVERIFY2(fl::contains(sheet(page), "<div class=\"result\">"), what.c_str());
                 QVERIFY2(!window.resultList().empty(), what.c_str());
                 const double found = window.resultList().front().value;
-                const double want = values.at(target);
+                double want = values.at(target);
+                // A count (cells, turns) is answered as the whole number it takes.
+                if (const fl::FormulaVar* var = fl::findFormulaVar(entry, target);
+                    var && var->count != fl::WholeNumber::no &&
+                    std::abs(want - std::round(want)) > 1e-9 * std::max(1.0, want))
+                    want = var->count == fl::WholeNumber::up ? std::ceil(want)
+                                                             : std::max(1.0, std::round(want));
                 // A formula with two roots may give the other one.
                 if (!entry.altSolved.count(target))
                     QVERIFY2(std::abs(found - want) <= 1e-6 * std::max(1.0, std::abs(want)),
