@@ -534,10 +534,16 @@ std::optional<QString> inlineRules(const QString& css, QStringView html) {
             const qsizetype end = wordEnd(html, ++pos);
             const QString name = html.mid(pos, end - pos).toString().toLower();
             const qsizetype close = html.indexOf(u'>', end);
-            if (close < 0 || stack.empty() || stack.back().name != name)
+            if (close < 0)
+                return std::nullopt;
+            pos = close + 1;
+            // Qt ignores a closing tag that no open element answers (a stray "</div>").
+            if (std::none_of(stack.begin(), stack.end(),
+                             [&](const Element& e) { return e.name == name; }))
+                continue;
+            if (stack.back().name != name)
                 return std::nullopt;
             stack.pop_back();
-            pos = close + 1;
             continue;
         }
         const qsizetype nameEnd = wordEnd(html, pos);

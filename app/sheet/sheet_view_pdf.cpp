@@ -33,6 +33,7 @@
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_print.h"
 #include "sheet/sheet_rewrite.h"
+#include "sheet/sheet_styles.h"
 #include "sheet/sheet_view.h"
 #include "sheet/table_fit.h"
 #include "theme/theme.h"
@@ -240,7 +241,7 @@ QSize printBodySize() {
 PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor& ink) {
     PrintLayout out;
     auto document = std::make_unique<PrintDocument>(content.images, ink);
-    document->setDefaultStyleSheet(printCss());
+    const QString css = printCss();
     // Text no rule sizes is the sheet's running text, as on screen, not the program's own.
     document->setDefaultFont(sheetTextFont());
     const int width = body.width();
@@ -267,9 +268,19 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
     std::string h = printed();
     // One edit, so that the document is laid out once, with its scripts raised.
     const auto layOut = [&](const std::string& html) {
+        // As on screen: styles written into the tags spare Qt matching every rule against every
+        // element, which costs more than the rest of the parse.
+        QString text = toQ(html);
+        QString rules;
+        if (std::optional<QString> inlined = inlineStyleRules(css, text))
+            text = std::move(*inlined);
+        else
+            rules = usedStyleRules(css, text);
+        if (rules != document->defaultStyleSheet())
+            document->setDefaultStyleSheet(rules);
         QTextCursor edit(document.get());
         edit.beginEditBlock();
-        document->setHtml(toQ(html));
+        document->setHtml(text);
         raiseSmallScripts(document.get(), least);
         edit.endEditBlock();
         qreal laid = document->documentLayout()->documentSize().width();

@@ -579,6 +579,8 @@ private slots:
             "<b>e<span class=\"r\">f</span></b><h4>g<span class=\"q\">h</span></h4></p></div>",
             "<div class=\"k\"><p><span class=\"x\">a<span class=\"x\">b</span><span "
             "class=\"z\">c<a href=\"l\">d<span class=\"z\">e</span></a></span></span></p></div>",
+            // A closing tag no open element answers is ignored, as Qt ignores it.
+            "<div class=\"k\"><p class=\"x\">a</p></div></div><p class=\"x\">b</span></p>",
         };
         for (const char* html : cases)
             sameDocument(css, QString::fromUtf8(html));
@@ -593,7 +595,7 @@ private slots:
             "<p>a<p>b</p></p>",
             "<td>a</td>",
             "<p><!-- x --></p>",
-            "<p>a</div>",
+            "<div><p>a</div>",
             "<div><style>p{}</style></div>",
             "a < b",
             "<p class=\"a<b\">c</p>",
