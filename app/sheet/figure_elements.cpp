@@ -195,7 +195,7 @@ QString readText(QByteArrayView content) {
 
 // Letter widths and heights of a family at 100 px, as Qt's renderer sets a text before scaling.
 const QFontMetricsF& metrics(const QString& family, bool bold, bool italic) {
-    static std::map<QString, QFontMetricsF> kept;
+    thread_local std::map<QString, QFontMetricsF> kept; // per thread, as fonts are
     const QString key = family + QLatin1Char(bold ? 'b' : '-') + QLatin1Char(italic ? 'i' : '-');
     auto it = kept.find(key);
     if (it == kept.end()) {

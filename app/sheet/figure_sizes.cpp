@@ -61,7 +61,7 @@ FigureLetters measure(const std::string& svg) {
 
 FigureLetters figureLetters(const std::string& svg) {
     // A sheet is laid out again for every width and step; its figures stay the same.
-    static std::list<std::pair<std::string, FigureLetters>> kept;
+    thread_local std::list<std::pair<std::string, FigureLetters>> kept;
     for (auto it = kept.begin(); it != kept.end(); ++it)
         if (it->first == svg) {
             kept.splice(kept.begin(), kept, it);

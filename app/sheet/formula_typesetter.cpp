@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QRegularExpression>
+#include <QThread>
 
 #include "core/expr.h"
 #include "core/quantity.h"
@@ -188,10 +190,27 @@ double paintParen(const FormulaStyle& style, QPainter& painter, bool opening,
 
 namespace {
 
+struct LastFont {
+    QFont font;
+    QString key;
+};
+
+// The font measured last, per thread: the window's is kept past the application's end without
+// being destroyed after it; the print layout's thread's goes with that thread.
+LastFont& lastMeasuredFont() {
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || application->thread() == QThread::currentThread()) {
+        static LastFont* const window = new LastFont();
+        return *window;
+    }
+    thread_local LastFont other;
+    return other;
+}
+
 // Measured text by font and text: a sheet's formulas measure the same symbols and numbers over
 // and over, and each measure shapes the text anew.
 QHash<QString, FormulaBox>& measuredTexts() {
-    static QHash<QString, FormulaBox> kept;
+    thread_local QHash<QString, FormulaBox> kept;
     return kept;
 }
 
@@ -199,15 +218,13 @@ QHash<QString, FormulaBox>& measuredTexts() {
 
 FormulaBox measureText(const FormulaStyle& style, const QString& text, double size, bool italic) {
     // Writing out a font's key costs more than a measure; sheets use one or two fonts.
-    // Kept past the application's end without being destroyed after it.
-    static QFont* const lastFont = new QFont();
-    static QString lastKey;
-    if (lastKey.isEmpty() || !(style.font == *lastFont)) {
-        *lastFont = style.font;
-        lastKey = style.font.key();
+    LastFont& last = lastMeasuredFont();
+    if (last.key.isEmpty() || !(style.font == last.font)) {
+        last.font = style.font;
+        last.key = style.font.key();
     }
     const QFont font = sized(style, size, italic);
-    QString key = lastKey;
+    QString key = last.key;
     key += QLatin1Char(italic ? '/' : '|');
     key += QString::number(font.pixelSize());
     key += QChar(u'\n');

@@ -1,7 +1,10 @@
 #include "sheet/pdf_job.h"
 
+#include <atomic>
 #include <cmath>
 #include <exception>
+#include <future>
+#include <memory>
 
 #include <QAbstractTextDocumentLayout>
 #include <QDate>
@@ -12,7 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QTimer>
+#include <QThreadPool>
 
 #include "core/palette.h"
 #include "sheet/sheet_print.h"
@@ -23,7 +26,7 @@ namespace app {
 
 namespace {
 
-// Puts the screen palette back however the layout ends, a throwing producer included.
+// Puts the screen palette back however the producer ends, a throwing one included.
 class LightPalette {
 public:
     LightPalette() : saved(fl::palette()) { fl::palette() = fl::Palette(); }
@@ -44,46 +47,87 @@ QString pdfHeaderText(const QString& title) {
            danish.toString(QDate::currentDate(), QStringLiteral("d. MMMM yyyy"));
 }
 
+// The thread that prints. One, kept: its fonts, measures and parsed styles stay from one export
+// to the next. Destroyed after the application, waiting for an export still running.
+QThreadPool& printThread() {
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    pool.setExpiryTimeout(-1);
+    return pool;
+}
+
 } // namespace
 
-// Everything a running export holds: the laid-out sheet, the file being written under its
-// temporary name, and the painter on it.
+// Everything an export holds. Made here; from the start of the print thread's work until
+// `printed` is ready only that thread touches it, except `stop`.
 struct PdfPrint {
     QString path;
-    PrintLayout layout;
-    QSaveFile file;
-    std::unique_ptr<QPdfWriter> writer;
-    QPainter painter;
+    QString title;
     QString header;
-    double scale = 1;
-    int width = 0;
-    int height = 0;
-    int next = 0; // the page to draw next
+    SheetContent content;
+    QSize body;
+    QColor ink;
+    double scale = 1; // of the header and the page number, as of the text
+    QSaveFile file;
+    std::atomic<bool> stop = false;
+    std::atomic<int> pages = 0; // known once laid out
+    QString error;              // why the file could not be made, when it could not
+    std::future<void> printed;
+
+    // Lays the sheet out and draws its pages into the file, telling `job` of each page. The
+    // document and the writer are made and dropped on the print thread.
+    void run(PdfJob* job) {
+        try {
+            PrintLayout layout = layOutForPrint(content, body, ink, &stop);
+            pages = int(layout.pages.size());
+            QPdfWriter writer(&file);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(16, 14, 16, 14), QPageLayout::Millimeter);
+            writer.setResolution(96);
+            writer.setTitle(title.isEmpty() ? QStringLiteral("Ampelora")
+                                            : title + QStringLiteral(" – Ampelora"));
+            QPainter painter;
+            if (!painter.begin(&writer)) {
+                error = pdfNotWrittenText(path, file.errorString());
+                return;
+            }
+            for (int i = 0; i < pages && !stop; ++i) {
+                if (i > 0)
+                    writer.newPage();
+                drawPage(painter, writer.pageLayout().paintRectPixels(96).size(), layout, i);
+                QMetaObject::invokeMethod(
+                    job, [job, i] { job->drawn(i + 1); }, Qt::QueuedConnection);
+            }
+            if (!painter.end())
+                error = pdfNotWrittenText(path, file.errorString());
+        } catch (const std::exception& e) {
+            error = pdfNotWrittenText(path, toQ(e.what()));
+        }
+    }
 
     int scaled(int pixels) const { return int(std::lround(pixels * scale)); }
 
-    void drawPage(int i) {
-        const int pages = int(layout.pages.size());
-        if (i > 0)
-            writer->newPage();
+    void drawPage(QPainter& painter, QSize paper, const PrintLayout& layout, int i) const {
+        const int width = paper.width();
+        const int height = paper.height();
         QFont font(QStringLiteral("Segoe UI"));
         font.setPointSizeF(kPrintHeaderPoints * scale);
-        const QColor ink(QStringLiteral("#6b7480"));
+        const QColor grey(QStringLiteral("#6b7480"));
         painter.save();
         painter.setFont(font);
-        painter.setPen(ink);
+        painter.setPen(grey);
         painter.drawText(QRect(0, 0, width, scaled(16)), Qt::AlignLeft | Qt::AlignVCenter, header);
         painter.setPen(QPen(QColor(QStringLiteral("#d3d9e1")), 1));
         painter.drawLine(0, scaled(18), width, scaled(18));
-        painter.setPen(ink);
+        painter.setPen(grey);
         painter.drawText(QRect(0, height - scaled(18), width, scaled(18)),
                          Qt::AlignRight | Qt::AlignVCenter,
-                         QStringLiteral("Side %1 af %2").arg(i + 1).arg(pages));
+                         QStringLiteral("Side %1 af %2").arg(i + 1).arg(layout.pages.size()));
         painter.restore();
 
         QAbstractTextDocumentLayout::PaintContext context;
         context.cursorPosition = -1;
-        context.palette.setColor(QPalette::Text, toColor(fl::Palette().text));
+        context.palette.setColor(QPalette::Text, ink);
         const qreal shrink = layout.shrink;
         qreal y = scaled(kPrintHeaderSpace); // where the next slice goes on the paper
         for (const PrintSlice& slice : layout.pages[std::size_t(i)]) {
@@ -121,80 +165,80 @@ PdfJob* startPdfExport(SheetView* view, const QString& path, const QString& titl
     };
     auto print = std::make_unique<PdfPrint>();
     print->path = path;
+    print->title = title;
+    print->header = pdfHeaderText(title);
     if (QFileInfo(path).isDir())
         return fail(pdfNotWrittenText(path, QStringLiteral("Der står en mappe med det navn")));
-    // The file is opened before the sheet is laid out: a folder that cannot be written is
-    // told at once.
+    // The file is opened first: a folder that cannot be written is told at once.
     print->file.setFileName(path);
     if (!print->file.open(QIODevice::WriteOnly))
         return fail(pdfNotWrittenText(path, print->file.errorString()));
-    {
+    print->content = {view->html, view->images};
+    if (view->provider) {
         const LightPalette light;
-        SheetContent content{view->html, view->images};
-        if (view->provider) {
-            try {
-                content = buildSheet(view->provider);
-            } catch (const std::exception& e) {
-                return fail(QStringLiteral("PDF'en kunne ikke laves: %1").arg(toQ(e.what())));
-            }
+        try {
+            print->content = buildSheet(view->provider);
+        } catch (const std::exception& e) {
+            return fail(QStringLiteral("PDF'en kunne ikke laves: %1").arg(toQ(e.what())));
         }
-        print->layout = layOutForPrint(content, printBodySize(), toColor(fl::Palette().text));
     }
-    print->writer = std::make_unique<QPdfWriter>(&print->file);
-    QPdfWriter& writer = *print->writer;
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(16, 14, 16, 14), QPageLayout::Millimeter);
-    writer.setResolution(96);
-    writer.setTitle(title.isEmpty() ? QStringLiteral("Ampelora")
-                                    : title + QStringLiteral(" – Ampelora"));
-    const QRect paint = writer.pageLayout().paintRectPixels(96);
-    print->width = paint.width();
-    print->height = paint.height();
+    print->body = printBodySize();
+    print->ink = toColor(fl::Palette().text);
     // The header and the page number grow with the text, as the sheet does.
     print->scale = textScale();
-    print->header = pdfHeaderText(title);
-    if (!print->painter.begin(&writer))
-        return fail(pdfNotWrittenText(path, print->file.errorString()));
-    return new PdfJob(std::move(print), parent);
+
+    // Laying a long sheet out takes over a second: the print thread does it and draws the pages,
+    // in the light palette that thread keeps, while the window answers.
+    auto* job = new PdfJob(std::move(print), parent);
+    PdfPrint* running = job->print.get();
+    auto ready = std::make_shared<std::promise<void>>();
+    running->printed = ready->get_future();
+    printThread().start([running, job, ready] {
+        running->run(job);
+        // The job waits for `ready` before it goes, so it is there to take the call.
+        QMetaObject::invokeMethod(job, &PdfJob::settle, Qt::QueuedConnection);
+        ready->set_value();
+    });
+    return job;
 }
 
 PdfJob::PdfJob(std::unique_ptr<PdfPrint> made, QObject* parent)
-    : QObject(parent), print(std::move(made)) {
-    QTimer::singleShot(0, this, &PdfJob::drawNext);
-}
+    : QObject(parent), print(std::move(made)) {}
 
 PdfJob::~PdfJob() {
-    if (print && print->painter.isActive())
-        print->painter.end();
+    // The window closed in the middle of an export: the print thread stops at its next page.
+    print->stop = true;
+    print->printed.wait();
     // An unfinished file is never committed: the temporary one goes with the QSaveFile.
 }
 
 int PdfJob::pageCount() const {
-    return int(print->layout.pages.size());
+    return print->pages;
 }
 
-void PdfJob::drawNext() {
-    if (done)
+void PdfJob::drawn(int page) {
+    if (!done)
+        emit progress(page, pageCount());
+}
+
+void PdfJob::settle() {
+    if (settled)
         return;
-    try {
-        print->drawPage(print->next);
-    } catch (const std::exception& e) {
-        end(false, pdfNotWrittenText(print->path, toQ(e.what())));
-        return;
-    }
-    ++print->next;
-    emit progress(print->next, pageCount());
-    if (print->next < pageCount()) {
-        QTimer::singleShot(0, this, &PdfJob::drawNext);
-        return;
-    }
-    const bool painted = print->painter.end();
-    print->writer.reset();
-    if (!painted || !print->file.commit()) {
-        end(false, pdfNotWrittenText(print->path, print->file.errorString()));
+    settled = true;
+    if (done) { // stopped: the unfinished file goes, then the job
+        print->file.cancelWriting();
+        deleteLater();
         return;
     }
-    end(true, QString());
+    done = true;
+    const bool saved = print->error.isEmpty() && print->file.commit();
+    if (!saved) {
+        print->file.cancelWriting();
+        if (print->error.isEmpty())
+            print->error = pdfNotWrittenText(print->path, print->file.errorString());
+    }
+    emit finished(saved, saved ? QString() : print->error);
+    deleteLater();
 }
 
 bool PdfJob::finishNow(QString* error) {
@@ -204,8 +248,8 @@ bool PdfJob::finishNow(QString* error) {
         saved = ok;
         why = e;
     });
-    while (!done)
-        drawNext();
+    print->printed.wait();
+    settle();
     disconnect(connection);
     if (error)
         *error = why;
@@ -215,22 +259,12 @@ bool PdfJob::finishNow(QString* error) {
 void PdfJob::cancel() {
     if (done)
         return;
-    print->painter.end();
-    print->writer.reset();
-    print->file.cancelWriting();
-    end(false, QString());
-}
-
-void PdfJob::end(bool saved, const QString& error) {
     done = true;
-    if (!saved) {
-        if (print->painter.isActive())
-            print->painter.end();
-        print->writer.reset();
-        print->file.cancelWriting();
-    }
-    emit finished(saved, error);
-    deleteLater();
+    print->stop = true;
+    emit finished(false, QString());
+    // The print thread may still be writing the file: it is thrown away once it is back.
+    if (print->printed.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        settle();
 }
 
 } // namespace app

@@ -1,9 +1,10 @@
 #pragma once
 
-// A sheet printed to a PDF file a page at a time from the event loop, so that the window keeps
-// painting and answering meanwhile. The file is written beside the target under a temporary
-// name and put in its place only when every page is in it: a stopped or failed export leaves
-// no file behind and an older file of that name untouched.
+// A sheet printed to a PDF file on a thread of its own, laid out and drawn a page at a time, so
+// that the window keeps painting and answering meanwhile. The file is
+// written beside the target under a temporary name and put in its place only when every page is
+// in it: a stopped or failed export leaves no file behind and an older file of that name
+// untouched.
 
 #include <memory>
 
@@ -19,11 +20,13 @@ class PdfJob : public QObject {
     Q_OBJECT
 
 public:
+    // Stops an export still running and waits for the print thread to let go of it.
     ~PdfJob() override;
 
+    // 0 until the sheet is laid out, which the first progress() follows.
     int pageCount() const;
-    // Draws the pages left now and finishes; for a caller that waits. False on failure, with
-    // the reason in *error.
+    // Waits for the export to finish; for a caller that waits. False on failure, with the
+    // reason in *error.
     bool finishNow(QString* error = nullptr);
 
 public slots:
@@ -38,17 +41,20 @@ signals:
 
 private:
     friend PdfJob* startPdfExport(SheetView*, const QString&, const QString&, QObject*, QString*);
+    friend struct PdfPrint;
     explicit PdfJob(std::unique_ptr<PdfPrint> print, QObject* parent);
-    void drawNext();
-    void end(bool saved, const QString& error);
+    void drawn(int page);
+    // The print thread is done: the file is put in place, or thrown away when stopped or failed.
+    void settle();
 
     std::unique_ptr<PdfPrint> print;
-    bool done = false;
+    bool done = false;    // finished() is emitted
+    bool settled = false; // the file is in place or gone
 };
 
-// Lays the view's sheet out for print (producer run again in the light theme) and opens the
-// file; the pages follow from the event loop. Null, with a Danish sentence in *error, where the
-// sheet cannot be made or the file cannot be written there.
+// Makes the view's sheet for print (producer run again in the light theme), opens the file and
+// starts the print thread on it; progress() tells of each page drawn. Null, with a Danish sentence
+// in *error, where the sheet cannot be made or the file cannot be written there.
 PdfJob* startPdfExport(SheetView* view, const QString& path, const QString& title,
                        QObject* parent = nullptr, QString* error = nullptr);
 

@@ -67,7 +67,7 @@ struct KeptFigure {
 constexpr std::size_t kKeptFigures = 24;
 
 std::list<KeptFigure>& keptFigures() {
-    static std::list<KeptFigure> kept;
+    thread_local std::list<KeptFigure> kept;
     return kept;
 }
 
@@ -90,7 +90,7 @@ QImage drawFigure(const std::string& svg, double ratio, int width) {
 constexpr std::size_t kKeptFormulas = 512;
 
 std::map<std::string, QImage>& keptFormulas() {
-    static std::map<std::string, QImage> kept;
+    thread_local std::map<std::string, QImage> kept;
     return kept;
 }
 
@@ -211,7 +211,7 @@ QString scaleSmallIndices(const QString& svg) {
 
 QByteArray svgForQt(const std::string& svg) {
     static const QRegularExpression familyAttr(QStringLiteral("font-family=\"([^\"]*)\""));
-    static std::map<QString, QString> chosen; // the lists are few and fixed
+    thread_local std::map<QString, QString> chosen; // the lists are few and fixed
     QString text = QString::fromStdString(svg);
     QString out;
     out.reserve(text.size());
@@ -441,7 +441,7 @@ double formulaTextPixels(const QTextFormat& format) {
 
 RunningText sheetRunningText(const QFont& font) {
     // Measured once per font: laying text out is what the measure costs.
-    static std::map<QString, RunningText> measured;
+    thread_local std::map<QString, RunningText> measured;
     const QString key = font.key() + QString::number(smallestLetterAllowed());
     if (const auto it = measured.find(key); it != measured.end())
         return it->second;

@@ -3,6 +3,7 @@
 // A sheet laid out for print: one long page in the light theme, every step and answer shown,
 // cut into A4 pages where no step, headed table, equation, row or line is split.
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,9 @@ QSize printBodySize();
 
 // The content as print lays it out on pages of that body size; formulas and figures are drawn
 // in the ink colour. Call with the light palette current.
-PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor& ink);
+// Laid out on any thread: it reads no palette but the calling thread's. Gives up between its
+// passes, with no pages, once *stop is set.
+PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor& ink,
+                           const std::atomic<bool>* stop = nullptr);
 
 } // namespace app

@@ -207,9 +207,9 @@ ParsedSheet parseSheet(const QString& css) {
 
 ParsedSheet& parsedSheet(const QString& css) {
     // The sheet changes only with the theme and the text size.
-    static bool ready = false;
-    static QString lastCss;
-    static ParsedSheet last;
+    thread_local bool ready = false;
+    thread_local QString lastCss;
+    thread_local ParsedSheet last;
     if (!ready || css != lastCss) {
         last = parseSheet(css);
         lastCss = css;
@@ -502,9 +502,9 @@ std::optional<QString> inlineRules(const QString& css, QStringView html);
 
 std::optional<QString> inlineStyleRules(const QString& css, QStringView html) {
     // A sheet shown again for a refresh that changed nothing of it is written the same.
-    static QString lastCss;
-    static QString lastHtml;
-    static std::optional<QString> lastOut;
+    thread_local QString lastCss;
+    thread_local QString lastHtml;
+    thread_local std::optional<QString> lastOut;
     if (html == lastHtml && css == lastCss)
         return lastOut;
     lastOut = inlineRules(css, html);

@@ -238,7 +238,8 @@ QSize printBodySize() {
                                int(std::lround(kPrintFooterSpace * scale))};
 }
 
-PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor& ink) {
+PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor& ink,
+                           const std::atomic<bool>* stop) {
     PrintLayout out;
     auto document = std::make_unique<PrintDocument>(content.images, ink);
     const QString css = printCss();
@@ -301,6 +302,8 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
     std::map<int, int> stacked;
     std::string narrowed = h;
     while (laidOut > width + 1) {
+        if (stop && *stop)
+            return out;
         std::string narrower;
         if (splitFormulasPast(document.get(), width, document->images.formulas, split)) {
             h = printed();

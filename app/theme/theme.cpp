@@ -1,4 +1,5 @@
 #include "theme/theme.h"
+#include <atomic>
 
 #include <cmath>
 #include <optional>
@@ -19,7 +20,8 @@ namespace app {
 namespace {
 
 int g_mode = 0;
-double g_scale = 1.0;
+// Read by the print layout's thread as well.
+std::atomic<double> g_scale = 1.0;
 std::optional<bool> g_systemDark;
 std::function<bool()> g_systemDarkProbe;
 // Set from a change of the application palette made here until the events it caused (sent or

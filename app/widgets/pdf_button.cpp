@@ -21,7 +21,6 @@ void showOutcome(QPushButton* button, const QString& text) {
 PdfJob* exportPdfFromButton(QPushButton* button, SheetView* view, const QString& path,
                             const QString& title, QString* error) {
     button->setText(QStringLiteral("Laver PDF…"));
-    button->repaint(); // the layout before the first page holds the event loop
     PdfJob* job = nullptr;
     QString why;
     try {

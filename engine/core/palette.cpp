@@ -95,7 +95,7 @@ std::string recolourSvg(const std::string& svg, const Palette& from, const Palet
 }
 
 Palette& palette() {
-    static Palette current;
+    thread_local Palette current;
     return current;
 }
 

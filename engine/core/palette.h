@@ -38,7 +38,8 @@ double contrastRatio(const std::string& a, const std::string& b);
 // real things, such as a conductor's) stay.
 std::string recolourSvg(const std::string& svg, const Palette& from, const Palette& to);
 
-// The current palette, light until the theme code assigns another (GUI thread only).
+// The current palette of the calling thread, light until the theme code assigns another: the
+// window's thread follows the theme, and a thread that lays a sheet out for print keeps light.
 Palette& palette();
 
 } // namespace fl

@@ -1328,12 +1328,13 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("knap.pdf"));
         app::PdfJob* job = app::exportPdfFromButton(&button, &view, path, QString());
         QVERIFY(job);
-        const int pages = job->pageCount();
-        QVERIFY(pages >= 2);
         QSignalSpy progress(job, &app::PdfJob::progress);
         QSignalSpy finished(job, &app::PdfJob::finished);
         QVERIFY(!QFile::exists(path)); // nothing in place before the last page
         QVERIFY(finished.wait(20000));
+        QVERIFY(!progress.isEmpty());
+        const int pages = progress.first().at(1).toInt();
+        QVERIFY(pages >= 2);
         QCOMPARE(progress.size(), pages);
         QCOMPARE(progress.first().at(0).toInt(), 1);
         QCOMPARE(progress.last().at(0).toInt(), pages);
@@ -1363,8 +1364,10 @@ private slots:
             }
             app::PdfJob* job = app::startPdfExport(&view, path, QString());
             QVERIFY(job);
-            QVERIFY(job->pageCount() >= 2);
-            QObject::connect(job, &app::PdfJob::progress, job, &app::PdfJob::cancel);
+            QObject::connect(job, &app::PdfJob::progress, job, [job](int, int pages) {
+                QVERIFY(pages >= 2);
+                job->cancel();
+            });
             QSignalSpy finished(job, &app::PdfJob::finished);
             QPointer<app::PdfJob> alive(job);
             QVERIFY(finished.wait(20000));
@@ -1377,6 +1380,48 @@ private slots:
                 QFile file(path);
                 QVERIFY(file.open(QIODevice::ReadOnly));
                 QCOMPARE(file.readAll(), QByteArray("ældre"));
+            }
+        }
+    }
+
+    // A long sheet is laid out beside the window: the event loop keeps turning before the first
+    // page as between pages. Stopped then, the export ends at once and leaves no file; the job
+    // goes when the layout is back.
+    void windowAnswersWhileTheSheetIsLaidOut() {
+        app::SheetView view(nullptr);
+        view.setContent({steps(600), {}});
+        for (const bool stop : {false, true}) {
+            const QString path = dir.filePath(stop ? QStringLiteral("stoppet-lang.pdf")
+                                                   : QStringLiteral("lang.pdf"));
+            int turns = 0;
+            int turnsBeforeFirstPage = -1;
+            QTimer turn;
+            turn.setInterval(0);
+            QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
+            app::PdfJob* job = app::startPdfExport(&view, path, QString());
+            QVERIFY(job);
+            QCOMPARE(job->pageCount(), 0); // the layout has only begun
+            QPointer<app::PdfJob> alive(job);
+            QSignalSpy finished(job, &app::PdfJob::finished);
+            QObject::connect(job, &app::PdfJob::progress, job, [&](int page, int) {
+                if (page == 1)
+                    turnsBeforeFirstPage = turns;
+            });
+            turn.start();
+            if (stop) {
+                QTimer::singleShot(0, job, &app::PdfJob::cancel);
+                QVERIFY(finished.wait(20000));
+                QCOMPARE(finished.first().at(0).toBool(), false);
+                QCOMPARE(finished.first().at(1).toString(), QString());
+                QVERIFY(alive); // still waiting for its layout, not holding the window
+                QTRY_VERIFY_WITH_TIMEOUT(!alive, 20000);
+                QVERIFY(!QFile::exists(path));
+                QCOMPARE(turnsBeforeFirstPage, -1);
+            } else {
+                QVERIFY(finished.wait(60000));
+                QCOMPARE(finished.first().at(0).toBool(), true);
+                QVERIFY2(turnsBeforeFirstPage >= 3,
+                         qPrintable(QString::number(turnsBeforeFirstPage)));
             }
         }
     }

@@ -120,9 +120,10 @@ private slots:
         auto* area = page->findChild<app::ResultArea*>();
         QTRY_VERIFY(area->isVisible() && !area->view()->html.empty());
         settle(page);
-        // The fault as it was: the control used stands out of sight.
-        QVERIFY2(!seenOnPage(page, used), "the page did not scroll away from the control");
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(area->view()));
+        // The fault as it was: the control used stands out of sight. On a busy machine the
+        // scroll can come after the page seemed to settle.
+        QTRY_VERIFY2(!seenOnPage(page, used), "the page did not scroll away from the control");
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(area->view()));
         QTRY_VERIFY(seenOnPage(page, QApplication::focusWidget()));
     }
 
