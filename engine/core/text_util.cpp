@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -136,7 +137,10 @@ std::string htmlEscape(std::string_view text) {
 }
 
 void appendHtmlEscaped(std::string& out, std::string_view text) {
-    out.reserve(out.size() + text.size());
+    // Room for all at once: growing a text of megabytes copies it again.
+    const auto hits =
+        std::count_if(text.begin(), text.end(), [](char c) { return c == '&' || c == '<'; });
+    out.reserve(out.size() + text.size() + 4 * std::size_t(hits));
     std::size_t start = 0;
     for (std::size_t pos = text.find_first_of("&<"); pos != std::string_view::npos;
          pos = text.find_first_of("&<", start)) {
