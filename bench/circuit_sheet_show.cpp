@@ -13,13 +13,9 @@
 //                       out, to look at or compare.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <map>
-#include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -35,14 +31,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "circuit/circuit_keys.h"
-#include "circuit/circuit_model.h"
-#include "circuit/circuit_walks.h"
+#include "circuit_worksheets.h"
 #include "core/sheet_blocks.h"
-#include "explain/circuit_steps.h"
-#include "explain/circuit_worksheet.h"
-#include "explain/explain_keys.h"
 #include "offscreen_app.h"
+#include "page_timing.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_styles.h"
 #include "sheet/sheet_view.h"
@@ -51,96 +43,10 @@
 
 namespace {
 
-// A letter and a number ("R12"), built without the string concatenation GCC 12 warns about.
-std::string numbered(char letter, int number) {
-    std::string text(1, letter);
-    text += std::to_string(number);
-    return text;
-}
-
-fl::CNodePtr node(const std::string& kind, std::vector<fl::CNodePtr> children = {}) {
-    static int next = 1;
-    auto n = std::make_shared<fl::CNode>();
-    n->kind = kind;
-    n->id = numbered('n', next++);
-    n->isGroup = kind == "S" || kind == "P";
-    n->children = std::move(children);
-    return n;
-}
-
-// The circuit made current, solved and written as the circuit page's worksheet does.
-struct Circuit {
-    std::string mode;
-    std::vector<fl::CNodePtr> row;
-    fl::ValuesMap given;
-};
-
-std::string worksheet(const Circuit& circuit) {
-    fl::Circuit c;
-    c.mode = circuit.mode;
-    c.root = node("S", circuit.row);
-    c.root->id = "root";
-    fl::setCurrentCircuit(c);
-    fl::renumberCircuit();
-    const bool ac = circuit.mode == "ac";
-    std::set<std::string> degrees{"phi"};
-    fl::forEachNode(fl::currentCircuit().root,
-                    [&](const fl::CNodePtr& n) { fl::collectAngleKeys(n, degrees); });
-    const fl::CNodePtr top = ac ? fl::topParallelGroup() : nullptr;
-    fl::CircuitSteps out = fl::buildCircuitSteps(!ac   ? "dc"
-                                                 : top ? "par"
-                                                       : "mixed",
-                                                 top, circuit.given, degrees, {});
-    std::vector<fl::SheetStep> steps = out.solved;
-    if (ac)
-        for (auto& s : fl::acClosingRows(out.values, degrees, out.info))
-            steps.push_back(std::move(s));
-    std::set<std::string> givenKeys;
-    std::vector<std::string> lines;
-    for (const auto& [key, value] : circuit.given) {
-        givenKeys.insert(key);
-        lines.push_back(fl::knownRow(key, "", value, key == "f" ? "Hz" : fl::unitOfKey(key), ""));
-    }
-    return fl::circuitWorksheet(out.values, givenKeys, lines, steps, out.notFound, {}, out.stopped,
-                                out.info, {}, {});
-}
-
-Circuit rlcParallel() {
-    return {"ac",
-            {node("P", {node("R"), node("L"), node("C")})},
-            {{"U", 230}, {"f", 50}, {"R1", 150}, {"L1", 0.2}, {"C1", 30e-6}}};
-}
-
-// Eight resistors in series with six parallel branches of two each.
-Circuit mixedDc20() {
-    Circuit c{"dc", {}, {{"U", 230}}};
-    for (int i = 0; i < 8; ++i)
-        c.row.push_back(node("R"));
-    std::vector<fl::CNodePtr> branches;
-    for (int i = 0; i < 6; ++i)
-        branches.push_back(node("S", {node("R"), node("R")}));
-    c.row.push_back(node("P", branches));
-    for (int i = 1; i <= 20; ++i)
-        c.given[numbered('R', i)] = 10.0 * i;
-    return c;
-}
-
-Circuit parallel400() {
-    Circuit c{"dc", {}, {{"U", 230}}};
-    std::vector<fl::CNodePtr> resistors;
-    for (int i = 1; i <= 400; ++i) {
-        resistors.push_back(node("R"));
-        c.given[numbered('R', i)] = 1000.0 + i;
-    }
-    c.row.push_back(node("P", resistors));
-    return c;
-}
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using benchcircuit::Circuit;
+using benchcircuit::worksheet;
+using benchpage::median;
+using benchpage::threadCpuMs;
 
 // The view in the theme, at a sheet page's width, shown and settled.
 void prepareView(app::SheetView& view, int theme) {
@@ -182,15 +88,11 @@ double maxOf(const std::vector<double>& v) {
 }
 
 using Make = Circuit (*)();
-const std::pair<const char*, Make> kCircuits[] = {{"rlc_parallel_all_figures", &rlcParallel},
-                                                  {"mixed_dc_20", &mixedDc20},
-                                                  {"parallel_400_pasted", &parallel400}};
+const std::pair<const char*, Make> kCircuits[] = {
+    {"rlc_parallel_all_figures", &benchcircuit::rlcParallel},
+    {"mixed_dc_20", &benchcircuit::mixedDc20},
+    {"parallel_400_pasted", &benchcircuit::parallel400}};
 const std::pair<const char*, int> kThemes[] = {{"light", 1}, {"dark", 2}};
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // A document whose figures and formulas are the view's drawings, so layout times no drawing.
 class DrawnImages : public QTextDocument {

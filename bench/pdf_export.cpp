@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -29,12 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include "catalogue/random_values.h"
-#include "circuit/circuit_keys.h"
-#include "circuit/circuit_model.h"
-#include "circuit/circuit_walks.h"
-#include "explain/circuit_steps.h"
-#include "explain/circuit_worksheet.h"
-#include "explain/explain_keys.h"
+#include "circuit_worksheets.h"
 #include "learn/exercise_making.h"
 #include "learn/worksheets/worksheet.h"
 #include "offscreen_app.h"
@@ -50,53 +43,6 @@
 #endif
 
 namespace {
-
-std::string numbered(char letter, int number) {
-    std::string text(1, letter);
-    text += std::to_string(number);
-    return text;
-}
-
-fl::CNodePtr node(const std::string& kind, std::vector<fl::CNodePtr> children = {}) {
-    static int next = 1;
-    auto n = std::make_shared<fl::CNode>();
-    n->kind = kind;
-    n->id = numbered('n', next++);
-    n->isGroup = kind == "S" || kind == "P";
-    n->children = std::move(children);
-    return n;
-}
-
-// Eight resistors in series with six parallel branches of two each, at 230 V, solved and
-// written as the circuit page's worksheet.
-std::string circuit20() {
-    fl::Circuit c;
-    c.mode = "dc";
-    std::vector<fl::CNodePtr> row;
-    for (int i = 0; i < 8; ++i)
-        row.push_back(node("R"));
-    std::vector<fl::CNodePtr> branches;
-    for (int i = 0; i < 6; ++i)
-        branches.push_back(node("S", {node("R"), node("R")}));
-    row.push_back(node("P", branches));
-    c.root = node("S", row);
-    c.root->id = "root";
-    fl::setCurrentCircuit(c);
-    fl::renumberCircuit();
-    fl::ValuesMap given{{"U", 230}};
-    for (int i = 1; i <= 20; ++i)
-        given[numbered('R', i)] = 10.0 * i;
-    std::set<std::string> degrees{"phi"};
-    fl::CircuitSteps out = fl::buildCircuitSteps("dc", nullptr, given, degrees, {});
-    std::set<std::string> givenKeys;
-    std::vector<std::string> lines;
-    for (const auto& [key, value] : given) {
-        givenKeys.insert(key);
-        lines.push_back(fl::knownRow(key, "", value, fl::unitOfKey(key), ""));
-    }
-    return fl::circuitWorksheet(out.values, givenKeys, lines, out.solved, out.notFound, {},
-                                out.stopped, out.info, {}, {});
-}
 
 std::string transformer() {
     fl::ToolOut out;
@@ -140,7 +86,11 @@ struct Sheet {
 
 const Sheet kSheets[] = {
     {"transformer", [] { return std::function<std::string()>(transformer); }},
-    {"circuit20", [] { return std::function<std::string()>(circuit20); }},
+    {"circuit20",
+     [] {
+         return std::function<std::string()>(
+             [circuit = benchcircuit::mixedDc20()] { return benchcircuit::worksheet(circuit); });
+     }},
     {"worksheet20", worksheet20},
 };
 

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -34,16 +33,6 @@ namespace {
 
 // Where the student's data went must show without another click.
 constexpr int dataNoticeLines = 6;
-
-// The form a dismiss key is remembered in: a key made from a long message is remembered by its
-// digest, or every later save would write the message again.
-std::string rememberedKey(const QString& key) {
-    const QByteArray bytes = key.toUtf8();
-    if (bytes.size() <= 256)
-        return bytes.toStdString();
-    return "sha256:" +
-           QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
-}
 
 } // namespace
 
@@ -238,32 +227,37 @@ Page* MainWindow::cachedPage(const QString& id) const {
 }
 
 void MainWindow::showNotice(const QString& text, const QString& key) {
-    if (!key.isEmpty()) {
+    showNotice(toStd(text), toStd(key));
+}
+
+void MainWindow::showNotice(std::string text, std::string key) {
+    // Kept as it is remembered: a key made from a message is as long as the message.
+    std::string remembered = key.empty() ? std::string() : rememberedNoticeKey(key);
+    if (!remembered.empty()) {
         const fl::JsonValue seen =
             fl::KeyValueStore::instance().get("notice_seen", fl::JsonValue::makeArray());
-        const std::string remembered = rememberedKey(key);
         if (seen.kind == fl::JsonValue::Array)
             for (const fl::JsonValue& item : seen.arrayValue)
                 if (item.kind == fl::JsonValue::String &&
-                    (item.str() == remembered || toQ(item.str()) == key))
+                    (item.str() == remembered || item.str() == key))
                     return;
     }
     if (!dataNotices.empty()) {
-        waitingNotice = OfferedNotice{text, key};
+        waitingNotice = OfferedNotice{std::move(text), std::move(key)};
         return;
     }
-    dismissKey = key;
-    noticeBar->setNotice(text);
+    dismissKey = std::move(remembered);
+    noticeBar->setNotice(std::move(text));
     noticeBar->show();
 }
 
 void MainWindow::showDataNotice(const QString& text) {
     if (dataNotices.empty() && !noticeBar->isHidden())
         waitingNotice = OfferedNotice{noticeBar->notice(), dismissKey}; // comes back after
-    dataNotices.push_back(text);
+    dataNotices.push_back(toStd(text));
     if (dataNotices.size() > 1)
         return;
-    noticeBar->setNotice(text, dataNoticeLines);
+    noticeBar->setNotice(dataNotices.back(), dataNoticeLines);
     noticeBar->show();
 }
 
@@ -275,19 +269,19 @@ void MainWindow::dismissNotice() {
             noticeBar->setNotice(dataNotices.front(), dataNoticeLines);
             noticeBar->show();
         } else if (waitingNotice) {
-            const OfferedNotice next = *waitingNotice;
+            OfferedNotice next = std::move(*waitingNotice);
             waitingNotice.reset();
-            showNotice(next.text, next.key);
+            showNotice(std::move(next.text), std::move(next.key));
         }
         return;
     }
-    if (dismissKey.isEmpty())
+    if (dismissKey.empty())
         return;
     fl::KeyValueStore& store = fl::KeyValueStore::instance();
     fl::JsonValue seen = store.get("notice_seen", fl::JsonValue::makeArray());
     if (seen.kind != fl::JsonValue::Array)
         seen = fl::JsonValue::makeArray();
-    seen.arrayValue.push_back(fl::JsonValue(rememberedKey(dismissKey)));
+    seen.arrayValue.push_back(fl::JsonValue(dismissKey));
     store.set("notice_seen", seen);
 }
 

@@ -84,6 +84,9 @@ public:
     // about the student's own data shows, it waits behind it (the last one offered comes up
     // when that is closed).
     void showNotice(const QString& text, const QString& key);
+    // The same in UTF-8, taken over without a copy: a message from the class server may be
+    // megabytes.
+    void showNotice(std::string text, std::string key);
     // A notice about the student's own data: it stays until it is closed, whatever other
     // notices come meanwhile; several show one after the other.
     void showDataNotice(const QString& text);
@@ -180,11 +183,11 @@ private:
     QLabel* saveStamp = nullptr;
     QDateTime lastSaveTime;
     NoticeBar* noticeBar = nullptr;
-    QString dismissKey;
+    std::string dismissKey;
     struct OfferedNotice {
-        QString text, key;
+        std::string text, key;
     };
-    std::deque<QString> dataNotices;            // the first one shows
+    std::deque<std::string> dataNotices;        // the first one shows
     std::optional<OfferedNotice> waitingNotice; // offered while a data notice showed
     std::map<QString, Page*> pageCache;
     QString currentId;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCryptographicHash>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,9 +10,58 @@
 #include <QResizeEvent>
 
 #include "core/safe_html.h"
+#include "theme/theme.h"
 #include "widgets/message_dialog.h"
 
 namespace app {
+namespace {
+
+// Whether Qt reads text and writes it back unchanged: well-formed UTF-8 (no stray or overlong
+// sequences, no surrogates, nothing above U+10FFFF) that does not start with a byte order mark,
+// which Qt drops.
+bool qtKeepsUtf8(std::string_view text) {
+    if (text.starts_with("\xef\xbb\xbf"))
+        return false;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
+        if (length == 0 || lead > 0xf4 || text.size() - i < length)
+            return false;
+        char32_t c = lead & (0xff >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0) != 0x80)
+                return false;
+            c = (c << 6) | (next & 0x3f);
+        }
+        const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (c < least || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string rememberedNoticeKey(std::string_view key) {
+    // Keys were remembered as Qt writes them: what Qt would change, is changed first.
+    std::string asQtWrites;
+    if (!qtKeepsUtf8(key)) {
+        asQtWrites = toStd(toQ(std::string(key)));
+        key = asQtWrites;
+    }
+    if (key.size() <= 256)
+        return std::string(key);
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayView(key.data(), qsizetype(key.size())), QCryptographicHash::Sha256);
+    return "sha256:" + digest.toHex().toStdString();
+}
 
 NoticeBar::NoticeBar(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("notice"));
@@ -45,16 +95,15 @@ NoticeBar::NoticeBar(QWidget* parent) : QFrame(parent) {
     }
 }
 
-void NoticeBar::setNotice(const QString& html, int lines) {
-    fullText = html;
+void NoticeBar::setNotice(std::string html, int lines) {
+    fullUtf8 = std::move(html);
     maxLines = lines;
-    fullUtf8 = html.toStdString();
     fittedWidth = -1;
     fit();
 }
 
 void NoticeBar::openWhole() {
-    auto* dialog = new MessageDialog(QStringLiteral("Besked"), fullText, window());
+    auto* dialog = new MessageDialog(QStringLiteral("Besked"), toQ(fullUtf8), window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &MessageDialog::linkActivated, this, &NoticeBar::linkActivated);
     dialog->show();
@@ -74,7 +123,7 @@ void NoticeBar::fit() {
     const int perLine = std::max(20, room / std::max(1, fontMetrics().averageCharWidth()));
     const fl::HtmlExcerpt part =
         fl::htmlExcerpt(fullUtf8, static_cast<std::size_t>(perLine * maxLines), maxLines);
-    noticeLabel->setText(QString::fromStdString(part.html));
+    noticeLabel->setText(toQ(part.html));
     moreButton->setVisible(part.cut);
 }
 
@@ -86,13 +135,13 @@ bool NoticeBar::eventFilter(QObject* watched, QEvent* event) {
 
 void NoticeBar::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
-    if (!fullText.isEmpty())
+    if (!fullUtf8.empty())
         fit();
 }
 
 void NoticeBar::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
-    if (!fullText.isEmpty())
+    if (!fullUtf8.empty())
         fit();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <QFrame>
 #include <QString>
@@ -19,11 +20,12 @@ class NoticeBar : public QFrame {
 public:
     explicit NoticeBar(QWidget* parent);
 
-    // Takes rich text made by the program, with any text from outside escaped or cut down by
-    // fl::safeHtml: Qt would read any file an image names. The strip shows at most lines lines.
-    void setNotice(const QString& html, int lines = 3);
+    // Takes rich text (UTF-8) made by the program, with any text from outside escaped or cut
+    // down by fl::safeHtml: Qt would read any file an image names. The strip shows at most
+    // lines lines. Only what the strip shows is converted for Qt: a notice may be megabytes.
+    void setNotice(std::string html, int lines = 3);
     // The whole notice, as given.
-    const QString& notice() const { return fullText; }
+    const std::string& notice() const { return fullUtf8; }
     QLabel* label() const { return noticeLabel; }
     // Shown only when the notice is longer than the strip shows.
     QPushButton* wholeButton() const { return moreButton; }
@@ -45,10 +47,14 @@ private:
 
     QLabel* noticeLabel = nullptr;
     QPushButton* moreButton = nullptr;
-    QString fullText;
     std::string fullUtf8;
     int maxLines = 3;
     int fittedWidth = -1;
 };
+
+// The form a notice's dismiss key is remembered in: a long key (one made from a message) by
+// its digest, or every later save would write the message again. The same text gives the same
+// form, whether it came as UTF-8 or from a QString.
+std::string rememberedNoticeKey(std::string_view key);
 
 } // namespace app

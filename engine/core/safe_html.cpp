@@ -90,6 +90,23 @@ std::optional<Tag> readTag(std::string_view html, std::size_t at) {
     return std::nullopt; // never closed: the rest is text
 }
 
+// What a "<" at html[at] begins when it is not text: where that ends, and the tag it is (none
+// for a comment, a declaration or a processing instruction, which are passed over).
+struct Markup {
+    std::size_t end = 0;
+    std::optional<Tag> tag;
+};
+
+std::optional<Markup> markupAt(std::string_view html, std::size_t at) {
+    if (const std::size_t end = markupDeclarationEnd(html, at))
+        return Markup{end, std::nullopt};
+    std::optional<Tag> tag = readTag(html, at);
+    if (!tag)
+        return std::nullopt;
+    const std::size_t end = tag->end;
+    return Markup{end, std::move(tag)};
+}
+
 // The value of one attribute as written (entities unread), or nothing.
 std::optional<std::string_view> attribute(std::string_view attributes, std::string_view wanted) {
     std::size_t i = 0;
@@ -241,14 +258,10 @@ bool textFollows(std::string_view html, std::size_t from) {
         }
         if (html[i] != '<')
             return true;
-        if (const std::size_t end = markupDeclarationEnd(html, i)) {
-            i = end;
-            continue;
-        }
-        const std::optional<Tag> tag = readTag(html, i);
-        if (!tag)
+        const std::optional<Markup> markup = markupAt(html, i);
+        if (!markup)
             return true;
-        i = tag->end;
+        i = markup->end;
     }
     return false;
 }
@@ -294,37 +307,36 @@ std::string safeHtml(std::string_view html) {
             i += std::max<std::size_t>(1, length);
             continue;
         }
-        if (const std::size_t end = markupDeclarationEnd(html, i)) {
-            i = end;
-            continue;
-        }
-        const std::optional<Tag> tag = readTag(html, i);
-        if (!tag) {
+        const std::optional<Markup> markup = markupAt(html, i);
+        if (!markup) {
             out += "&lt;";
             ++i;
             continue;
         }
-        i = tag->end;
-        const std::string& name = tag->name;
-        if (!tag->closing && oneOf(name, {"script", "style", "head", "title"})) {
+        i = markup->end;
+        if (!markup->tag)
+            continue;
+        const Tag& tag = *markup->tag;
+        const std::string& name = tag.name;
+        if (!tag.closing && oneOf(name, {"script", "style", "head", "title"})) {
             i = skipContent(html, i, name);
             continue;
         }
         if (!oneOf(name, {"b", "strong", "i", "em", "br", "p", "ul", "ol", "li", "a"}))
             continue;
         if (name == "br") {
-            if (!tag->closing)
+            if (!tag.closing)
                 out += "<br>";
             continue;
         }
-        if (tag->closing) {
+        if (tag.closing) {
             closeTo(out, open, name, true);
             continue;
         }
         if (open.size() >= kMaxOpen)
             continue;
         if (name == "a") {
-            const std::optional<std::string> link = safeLink(tag->attributes);
+            const std::optional<std::string> link = safeLink(tag.attributes);
             if (!link)
                 continue;
             out += *link;
@@ -360,14 +372,15 @@ HtmlExcerpt htmlExcerpt(std::string_view html, std::size_t maxChars, int maxLine
     while (i < html.size()) {
         const char c = html[i];
         if (c == '<') {
-            if (const std::size_t end = markupDeclarationEnd(html, i)) {
-                i = end;
-                continue;
-            }
-            if (const std::optional<Tag> tag = readTag(html, i)) {
+            if (const std::optional<Markup> markup = markupAt(html, i)) {
+                if (!markup->tag) {
+                    i = markup->end;
+                    continue;
+                }
+                const Tag& tag = *markup->tag;
                 // Markup without text counts too, or empty elements could fill megabytes.
                 const bool full = out.size() >= maxBytes;
-                if (full || (!tag->closing && startsLine(tag->name) && chars > 0)) {
+                if (full || (!tag.closing && startsLine(tag.name) && chars > 0)) {
                     if (full || lines >= maxLines) {
                         if (textFollows(html, i)) {
                             markLineCut(out);
@@ -377,12 +390,12 @@ HtmlExcerpt htmlExcerpt(std::string_view html, std::size_t maxChars, int maxLine
                     }
                     ++lines;
                 }
-                out.append(html.substr(i, tag->end - i));
-                if (tag->closing)
-                    closeTo(out, open, tag->name, false);
-                else if (!isVoid(tag->name))
-                    open.push_back(tag->name);
-                i = tag->end;
+                out.append(html.substr(i, tag.end - i));
+                if (tag.closing)
+                    closeTo(out, open, tag.name, false);
+                else if (!isVoid(tag.name))
+                    open.push_back(tag.name);
+                i = tag.end;
                 runStart = out.size();
                 lastSpace = std::string::npos;
                 continue;
@@ -429,12 +442,11 @@ std::string htmlPlainText(std::string_view html) {
     while (i < html.size()) {
         const char c = html[i];
         if (c == '<') {
-            if (const std::size_t end = markupDeclarationEnd(html, i)) {
-                i = end;
-                continue;
-            }
-            if (const std::optional<Tag> tag = readTag(html, i)) {
-                i = tag->end;
+            if (const std::optional<Markup> markup = markupAt(html, i)) {
+                i = markup->end;
+                const std::optional<Tag>& tag = markup->tag;
+                if (!tag)
+                    continue;
                 if (!tag->closing && oneOf(tag->name, {"script", "style", "head", "title"}))
                     i = skipContent(html, i, tag->name);
                 else if (tag->name == "br" && !tag->closing)

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -100,14 +101,20 @@ std::string inSentence(std::string_view name) {
 }
 
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
-    std::string out(text);
     if (from.empty())
-        return out;
-    std::size_t pos = 0;
-    while ((pos = out.find(from, pos)) != std::string::npos) {
-        out.replace(pos, from.size(), to);
-        pos += to.size();
+        return std::string(text);
+    // Built by appending: replacing in place moves the rest of the text at every hit, which
+    // takes minutes for a message of megabytes with many hits.
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    for (std::size_t pos = text.find(from); pos != std::string_view::npos;
+         pos = text.find(from, start)) {
+        out.append(text.substr(start, pos - start));
+        out.append(to);
+        start = pos + from.size();
     }
+    out.append(text.substr(start));
     return out;
 }
 
@@ -124,8 +131,24 @@ std::string countText(std::size_t n, std::string_view one, std::string_view many
 }
 
 std::string htmlEscape(std::string_view text) {
-    // Ampersands first, or the "&" of "&lt;" would be escaped again.
-    return replaceAll(replaceAll(text, "&", "&amp;"), "<", "&lt;");
+    std::string out;
+    appendHtmlEscaped(out, text);
+    return out;
+}
+
+void appendHtmlEscaped(std::string& out, std::string_view text) {
+    // Room for all at once: growing a text of megabytes copies it again.
+    const auto hits =
+        std::count_if(text.begin(), text.end(), [](char c) { return c == '&' || c == '<'; });
+    out.reserve(out.size() + text.size() + 4 * std::size_t(hits));
+    std::size_t start = 0;
+    for (std::size_t pos = text.find_first_of("&<"); pos != std::string_view::npos;
+         pos = text.find_first_of("&<", start)) {
+        out.append(text.substr(start, pos - start));
+        out.append(text[pos] == '&' ? "&amp;" : "&lt;");
+        start = pos + 1;
+    }
+    out.append(text.substr(start));
 }
 
 std::string htmlAttrEscape(std::string_view text) {

@@ -31,6 +31,8 @@ std::string countText(std::size_t n, std::string_view one, std::string_view many
 
 // "&" and "<" only: fit for element content, not for attribute values.
 std::string htmlEscape(std::string_view text);
+// The same written behind out, without a copy of text of its own: text may be megabytes.
+void appendHtmlEscaped(std::string& out, std::string_view text);
 // "&", "<", ">", '"' and "'": fit for attribute values in either quotes, and for content.
 std::string htmlAttrEscape(std::string_view text);
 // Removes every " = ?" that figures put behind quantities not yet known.

@@ -5,26 +5,22 @@
 // one for another host, and records every request that arrives whole. Clients are pointed at it
 // through the server client's test seam, trusting only the test authority.
 
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "loopback_server.h"
 #include "shell/server/server_seam.h"
 
 namespace shelltest {
@@ -118,28 +114,12 @@ public:
 class TlsLoopbackServer {
 public:
     explicit TlsLoopbackServer(const KeyedCert& served)
-        : context(SSL_CTX_new(TLS_server_method())) {
-        std::signal(SIGPIPE, SIG_IGN); // a client that hangs up must not end the test
-        SSL_CTX_use_certificate(context, served.cert.get());
-        SSL_CTX_use_PrivateKey(context, served.key.get());
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
-        listen(listener, 16);
-        worker = std::thread([this] { serve(); });
+        : context(makeContext(served)), connections([this](int fd) { handle(fd); }) {
+        port = connections.port;
     }
 
     ~TlsLoopbackServer() {
-        stopping = true;
-        worker.join();
-        close(listener);
+        connections.stop();
         SSL_CTX_free(context);
         app::ServerClientSeam::reset();
     }
@@ -149,73 +129,52 @@ public:
         app::ServerClientSeam::pointAtTlsLoopback("127.0.0.1", port, caFile, limits);
     }
 
-    std::vector<std::string> requests() const {
-        std::lock_guard lock(mutex);
-        return seen;
-    }
+    std::vector<HttpRequest> requests() const { return connections.requests(); }
 
     std::uint16_t port = 0;
 
 private:
-    void serve() {
-        while (!stopping) {
-            pollfd p{listener, POLLIN, 0};
-            if (poll(&p, 1, 50) <= 0)
-                continue;
-            const int fd = accept(listener, nullptr, nullptr);
-            if (fd < 0)
-                continue;
-            timeval limit{3, 0}; // a client that stalls cannot hold the server
-            setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-            setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-            SSL* ssl = SSL_new(context);
-            SSL_set_fd(ssl, fd);
-            if (SSL_accept(ssl) == 1) {
-                handle(ssl);
-                SSL_shutdown(ssl);
-            }
-            SSL_free(ssl);
-            ERR_clear_error();
-            close(fd);
-        }
+    static SSL_CTX* makeContext(const KeyedCert& served) {
+        std::signal(SIGPIPE, SIG_IGN); // a client that hangs up must not end the test
+        SSL_CTX* made = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_use_certificate(made, served.cert.get());
+        SSL_CTX_use_PrivateKey(made, served.key.get());
+        return made;
     }
 
-    void handle(SSL* ssl) {
-        std::string data;
-        std::size_t need = std::string::npos;
-        for (int rounds = 0; rounds < 200; ++rounds) {
-            char buf[16384];
-            const int n = SSL_read(ssl, buf, sizeof buf);
-            if (n <= 0)
-                return; // cut off: no whole request
-            data.append(buf, std::size_t(n));
-            const std::size_t end = data.find("\r\n\r\n");
-            if (end == std::string::npos)
-                continue;
-            if (need == std::string::npos) {
-                const std::size_t at = data.find("Content-Length: ");
-                need = end + 4 + (at < end ? std::stoul(data.substr(at + 16)) : 0);
+    void handle(int fd) {
+        timeval limit{3, 0}; // a client that stalls cannot hold the server
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        SSL* ssl = SSL_new(context);
+        SSL_set_fd(ssl, fd);
+        if (SSL_accept(ssl) == 1) {
+            const std::optional<HttpRequest> request = readRequest(
+                [ssl](char* buf, std::size_t size) -> long {
+                    const int n = SSL_read(ssl, buf, int(size));
+                    return n > 0 ? long(n) : -1;
+                },
+                connections.stopping);
+            if (request && request->body.size() == parsedLength(*request)) {
+                connections.record(*request);
+                const std::string reply = answerHead(200) + "2\r\n\r\n{}";
+                SSL_write(ssl, reply.data(), int(reply.size()));
             }
-            if (data.size() >= need)
-                break;
+            SSL_shutdown(ssl);
         }
-        if (need == std::string::npos || data.size() < need)
-            return;
-        {
-            std::lock_guard lock(mutex);
-            seen.push_back(data);
-        }
-        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                                  "Connection: close\r\nContent-Length: 2\r\n\r\n{}";
-        SSL_write(ssl, reply.data(), int(reply.size()));
+        SSL_free(ssl);
+        ERR_clear_error();
+    }
+
+    static std::size_t parsedLength(const HttpRequest& request) {
+        const auto length = request.headers.find("content-length");
+        return length == request.headers.end()
+                   ? 0
+                   : std::size_t(std::strtoul(length->second.c_str(), nullptr, 10));
     }
 
     SSL_CTX* context;
-    int listener = -1;
-    std::atomic<bool> stopping{false};
-    std::thread worker;
-    mutable std::mutex mutex;
-    std::vector<std::string> seen;
+    LoopbackListener connections;
 };
 
 } // namespace shelltest

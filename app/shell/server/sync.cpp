@@ -130,14 +130,16 @@ bool telemetryAgreed() {
     return agreed.kind == fl::JsonValue::Bool && agreed.boolValue;
 }
 
-void handOver(const SyncResult& result) {
+void handOver(SyncResult result) {
     if (!result.window)
         return;
     fl::KeyValueStore::instance().runLocked([&] {
         if (syncStopFlag().load())
             return;
+        MainWindow* window = result.window;
         QMetaObject::invokeMethod(
-            result.window, [result] { showSyncResult(result); }, Qt::QueuedConnection);
+            window, [result = std::move(result)]() mutable { showSyncResult(std::move(result)); },
+            Qt::QueuedConnection);
     });
 }
 
@@ -258,7 +260,7 @@ void runStartupSync(const std::string& dataFolder, MainWindow* window, bool manu
             result.error = serverText::notConfigured;
             if (!manual && !telemetryAgreed())
                 std::remove(dataFile(dataFolder, "crash.txt").c_str());
-            handOver(result);
+            handOver(std::move(result));
             return;
         }
         const ClassSettings settings = fetchClassSettings(client);
@@ -295,7 +297,7 @@ void runStartupSync(const std::string& dataFolder, MainWindow* window, bool manu
         result.ok = false;
         result.error = "Ukendt fejl.";
     }
-    handOver(result);
+    handOver(std::move(result));
 }
 
 } // namespace app

@@ -24,7 +24,9 @@ std::string tasksDismissKey() {
 } // namespace
 
 std::string teacherMessageNotice(const std::string& message) {
-    return "<b>Besked fra din lærer:</b> " + fl::htmlEscape(message);
+    std::string notice = "<b>Besked fra din lærer:</b> ";
+    fl::appendHtmlEscaped(notice, message);
+    return notice;
 }
 
 std::string newTasksNotice(const std::vector<std::string>& titles) {
@@ -51,7 +53,7 @@ std::string classStatsStartedNotice() {
            "tilfældigt id – uden navn.";
 }
 
-void showSyncResult(const SyncResult& r) {
+void showSyncResult(SyncResult r) {
     MainWindow* window = r.window;
     if (!window)
         return;
@@ -86,17 +88,24 @@ void showSyncResult(const SyncResult& r) {
     // About the student's own numbers: stays until read, the notices below wait behind it.
     if (r.classStatsStarted)
         window->showDataNotice(toQ(classStatsStartedNotice()));
-    if (!r.teacherMessage.empty())
-        window->showNotice(
-            toQ(teacherMessageNotice(r.teacherMessage)),
-            toQ("class:" + (r.teacherMessageId.empty() ? r.teacherMessage : r.teacherMessageId)));
+    // A message or notice may be megabytes: handed on in UTF-8 without a copy, the key too.
+    if (!r.teacherMessage.empty()) {
+        std::string notice = teacherMessageNotice(r.teacherMessage);
+        if (r.teacherMessageId.empty()) {
+            r.teacherMessage.insert(0, "class:");
+            window->showNotice(std::move(notice), std::move(r.teacherMessage));
+        } else {
+            window->showNotice(std::move(notice), "class:" + r.teacherMessageId);
+        }
+    }
     if (tasksShown)
-        window->showNotice(toQ(newTasksNotice(r.newTasks)), toQ(tasksDismissKey()));
-    if (!r.serverNotice.empty())
-        window->showNotice(toQ(r.serverNotice),
-                           toQ(r.serverNoticeId.empty() ? r.serverNotice : r.serverNoticeId));
+        window->showNotice(newTasksNotice(r.newTasks), tasksDismissKey());
+    if (!r.serverNotice.empty()) {
+        std::string key = r.serverNoticeId.empty() ? r.serverNotice : std::move(r.serverNoticeId);
+        window->showNotice(std::move(r.serverNotice), std::move(key));
+    }
     if (r.newVersion)
-        window->showNotice(toQ(newVersionNotice(r.version, r.url)), toQ("ver:" + r.version));
+        window->showNotice(newVersionNotice(r.version, r.url), "ver:" + r.version);
 }
 
 } // namespace app

@@ -27,8 +27,8 @@ struct SyncResult {
 };
 
 // On the GUI thread: puts the received policy in force, then shows the notices of an automatic
-// run or the one status text of a manual run.
-void showSyncResult(const SyncResult& result);
+// run or the one status text of a manual run. Taken by value: its texts are handed on.
+void showSyncResult(SyncResult result);
 
 // The texts of the notices, for the notice bar.
 std::string teacherMessageNotice(const std::string& message);

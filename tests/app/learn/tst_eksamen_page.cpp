@@ -140,6 +140,47 @@ int historySize() {
     return int(fl::loadExamHistory().size());
 }
 
+// A power task with this facit in this unit (asked for the quantity key, where one is given),
+// the answer typed to it, whether it is right, and text its card must hold ("": none).
+struct ExamRow {
+    const char* unit;
+    double facit;
+    const char* typed;
+    bool right;
+    const char* says = "";
+    const char* key = nullptr;
+};
+
+std::vector<fl::Exercise> rowTasks(const std::vector<ExamRow>& rows) {
+    std::vector<fl::Exercise> list;
+    for (const ExamRow& r : rows) {
+        fl::Exercise ex = powerExercise(int(list.size()));
+        if (r.key)
+            ex.basis.key = r.key;
+        ex.unit = r.unit;
+        ex.answer = r.facit;
+        list.push_back(ex);
+    }
+    return list;
+}
+
+// Answers each row's task in turn in an exam started on rowTasks(rows): "" when every card
+// carries its row's mark and text, else the first card that does not.
+QString markEachRow(const Exam& exam, const std::vector<ExamRow>& rows) {
+    for (const ExamRow& r : rows)
+        enterAnswer(exam.field(), QString::fromUtf8(r.typed));
+    if (!QTest::qWaitFor([&] { return exam.marked().size() == qsizetype(rows.size()); }))
+        return QStringLiteral("%1 cards of %2").arg(exam.marked().size()).arg(rows.size());
+    const QStringList marked = exam.marked();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QString mark = rows[i].right ? QStringLiteral("✓") : QStringLiteral("✗");
+        if (!marked[int(i)].startsWith(QStringLiteral("<p><b>") + mark) ||
+            !marked[int(i)].contains(QString::fromUtf8(rows[i].says)))
+            return QString::fromUtf8(rows[i].typed) + QStringLiteral(": ") + marked[int(i)];
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestEksamenPage : public QObject {
@@ -442,22 +483,15 @@ private slots:
     // sentence, K is kilo, the unit may be a word; another unit stays another unit, and an
     // answer that cannot be read says why and how to write it.
     void answersAsATeacherReadsThem() {
-        struct Row {
-            const char* unit;
-            double facit;
-            const char* typed;
-            bool right;
-            const char* says; // in the card, "" for nothing to look for
-        };
-        const Row rows[] = {
+        const std::vector<ExamRow> rows = {
             {"V", 230, "230 V.", true, "Dit svar: <b>230 V.</b> · Facit: <b>230 V</b>"},
-            {"", 0.9985, "0,9985.", true, ""},
-            {"Ω", 999.5, "0,9995 KΩ", true, ""},
-            {"W", 881.7, "0,8817 KW", true, ""},
-            {"W", 2300, "2300 watt", true, ""},
-            {"Ω", 4700, "4700 ohms", true, ""},
-            {"A", 0.3382, "338,2 mA.", true, ""},
-            {"kWh", 30.7, "30,7 kilowatttimer", true, ""},
+            {"", 0.9985, "0,9985.", true},
+            {"Ω", 999.5, "0,9995 KΩ", true},
+            {"W", 881.7, "0,8817 KW", true},
+            {"W", 2300, "2300 watt", true},
+            {"Ω", 4700, "4700 ohms", true},
+            {"A", 0.3382, "338,2 mA.", true},
+            {"kWh", 30.7, "30,7 kilowatttimer", true},
             {"A", 10, "230 V.", false,
              "<b>Tip:</b> Enheden passer ikke til det, der spørges om: du har skrevet <b>V</b>, "
              "men svaret skal være i <b>A</b>."},
@@ -465,29 +499,11 @@ private slots:
              "<b>Kunne ikke læses:</b> Jeg kan ikke læse „vat“ i dit svar. Skriv et tal i W, fx "
              "2,38 eller 2,38 W (eller med præfiks: 2,38 kW)."},
         };
-        std::vector<fl::Exercise> list;
-        for (const Row& r : rows) {
-            fl::Exercise ex = powerExercise(int(list.size()));
-            ex.unit = r.unit;
-            ex.answer = r.facit;
-            list.push_back(ex);
-        }
-        FixedTasks tasks(list);
+        FixedTasks tasks(rowTasks(rows));
         Exam exam;
         exam.start("", "10", "20");
-        for (const Row& r : rows)
-            enterAnswer(exam.field(), QString::fromUtf8(r.typed));
-        QTRY_COMPARE(exam.marked().size(), qsizetype(std::size(rows)));
-        const QStringList marked = exam.marked();
-        for (std::size_t i = 0; i < std::size(rows); ++i) {
-            const Row& r = rows[i];
-            QVERIFY2(
-                marked[int(i)].startsWith(QStringLiteral("<p><b>") +
-                                          (r.right ? QStringLiteral("✓") : QStringLiteral("✗"))),
-                r.typed);
-            QVERIFY2(marked[int(i)].contains(QString::fromUtf8(r.says)),
-                     qPrintable(marked[int(i)]));
-        }
+        const QString wrong = markEachRow(exam, rows);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         // The last cards, with the unreadable answer and its reason, in both themes at 130 %.
         if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
             exam.window.resize(900, 1000);
@@ -513,47 +529,28 @@ private slots:
     // Answers as students write them score as a teacher scores them; a symbol of another
     // quantity scores nothing and says why.
     void answersAsStudentsWriteThem() {
-        struct Row {
-            const char* key;
-            const char* unit;
-            double facit;
-            const char* typed;
-            bool right;
+        const std::vector<ExamRow> rows = {
+            {"V", 12, "U = 12 V", true, "Dit svar: <b>U = 12 V</b>", "U"},
+            {"V", 12, "U=12V", true, "", "U"},
+            {"V", 230, "= 230 V", true, "", "U"},
+            {"Ω", 21.3, "R = 21,3 Ω", true, "", "R"},
+            {"V", 12, "ca. 12 V", true, "", "U"},
+            {"", 0.754, "75,4 %", true, "", "eta"},
+            {"", 0.85, "85 %", true, "", "cosphi"},
+            {"V", 12, "12 VAC", true, "", "U"},
+            {"V", 12, "12 V~", true, "", "U"},
+            {"V", 12, "I = 12 V", false,
+             "Dit svar: <b>I = 12 V</b> · Facit: <b>12 V</b></p><div class=\"note\"><b>Tip:</b> "
+             "Du har skrevet svaret som <b>I =</b>, men der spørges om <b>U</b>.",
+             "U"},
         };
-        const Row rows[] = {
-            {"U", "V", 12, "U = 12 V", true},   {"U", "V", 12, "U=12V", true},
-            {"U", "V", 230, "= 230 V", true},   {"R", "Ω", 21.3, "R = 21,3 Ω", true},
-            {"U", "V", 12, "ca. 12 V", true},   {"eta", "", 0.754, "75,4 %", true},
-            {"cosphi", "", 0.85, "85 %", true}, {"U", "V", 12, "12 VAC", true},
-            {"U", "V", 12, "12 V~", true},      {"U", "V", 12, "I = 12 V", false},
-        };
-        std::vector<fl::Exercise> list;
-        for (const Row& r : rows) {
-            fl::Exercise ex = powerExercise(int(list.size()));
-            ex.basis.key = r.key;
-            ex.unit = r.unit;
-            ex.answer = r.facit;
-            list.push_back(ex);
-        }
-        FixedTasks tasks(list);
+        FixedTasks tasks(rowTasks(rows));
         Exam exam;
         exam.start("", "10", "20");
-        for (const Row& r : rows)
-            enterAnswer(exam.field(), QString::fromUtf8(r.typed));
-        QTRY_COMPARE(exam.marked().size(), qsizetype(std::size(rows)));
+        const QString wrong = markEachRow(exam, rows);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(exam.label(QStringLiteral("Resultat")),
                  QStringLiteral("Resultat: 9 af 10 rigtige (90 %)"));
-        const QStringList marked = exam.marked();
-        for (std::size_t i = 0; i < std::size(rows); ++i)
-            QVERIFY2(marked[int(i)].startsWith(
-                         QStringLiteral("<p><b>") +
-                         (rows[i].right ? QStringLiteral("✓") : QStringLiteral("✗"))),
-                     rows[i].typed);
-        QVERIFY(marked[0].contains(QStringLiteral("Dit svar: <b>U = 12 V</b>")));
-        QVERIFY2(marked[9].contains(QStringLiteral(
-                     "Dit svar: <b>I = 12 V</b> · Facit: <b>12 V</b></p><div class=\"note\"><b>Tip:"
-                     "</b> Du har skrevet svaret som <b>I =</b>, men der spørges om <b>U</b>.")),
-                 qPrintable(marked[9]));
         // The statistics count the wrong symbol as a wrong answer, as the exam does.
         QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 10);
         QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].r, 9);

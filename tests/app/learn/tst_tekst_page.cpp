@@ -47,6 +47,16 @@ QString status(int solved, int parts, int first) {
         .arg(first);
 }
 
+// The marking of a part answered right.
+const QString kMarkedRight = QStringLiteral("<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>");
+
+// An answer typed into a part, and the marking it must get.
+struct PartAnswer {
+    int part;
+    const char* typed;
+    QString want = kMarkedRight;
+};
+
 struct TekstTasks {
     app::MainWindow window;
     app::Page* page = nullptr;
@@ -71,6 +81,16 @@ struct TekstTasks {
     }
     QString status() const { return page->findChild<QLabel*>(QStringLiteral("status"))->text(); }
     fl::StatCount stats() const { return fl::practiceStats().t["tekst:test"]; }
+    // Types each answer with Return, in order: "" when every part is marked as its row wants,
+    // else the first that is not.
+    QString markEach(const std::vector<PartAnswer>& rows) const {
+        for (const PartAnswer& r : rows) {
+            enterAnswer(field(r.part), QString::fromUtf8(r.typed));
+            if (const QString got = feedback(r.part); got != r.want)
+                return QStringLiteral("%1: %2").arg(QString::fromUtf8(r.typed), got);
+        }
+        return QString();
+    }
 };
 
 } // namespace
@@ -177,16 +197,8 @@ private slots:
                                 "om: du har skrevet <b>A</b>, men svaret skal være i "
                                 "<b>V</b>.</div>"));
         QCOMPARE(t.stats().n, 0);
-        const struct {
-            int part;
-            const char* typed;
-        } right[] = {{2, "0,23 kV"}, {1, "47 µF"}, {3, "10 ohm"}, {0, "3A"}};
-        for (const auto& r : right) {
-            enterAnswer(t.field(r.part), QString::fromUtf8(r.typed));
-            QVERIFY2(t.feedback(r.part) ==
-                         QStringLiteral("<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>"),
-                     r.typed);
-        }
+        const QString wrong = t.markEach({{2, "0,23 kV"}, {1, "47 µF"}, {3, "10 ohm"}, {0, "3A"}});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(t.stats().n, 4);
         QCOMPARE(t.stats().r, 4);
         QCOMPARE(t.status(), status(4, 4, 4));
@@ -199,31 +211,23 @@ private slots:
     void answersAsATeacherReadsThem() {
         FixedTasks tasks({});
         TekstTasks t;
-        const QString right = QStringLiteral("<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>");
-        const struct {
-            int part;
-            const char* typed;
-            QString want;
-        } cases[] = {
-            {0, "3000 mA.", right},
-            {0, "3 ampere", right},
-            {1, "47 mikrofarad.", right},
-            {2, "230 V.", right},
-            {2, "0,23 KV", right},
-            {2, "230 volt", right},
-            {3, "10 ohms.", right},
-            {3, "0,01 KΩ", right},
+        const QString wrong = t.markEach({
+            {0, "3000 mA."},
+            {0, "3 ampere"},
+            {1, "47 mikrofarad."},
+            {2, "230 V."},
+            {2, "0,23 KV"},
+            {2, "230 volt"},
+            {3, "10 ohms."},
+            {3, "0,01 KΩ"},
             {0, "230 V.",
              QStringLiteral("<div class=\"msg bad\">Enheden passer ikke til det, der spørges om: "
                             "du har skrevet <b>V</b>, men svaret skal være i <b>A</b>.</div>")},
             {3, "10 watt",
              QStringLiteral("<div class=\"msg bad\">Enheden passer ikke til det, der spørges om: "
                             "du har skrevet <b>watt</b>, men svaret skal være i <b>Ω</b>.</div>")},
-        };
-        for (const auto& c : cases) {
-            enterAnswer(t.field(c.part), QString::fromUtf8(c.typed));
-            QCOMPARE(t.feedback(c.part), c.want);
-        }
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(t.status(), status(4, 4, 4));
     }
 
@@ -232,25 +236,17 @@ private slots:
     void answersAsStudentsWriteThem() {
         FixedTasks tasks({});
         TekstTasks t;
-        const QString right = QStringLiteral("<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>");
-        const struct {
-            int part;
-            const char* typed;
-            QString want;
-        } cases[] = {
+        const QString wrong = t.markEach({
             {2, "R = 230 V",
              QStringLiteral("<div class=\"msg bad\">Du har skrevet svaret som <b>R =</b>, men der "
                             "spørges om <b>U</b>. Skriv svaret for <b>U</b> – med eller uden „U "
                             "=“ foran.</div>")},
-            {0, "I = 3 A", right},
-            {1, "= 47 µF", right},
-            {2, "U=230V", right},
-            {3, "ca. 10 Ω", right},
-        };
-        for (const auto& c : cases) {
-            enterAnswer(t.field(c.part), QString::fromUtf8(c.typed));
-            QCOMPARE(t.feedback(c.part), c.want);
-        }
+            {0, "I = 3 A"},
+            {1, "= 47 µF"},
+            {2, "U=230V"},
+            {3, "ca. 10 Ω"},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(t.status(), status(4, 4, 4));
         QCOMPARE(t.stats().n, 4);
         QCOMPARE(t.stats().r, 4);
@@ -261,18 +257,17 @@ private slots:
     void powersOfTenAreRead() {
         FixedTasks tasks({});
         TekstTasks t;
-        const struct {
-            int part;
-            const char* typed;
-        } right[] = {{2, "2,3·10² V"}, {2, "2,3*10^2 V"}, {2, "2,3·10²"},   {2, "0,23·10⁰ kV"},
-                     {0, "3x10^0 A"},  {1, "4,7·10¹"},    {1, "47·10⁻⁶ F"}, {1, "4,7*10^-5 F"},
-                     {3, "1·10¹ Ω"},   {3, "1e1"}};
-        for (const auto& r : right) {
-            enterAnswer(t.field(r.part), QString::fromUtf8(r.typed));
-            QVERIFY2(t.feedback(r.part) ==
-                         QStringLiteral("<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>"),
-                     r.typed);
-        }
+        const QString wrong = t.markEach({{2, "2,3·10² V"},
+                                          {2, "2,3*10^2 V"},
+                                          {2, "2,3·10²"},
+                                          {2, "0,23·10⁰ kV"},
+                                          {0, "3x10^0 A"},
+                                          {1, "4,7·10¹"},
+                                          {1, "47·10⁻⁶ F"},
+                                          {1, "4,7*10^-5 F"},
+                                          {3, "1·10¹ Ω"},
+                                          {3, "1e1"}});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(t.status(), status(4, 4, 4));
         enterAnswer(t.field(2), QStringLiteral("2,3·10² A"));
         QVERIFY(t.feedback(2).contains(QStringLiteral("men svaret skal være i <b>V</b>.")));

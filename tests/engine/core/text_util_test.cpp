@@ -52,6 +52,8 @@ TEST(TextUtil, TrimLowerReplace) {
         {fl::replaceAll("aaa", "a", "aa"), "aaaaaa"},
         {fl::replaceAll("aaa", "", "x"), "aaa"},
         {fl::replaceAll("aaaa", "aa", "b"), "bb"},
+        {fl::replaceAll("aaa", "aa", "b"), "ba"},
+        {fl::replaceAll("a&b&", "&", "&amp;"), "a&amp;b&amp;"},
         {fl::replaceAll("U_1 U_2", "_", ""), "U1 U2"},
         {fl::replaceAll("", "a", "b"), ""},
         {fl::htmlEscape("a<b & c>d"), "a&lt;b &amp; c>d"},
@@ -61,6 +63,17 @@ TEST(TextUtil, TrimLowerReplace) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.got, c.want);
+}
+
+// A message of a megabyte with a hit every few letters is escaped whole, each hit once.
+TEST(TextUtil, EscapesMegabytesWithManyHits) {
+    std::string text;
+    for (int i = 0; i < 100'000; ++i)
+        text += "R & L<2 ";
+    const std::string escaped = fl::htmlEscape(text);
+    ASSERT_EQ(escaped.size(), text.size() + 100'000 * 7);
+    EXPECT_EQ(escaped.substr(0, 35), "R &amp; L&lt;2 R &amp; L&lt;2 R &am");
+    EXPECT_EQ(escaped.substr(escaped.size() - 15), "R &amp; L&lt;2 ");
 }
 
 TEST(TextUtil, AttributeEscape) {

@@ -1,3 +1,6 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
@@ -23,6 +26,7 @@
 #include "shell/server/sync_result.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
+#include "theme/theme.h"
 #include "widgets/message_dialog.h"
 
 using shelltest::HttpAnswer;
@@ -72,7 +76,8 @@ int redPixels(QWidget& widget) {
 
 // Words up to about size bytes, ending at a word.
 std::string longText(std::size_t size) {
-    std::string text = "Husk at aflevere rapporten om kortslutningsstrøm på fredag. ";
+    std::string text =
+        "Husk rapporten om kortslutningsstrøm & sløjfeimpedans (Z < 1 Ω) på fredag. ";
     while (text.size() < size)
         text += text;
     text.resize(text.rfind(' ', size));
@@ -641,9 +646,10 @@ private slots:
             QElapsedTimer clock;
             clock.start();
             QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall); // showSyncResult
+            const double handledMs = double(clock.nsecsElapsed()) / 1e6;
             QCoreApplication::processEvents();
             window.grab(); // laid out and painted
-            const qint64 shownMs = clock.elapsed();
+            const double shownMs = double(clock.nsecsElapsed()) / 1e6;
 
             QVERIFY2(bar->isVisible(), qPrintable(tag));
             // The work is bounded by what is laid out: a few lines, not the megabytes.
@@ -677,8 +683,26 @@ private slots:
                          prefix + QString::fromStdString(text).trimmed(),
                      qPrintable(tag));
             delete whole;
-            qInfo("%s: bar shown in %lld ms, slowest key %lld ms, whole text shown in %lld ms",
-                  qPrintable(tag), shownMs, slowestKeyMs, wholeMs);
+            qInfo("%s: bar shown in %.1f ms (the result handled in %.1f ms), slowest key %lld ms, "
+                  "whole text shown in %lld ms",
+                  qPrintable(tag), shownMs, handledMs, slowestKeyMs, wholeMs);
+        }
+        // The last one's strip and its whole text, light and dark at 130 %, to look at.
+        if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
+            window.findChild<QComboBox*>(QStringLiteral("textSize"))->setCurrentIndex(2);
+            for (const int mode : {1, 2}) {
+                if (mode == 2)
+                    window.setTheme();
+                QApplication::processEvents();
+                window.grab().save(dir + QStringLiteral("/long-notice-%1.png").arg(mode));
+                bar->openWhole();
+                auto* whole = window.findChild<app::MessageDialog*>();
+                QVERIFY(whole);
+                whole->grab().save(dir + QStringLiteral("/long-notice-whole-%1.png").arg(mode));
+                delete whole;
+            }
+            app::setThemeMode(0);
+            app::setTextScale(1.0);
         }
     }
 
@@ -708,6 +732,36 @@ private slots:
                                           json("[\"class:" + r.teacherMessage + "\"]"));
         app::showSyncResult(r);
         QVERIFY(again.findChild<app::NoticeBar*>()->isHidden());
+    }
+
+    // A closed notice is remembered by the key it always had, however the text came: long
+    // keys by the digest of the text as Qt writes it, stray bytes and all.
+    void rememberedKeyIsTheOneStoredBefore() {
+        const std::string danish = longText(1000);
+        const struct {
+            const char* name;
+            std::string key;
+        } cases[] = {
+            {"short", "class:Husk lektier"},
+            {"long Danish", "class:" + danish},
+            {"byte order mark", "\xef\xbb\xbf" + danish},
+            {"stray bytes", "class:\xff\xc3(" + danish + "\xe2\x82"},
+            {"short stray bytes", "class:\xc0\xafx\xed\xa0\x80"},
+            {"overlong and beyond U+10FFFF", "\xe0\x80\xaf\xf4\x90\x80\x80" + danish},
+            {"noncharacters", "\xef\xbf\xbf\xef\xbf\xbe" + danish},
+        };
+        for (const auto& c : cases) {
+            // The form used until now: through a QString, by the digest of its UTF-8 when long.
+            const QByteArray bytes = QString::fromStdString(c.key).toUtf8();
+            const std::string before =
+                bytes.size() <= 256
+                    ? bytes.toStdString()
+                    : "sha256:" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)
+                                      .toHex()
+                                      .toStdString();
+            QVERIFY2(app::rememberedNoticeKey(c.key) == before, c.name);
+            QVERIFY2(app::rememberedNoticeKey(bytes.toStdString()) == before, c.name);
+        }
     }
 
     // A notice about the student's own data stays until it is closed; class statistics sent

@@ -1,0 +1,106 @@
+#pragma once
+
+// The circuits the sheet programs show and print, each made current, solved and written as the
+// circuit page's worksheet.
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "circuit/circuit_keys.h"
+#include "circuit/circuit_model.h"
+#include "circuit/circuit_walks.h"
+#include "explain/circuit_steps.h"
+#include "explain/circuit_worksheet.h"
+#include "explain/explain_keys.h"
+
+namespace benchcircuit {
+
+// A letter and a number ("R12"), built without the string concatenation GCC 12 warns about.
+inline std::string numbered(char letter, int number) {
+    std::string text(1, letter);
+    text += std::to_string(number);
+    return text;
+}
+
+inline fl::CNodePtr node(const std::string& kind, std::vector<fl::CNodePtr> children = {}) {
+    static int next = 1;
+    auto n = std::make_shared<fl::CNode>();
+    n->kind = kind;
+    n->id = numbered('n', next++);
+    n->isGroup = kind == "S" || kind == "P";
+    n->children = std::move(children);
+    return n;
+}
+
+// The parts in series under the root, and the values given.
+struct Circuit {
+    std::string mode;
+    std::vector<fl::CNodePtr> row;
+    fl::ValuesMap given;
+};
+
+inline std::string worksheet(const Circuit& circuit) {
+    fl::Circuit c;
+    c.mode = circuit.mode;
+    c.root = node("S", circuit.row);
+    c.root->id = "root";
+    fl::setCurrentCircuit(c);
+    fl::renumberCircuit();
+    const bool ac = circuit.mode == "ac";
+    std::set<std::string> degrees{"phi"};
+    fl::forEachNode(fl::currentCircuit().root,
+                    [&](const fl::CNodePtr& n) { fl::collectAngleKeys(n, degrees); });
+    const fl::CNodePtr top = ac ? fl::topParallelGroup() : nullptr;
+    fl::CircuitSteps out = fl::buildCircuitSteps(!ac   ? "dc"
+                                                 : top ? "par"
+                                                       : "mixed",
+                                                 top, circuit.given, degrees, {});
+    std::vector<fl::SheetStep> steps = out.solved;
+    if (ac)
+        for (auto& s : fl::acClosingRows(out.values, degrees, out.info))
+            steps.push_back(std::move(s));
+    std::set<std::string> givenKeys;
+    std::vector<std::string> lines;
+    for (const auto& [key, value] : circuit.given) {
+        givenKeys.insert(key);
+        lines.push_back(fl::knownRow(key, "", value, key == "f" ? "Hz" : fl::unitOfKey(key), ""));
+    }
+    return fl::circuitWorksheet(out.values, givenKeys, lines, steps, out.notFound, {}, out.stopped,
+                                out.info, {}, {});
+}
+
+inline Circuit rlcParallel() {
+    return {"ac",
+            {node("P", {node("R"), node("L"), node("C")})},
+            {{"U", 230}, {"f", 50}, {"R1", 150}, {"L1", 0.2}, {"C1", 30e-6}}};
+}
+
+// Eight resistors of 10–80 Ω in series with six parallel branches of two each (90–200 Ω), at
+// 230 V.
+inline Circuit mixedDc20() {
+    Circuit c{"dc", {}, {{"U", 230}}};
+    for (int i = 0; i < 8; ++i)
+        c.row.push_back(node("R"));
+    std::vector<fl::CNodePtr> branches;
+    for (int i = 0; i < 6; ++i)
+        branches.push_back(node("S", {node("R"), node("R")}));
+    c.row.push_back(node("P", branches));
+    for (int i = 1; i <= 20; ++i)
+        c.given[numbered('R', i)] = 10.0 * i;
+    return c;
+}
+
+inline Circuit parallel400() {
+    Circuit c{"dc", {}, {{"U", 230}}};
+    std::vector<fl::CNodePtr> resistors;
+    for (int i = 1; i <= 400; ++i) {
+        resistors.push_back(node("R"));
+        c.given[numbered('R', i)] = 1000.0 + i;
+    }
+    c.row.push_back(node("P", resistors));
+    return c;
+}
+
+} // namespace benchcircuit
