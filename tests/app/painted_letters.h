@@ -5,9 +5,11 @@
 // at; and in a PDF file, read back with poppler, its text and its printed figures' labels.
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QProcess>
 #include <QRawFont>
@@ -37,9 +39,23 @@ struct Smallest {
     void take(const Smallest& other) { take(other.pixels, other.where); }
 };
 
-// An SVG figure as Qt's renderer draws it: its own width, and the font size in force (set on
-// the element or one of its parents) on every piece of text that holds a letter; the smallest
-// of them, 0 when none has a size.
+// How tall a font's digits stand per pixel of its size, as drawn.
+inline double digitsTall(QFont font) {
+    static std::map<QString, double> known;
+    auto [pos, fresh] = known.try_emplace(font.family());
+    if (fresh) {
+        font.setPixelSize(200);
+        pos->second =
+            QFontMetricsF(font).tightBoundingRect(QStringLiteral("0123456789")).height() / 200;
+    }
+    return pos->second;
+}
+
+// An SVG figure as Qt's renderer draws it: its own width, and the font size and family in force
+// (set on the element or one of its parents) on every piece of text that holds a letter, counted
+// as the size of the sheets' running text whose digits stand as tall (an index in a serif at
+// the running text's size is drawn shorter than the running text's); the smallest of them, 0
+// when none has a size.
 struct FigureText {
     double width = 0;
     double height = 0;
@@ -52,23 +68,34 @@ inline FigureText figureText(const std::string& svg) {
     const QSizeF size = QSvgRenderer(drawn).defaultSize();
     out.width = size.width();
     out.height = size.height();
+    const double running = digitsTall(app::sheetTextFont());
     QXmlStreamReader xml(drawn);
-    std::vector<double> sizes{0};
+    std::vector<std::pair<double, QString>> fonts{{0, QString()}};
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
+            auto font = fonts.back();
             bool ok = false;
             const double own = xml.attributes().value(QStringLiteral("font-size")).toDouble(&ok);
-            sizes.push_back(ok ? own : sizes.back());
+            if (ok)
+                font.first = own;
+            if (xml.attributes().hasAttribute(QStringLiteral("font-family")))
+                font.second = xml.attributes().value(QStringLiteral("font-family")).toString();
+            fonts.push_back(font);
             break;
         }
         case QXmlStreamReader::EndElement:
-            sizes.pop_back();
+            fonts.pop_back();
             break;
         case QXmlStreamReader::Characters:
-            if (!xml.isWhitespace() && sizes.back() > 0 &&
-                (out.smallest == 0 || sizes.back() < out.smallest))
-                out.smallest = sizes.back();
+            if (!xml.isWhitespace() && fonts.back().first > 0) {
+                const double tall = fonts.back().second.isEmpty()
+                                        ? running
+                                        : digitsTall(QFont(fonts.back().second));
+                const double size = fonts.back().first * tall / running;
+                if (out.smallest == 0 || size < out.smallest)
+                    out.smallest = size;
+            }
             break;
         default:
             break;
@@ -159,8 +186,8 @@ inline Smallest smallestPdfText(const QString& pdf) {
 }
 
 // The smallest label of the sheet's figures as printed in the PDF: each picture in the file that
-// has a figure's proportions is as many pixels of 1/96 inch wide as its pixels and resolution
-// say, and the figure's smallest label shrinks or grows with it.
+// has a figure's proportions, upright or turned, is as many pixels of 1/96 inch wide as its pixels
+// and resolution say, and the figure's smallest label shrinks or grows with it.
 inline Smallest smallestPdfFigureLabel(const QString& pdf, const fl::SheetImages& images) {
     const QStringList lines = poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -176,15 +203,22 @@ inline Smallest smallestPdfFigureLabel(const QString& pdf, const fl::SheetImages
             continue;
         for (const std::string& svg : images.figures) {
             const FigureText text = figureText(svg);
-            if (text.smallest <= 0 || text.height <= 0 ||
-                std::abs(pixelsWide / pixelsHigh - text.width / text.height) >
-                    0.01 * text.width / text.height)
+            if (text.smallest <= 0 || text.height <= 0)
                 continue;
-            const double printed = pixelsWide / ppi * 96;
-            least.take(text.smallest * printed / text.width,
-                       QStringLiteral("PDF figure on page %1 printed %2 px wide")
-                           .arg(fields[0])
-                           .arg(printed));
+            const double ratio = text.width / text.height;
+            // A figure wider than the page may be printed turned a quarter round.
+            for (const bool turned : {false, true}) {
+                const double wide = turned ? pixelsHigh : pixelsWide;
+                const double high = turned ? pixelsWide : pixelsHigh;
+                if (std::abs(wide / high - ratio) > 0.01 * ratio)
+                    continue;
+                const double printed = wide / ppi * 96;
+                least.take(text.smallest * printed / text.width,
+                           QStringLiteral("PDF figure on page %1 printed %2 px wide%3")
+                               .arg(fields[0])
+                               .arg(printed)
+                               .arg(turned ? QStringLiteral(", turned") : QString()));
+            }
         }
     }
     return least;
