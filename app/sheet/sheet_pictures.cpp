@@ -31,6 +31,7 @@
 #include "sheet/figure_canvas.h"
 #include "sheet/figure_halos.h"
 #include "sheet/formula_typesetter.h"
+#include "sheet/printed_figure.h"
 #include "sheet/readable_scripts.h"
 #include "theme/theme.h"
 
@@ -392,12 +393,17 @@ public:
             return;
         const QTextFormat shown = sized(format);
         // On paper the picture goes to the PDF writer as it is: Qt's handler would copy every
-        // picture into a pixmap first, only for the writer to copy it back.
+        // picture into a pixmap first, only for the writer to copy it back. A figure is drawn
+        // as vectors.
         if (painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Pdf) {
             const QVariant picture = document->resource(QTextDocument::ImageResource,
                                                         QUrl(shown.toImageFormat().name()));
             if (picture.typeId() == QMetaType::QImage) {
                 painter->drawImage(rect, picture.value<QImage>());
+                return;
+            }
+            if (picture.metaType() == QMetaType::fromType<PrintedFigure>()) {
+                drawPrintedFigure(painter, rect, picture.value<PrintedFigure>());
                 return;
             }
         }

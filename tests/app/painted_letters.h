@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QProcess>
@@ -185,41 +186,40 @@ inline Smallest smallestPdfText(const QString& pdf) {
     return least;
 }
 
-// The smallest label of the sheet's figures as printed in the PDF: each picture in the file that
-// has a figure's proportions, upright or turned, is as many pixels of 1/96 inch wide as its pixels
-// and resolution say, and the figure's smallest label shrinks or grows with it.
-inline Smallest smallestPdfFigureLabel(const QString& pdf, const fl::SheetImages& images) {
-    const QStringList lines = poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
-                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+// The smallest letter of a PDF's text counted by the height of its digits: each font's size as
+// poppler reads it (whole pixels of 1/96 inch) made the size of the sheets' running text whose
+// digits stand as tall. The figures are printed as vectors and their labels as text, so this
+// reads their labels too, a serif's index that stands shorter than the running text's at one size.
+inline Smallest smallestPdfLetterByDigits(const QString& pdf) {
+    const QString xml =
+        poppler(QStringLiteral("pdftohtml"),
+                {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"),
+                 QStringLiteral("-zoom"), QStringLiteral("1.3333333"), pdf});
+    static const QRegularExpression font(
+        QStringLiteral("<fontspec id=\"(\\d+)\" size=\"(-?\\d+)\" family=\"([^\"]*)\""));
+    static const QRegularExpression text(
+        QStringLiteral("<text [^>]*font=\"(\\d+)\"[^>]*>(.*?)</text>"));
+    const double running = digitsTall(app::sheetTextFont());
+    // The file names a family without its blanks ("LiberationSerif-Bold").
+    std::map<QString, QString> families;
+    for (const QString& family : QFontDatabase::families())
+        families.try_emplace(QString(family).remove(QLatin1Char(' ')), family);
+    std::map<QString, std::pair<double, QString>> sizes;
+    for (auto it = font.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(3).section(QLatin1Char('-'), 0, 0);
+        const auto family = families.find(name);
+        const double tall = family == families.end() ? running : digitsTall(QFont(family->second));
+        sizes[m.captured(1)] = {m.captured(2).toDouble() * tall / running, m.captured(3)};
+    }
     Smallest least;
-    for (const QString& line : lines.mid(2)) {
-        const QStringList fields = line.simplified().split(QLatin1Char(' '));
-        if (fields.size() < 14 || fields[2] != QLatin1String("image"))
-            continue;
-        const double pixelsWide = fields[3].toDouble();
-        const double pixelsHigh = fields[4].toDouble();
-        const double ppi = fields[12].toDouble();
-        if (pixelsWide <= 0 || pixelsHigh <= 0 || ppi <= 0)
-            continue;
-        for (const std::string& svg : images.figures) {
-            const FigureText text = figureText(svg);
-            if (text.smallest <= 0 || text.height <= 0)
-                continue;
-            const double ratio = text.width / text.height;
-            // A figure wider than the page may be printed turned a quarter round.
-            for (const bool turned : {false, true}) {
-                const double wide = turned ? pixelsHigh : pixelsWide;
-                const double high = turned ? pixelsWide : pixelsHigh;
-                if (std::abs(wide / high - ratio) > 0.01 * ratio)
-                    continue;
-                const double printed = wide / ppi * 96;
-                least.take(text.smallest * printed / text.width,
-                           QStringLiteral("PDF figure on page %1 printed %2 px wide%3")
-                               .arg(fields[0])
-                               .arg(printed)
-                               .arg(turned ? QStringLiteral(", turned") : QString()));
-            }
-        }
+    for (auto it = text.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString letters = QString(m.captured(2)).remove(QRegularExpression("<[^>]*>"));
+        if (!letters.trimmed().isEmpty() && sizes.count(m.captured(1)))
+            least.take(
+                sizes[m.captured(1)].first,
+                QStringLiteral("PDF text \"%1\" in %2").arg(letters, sizes[m.captured(1)].second));
     }
     return least;
 }

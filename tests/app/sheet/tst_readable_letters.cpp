@@ -137,10 +137,10 @@ private slots:
                                         .arg(printed.pixels)
                                         .arg(least)));
                 // On paper, every label's letters stand as tall as the print's least letter in
-                // the running text's font, the indices of serif labels too.
+                // the running text's font, the indices of serif labels too (whole pixels).
                 const double leastPrinted = app::smallestLetterAllowed();
-                printed = lettertest::smallestPdfFigureLabel(pdf, view.images);
-                QVERIFY2(printed.pixels >= leastPrinted - 0.05 && printed.pixels < 1e9,
+                printed = lettertest::smallestPdfLetterByDigits(pdf);
+                QVERIFY2(printed.pixels >= leastPrinted - 0.5 && printed.pixels < 1e9,
                          qPrintable(QStringLiteral("%1: %2 at %3 px, the least %4 px")
                                         .arg(where, printed.where)
                                         .arg(printed.pixels)
