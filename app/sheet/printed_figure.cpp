@@ -257,7 +257,7 @@ void drawLabel(QPainter* painter, const Label& label, const QRectF& shown) {
         double tallest = 0;
         for (const LabelRun& run : label.runs)
             tallest = std::max(tallest, run.size);
-        if (!shown.intersects(QRectF(x, label.at.y() - tallest, width, 1.4 * tallest)))
+        if (!shown.intersects(QRectF(x, label.at.y() - 0.75 * tallest, width, tallest)))
             return;
     }
     const QColor fill(label.style.fill);

@@ -1578,6 +1578,13 @@ private slots:
                 }
             }
         QCOMPARE(whole, int(content.images.figures.size()));
+        if (!qEnvironmentVariableIsEmpty("AMPELORA_SHOT_DIR")) {
+            app::SheetView view(nullptr);
+            view.setContent(content);
+            const QString path = dir.filePath(QStringLiteral("stroemtrekant.pdf"));
+            QVERIFY(view.exportPdf(path, QString()));
+            keepToLookAt(path, QStringLiteral("stroemtrekant-130.pdf"));
+        }
     }
 
 private:
