@@ -10,8 +10,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSvgRenderer>
 
+#include "sheet/figure_halos.h"
+#include "sheet/printed_figure.h"
 #include "sheet/sheet_pictures.h"
 
 namespace app {
@@ -19,7 +20,7 @@ namespace app {
 namespace {
 
 constexpr double kInkMargin = 12;    // figure pixels kept around the ink
-constexpr double kInkSampling = 400; // the longer side of the picture the ink is sought in
+constexpr double kInkSampling = 240; // the longer side of the picture the ink is sought in
 
 // The root tag's size: width, height and the view box they show (the whole canvas when it gives
 // none). Invalid when the figure gives no size of its own or shows its box with other proportions,
@@ -75,17 +76,16 @@ InkCanvas inkCanvasOf(const QString& svg) {
 // show there, and the margin covers what the small drawing rounds away.
 QRectF measureInk(const std::string& svg, const QSizeF& size) {
     const QRectF whole(QPointF(0, 0), size);
-    QSvgRenderer renderer(svgForQt(svg));
-    if (!renderer.isValid())
-        return whole;
     const double scale = std::min(1.0, kInkSampling / std::max(size.width(), size.height()));
     QImage image(std::max(1, int(std::ceil(size.width() * scale))),
                  std::max(1, int(std::ceil(size.height() * scale))), QImage::Format_RGB32);
     image.fill(Qt::white);
     {
+        // As the print draws it, its labels as text: Qt's renderer would draw their outlines,
+        // which costs more than the rest of the figure.
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing); // a thin line leaves a trace
-        renderer.render(&painter, QRectF(QPointF(0, 0), size * scale));
+        drawPrintedFigure(&painter, QRectF(QPointF(0, 0), size * scale),
+                          {withoutIdleHalos(svgForQt(svg)), 0, {}, false});
     }
     const QRgb white = qRgb(255, 255, 255);
     int left = image.width();
@@ -142,7 +142,7 @@ QRectF figureInk(const std::string& svg) {
     const QRectF ink = canvas.valid ? measureInk(svg, canvas.size) : QRectF();
     const std::lock_guard lock(guard);
     kept.emplace_front(svg, ink);
-    if (kept.size() > 64)
+    if (kept.size() > 256) // a long worksheet holds some seventy figures
         kept.pop_back();
     return ink;
 }

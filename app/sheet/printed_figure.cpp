@@ -36,19 +36,19 @@ struct LabelRun {
     double size = 0;
 };
 
-struct Label {
+struct PrintedLabel {
     LabelStyle style;
     QPointF at;
     std::vector<LabelRun> runs;
 };
 
 // The drawing in order: the shapes between two labels as an SVG of their own, and the labels.
-using Part = std::variant<QByteArray, Label>;
+using DrawnPart = std::variant<QByteArray, PrintedLabel>;
 
-struct Drawing {
+struct PrintedDrawing {
     QSizeF size;
     QRectF viewBox;
-    std::vector<Part> parts;
+    std::vector<DrawnPart> parts;
 };
 
 // Attributes a label may carry and still be drawn as text; any other leaves it to Qt.
@@ -99,8 +99,8 @@ void readStyle(const QXmlStreamAttributes& attributes, LabelStyle& style) {
 }
 
 // A <text> element read from its start tag to its end; nullopt for one to leave to Qt.
-std::optional<Label> readLabel(QXmlStreamReader& xml, const LabelStyle& inherited) {
-    Label label;
+std::optional<PrintedLabel> readLabel(QXmlStreamReader& xml, const LabelStyle& inherited) {
+    PrintedLabel label;
     label.style = inherited;
     const QXmlStreamAttributes attributes = xml.attributes();
     bool plain = true;
@@ -129,7 +129,7 @@ std::optional<Label> readLabel(QXmlStreamReader& xml, const LabelStyle& inherite
         case QXmlStreamReader::EndElement:
             sizes.pop_back();
             if (sizes.empty())
-                return plain ? std::optional<Label>(std::move(label)) : std::nullopt;
+                return plain ? std::optional<PrintedLabel>(std::move(label)) : std::nullopt;
             break;
         case QXmlStreamReader::Characters: {
             QString text = xml.text().toString();
@@ -150,7 +150,7 @@ std::optional<Label> readLabel(QXmlStreamReader& xml, const LabelStyle& inherite
 }
 
 // Blanks as Qt's renderer keeps them: runs of them one, none at the ends.
-void tidy(Label& label) {
+void tidyBlanks(PrintedLabel& label) {
     QString all;
     for (LabelRun& run : label.runs) {
         QString text;
@@ -172,7 +172,7 @@ void tidy(Label& label) {
 
 // The figure's top-level elements in order, its labels read out; nullopt when it is not one the
 // engine writes, for Qt's renderer to draw whole.
-std::optional<Drawing> readDrawing(const QByteArray& svg) {
+std::optional<PrintedDrawing> readDrawing(const QByteArray& svg) {
     const QString text = QString::fromUtf8(svg);
     QXmlStreamReader xml(text);
     while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
@@ -183,7 +183,7 @@ std::optional<Drawing> readDrawing(const QByteArray& svg) {
     readStyle(xml.attributes(), root);
     const QString head = text.left(xml.characterOffset());
     QString defs; // drawn with every group of shapes that may refer to them
-    Drawing drawing;
+    PrintedDrawing drawing;
     QString shapes;
     const auto flush = [&] {
         if (!shapes.trimmed().isEmpty())
@@ -199,7 +199,7 @@ std::optional<Drawing> readDrawing(const QByteArray& svg) {
             continue;
         const qsizetype from = text.lastIndexOf(u'<', xml.characterOffset() - 1);
         const bool isDefs = xml.name() == u"defs" || xml.name() == u"style";
-        std::optional<Label> label;
+        std::optional<PrintedLabel> label;
         if (xml.name() == u"text")
             label = readLabel(xml, root);
         else
@@ -209,7 +209,7 @@ std::optional<Drawing> readDrawing(const QByteArray& svg) {
         const QStringView element = QStringView(text).mid(from, xml.characterOffset() - from);
         if (label) {
             flush();
-            tidy(*label);
+            tidyBlanks(*label);
             if (!label->runs.empty())
                 drawing.parts.emplace_back(std::move(*label));
         } else if (isDefs) {
@@ -240,7 +240,7 @@ QFont runFont(const LabelStyle& style, double size, const QPaintDevice* device) 
 
 // A label of a piece that falls outside it is left out: hidden by the clip, its text would still
 // be read out of the page.
-void drawLabel(QPainter* painter, const Label& label, const QRectF& shown) {
+void drawLabel(QPainter* painter, const PrintedLabel& label, const QRectF& shown) {
     const QPaintDevice* device = painter->device();
     std::vector<QFont> fonts;
     double width = 0;
@@ -300,7 +300,7 @@ void drawLabel(QPainter* painter, const Label& label, const QRectF& shown) {
 } // namespace
 
 void drawPrintedFigure(QPainter* painter, const QRectF& rect, const PrintedFigure& figure) {
-    const std::optional<Drawing> drawing = readDrawing(figure.svg);
+    const std::optional<PrintedDrawing> drawing = readDrawing(figure.svg);
     QSvgRenderer whole;
     if (!drawing)
         whole.load(figure.svg);
@@ -340,14 +340,14 @@ void drawPrintedFigure(QPainter* painter, const QRectF& rect, const PrintedFigur
         part = QRectF(box.x() + figure.piece.x() * sx, box.y() + figure.piece.y() * sy,
                       figure.piece.width() * sx, figure.piece.height() * sy);
     }
-    for (const Part& element : drawing->parts) {
+    for (const DrawnPart& element : drawing->parts) {
         if (const auto* shapes = std::get_if<QByteArray>(&element)) {
             QSvgRenderer(*shapes).render(painter, bounds);
         } else if (!box.isEmpty()) {
             painter->save();
             painter->scale(size.width() / box.width(), size.height() / box.height());
             painter->translate(-box.topLeft());
-            drawLabel(painter, std::get<Label>(element), part);
+            drawLabel(painter, std::get<PrintedLabel>(element), part);
             painter->restore();
         }
     }
