@@ -117,8 +117,10 @@ std::optional<PrintedLabel> readLabel(QXmlStreamReader& xml, const LabelStyle& i
             bool ok = xml.name() == u"tspan";
             double size = sizes.back();
             for (const QXmlStreamAttribute& a : xml.attributes()) {
-                if (a.name() == u"font-size")
-                    size = a.value().toDouble(&ok) > 0 ? a.value().toDouble() : size;
+                bool number = false;
+                const double own = a.value().toDouble(&number);
+                if (a.name() == u"font-size" && number && own > 0)
+                    size = own;
                 else if (a.name() != u"dy")
                     ok = false;
             }
@@ -224,6 +226,8 @@ std::optional<PrintedDrawing> readDrawing(const QByteArray& svg) {
     const QSvgRenderer canvas(QString(head + QStringLiteral("</svg>")).toUtf8());
     drawing.size = canvas.defaultSize();
     drawing.viewBox = canvas.viewBoxF();
+    if (drawing.size.isEmpty())
+        return std::nullopt; // sized by what it draws: Qt's renderer knows how
     return drawing;
 }
 
