@@ -5,9 +5,11 @@
 #include <list>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include <QRegularExpression>
 #include <QString>
+#include <QXmlStreamReader>
 
 #include "sheet/figure_tags.h"
 #include "sheet/sheet_pictures.h"
@@ -28,8 +30,6 @@ FigureLetters measure(const std::string& svg) {
     static const QRegularExpression height(QStringLiteral("\\sheight=\"\\s*([0-9]*\\.?[0-9]+)"));
     static const QRegularExpression viewBox(
         QStringLiteral("\\sviewBox=\"\\s*[-0-9.]+[\\s,]+[-0-9.]+[\\s,]+([0-9.]+)[\\s,]+([0-9.]+)"));
-    static const QRegularExpression fontSize(
-        QStringLiteral("\\bfont-size(?:=\"|\\s*:)\\s*([0-9]*\\.?[0-9]+)"));
     // As Qt's renderer gets it: the small indices of small labels are shrunk on the way.
     const QString text = QString::fromUtf8(svgForQt(svg));
     FigureLetters letters;
@@ -49,10 +49,41 @@ FigureLetters measure(const std::string& svg) {
         letters.width = 460;
         letters.height = 280;
     }
-    for (auto it = fontSize.globalMatch(text); it.hasNext();) {
-        const double size = it.next().captured(1).toDouble();
-        if (size > 0 && (letters.smallest == 0 || size < letters.smallest))
-            letters.smallest = size;
+    // Each piece of text at the size and family in force on it (set on it or a parent), its size
+    // counted as the running text's size whose letters stand as tall.
+    struct Font {
+        double size = 0;
+        QString family;
+    };
+    std::vector<Font> fonts{Font{}};
+    QXmlStreamReader xml(text);
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            Font font = fonts.back();
+            const QXmlStreamAttributes attributes = xml.attributes();
+            bool ok = false;
+            const double size = attributes.value(QStringLiteral("font-size")).toDouble(&ok);
+            if (ok && size > 0)
+                font.size = size;
+            if (attributes.hasAttribute(QStringLiteral("font-family")))
+                font.family = attributes.value(QStringLiteral("font-family")).toString();
+            fonts.push_back(font);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            fonts.pop_back();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!xml.isWhitespace() && fonts.back().size > 0) {
+                const double size = fonts.back().size / letterSizeFactor(fonts.back().family);
+                if (letters.smallest == 0 || size < letters.smallest)
+                    letters.smallest = size;
+            }
+            break;
+        default:
+            break;
+        }
     }
     return letters;
 }

@@ -11,7 +11,8 @@
 namespace app {
 
 // An SVG figure's own size and the size of its smallest label, in its own units, as Qt's
-// renderer reads them; smallest is 0 when no text has a size.
+// renderer reads them; smallest is 0 when no text has a size. A label's size is that of the
+// sheets' running text whose letters stand as tall, so a serif label counts a little smaller.
 struct FigureLetters {
     double width = 0;
     double height = 0;

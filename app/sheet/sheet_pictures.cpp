@@ -9,6 +9,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPaintEngine>
@@ -30,6 +31,7 @@
 #include "sheet/figure_canvas.h"
 #include "sheet/figure_halos.h"
 #include "sheet/formula_typesetter.h"
+#include "sheet/printed_figure.h"
 #include "sheet/readable_scripts.h"
 #include "theme/theme.h"
 
@@ -177,15 +179,17 @@ QString foldTextShifts(const QString& svg) {
 // Qt's renderer also ignores "dy" on a <tspan>, so an index ("R" with index "A") shows only
 // by its size: the engine's 11 px index suits a 15 px label, but in a smaller text it is as
 // large as its letter and "RA" reads as one name. There it shrinks in proportion, though not
-// below the smallest letter a figure shown at its own size may have.
+// below the smallest letter a figure shown at its own size may have, counted by its digits'
+// height (a serif's are shorter).
 QString scaleSmallIndices(const QString& svg) {
     static const QRegularExpression textElement(QStringLiteral("<text\\b([^>]*)>(.*?)</text>"));
     static const QRegularExpression sizeAttr(QStringLiteral("\\sfont-size=\"([0-9.]+)\""));
+    static const QRegularExpression familyAttr(QStringLiteral("\\sfont-family=\"([^\"]*)\""));
     static const QString index = QStringLiteral("<tspan dy=\"4\" font-size=\"11\">");
     if (!svg.contains(index))
         return svg;
     // Figures grow with the text size, so at their own size they need the 100 % least letter.
-    const double least = std::ceil(smallestLetterAllowed() / textScale() * 10) / 10;
+    const double least = smallestLetterAllowed() / textScale();
     QString out;
     out.reserve(svg.size());
     qsizetype last = 0;
@@ -194,11 +198,20 @@ QString scaleSmallIndices(const QString& svg) {
         const QRegularExpressionMatch size = sizeAttr.match(text.captured(1));
         bool ok = size.hasMatch();
         const double points = ok ? size.captured(1).toDouble(&ok) : 0;
-        if (!ok || points >= 15 || points <= 0 || !text.captured(2).contains(index))
+        if (!ok || points <= 0 || !text.captured(2).contains(index))
+            continue;
+        const double smallest =
+            std::ceil(least * letterSizeFactor(familyAttr.match(text.captured(1)).captured(1)) *
+                      10) /
+            10;
+        // Never above the engine's own 11 px, which its label boxes are reckoned with: a serif
+        // index that needs more makes the figure itself drawn larger (figureLetters).
+        const double scaled =
+            std::min(11.0, std::max(smallest, std::round(points * 11 / 15 * 10) / 10));
+        if (scaled == 11)
             continue;
         QString content = text.captured(2);
-        content.replace(index, QStringLiteral("<tspan dy=\"4\" font-size=\"%1\">")
-                                   .arg(std::max(least, std::round(points * 11 / 15 * 10) / 10)));
+        content.replace(index, QStringLiteral("<tspan dy=\"4\" font-size=\"%1\">").arg(scaled));
         out += QStringView(svg).mid(last, text.capturedStart(2) - last);
         out += content;
         last = text.capturedEnd(2);
@@ -380,12 +393,17 @@ public:
             return;
         const QTextFormat shown = sized(format);
         // On paper the picture goes to the PDF writer as it is: Qt's handler would copy every
-        // picture into a pixmap first, only for the writer to copy it back.
+        // picture into a pixmap first, only for the writer to copy it back. A figure is drawn
+        // as vectors.
         if (painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Pdf) {
             const QVariant picture = document->resource(QTextDocument::ImageResource,
                                                         QUrl(shown.toImageFormat().name()));
             if (picture.typeId() == QMetaType::QImage) {
                 painter->drawImage(rect, picture.value<QImage>());
+                return;
+            }
+            if (picture.metaType() == QMetaType::fromType<PrintedFigure>()) {
+                drawPrintedFigure(painter, rect, picture.value<PrintedFigure>());
                 return;
             }
         }
@@ -486,6 +504,27 @@ QFont sheetTextFont() {
 
 double smallestLetterAllowed() {
     return smallestReadableLetter(sheetTextFont());
+}
+
+namespace {
+
+// The height of a font's digits per pixel of its size.
+double digitHeight(QFont font) {
+    font.setPixelSize(100);
+    return QFontMetricsF(font).tightBoundingRect(QStringLiteral("0123456789")).height() / 100;
+}
+
+} // namespace
+
+double letterSizeFactor(const QString& family) {
+    static std::map<QString, double> known; // the figures' families are few and fixed
+    const QString text = sheetTextFont().family();
+    auto [pos, fresh] = known.try_emplace(text + QLatin1Char('\n') + family);
+    if (fresh) {
+        const double own = family.isEmpty() ? 0 : digitHeight(QFont(family));
+        pos->second = own > 0 ? std::max(1.0, digitHeight(sheetTextFont()) / own) : 1.0;
+    }
+    return pos->second;
 }
 
 void sizeFormulasToText(QTextDocument* document) {

@@ -69,6 +69,10 @@ QFont sheetTextFont();
 // The smallest letter, index or exponent a sheet draws at the current text size, on screen and in
 // print: what a formula may shrink to beside the sheets' running text.
 double smallestLetterAllowed();
+// How many times the size of the sheets' running text a letter of this font family must be set
+// in for its digits to stand as tall (a serif's digits are shorter than a sans serif's at one
+// size); 1 for a family whose letters are as tall or taller. Figure labels are measured by it.
+double letterSizeFactor(const QString& family);
 // The least pixel size of the letters of a sheet's typeset formulas: smallestLetterAllowed in
 // whole pixels, the sizes a formula's letters are drawn at.
 int smallestFormulaLetter();

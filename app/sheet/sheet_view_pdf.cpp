@@ -25,10 +25,13 @@
 #include <QTextTable>
 
 #include "core/palette.h"
+#include "sheet/figure_halos.h"
+#include "sheet/figure_ink.h"
 #include "sheet/figure_sizes.h"
 #include "sheet/formula_sizes.h"
 #include "sheet/formula_split.h"
 #include "sheet/pdf_job.h"
+#include "sheet/printed_figure.h"
 #include "sheet/readable_scripts.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_print.h"
@@ -55,36 +58,6 @@ std::string printHtml(std::string h) {
     h = unwrapDivs(std::move(h), "spoiler");
     h = removeDivs(std::move(h), "no-print");
     return rewriteBoxes(std::move(h));
-}
-
-// White behind the figure: paper has no transparency. Drawn at the width it is printed at; a
-// piece is the part of it at (x, y) of the piece's size; a turned figure is drawn a quarter turn
-// to the left, as on a landscape page.
-QImage printFigure(const std::string& svg, int width, const QRect& piece = QRect(),
-                   bool turned = false) {
-    QSvgRenderer renderer(svgForQt(svg));
-    QSizeF size = renderer.defaultSize();
-    if (!size.isValid() || size.isEmpty())
-        size = QSizeF(460, 280);
-    if (width > 0)
-        size *= std::min(width, 8000) / size.width();
-    QSizeF shown = piece.isValid() ? QSizeF(piece.size()) : size;
-    if (turned)
-        shown.transpose();
-    // Opaque: the PDF writer then needs no pass over the picture for a mask.
-    QImage image((shown * kPrintRatio).toSize(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    image.setDevicePixelRatio(kPrintRatio);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (turned) {
-        painter.translate(0, shown.height());
-        painter.rotate(-90);
-    }
-    if (piece.isValid())
-        painter.translate(-piece.topLeft());
-    renderer.render(&painter, QRectF(QPointF(0, 0), size));
-    return image;
 }
 
 // A large figure's source: "t:N@W:x:y:w:h", the piece at (x, y) of size w × h of figure N drawn
@@ -187,7 +160,9 @@ std::string fitLargeFigures(const std::string& html, const fl::SheetImages& imag
 // when the layout asks for them.
 class PrintDocument : public QTextDocument {
 public:
-    PrintDocument(const fl::SheetImages& images, const QColor& ink) : images(images), ink(ink) {
+    // Figures are printed cut to their ink (inkCroppedFigures).
+    PrintDocument(const fl::SheetImages& images, const QColor& ink)
+        : images(inkCroppedFigures(images)), ink(ink) {
         sizeFormulasToText(this);
         // Between words only, as on screen: never inside a number or a page reference.
         QTextOption option = defaultTextOption();
@@ -208,23 +183,26 @@ protected:
         auto [it, fresh] = made.try_emplace(source);
         if (fresh) {
             const int index = sheetImageIndex(source);
-            if (const auto large = largeFigureOf(source)) {
-                if (std::size_t(large->index) < images.figures.size())
-                    it->second =
-                        printFigure(images.figures[std::size_t(large->index)], large->width,
-                                    large->piece, source.startsWith(QLatin1String("r:")));
-            } else if (source.startsWith(QLatin1String("m:")))
+            // A figure goes to the PDF writer as vectors (drawPrintedFigure).
+            const auto figure = [&](std::size_t i, int width, const QRect& piece, bool turned) {
+                if (i < images.figures.size())
+                    it->second = QVariant::fromValue(PrintedFigure{
+                        withoutIdleHalos(svgForQt(images.figures[i])), width, piece, turned});
+            };
+            if (const auto large = largeFigureOf(source))
+                figure(std::size_t(large->index), large->width, large->piece,
+                       source.startsWith(QLatin1String("r:")));
+            else if (source.startsWith(QLatin1String("m:")))
                 it->second = renderSheetFormula(images, source, ink, kPrintRatio);
-            else if (index >= 0 && std::size_t(index) < images.figures.size())
-                it->second =
-                    printFigure(images.figures[std::size_t(index)], sheetFigureWidth(source));
+            else if (index >= 0)
+                figure(std::size_t(index), sheetFigureWidth(source), QRect(), false);
         }
         return it->second;
     }
 
 private:
     QColor ink;
-    std::map<QString, QImage> made; // the layout asks for each image more than once
+    std::map<QString, QVariant> made; // the layout asks for each image more than once
 };
 
 } // namespace
@@ -259,10 +237,12 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
     const auto printed = [&] {
         std::string html =
             printHtml(withFormulaSizes(withSplitFormulas(content.html, split), sizes));
-        html = readableFigures(html, content.images, textScale(), least, width, bodyHeight);
+        const fl::SheetImages& images = document->images; // figures cut to their ink
+        html = inkCroppedTags(html, content.images, images);
+        html = readableFigures(html, images, textScale(), least, width, bodyHeight);
         html = scaleFigures(html, width - 70, kFigureShare * bodyHeight);
-        html = readableFigures(html, content.images, 1, least);
-        html = fitLargeFigures(html, content.images, width - 70,
+        html = readableFigures(html, images, 1, least);
+        html = fitLargeFigures(html, images, width - 70,
                                bodyHeight - 40); // room for the paragraph's margins
         return nameFigureWidths(html);
     };

@@ -5,9 +5,12 @@
 // at; and in a PDF file, read back with poppler, its text and its printed figures' labels.
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QProcess>
 #include <QRawFont>
@@ -37,9 +40,23 @@ struct Smallest {
     void take(const Smallest& other) { take(other.pixels, other.where); }
 };
 
-// An SVG figure as Qt's renderer draws it: its own width, and the font size in force (set on
-// the element or one of its parents) on every piece of text that holds a letter; the smallest
-// of them, 0 when none has a size.
+// How tall a font's digits stand per pixel of its size, as drawn.
+inline double digitsTall(QFont font) {
+    static std::map<QString, double> known;
+    auto [pos, fresh] = known.try_emplace(font.family());
+    if (fresh) {
+        font.setPixelSize(200);
+        pos->second =
+            QFontMetricsF(font).tightBoundingRect(QStringLiteral("0123456789")).height() / 200;
+    }
+    return pos->second;
+}
+
+// An SVG figure as Qt's renderer draws it: its own width, and the font size and family in force
+// (set on the element or one of its parents) on every piece of text that holds a letter, counted
+// as the size of the sheets' running text whose digits stand as tall (an index in a serif at
+// the running text's size is drawn shorter than the running text's); the smallest of them, 0
+// when none has a size.
 struct FigureText {
     double width = 0;
     double height = 0;
@@ -52,23 +69,34 @@ inline FigureText figureText(const std::string& svg) {
     const QSizeF size = QSvgRenderer(drawn).defaultSize();
     out.width = size.width();
     out.height = size.height();
+    const double running = digitsTall(app::sheetTextFont());
     QXmlStreamReader xml(drawn);
-    std::vector<double> sizes{0};
+    std::vector<std::pair<double, QString>> fonts{{0, QString()}};
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
+            auto font = fonts.back();
             bool ok = false;
             const double own = xml.attributes().value(QStringLiteral("font-size")).toDouble(&ok);
-            sizes.push_back(ok ? own : sizes.back());
+            if (ok)
+                font.first = own;
+            if (xml.attributes().hasAttribute(QStringLiteral("font-family")))
+                font.second = xml.attributes().value(QStringLiteral("font-family")).toString();
+            fonts.push_back(font);
             break;
         }
         case QXmlStreamReader::EndElement:
-            sizes.pop_back();
+            fonts.pop_back();
             break;
         case QXmlStreamReader::Characters:
-            if (!xml.isWhitespace() && sizes.back() > 0 &&
-                (out.smallest == 0 || sizes.back() < out.smallest))
-                out.smallest = sizes.back();
+            if (!xml.isWhitespace() && fonts.back().first > 0) {
+                const double tall = fonts.back().second.isEmpty()
+                                        ? running
+                                        : digitsTall(QFont(fonts.back().second));
+                const double size = fonts.back().first * tall / running;
+                if (out.smallest == 0 || size < out.smallest)
+                    out.smallest = size;
+            }
             break;
         default:
             break;
@@ -158,34 +186,40 @@ inline Smallest smallestPdfText(const QString& pdf) {
     return least;
 }
 
-// The smallest label of the sheet's figures as printed in the PDF: each picture in the file that
-// has a figure's proportions is as many pixels of 1/96 inch wide as its pixels and resolution
-// say, and the figure's smallest label shrinks or grows with it.
-inline Smallest smallestPdfFigureLabel(const QString& pdf, const fl::SheetImages& images) {
-    const QStringList lines = poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
-                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+// The smallest letter of a PDF's text counted by the height of its digits: each font's size as
+// poppler reads it (whole pixels of 1/96 inch) made the size of the sheets' running text whose
+// digits stand as tall. The figures are printed as vectors and their labels as text, so this
+// reads their labels too, a serif's index that stands shorter than the running text's at one size.
+inline Smallest smallestPdfLetterByDigits(const QString& pdf) {
+    const QString xml =
+        poppler(QStringLiteral("pdftohtml"),
+                {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"),
+                 QStringLiteral("-zoom"), QStringLiteral("1.3333333"), pdf});
+    static const QRegularExpression font(
+        QStringLiteral("<fontspec id=\"(\\d+)\" size=\"(-?\\d+)\" family=\"([^\"]*)\""));
+    static const QRegularExpression text(
+        QStringLiteral("<text [^>]*font=\"(\\d+)\"[^>]*>(.*?)</text>"));
+    const double running = digitsTall(app::sheetTextFont());
+    // The file names a family without its blanks ("LiberationSerif-Bold").
+    std::map<QString, QString> families;
+    for (const QString& family : QFontDatabase::families())
+        families.try_emplace(QString(family).remove(QLatin1Char(' ')), family);
+    std::map<QString, std::pair<double, QString>> sizes;
+    for (auto it = font.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(3).section(QLatin1Char('-'), 0, 0);
+        const auto family = families.find(name);
+        const double tall = family == families.end() ? running : digitsTall(QFont(family->second));
+        sizes[m.captured(1)] = {m.captured(2).toDouble() * tall / running, m.captured(3)};
+    }
     Smallest least;
-    for (const QString& line : lines.mid(2)) {
-        const QStringList fields = line.simplified().split(QLatin1Char(' '));
-        if (fields.size() < 14 || fields[2] != QLatin1String("image"))
-            continue;
-        const double pixelsWide = fields[3].toDouble();
-        const double pixelsHigh = fields[4].toDouble();
-        const double ppi = fields[12].toDouble();
-        if (pixelsWide <= 0 || pixelsHigh <= 0 || ppi <= 0)
-            continue;
-        for (const std::string& svg : images.figures) {
-            const FigureText text = figureText(svg);
-            if (text.smallest <= 0 || text.height <= 0 ||
-                std::abs(pixelsWide / pixelsHigh - text.width / text.height) >
-                    0.01 * text.width / text.height)
-                continue;
-            const double printed = pixelsWide / ppi * 96;
-            least.take(text.smallest * printed / text.width,
-                       QStringLiteral("PDF figure on page %1 printed %2 px wide")
-                           .arg(fields[0])
-                           .arg(printed));
-        }
+    for (auto it = text.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString letters = QString(m.captured(2)).remove(QRegularExpression("<[^>]*>"));
+        if (!letters.trimmed().isEmpty() && sizes.count(m.captured(1)))
+            least.take(
+                sizes[m.captured(1)].first,
+                QStringLiteral("PDF text \"%1\" in %2").arg(letters, sizes[m.captured(1)].second));
     }
     return least;
 }

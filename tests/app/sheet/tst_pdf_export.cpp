@@ -6,8 +6,10 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLocale>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -41,9 +43,11 @@
 #include "explain/explain_keys.h"
 #include "learn/exercise_making.h"
 #include "learn/worksheets/worksheet.h"
+#include "sheet/figure_ink.h"
 #include "sheet/figure_sizes.h"
 #include "sheet/formula_typesetter.h"
 #include "sheet/pdf_job.h"
+#include "sheet/printed_figure.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_print.h"
 #include "sheet/sheet_rewrite.h"
@@ -304,6 +308,11 @@ std::string twentyResistorCircuit() {
     return fl::solveCurrentCircuit().worksheet;
 }
 
+// Whether a slice of a page shows the whole line (to the rounding of the layout).
+bool sliceShows(const app::PrintSlice& slice, const LineBox& line) {
+    return line.top >= slice.top - 0.5 && line.bottom <= slice.bottom + 1.5;
+}
+
 // The lines a page shows, by the text of their blocks, headings marked with "#".
 QStringList pageLines(const app::PrintLayout& print, std::size_t page) {
     QStringList shown;
@@ -311,8 +320,7 @@ QStringList pageLines(const app::PrintLayout& print, std::size_t page) {
     for (const app::PrintSlice& slice : print.pages[page])
         for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
             for (int i = 0; !b.text().isEmpty() && i < b.layout()->lineCount(); ++i) {
-                const LineBox line = lineBox(layout, b, i);
-                if (line.top >= slice.top - 0.5 && line.bottom <= slice.bottom + 1.5)
+                if (sliceShows(slice, lineBox(layout, b, i)))
                     shown << (b.blockFormat().headingLevel() > 0 ? QStringLiteral("# ")
                                                                  : QString()) +
                                  b.text();
@@ -347,8 +355,7 @@ QStringList headersMissing(const app::PrintLayout& print) {
                     const QTextBlock cell = table->cellAt(r, 0).firstCursorPosition().block();
                     if (cell.text().isEmpty())
                         continue;
-                    const LineBox line = lineBox(layout, cell, 0);
-                    if (line.top >= slice.top - 0.5 && line.bottom <= slice.bottom + 1.5)
+                    if (sliceShows(slice, lineBox(layout, cell, 0)))
                         row = cell.text();
                 }
             }
@@ -383,8 +390,8 @@ PrintedPictures printedPictures(const QString& path) {
     const QStringList list = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : list.mid(2)) {
-        ++pictures.count;
         const QStringList fields = line.simplified().split(QLatin1Char(' '));
+        pictures.count += fields.value(2) != QLatin1String("smask"); // a picture's own mask
         if (fields.size() < 14 || fields[12].toDouble() > 3 * 96 * 1.02)
             pictures.smaller << line;
     }
@@ -645,8 +652,6 @@ private slots:
     // figures are shrunk so that two of them share a page instead of one leaving half of it
     // empty.
     void figuresKeepTheirCaptionsAndShareAPage() {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
-            QSKIP("pdfimages not installed");
         constexpr int figures = 6;
         for (int spacer = 0; spacer < 600; spacer += 50) {
             app::SheetView view(nullptr);
@@ -655,27 +660,33 @@ private slots:
                 for (int i = 1; i <= figures; ++i)
                     html += "<p>Tekst før figur " + std::to_string(i) +
                             "</p><p class=\"fig\"><img src=\"" +
-                            fl::addSheetFigure("<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                               "width=\"700\" height=\"560\"><rect width=\"700\" "
-                                               "height=\"560\" fill=\"#88aadd\"/></svg>") +
+                            fl::addSheetFigure(
+                                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"700\" "
+                                "height=\"560\"><rect width=\"700\" height=\"560\" "
+                                "fill=\"#88aadd\"/><text x=\"350\" y=\"290\" "
+                                "text-anchor=\"middle\" font-size=\"40\">Figur " +
+                                std::to_string(i) + "</text></svg>") +
                             "\" width=\"700\" height=\"560\"></p><p class=\"figcap\">Billedtekst " +
                             std::to_string(i) + "</p>";
                 return html;
             });
             const QString path = dir.filePath(QStringLiteral("figurer.pdf"));
             QVERIFY(view.exportPdf(path, QString()));
-            // The page of each image in order; the first is the spacer.
-            QList<int> imagePages;
-            const QStringList list =
-                run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
-                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            for (const QString& line : list.mid(2))
-                imagePages << line.simplified().section(QLatin1Char(' '), 0, 0).toInt();
-            QCOMPARE(imagePages.size(), figures + 1);
+            // The page of each figure in order, by its label: the figures are drawn as vectors,
+            // their labels as text.
+            const QStringList pageTexts =
+                run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
+                    .split(QLatin1Char('\f'));
+            QList<int> figurePages{0};
+            for (int i = 1; i <= figures; ++i)
+                for (int page = 0; page < pageTexts.size(); ++page)
+                    if (pageTexts[page].contains(QStringLiteral("Figur %1").arg(i)))
+                        figurePages << page + 1;
+            QCOMPARE(figurePages.size(), figures + 1);
             const int pages = infoField(pdfInfo(path), QStringLiteral("Pages")).toInt();
             QMap<int, int> perPage;
             for (int i = 1; i <= figures; ++i) {
-                const int page = imagePages[i];
+                const int page = figurePages[i];
                 ++perPage[page];
                 const QString text =
                     run(QStringLiteral("pdftotext"),
@@ -914,11 +925,13 @@ private slots:
     void figureLettersAreReadableInPrint() {
         const auto drawing = [](int width, int height, int font) {
             return [=] {
-                const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                                        std::to_string(width) + "\" height=\"" +
-                                        std::to_string(height) +
-                                        "\"><text x=\"10\" y=\"20\" font-size=\"" +
-                                        std::to_string(font) + "\">R17</text></svg>";
+                // Framed, so that all of it is ink.
+                const std::string svg =
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
+                    "\" height=\"" + std::to_string(height) + "\"><rect x=\"1\" y=\"1\" width=\"" +
+                    std::to_string(width - 2) + "\" height=\"" + std::to_string(height - 2) +
+                    "\" fill=\"none\" stroke=\"#888\"/><text x=\"10\" y=\"20\" font-size=\"" +
+                    std::to_string(font) + "\">R17</text></svg>";
                 return "<p class=\"fig\"><img src=\"" + fl::addSheetFigure(svg) + "\" width=\"" +
                        std::to_string(std::min(width, 720)) + "\" height=\"" +
                        std::to_string(height * std::min(width, 720) / width) +
@@ -928,15 +941,16 @@ private slots:
         struct Case {
             const char* name;
             std::function<std::string()> sheet;
-            bool pieces; // printed in pieces
-            bool turned; // printed turned a quarter, as on a landscape page
+            bool pieces;       // printed in pieces
+            bool turned;       // printed turned a quarter, as on a landscape page
+            const char* label; // one of its labels
         };
         const Case cases[] = {
-            {"30 komponenter", thirtyPartCircuit, true, false},
-            {"bred", drawing(2400, 500, 12), true, false},
-            {"lidt for bred", drawing(900, 300, 11), false, true},
-            {"høj", drawing(700, 2600, 12), true, false},
-            {"lille", drawing(400, 200, 14), false, false},
+            {"30 komponenter", thirtyPartCircuit, true, false, "R30"},
+            {"bred", drawing(2400, 500, 12), true, false, "R17"},
+            {"lidt for bred", drawing(900, 300, 11), false, true, "R17"},
+            {"høj", drawing(700, 2600, 12), true, false, "R17"},
+            {"lille", drawing(400, 200, 14), false, false, "R17"},
         };
         const QSize body = app::printBodySize();
         const double least = app::smallestLetterAllowed();
@@ -948,6 +962,7 @@ private slots:
             std::map<int, std::pair<int, QRegion>> shown;
             bool cut = false;
             bool turned = false;
+            int formulas = 0; // the only pictures of the file
             for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
                 for (auto it = b.begin(); !it.atEnd(); ++it) {
                     const QTextCharFormat format = it.fragment().charFormat();
@@ -955,6 +970,7 @@ private slots:
                         continue;
                     const QTextImageFormat image = format.toImageFormat();
                     const QString name = image.name();
+                    formulas += name.startsWith(QLatin1String("m:"));
                     const QString where = QString::fromUtf8(c.name) + QLatin1Char(' ') + name;
                     QVERIFY2(image.width() <= body.width() && image.height() <= body.height(),
                              qPrintable(where));
@@ -986,7 +1002,9 @@ private slots:
             QVERIFY2(turned == c.turned, c.name);
             QVERIFY2(!shown.empty(), c.name);
             for (const auto& [index, drawn] : shown) {
-                const std::string& svg = content.images.figures[std::size_t(index)];
+                // As printed: cut to its ink.
+                const std::string svg =
+                    app::inkCroppedFigure(content.images.figures[std::size_t(index)]);
                 const app::FigureLetters letters = app::figureLetters(svg);
                 const QString where = QStringLiteral("%1, figure %2 drawn %3 wide")
                                           .arg(QString::fromUtf8(c.name))
@@ -1012,18 +1030,18 @@ private slots:
             }
             if (!c.pieces && !c.turned)
                 continue; // drawn as before
-            // The file draws every picture at the size laid out: 3 pixels to a pixel of 1/96
-            // inch (to the rounding of a small one), no fewer; its text is no smaller than the
-            // least either.
+            // The file draws the figure as vectors, no picture of it (the formulas are its only
+            // pictures), and its labels as text no smaller than the least, on every piece.
             app::SheetView view(nullptr);
             view.setContent(content);
             const QString path = dir.filePath(QStringLiteral("stor-figur.pdf"));
             QVERIFY(view.exportPdf(path, QString()));
-            const PrintedPictures pictures = printedPictures(path);
-            QVERIFY(pictures.count > 0);
-            QVERIFY2(pictures.smaller.isEmpty(),
-                     qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") +
-                                pictures.smaller.join(QStringLiteral("; "))));
+            const int pictures = printedPictures(path).count;
+            QVERIFY2(pictures == formulas, qPrintable(QStringLiteral("%1: %2 pictures, %3 formulas")
+                                                          .arg(QString::fromUtf8(c.name))
+                                                          .arg(pictures)
+                                                          .arg(formulas)));
+            QVERIFY2(pdfText(path).contains(QLatin1String(c.label)), c.name);
             const QString small = lettersBelow(path, least);
             QVERIFY2(small.isEmpty(),
                      qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") + small));
@@ -1465,21 +1483,153 @@ private slots:
         QVERIFY(fl::palette() == fl::Palette());
     }
 
+    // A figure whose SVG gives no size and draws nothing keeps the place of 460 × 280 its tag
+    // gives it, white on the paper, and the file is written.
     void figureWithoutSizeIsPrintedAt460By280() {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
-            QSKIP("pdfimages not installed");
-        app::SheetView view(nullptr);
-        view.setProvider([] {
+        const app::SheetContent content = app::buildSheet([] {
             // no size, no view box and nothing drawn: no size to take from it
             const std::string src =
                 fl::addSheetFigure("<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
             return "<p><img src=\"" + src + "\" width=\"460\" height=\"280\"></p>";
         });
-        const QString path = dir.filePath(QStringLiteral("figur.pdf"));
-        QVERIFY(view.exportPdf(path, QString()));
-        const QString list = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
-        QVERIFY2(list.contains(QRegularExpression(QStringLiteral("image\\s+1380\\s+840\\s"))),
-                 qPrintable(list));
+        const app::PrintLayout print =
+            app::layOutForPrint(content, app::printBodySize(), Qt::black);
+        QSizeF place;
+        for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+                    image.isValid())
+                    place = QSizeF(image.width(), image.height());
+        QCOMPARE(place, QSizeF(460, 280));
+        QImage paper(500, 300, QImage::Format_RGB32);
+        paper.fill(Qt::black);
+        QPainter painter(&paper);
+        app::drawPrintedFigure(&painter, QRectF(QPointF(20, 10), place),
+                               {app::svgForQt(content.images.figures[0]), 0, {}, false});
+        painter.end();
+        QCOMPARE(paper.pixelColor(20, 10), QColor(Qt::white));
+        QCOMPARE(paper.pixelColor(479, 289), QColor(Qt::white));
+        QCOMPARE(paper.pixelColor(19, 9), QColor(Qt::black));
+        QCOMPARE(paper.pixelColor(480, 290), QColor(Qt::black));
+        app::SheetView view(nullptr);
+        view.setContent(content);
+        QVERIFY(view.exportPdf(dir.filePath(QStringLiteral("figur.pdf")), QString()));
+    }
+
+    // Figures go into the file as vectors: no picture of them, their labels as text that a
+    // reader finds (an index, Danish letters, Ω), each once, also on a page that shows a piece.
+    // On paper a piece shows exactly its part of the drawing, a turned figure is turned a quarter
+    // to the left, and nothing is drawn outside the place laid out for it.
+    void figuresArePrintedAsVectors() {
+        const std::string svg =
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"200\">"
+            "<rect x=\"0\" y=\"0\" width=\"200\" height=\"100\" fill=\"#ff0000\"/>"
+            "<rect x=\"200\" y=\"0\" width=\"200\" height=\"100\" fill=\"#00ff00\"/>"
+            "<rect x=\"0\" y=\"100\" width=\"400\" height=\"100\" fill=\"#0000ff\"/>"
+            "<text x=\"100\" y=\"60\" text-anchor=\"middle\" font-family=\"Times New Roman\" "
+            "font-size=\"20\" fill=\"#fff\" stroke=\"#fff\" stroke-width=\"4\">U<tspan dy=\"4\" "
+            "font-size=\"14\">R10</tspan> = 5 Ω</text>"
+            "<text x=\"100\" y=\"60\" text-anchor=\"middle\" font-family=\"Times New Roman\" "
+            "font-size=\"20\">U<tspan dy=\"4\" font-size=\"14\">R10</tspan> = 5 Ω</text>"
+            "<text x=\"300\" y=\"160\" font-size=\"20\">Spænding på ærø</text></svg>";
+        {
+            app::SheetView view(nullptr);
+            view.setProvider([&] {
+                return "<p>Før</p><p class=\"fig\"><img src=\"" + fl::addSheetFigure(svg) +
+                       "\" width=\"400\" height=\"200\"></p><p>Efter</p>";
+            });
+            const QString path = dir.filePath(QStringLiteral("vektor.pdf"));
+            QVERIFY(view.exportPdf(path, QString()));
+            QCOMPARE(printedPictures(path).count, 0);
+            const QString text = pdfText(path);
+            QCOMPARE(text.count(QStringLiteral("UR10 = 5 Ω")), 1); // the halo is no text
+            QVERIFY2(text.contains(QStringLiteral("Spænding på ærø")), qPrintable(text));
+        }
+        const QByteArray drawn = app::svgForQt(svg);
+        struct Case {
+            const char* name;
+            app::PrintedFigure figure;
+            QRect place;
+            // Colours at points of the place, as fractions of its width and height.
+            std::vector<std::pair<QPointF, QColor>> colours;
+        };
+        const Case cases[] = {
+            {"hel",
+             {drawn, 0, {}, false},
+             {20, 10, 400, 200},
+             {{{0.25, 0.1}, Qt::red}, {{0.75, 0.25}, Qt::green}, {{0.5, 0.75}, Qt::blue}}},
+            {"stykke",
+             {drawn, 800, {400, 0, 400, 200}, false},
+             {20, 10, 400, 200},
+             {{{0.02, 0.05}, Qt::green}, {{0.98, 0.95}, Qt::green}}},
+            {"stykke forneden",
+             {drawn, 800, {0, 200, 400, 200}, false},
+             {20, 10, 400, 200},
+             {{{0.02, 0.05}, Qt::blue}, {{0.98, 0.95}, Qt::blue}}},
+            {"drejet",
+             {drawn, 400, {}, true},
+             {20, 10, 200, 400},
+             {{{0.25, 0.9}, Qt::red}, {{0.25, 0.1}, Qt::green}, {{0.75, 0.5}, Qt::blue}}},
+        };
+        for (const Case& c : cases) {
+            QImage paper(440, 440, QImage::Format_RGB32);
+            paper.fill(Qt::black);
+            QPainter painter(&paper);
+            app::drawPrintedFigure(&painter, c.place, c.figure);
+            painter.end();
+            for (const auto& [at, colour] : c.colours) {
+                const QPoint point(c.place.x() + int(at.x() * c.place.width()),
+                                   c.place.y() + int(at.y() * c.place.height()));
+                QVERIFY2(paper.pixelColor(point) == colour,
+                         qPrintable(QStringLiteral("%1 at %2,%3: %4")
+                                        .arg(QString::fromUtf8(c.name))
+                                        .arg(point.x())
+                                        .arg(point.y())
+                                        .arg(paper.pixelColor(point).name())));
+            }
+            // Nothing outside its place.
+            for (int y = 0; y < paper.height(); ++y)
+                for (int x = 0; x < paper.width(); ++x)
+                    if (!c.place.contains(x, y) && paper.pixelColor(x, y) != QColor(Qt::black))
+                        QFAIL(qPrintable(QStringLiteral("%1: drawn at %2,%3")
+                                             .arg(QString::fromUtf8(c.name))
+                                             .arg(x)
+                                             .arg(y)));
+        }
+    }
+
+    // A figure that is mostly margin is printed cut to its ink, so that one that fits a page at
+    // a readable size is moved, never cut: the current triangle of a parallel RC circuit at
+    // 130 % text (drawn on a square canvas, inked only in its middle).
+    void smallFiguresArePrintedWhole() {
+        const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
+        app::setTextScale(1.3);
+        const app::SheetContent content = app::buildSheet([] {
+            return fl::explainFormula(*fl::findFormula("pRC"), {{"I_R", 3}, {"I_C", 4}}, {}, "I")
+                .html;
+        });
+        QVERIFY(!content.images.figures.empty());
+        const QSize body = app::printBodySize();
+        const app::PrintLayout print = app::layOutForPrint(content, body, Qt::black);
+        QVERIFY2(!print.document->toPlainText().contains(QStringLiteral("Tegningen er for stor")),
+                 "printed in pieces");
+        int whole = 0;
+        for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+                if (image.isValid() && image.name().startsWith(QLatin1String("f:"))) {
+                    ++whole;
+                    QVERIFY(image.width() <= body.width() && image.height() <= body.height());
+                }
+            }
+        QCOMPARE(whole, int(content.images.figures.size()));
+        if (!qEnvironmentVariableIsEmpty("AMPELORA_SHOT_DIR")) {
+            app::SheetView view(nullptr);
+            view.setContent(content);
+            const QString path = dir.filePath(QStringLiteral("stroemtrekant.pdf"));
+            QVERIFY(view.exportPdf(path, QString()));
+            keepToLookAt(path, QStringLiteral("stroemtrekant-130.pdf"));
+        }
     }
 
 private:

@@ -1,0 +1,211 @@
+#include "sheet/figure_ink.h"
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <mutex>
+#include <string_view>
+#include <utility>
+
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include "sheet/figure_halos.h"
+#include "sheet/printed_figure.h"
+#include "sheet/sheet_pictures.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kInkMargin = 12;    // figure pixels kept around the ink
+constexpr double kInkSampling = 240; // the longer side of the picture the ink is sought in
+
+// The root tag's size: width, height and the view box they show (the whole canvas when it gives
+// none). Invalid when the figure gives no size of its own or shows its box with other proportions,
+// where cutting the box would move the drawing.
+struct InkCanvas {
+    qsizetype from = 0; // the root tag in the text
+    qsizetype to = 0;
+    QSizeF size;
+    QRectF box;
+    bool valid = false;
+};
+
+InkCanvas inkCanvasOf(const QString& svg) {
+    static const QRegularExpression rootTag(QStringLiteral("<svg\\b[^>]*>"));
+    static const QRegularExpression width(
+        QStringLiteral("\\swidth=\"\\s*([0-9]*\\.?[0-9]+)\\s*(?:px)?\\s*\""));
+    static const QRegularExpression height(
+        QStringLiteral("\\sheight=\"\\s*([0-9]*\\.?[0-9]+)\\s*(?:px)?\\s*\""));
+    static const QRegularExpression viewBox(
+        QStringLiteral("\\sviewBox=\"\\s*([-0-9.eE]+)[\\s,]+([-0-9.eE]+)[\\s,]+([0-9.eE]+)[\\s,]+(["
+                       "0-9.eE]+)\\s*\""));
+    InkCanvas canvas;
+    const QRegularExpressionMatch root = rootTag.match(svg);
+    if (!root.hasMatch())
+        return canvas;
+    canvas.from = root.capturedStart();
+    canvas.to = root.capturedEnd();
+    const QString tag = root.captured(0);
+    const QRegularExpressionMatch w = width.match(tag);
+    const QRegularExpressionMatch h = height.match(tag);
+    if (!w.hasMatch() || !h.hasMatch())
+        return canvas;
+    canvas.size = QSizeF(w.captured(1).toDouble(), h.captured(1).toDouble());
+    if (canvas.size.width() < 1 || canvas.size.height() < 1)
+        return canvas;
+    canvas.box = QRectF(QPointF(0, 0), canvas.size);
+    if (const QRegularExpressionMatch box = viewBox.match(tag); box.hasMatch()) {
+        canvas.box = QRectF(box.captured(1).toDouble(), box.captured(2).toDouble(),
+                            box.captured(3).toDouble(), box.captured(4).toDouble());
+        if (canvas.box.width() <= 0 || canvas.box.height() <= 0)
+            return canvas;
+        const double own = canvas.size.width() / canvas.size.height();
+        if (std::abs(canvas.box.width() / canvas.box.height() - own) > 0.005 * own)
+            return canvas;
+    } else if (tag.contains(QLatin1String("viewBox"))) {
+        return canvas; // one we cannot read
+    }
+    canvas.valid = true;
+    return canvas;
+}
+
+// The ink's bounds on white, in the figure's own pixels, drawn small: a label's few pixels still
+// show there, and the margin covers what the small drawing rounds away.
+QRectF measureInk(const std::string& svg, const QSizeF& size) {
+    const QRectF whole(QPointF(0, 0), size);
+    const double scale = std::min(1.0, kInkSampling / std::max(size.width(), size.height()));
+    QImage image(std::max(1, int(std::ceil(size.width() * scale))),
+                 std::max(1, int(std::ceil(size.height() * scale))), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        // As the print draws it, its labels as text: Qt's renderer would draw their outlines,
+        // which costs more than the rest of the figure.
+        QPainter painter(&image);
+        drawPrintedFigure(&painter, QRectF(QPointF(0, 0), size * scale),
+                          {withoutIdleHalos(svgForQt(svg)), 0, {}, false});
+    }
+    const QRgb white = qRgb(255, 255, 255);
+    int left = image.width();
+    int right = -1;
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int first = 0;
+        while (first < image.width() && line[first] == white)
+            ++first;
+        if (first == image.width())
+            continue;
+        int last = image.width() - 1;
+        while (line[last] == white)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (right < 0)
+        return whole; // nothing drawn: leave it as it is
+    const double margin = kInkMargin + 1 / scale;
+    QRectF ink(left / scale - margin, top / scale - margin, (right + 1 - left) / scale + 2 * margin,
+               (bottom + 1 - top) / scale + 2 * margin);
+    ink = ink.intersected(whole);
+    // Whole pixels, so the figure's size in the tags stays a whole number.
+    const double x = std::floor(ink.left());
+    const double y = std::floor(ink.top());
+    return QRectF(x, y, std::min(size.width() - x, std::ceil(ink.right()) - x),
+                  std::min(size.height() - y, std::ceil(ink.bottom()) - y));
+}
+
+QString inkNumber(double value) {
+    return QString::number(value, 'g', 10);
+}
+
+} // namespace
+
+QRectF figureInk(const std::string& svg) {
+    // A sheet is laid out several times for one print, and printed again with the same figures.
+    static std::mutex guard;
+    static std::list<std::pair<std::string, QRectF>> kept;
+    {
+        const std::lock_guard lock(guard);
+        for (auto it = kept.begin(); it != kept.end(); ++it)
+            if (it->first == svg) {
+                kept.splice(kept.begin(), kept, it);
+                return it->second;
+            }
+    }
+    const InkCanvas canvas = inkCanvasOf(QString::fromStdString(svg));
+    const QRectF ink = canvas.valid ? measureInk(svg, canvas.size) : QRectF();
+    const std::lock_guard lock(guard);
+    kept.emplace_front(svg, ink);
+    if (kept.size() > 256) // a long worksheet holds some seventy figures
+        kept.pop_back();
+    return ink;
+}
+
+std::string inkCroppedFigure(const std::string& svg) {
+    const QRectF ink = figureInk(svg);
+    if (ink.isEmpty())
+        return svg;
+    const QString text = QString::fromStdString(svg);
+    const InkCanvas canvas = inkCanvasOf(text);
+    if (!canvas.valid ||
+        (ink.width() >= canvas.size.width() - 1 && ink.height() >= canvas.size.height() - 1))
+        return svg;
+    static const QRegularExpression sizes(QStringLiteral("\\s(?:width|height|viewBox)=\"[^\"]*\""));
+    QString tag = text.mid(canvas.from, canvas.to - canvas.from);
+    tag.remove(sizes);
+    const double sx = canvas.box.width() / canvas.size.width();
+    const double sy = canvas.box.height() / canvas.size.height();
+    tag.insert(4, QStringLiteral(" width=\"%1\" height=\"%2\" viewBox=\"%3 %4 %5 %6\"")
+                      .arg(inkNumber(ink.width()), inkNumber(ink.height()),
+                           inkNumber(canvas.box.x() + ink.x() * sx),
+                           inkNumber(canvas.box.y() + ink.y() * sy), inkNumber(ink.width() * sx),
+                           inkNumber(ink.height() * sy)));
+    return (text.left(canvas.from) + tag + text.mid(canvas.to)).toStdString();
+}
+
+fl::SheetImages inkCroppedFigures(fl::SheetImages images) {
+    for (std::string& figure : images.figures)
+        figure = inkCroppedFigure(figure);
+    return images;
+}
+
+std::string inkCroppedTags(const std::string& html, const fl::SheetImages& whole,
+                           const fl::SheetImages& cropped) {
+    static constexpr std::string_view open = "<img src=\"f:";
+    static const QRegularExpression parts(
+        QStringLiteral("^<img src=\"f:(\\d+)\" width=\"(\\d+)\" height=\"(\\d+)\">$"));
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+        const std::size_t end = html.find('>', at);
+        if (end == std::string::npos)
+            break;
+        const QRegularExpressionMatch m =
+            parts.match(QString::fromUtf8(html.data() + at, qsizetype(end + 1 - at)));
+        const std::size_t index = m.hasMatch() ? m.captured(1).toULongLong() : 0;
+        if (!m.hasMatch() || index >= whole.figures.size() || index >= cropped.figures.size() ||
+            whole.figures[index] == cropped.figures[index])
+            continue;
+        const InkCanvas own = inkCanvasOf(QString::fromStdString(whole.figures[index]));
+        const InkCanvas cut = inkCanvasOf(QString::fromStdString(cropped.figures[index]));
+        if (!own.valid || !cut.valid)
+            continue;
+        const double scale = m.captured(2).toDouble() / own.size.width();
+        const long long width = std::max(1LL, std::llround(cut.size.width() * scale));
+        const long long height = std::max(1LL, std::llround(cut.size.height() * scale));
+        out.append(html, copied, at - copied);
+        out += std::string(open) + std::to_string(index) + "\" width=\"" + std::to_string(width) +
+               "\" height=\"" + std::to_string(height) + "\">";
+        copied = end + 1;
+    }
+    out.append(html, copied);
+    return out;
+}
+
+} // namespace app
