@@ -517,7 +517,7 @@ double digitHeight(QFont font) {
 } // namespace
 
 double letterSizeFactor(const QString& family) {
-    static std::map<QString, double> known; // the figures' families are few and fixed
+    thread_local std::map<QString, double> known; // the figures' families are few and fixed
     const QString text = sheetTextFont().family();
     auto [pos, fresh] = known.try_emplace(text + QLatin1Char('\n') + family);
     if (fresh) {
