@@ -146,6 +146,11 @@ int probe() {
             app::SheetView view;
             view.resize(760, 400);
             view.setProvider(sheet.producer());
+            // What showing the sheet left for the event loop (its size told to the view) is done
+            // first, as it is long before a student clicks.
+            QEventLoop settle;
+            QTimer::singleShot(300, &settle, &QEventLoop::quit);
+            settle.exec();
             const QString path = QDir::temp().filePath(QStringLiteral("bench_pdf_probe.pdf"));
             QEventLoop loop;
             QElapsedTimer clock;

@@ -76,9 +76,12 @@ FigureLetters measure(const std::string& svg) {
             break;
         case QXmlStreamReader::Characters:
             if (!xml.isWhitespace() && fonts.back().size > 0) {
-                const double size = fonts.back().size / letterSizeFactor(fonts.back().family);
+                const double size = fonts.back().size;
                 if (letters.smallest == 0 || size < letters.smallest)
                     letters.smallest = size;
+                const double tall = size / letterSizeFactor(fonts.back().family);
+                if (letters.smallestTall == 0 || tall < letters.smallestTall)
+                    letters.smallestTall = tall;
             }
             break;
         default:
@@ -105,18 +108,19 @@ FigureLetters figureLetters(const std::string& svg) {
     return letters;
 }
 
-double readableFigureWidth(const std::string& svg, double smallest) {
+double readableFigureWidth(const std::string& svg, double smallest, bool byHeight) {
     const FigureLetters letters = figureLetters(svg);
-    return letters.smallest > 0 ? std::ceil(letters.width * smallest / letters.smallest) : 0;
+    const double least = byHeight ? letters.smallestTall : letters.smallest;
+    return least > 0 ? std::ceil(letters.width * smallest / least) : 0;
 }
 
 std::string readableFigures(const std::string& html, const fl::SheetImages& images, double grow,
-                            double smallest, int maxWidth, int maxHeight) {
+                            double smallest, int maxWidth, int maxHeight, bool byHeight) {
     return resizeFigureTags(html, [&](const FigureTag& tag) {
         if (tag.index >= images.figures.size())
             return tag.width;
         double width = std::max(double(tag.width) * grow,
-                                readableFigureWidth(images.figures[tag.index], smallest));
+                                readableFigureWidth(images.figures[tag.index], smallest, byHeight));
         if (maxWidth > 0)
             width = std::min(width, double(maxWidth));
         if (maxHeight > 0 && width * double(tag.height) / double(tag.width) > maxHeight)

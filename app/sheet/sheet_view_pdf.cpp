@@ -239,9 +239,10 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
             printHtml(withFormulaSizes(withSplitFormulas(content.html, split), sizes));
         const fl::SheetImages& images = document->images; // figures cut to their ink
         html = inkCroppedTags(html, content.images, images);
-        html = readableFigures(html, images, textScale(), least, width, bodyHeight);
+        // Paper cannot be zoomed: a label counts by how tall its letters stand.
+        html = readableFigures(html, images, textScale(), least, width, bodyHeight, true);
         html = scaleFigures(html, width - 70, kFigureShare * bodyHeight);
-        html = readableFigures(html, images, 1, least);
+        html = readableFigures(html, images, 1, least, 0, 0, true);
         html = fitLargeFigures(html, images, width - 70,
                                bodyHeight - 40); // room for the paragraph's margins
         return nameFigureWidths(html);

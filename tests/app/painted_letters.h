@@ -52,11 +52,10 @@ inline double digitsTall(QFont font) {
     return pos->second;
 }
 
-// An SVG figure as Qt's renderer draws it: its own width, and the font size and family in force
-// (set on the element or one of its parents) on every piece of text that holds a letter, counted
-// as the size of the sheets' running text whose digits stand as tall (an index in a serif at
-// the running text's size is drawn shorter than the running text's); the smallest of them, 0
-// when none has a size.
+// An SVG figure as Qt's renderer draws it on screen: its own width, and the font size in force
+// (set on the element or one of its parents) on every piece of text that holds a letter; the
+// smallest of them, 0 when none has a size. (Paper counts letters by their height: see
+// smallestPdfLetterByDigits.)
 struct FigureText {
     double width = 0;
     double height = 0;
@@ -69,34 +68,23 @@ inline FigureText figureText(const std::string& svg) {
     const QSizeF size = QSvgRenderer(drawn).defaultSize();
     out.width = size.width();
     out.height = size.height();
-    const double running = digitsTall(app::sheetTextFont());
     QXmlStreamReader xml(drawn);
-    std::vector<std::pair<double, QString>> fonts{{0, QString()}};
+    std::vector<double> sizes{0};
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
-            auto font = fonts.back();
             bool ok = false;
             const double own = xml.attributes().value(QStringLiteral("font-size")).toDouble(&ok);
-            if (ok)
-                font.first = own;
-            if (xml.attributes().hasAttribute(QStringLiteral("font-family")))
-                font.second = xml.attributes().value(QStringLiteral("font-family")).toString();
-            fonts.push_back(font);
+            sizes.push_back(ok ? own : sizes.back());
             break;
         }
         case QXmlStreamReader::EndElement:
-            fonts.pop_back();
+            sizes.pop_back();
             break;
         case QXmlStreamReader::Characters:
-            if (!xml.isWhitespace() && fonts.back().first > 0) {
-                const double tall = fonts.back().second.isEmpty()
-                                        ? running
-                                        : digitsTall(QFont(fonts.back().second));
-                const double size = fonts.back().first * tall / running;
-                if (out.smallest == 0 || size < out.smallest)
-                    out.smallest = size;
-            }
+            if (!xml.isWhitespace() && sizes.back() > 0 &&
+                (out.smallest == 0 || sizes.back() < out.smallest))
+                out.smallest = sizes.back();
             break;
         default:
             break;
