@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include "sheet/figure_halos.h"
+#include "sheet/figure_tags.h"
 #include "sheet/printed_figure.h"
 #include "sheet/sheet_pictures.h"
 
@@ -177,35 +178,18 @@ fl::SheetImages inkCroppedFigures(fl::SheetImages images) {
 
 std::string inkCroppedTags(const std::string& html, const fl::SheetImages& whole,
                            const fl::SheetImages& cropped) {
-    static constexpr std::string_view open = "<img src=\"f:";
-    static const QRegularExpression parts(
-        QStringLiteral("^<img src=\"f:(\\d+)\" width=\"(\\d+)\" height=\"(\\d+)\">$"));
-    std::string out;
-    std::size_t copied = 0;
-    for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
-        const std::size_t end = html.find('>', at);
-        if (end == std::string::npos)
-            break;
-        const QRegularExpressionMatch m =
-            parts.match(QString::fromUtf8(html.data() + at, qsizetype(end + 1 - at)));
-        const std::size_t index = m.hasMatch() ? m.captured(1).toULongLong() : 0;
-        if (!m.hasMatch() || index >= whole.figures.size() || index >= cropped.figures.size() ||
-            whole.figures[index] == cropped.figures[index])
-            continue;
-        const InkCanvas own = inkCanvasOf(QString::fromStdString(whole.figures[index]));
-        const InkCanvas cut = inkCanvasOf(QString::fromStdString(cropped.figures[index]));
+    return replaceFigureTags(html, [&](const FigureTag& tag) -> std::optional<std::string> {
+        if (tag.index >= whole.figures.size() || tag.index >= cropped.figures.size() ||
+            whole.figures[tag.index] == cropped.figures[tag.index])
+            return std::nullopt;
+        const InkCanvas own = inkCanvasOf(QString::fromStdString(whole.figures[tag.index]));
+        const InkCanvas cut = inkCanvasOf(QString::fromStdString(cropped.figures[tag.index]));
         if (!own.valid || !cut.valid)
-            continue;
-        const double scale = m.captured(2).toDouble() / own.size.width();
-        const long long width = std::max(1LL, std::llround(cut.size.width() * scale));
-        const long long height = std::max(1LL, std::llround(cut.size.height() * scale));
-        out.append(html, copied, at - copied);
-        out += std::string(open) + std::to_string(index) + "\" width=\"" + std::to_string(width) +
-               "\" height=\"" + std::to_string(height) + "\">";
-        copied = end + 1;
-    }
-    out.append(html, copied);
-    return out;
+            return std::nullopt;
+        const double scale = double(tag.width) / own.size.width();
+        return figureTag(tag.index, std::max(1LL, std::llround(cut.size.width() * scale)),
+                         std::max(1LL, std::llround(cut.size.height() * scale)));
+    });
 }
 
 } // namespace app

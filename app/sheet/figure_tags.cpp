@@ -27,8 +27,14 @@ bool readText(const std::string& html, std::size_t& pos, std::string_view text) 
 
 } // namespace
 
-std::string resizeFigureTags(const std::string& html,
-                             const std::function<long long(const FigureTag&)>& newWidth) {
+std::string figureTag(std::size_t index, long long width, long long height) {
+    return "<img src=\"f:" + std::to_string(index) + "\" width=\"" + std::to_string(width) +
+           "\" height=\"" + std::to_string(height) + "\">";
+}
+
+std::string
+replaceFigureTags(const std::string& html,
+                  const std::function<std::optional<std::string>(const FigureTag&)>& replacement) {
     static constexpr std::string_view open = "<img src=\"f:";
     std::string out;
     out.reserve(html.size());
@@ -44,18 +50,27 @@ std::string resizeFigureTags(const std::string& html,
             continue;
         tag.index = std::size_t(index);
         tag.at = at;
-        const long long width = std::max(1LL, newWidth(tag));
-        if (width == tag.width)
+        std::optional<std::string> text = replacement(tag);
+        if (!text)
             continue;
-        const long long height =
-            std::max(1LL, std::llround(double(width) * double(tag.height) / double(tag.width)));
         out.append(html, copied, at - copied);
-        out += std::string(open) + std::to_string(tag.index) + "\" width=\"" +
-               std::to_string(width) + "\" height=\"" + std::to_string(height) + "\">";
+        out += *text;
         copied = pos;
     }
     out.append(html, copied);
     return out;
+}
+
+std::string resizeFigureTags(const std::string& html,
+                             const std::function<long long(const FigureTag&)>& newWidth) {
+    return replaceFigureTags(html, [&](const FigureTag& tag) -> std::optional<std::string> {
+        const long long width = std::max(1LL, newWidth(tag));
+        if (width == tag.width)
+            return std::nullopt;
+        return figureTag(
+            tag.index, width,
+            std::max(1LL, std::llround(double(width) * double(tag.height) / double(tag.width))));
+    });
 }
 
 } // namespace app

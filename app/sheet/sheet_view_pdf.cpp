@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,7 +16,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPageLayout>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -28,6 +28,7 @@
 #include "sheet/figure_halos.h"
 #include "sheet/figure_ink.h"
 #include "sheet/figure_sizes.h"
+#include "sheet/figure_tags.h"
 #include "sheet/formula_sizes.h"
 #include "sheet/formula_split.h"
 #include "sheet/pdf_job.h"
@@ -94,66 +95,46 @@ std::optional<LargeFigure> largeFigureOf(const QString& source) {
 // drawn at that size, left to right and then down, each on a line of its own.
 std::string fitLargeFigures(const std::string& html, const fl::SheetImages& images, int width,
                             int height) {
-    static constexpr std::string_view open = "<img src=\"f:";
     constexpr int overlap = 40; // a label cut at one piece's edge reads whole on the next
-    std::string out;
-    std::size_t copied = 0;
-    for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
-        const std::size_t end = html.find('>', at);
-        if (end == std::string::npos)
-            break;
-        const QString tag = QString::fromUtf8(html.data() + at, qsizetype(end + 1 - at));
-        static const QRegularExpression parts(
-            QStringLiteral("^<img src=\"f:(\\d+)\" width=\"(\\d+)\" height=\"(\\d+)\">$"));
-        const QRegularExpressionMatch m = parts.match(tag);
-        if (!m.hasMatch())
-            continue;
-        const std::size_t index = m.captured(1).toULongLong();
-        const int w = m.captured(2).toInt();
-        if (index >= images.figures.size())
-            continue;
+    return replaceFigureTags(html, [&](const FigureTag& tag) -> std::optional<std::string> {
+        if (tag.index >= images.figures.size() || tag.width > std::numeric_limits<int>::max())
+            return std::nullopt;
+        const int w = int(tag.width);
         // The tag's height was rounded at every resize; the drawing keeps its own proportions.
-        const FigureLetters drawn = figureLetters(images.figures[index]);
+        const FigureLetters drawn = figureLetters(images.figures[tag.index]);
         const int h = int(std::ceil(w * drawn.height / drawn.width));
         if (w <= width && h <= height)
-            continue;
-        const std::string figure = m.captured(1).toStdString() + "@" + std::to_string(w);
-        std::string large;
-        if (w <= height && h <= width) {
-            large = "<img src=\"r:" + figure + "\" width=\"" + std::to_string(h) + "\" height=\"" +
-                    std::to_string(w) + "\">";
-        } else {
-            // Pieces of one size, as few as fit the room.
-            const auto starts = [](int whole, int room) {
-                int count = 1;
-                while (count * (room - overlap) + overlap < whole)
-                    ++count;
-                const int size = (whole + (count - 1) * overlap + count - 1) / count;
-                std::vector<int> from;
-                for (int k = 0; k < count; ++k)
-                    from.push_back(k * (size - overlap));
-                return std::pair{from, size};
-            };
-            const auto [xs, pieceWidth] = starts(w, width);
-            const auto [ys, pieceHeight] = starts(h, height);
-            large = "<span class=\"crumb\">Tegningen er for stor til siden og er delt i " +
-                    std::to_string(xs.size() * ys.size()) +
-                    " stykker: fra venstre mod højre, oppefra og ned.</span>";
-            for (int y : ys)
-                for (int x : xs) {
-                    const std::string tw = std::to_string(std::min(pieceWidth, w - x));
-                    const std::string th = std::to_string(std::min(pieceHeight, h - y));
-                    large += "<br><img src=\"t:" + figure + ":" + std::to_string(x) + ":" +
-                             std::to_string(y) + ":" + tw + ":" + th + "\" width=\"" + tw +
-                             "\" height=\"" + th + "\">";
-                }
-        }
-        out.append(html, copied, at - copied);
-        out += large;
-        copied = end + 1;
-    }
-    out.append(html, copied);
-    return out;
+            return std::nullopt;
+        const std::string figure = std::to_string(tag.index) + "@" + std::to_string(w);
+        if (w <= height && h <= width)
+            return "<img src=\"r:" + figure + "\" width=\"" + std::to_string(h) + "\" height=\"" +
+                   std::to_string(w) + "\">";
+        // Pieces of one size, as few as fit the room.
+        const auto starts = [](int whole, int room) {
+            int count = 1;
+            while (count * (room - overlap) + overlap < whole)
+                ++count;
+            const int size = (whole + (count - 1) * overlap + count - 1) / count;
+            std::vector<int> from;
+            for (int k = 0; k < count; ++k)
+                from.push_back(k * (size - overlap));
+            return std::pair{from, size};
+        };
+        const auto [xs, pieceWidth] = starts(w, width);
+        const auto [ys, pieceHeight] = starts(h, height);
+        std::string large = "<span class=\"crumb\">Tegningen er for stor til siden og er delt i " +
+                            std::to_string(xs.size() * ys.size()) +
+                            " stykker: fra venstre mod højre, oppefra og ned.</span>";
+        for (int y : ys)
+            for (int x : xs) {
+                const std::string tw = std::to_string(std::min(pieceWidth, w - x));
+                const std::string th = std::to_string(std::min(pieceHeight, h - y));
+                large += "<br><img src=\"t:" + figure + ":" + std::to_string(x) + ":" +
+                         std::to_string(y) + ":" + tw + ":" + th + "\" width=\"" + tw +
+                         "\" height=\"" + th + "\">";
+            }
+        return large;
+    });
 }
 
 // The print document: figures on white and formulas typeset at the size of their text, made
