@@ -239,6 +239,19 @@ fl::CNodePtr circuitNode(const std::string& kind, std::vector<fl::CNodePtr> chil
     return n;
 }
 
+// The worksheet of a direct-current circuit of these parts in series at 230 V, as the circuit
+// page has it solved.
+std::string solvedAt230V(std::vector<fl::CNodePtr> row) {
+    fl::Circuit circuit;
+    circuit.mode = "dc";
+    circuit.root = circuitNode("S", std::move(row));
+    circuit.root->id = "root";
+    circuit.src["U"] = "230";
+    fl::setCurrentCircuit(circuit);
+    fl::renumberCircuit();
+    return fl::solveCurrentCircuit().worksheet;
+}
+
 // The worksheet of a direct-current circuit of `count` resistors in series at 230 V, as the
 // circuit page has it solved: its total resistance is a sum of `count` terms.
 std::string seriesCircuit(int count) {
@@ -248,14 +261,7 @@ std::string seriesCircuit(int count) {
         n->value = std::to_string(100 + i);
         row.push_back(n);
     }
-    fl::Circuit circuit;
-    circuit.mode = "dc";
-    circuit.root = circuitNode("S", std::move(row));
-    circuit.root->id = "root";
-    circuit.src["U"] = "230";
-    fl::setCurrentCircuit(circuit);
-    fl::renumberCircuit();
-    return fl::solveCurrentCircuit().worksheet;
+    return solvedAt230V(std::move(row));
 }
 
 // The worksheet of a direct-current circuit of thirty resistors as the circuit page has it
@@ -272,14 +278,7 @@ std::string thirtyPartCircuit() {
         row.push_back(i % 3 == 2
                           ? circuitNode("P", {resistor(), resistor(), resistor(), resistor()})
                           : resistor());
-    fl::Circuit circuit;
-    circuit.mode = "dc";
-    circuit.root = circuitNode("S", std::move(row));
-    circuit.root->id = "root";
-    circuit.src["U"] = "230";
-    fl::setCurrentCircuit(circuit);
-    fl::renumberCircuit();
-    return fl::solveCurrentCircuit().worksheet;
+    return solvedAt230V(std::move(row));
 }
 
 // The worksheet of a direct-current circuit of twenty resistors as the circuit page has it
@@ -298,14 +297,7 @@ std::string twentyResistorCircuit() {
     for (int i = 0; i < 6; ++i)
         branches.push_back(circuitNode("S", {resistor(), resistor()}));
     row.push_back(circuitNode("P", std::move(branches)));
-    fl::Circuit circuit;
-    circuit.mode = "dc";
-    circuit.root = circuitNode("S", std::move(row));
-    circuit.root->id = "root";
-    circuit.src["U"] = "230";
-    fl::setCurrentCircuit(circuit);
-    fl::renumberCircuit();
-    return fl::solveCurrentCircuit().worksheet;
+    return solvedAt230V(std::move(row));
 }
 
 // Whether a slice of a page shows the whole line (to the rounding of the layout).
