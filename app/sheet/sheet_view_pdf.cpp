@@ -25,6 +25,7 @@
 #include <QTextTable>
 
 #include "core/palette.h"
+#include "sheet/document_patch.h"
 #include "sheet/figure_halos.h"
 #include "sheet/figure_ink.h"
 #include "sheet/figure_sizes.h"
@@ -229,7 +230,10 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
         return nameFigureWidths(html);
     };
     std::string h = printed();
-    // One edit, so that the document is laid out once, with its scripts raised.
+    // One edit, so that the document is laid out once, with its scripts raised. Where only
+    // tables changed since the last pass, only those are parsed and laid out again.
+    QString laidText;
+    std::vector<WidenedTable> widened;
     const auto layOut = [&](const std::string& html) {
         // As on screen: styles written into the tags spare Qt matching every rule against every
         // element, which costs more than the rest of the parse.
@@ -239,16 +243,23 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
             text = std::move(*inlined);
         else
             rules = usedStyleRules(css, text);
-        if (rules != document->defaultStyleSheet())
+        bool patched = false;
+        if (!laidText.isNull() && rules == document->defaultStyleSheet()) {
+            restoreTables(document.get(), widened);
+            patched = patchTables(document.get(), laidText, text);
+        }
+        if (!patched && rules != document->defaultStyleSheet())
             document->setDefaultStyleSheet(rules);
         QTextCursor edit(document.get());
         edit.beginEditBlock();
-        document->setHtml(text);
+        if (!patched)
+            document->setHtml(text);
         raiseSmallScripts(document.get(), least);
         edit.endEditBlock();
+        laidText = std::move(text);
         qreal laid = document->documentLayout()->documentSize().width();
         if (laid > width + 1) {
-            widenSqueezedColumns(document.get());
+            widened = widenSqueezedColumns(document.get());
             laid = document->documentLayout()->documentSize().width();
         }
         return laid;

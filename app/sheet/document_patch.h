@@ -1,0 +1,17 @@
+#pragma once
+
+// Puts a sheet whose tables changed into the document laid out from it before: only the tables
+// around the change are parsed and laid out again, not the whole sheet.
+
+#include <QString>
+
+class QTextDocument;
+
+namespace app {
+
+// The document holds `before`, as setHtml gives it; afterwards it holds `after` as setHtml would
+// give it. False, and the document untouched, where the change is not inside tables that stand
+// side by side in the same place of the page.
+bool patchTables(QTextDocument* document, const QString& before, const QString& after);
+
+} // namespace app
