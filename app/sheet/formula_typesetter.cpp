@@ -525,10 +525,17 @@ double formulaImageBaseline(const FormulaStyle& style, double size, double heigh
     return height / 2 + halfXHeight(style, size) / 2;
 }
 
-QImage renderFormulaImage(const FormulaStyle& style, const fl::NodePtr& tree, double size,
-                          double ratio) {
-    if (!std::isfinite(ratio) || ratio <= 0)
-        ratio = 1;
+namespace {
+
+// A formula image's geometry: its size in device pixels and where the formula starts in it.
+struct ImageFrame {
+    QSize pixels;
+    double margin = 0;
+    double height = 0; // logical
+};
+
+ImageFrame imageFrame(const FormulaStyle& style, const fl::NodePtr& tree, double size,
+                      double ratio) {
     const FormulaBox box = measureFormula(style, tree, size);
     // Room above and below the baseline, the margin included, with the baseline where Qt puts
     // the text's baseline beside an image aligned "middle".
@@ -536,15 +543,43 @@ QImage renderFormulaImage(const FormulaStyle& style, const fl::NodePtr& tree, do
     const double lift = halfXHeight(style, size);
     const double above = std::max(box.ascent + margin, box.descent + margin + lift);
     const double height = std::ceil((2 * above - lift) * ratio) / ratio;
-    QImage image(int(std::ceil((box.width + 2 * margin) * ratio)), int(std::lround(height * ratio)),
-                 QImage::Format_ARGB32_Premultiplied);
+    return {
+        QSize(int(std::ceil((box.width + 2 * margin) * ratio)), int(std::lround(height * ratio))),
+        margin, height};
+}
+
+double validRatio(double ratio) {
+    return std::isfinite(ratio) && ratio > 0 ? ratio : 1;
+}
+
+} // namespace
+
+QSize formulaImageSize(const FormulaStyle& style, const fl::NodePtr& tree, double size,
+                       double ratio) {
+    return imageFrame(style, tree, size, validRatio(ratio)).pixels;
+}
+
+QImage renderFormulaImage(const FormulaStyle& style, const fl::NodePtr& tree, double size,
+                          double ratio) {
+    ratio = validRatio(ratio);
+    const ImageFrame frame = imageFrame(style, tree, size, ratio);
+    QImage image(frame.pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(ratio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintFormula(style, painter, tree, margin, formulaImageBaseline(style, size, height), size);
+    paintFormula(style, painter, tree, frame.margin,
+                 formulaImageBaseline(style, size, frame.height), size);
     return image;
+}
+
+void paintFormulaImage(const FormulaStyle& style, QPainter& painter, const fl::NodePtr& tree,
+                       double size, double ratio) {
+    ratio = validRatio(ratio);
+    const ImageFrame frame = imageFrame(style, tree, size, ratio);
+    paintFormula(style, painter, tree, frame.margin,
+                 formulaImageBaseline(style, size, frame.height), size);
 }
 
 } // namespace app

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 class QPainter;
@@ -49,6 +50,13 @@ struct MarkupRun {
 // 0.125 × size, its baseline where formulaImageBaseline says.
 QImage renderFormulaImage(const FormulaStyle& style, const fl::NodePtr& tree, double size,
                           double ratio);
+// The pixel size of renderFormulaImage's image, without drawing it.
+QSize formulaImageSize(const FormulaStyle& style, const fl::NodePtr& tree, double size,
+                       double ratio);
+// Paints what renderFormulaImage draws, in the image's logical pixels from (0, 0): the same
+// formula at any scale, as vectors on a painter that keeps them.
+void paintFormulaImage(const FormulaStyle& style, QPainter& painter, const fl::NodePtr& tree,
+                       double size, double ratio);
 // Where the baseline lies in a formula image of logical height `height`: a quarter of an x-height
 // below the middle, where Qt puts the baseline of the text beside an image aligned "middle" that
 // is taller than the text.

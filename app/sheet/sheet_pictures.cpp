@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <list>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -32,6 +33,7 @@
 #include "sheet/figure_halos.h"
 #include "sheet/formula_typesetter.h"
 #include "sheet/printed_figure.h"
+#include "sheet/printed_formula.h"
 #include "sheet/readable_scripts.h"
 #include "theme/theme.h"
 
@@ -336,13 +338,25 @@ QImage renderSheetImage(const fl::SheetImages& images, const QString& source, do
     return {};
 }
 
-QImage renderSheetFormula(const fl::SheetImages& images, const QString& source, const QColor& ink,
-                          double ratio) {
+namespace {
+
+// The tree an "m:N" source names, null when it names none.
+const fl::NodePtr* sourceFormula(const fl::SheetImages& images, const QString& source) {
     const int index = sheetImageIndex(source);
     if (!source.startsWith(QLatin1String("m:")) || index < 0 ||
         std::size_t(index) >= images.formulas.size())
+        return nullptr;
+    return &images.formulas[std::size_t(index)];
+}
+
+} // namespace
+
+QImage renderSheetFormula(const fl::SheetImages& images, const QString& source, const QColor& ink,
+                          double ratio) {
+    const fl::NodePtr* named = sourceFormula(images, source);
+    if (!named)
         return {};
-    const fl::NodePtr& tree = images.formulas[std::size_t(index)];
+    const fl::NodePtr& tree = *named;
     const double size = sheetFormulaSize(source);
     const int least = smallestFormulaLetter();
     char head[112];
@@ -359,6 +373,21 @@ QImage renderSheetFormula(const fl::SheetImages& images, const QString& source, 
     return image;
 }
 
+std::optional<PrintedFormula> printedSheetFormula(const fl::SheetImages& images,
+                                                  const QString& source, const QColor& ink,
+                                                  double ratio) {
+    const fl::NodePtr* tree = sourceFormula(images, source);
+    if (!tree)
+        return std::nullopt;
+    PrintedFormula formula{*tree,
+                           {sheetFormulaFont(), ink, smallestFormulaLetter()},
+                           sheetFormulaSize(source),
+                           ratio,
+                           {}};
+    formula.pixels = formulaImageSize(formula.style, formula.tree, formula.size, ratio);
+    return formula;
+}
+
 namespace {
 
 // Stands in for the document's own image handler and hands it every "m:N" image renamed to
@@ -368,8 +397,9 @@ class FormulaSizer : public QObject, public QTextObjectInterface {
     Q_INTERFACES(QTextObjectInterface)
 
 public:
-    FormulaSizer(QObject* parent, QObject* images)
-        : QObject(parent), images(images), handler(qobject_cast<QTextObjectInterface*>(images)) {}
+    FormulaSizer(QObject* parent, QObject* images, bool printed)
+        : QObject(parent), images(images), handler(qobject_cast<QTextObjectInterface*>(images)),
+          printed(printed) {}
 
     QSizeF intrinsicSize(QTextDocument* document, int position,
                          const QTextFormat& format) override {
@@ -383,8 +413,17 @@ public:
                 size *= double(device->logicalDpiY()) / defaultDpiY();
             return size;
         }
-        return images && handler ? handler->intrinsicSize(document, position, sized(format))
-                                 : QSizeF();
+        if (!images || !handler)
+            return {};
+        const QTextFormat shown = sized(format);
+        if (printed) {
+            const QVariant formula = document->resource(QTextDocument::ImageResource,
+                                                        QUrl(shown.toImageFormat().name()));
+            if (formula.metaType() == QMetaType::fromType<PrintedFormula>())
+                return printedSize(document, shown.toImageFormat(),
+                                   printedFormulaSize(formula.value<PrintedFormula>()));
+        }
+        return handler->intrinsicSize(document, position, shown);
     }
 
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
@@ -393,17 +432,24 @@ public:
             return;
         const QTextFormat shown = sized(format);
         // On paper the picture goes to the PDF writer as it is: Qt's handler would copy every
-        // picture into a pixmap first, only for the writer to copy it back. A figure is drawn
-        // as vectors.
-        if (painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Pdf) {
+        // picture into a pixmap first, only for the writer to copy it back. Figures and
+        // formulas are drawn as vectors.
+        const bool pdf =
+            painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Pdf;
+        if (pdf || printed) {
             const QVariant picture = document->resource(QTextDocument::ImageResource,
                                                         QUrl(shown.toImageFormat().name()));
-            if (picture.typeId() == QMetaType::QImage) {
+            if (pdf && picture.typeId() == QMetaType::QImage) {
                 painter->drawImage(rect, picture.value<QImage>());
                 return;
             }
-            if (picture.metaType() == QMetaType::fromType<PrintedFigure>()) {
+            if (pdf && picture.metaType() == QMetaType::fromType<PrintedFigure>()) {
                 drawPrintedFigure(painter, rect, picture.value<PrintedFigure>());
+                return;
+            }
+            // Qt's handler cannot draw it, on any painter.
+            if (picture.metaType() == QMetaType::fromType<PrintedFormula>()) {
+                drawPrintedFormula(painter, rect, picture.value<PrintedFormula>());
                 return;
             }
         }
@@ -411,6 +457,22 @@ public:
     }
 
 private:
+    // The size Qt's image handler gives a picture of size `own`: a given width or height kept,
+    // and counted at the resolution of the device the document is laid out for.
+    static QSizeF printedSize(QTextDocument* document, const QTextImageFormat& image,
+                              const QSizeF& own) {
+        const bool hasWidth = image.hasProperty(QTextFormat::ImageWidth);
+        const bool hasHeight = image.hasProperty(QTextFormat::ImageHeight);
+        QSize size(qRound(image.width()), qRound(image.height()));
+        if (!hasWidth)
+            size.setWidth(int(own.width()));
+        if (!hasHeight)
+            size.setHeight(int(own.height()));
+        if (const QPaintDevice* device = document->documentLayout()->paintDevice())
+            size *= double(device->logicalDpiY()) / defaultDpiY();
+        return size;
+    }
+
     // The resolution Qt's image handler counts a picture's given size in.
     static double defaultDpiY() {
         if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
@@ -434,6 +496,7 @@ private:
 
     QPointer<QObject> images;
     QTextObjectInterface* handler;
+    bool printed; // formulas come as PrintedFormula records
 };
 
 } // namespace
@@ -527,12 +590,12 @@ double letterSizeFactor(const QString& family) {
     return pos->second;
 }
 
-void sizeFormulasToText(QTextDocument* document) {
+void sizeFormulasToText(QTextDocument* document, bool printed) {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     auto* images = dynamic_cast<QObject*>(layout->handlerForObject(QTextFormat::ImageObject));
     if (!images || qobject_cast<FormulaSizer*>(images))
         return;
-    layout->registerHandler(QTextFormat::ImageObject, new FormulaSizer(layout, images));
+    layout->registerHandler(QTextFormat::ImageObject, new FormulaSizer(layout, images, printed));
 }
 
 } // namespace app

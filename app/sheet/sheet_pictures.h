@@ -2,6 +2,7 @@
 
 // The pictures that sheet HTML names by "f:N" (an SVG figure) and "m:N" (a formula tree).
 
+#include <optional>
 #include <string>
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include "core/sheet_images.h"
+#include "sheet/printed_formula.h"
 
 class QTextDocument;
 class QTextFormat;
@@ -47,6 +49,11 @@ QImage renderSheetImage(const fl::SheetImages& images, const QString& source, do
 // smallestFormulaLetter; the last few hundred are kept by tree, size, least letter, ink and ratio.
 QImage renderSheetFormula(const fl::SheetImages& images, const QString& source, const QColor& ink,
                           double ratio);
+// The formula as paper prints it (printed_formula.h): typeset as renderSheetFormula would at
+// `ratio`, nothing drawn yet; none when the source names no formula in `images`.
+std::optional<PrintedFormula> printedSheetFormula(const fl::SheetImages& images,
+                                                  const QString& source, const QColor& ink,
+                                                  double ratio);
 // The pixel size of the text an image of this format stands in; 0 when the format gives none.
 double formulaTextPixels(const QTextFormat& format);
 // The pixel sizes Qt draws a sheet's running text and its subscripts at, in a document whose
@@ -77,7 +84,8 @@ double letterSizeFactor(const QString& family);
 // whole pixels, the sizes a formula's letters are drawn at.
 int smallestFormulaLetter();
 // From now on the document asks for every "m:N" image as "m:N@size", the pixel size of the text
-// the image stands in, so both sides of an equation are set at one size.
-void sizeFormulasToText(QTextDocument* document);
+// the image stands in, so both sides of an equation are set at one size. A printed document
+// may answer with a PrintedFormula, laid out as large as its picture would be.
+void sizeFormulasToText(QTextDocument* document, bool printed = false);
 
 } // namespace app

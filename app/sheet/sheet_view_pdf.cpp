@@ -139,13 +139,13 @@ std::string fitLargeFigures(const std::string& html, const fl::SheetImages& imag
 }
 
 // The print document: figures on white and formulas typeset at the size of their text, made
-// when the layout asks for them.
+// when the layout asks for them, both drawn as vectors.
 class PrintDocument : public QTextDocument {
 public:
     // Figures are printed cut to their ink (inkCroppedFigures).
     PrintDocument(const fl::SheetImages& images, const QColor& ink)
         : images(inkCroppedFigures(images)), ink(ink) {
-        sizeFormulasToText(this);
+        sizeFormulasToText(this, true);
         // Between words only, as on screen: never inside a number or a page reference.
         QTextOption option = defaultTextOption();
         option.setWrapMode(QTextOption::WordWrap);
@@ -174,9 +174,11 @@ protected:
             if (const auto large = largeFigureOf(source))
                 figure(std::size_t(large->index), large->width, large->piece,
                        source.startsWith(QLatin1String("r:")));
-            else if (source.startsWith(QLatin1String("m:")))
-                it->second = renderSheetFormula(images, source, ink, kPrintRatio);
-            else if (index >= 0)
+            else if (source.startsWith(QLatin1String("m:"))) {
+                // As vectors (drawPrintedFormula), laid out as large as its picture would be.
+                if (auto formula = printedSheetFormula(images, source, ink, kPrintRatio))
+                    it->second = QVariant::fromValue(std::move(*formula));
+            } else if (index >= 0)
                 figure(std::size_t(index), sheetFigureWidth(source), QRect(), false);
         }
         return it->second;

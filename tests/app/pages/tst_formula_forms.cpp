@@ -185,9 +185,9 @@ void formulaGroupsUnder(const fl::FormulaGroup& group, const std::string& path,
         formulaGroupsUnder(child, path.empty() ? child.id : path + "/" + child.id, out);
 }
 
-// Each image of the PDF drawn as large as it was typeset: 3 of its pixels to a pixel of 1/96
-// inch, so at 288 points per inch.
-bool pdfImagesAtTheirSize(const QString& path, QString& why) {
+// The formulas go into the file as vectors, their letters as text (which the least letter
+// printed counts): no picture is left in the file.
+bool pdfWithoutPictures(const QString& path, QString& why) {
     QProcess process;
     process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
     if (!process.waitForFinished(60000) || process.exitCode() != 0) {
@@ -196,23 +196,8 @@ bool pdfImagesAtTheirSize(const QString& path, QString& why) {
     }
     const QStringList lines =
         QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    int images = 0;
-    for (const QString& line : lines.mid(2)) {
-        const QStringList fields = line.simplified().split(' ');
-        if (fields.size() < 14 || fields[2] != QLatin1String("image"))
-            continue;
-        ++images;
-        // Drawn at its size in whole pixels, so up to one pixel (three of the image's) short.
-        const int width = fields[3].toInt();
-        const int ppi = fields[12].toInt();
-        if (width <= 3 || ppi > 3 * 96 * width / (width - 3) + 1) {
-            why =
-                QStringLiteral("image %1 of page %2 at %3 ppi").arg(fields[1], fields[0]).arg(ppi);
-            return false;
-        }
-    }
-    why = QStringLiteral("%1 images").arg(images);
-    return images > 0;
+    why = QStringLiteral("%1 pictures").arg(lines.size() - 2);
+    return lines.size() == 2; // the list's heading
 }
 
 } // namespace
@@ -326,7 +311,7 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("formler.pdf"));
         QVERIFY(sheet->exportPdf(pdf, QStringLiteral("Min formelsamling")));
         QString why;
-        QVERIFY2(pdfImagesAtTheirSize(pdf, why), qPrintable(why));
+        QVERIFY2(pdfWithoutPictures(pdf, why), qPrintable(why));
         // Poppler reads whole pixels.
         const lettertest::Smallest printed = lettertest::smallestPdfText(pdf);
         QVERIFY2(printed.pixels >= leastAllowed(sheet) - 0.5 && printed.pixels < 1e9,

@@ -45,6 +45,7 @@
 #include "learn/worksheets/worksheet.h"
 #include "sheet/figure_ink.h"
 #include "sheet/figure_sizes.h"
+#include "sheet/formula_split.h"
 #include "sheet/formula_typesetter.h"
 #include "sheet/pdf_job.h"
 #include "sheet/printed_figure.h"
@@ -388,6 +389,31 @@ PrintedPictures printedPictures(const QString& path) {
             pictures.smaller << line;
     }
     return pictures;
+}
+
+// The largest size, in whole pixels of 1/96 inch, that poppler reads for a piece of a printed
+// file's text holding `letters`; 0 when none does.
+double largestTextWith(const QString& path, const QString& letters) {
+    const QString xml = lettertest::poppler(QStringLiteral("pdftohtml"),
+                                            {QStringLiteral("-xml"), QStringLiteral("-i"),
+                                             QStringLiteral("-stdout"), QStringLiteral("-zoom"),
+                                             QStringLiteral("1.3333333"), path});
+    static const QRegularExpression font(
+        QStringLiteral("<fontspec id=\"(\\d+)\" size=\"(-?\\d+)\""));
+    static const QRegularExpression text(
+        QStringLiteral("<text [^>]*font=\"(\\d+)\"[^>]*>(.*?)</text>"));
+    std::map<QString, double> sizes;
+    for (auto it = font.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        sizes[m.captured(1)] = m.captured(2).toDouble();
+    }
+    double largest = 0;
+    for (auto it = text.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(2).contains(letters))
+            largest = std::max(largest, sizes[m.captured(1)]);
+    }
+    return largest;
 }
 
 // The smallest text of a printed file when it is smaller than least pixels, else nothing.
@@ -954,7 +980,6 @@ private slots:
             std::map<int, std::pair<int, QRegion>> shown;
             bool cut = false;
             bool turned = false;
-            int formulas = 0; // the only pictures of the file
             for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
                 for (auto it = b.begin(); !it.atEnd(); ++it) {
                     const QTextCharFormat format = it.fragment().charFormat();
@@ -962,7 +987,6 @@ private slots:
                         continue;
                     const QTextImageFormat image = format.toImageFormat();
                     const QString name = image.name();
-                    formulas += name.startsWith(QLatin1String("m:"));
                     const QString where = QString::fromUtf8(c.name) + QLatin1Char(' ') + name;
                     QVERIFY2(image.width() <= body.width() && image.height() <= body.height(),
                              qPrintable(where));
@@ -1022,17 +1046,16 @@ private slots:
             }
             if (!c.pieces && !c.turned)
                 continue; // drawn as before
-            // The file draws the figure as vectors, no picture of it (the formulas are its only
-            // pictures), and its labels as text no smaller than the least, on every piece.
+            // The file draws the figure as vectors, no picture of it (nor of the formulas), and
+            // its labels as text no smaller than the least, on every piece.
             app::SheetView view(nullptr);
             view.setContent(content);
             const QString path = dir.filePath(QStringLiteral("stor-figur.pdf"));
             QVERIFY(view.exportPdf(path, QString()));
             const int pictures = printedPictures(path).count;
-            QVERIFY2(pictures == formulas, qPrintable(QStringLiteral("%1: %2 pictures, %3 formulas")
-                                                          .arg(QString::fromUtf8(c.name))
-                                                          .arg(pictures)
-                                                          .arg(formulas)));
+            QVERIFY2(pictures == 0, qPrintable(QStringLiteral("%1: %2 pictures")
+                                                   .arg(QString::fromUtf8(c.name))
+                                                   .arg(pictures)));
             QVERIFY2(pdfText(path).contains(QLatin1String(c.label)), c.name);
             const QString small = lettersBelow(path, least);
             QVERIFY2(small.isEmpty(),
@@ -1217,6 +1240,7 @@ private slots:
             const double least = app::smallestLetterAllowed();
             const app::RunningText running = app::sheetRunningText(app::sheetTextFont());
             bool smaller = false;
+            double setAt = 0; // the formula's size once set smaller
             for (int count = 2; count <= 40 && !smaller; ++count) {
                 const QString where =
                     QStringLiteral("%1 factors at %2 %").arg(count).arg(scale * 100);
@@ -1244,6 +1268,7 @@ private slots:
                         // Its letters no smaller than the running text, its smallest index no
                         // smaller than the running text's.
                         const double size = app::sheetFormulaSize(image.name());
+                        setAt = size;
                         QVERIFY2(size < app::formulaTextPixels(image), qPrintable(where));
                         QVERIFY2(size >= running.text - 0.1,
                                  qPrintable(where + QStringLiteral(": %1 px, the text %2 px")
@@ -1261,11 +1286,14 @@ private slots:
                 QVERIFY(view.exportPdf(path, QStringLiteral("Formel")));
                 const QString small = lettersBelow(path, least);
                 QVERIFY2(small.isEmpty(), qPrintable(where + QStringLiteral(": ") + small));
-                // The formula drawn at the size laid out.
-                const PrintedPictures pictures = printedPictures(path);
-                QVERIFY2(pictures.count > 0 && pictures.smaller.isEmpty(),
-                         qPrintable(where + QStringLiteral(": ") +
-                                    pictures.smaller.join(QStringLiteral("; "))));
+                // The formula drawn at the size laid out, as vectors: its letters R (of R_a and
+                // R_b, the sheet's only R) as large as it was set (whole pixels).
+                QCOMPARE(printedPictures(path).count, 0);
+                const double printedR = largestTextWith(path, QStringLiteral("R"));
+                QVERIFY2(std::abs(printedR - setAt) <= 1,
+                         qPrintable(where + QStringLiteral(": R printed at %1 px, set at %2 px")
+                                                .arg(printedR)
+                                                .arg(setAt)));
                 keepToLookAt(path, QStringLiteral("lang-rod-%1.pdf").arg(scale * 100));
             }
             QVERIFY2(smaller, qPrintable(QString::number(scale)));
@@ -1593,6 +1621,139 @@ private slots:
     // A figure that is mostly margin is printed cut to its ink, so that one that fits a page at
     // a readable size is moved, never cut: the current triangle of a parallel RC circuit at
     // 130 % text (drawn on a square canvas, inked only in its middle).
+    // Formulas go into the file as vectors, laid out exactly as large as their pictures and drawn
+    // where the pictures drew them: fractions, roots, indices, powers, the pieces of a formula
+    // broken for the paper, a size named in the source and one set smaller than its text, at
+    // 100 % and 130 % text. Their letters are the file's text; no picture is left in it.
+    void formulasArePrintedAsVectors() {
+        struct Case {
+            const char* name;
+            const char* formula;
+            const char* size; // named in the source, else the text's
+        };
+        const Case cases[] = {
+            {"brøker", "U/(R_1+R_2)+U_2/R_2", ""},
+            {"rødder", "sqrt(P*R)*sqrt(U_1/R_1)", ""},
+            {"rod af brøk", "sqrt(S**2/(U_P*I_P))", "@25.3"},
+            {"potens og indeks", "I_L**2*R_L/cos(phi)+U_R15**2/R_a", ""},
+            {"sat mindre", "(U_R15+U_R16)/(R_a*R_b)-sqrt(2)", "@11.2"},
+        };
+        // Serves formulas as the print document does, or as the pictures they were.
+        class Served : public QTextDocument {
+        public:
+            Served(const fl::SheetImages& images, bool printed) : images(images), printed(printed) {
+                app::sizeFormulasToText(this, printed);
+                setDefaultFont(app::sheetTextFont());
+                setDocumentMargin(0);
+            }
+
+        protected:
+            QVariant loadResource(int type, const QUrl& name) override {
+                const QString source = name.toString();
+                if (type != QTextDocument::ImageResource || !source.startsWith(QLatin1String("m:")))
+                    return QTextDocument::loadResource(type, name);
+                if (!printed)
+                    return app::renderSheetFormula(images, source, Qt::black, 3);
+                const auto formula = app::printedSheetFormula(images, source, Qt::black, 3);
+                return formula ? QVariant::fromValue(*formula) : QVariant();
+            }
+
+        private:
+            const fl::SheetImages& images;
+            bool printed;
+        };
+        // Each formula's place in the laid-out document.
+        const auto places = [](QTextDocument& document) {
+            document.setTextWidth(700);
+            document.documentLayout()->documentSize();
+            std::vector<QRectF> out;
+            for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it) {
+                    if (!it.fragment().charFormat().isImageFormat())
+                        continue;
+                    const int at = it.fragment().position() - b.position();
+                    const QTextLine line = b.layout()->lineForTextPosition(at);
+                    const QPointF corner = b.layout()->position() + QPointF(line.cursorToX(at), 0);
+                    out.emplace_back(corner.x(), corner.y() + line.y(),
+                                     line.cursorToX(at + 1) - line.cursorToX(at), line.height());
+                }
+            return out;
+        };
+        const auto paper = [](QTextDocument& document) {
+            QImage image(700, int(document.size().height()) + 1, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            document.drawContents(&painter);
+            return image;
+        };
+        const auto inkIn = [](const QImage& image, const QRect& rect) {
+            QRect ink;
+            for (int y = std::max(0, rect.top()); y <= rect.bottom() && y < image.height(); ++y)
+                for (int x = std::max(0, rect.left()); x <= rect.right() && x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        ink |= QRect(x, y, 1, 1);
+            return ink;
+        };
+        const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
+        for (const double scale : {1.0, 1.3}) {
+            app::setTextScale(scale);
+            fl::SheetImages images;
+            std::string html;
+            for (const Case& c : cases) {
+                const fl::NodePtr tree = fl::parse(c.formula);
+                images.formulas.push_back(tree);
+                const std::string source = "m:" + std::to_string(images.formulas.size() - 1);
+                html += "<p>" + std::string(c.name) + " <img src=\"" + source + c.size + "\"></p>";
+                // Broken for the paper: its pieces, a picture where one is needed.
+                html += "<p>" + app::formulaPieces(tree, images.formulas) + "</p>";
+            }
+            Served pictures(images, false);
+            Served printed(images, true);
+            pictures.setHtml(QString::fromStdString(html));
+            printed.setHtml(QString::fromStdString(html));
+            const std::vector<QRectF> laid = places(pictures);
+            QCOMPARE(places(printed), laid);
+            QVERIFY2(laid.size() >= std::size(cases) + 8, qPrintable(QString::number(laid.size())));
+            const QImage drawn = paper(printed);
+            const QImage shown = paper(pictures);
+            for (const QRectF& place : laid) {
+                const QString where =
+                    QStringLiteral("%1 % at %2, %3").arg(scale * 100).arg(place.x()).arg(place.y());
+                const QRect a = inkIn(drawn, place.toAlignedRect().adjusted(-2, -2, 2, 2));
+                const QRect b = inkIn(shown, place.toAlignedRect().adjusted(-2, -2, 2, 2));
+                QVERIFY2(!b.isEmpty(), qPrintable(where));
+                QVERIFY2(std::abs(a.left() - b.left()) <= 1 && std::abs(a.top() - b.top()) <= 1 &&
+                             std::abs(a.right() - b.right()) <= 1 &&
+                             std::abs(a.bottom() - b.bottom()) <= 1,
+                         qPrintable(where + QStringLiteral(": ink (%1, %2)–(%3, %4), the "
+                                                           "picture's (%5, %6)–(%7, %8)")
+                                                .arg(a.left())
+                                                .arg(a.top())
+                                                .arg(a.right())
+                                                .arg(a.bottom())
+                                                .arg(b.left())
+                                                .arg(b.top())
+                                                .arg(b.right())
+                                                .arg(b.bottom())));
+            }
+        }
+        app::setTextScale(1.0);
+        // In the file: no picture, the letters as text, a Greek letter and a decimal comma right.
+        const app::SheetContent content = app::buildSheet([] {
+            return "<p>Effekt i spolen</p>" +
+                   fl::eqTable({{fl::varSpan("P"),
+                                 fl::mathImg(fl::parse("U_L*I_L*cosphi/(2.5*R_s)")), "", false}});
+        });
+        app::SheetView view(nullptr);
+        view.setContent(content);
+        const QString path = dir.filePath(QStringLiteral("formel-vektor.pdf"));
+        QVERIFY(view.exportPdf(path, QStringLiteral("Formel")));
+        QCOMPARE(printedPictures(path).count, 0);
+        const QString text = pdfText(path);
+        for (const char* letters : {"cos", "φ", "U", "·", "2,5", "R"})
+            QVERIFY2(text.contains(QString::fromUtf8(letters)), letters);
+    }
+
     void smallFiguresArePrintedWhole() {
         const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
         app::setTextScale(1.3);
