@@ -93,29 +93,29 @@ bool handedOn(const QString& declaration) {
 // What Qt's parser declares for an element itself, before the style sheet's declarations.
 QStringList standardDeclarations(const QString& name, bool link) {
     static const std::map<QString, QStringList> table = {
-        {"b", {"font-weight: bold"}},
-        {"strong", {"font-weight: bold"}},
-        {"h1", {"font-weight: bold", "font-size: xx-large"}},
-        {"h2", {"font-weight: bold", "font-size: x-large"}},
-        {"h3", {"font-weight: bold", "font-size: large"}},
-        {"h4", {"font-weight: bold", "font-size: medium"}},
-        {"h5", {"font-weight: bold", "font-size: small"}},
-        {"th", {"font-weight: bold", "text-align: center"}},
-        {"big", {"font-size: large"}},
-        {"small", {"font-size: small"}},
-        {"center", {"text-align: center"}},
-        {"td", {"text-align: left"}},
-        {"s", {"text-decoration: line-through"}},
-        {"u", {"text-decoration: underline"}},
-        {"em", {"font-style: italic"}},
-        {"i", {"font-style: italic"}},
-        {"sub", {"vertical-align: sub"}},
-        {"sup", {"vertical-align: super"}},
-        {"br", {"white-space: pre-wrap"}},
-        {"nobr", {"white-space: nowrap"}},
+        {"b", {"font-weight:bold"}},
+        {"strong", {"font-weight:bold"}},
+        {"h1", {"font-weight:bold", "font-size:xx-large"}},
+        {"h2", {"font-weight:bold", "font-size:x-large"}},
+        {"h3", {"font-weight:bold", "font-size:large"}},
+        {"h4", {"font-weight:bold", "font-size:medium"}},
+        {"h5", {"font-weight:bold", "font-size:small"}},
+        {"th", {"font-weight:bold", "text-align:center"}},
+        {"big", {"font-size:large"}},
+        {"small", {"font-size:small"}},
+        {"center", {"text-align:center"}},
+        {"td", {"text-align:left"}},
+        {"s", {"text-decoration:line-through"}},
+        {"u", {"text-decoration:underline"}},
+        {"em", {"font-style:italic"}},
+        {"i", {"font-style:italic"}},
+        {"sub", {"vertical-align:sub"}},
+        {"sup", {"vertical-align:super"}},
+        {"br", {"white-space:pre-wrap"}},
+        {"nobr", {"white-space:nowrap"}},
     };
     if (name == QLatin1String("a"))
-        return link ? QStringList{"color: palette(link)", "text-decoration: underline"}
+        return link ? QStringList{"color:palette(link)", "text-decoration:underline"}
                     : QStringList();
     const auto it = table.find(name);
     return it == table.end() ? QStringList() : it->second;
@@ -138,6 +138,9 @@ struct ParsedSheet {
     // By the element's chain of names and classes from the root: sheets repeat the same few
     // chains, and matching every selector against each costs more than Qt's own parsing.
     QHash<QString, Resolved> resolved;
+    // The own style attributes met, numbered for the chains: the text itself would lengthen
+    // the chain of every element inside.
+    QHash<QString, int> ownStyles;
 };
 
 std::optional<Selector> parseSelector(QStringView text) {
@@ -163,6 +166,25 @@ std::optional<Selector> parseSelector(QStringView text) {
     return selector;
 }
 
+// A value with the blanks after its commas left out, outside strings ("a", b for "a",b).
+QString tightList(QStringView value) {
+    QString out;
+    out.reserve(value.size());
+    QChar quote;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (quote.isNull() && (c == u'"' || c == u'\''))
+            quote = c;
+        else if (c == quote)
+            quote = QChar();
+        out += c;
+        if (c == u',' && quote.isNull())
+            while (i + 1 < value.size() && value[i + 1] == u' ')
+                ++i;
+    }
+    return out;
+}
+
 ParsedSheet parseSheet(const QString& css) {
     ParsedSheet sheet;
     if (css.contains(u'@') || css.contains(QLatin1String("/*")) || css.contains(u'\'') ||
@@ -186,9 +208,16 @@ ParsedSheet parseSheet(const QString& css) {
         }
         for (const QStringView text :
              QStringView(css).mid(open + 1, close - open - 1).split(u';', Qt::SkipEmptyParts)) {
-            const QString declaration = text.trimmed().toString();
-            if (declaration.isEmpty())
+            const QStringView trimmed = text.trimmed();
+            if (trimmed.isEmpty())
                 continue;
+            // As short as Qt reads it: each character of a style attribute is scanned again for
+            // every element that carries it.
+            const qsizetype colon = trimmed.indexOf(u':');
+            const QString declaration = colon < 0
+                                            ? trimmed.toString()
+                                            : trimmed.left(colon).trimmed().toString() + u':' +
+                                                  tightList(trimmed.mid(colon + 1).trimmed());
             if (declaration.count(u'"') % 2 != 0) // a ";" inside a string
                 return sheet;
             if (handedOn(declaration))
@@ -223,7 +252,9 @@ struct Element {
     QString name;
     QStringList classes;
     QStringList inherited; // of its own rules, handed on to its descendants
-    bool styled = false;   // has a style attribute of its own
+    bool aligned = false;  // has an align attribute
+    int styles = 0;        // style attributes of its own
+    QString ownStyle;      // the value of the last
 };
 
 // Removes each declaration that a later one of the same property replaces outright, so Qt
@@ -308,7 +339,7 @@ void joinPaddings(QStringList& declarations) {
     for (qsizetype i = 0; i < declarations.size(); ++i)
         if (nameAndValue(declarations[i]).first.startsWith(QLatin1String("padding-")))
             last = i;
-    declarations.insert(last + 1, QLatin1String("padding: ") + values.join(u' '));
+    declarations.insert(last + 1, QLatin1String("padding:") + values.join(u' '));
     declarations.removeIf([](const QString& d) {
         return nameAndValue(d).first.startsWith(QLatin1String("padding-"));
     });
@@ -316,12 +347,24 @@ void joinPaddings(QStringList& declarations) {
 
 // Qt's parser starts every element with its parent's text format, and the sheet's rules hand
 // the same fonts and colours on down the tree, so most elements would repeat their parent's
-// values. Those repeats go: Qt builds the same document from fewer declarations. Only elements
-// that set none of these through their tag are thinned, and only where a value is absolute.
-bool plainTag(const QString& name) {
-    static const std::set<QString> names = {"div", "p",     "span",  "table", "tr",
-                                            "td",  "tbody", "thead", "sub",   "sup"};
-    return names.count(name) > 0;
+// values. Those repeats go: Qt builds the same document from fewer declarations, and only where
+// a value is absolute.
+enum class TagText {
+    Plain,   // starts with its parent's text format and its tag's standard declarations
+    Own,     // sets fonts or colours of its own through its tag: not thinned
+    Passing, // holds no text of its own: what it sets reaches only its cells
+};
+
+TagText tagText(const QString& name) {
+    // A link's colour, a heading's size step, code's fixed pitch, font's attributes.
+    static const std::set<QString> own = {"a",  "font", "code", "tt",  "h1",    "h2", "h3",
+                                          "h4", "h5",   "h6",   "big", "small", "pre"};
+    if (own.count(name))
+        return TagText::Own;
+    if (name == QLatin1String("tr") || name == QLatin1String("tbody") ||
+        name == QLatin1String("thead"))
+        return TagText::Passing;
+    return TagText::Plain;
 }
 
 bool textProperty(const QString& name) {
@@ -330,15 +373,49 @@ bool textProperty(const QString& name) {
     return names.count(name) > 0;
 }
 
+// The properties whose values an element's children start with, so that the element need not
+// repeat them: the text format and the alignment of the blocks inside.
+bool tracked(const QString& name) {
+    return textProperty(name) || name == QLatin1String("text-align");
+}
+
 // A value that means the same whatever the parent's: a font size in points or pixels.
 bool absoluteValue(const QString& name, const QString& value) {
     return name != QLatin1String("font-size") || value.endsWith(QLatin1String("pt")) ||
            value.endsWith(QLatin1String("px"));
 }
 
-// Drops the declarations that give a plain element what it already has from its parent, and
+// Drops the declarations that give an element what it already has from its parent, and
 // returns what its children start with.
-TextState dropInheritedRepeats(QStringList& declarations, TextState state, bool plain) {
+TextState dropInheritedRepeats(QStringList& declarations, TextState state, const QString& tag) {
+    const TagText kind = tagText(tag);
+    if (kind == TagText::Own)
+        return {}; // what its children start with is not modelled
+    if (kind == TagText::Passing) {
+        // Qt hands a table's alignment to none of its rows.
+        state.erase(QStringLiteral("text-align"));
+        // A row's cells start from its format, then set again what the sheet gives them: the
+        // row's own text properties reach nothing Qt shows, as long as they leave the cells
+        // the same start.
+        const bool absolute = std::all_of(declarations.begin(), declarations.end(), [](auto& d) {
+            const auto [name, value] = nameAndValue(d);
+            return name != QLatin1String("font") &&
+                   (!textProperty(name) || absoluteValue(name, value));
+        });
+        if (absolute) {
+            declarations.removeIf(
+                [](const QString& d) { return textProperty(nameAndValue(d).first); });
+            for (const QString& d : declarations)
+                if (nameAndValue(d).first == QLatin1String("text-align"))
+                    state[QStringLiteral("text-align")] = d.mid(d.indexOf(u':') + 1).trimmed();
+            return state;
+        }
+    }
+    for (const QString& standard : standardDeclarations(tag, false)) {
+        const qsizetype colon = standard.indexOf(u':');
+        if (tracked(standard.left(colon)))
+            state[standard.left(colon)] = standard.mid(colon + 1);
+    }
     for (qsizetype i = 0; i < declarations.size();) {
         const QString& declaration = declarations[i];
         const qsizetype colon = declaration.indexOf(u':');
@@ -347,10 +424,10 @@ TextState dropInheritedRepeats(QStringList& declarations, TextState state, bool 
         if (name == QLatin1String("font")) {
             for (auto it = state.begin(); it != state.end();)
                 it = it->first.startsWith(QLatin1String("font")) ? state.erase(it) : std::next(it);
-        } else if (textProperty(name)) {
+        } else if (tracked(name)) {
             if (!absoluteValue(name, value)) {
                 state.erase(name);
-            } else if (plain && state.count(name) && state[name] == value) {
+            } else if (state.count(name) && state[name] == value) {
                 declarations.removeAt(i);
                 continue;
             } else {
@@ -359,8 +436,31 @@ TextState dropInheritedRepeats(QStringList& declarations, TextState state, bool 
         }
         ++i;
     }
-    // What a tag of its own sets is not modelled: its children start from nothing known.
-    return plain ? state : TextState();
+    return state;
+}
+
+// What the element's own style attribute, which Qt applies after the written one, leaves its
+// children with.
+TextState afterOwnStyle(TextState state, const QString& own) {
+    if (own.contains(u'"') || own.contains(u'\'') || own.contains(u'\\') ||
+        own.contains(QLatin1String("/*")) || own.contains(u'!') || own.contains(u'&'))
+        return {};
+    for (const QStringView text : QStringView(own).split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype colon = text.indexOf(u':');
+        if (colon < 0)
+            continue;
+        const QString name = text.left(colon).trimmed().toString().toLower();
+        const QString value = text.mid(colon + 1).trimmed().toString();
+        if (name == QLatin1String("font"))
+            return {};
+        if (!tracked(name))
+            continue;
+        if (absoluteValue(name, value))
+            state[name] = value;
+        else
+            state.erase(name);
+    }
+    return state;
 }
 
 bool compoundMatches(const Compound& part, const Element& element) {
@@ -455,14 +555,18 @@ Resolved resolve(const ParsedSheet& sheet, const std::vector<Element>& stack, bo
     TextState parent;
     if (stack.size() >= 2)
         parent = sheet.resolved.value(stack[stack.size() - 2].chain).state;
-    resolved.state =
-        dropInheritedRepeats(declarations, std::move(parent), plainTag(stack.back().name));
+    resolved.state = dropInheritedRepeats(declarations, std::move(parent), stack.back().name);
     dropStandardRepeats(declarations, standardDeclarations(stack.back().name, link));
     joinPaddings(declarations);
-    // Its own style attribute comes after these and may set anything.
-    if (stack.back().styled)
+    // Its own style attributes come after these.
+    if (stack.back().styles > 1)
         resolved.state.clear();
-    resolved.style = declarations.join(QLatin1String("; "));
+    else if (stack.back().styles == 1)
+        resolved.state = afterOwnStyle(std::move(resolved.state), stack.back().ownStyle);
+    // An align attribute sets the alignment another way than the style does.
+    if (stack.back().aligned)
+        resolved.state.erase(QStringLiteral("text-align"));
+    resolved.style = declarations.join(u';');
     return resolved;
 }
 
@@ -515,15 +619,90 @@ std::optional<QString> inlineStyleRules(const QString& css, QStringView html) {
 
 namespace {
 
+struct Attribute {
+    QStringView key;
+    QStringView value;
+    qsizetype from = 0; // the blank before it
+    qsizetype to = 0;   // just after its value
+};
+
+// The HTML attributes that set what a style property does; Qt applies the attributes of a tag
+// in their order, the style attributes among them.
+bool setsProperty(QStringView name, const QString& property) {
+    const QString key = name.toString().toLower();
+    static const std::set<QString> inert = {"class", "href",    "name",    "src",  "alt",
+                                            "title", "colspan", "rowspan", "type", "id"};
+    if (inert.count(key))
+        return false;
+    if (key == QLatin1String("align"))
+        return property == QLatin1String("text-align");
+    if (key == QLatin1String("valign"))
+        return property == QLatin1String("vertical-align");
+    if (key == QLatin1String("bgcolor") || key == QLatin1String("background"))
+        return property.startsWith(QLatin1String("background"));
+    if (key == QLatin1String("border") || key == QLatin1String("bordercolor"))
+        return property.startsWith(QLatin1String("border"));
+    if (key == QLatin1String("cellpadding"))
+        return property.startsWith(QLatin1String("padding"));
+    if (key == QLatin1String("cellspacing"))
+        return property.startsWith(QLatin1String("border"));
+    if (key == QLatin1String("width") || key == QLatin1String("height"))
+        return property == key;
+    return true; // not known: anything
+}
+
+QStringList propertyNames(QStringView declarations) {
+    QStringList names;
+    for (const QStringView d : declarations.split(u';', Qt::SkipEmptyParts))
+        names << d.left(d.indexOf(u':')).trimmed().toString().toLower();
+    return names;
+}
+
+// The element's own style attribute, when the written declarations can go in front of it in
+// one attribute and Qt builds the same from it: no attribute between sets what they set, and
+// neither holds what Qt reads per attribute rather than per declaration (a shorthand, a
+// property both set, a cell's borders, which each style attribute of a cell sets afresh).
+const Attribute* joinableStyle(const QString& element, const QString& style,
+                               const std::vector<Attribute>& attributes) {
+    const auto isStyle = [](const Attribute& a) {
+        return a.key.compare(u"style", Qt::CaseInsensitive) == 0;
+    };
+    const auto own = std::find_if(attributes.begin(), attributes.end(), isStyle);
+    if (own == attributes.end() || std::count_if(own, attributes.end(), isStyle) != 1)
+        return nullptr;
+    for (const QChar c : own->value)
+        if (c == u'\'' || c == u'&' || c == u'\\' || c == u'!' || c == u'/' || c == u'<')
+            return nullptr;
+    const QStringList written = propertyNames(style);
+    const QStringList theirs = propertyNames(own->value);
+    const bool cell = element == QLatin1String("td") || element == QLatin1String("th");
+    for (const QString& name : written) {
+        if (theirs.contains(name) || name == QLatin1String("font") ||
+            name == QLatin1String("background") ||
+            (cell && name.startsWith(QLatin1String("border"))))
+            return nullptr;
+        for (auto a = attributes.begin(); a != own; ++a)
+            if (setsProperty(a->key, name))
+                return nullptr;
+    }
+    for (const QString& name : theirs)
+        if (name == QLatin1String("font") || name == QLatin1String("background"))
+            return nullptr;
+    return &*own;
+}
+
 std::optional<QString> inlineRules(const QString& css, QStringView html) {
     ParsedSheet& sheet = parsedSheet(css);
-    if (sheet.resolved.size() > 4096)
+    if (sheet.resolved.size() > 4096) {
         sheet.resolved.clear();
+        sheet.ownStyles.clear();
+    }
     if (!sheet.modelled)
         return std::nullopt;
     QString out;
     out.reserve(html.size() * 2);
     std::vector<Element> stack;
+    std::vector<Attribute> attributes; // of the tag being read
     qsizetype copied = 0;
     const qsizetype size = html.size();
     for (qsizetype pos = html.indexOf(u'<'); pos >= 0; pos = html.indexOf(u'<', pos)) {
@@ -551,11 +730,10 @@ std::optional<QString> inlineRules(const QString& css, QStringView html) {
         element.name = html.mid(pos, nameEnd - pos).toString().toLower();
         if (!knownTag(element.name) || misplaced(element.name, stack))
             return std::nullopt;
-        // The attributes, read as Qt reads them: only the class and a link matter here.
+        // The attributes, read as Qt reads them: the class, a link, an alignment and the
+        // element's own style matter here.
         bool link = false;
-        // Where the class attributes stand, blank before included: Qt reads a class only to
-        // match it against a style sheet, and there is none once the styles are written in.
-        std::vector<std::pair<qsizetype, qsizetype>> classAttributes;
+        attributes.clear();
         qsizetype at = nameEnd;
         if (at < size && html[at].isSpace()) {
             for (;;) {
@@ -590,14 +768,18 @@ std::optional<QString> inlineRules(const QString& css, QStringView html) {
                 }
                 if (key.compare(u"href", Qt::CaseInsensitive) == 0 && !value.isEmpty())
                     link = true;
-                if (key.compare(u"style", Qt::CaseInsensitive) == 0)
-                    element.styled = true;
+                if (key.compare(u"align", Qt::CaseInsensitive) == 0)
+                    element.aligned = true;
+                if (key.compare(u"style", Qt::CaseInsensitive) == 0) {
+                    ++element.styles;
+                    element.ownStyle = value.toString();
+                }
                 if (key.compare(u"class", Qt::CaseInsensitive) == 0) {
                     if (value.contains(u'&') || value.contains(u'\\') || value.contains(u'<'))
                         return std::nullopt;
                     element.classes = value.toString().split(u' ', Qt::SkipEmptyParts);
-                    classAttributes.emplace_back(blank, at);
                 }
+                attributes.push_back({key, value, blank, at});
             }
         }
         const qsizetype close = html.indexOf(u'>', at);
@@ -610,8 +792,15 @@ std::optional<QString> inlineRules(const QString& css, QStringView html) {
         element.chain += u'<' + element.name + u' ' + element.classes.join(u' ');
         if (link)
             element.chain += u'@';
-        if (element.styled)
-            element.chain += u'%';
+        if (element.aligned)
+            element.chain += u'^';
+        if (element.styles > 0) {
+            auto number = sheet.ownStyles.constFind(element.ownStyle);
+            if (number == sheet.ownStyles.constEnd())
+                number = sheet.ownStyles.insert(element.ownStyle, int(sheet.ownStyles.size()));
+            element.chain +=
+                u'%' + QString::number(element.styles) + u'.' + QString::number(*number);
+        }
         stack.push_back(element);
         auto found = sheet.resolved.constFind(stack.back().chain);
         if (found == sheet.resolved.constEnd())
@@ -621,16 +810,30 @@ std::optional<QString> inlineRules(const QString& css, QStringView html) {
         if (closed || isVoid(element.name))
             stack.pop_back();
 
-        if (!style.isEmpty()) {
+        const Attribute* joined =
+            style.isEmpty() ? nullptr : joinableStyle(element.name, style, attributes);
+        if (!style.isEmpty() && !joined) {
             out += html.mid(copied, nameEnd - copied);
             out += QLatin1String(" style='");
             out += style;
             out += u'\'';
             copied = nameEnd;
         }
-        for (const auto& [from, to] : classAttributes) {
-            out += html.mid(copied, from - copied);
-            copied = to;
+        // The class attributes go, blank before included: Qt reads a class only to match it
+        // against a style sheet, and there is none once the styles are written in.
+        for (const Attribute& attribute : attributes) {
+            if (attribute.key.compare(u"class", Qt::CaseInsensitive) == 0) {
+                out += html.mid(copied, attribute.from - copied);
+                copied = attribute.to;
+            } else if (&attribute == joined) {
+                out += html.mid(copied, attribute.from - copied);
+                out += QLatin1String(" style='");
+                out += style;
+                out += u';';
+                out += attribute.value;
+                out += u'\'';
+                copied = attribute.to;
+            }
         }
         pos = close + 1;
     }

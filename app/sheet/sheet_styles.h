@@ -19,7 +19,10 @@ QString usedStyleRules(const QString& css, QStringView html);
 // The HTML with the declarations the style sheet gives each element written into the element as
 // a leading style attribute, in the order and with the background quirk of Qt's own matching,
 // so that Qt builds the same document from it without a style sheet; the class attributes, which
-// only a style sheet reads, are left out. Nothing when the style sheet or the HTML holds what
+// only a style sheet reads, are left out. Kept short, since Qt parses every style attribute
+// anew: a declaration that gives an element what it starts with anyway is left out, and the
+// written declarations go in front of the element's own style attribute where that builds the
+// same. Nothing when the style sheet or the HTML holds what
 // this pass does not model (selectors other than element names, classes and descendants;
 // comments, style elements, unknown or misnested tags).
 std::optional<QString> inlineStyleRules(const QString& css, QStringView html);

@@ -548,7 +548,9 @@ private slots:
                             ".r { text-align: right; font-weight: normal; font-style: normal; }\n"
                             ".q { font-size: 14pt; text-decoration: none; white-space: nowrap; }\n"
                             "table.t td.n { font-size: 9pt; color: #777777; }\n"
-                            "h3 { font-size: 11pt; } h4 { font-size: 120%; }\n";
+                            "h3 { font-size: 11pt; } h4 { font-size: 120%; }\n"
+                            ".w { text-align: center; background-color: #abcdef; }\n"
+                            ".v td { border: 2px solid #00ff00; font-family: \"A b\", serif; }\n";
         const char* cases[] = {
             "<p class=\"x\">a<span class=\"z\">b</span></p>",
             // Descendants and the background of an ancestor shown through its children.
@@ -581,6 +583,32 @@ private slots:
             "class=\"z\">c<a href=\"l\">d<span class=\"z\">e</span></a></span></span></p></div>",
             // A closing tag no open element answers is ignored, as Qt ignores it.
             "<div class=\"k\"><p class=\"x\">a</p></div></div><p class=\"x\">b</span></p>",
+            // Rows hand their cells nothing of the table's alignment; tables in cells.
+            "<div class=\"q\"><table class=\"t\"><tr class=\"r\"><td>a<table class=\"v\"><tr>"
+            "<td class=\"n\">b<span class=\"q\">c</span></td></tr></table></td><th>d<p>e</p></th>"
+            "</tr></table><table class=\"r\"><tr><td>f<p>g</p></td><td class=\"q\">h</td></tr>"
+            "</table></div>",
+            // Scripts and images in cells, blocks inside inline elements and behind align.
+            "<table class=\"t\"><tr><td class=\"r\"><span class=\"x\">a<sub>b<img src=\"nothing\" "
+            "width=\"2\" height=\"2\"></sub><sup class=\"q\">c</sup></span><p>d</p></td>"
+            "<td align=\"right\" class=\"r\"><span class=\"r\">e<p class=\"r\">f</p></span></td>"
+            "<td class=\"q\" align=\"center\"><div>g</div><div "
+            "class=\"r\">h</div></td></tr></table>",
+            "<div class=\"r\"><span class=\"r\"><p>a</p></span><center><p "
+            "class=\"r\">b</p></center>"
+            "<p class=\"q\"><img src=\"nothing\" width=\"3\" height=\"3\"><b>c<img "
+            "src=\"nothing\" width=\"3\" height=\"3\"></b><i class=\"r\">d<b>e</b></i></p></div>",
+            // An own style attribute with the written one, or apart where that changes what Qt
+            // builds: an attribute between that sets the same, a shorthand, a cell's borders.
+            "<div class=\"q\"><p class=\"x\" style=\"margin-top:1px\">a</p><p class=\"q\" "
+            "style=\"color:#123456\">b<span class=\"x\">c</span><span class=\"q\">d</span></p>"
+            "<span class=\"x\" style=\"font: bold 9pt serif\">e<span class=\"z\">f</span></span>"
+            "<div style=\"font-size:120%\"><span class=\"q\">g</span></div></div>",
+            "<table><tr><td class=\"w\" align=\"left\" style=\"color:#111111\">a<p>b</p></td>"
+            "<td class=\"w\" valign=\"top\" style=\"color:#111111\">c</td><td class=\"w\" "
+            "bgcolor=\"#ff0000\" style=\"color:#111111\">d</td></tr></table><table class=\"v\">"
+            "<tr><td class=\"w\" style=\"padding:1px\">e</td><td style=\"border-top:1px solid "
+            "#000000\" class=\"x\">f</td></tr></table>",
         };
         for (const char* html : cases)
             sameDocument(css, QString::fromUtf8(html));
@@ -606,6 +634,37 @@ private slots:
              {"a > b { color: red; }", "a:hover { color: red; }", "* { color: red; }",
               "[x] { color: red; }", "a { color: red !important; }", "#x { color: red; }"})
             QVERIFY2(!app::inlineStyleRules(sheet, u"<p>a</p>"), sheet);
+    }
+
+    // What an element would get anyway is left out, and an own style attribute takes the written
+    // declarations in front of its own.
+    void resolvedStylesAreShort() {
+        const QString css = "div, td { font-size: 10pt; color: #123456; }\n"
+                            "td.c { font-family: \"A b\", \"C\", serif; padding: 2px; }\n"
+                            "td.r { text-align: right; }\n";
+        struct Case {
+            const char* html;
+            const char* inlined;
+        };
+        const Case cases[] = {
+            {"<div><table><tr><td>a</td></tr></table></div>",
+             "<div style='font-size:10pt;color:#123456'><table><tr><td>a</td></tr></table></div>"},
+            {"<div><table><tr><td class=\"c\" style=\"color:#000000\">a<b>b</b></td></tr>"
+             "</table></div>",
+             "<div style='font-size:10pt;color:#123456'><table><tr><td style='font-family:\"A b\","
+             "\"C\",serif;padding:2px;color:#000000'>a<b>b</b></td></tr></table></div>"},
+            {"<div><table><tr><td class=\"r\"><span>a<img src=\"x\"></span><p>b</p></td>"
+             "</tr></table></div>",
+             "<div style='font-size:10pt;color:#123456'><table><tr><td style='text-align:right'>"
+             "<span>a<img src=\"x\"></span><p>b</p></td></tr></table></div>"},
+        };
+        for (const Case& c : cases) {
+            const std::optional<QString> inlined =
+                app::inlineStyleRules(css, QString::fromUtf8(c.html));
+            QVERIFY(inlined);
+            QCOMPARE(*inlined, QString::fromUtf8(c.inlined));
+            sameDocument(css, QString::fromUtf8(c.html));
+        }
     }
 
     // The sheets as shown: worked formulas in both themes, answers hidden and shown.
