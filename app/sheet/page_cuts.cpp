@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include <QAbstractTextDocumentLayout>
@@ -236,8 +239,17 @@ private:
         return figure;
     }
 
+    // Qt finds a block's box anew on every call, through every table and cell around it; the
+    // spans ask for each block's many times.
+    qreal blockTop(const QTextBlock& block) const {
+        const auto [it, fresh] = tops.try_emplace(block.fragmentIndex());
+        if (fresh)
+            it->second = layout->blockBoundingRect(block).top();
+        return it->second;
+    }
+
     Span lineSpan(const QTextBlock& block, int i) const {
-        const qreal y = layout->blockBoundingRect(block).top();
+        const qreal y = blockTop(block);
         const QTextLine line = block.layout()->lineAt(i);
         return {y + line.y(), y + line.y() + line.height()};
     }
@@ -326,7 +338,7 @@ private:
         Span head{top, box.top};
         for (int r = 0; r < std::min(2, table->rows()); ++r)
             for (int c = 0; c < table->columns(); ++c)
-                for (const auto& [block, i] : cellLines(table->cellAt(r, c)))
+                for (const auto& [block, i] : cellLines(table, r, c))
                     widen(head, lineSpan(block, i));
         atoms.push_back(head);
     }
@@ -367,16 +379,22 @@ private:
             addFrame(child);
     }
 
-    // The lines of a cell that show something, nested tables' included, in document order.
-    std::vector<std::pair<QTextBlock, int>> cellLines(const QTextTableCell& cell) const {
-        std::vector<std::pair<QTextBlock, int>> found;
+    using CellLines = std::vector<std::pair<QTextBlock, int>>;
+
+    // The lines of the cell at row and column that show something, nested tables' included, in
+    // document order. Rows, equations and headers ask for the same cells: each is read once.
+    const CellLines& cellLines(const QTextTable* table, int row, int column) const {
+        const auto [it, fresh] = cells.try_emplace(std::tuple{table, row, column});
+        if (!fresh)
+            return it->second;
+        const QTextTableCell cell = table->cellAt(row, column);
         const int end = cell.lastCursorPosition().block().blockNumber();
         for (QTextBlock b = cell.firstCursorPosition().block();
              b.isValid() && b.blockNumber() <= end; b = b.next())
             if (b.layout() && !b.text().isEmpty())
                 for (int i = 0; i < b.layout()->lineCount(); ++i)
-                    found.emplace_back(b, i);
-        return found;
+                    it->second.emplace_back(b, i);
+        return it->second;
     }
 
     static void widen(Span& span, const Span& by) {
@@ -391,13 +409,12 @@ private:
         for (int r = 0; r < table->rows(); ++r) {
             Span span{1e12, -1e12};
             for (int c = 0; c < table->columns(); ++c)
-                for (const auto& [block, i] : cellLines(table->cellAt(r, c)))
+                for (const auto& [block, i] : cellLines(table, r, c))
                     widen(span, lineSpan(block, i));
             if (span.top >= span.bottom)
                 continue;
             atoms.push_back(span);
-            const bool carriesOn =
-                table->columns() >= 2 && r > 0 && cellLines(table->cellAt(r, 0)).empty();
+            const bool carriesOn = table->columns() >= 2 && r > 0 && cellLines(table, r, 0).empty();
             if (equation && carriesOn) {
                 widen(*equation, span);
                 continue;
@@ -425,7 +442,7 @@ private:
                 group.reset();
             }
             for (int c = 0; c < table->columns(); ++c)
-                for (const auto& [block, i] : cellLines(table->cellAt(r, c))) {
+                for (const auto& [block, i] : cellLines(table, r, c)) {
                     const Span line = lineSpan(block, i);
                     if (group)
                         widen(*group, line);
@@ -459,7 +476,7 @@ private:
         for (int c = 0; c < table->columns(); ++c) {
             const QTextTableCell cell = table->cellAt(1, c);
             const qreal padding = cell.format().toTableCellFormat().topPadding();
-            for (const auto& [block, i] : cellLines(cell)) {
+            for (const auto& [block, i] : cellLines(table, 1, c)) {
                 const Span line = lineSpan(block, i);
                 second = std::min(second, line.top - std::max(padding, format.cellPadding()) -
                                               format.cellSpacing() / 2);
@@ -472,7 +489,7 @@ private:
         atoms.push_back({box.top, secondBottom});
         qreal last = secondBottom; // the last row's lowest line
         for (int c = 0; c < table->columns(); ++c)
-            for (const auto& [block, i] : cellLines(table->cellAt(table->rows() - 1, c)))
+            for (const auto& [block, i] : cellLines(table, table->rows() - 1, c))
                 last = std::max(last, lineSpan(block, i).bottom);
         headers.push_back({{box.top, second}, last});
     }
@@ -480,7 +497,7 @@ private:
     // The rule, the number and every line of the title with the first line under the title;
     // and the last line under the title with the line above it.
     void addStep(QTextTable* table) {
-        const auto body = cellLines(table->cellAt(1, 1));
+        const CellLines& body = cellLines(table, 1, 1);
         if (body.empty())
             return;
         const QTextBlock title = body.front().first;
@@ -505,7 +522,7 @@ private:
         if (QTextTable* inner = at.currentTable(); inner && inner != table) {
             const int row = inner->cellAt(at).row();
             for (int c = 0; c < inner->columns(); ++c)
-                for (const auto& [block, i] : cellLines(inner->cellAt(row, c)))
+                for (const auto& [block, i] : cellLines(inner, row, c))
                     widen(last, lineSpan(block, i));
         }
         std::optional<Span> before;
@@ -528,6 +545,8 @@ private:
     std::vector<Span> figures; // with their captions, no taller than a page
     std::vector<HeaderRow> headers;
     std::vector<qreal> breaks;
+    mutable std::unordered_map<int, qreal> tops; // by the block's fragment
+    mutable std::map<std::tuple<const QTextTable*, int, int>, CellLines> cells;
 };
 
 } // namespace
