@@ -4,6 +4,7 @@
 #include <cmath>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -125,38 +126,55 @@ QString inkNumber(double value) {
     return QString::number(value, 'g', 10);
 }
 
-} // namespace
+// What is known of the figures measured last, the latest first. A sheet is laid out several
+// times for one print, and printed again with the same figures.
+struct Measured {
+    QRectF ink;
+    std::optional<std::string> cropped; // once asked for; empty where it stays as it is
+};
 
-QRectF figureInk(const std::string& svg) {
-    // A sheet is laid out several times for one print, and printed again with the same figures.
-    static std::mutex guard;
-    static std::list<std::pair<std::string, QRectF>> kept;
-    {
-        const std::lock_guard lock(guard);
-        for (auto it = kept.begin(); it != kept.end(); ++it)
-            if (it->first == svg) {
-                kept.splice(kept.begin(), kept, it);
-                return it->second;
-            }
-    }
-    const InkCanvas canvas = inkCanvasOf(QString::fromStdString(svg));
-    const QRectF ink = canvas.valid ? measureInk(svg, canvas.size) : QRectF();
-    const std::lock_guard lock(guard);
-    kept.emplace_front(svg, ink);
-    if (kept.size() > 256) // a long worksheet holds some seventy figures
-        kept.pop_back();
-    return ink;
+struct MeasuredFigures {
+    std::mutex guard;
+    std::list<std::pair<std::string, Measured>> kept;
+};
+
+MeasuredFigures& measured() {
+    static MeasuredFigures figures;
+    return figures;
 }
 
-std::string inkCroppedFigure(const std::string& svg) {
-    const QRectF ink = figureInk(svg);
+// The figure's entry moved to the front, or none; with the guard held.
+Measured* recalled(const std::string& svg) {
+    auto& kept = measured().kept;
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->first == svg) {
+            kept.splice(kept.begin(), kept, it);
+            return &it->second;
+        }
+    return nullptr;
+}
+
+// With the guard held.
+void remember(const std::string& svg, Measured known) {
+    if (Measured* entry = recalled(svg)) {
+        *entry = std::move(known);
+        return;
+    }
+    auto& kept = measured().kept;
+    kept.emplace_front(svg, std::move(known));
+    if (kept.size() > 256) // a long worksheet holds some seventy figures
+        kept.pop_back();
+}
+
+// The SVG with its canvas cut to ink; empty where that leaves it as it is.
+std::string cutToInk(const std::string& svg, const QRectF& ink) {
     if (ink.isEmpty())
-        return svg;
+        return {};
     const QString text = QString::fromStdString(svg);
     const InkCanvas canvas = inkCanvasOf(text);
     if (!canvas.valid ||
         (ink.width() >= canvas.size.width() - 1 && ink.height() >= canvas.size.height() - 1))
-        return svg;
+        return {};
     static const QRegularExpression sizes(QStringLiteral("\\s(?:width|height|viewBox)=\"[^\"]*\""));
     QString tag = text.mid(canvas.from, canvas.to - canvas.from);
     tag.remove(sizes);
@@ -168,6 +186,35 @@ std::string inkCroppedFigure(const std::string& svg) {
                            inkNumber(canvas.box.y() + ink.y() * sy), inkNumber(ink.width() * sx),
                            inkNumber(ink.height() * sy)));
     return (text.left(canvas.from) + tag + text.mid(canvas.to)).toStdString();
+}
+
+} // namespace
+
+QRectF figureInk(const std::string& svg) {
+    {
+        const std::lock_guard lock(measured().guard);
+        if (const Measured* known = recalled(svg))
+            return known->ink;
+    }
+    const InkCanvas canvas = inkCanvasOf(QString::fromStdString(svg));
+    const QRectF ink = canvas.valid ? measureInk(svg, canvas.size) : QRectF();
+    const std::lock_guard lock(measured().guard);
+    remember(svg, {ink, std::nullopt});
+    return ink;
+}
+
+std::string inkCroppedFigure(const std::string& svg) {
+    {
+        // Cutting the canvas rewrites the whole text: once per figure, not on every print.
+        const std::lock_guard lock(measured().guard);
+        if (const Measured* known = recalled(svg); known && known->cropped)
+            return known->cropped->empty() ? svg : *known->cropped;
+    }
+    const QRectF ink = figureInk(svg);
+    std::string cropped = cutToInk(svg, ink);
+    const std::lock_guard lock(measured().guard);
+    remember(svg, {ink, cropped});
+    return cropped.empty() ? svg : cropped;
 }
 
 fl::SheetImages inkCroppedFigures(fl::SheetImages images) {

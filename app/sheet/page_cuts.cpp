@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include <QAbstractTextDocumentLayout>
@@ -236,8 +238,27 @@ private:
         return figure;
     }
 
+    // Qt finds a block's box anew on every call, through every table and cell around it; the
+    // spans ask for each block's many times.
+    qreal blockTop(const QTextBlock& block) const {
+        const auto [it, fresh] = tops.try_emplace(block.fragmentIndex());
+        if (fresh)
+            it->second = layout->blockBoundingRect(block).top();
+        return it->second;
+    }
+
+    QRectF frameBox(QTextFrame* frame) const {
+        const auto [it, fresh] = boxes.try_emplace(frame);
+        if (fresh)
+            it->second = layout->frameBoundingRect(frame);
+        return it->second;
+    }
+
+    // Asking a block's length spares copying its text; the length counts the block's end.
+    static bool hasText(const QTextBlock& block) { return block.length() > 1; }
+
     Span lineSpan(const QTextBlock& block, int i) const {
-        const qreal y = layout->blockBoundingRect(block).top();
+        const qreal y = blockTop(block);
         const QTextLine line = block.layout()->lineAt(i);
         return {y + line.y(), y + line.y() + line.height()};
     }
@@ -253,7 +274,8 @@ private:
         const int count = text->lineCount();
         // The empty block Qt puts between two tables shows nothing, and its line reaches into
         // both: it must not keep them together.
-        const bool shows = !block.text().isEmpty();
+        const QString all = block.text();
+        const bool shows = !all.isEmpty();
         for (int i = 0; shows && i < count; ++i)
             lines.push_back(lineSpan(block, i));
         if (shows && count >= 2) {
@@ -264,14 +286,13 @@ private:
             breaks.push_back(lineSpan(block, 0).top);
         // A check's lead-in ("… skal give U:") stays with the equation under it, and its verdict
         // ("✓ Passer") with the line above.
-        const QString written = block.text().trimmed();
+        const QString written = all.trimmed();
         if (shows && written.endsWith(QLatin1Char(':')))
             if (const auto kept = withNext(block, lineSpan(block, count - 1).top, 1))
                 atoms.push_back(*kept);
         if (shows && (written.startsWith(QChar(0x2713)) || written.startsWith(QChar(0x2717))))
             for (QTextBlock before = block.previous(); before.isValid(); before = before.previous())
-                if (before.layout() && before.layout()->lineCount() > 0 &&
-                    !before.text().isEmpty()) {
+                if (before.layout() && before.layout()->lineCount() > 0 && hasText(before)) {
                     const int last = before.layout()->lineCount() - 1;
                     atoms.push_back({lineSpan(before, last).top, lineSpan(block, 0).bottom});
                     break;
@@ -296,7 +317,7 @@ private:
     std::optional<Span> withNext(const QTextBlock& block, qreal top, int count) const {
         for (QTextBlock next = block.next(); next.isValid(); next = next.next()) {
             const QTextLayout* text = next.layout();
-            if (text && text->lineCount() > 0 && !next.text().isEmpty()) {
+            if (text && text->lineCount() > 0 && hasText(next)) {
                 if (count > 1 && isFigure(next))
                     return std::nullopt;
                 return Span{top, lineSpan(next, std::min(count, text->lineCount()) - 1).bottom};
@@ -309,7 +330,7 @@ private:
     // row and first row with it.
     void keepWithTable(const QTextBlock& heading, qreal top) {
         QTextBlock next = heading.next();
-        while (next.isValid() && (!next.layout() || next.text().isEmpty()) &&
+        while (next.isValid() && (!next.layout() || !hasText(next)) &&
                !QTextCursor(next).currentTable())
             next = next.next();
         if (!next.isValid())
@@ -326,7 +347,7 @@ private:
         Span head{top, box.top};
         for (int r = 0; r < std::min(2, table->rows()); ++r)
             for (int c = 0; c < table->columns(); ++c)
-                for (const auto& [block, i] : cellLines(table->cellAt(r, c)))
+                for (const auto& [block, i] : cellLines(table, r, c))
                     widen(head, lineSpan(block, i));
         atoms.push_back(head);
     }
@@ -335,7 +356,7 @@ private:
 
     // A frame without its margins, which reach into its neighbours' where they meet.
     Span shown(QTextFrame* frame) const {
-        const QRectF box = layout->frameBoundingRect(frame);
+        const QRectF box = frameBox(frame);
         const QTextFrameFormat format = frame->frameFormat();
         return {box.top() + format.topMargin(), box.bottom() - format.bottomMargin()};
     }
@@ -346,7 +367,7 @@ private:
     void addFrame(QTextFrame* frame) {
         const QList<QTextFrame*> children = frame->childFrames();
         if (auto* table = qobject_cast<QTextTable*>(frame)) {
-            const QRectF box = layout->frameBoundingRect(frame);
+            const QRectF box = frameBox(frame);
             if (frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
                 breaks.push_back(box.top());
             if (isKeptTable(table) && box.height() <= pageHeight)
@@ -367,16 +388,40 @@ private:
             addFrame(child);
     }
 
-    // The lines of a cell that show something, nested tables' included, in document order.
-    std::vector<std::pair<QTextBlock, int>> cellLines(const QTextTableCell& cell) const {
-        std::vector<std::pair<QTextBlock, int>> found;
-        const int end = cell.lastCursorPosition().block().blockNumber();
-        for (QTextBlock b = cell.firstCursorPosition().block();
-             b.isValid() && b.blockNumber() <= end; b = b.next())
-            if (b.layout() && !b.text().isEmpty())
-                for (int i = 0; i < b.layout()->lineCount(); ++i)
-                    found.emplace_back(b, i);
-        return found;
+    using CellLines = std::vector<std::pair<QTextBlock, int>>;
+
+    // The lines of the cell at row and column that show something, nested tables' included, in
+    // document order.
+    const CellLines& cellLines(const QTextTable* table, int row, int column) const {
+        return tableLines(table).at(table->cellAt(row, column).firstPosition());
+    }
+
+    // Every cell's lines, by where the cell begins, read in one pass: rows, equations and
+    // headers ask for the same cells, and Qt finds a cell's row, column or end by searching all
+    // the table's cells.
+    const std::map<int, CellLines>& tableLines(const QTextTable* table) const {
+        const auto [it, fresh] = tables.try_emplace(table);
+        if (!fresh)
+            return it->second;
+        std::vector<int> starts; // a cell spanning several rows or columns is one
+        for (int r = 0; r < table->rows(); ++r)
+            for (int c = 0; c < table->columns(); ++c)
+                starts.push_back(table->cellAt(r, c).firstPosition());
+        std::sort(starts.begin(), starts.end());
+        starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+        // A cell ends before the mark that begins the next, the last with the table.
+        const QTextDocument* document = table->document();
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            const int last = k + 1 < starts.size() ? starts[k + 1] - 1 : table->lastPosition();
+            CellLines& found = it->second[starts[k]];
+            const int end = document->findBlock(last).blockNumber();
+            for (QTextBlock b = document->findBlock(starts[k]);
+                 b.isValid() && b.blockNumber() <= end; b = b.next())
+                if (b.layout() && hasText(b))
+                    for (int i = 0; i < b.layout()->lineCount(); ++i)
+                        found.emplace_back(b, i);
+        }
+        return it->second;
     }
 
     static void widen(Span& span, const Span& by) {
@@ -391,13 +436,12 @@ private:
         for (int r = 0; r < table->rows(); ++r) {
             Span span{1e12, -1e12};
             for (int c = 0; c < table->columns(); ++c)
-                for (const auto& [block, i] : cellLines(table->cellAt(r, c)))
+                for (const auto& [block, i] : cellLines(table, r, c))
                     widen(span, lineSpan(block, i));
             if (span.top >= span.bottom)
                 continue;
             atoms.push_back(span);
-            const bool carriesOn =
-                table->columns() >= 2 && r > 0 && cellLines(table->cellAt(r, 0)).empty();
+            const bool carriesOn = table->columns() >= 2 && r > 0 && cellLines(table, r, 0).empty();
             if (equation && carriesOn) {
                 widen(*equation, span);
                 continue;
@@ -425,7 +469,7 @@ private:
                 group.reset();
             }
             for (int c = 0; c < table->columns(); ++c)
-                for (const auto& [block, i] : cellLines(table->cellAt(r, c))) {
+                for (const auto& [block, i] : cellLines(table, r, c)) {
                     const Span line = lineSpan(block, i);
                     if (group)
                         widen(*group, line);
@@ -459,7 +503,7 @@ private:
         for (int c = 0; c < table->columns(); ++c) {
             const QTextTableCell cell = table->cellAt(1, c);
             const qreal padding = cell.format().toTableCellFormat().topPadding();
-            for (const auto& [block, i] : cellLines(cell)) {
+            for (const auto& [block, i] : cellLines(table, 1, c)) {
                 const Span line = lineSpan(block, i);
                 second = std::min(second, line.top - std::max(padding, format.cellPadding()) -
                                               format.cellSpacing() / 2);
@@ -472,7 +516,7 @@ private:
         atoms.push_back({box.top, secondBottom});
         qreal last = secondBottom; // the last row's lowest line
         for (int c = 0; c < table->columns(); ++c)
-            for (const auto& [block, i] : cellLines(table->cellAt(table->rows() - 1, c)))
+            for (const auto& [block, i] : cellLines(table, table->rows() - 1, c))
                 last = std::max(last, lineSpan(block, i).bottom);
         headers.push_back({{box.top, second}, last});
     }
@@ -480,11 +524,11 @@ private:
     // The rule, the number and every line of the title with the first line under the title;
     // and the last line under the title with the line above it.
     void addStep(QTextTable* table) {
-        const auto body = cellLines(table->cellAt(1, 1));
+        const CellLines& body = cellLines(table, 1, 1);
         if (body.empty())
             return;
         const QTextBlock title = body.front().first;
-        Span head{layout->frameBoundingRect(table).top(), lineSpan(title, 0).bottom};
+        Span head{frameBox(table).top(), lineSpan(title, 0).bottom};
         std::size_t first = 0; // the first line under the title
         while (first < body.size() && body[first].first == title)
             widen(head, lineSpan(title, body[first++].second));
@@ -505,7 +549,7 @@ private:
         if (QTextTable* inner = at.currentTable(); inner && inner != table) {
             const int row = inner->cellAt(at).row();
             for (int c = 0; c < inner->columns(); ++c)
-                for (const auto& [block, i] : cellLines(inner->cellAt(row, c)))
+                for (const auto& [block, i] : cellLines(inner, row, c))
                     widen(last, lineSpan(block, i));
         }
         std::optional<Span> before;
@@ -528,6 +572,9 @@ private:
     std::vector<Span> figures; // with their captions, no taller than a page
     std::vector<HeaderRow> headers;
     std::vector<qreal> breaks;
+    mutable std::unordered_map<int, qreal> tops; // by the block's fragment
+    mutable std::unordered_map<const QTextFrame*, QRectF> boxes;
+    mutable std::map<const QTextTable*, std::map<int, CellLines>> tables;
 };
 
 } // namespace
