@@ -147,38 +147,15 @@ inline bool havePoppler() {
            !QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty();
 }
 
-// The smallest text of a PDF in pixels of 1/96 inch, as poppler reads the sizes of its fonts
-// (whole pixels); a font that sets no letter is left out.
-inline Smallest smallestPdfText(const QString& pdf) {
+// A PDF's pieces of text as poppler reads them: the size of each one's font in whole pixels of
+// 1/96 inch, the font's family as the file names it ("LiberationSerif-Bold") and the letters.
+struct PdfText {
+    double pixels = 0;
+    QString family;
+    QString letters;
+};
+inline std::vector<PdfText> pdfTexts(const QString& pdf) {
     // At a zoom of 4/3 poppler gives sizes in pixels of 1/96 inch instead of points.
-    const QString xml =
-        poppler(QStringLiteral("pdftohtml"),
-                {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"),
-                 QStringLiteral("-zoom"), QStringLiteral("1.3333333"), pdf});
-    static const QRegularExpression font(
-        QStringLiteral("<fontspec id=\"(\\d+)\" size=\"(-?\\d+)\""));
-    static const QRegularExpression text(
-        QStringLiteral("<text [^>]*font=\"(\\d+)\"[^>]*>(.*?)</text>"));
-    std::map<QString, double> sizes;
-    for (auto it = font.globalMatch(xml); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        sizes[m.captured(1)] = m.captured(2).toDouble();
-    }
-    Smallest least;
-    for (auto it = text.globalMatch(xml); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const QString letters = QString(m.captured(2)).remove(QRegularExpression("<[^>]*>"));
-        if (!letters.trimmed().isEmpty() && sizes.count(m.captured(1)))
-            least.take(sizes[m.captured(1)], QStringLiteral("PDF text \"%1\"").arg(letters));
-    }
-    return least;
-}
-
-// The smallest letter of a PDF's text counted by the height of its digits: each font's size as
-// poppler reads it (whole pixels of 1/96 inch) made the size of the sheets' running text whose
-// digits stand as tall. The figures are printed as vectors and their labels as text, so this
-// reads their labels too, a serif's index that stands shorter than the running text's at one size.
-inline Smallest smallestPdfLetterByDigits(const QString& pdf) {
     const QString xml =
         poppler(QStringLiteral("pdftohtml"),
                 {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"),
@@ -187,27 +164,54 @@ inline Smallest smallestPdfLetterByDigits(const QString& pdf) {
         QStringLiteral("<fontspec id=\"(\\d+)\" size=\"(-?\\d+)\" family=\"([^\"]*)\""));
     static const QRegularExpression text(
         QStringLiteral("<text [^>]*font=\"(\\d+)\"[^>]*>(.*?)</text>"));
+    static const QRegularExpression markup(QStringLiteral("<[^>]*>"));
+    std::map<QString, std::pair<double, QString>> fonts;
+    for (auto it = font.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        fonts[m.captured(1)] = {m.captured(2).toDouble(), m.captured(3)};
+    }
+    std::vector<PdfText> texts;
+    for (auto it = text.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (const auto f = fonts.find(m.captured(1)); f != fonts.end())
+            texts.push_back(
+                {f->second.first, f->second.second, QString(m.captured(2)).remove(markup)});
+    }
+    return texts;
+}
+
+// The smallest text of a PDF in pixels of 1/96 inch, as poppler reads the sizes of its fonts
+// (whole pixels); a font that sets no letter is left out.
+inline Smallest smallestPdfText(const QString& pdf) {
+    Smallest least;
+    for (const PdfText& text : pdfTexts(pdf))
+        if (!text.letters.trimmed().isEmpty())
+            least.take(text.pixels, QStringLiteral("PDF text \"%1\"").arg(text.letters));
+    return least;
+}
+
+// The smallest letter of a PDF's text counted by the height of its digits: each font's size as
+// poppler reads it (whole pixels of 1/96 inch) made the size of the sheets' running text whose
+// digits stand as tall. The figures are printed as vectors and their labels as text, so this
+// reads their labels too, a serif's index that stands shorter than the running text's at one size.
+inline Smallest smallestPdfLetterByDigits(const QString& pdf) {
     const double running = digitsTall(app::sheetTextFont());
     // The file names a family without its blanks ("LiberationSerif-Bold").
     std::map<QString, QString> families;
     for (const QString& family : QFontDatabase::families())
         families.try_emplace(QString(family).remove(QLatin1Char(' ')), family);
-    std::map<QString, std::pair<double, QString>> sizes;
-    for (auto it = font.globalMatch(xml); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const QString name = m.captured(3).section(QLatin1Char('-'), 0, 0);
-        const auto family = families.find(name);
-        const double tall = family == families.end() ? running : digitsTall(QFont(family->second));
-        sizes[m.captured(1)] = {m.captured(2).toDouble() * tall / running, m.captured(3)};
-    }
+    std::map<QString, double> tall; // by the file's family
     Smallest least;
-    for (auto it = text.globalMatch(xml); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const QString letters = QString(m.captured(2)).remove(QRegularExpression("<[^>]*>"));
-        if (!letters.trimmed().isEmpty() && sizes.count(m.captured(1)))
-            least.take(
-                sizes[m.captured(1)].first,
-                QStringLiteral("PDF text \"%1\" in %2").arg(letters, sizes[m.captured(1)].second));
+    for (const PdfText& text : pdfTexts(pdf)) {
+        if (text.letters.trimmed().isEmpty())
+            continue;
+        auto [it, fresh] = tall.try_emplace(text.family, running);
+        if (fresh)
+            if (const auto family = families.find(text.family.section(QLatin1Char('-'), 0, 0));
+                family != families.end())
+                it->second = digitsTall(QFont(family->second));
+        least.take(text.pixels * it->second / running,
+                   QStringLiteral("PDF text \"%1\" in %2").arg(text.letters, text.family));
     }
     return least;
 }

@@ -394,25 +394,10 @@ PrintedPictures printedPictures(const QString& path) {
 // The largest size, in whole pixels of 1/96 inch, that poppler reads for a piece of a printed
 // file's text holding `letters`; 0 when none does.
 double largestTextWith(const QString& path, const QString& letters) {
-    const QString xml = lettertest::poppler(QStringLiteral("pdftohtml"),
-                                            {QStringLiteral("-xml"), QStringLiteral("-i"),
-                                             QStringLiteral("-stdout"), QStringLiteral("-zoom"),
-                                             QStringLiteral("1.3333333"), path});
-    static const QRegularExpression font(
-        QStringLiteral("<fontspec id=\"(\\d+)\" size=\"(-?\\d+)\""));
-    static const QRegularExpression text(
-        QStringLiteral("<text [^>]*font=\"(\\d+)\"[^>]*>(.*?)</text>"));
-    std::map<QString, double> sizes;
-    for (auto it = font.globalMatch(xml); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        sizes[m.captured(1)] = m.captured(2).toDouble();
-    }
     double largest = 0;
-    for (auto it = text.globalMatch(xml); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.captured(2).contains(letters))
-            largest = std::max(largest, sizes[m.captured(1)]);
-    }
+    for (const lettertest::PdfText& text : lettertest::pdfTexts(path))
+        if (text.letters.contains(letters))
+            largest = std::max(largest, text.pixels);
     return largest;
 }
 
