@@ -257,6 +257,9 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
         if (!patched)
             document->setHtml(text);
         raiseSmallScripts(document.get(), least);
+        // Each page draws its lines with the glyphs the layout found, not shaping them again.
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            block.layout()->setCacheEnabled(true);
         edit.endEditBlock();
         laidText = std::move(text);
         qreal laid = document->documentLayout()->documentSize().width();
