@@ -92,20 +92,33 @@ std::string facitText(const Exercise& ex) {
     return fmtValUnit(ex.answer / ex.scale, ex.unit);
 }
 
-// Cuts the first section under the heading: up to the "</div></div>" that closes its block
-// when that comes before the next heading, else up to that heading, else to the end.
+// Cuts the first section under the heading: the heading and what follows it in the same block,
+// up to the next heading there or the end of that block, nested blocks whole.
 void cutSection(std::string& html, const std::string& title) {
     const std::string heading = "<h3 class=\"sh\">" + title + "</h3>";
     const std::size_t at = html.find(heading);
     if (at == std::string::npos)
         return;
-    const std::size_t nextHeading = html.find("<h3", at + heading.size());
-    const std::size_t closing = html.find("</div></div>", at);
-    std::size_t end = html.size();
-    if (closing != std::string::npos && (nextHeading == std::string::npos || closing < nextHeading))
-        end = closing;
-    else if (nextHeading != std::string::npos)
-        end = nextHeading;
+    int depth = 0;
+    std::size_t end = at + heading.size();
+    for (;;) {
+        end = html.find('<', end);
+        if (end == std::string::npos) {
+            end = html.size();
+            break;
+        }
+        const std::string_view tag = std::string_view(html).substr(end);
+        if (tag.starts_with("<div")) {
+            ++depth;
+        } else if (tag.starts_with("</div>")) {
+            if (depth == 0)
+                break;
+            --depth;
+        } else if (depth == 0 && tag.starts_with("<h3")) {
+            break;
+        }
+        ++end;
+    }
     html.erase(at, end - at);
 }
 

@@ -1,10 +1,14 @@
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "catalogue/random_values.h"
 #include "core/settings.h"
 #include "core/text_util.h"
+#include "learn/exercise_making.h"
+#include "learn/topics.h"
 #include "learn/worksheets/worksheet.h"
 
 namespace {
@@ -128,6 +132,12 @@ TEST(SheetParts, CutsSolutionSheetsDown) {
         {"givet cut to its block end",
          R"(<div class="card"><div class="k"><h3 class="sh">Givet</h3><p>U</p></div></div><h3>N</h3>)",
          R"(<div class="card"><div class="k"></div></div><h3>N</h3>)"},
+        {"givet with nested blocks cut whole",
+         R"(<div class="card"><h3 class="sh">Givet</h3><div class="known"><div>U</div></div><h3 class="sh">Udregning</h3><div class="steps">s</div></div>)",
+         R"(<div class="card"><h3 class="sh">Udregning</h3><div class="steps">s</div></div>)"},
+        {"grafik with nested figures cut to its block end",
+         R"(<div class="card"><div class="spoiler"><h3 class="sh">Grafik</h3><div class="fig"><div>f</div></div><p>t</p></div></div><p>next</p>)",
+         R"(<div class="card"></div><p>next</p>)"},
         {"grafik to the end", R"(<p>a</p><h3 class="sh">Grafik</h3><p>fig</p>)", R"(<p>a</p>)"},
         {"only the first givet",
          R"(<h3 class="sh">Givet</h3><p>1</p><h3 class="sh">Givet</h3><p>2</p>)",
@@ -179,3 +189,46 @@ TEST(SolutionCard, FramesTheSolution) {
 }
 
 } // namespace
+
+namespace {
+
+std::size_t occurrences(const std::string& text, std::string_view part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// Where the div that opens the text closes, by counting; npos when it never does.
+std::size_t firstDivEnd(const std::string& html) {
+    int depth = 0;
+    for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+        if (html.compare(at, 4, "<div") == 0)
+            ++depth;
+        else if (html.compare(at, 6, "</div>") == 0 && --depth == 0)
+            return at + 6;
+    }
+    return std::string::npos;
+}
+
+} // namespace
+
+// Every kind of task's full solution, cut down, leaves no div open or closed too often, so the
+// worksheet's card holds the tasks, the facit and every solution and ends with the sheet.
+TEST_F(WorksheetTest, SolutionsCutDownKeepTheCardWhole) {
+    fl::rng().seed(11);
+    std::vector<fl::Exercise> exercises;
+    for (const std::string& key : fl::topicKeys()) {
+        fl::Exercise ex = fl::makeExerciseForTopic(key);
+        if (!ex.valid)
+            continue;
+        const std::string parts = fl::sheetParts(ex.solutionHtml);
+        EXPECT_EQ(occurrences(parts, "<div"), occurrences(parts, "</div>")) << key;
+        exercises.push_back(std::move(ex));
+    }
+    ASSERT_GT(exercises.size(), 20u);
+    fl::WorksheetOptions options;
+    options.facit = "losning";
+    const std::string sheet = fl::worksheetHtml(exercises, options, "15.12.2026", true);
+    EXPECT_EQ(firstDivEnd(sheet), sheet.size());
+}
