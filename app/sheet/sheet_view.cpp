@@ -28,6 +28,7 @@
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
 #include "sheet/blocks_past.h"
+#include "sheet/card_frame.h"
 #include "sheet/figure_canvas.h"
 #include "sheet/figure_frames.h"
 #include "sheet/figure_room.h"
@@ -102,31 +103,6 @@ constexpr int kLeastFigureRoom = 120;
 double screenRatio() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->devicePixelRatio() : 1.0;
-}
-
-// A sheet that is one card has the card drawn as the document's own frame instead of as a table
-// around everything: Qt measures a table's content several times to share out the widths, and
-// every table nested inside it as often again, which made long worksheets slow to lay out.
-// The frame keeps the card's border, panel colour, padding and spacing.
-void frameAsCard(QTextDocument* document, bool card) {
-    constexpr qreal margin = 12;
-    const fl::Palette& p = fl::palette();
-    QTextFrameFormat format = document->rootFrame()->frameFormat();
-    // The table stood one pixel further in than the document margin.
-    format.setLeftMargin(card ? margin + 1 : margin);
-    format.setRightMargin(card ? margin + 1 : margin);
-    format.setTopMargin(card ? margin + 7 : margin);
-    format.setBottomMargin(card ? margin + 14 : margin);
-    format.setBorder(card ? 1 : 0);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setBorderBrush(toColor(p.line));
-    format.setPadding(card ? 14 : 0);
-    if (card)
-        format.setBackground(toColor(p.panel));
-    else
-        format.clearBackground();
-    if (format != document->rootFrame()->frameFormat())
-        document->rootFrame()->setFrameFormat(format);
 }
 
 } // namespace
@@ -384,7 +360,9 @@ void SheetView::render() {
     widenedTables.clear();
     setHtml(composed);
     raiseSmallScripts(document(), smallestLetterAllowed());
-    frameAsCard(document(), soleCardContent(html).has_value());
+    // The card table stood one pixel further in than the document margin.
+    const bool card = soleCardContent(html).has_value();
+    frameAsCard(document(), card, card ? QMarginsF(13, 19, 13, 26) : QMarginsF(12, 12, 12, 12));
     edit.endEditBlock();
     wrapCheckedWidth = -1;
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

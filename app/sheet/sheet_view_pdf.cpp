@@ -25,6 +25,7 @@
 #include <QTextTable>
 
 #include "core/palette.h"
+#include "sheet/card_frame.h"
 #include "sheet/document_patch.h"
 #include "sheet/figure_halos.h"
 #include "sheet/figure_ink.h"
@@ -50,9 +51,18 @@ namespace {
 constexpr double kPrintRatio = 3.0;
 constexpr double kFigureShare = 0.42; // of a page body
 
-// Everything is printed: answers open, placeholders and no-print parts gone, all steps.
+// Where the card table stood within the print's 4 px document margin, with its content as
+// wide; Qt sets a frame's edges on whole pixels, so the content stands half a pixel further up
+// and to the left.
+const QMarginsF kPrintCardAround(5.25, 11.25, 5.75, 19.5);
+
+// Everything is printed: answers open, placeholders and no-print parts gone, all steps. A sheet
+// that is one card is printed in the document's own frame drawn as that card.
 std::string printHtml(std::string h) {
-    h = rewriteCards(std::move(h));
+    if (std::optional<std::string> inner = soleCardContent(h))
+        h = std::move(*inner);
+    else
+        h = rewriteCards(std::move(h));
     for (const char* kept : {"keep", "wsprob"})
         h = keepTables(std::move(h), kept);
     h = layoutRewrites(std::move(h));
@@ -231,6 +241,7 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
                                bodyHeight - 40); // room for the paragraph's margins
         return nameFigureWidths(html);
     };
+    const bool soleCard = soleCardContent(content.html).has_value();
     std::string h = printed();
     // One edit, so that the document is laid out once, with its scripts raised. Where only
     // tables changed since the last pass, only those are parsed and laid out again.
@@ -254,8 +265,11 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
             document->setDefaultStyleSheet(rules);
         QTextCursor edit(document.get());
         edit.beginEditBlock();
-        if (!patched)
+        if (!patched) {
             document->setHtml(text);
+            if (soleCard)
+                frameAsCard(document.get(), true, kPrintCardAround);
+        }
         raiseSmallScripts(document.get(), least);
         // Each page draws its lines with the glyphs the layout found, not shaping them again.
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next())

@@ -1770,6 +1770,60 @@ private slots:
         }
     }
 
+    // A sheet that is one card prints in the document's own frame drawn as the card, its text
+    // where the card's table held it; a table there that fits the paper keeps its columns,
+    // while one too wide is narrowed.
+    void aSoleCardPrintsInTheDocumentsFrame() {
+        std::string wide = "<table class=\"data\">";
+        for (int r = 0; r < 3; ++r) {
+            wide += "<tr>";
+            for (int c = 0; c < 7; ++c)
+                wide += "<td>Isolationsmodstanden" + std::to_string(r * 10 + c) + "</td>";
+            wide += "</tr>";
+        }
+        wide += "</table>";
+        const std::string inner =
+            "<p>Før tabellerne, en linje lang nok til at gå over flere linjer på papiret, så "
+            "bredden af kortets indhold tæller med, når den brydes, og ikke kun dens start.</p>"
+            "<table class=\"data\"><tr><td>R1</td><td>10 Ω</td><td>2 A</td></tr><tr><td>R2</td>"
+            "<td>20 Ω</td><td>1 A</td></tr></table>" +
+            wide;
+        const auto laid = [](const std::string& html) {
+            return app::layOutForPrint(app::buildSheet([&] { return html; }),
+                                       app::printBodySize(), Qt::black);
+        };
+        const app::PrintLayout sole = laid("<div class=\"card sheet\">" + inner + "</div>");
+        // With text after it, the card is printed as a table around its content.
+        const app::PrintLayout boxed =
+            laid("<div class=\"card sheet\">" + inner + "</div><p>Efter kortet.</p>");
+        QTextDocument& doc = *sole.document;
+        QCOMPARE(doc.rootFrame()->frameFormat().border(), 1.0);
+        const QList<QTextFrame*> tables = doc.rootFrame()->childFrames();
+        QCOMPARE(tables.size(), 2);
+        const auto* fits = qobject_cast<QTextTable*>(tables[0]);
+        const auto* tooWide = qobject_cast<QTextTable*>(tables[1]);
+        QVERIFY(fits && tooWide);
+        QCOMPARE(fits->columns(), 3);
+        QCOMPARE(fits->rows(), 2);
+        QVERIFY(tooWide->rows() > 3);
+        QVERIFY(doc.documentLayout()->documentSize().width() <= app::printBodySize().width() + 1);
+        // The first paragraph wraps at the same width and stands within half a pixel of it.
+        const QTextBlock first = doc.begin();
+        const QTextBlock inBox = boxed.document->findBlock(
+            boxed.document->toPlainText().indexOf(QStringLiteral("Før tabellerne")));
+        QCOMPARE(first.text(), inBox.text());
+        QCOMPARE(first.layout()->lineCount(), inBox.layout()->lineCount());
+        const QRectF here = doc.documentLayout()->blockBoundingRect(first);
+        const QRectF there = boxed.document->documentLayout()->blockBoundingRect(inBox);
+        QCOMPARE(here.width(), there.width());
+        QVERIFY2(std::abs(here.x() - there.x()) <= 0.5 && std::abs(here.y() - there.y()) <= 0.5,
+                 qPrintable(QStringLiteral("%1,%2 against %3,%4")
+                                .arg(here.x())
+                                .arg(here.y())
+                                .arg(there.x())
+                                .arg(there.y())));
+    }
+
 private:
     QTemporaryDir dir{QStringLiteral("/tmp/calcpanel-pdf-XXXXXX")};
 };
