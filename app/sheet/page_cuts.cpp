@@ -254,6 +254,16 @@ private:
         return it->second;
     }
 
+    // The top of a one-cell table's box: its first block stands there, below the padding.
+    qreal boxTop(const QTextTable* table) const {
+        const QTextTableCell cell = table->cellAt(0, 0);
+        const QTextTableCellFormat format = cell.format().toTableCellFormat();
+        const qreal padding = format.hasProperty(QTextFormat::TableCellTopPadding)
+                                  ? format.topPadding()
+                                  : table->format().cellPadding();
+        return blockTop(cell.firstCursorPosition().block()) - padding;
+    }
+
     // Asking a block's length spares copying its text; the length counts the block's end.
     static bool hasText(const QTextBlock& block) { return block.length() > 1; }
 
@@ -370,8 +380,13 @@ private:
             const QRectF box = frameBox(frame);
             if (frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
                 breaks.push_back(box.top());
+            // A kept block is cut where no page holds it whole, but its title still goes with
+            // what follows it, and its last line (a task's answer) with the one above.
             if (isKeptTable(table) && box.height() <= pageHeight)
                 wholes.push_back({box.top(), box.bottom()});
+            if (isKeptTable(table))
+                if (const CellLines& body = cellLines(table, 0, 0); !body.empty())
+                    keepEnds(table, body, lineSpan(body.front().first, body.front().second).top);
             if (const Span step = shown(table);
                 isStepTable(table) && step.bottom - step.top <= pageHeight)
                 keeps.push_back(step);
@@ -440,6 +455,9 @@ private:
                     widen(span, lineSpan(block, i));
             if (span.top >= span.bottom)
                 continue;
+            // A box is cut above its padding, not across its first line's top.
+            if (table->rows() == 1 && table->columns() == 1)
+                span.top = std::min(span.top, boxTop(table));
             atoms.push_back(span);
             const bool carriesOn = table->columns() >= 2 && r > 0 && cellLines(table, r, 0).empty();
             if (equation && carriesOn) {
@@ -525,16 +543,21 @@ private:
     // and the last line under the title with the line above it.
     void addStep(QTextTable* table) {
         const CellLines& body = cellLines(table, 1, 1);
-        if (body.empty())
-            return;
+        if (!body.empty())
+            keepEnds(table, body, frameBox(table).top());
+    }
+
+    // From top, every line of the body's first block (its title) with the first line under
+    // it; and the last line with the line above it.
+    void keepEnds(const QTextTable* table, const CellLines& body, qreal top) {
         const QTextBlock title = body.front().first;
-        Span head{frameBox(table).top(), lineSpan(title, 0).bottom};
+        Span head{top, lineSpan(title, 0).bottom};
         std::size_t first = 0; // the first line under the title
         while (first < body.size() && body[first].first == title)
             widen(head, lineSpan(title, body[first++].second));
         if (first < body.size())
             widen(head, lineSpan(body[first].first, body[first].second));
-        atoms.push_back(head); // a step's title never ends a page
+        atoms.push_back(head); // a title never ends a page
         if (body.size() - first < 2)
             return;
         // Lines of one formula row stand side by side, and a row of several lines is one: the

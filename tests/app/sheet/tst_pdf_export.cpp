@@ -925,6 +925,39 @@ private slots:
         app::setTextScale(1.0);
     }
 
+    // A worksheet task that the page it starts on cannot hold is cut, but its title stays with
+    // its figure and its answer line with the box for the working above it, wherever the page
+    // edge falls, at 100 % and 130 %.
+    void tasksCutByAPageKeepTitleAndAnswer() {
+        const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
+        std::string task =
+            "<div class=\"wsprob\"><p class=\"h4\">Opgave 1: Prøve</p><p>" + picture(380) + "</p>";
+        for (int i = 0; i < 8; ++i)
+            task += "<p>Givet: U = 230 V, f = 50 Hz, og en linje mere til opgaven.</p>";
+        task += "<div class=\"wsbox\"><p>&nbsp;</p><p>&nbsp;</p><p>&nbsp;</p><p>&nbsp;</p>"
+                "<p>&nbsp;</p></div><p class=\"wsans\">Svar: ____________ A</p></div>";
+        for (const double scale : {1.0, 1.3})
+            for (const int spacer : {1, 60, 120, 180}) {
+                app::setTextScale(scale);
+                const app::SheetContent content =
+                    app::buildSheet([&] { return "<p>" + picture(spacer) + "</p>" + task + task; });
+                const app::PrintLayout print =
+                    app::layOutForPrint(content, app::printBodySize(), Qt::black);
+                const QString where = QStringLiteral("%1 %, %2 px").arg(scale * 100).arg(spacer);
+                QVERIFY2(print.pages.size() >= 2, qPrintable(where));
+                for (std::size_t p = 0; p < print.pages.size(); ++p) {
+                    const QStringList lines = pageLines(print, p);
+                    QVERIFY2(!lines.isEmpty() &&
+                                 !lines.last().startsWith(QStringLiteral("Opgave")) &&
+                                 !lines.first().startsWith(QStringLiteral("Svar")),
+                             qPrintable(QStringLiteral("%1, page %2: %3 … %4")
+                                            .arg(where)
+                                            .arg(p + 1)
+                                            .arg(lines.value(0), lines.value(lines.size() - 1))));
+                }
+            }
+    }
+
     void figureLettersAreReadableInPrint() {
         const auto drawing = [](int width, int height, int font) {
             return [=] {
@@ -1789,8 +1822,8 @@ private slots:
             "<td>20 Ω</td><td>1 A</td></tr></table>" +
             wide;
         const auto laid = [](const std::string& html) {
-            return app::layOutForPrint(app::buildSheet([&] { return html; }),
-                                       app::printBodySize(), Qt::black);
+            return app::layOutForPrint(app::buildSheet([&] { return html; }), app::printBodySize(),
+                                       Qt::black);
         };
         const app::PrintLayout sole = laid("<div class=\"card sheet\">" + inner + "</div>");
         // With text after it, the card is printed as a table around its content.
