@@ -67,6 +67,7 @@ std::string wholeCountHtml(const FormulaEntry& entry, const FormulaVar* var,
         html +=
             hint("Med " + symbol + " = " + fmtNum(whole) + " bliver " + varSpan(mainSymbol) + ":") +
             then.html;
+        working[mainSymbol] = then.value;
     } catch (const std::exception&) {
         // Without a value for the principal quantity the rounding stands alone.
     }

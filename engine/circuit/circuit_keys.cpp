@@ -1,6 +1,7 @@
 #include "circuit/circuit_keys.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "core/ascii.h"
 #include "core/number_format.h"
@@ -12,11 +13,15 @@ namespace fl {
 
 namespace {
 
-// "A" … "Z", then "AA", "AB" … as spreadsheets count columns, so labels stay letters.
+// "A", "B", "D" … "Z", then "AA", "AB" … as spreadsheets count columns, so labels stay
+// letters. C, L and R are left out: a group called C would be read as a capacitor on the sheet
+// (X_C, Q_C, "Q = Q_C − Q_L").
 std::string groupLabel(int index) {
+    static constexpr std::string_view letters = "ABDEFGHIJKMNOPQSTUVWXYZ";
+    const int base = static_cast<int>(letters.size());
     std::string out;
-    for (int n = index + 1; n > 0; n = (n - 1) / 26)
-        out.insert(out.begin(), static_cast<char>('A' + (n - 1) % 26));
+    for (int n = index + 1; n > 0; n = (n - 1) / base)
+        out.insert(out.begin(), letters[static_cast<std::size_t>((n - 1) % base)]);
     return out;
 }
 

@@ -58,6 +58,9 @@ struct Circuit {
     // The saved circuit this drawing was opened from or last saved as; "" for none. Not
     // stored: saving over a saved circuit is asked for unless the drawing came from it.
     std::string savedName;
+    // A task's condition that the circuit stays inductive (compensation to a cos φ): a second
+    // solution that makes it capacitive is not offered. Not stored.
+    bool inductiveOnly = false;
 
     // "U", "f" ("50"), "I", "P", "R", "cos", "Z".
     static std::map<std::string, std::string> defaultSource();

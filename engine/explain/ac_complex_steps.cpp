@@ -5,6 +5,7 @@
 #include "circuit/circuit_keys.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
+#include "core/remainder.h"
 #include "core/step_eval.h"
 #include "core/text_util.h"
 #include "explain/branch_explain.h"
@@ -170,8 +171,9 @@ void parallelGroup(BlockContext& ctx, const CNodePtr& g) {
     rows.push_back({"", polarText(y, phiY), "", false});
     ValuesMap& v = ctx.values;
     v[z] = 1 / y;
-    v[r] = std::cos(-phiY / degreesPerRadian) / y;
-    v[x] = std::sin(-phiY / degreesPerRadian) / y;
+    // cos 90° is not 0 in doubles: a group of coils and capacitors alone has R = 0.
+    v[r] = snapRemainder(std::cos(-phiY / degreesPerRadian) / y, 1 / y);
+    v[x] = snapRemainder(std::sin(-phiY / degreesPerRadian) / y, 1 / y);
     if (g->id != "root")
         v["phi_" + g->label] = -phiY;
     rows.push_back(

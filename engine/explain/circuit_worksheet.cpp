@@ -80,8 +80,9 @@ void completeTopParallel(ValuesMap& values, const CNodePtr& g) {
         return;
     const double z = values["Z"];
     const double phi = values["phi"] * degree;
-    values["R_tot"] = z * std::cos(phi);
-    values["X_tot"] = z * std::sin(phi) * (s < 0 ? -1 : 1);
+    // cos 90° is 6·10⁻¹⁷ in doubles: a circuit of coils and capacitors alone has R = 0.
+    values["R_tot"] = snapRemainder(z * std::cos(phi), z);
+    values["X_tot"] = snapRemainder(z * std::sin(phi), z) * (s < 0 ? -1 : 1);
     values["R_" + g->label] = values["R_tot"];
     values["X_" + g->label] = values["X_tot"];
 }

@@ -88,8 +88,10 @@ Circuit compensation() {
     const double r = randomStandardValue(22, 220);
     // X_L = 2π·50·L between 0.4 R and 1.1 R before the rounding.
     const double l = twoDigits(uniform(0.4, 1.1) * r / (100 * std::numbers::pi));
-    return exerciseCircuit("ac", {{"U", "230"}, {"cos", "0.9"}},
-                           {makeGroup("P", {resistorNode(r), coilNode(l, 0), capacitorNode(0)})});
+    Circuit c = exerciseCircuit("ac", {{"U", "230"}, {"cos", "0.9"}},
+                                {makeGroup("P", {resistorNode(r), coilNode(l, 0), capacitorNode(0)})});
+    c.inductiveOnly = true; // the task says so
+    return c;
 }
 
 Circuit mixedAc() {

@@ -172,11 +172,39 @@ bool tryIdealCoilRetry(const std::shared_ptr<MeterInfo>& meters, const CNodePtr&
 
 // Whether the circuit's values so far make it capacitive: its reactance, its reactive current,
 // or in series the capacitors' reactances against the coils'.
+// The reactive current of a parallel group of single parts, coils counted plus: in parallel the
+// smaller reactance carries the larger current, so X_C > X_L leaves the group inductive. NaN when
+// a branch is a series group or a part's reactance is not known yet.
+double parallelReactiveCurrent(const ValuesMap& values, const CNodePtr& group) {
+    double coils = 0, capacitors = 0;
+    for (const auto& part : group->children) {
+        if (part->isGroup)
+            return NAN;
+        if (part->kind != "L" && part->kind != "C")
+            continue;
+        int sign = 0;
+        std::string xKey;
+        if (!reactanceKey(part, sign, xKey) || !hasFinite(values, xKey))
+            return NAN;
+        const double x = values.at(xKey);
+        const std::string rKey = acResistanceKey(part);
+        const double r = rKey.empty() ? 0 : valueOrNaN(values, rKey);
+        if (!std::isfinite(r))
+            return NAN;
+        (part->kind == "L" ? coils : capacitors) += x / (r * r + x * x);
+    }
+    return snapRemainder(coils - capacitors, coils + capacitors);
+}
+
 bool capacitiveSoFar(const ValuesMap& values) {
     if (hasFinite(values, "X_tot"))
         return values.at("X_tot") < 0;
     if (hasFinite(values, "Ib"))
         return values.at("Ib") < 0;
+    if (const CNodePtr group = topParallelGroup()) {
+        const double b = parallelReactiveCurrent(values, group);
+        return std::isfinite(b) && b < 0;
+    }
     double coils = 0, capacitors = 0;
     for (const auto& [key, value] : values) {
         const bool component =
@@ -325,6 +353,14 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
     std::vector<SearchTarget> targets;
     std::vector<SearchSolution> alternatives;
     std::vector<SheetStep> driverSteps;
+    // Whether a searched solution leaves the whole circuit capacitive.
+    auto capacitiveWith = [&](const SearchSolution& found) {
+        const ValuesMap trial =
+            buildTrialValues(searchValues, searchUnknowns, found.values, sameAs);
+        const ValuesMap whole = computeWholeCircuit(trial, isAC);
+        const double x = valueOrNaN(whole, "X_tot");
+        return isAC && std::isfinite(x) && snapRemainder(x, valueOrNaN(whole, "Z")) < 0;
+    };
     auto findTargets = [&] {
         return searchTargets(searchValues, searchUnknowns, sameAs, isAC, givenKeys, componentIndex,
                              values);
@@ -339,7 +375,7 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
                     for (std::size_t i = 0; i < found.size() && i < s.values.size(); ++i)
                         differs = differs ||
                                   !(std::abs(s.values[i] - found[i]) <= 1e-4 * std::abs(found[i]));
-                    if (differs)
+                    if (differs && !(circuit.inductiveOnly && capacitiveWith(s)))
                         alternatives.push_back(std::move(s));
                 }
             }
@@ -354,6 +390,15 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
             return stopWith("Programmet kunne ikke finde værdier, der passer med alle de opgivne "
                             "tal. Tjek at tallene er skrevet rigtigt, og at de hører til de "
                             "rigtige komponenter.");
+        if (circuit.inductiveOnly) {
+            // The inductive solution is the answer; a capacitive one is no second answer.
+            std::vector<SearchSolution> kept;
+            for (auto& s : solutions)
+                if (!capacitiveWith(s))
+                    kept.push_back(std::move(s));
+            if (!kept.empty())
+                solutions = std::move(kept);
+        }
         // References resolve until nothing changes, so a chain of "=R1" comes out in any order.
         const ValuesMap found =
             buildTrialValues(values, searchUnknowns, solutions.front().values, sameAs);

@@ -128,9 +128,14 @@ std::span<const ToolRange> motorFoundRanges() {
     return ranges;
 }
 
+// Outside these the slip on the sheet is told as far from a real motor's (per cent).
+constexpr double kMaxNameplateSlip = 15;
+constexpr double kMinNameplateSlip = 0.2;
+
 // A rotor turns a little slower than the field: 0 < n < n_s. Without p the highest
 // synchronous speed, one pole pair's, is the bound. "" when the speed fits or is not typed.
-std::string speedProblem(const std::map<std::string, double>& known) {
+// A p found from n itself is named, since the user did not type it.
+std::string speedProblem(const std::map<std::string, double>& known, bool foundP = false) {
     if (!finiteIn(known, "nr"))
         return "";
     const double nr = known.at("nr");
@@ -141,7 +146,10 @@ std::string speedProblem(const std::map<std::string, double>& known) {
         return "";
     std::string bound;
     if (hasF && hasP)
-        bound = " " + varSpan("n_s") + " = 60 · f / p = " + fmtValUnit(ns, "o/min");
+        bound = " " + varSpan("n_s") + " = 60 · f / p = " + fmtValUnit(ns, "o/min") +
+                (foundP ? " (med " + varSpan("p") + " = " + fmtNum(known.at("p"), 5) +
+                              ", som n giver)"
+                        : "");
     else if (hasF)
         bound = " – ved " + fmtValUnit(known.at("f"), "Hz") + " højst " + fmtValUnit(ns, "o/min") +
                 " (ét polpar)";
@@ -266,9 +274,25 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
             return out;
         }
         const double p = std::max(1.0, std::floor(quotient + 1e-9));
+        // n on a synchronous speed (1000 o/min at 50 Hz) is no running motor's: the rotor
+        // would turn with the field and take no load.
+        {
+            auto withP = values;
+            withP["p"] = p;
+            if (const std::string speed = speedProblem(withP, true); !speed.empty()) {
+                out.message = msgBox(speed, true);
+                out.fields = {"nr"};
+                return out;
+            }
+        }
         std::string body;
         try {
             auto copy = values;
+            // 60 · f / n is not yet the number of pole pairs: that is the whole number below.
+            const StepNoteScope quotientNote([](const std::string& key) {
+                return key == "p" ? std::string("60 · f / n – endnu ikke rundet ned")
+                                  : std::string();
+            });
             body = "<p class=\"hint0\">Rotoren drejer lidt langsommere end drejefeltet, så det "
                    "synkrone omdrejningstal er det nærmeste <b>over</b> n. Regn 60 · f / n, og "
                    "rund <b>ned</b> til et helt tal:</p>" +
@@ -315,6 +339,19 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
             out.fields = fault.keys;
             return out;
         }
+    }
+
+    // A nameplate's slip is a few per cent; far from that, n or p is likely mistyped.
+    if (!given.count("s") && finiteIn(values, "s")) {
+        const double slip = values.at("s");
+        if (slip > kMaxNameplateSlip || slip < kMinNameplateSlip)
+            notes += msgBox("Slippet " + varSpan("s") + " = " + fmtValUnit(slip, "%") +
+                                " ligger langt uden for, hvad en asynkronmotor har ved "
+                                "mærkedrift (normalt ca. 1–8 %). Tjek omdrejningstallet n" +
+                                (finiteIn(known, "p") ? " og antallet af polpar p."
+                                                      : " – antallet af polpar er fundet ud "
+                                                        "fra n."),
+                            true);
     }
 
     const std::vector<Finding> found = findings(solution.steps, values);

@@ -130,6 +130,16 @@ void solveVec(ToolOut& out, const std::vector<Accepted>& vectors,
     } else {
         if (std::fabs(sx) > 1e-12) {
             auto copy = vals;
+            // tan⁻¹ only gives angles between −90° and 90°: its result is the answer only
+            // when no turn follows.
+            const double plain = snapZero(std::atan(sy / sx) / radPerDegree);
+            const bool final = sx > 0 && std::fabs(plain - angle) <= 1e-9;
+            const StepNoteScope firstAngle([final](const std::string& key) {
+                if (key != "V")
+                    return std::string();
+                return std::string(final ? "den samlede vektors vinkel"
+                                         : "vinklen fra tan⁻¹ – rettes herunder");
+            });
             html += stepEvalText("V", "atan(ys/xs)", copy, "°", nullptr).html;
         }
         if (sx < 0) {

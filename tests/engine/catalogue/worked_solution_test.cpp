@@ -13,6 +13,7 @@
 #include "core/expr.h"
 #include "core/number_format.h"
 #include "core/number_reading.h"
+#include "core/quantity.h"
 #include "core/settings_guard.h"
 #include "core/sheet_html_test_util.h"
 #include "core/sheet_images.h"
@@ -570,6 +571,46 @@ TEST(WorkedSolution, CountsAreWholeNumbers) {
     EXPECT_NE(w.html.find("Med " + fl::varSpan("n") + " = 4 bliver " + fl::varSpan("I")),
               std::string::npos);
     EXPECT_NE(w.html.find(fl::fmtValUnit(withFour, "A")), std::string::npos);
+}
+
+// n cells solved for n: the figure draws what the whole count gives, so ΣE, the current and
+// the two voltages on it add up. Worked by hand: I = n·E / (n·R_I + R_y).
+TEST(WorkedSolution, CellsFigureDrawsTheWholeCount) {
+    SettingsGuard guard;
+    fl::settings().decimalComma = true;
+    struct Case {
+        Values given;
+        double whole;
+    };
+    const Case cases[] = {
+        {{{"I", 0.3}, {"E", 1.2}, {"RI", 0.1}, {"Ry", 8}}, 3}, // 2,0513 up to 3
+        {{{"I", 0.5}, {"E", 1.5}, {"RI", 0.2}, {"Ry", 10}}, 4}, // 3,5714 up to 4
+        {{{"I", 0.5}, {"E", 1.5}, {"RI", 0.5}, {"Ry", 10}}, 4}, // whole already
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.whole);
+        fl::resetSheetImages();
+        const fl::WorkedSolution w = fl::explainFormula(entry("cells"), c.given, {}, "n");
+        ASSERT_EQ(w.value, c.whole);
+        const double e = c.given.at("E"), ri = c.given.at("RI"), ry = c.given.at("Ry");
+        const double sumE = c.whole * e;
+        const double i = sumE / (c.whole * ri + ry);
+        const double ui = i * c.whole * ri, uy = i * ry;
+        EXPECT_NEAR(ui + uy, sumE, 1e-12);
+        std::string figure;
+        for (const std::string& svg : fl::sheetImages().figures)
+            if (svg.find("Batteri med") != std::string::npos)
+                figure = svg;
+        ASSERT_FALSE(figure.empty());
+        EXPECT_NE(figure.find("ΣE = " + fl::fmtValUnit(sumE, "V")), std::string::npos);
+        for (const std::string& label :
+             {fl::svgEqLabel("I", i, "A"), fl::svgEqLabel("UI", ui, "V"),
+              fl::svgEqLabel("Uy", uy, "V")})
+            EXPECT_NE(figure.find(label), std::string::npos) << label << "\n" << figure;
+        if (std::abs(i - c.given.at("I")) > 1e-9) {
+            EXPECT_EQ(figure.find(fl::svgEqLabel("I", c.given.at("I"), "A")), std::string::npos);
+        }
+    }
 }
 
 } // namespace

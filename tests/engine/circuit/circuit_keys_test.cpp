@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 using fl::CNodePtr;
 
@@ -49,20 +50,30 @@ TEST_F(CircuitTest, LabellingWaitsWhileTheRootIsReplaced) {
     EXPECT_EQ(fl::currentCircuit().root->children[0]->label, "");
 }
 
-TEST_F(CircuitTest, GroupLabelsGoOnAfterZ) {
+// Groups are lettered as spreadsheet columns, but never with a component's letter: a group C
+// would be read as a capacitor (X_C, Q_C), a group L as a coil, a group R as a resistor.
+TEST_F(CircuitTest, GroupLabelsAreNoComponentLetters) {
     std::vector<CNodePtr> groups;
-    for (int i = 0; i < 28; ++i)
+    for (int i = 0; i < 600; ++i)
         groups.push_back(group("P", "n" + std::to_string(10 + i),
-                               {leaf("R", "n" + std::to_string(100 + 2 * i)),
-                                leaf("R", "n" + std::to_string(101 + 2 * i))}));
+                               {leaf("R", "n" + std::to_string(1000 + 2 * i)),
+                                leaf("R", "n" + std::to_string(1001 + 2 * i))}));
     fl::setCurrentCircuit(circuitOf(groups));
     fl::renumberCircuit();
     const auto& ch = fl::currentCircuit().root->children;
-    EXPECT_EQ(ch[0]->label, "A");
-    EXPECT_EQ(ch[25]->label, "Z");
-    EXPECT_EQ(ch[26]->label, "AA");
-    EXPECT_EQ(ch[27]->label, "AB");
-    EXPECT_EQ(ch[27]->children[1]->label, "R56");
+    const std::pair<int, const char*> want[] = {
+        {0, "A"},   {1, "B"},   {2, "D"},   {8, "J"},   {9, "K"},   {10, "M"},  {14, "Q"},
+        {15, "S"},  {22, "Z"},  {23, "AA"}, {24, "AB"}, {25, "AD"}, {45, "AZ"}, {46, "BA"},
+    };
+    for (const auto& [index, label] : want)
+        EXPECT_EQ(ch[static_cast<std::size_t>(index)]->label, label) << index;
+    EXPECT_EQ(ch[24]->children[1]->label, "R50");
+    std::set<std::string> seen;
+    for (const auto& g : ch) {
+        EXPECT_TRUE(seen.insert(g->label).second) << g->label;
+        for (char letter : {'C', 'L', 'R'})
+            EXPECT_EQ(g->label.find(letter), std::string::npos) << g->label;
+    }
 }
 
 TEST(CircuitKeys, KeysByKindOfNode) {

@@ -76,8 +76,8 @@ TEST_F(AcComplexStepsTest, CapacitiveParallelGroupAndSeriesRules) {
     EXPECT_LT(v.at("X_A"), 0);
     EXPECT_NEAR(v.at("X_B"), -1 / (w50 * 100e-6) + w50 * 0.1, 1e-9);
     // Resistors only: X = 0 and angle 0.
-    EXPECT_EQ(v.at("X_C"), 0);
-    EXPECT_EQ(v.at("phi_C"), 0);
+    EXPECT_EQ(v.at("X_D"), 0);
+    EXPECT_EQ(v.at("phi_D"), 0);
     EXPECT_TRUE(hasTitleStart(r, "Spændingen – Ohms lov med impedans"));
     EXPECT_TRUE(std::isfinite(v.at("U")));
 }
@@ -108,7 +108,7 @@ TEST_F(AcComplexStepsTest, TopParallelWithVoltageSplitsTheCurrents) {
     EXPECT_TRUE(r.parallelWithU);
     EXPECT_EQ(r.topParallel, root()->children.front());
     EXPECT_FALSE(hasTitleStart(r, "Parallel (parallelgruppe A)"));
-    EXPECT_TRUE(hasTitleStart(r, "Parallel (parallelgruppe C)"));
+    EXPECT_TRUE(hasTitleStart(r, "Parallel (parallelgruppe D)"));
     EXPECT_TRUE(hasTitleStart(r, "Strømmene er faseforskudt"));
     EXPECT_NEAR(v.at("Iw"), v.at("Iw_R1") + v.at("Iw_L1") + v.at("Iw_B"), 1e-12);
     // Branch B is capacitive: its reactive current is a size that counts minus.

@@ -120,29 +120,29 @@ TEST_F(AcParallelStepsTest, ReactiveSumPutsCapacitorsLast) {
 }
 
 TEST_F(AcParallelStepsTest, CapacitiveSeriesBranches) {
-    // B: R, L, C with the capacitor outweighing, C: R and C only; f given.
+    // B: R, L, C with the capacitor outweighing, D: R and C only; f given.
     const CNodePtr p =
         parallelOf({group("S", "n1", {leaf("R", "n2"), leaf("L", "n3"), leaf("C", "n4")}),
                     group("S", "n5", {leaf("R", "n6"), leaf("C", "n7")})});
     const fl::ValuesMap v{{"f", 50}, {"L1", 0.01}, {"C1", 100e-6}, {"C2", 10e-6}};
     fl::CapacitiveBranches cap;
     const auto steps = fl::acParallelSteps(p, fl::acKeys(), v, &cap);
-    EXPECT_EQ(cap, (fl::CapacitiveBranches{{"B", -1}, {"C", -1}}));
+    EXPECT_EQ(cap, (fl::CapacitiveBranches{{"B", -1}, {"D", -1}}));
     const FormulaStep* xa = findStep(steps, "X_B");
     EXPECT_EQ(xa->formula, "X_C1-X_L1");
     EXPECT_EQ(
         xa->explanation,
         "Grenen B er kapacitiv: X regnes som et positivt tal (kondensator plus, spole minus)");
-    EXPECT_EQ(findStep(steps, "X_C")->explanation,
-              "Grenen C er kapacitiv: X regnes som et positivt tal");
+    EXPECT_EQ(findStep(steps, "X_D")->explanation,
+              "Grenen D er kapacitiv: X regnes som et positivt tal");
     EXPECT_EQ(findStep(steps, "Z_B")->explanation, "Grenens impedans: z = R − iX");
-    EXPECT_TRUE(hasStep(steps, "Ib = -Ib_B-Ib_C"));
+    EXPECT_TRUE(hasStep(steps, "Ib = -Ib_B-Ib_D"));
 
     // Without a frequency a branch holding both counts as inductive.
     cap.clear();
     const auto noF = fl::acParallelSteps(p, fl::acKeys(), {}, &cap);
     EXPECT_EQ(findStep(noF, "X_B")->formula, "X_L1-X_C1");
-    EXPECT_EQ(cap, (fl::CapacitiveBranches{{"C", -1}}));
+    EXPECT_EQ(cap, (fl::CapacitiveBranches{{"D", -1}}));
 }
 
 TEST_F(AcParallelStepsTest, GroupKeysHaveNoPowers) {

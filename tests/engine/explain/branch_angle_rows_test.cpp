@@ -89,7 +89,7 @@ TEST_F(BranchAngleRowsTest, OnlyCapacitiveBranchesGiveANegativeSum) {
 }
 
 TEST_F(BranchAngleRowsTest, SeriesBranchesAndLossyCoil) {
-    // A capacitive branch B (R, C), an inductive branch C (R, L) and a lossy coil.
+    // A capacitive branch B (R, C), an inductive branch D (R, L) and a lossy coil.
     use(circuitOf({group("P", "p",
                          {group("S", "n1", {leaf("R", "n2"), leaf("C", "n3")}),
                           group("S", "n4", {leaf("R", "n5"), leaf("L", "n6")}), lossyCoil("n7")})},
@@ -116,8 +116,8 @@ TEST_F(BranchAngleRowsTest, SeriesBranchesAndLossyCoil) {
     EXPECT_NEAR(v.at("phi_B"), -std::arg(zb) * 180 / M_PI, 1e-9);
     EXPECT_GT(v.at("Q_B"), 0);
     // The branch powers add up to the whole circuit's P and, signed, to Q.
-    EXPECT_NEAR(v.at("P_B") + v.at("P_C") + v.at("P_L2"), v.at("P"), 1e-7);
-    EXPECT_NEAR(std::abs(-v.at("Q_B") + v.at("Q_C") + v.at("Q_L2")), v.at("Q"), 1e-7);
+    EXPECT_NEAR(v.at("P_B") + v.at("P_D") + v.at("P_L2"), v.at("P"), 1e-7);
+    EXPECT_NEAR(std::abs(-v.at("Q_B") + v.at("Q_D") + v.at("Q_L2")), v.at("Q"), 1e-7);
     EXPECT_FALSE(has(steps[3].body, "stemmer ikke"));
 }
 

@@ -122,8 +122,8 @@ TEST_F(ExplainTest, BranchImpedanceRowsOfAGroup) {
     EXPECT_EQ(formulaOf(fl::branchImpedanceRows({}, ctx, root()->children[1]), "R_B"), "0");
     EXPECT_DOUBLE_EQ(v["Z_B"], 10);
     EXPECT_DOUBLE_EQ(v["cosphi_B"], 0);
-    EXPECT_EQ(formulaOf(fl::branchImpedanceRows({}, ctx, root()->children[2]), "X_C"), "0");
-    EXPECT_DOUBLE_EQ(v["Z_C"], 5);
+    EXPECT_EQ(formulaOf(fl::branchImpedanceRows({}, ctx, root()->children[2]), "X_D"), "0");
+    EXPECT_DOUBLE_EQ(v["Z_D"], 5);
 
     // A value held before is not explained again.
     v = {{"R1", 30}, {"X_L1", 80}, {"X_C1", 40}, {"R_A", 30}};

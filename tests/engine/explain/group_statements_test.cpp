@@ -142,7 +142,7 @@ TEST_F(ExplainTest, PowerLossTerms) {
 }
 
 TEST_F(ExplainTest, WalkAdapters) {
-    // root S{ R1, A P{ L1, B S{} , C S{ C1 } }, L2 }
+    // root S{ R1, A P{ L1, B S{} , D S{ C1 } }, L2 }
     use(circuitOf(
         {leaf("R", "n1"),
          group("P", "n2",
@@ -153,7 +153,7 @@ TEST_F(ExplainTest, WalkAdapters) {
     auto record = [&](const CNodePtr& n) { seen.push_back(name(n)); };
 
     fl::forEachNode(root(), fl::skipRootAndEmptyGroups(record));
-    EXPECT_EQ(seen, (std::vector<std::string>{"R1", "A", "L1", "C", "C1", "L2"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"R1", "A", "L1", "D", "C1", "L2"}));
     seen.clear();
     fl::forEachNode(root(), fl::leavesOnly(record));
     EXPECT_EQ(seen, (std::vector<std::string>{"R1", "L1", "C1", "L2"}));
@@ -165,5 +165,5 @@ TEST_F(ExplainTest, WalkAdapters) {
     EXPECT_EQ(caps, (std::vector<std::string>{"C1"}));
     seen.clear();
     fl::groupsPostOrder(record)(root());
-    EXPECT_EQ(seen, (std::vector<std::string>{"C", "A", "root"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"D", "A", "root"}));
 }

@@ -12,6 +12,7 @@
 #include "circuit/circuit_json.h"
 #include "circuit/circuit_keys.h"
 #include "core/json.h"
+#include "core/number_format.h"
 #include "core/number_reading.h"
 #include "core/quantity.h"
 #include "core/settings_guard.h"
@@ -281,6 +282,60 @@ TEST_F(CircuitExerciseTest, QuestionTexts) {
         }
     }
     ADD_FAILURE() << "cos φ never asked";
+}
+
+// The compensation task wants cos φ = 0,9 with the circuit still inductive. Over many draws the
+// solution calls φ and Q what the numbers make them (Q_L > Q_C: inductive), and never offers the
+// larger capacitor that reaches 0,9 on the capacitive side, which the task rules out. The same
+// circuit on the circuit page, with no such condition, still names both.
+TEST_F(CircuitExerciseTest, CompensationSolutionsKeepToTheTask) {
+    AreasLockScope open({});
+    fl::rng().seed(91);
+    fl::Circuit drawn;
+    fl::setCircuitExerciseProbe([&](fl::Circuit& c) { drawn = fl::cloneCircuit(c); });
+    const double tanPhi = std::tan(std::acos(0.9));
+    int offered = 0; // circuit-page solves that name the second capacitor
+    for (int draw = 0; draw < 30; ++draw) {
+        SCOPED_TRACE(draw);
+        const fl::Exercise ex = fl::makeCircuitExercise("ac", "Kompensering");
+        ASSERT_TRUE(ex.valid);
+        const auto& p = drawn.root->children[0]->children;
+        const double r = num(p[0]), l = num(p[1]), c = ex.answer; // in F
+        // By hand with complex admittances: Y = 1/R + 1/(jωL) + jωC.
+        const Cx y = 1.0 / Cx(r, 0) + 1.0 / Cx(0, w * l) + Cx(0, w * c);
+        EXPECT_NEAR(std::cos(std::arg(y)), 0.9, 1e-6);
+        const double qL = 230 * 230 / (w * l), qC = 230 * 230 * w * c;
+        ASSERT_GT(qL, qC); // the asked capacitor leaves the circuit inductive
+        const std::string text = ex.solutionHtml;
+        for (const char* note : {"den samlede reaktive effekt", "faseforskydningen mellem U og I"}) {
+            EXPECT_TRUE(fl::contains(text, note)) << note;
+            EXPECT_FALSE(fl::contains(text, std::string(note) + " (kapacitiv)")) << note;
+        }
+        EXPECT_TRUE(fl::contains(text, fl::fmtValUnit(qL - qC, "VAr")));
+        EXPECT_FALSE(fl::contains(text, "anden løsning")) << text;
+
+        // The other capacitor giving 0,9: ω·C₂ = 1/(ωL) + tan φ / R, capacitive.
+        const double other = (1 / (w * l) + tanPhi / r) / w;
+        ASSERT_LT(230 * 230 / (w * l), 230 * 230 * w * other);
+        if (draw % 3 == 0) {
+            fl::Circuit page = fl::cloneCircuit(drawn);
+            page.inductiveOnly = false;
+            fl::setCurrentCircuit(page);
+            fl::currentCircuit().src["f"] = "50";
+            fl::renumberCircuit();
+            const fl::CircuitSolution s = fl::solveCurrentCircuit();
+            EXPECT_NEAR(s.values.at("C1"), c, 1e-6 * c);
+            // The search finds the second capacitor most of the time; when it does, it is the
+            // capacitive one.
+            if (fl::contains(s.worksheet, "anden løsning")) {
+                ++offered;
+                EXPECT_TRUE(fl::contains(s.worksheet, fl::varSpan("C1") + " = " +
+                                                          fl::fmtValUnit(other, "F")))
+                    << fl::fmtValUnit(other, "F");
+            }
+        }
+    }
+    EXPECT_GE(offered, 3);
 }
 
 // A quantity of the whole circuit says so: in a circuit of several parts "effektfaktoren" or

@@ -126,7 +126,7 @@ TEST_F(Meters, KeysOfIdealMetersAndTheSimplifiedTree) {
              return std::vector{R(), P({P({S({R(), R()}), V()}), R()})};
          },
          "S(R1 P(S(R2 R3) R4))",
-         {"U_C"}},
+         {"U_D"}},
         {"voltmeter in a parallel group that keeps two branches",
          [] {
              return std::vector{R(), P({S({R(), R()}), R(), V()})};
@@ -164,7 +164,7 @@ TEST_F(Meters, KeysOfIdealMetersAndTheSimplifiedTree) {
              return std::vector{P({S({A(), P({R(), R()})}), R()})};
          },
          "S(P(P(R1 R2) R3))",
-         {"I_C"}},
+         {"I_D"}},
         {"ammeter in the root and voltmeter across R2",
          [] {
              return std::vector{A(), R(), P({R(), V()})};

@@ -92,8 +92,8 @@ private:
     fl::Settings saved_;
 };
 
-// Groups are lettered A, B, C, …; from three groups on one is called C and from twelve one is
-// called L. Neither is a set of capacitors or coils.
+// Groups are lettered A, B, D, …: never C, L or R, which would read as a capacitor, a coil or
+// a resistor (X_C, Q_C and "Q = Q_C − Q_L" for a group of coils).
 TEST_F(SheetTruths, GroupLettersAreNamesNotKinds) {
     struct Case {
         const char* name;
@@ -108,10 +108,20 @@ TEST_F(SheetTruths, GroupLettersAreNamesNotKinds) {
         {"AC mixed, R + L", "ac", true, "L", "kondensatorerne"},
         {"DC branches of resistors", "dc", false, "", "kondensatorerne"},
     };
+    const auto groupNames = [](const std::string& text) {
+        for (const char* letter : {"C", "L", "R"})
+            for (const char* group : {"seriegruppe ", "parallelgruppe ", "Grenen ", "gren "})
+                EXPECT_FALSE(hasWord(text, group + std::string(letter))) << group << letter;
+        fl::forEachNode(root(), [](const CNodePtr& n) {
+            if (n->isGroup && !fl::isRoot(n)) {
+                EXPECT_TRUE(n->label.find_first_of("CLR") == std::string::npos) << n->label;
+            }
+        });
+    };
     for (const Case& c : cases)
-        for (int groups = 3; groups <= 12; ++groups) {
+        for (int groups = 3; groups <= 13; groups += 5) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(groups) + " groups");
-            // A parallel group (A) of series branches B, C, …; the values differ per branch.
+            // A parallel group (A) of series branches B, D, …; the values differ per branch.
             std::vector<CNodePtr> branches;
             for (int b = 1; b < groups; ++b) {
                 const std::string r = std::to_string(10 * b);
@@ -135,12 +145,76 @@ TEST_F(SheetTruths, GroupLettersAreNamesNotKinds) {
             const fl::CircuitSolution s = solved(400, 60, ac);
             const std::string text = everything(s);
             EXPECT_FALSE(hasWord(text, c.absent));
-            // Group C, and group L where there is one, is named as a group.
-            EXPECT_TRUE(has(text, "seriegruppe C")) << text.substr(0, 2000);
-            if (groups == 12) {
-                EXPECT_TRUE(has(text, "seriegruppe L"));
-            }
+            EXPECT_TRUE(has(text, "seriegruppe D")) << text.substr(0, 2000);
+            groupNames(visible(text));
         }
+
+    // (R1 + R2) ∥ (L1 + L2) ∥ (R3 + C1): the coil group is D, and nothing of it is written
+    // with a capacitor's index; its values agree with the nodal analysis.
+    use({P({S({R("10"), R("20")}), S({L("0.1"), L("0.2")}), S({R("30"), C("100u")})})}, "ac",
+        {{"U", "230"}, {"f", "50"}});
+    const fl::CircuitSolution s = solved(230, 50, true);
+    const CNodePtr coils = root()->children[0]->children[1];
+    EXPECT_EQ(coils->label, "D");
+    const Nodal nodal(root(), 230, 50, true);
+    EXPECT_TRUE(close(s.values.at("I_D"), std::abs(nodal.quantities.at("D").i)));
+    EXPECT_TRUE(close(s.values.at("I_D"), 230 / (2 * M_PI * 50 * 0.3)));
+    for (const char* key : {"X_C", "I_C", "Q_C", "phi_C", "Z_C", "X_L", "I_L", "R_C", "R_L"})
+        EXPECT_EQ(s.values.count(key), 0u) << key;
+    const std::string text = visible(everything(s));
+    groupNames(text);
+}
+
+// Off resonance, a coil and a capacitor in parallel have no resistance at all: the sheet shows
+// R = 0, not the last digits of cos 90° (137,34·10⁻¹⁵ Ω), and draws no resistance triangle for
+// a resistance that is not there. Values against the nodal analysis.
+TEST_F(SheetTruths, ReactiveCircuitsOffResonanceHaveNoResistance) {
+    // L 0,2 H with the capacitor that resonates at 60 Hz, worked at 59 and 61 Hz; a series pair
+    // and a coil in series with a parallel pair.
+    const double c60 = 1 / (std::pow(2 * M_PI * 60, 2) * 0.2);
+    struct Case {
+        const char* name;
+        std::function<std::vector<CNodePtr>()> build;
+        double f;
+    };
+    const std::string cText = exact(c60 * 1e6) + "u";
+    const Case cases[] = {
+        {"L ∥ C at 59 Hz",
+         [&] {
+             return std::vector<CNodePtr>{P({L("0.2"), C(cText.c_str())})};
+         },
+         59},
+        {"L ∥ C at 61 Hz",
+         [&] {
+             return std::vector<CNodePtr>{P({L("0.2"), C(cText.c_str())})};
+         },
+         61},
+        {"L + C at 59 Hz",
+         [&] {
+             return std::vector<CNodePtr>{L("0.2"), C(cText.c_str())};
+         },
+         59},
+        {"L + (L ∥ C) at 50 Hz",
+         [&] {
+             return std::vector<CNodePtr>{L("0.1"), P({L("0.2"), C(cText.c_str())})};
+         },
+         50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        use(c.build(), "ac", {{"U", "230"}, {"f", exact(c.f)}});
+        const fl::CircuitSolution s = solved(230, c.f, true);
+        const Nodal nodal(root(), 230, c.f, true);
+        const Cx z = Cx(230, 0) / nodal.quantities.at("").i;
+        EXPECT_TRUE(close(s.values.at("Z"), std::abs(z)));
+        ASSERT_TRUE(s.values.count("R_tot"));
+        EXPECT_EQ(s.values.at("R_tot"), 0);
+        const std::string text = visible(everything(s));
+        for (const char* remainder : {"10⁻¹", "10⁻²"})
+            EXPECT_FALSE(has(text, remainder)) << remainder << "\n" << text;
+        EXPECT_FALSE(has(text, "Modstandstrekant")) << text;
+        EXPECT_FALSE(has(text, "Spændingstrekant (")) << text;
+    }
 }
 
 // At resonance the reactances cancel: the sheet shows 0, never the remainder of the last

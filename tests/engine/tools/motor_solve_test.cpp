@@ -298,6 +298,19 @@ TEST_F(MotorSolve, ImpossibleValuesAreRefused) {
          {{"nr", "1500"}, {"p", "2"}},
          speed + " " + fl::varSpan("n_s") + " = 60 · f / p = 1500 o/min" + slower,
          {"nr"}},
+        // Without p, n on a synchronous speed (60 · f / n whole) is refused like a typed p.
+        {"synchronous speed, p found from n",
+         {{"nr", "1000"}},
+         speed + " " + fl::varSpan("n_s") + " = 60 · f / p = 1000 o/min (med " +
+             fl::varSpan("p") + " = 3, som n giver)" + slower,
+         {"nr"}},
+        {"synchronous speed of two pole pairs, p found from n",
+         {{"nr", "1500"}},
+         speed + " " + fl::varSpan("n_s") + " = 60 · f / p = 1500 o/min (med " +
+             fl::varSpan("p") + " = 2, som n giver)" + slower,
+         {"nr"}},
+        {"synchronous speed, p typed", {{"nr", "1000"}, {"p", "3"}},
+         speed + " " + fl::varSpan("n_s") + " = 60 · f / p = 1000 o/min" + slower, {"nr"}},
         {"standing still", {{"nr", "0"}}, highest, {"nr"}},
         {"running backwards", {{"nr", "-1445"}}, highest, {"nr"}},
         {"above every synchronous speed", {{"nr", "3000"}}, highest, {"nr"}},
@@ -340,6 +353,44 @@ TEST_F(MotorSolve, ImpossibleValuesAreRefused) {
         EXPECT_FALSE(out.ok);
         EXPECT_EQ(out.message, fl::msgBox(c.message, true));
         EXPECT_EQ(out.fields, c.marked);
+    }
+}
+
+// A slip far from a running motor's few per cent is told, with what to check; the rough
+// quotient 60 · f / n is not called the number of pole pairs before it is rounded down.
+TEST_F(MotorSolve, SlipFarOutsideAMotorsIsTold) {
+    struct Case {
+        const char* nr;
+        const char* p;
+        double ns; // by hand
+        bool told;
+    };
+    const Case cases[] = {
+        {"1445", "", 1500, false}, {"1510", "", 3000, true},  {"1000", "1", 3000, true},
+        {"2990", "", 3000, false}, {"2999", "", 3000, true},  {"700", "4", 750, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nr + std::string(" p ") + c.p);
+        Fields fields = threePhaseExample();
+        fields["nr"] = c.nr;
+        fields["p"] = c.p;
+        const fl::ToolOut out = solve(fields, true, false);
+        ASSERT_TRUE(out.ok) << out.message;
+        const double slip = (c.ns - std::stod(c.nr)) / c.ns * 100;
+        EXPECT_NEAR(offered(out).at("s"), slip, 1e-9);
+        const std::string told = "Slippet " + fl::varSpan("s") + " = " + fl::fmtValUnit(slip, "%") +
+                                 " ligger langt uden for, hvad en asynkronmotor har ved "
+                                 "mærkedrift (normalt ca. 1–8 %). Tjek omdrejningstallet n";
+        EXPECT_EQ(has(out.html, told), c.told) << out.html;
+        if (c.told) {
+            EXPECT_TRUE(has(out.html, *c.p ? told + " og antallet af polpar p."
+                                           : told + " – antallet af polpar er fundet ud fra n."));
+        }
+        const bool rounded = !*c.p;
+        EXPECT_EQ(has(out.html, "60 · f / n – endnu ikke rundet ned"), rounded);
+        if (rounded) {
+            EXPECT_TRUE(has(out.html, fl::fmtNum(3000 / std::stod(c.nr), 5)));
+        }
     }
 }
 

@@ -24,6 +24,8 @@ using Values = std::map<std::string, double>;
 
 using VecSolve = ToolTest;
 
+constexpr double kVecDegree = std::numbers::pi / 180;
+
 const char* const leftHint = "x er negativ, så vektoren peger mod venstre: læg 180° til → ";
 const char* const turnHint = "Vinklen regnes mod uret fra x-aksen: ";
 
@@ -43,6 +45,13 @@ TEST_F(VecSolve, WorkedSums) {
         {{{"2", "180"}}, 2, 180, "| = 2 ved 180°", true, std::string(leftHint) + "<b>180°</b>"},
         {{{"1", "270"}}, 1, 270, "| = 1 ved 270°", false, std::string(turnHint) + "<b>270°</b>"},
         {{{"1", "-30"}}, 1, 330, "| = 1 ved 330°", true, std::string(turnHint) + "<b>330°</b>"},
+        // tan⁻¹ gives 47,028°, the vector points down to the left: 227,03°.
+        {{{"3", "200"}, {"2", "270"}},
+         std::hypot(3 * std::cos(200 * kVecDegree), 3 * std::sin(200 * kVecDegree) - 2),
+         180 + std::atan((3 * std::sin(200 * kVecDegree) - 2) / (3 * std::cos(200 * kVecDegree))) / kVecDegree,
+         "| = 4,1357 ved 227,03°",
+         true,
+         std::string(leftHint) + "<b>227,03°</b>"},
     };
     for (const auto& c : cases) {
         fl::ToolOut out;
@@ -61,6 +70,12 @@ TEST_F(VecSolve, WorkedSums) {
         ASSERT_NE(angleSection, std::string::npos);
         const std::string tail = out.html.substr(angleSection);
         EXPECT_EQ(has(tail, "tan<sup>\u22121</sup>"), c.atanStep) << c.facit;
+        // tan⁻¹'s own result is the answer only where no turn follows it.
+        if (c.atanStep) {
+            EXPECT_EQ(has(tail, "den samlede vektors vinkel"), c.hint.empty()) << c.facit;
+            EXPECT_EQ(has(tail, "vinklen fra tan⁻¹ – rettes herunder"), !c.hint.empty())
+                << c.facit;
+        }
         if (c.hint.empty())
             EXPECT_FALSE(has(tail, "hint0")) << c.facit;
         else
