@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         }
         {
             app::MainWindow window;
+            window.fitIntoScreen();
             window.show();
             const QString notice = app::startupNotice(state);
             if (!notice.isEmpty())

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -56,6 +58,19 @@ void KredsPage::runCompute() {
     // The message is brought into view from there once the layout has settled.
     if (!messagePanel->isHidden())
         verticalScrollBar()->setValue(scrolled);
+}
+
+void KredsPage::computeFromField() {
+    runCompute();
+    if (!messagePanel->isHidden() || resultArea->view()->html.empty())
+        return;
+    settleThen([this, field = QPointer<QWidget>(QApplication::focusWidget())] {
+        SheetView* sheet = resultArea->view();
+        // Only while the keys are still where Enter was pressed.
+        if (!field || QApplication::focusWidget() != field || !sheet->isVisible())
+            return;
+        sheet->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void KredsPage::compute() {

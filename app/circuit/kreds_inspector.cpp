@@ -157,7 +157,7 @@ void KredsPage::buildSourceFields() {
         const std::string key = f.key;
         connect(field, &ValueField::changed, this,
                 [this, field, key] { sourceEdited(key, field->text()); });
-        connect(field, &ValueField::enterPressed, this, &KredsPage::runCompute);
+        connect(field, &ValueField::enterPressed, this, &KredsPage::computeFromField);
     }
 }
 

@@ -78,6 +78,9 @@ private:
 
     // Computing, fix links and the other variant.
     void runCompute();
+    // Enter in a value field: computes, and the keys go to the sheet the page glides to, as
+    // they do from Beregn, rather than staying in the field above the view.
+    void computeFromField();
     void compute();
     void showTaskSheet();
     // Marks the sheet on show as the earlier drawing's while the drawing differs from the one it

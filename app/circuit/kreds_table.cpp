@@ -232,7 +232,7 @@ void KredsPage::addCellEditor(int row, int column, const std::string& nodeId,
     }
     connect(editor, &QLineEdit::textChanged, this,
             [this, editor, nodeId, key](const QString& t) { cellEdited(editor, nodeId, key, t); });
-    connect(editor, &QLineEdit::returnPressed, this, &KredsPage::runCompute);
+    connect(editor, &QLineEdit::returnPressed, this, &KredsPage::computeFromField);
     table->setCellWidget(row, column, editor);
 }
 

@@ -145,6 +145,7 @@ FormelkortPage::FormelkortPage(MainWindow* window) : Page(nullptr), mainWindow(w
     boxView = new SheetView(intro);
     boxView->setObjectName(QStringLiteral("boxes"));
     boxView->setMaximumHeight(110);
+    boxView->setTabStopOnlyToAct(true);
     intro->vbox->addWidget(boxView);
 
     faceCard = new Card(inner);
@@ -152,6 +153,7 @@ FormelkortPage::FormelkortPage(MainWindow* window) : Page(nullptr), mainWindow(w
     faceView = new SheetView(faceCard);
     faceView->setObjectName(QStringLiteral("face"));
     faceView->setMinimumHeight(220);
+    faceView->setTabStopOnlyToAct(true);
     faceCard->vbox->addWidget(faceView);
     buttonBar = new QWidget(faceCard);
     buttonRow = new QHBoxLayout(buttonBar);

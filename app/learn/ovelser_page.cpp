@@ -115,6 +115,7 @@ OvelserPage::OvelserPage(MainWindow* window) : Page(nullptr), mainWindow(window)
     feedbackView = new SheetView(task);
     feedbackView->setObjectName(QStringLiteral("feedback"));
     feedbackView->setMaximumHeight(140);
+    feedbackView->setTabStopOnlyToAct(true);
     feedbackView->hide();
     task->vbox->addWidget(feedbackView);
     auto* buttonRow = new QHBoxLayout();

@@ -173,6 +173,7 @@ void TekstPage::next() {
             auto* feedback = new SheetView(row);
             feedback->setObjectName(QStringLiteral("feedback"));
             feedback->setMaximumHeight(120);
+            feedback->setTabStopOnlyToAct(true);
             feedback->hide();
             box->addWidget(feedback);
             rows->addWidget(row);

@@ -85,10 +85,11 @@ bool SheetFocusMark::eventFilter(QObject* watched, QEvent* event) {
         view->viewport()->update();
         break;
     case QEvent::KeyPress:
-        if (!byKeyboard) {
-            byKeyboard = true;
-            view->viewport()->update();
-        }
+        // Any key may move the cursor to another link (Tab, Enter on a tile) or scroll: the
+        // browser repaints only the link's letters, the frames round a tile or the view go
+        // with the whole view.
+        byKeyboard = true;
+        view->viewport()->update();
         break;
     default:
         break;

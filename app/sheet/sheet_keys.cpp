@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 #include "widgets/tab_order.h"
+#include "widgets/tiles.h"
 
 namespace app {
 
@@ -100,7 +101,19 @@ void revealFocusedLink(QTextBrowser* sheet) {
                                       : bar->value() + link.right() + 1 + room - width);
         link = focusedLinkRect(sheet);
     }
-    bringIntoView(sheet->viewport(), link);
+    // A tile shows whole with its frame, not only the link's letters in it, where the page's
+    // view has room for it.
+    const TileHit tile = tileAt(sheet, link.center());
+    const QRect whole = tile.rect.toAlignedRect().translated(-sheet->horizontalScrollBar()->value(),
+                                                             -sheet->verticalScrollBar()->value()) |
+                        link;
+    const QWidget* around = sheet->parentWidget();
+    while (around && !qobject_cast<const QAbstractScrollArea*>(around))
+        around = around->parentWidget();
+    const int viewHeight =
+        around ? static_cast<const QAbstractScrollArea*>(around)->viewport()->height() : 0;
+    bringIntoView(sheet->viewport(),
+                  !tile.rect.isNull() && whole.height() + 2 * room <= viewHeight ? whole : link);
 }
 
 void startLinksFromView(QTextBrowser* sheet, bool next) {

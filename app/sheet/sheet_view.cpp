@@ -298,6 +298,7 @@ void SheetView::showContent(const SheetContent& content, int revealed) {
     totalSteps = int(steps.size());
     shownSteps = shown;
     render();
+    followTabStop();
     emit contentChanged();
 }
 
@@ -316,7 +317,23 @@ void SheetView::clear() {
         frames->place();
     }
     setFixedHeight(0);
+    followTabStop();
     emit contentChanged();
+}
+
+void SheetView::setTabStopOnlyToAct(bool on) {
+    tabStopOnlyToAct = on;
+    followTabStop();
+}
+
+void SheetView::followTabStop() {
+    if (!tabStopOnlyToAct)
+        return;
+    bool act = document()->size().height() > viewport()->height() + 1;
+    for (QTextBlock block = document()->begin(); !act && block.isValid(); block = block.next())
+        for (auto it = block.begin(); !act && !it.atEnd(); ++it)
+            act = it.fragment().charFormat().isAnchor();
+    setFocusPolicy(act ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void SheetView::render() {
@@ -657,6 +674,7 @@ void SheetView::restoreShrunkImages() {
 
 void SheetView::resizeEvent(QResizeEvent* event) {
     QTextBrowser::resizeEvent(event);
+    followTabStop();
     const int width = viewport()->width();
     if (std::abs(width - lastRenderWidth) > 12 && html.find("<img src=\"f:") != std::string::npos) {
         lastRenderWidth = width;

@@ -61,6 +61,9 @@ public:
     // Switches step-by-step display and shows the current sheet again from its start.
     void setStepMode(bool on);
     bool exportPdf(const QString& path, const QString& title); // A4 print; false on failure
+    // A sheet only read (a verdict, a count) is no Tab stop unless it holds a link or more
+    // than it shows: a click still focuses it, to select and copy.
+    void setTabStopOnlyToAct(bool on);
 
     // State shared with the step bar, the tile painter and the PDF export.
     std::function<std::string()> provider;
@@ -124,7 +127,11 @@ private:
     // percent-encodes "|" and letters such as "æ".
     QString linkText(const QUrl& url) const;
 
-    QString clickedHref;    // the text link under a release being handled
+    // Takes Tab or not, as setTabStopOnlyToAct asks, for the content now shown.
+    void followTabStop();
+
+    QString clickedHref; // the text link under a release being handled
+    bool tabStopOnlyToAct = false;
     int leftLinkStart = -1; // where the link stood that the focus left, -1 when none
     QString leftLinkHref;
     SheetFocusMark* focusMark;

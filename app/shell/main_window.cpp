@@ -1,17 +1,21 @@
 #include "shell/main_window.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -78,7 +82,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     if (geometry.kind == fl::JsonValue::String) {
         const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(geometry.str()));
         if (!bytes.isEmpty())
-            restoreGeometry(bytes);
+            geometryRestored = restoreGeometry(bytes);
     }
 
     wireNav();
@@ -96,9 +100,16 @@ void MainWindow::buildHeader(QWidget* central) {
 
     auto* logo = new QLabel(header);
     logo->setObjectName(QStringLiteral("logo"));
-    const QPixmap pixmap(QStringLiteral(":/logo.png"));
-    if (!pixmap.isNull())
-        logo->setPixmap(pixmap.scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QPixmap pixmap(QStringLiteral(":/logo.png"));
+    if (!pixmap.isNull()) {
+        // Drawn at the screen's own pixels: scaled to 30 px and then up by the scaling, it
+        // would show blurred.
+        const qreal ratio = logo->devicePixelRatioF();
+        const int side = static_cast<int>(std::lround(30 * ratio));
+        pixmap = pixmap.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        pixmap.setDevicePixelRatio(ratio);
+        logo->setPixmap(pixmap);
+    }
     row->addWidget(logo);
 
     auto* names = new QWidget(header);
@@ -283,6 +294,42 @@ void MainWindow::dismissNotice() {
         seen = fl::JsonValue::makeArray();
     seen.arrayValue.push_back(fl::JsonValue(dismissKey));
     store.set("notice_seen", seen);
+}
+
+void MainWindow::fitIntoScreen() {
+    const bool centre = !geometryRestored;
+    const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!on)
+        return;
+    const QRect area = on->availableGeometry();
+    // The window manager's frame is known once the window shows; before, room for a usual one.
+    const QMargins frame = isVisible() ? QMargins(geometry().left() - frameGeometry().left(),
+                                                  geometry().top() - frameGeometry().top(),
+                                                  frameGeometry().right() - geometry().right(),
+                                                  frameGeometry().bottom() - geometry().bottom())
+                                       : QMargins(4, 32, 4, 4);
+    const QSize room = area.size().shrunkBy(frame).expandedTo(minimumSize());
+    resize(size().boundedTo(room));
+    const QSize whole = size().grownBy(frame);
+    QPoint at = centre ? area.center() - QPoint(whole.width() / 2, whole.height() / 2) : pos();
+    at.setX(
+        std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - whole.width())));
+    at.setY(
+        std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - whole.height())));
+    move(at);
+}
+
+bool MainWindow::goBack() {
+    Page* page = cachedPage(currentId);
+    if (!page || pageStack->currentWidget() != page)
+        return false;
+    for (const char* name : {"back", "finderBack"})
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>(QLatin1String(name)))
+            if (button->isVisible() && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+    return false;
 }
 
 } // namespace app

@@ -79,6 +79,13 @@ public:
     // Enter in the search field: the first page or formula listed, else "hjem" while a search
     // is typed.
     void openFirstHit();
+    // Alt+Left and the mouse's back button: what the page's own back button does, where it
+    // shows one; false where it has none.
+    bool goBack();
+    // Within the available area of the screen the window is on: no larger than it, and moved
+    // inside it, so a size saved at another scaling or on a larger screen never runs off it;
+    // a window with no saved place stands in the middle of it. Called before the first show.
+    void fitIntoScreen();
 
     // Shows a rich-text notice unless its dismiss key has been closed before. While a notice
     // about the student's own data shows, it waits behind it (the last one offered comes up
@@ -194,6 +201,7 @@ private:
     QString previousId;
     std::vector<ResultEntry> results;
     QPointer<QLineEdit> lastField;
+    bool geometryRestored = false; // a saved size and place were taken up
     QTimer* saveTimer = nullptr;
 };
 

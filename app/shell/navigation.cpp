@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -24,6 +26,7 @@
 #include "shell/page_factory.h"
 #include "theme/theme.h"
 #include "widgets/page.h"
+#include "widgets/tab_order.h"
 
 namespace app {
 
@@ -63,6 +66,11 @@ void MainWindow::navigate(const QString& requested) {
         id = QStringLiteral("laast");
         key = "laast";
     }
+
+    // Opened from a page by the keyboard (Enter on a tile or a link): the keys go on in the new
+    // page, not in the one that goes or nowhere.
+    const QWidget* focusedBefore = QApplication::focusWidget();
+    const bool keysInPages = focusedBefore && pageStack->isAncestorOf(focusedBefore);
 
     Page* page = cachedPage(id);
     if (!page) {
@@ -113,6 +121,16 @@ void MainWindow::navigate(const QString& requested) {
     page->catchUp();
     page->onShown();
     page->verticalScrollBar()->setValue(0);
+    if (keysInPages) {
+        const QWidget* focused = QApplication::focusWidget();
+        if (!focused || !page->isAncestorOf(focused) || focused == page) {
+            // Laid out first, so the reading order is that of the page on screen.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QList<QWidget*> stops = tabStops(page);
+            if (!stops.isEmpty())
+                stops.front()->setFocus(Qt::TabFocusReason);
+        }
+    }
     buildNav();
     emit navigated(id);
 }
@@ -159,6 +177,16 @@ void MainWindow::openLink(const QString& link) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Back, as in a web browser, from anywhere in the window: a text view would take Alt+Left
+    // for its own history, and a control under the mouse would swallow its back button.
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    const bool here = widget && widget->window() == this;
+    if (here && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Back) && goBack())
+        return true;
+    if (here && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::BackButton && goBack())
+        return true;
     if (event->type() == QEvent::FocusIn) {
         if (auto* field = qobject_cast<QLineEdit*>(watched);
             field && pageStack->isAncestorOf(field))

@@ -43,7 +43,7 @@ QComboBox::drop-down { border: 0; width: 24px; subcontrol-origin: padding; subco
 QComboBox::down-arrow { image: url(:/down.svg); width: 12px; height: 12px; }
 QComboBox QAbstractItemView { background: @PANEL; color: @TEXT; selection-background-color: @SOFT; selection-color: @ACCENT; }
 QComboBox::item { selection-background-color: @SOFT; selection-color: @ACCENT; }
-QPushButton { background: transparent; color: @TEXT; border: 1px solid @LINE; border-radius: 7px; padding: 6px 14px; font-size: 10.5pt; }
+QPushButton { background: transparent; color: @TEXT; border: 1px solid @LINE; border-radius: 7px; padding: 6px 14px; font-size: 10.5pt; outline: 0; }
 QPushButton:hover { background: @CHIP; border-color: @MUTED; }
 QPushButton:pressed { background: @SOFT; border-color: @ACCENT; }
 QPushButton:focus { border: 2px solid @ACCENT; padding: 5px 13px; }
@@ -72,6 +72,8 @@ QPushButton.chip:focus:pressed { padding-top: 3px; padding-bottom: 1px; }
 QPushButton.ockey:pressed { background: @SOFT; border-color: @ACCENT; padding-top: 7px; padding-bottom: 5px; }
 QPushButton.tile:pressed { background: @SOFT; }
 QPushButton.chip[sel="true"] { background: @SOFT; border-color: @ACCENT; color: @ACCENT; }
+/* The chosen chip already has a line of the focus colour: focus rings it in the text's colour. */
+QPushButton.chip[sel="true"]:focus { border: 2px solid @TEXT; padding: 2px 9px; }
 QPushButton.tab[on="true"] { background: @SOFT; color: @ACCENT; border-color: @ACCENT; }
 /* The chosen tab already has a line of the focus colour: focus adds a second one inside it. */
 QPushButton.tab[on="true"]:focus { border: 6px double @ACCENT; border-radius: 10px; padding: 1px 9px; }

@@ -382,7 +382,9 @@ bool Page::focusNextPrevChild(bool next) {
         setFocus(Qt::OtherFocusReason);
         return true;
     }
-    return QScrollArea::focusNextPrevChild(next);
+    // Not QScrollArea's: it would show the page's last focused control again (from its top)
+    // even where the focus left the page; the window brings the new stop into view itself.
+    return QWidget::focusNextPrevChild(next);
 }
 
 bool Page::eventFilter(QObject* watched, QEvent* event) {

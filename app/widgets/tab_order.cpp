@@ -89,15 +89,19 @@ struct Walk {
 // under the view's.
 void showWhole(QScrollArea* area, QWidget* target, const QRect& part, bool fromEnd) {
     constexpr int room = 12;
-    const QRect wanted = QRect(target->mapTo(area->widget(), part.topLeft()), part.size())
-                             .adjusted(-room, -room, room, room);
+    const QRect wanted = QRect(target->mapTo(area->widget(), part.topLeft()), part.size());
+    // What shows whole already, or fills the view where it is taller, stays where it is: the
+    // page moves only when it must, and then with a little room round what it shows.
     auto bring = [fromEnd](QScrollBar* bar, int from, int to, int view) {
-        if (to - from > view)
-            bar->setValue(fromEnd ? to - view : from);
-        else if (from < bar->value())
-            bar->setValue(from);
-        else if (to > bar->value() + view)
-            bar->setValue(to - view);
+        const int at = bar->value();
+        if (to - from > view) {
+            if (from > at || to < at + view)
+                bar->setValue(fromEnd ? to + room - view : from - room);
+        } else if (from < at) {
+            bar->setValue(std::max(from - room, to - view));
+        } else if (to > at + view) {
+            bar->setValue(std::min(to + room - view, from));
+        }
     };
     bring(area->verticalScrollBar(), wanted.top(), wanted.bottom() + 1, area->viewport()->height());
     bring(area->horizontalScrollBar(), wanted.left(), wanted.right() + 1,

@@ -78,14 +78,21 @@ TileHit searchTable(QTextTable* table, QAbstractTextDocumentLayout* layout, cons
     }
 
     const qreal grow = padding + 1;
+    // A line's box may reach past its cell (a card's text is laid out to the card's edge): a
+    // tile never reaches past its table.
+    const QRectF bounds = layout->frameBoundingRect(table);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const auto ri = static_cast<std::size_t>(r);
             const auto ci = static_cast<std::size_t>(c);
             if (content[at(r, c)].isNull() || top[ri] > bottom[ri] || left[ci] > right[ci])
                 continue;
-            const QRectF tile = QRectF(QPointF(left[ci], top[ri]), QPointF(right[ci], bottom[ri]))
-                                    .adjusted(-grow, -grow, grow, grow);
+            QRectF tile = QRectF(QPointF(left[ci], top[ri]), QPointF(right[ci], bottom[ri]))
+                              .adjusted(-grow, -grow, grow, grow);
+            if (!bounds.isEmpty()) {
+                tile.setLeft(std::max(tile.left(), bounds.left()));
+                tile.setRight(std::min(tile.right(), bounds.right()));
+            }
             if (!tile.contains(p))
                 continue;
             // The first tile under the point decides, even when it has no target.

@@ -1,5 +1,6 @@
 #include "shell/dialogs/bug_report_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCheckBox>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QVBoxLayout>
@@ -67,6 +69,7 @@ BugReportDialog::BugReportDialog(const QString& pageId, QWidget* parent)
     description->setPlaceholderText(
         QStringLiteral("Fx: Jeg trykkede Beregn på et kredsløb med to spoler, og så …"));
     description->setMinimumHeight(140);
+    description->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     column->addWidget(description);
 
     contact = new QLineEdit(this);
@@ -122,6 +125,50 @@ BugReportDialog::BugReportDialog(const QString& pageId, QWidget* parent)
             send();
     });
     description->setFocus();
+}
+
+bool BugReportDialog::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
+        event->type() == QEvent::Show)
+        fitHeight();
+    return handled;
+}
+
+void BugReportDialog::fitHeight() {
+    QLayout* column = layout();
+    if (!column || fittingHeight)
+        return;
+    fittingHeight = true;
+    // What the rest needs at this width: wrapped lines by their height for it.
+    const QMargins margins = column->contentsMargins();
+    const int inside = width() - margins.left() - margins.right();
+    int rest = margins.top() + margins.bottom();
+    int items = 0;
+    for (int i = 0; i < column->count(); ++i) {
+        QLayoutItem* item = column->itemAt(i);
+        if (item->isEmpty())
+            continue;
+        ++items;
+        if (item->widget() == description)
+            continue;
+        rest +=
+            item->hasHeightForWidth() ? item->heightForWidth(inside) : item->minimumSize().height();
+    }
+    rest += std::max(0, items - 1) * column->spacing();
+    // Six lines to write in (no more than 140 px), down to three where the screen is low.
+    const int line = description->fontMetrics().lineSpacing();
+    const int frame = 2 * description->frameWidth() + 12;
+    const QScreen* on = screen();
+    const int room = on ? on->availableGeometry().height() - 48 : 100000;
+    const int most = std::min(140, 6 * line + frame);
+    const int least = 3 * line + frame;
+    const int writing = std::clamp(room - rest, std::min(least, most), most);
+    if (description->minimumHeight() != writing)
+        description->setMinimumHeight(writing);
+    if (minimumHeight() != rest + writing)
+        setMinimumHeight(rest + writing);
+    fittingHeight = false;
 }
 
 void BugReportDialog::send() {

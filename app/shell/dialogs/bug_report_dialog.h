@@ -25,7 +25,16 @@ class BugReportDialog : public QDialog {
 public:
     BugReportDialog(const QString& pageId, QWidget* parent);
 
+protected:
+    // Follows the height its wrapped lines need at its width (see fitHeight).
+    bool event(QEvent* event) override;
+
 private:
+    // A dialog's least height does not count lines that wrap: at a larger text size or
+    // scaling the window came out lower than its content, and the fields below the
+    // description were drawn over it. The least height follows what the width needs, with the
+    // description lower where the screen is low.
+    void fitHeight();
     void send();
     void showOutcome(bool sent, const std::string& error);
 
@@ -36,6 +45,7 @@ private:
     QLabel* status = nullptr;
     QPushButton* sendButton = nullptr;
     bool reportSent = false; // the button then reads "Luk" and closes
+    bool fittingHeight = false;
     std::shared_ptr<BackgroundRequest> pending;
 };
 

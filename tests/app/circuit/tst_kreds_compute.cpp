@@ -473,6 +473,28 @@ private slots:
         QTRY_VERIFY(shelltest::wholeInView(page, messages(page)));
     }
 
+    // Enter in a value field computes and the page glides to the sheet: the focus goes with
+    // it to the sheet, as after Beregn, rather than staying in the field above the view.
+    void enterInAFieldHandsTheFocusToTheSheet() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(1280, 860)));
+        app::KredsPage* page = open(window, "kreds");
+        drawSeriesParallel(page);
+        typeValues(page);
+        QLineEdit* r1 = cell(page, "R1", "Værdi");
+        // The questions asked while drawing had the keys meanwhile.
+        QApplication::setActiveWindow(&window);
+        r1->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(r1));
+        QTest::keyClick(r1, Qt::Key_Return);
+        QTRY_VERIFY(!resultHtml(page).empty());
+        QTRY_VERIFY(!shelltest::wholeInView(page, r1));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(result(page)->view()));
+        QTRY_VERIFY(page->viewport()->rect().intersects(
+            QRect(result(page)->view()->mapTo(page->viewport(), QPoint(0, 0)),
+                  result(page)->view()->size())));
+    }
+
     // "Beregn" keeps the keyboard's focus, so the next Space computes again.
     void computeKeepsTheFocusOnTheButton() {
         app::MainWindow window;

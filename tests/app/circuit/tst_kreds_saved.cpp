@@ -468,8 +468,22 @@ private slots:
         QComboBox* box = list(page);
         for (const QString& name : {shortName, longerName, longName}) {
             choose(page, name);
-            for (int round = 0; round < 4; ++round)
-                QCoreApplication::processEvents();
+            // The page settles through several turns of the loop (the preview fits its height,
+            // the page's scroll bar comes or goes, the row follows the narrower view): what is
+            // checked is waited for, not a count of turns.
+            const auto edge = [box, page] {
+                return box->mapTo(page->viewport(), QPoint(box->width(), 0)).x();
+            };
+            QTRY_VERIFY2(edge() <= page->viewport()->width(),
+                         qPrintable(QStringLiteral("%1: %2 > %3")
+                                        .arg(name)
+                                        .arg(edge())
+                                        .arg(page->viewport()->width())));
+            if (name != longName)
+                QTRY_VERIFY2(textRoom(box) >= box->fontMetrics().horizontalAdvance(name),
+                             qPrintable(QStringLiteral("%1 < %2")
+                                            .arg(textRoom(box))
+                                            .arg(box->fontMetrics().horizontalAdvance(name))));
             const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
             if (!dir.isEmpty())
                 box->parentWidget()->parentWidget()->grab().save(
@@ -491,13 +505,6 @@ private slots:
                                     .arg(shown.where)
                                     .arg(shown.pixels)
                                     .arg(least)));
-            const int edge = box->mapTo(page->viewport(), QPoint(box->width(), 0)).x();
-            QVERIFY2(edge <= page->viewport()->width(), qPrintable(name));
-            if (name != longName)
-                QVERIFY2(textRoom(box) >= box->fontMetrics().horizontalAdvance(name),
-                         qPrintable(QStringLiteral("%1 < %2")
-                                        .arg(textRoom(box))
-                                        .arg(box->fontMetrics().horizontalAdvance(name))));
         }
     }
 };

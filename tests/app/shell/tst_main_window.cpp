@@ -1,8 +1,12 @@
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
+#include "core/json.h"
+#include "core/store.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 
@@ -92,6 +96,42 @@ private slots:
         QCOMPARE(shelltest::stored("notice_seen").dump(), std::string("[\"tasks:2\"]"));
         window.showNotice(QStringLiteral("A"), QStringLiteral("tasks:1"));
         QVERIFY(!noticeBar(window)->isHidden());
+    }
+
+    // The window opens within the screen's free area, frame and all: in its middle the first
+    // time, and a size and place saved on a larger screen or at another scaling brought back
+    // inside it.
+    void windowOpensWithinTheScreen() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QMargins frame(4, 32, 4, 4);
+        const auto whole = [&frame](const app::MainWindow& window) {
+            return QRect(window.pos(), window.size().grownBy(frame));
+        };
+        {
+            app::MainWindow window;
+            window.fitIntoScreen();
+            QVERIFY2(area.contains(whole(window)), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                  .arg(window.x())
+                                                                  .arg(window.y())
+                                                                  .arg(window.width())
+                                                                  .arg(window.height())));
+            QVERIFY(qAbs(whole(window).center().x() - area.center().x()) <= 1);
+        }
+        for (const QRect saved :
+             {QRect(area.right() - 100, area.bottom() - 80, area.width() * 2, area.height() * 2),
+              QRect(area.left() - 500, area.top() - 300, area.width() / 2, area.height() / 2)}) {
+            QWidget before;
+            before.setGeometry(saved);
+            fl::KeyValueStore::instance().set(
+                "win_geom", fl::JsonValue(before.saveGeometry().toBase64().toStdString()));
+            app::MainWindow window;
+            window.fitIntoScreen();
+            QVERIFY2(area.contains(whole(window)), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                  .arg(window.x())
+                                                                  .arg(window.y())
+                                                                  .arg(window.width())
+                                                                  .arg(window.height())));
+        }
     }
 
     void noticeLinksOpenPages() {

@@ -2,8 +2,9 @@
 // every control a student can see and use, each once and in reading order, leaves the page and
 // comes back round to where it started; Shift+Tab walks the same round backwards. No control
 // keeps the focus going round inside it, and each control, and each link of a sheet, is
-// brought whole into view as the focus comes to it. Every page is made once, in one window;
-// the formula finder is walked at a topic as well, whose sheet runs far below the view.
+// brought whole into view as the focus comes to it; the page moves only when it must. Every page is
+// made once, in one window; the formula finder is walked at a topic as well, whose sheet runs far
+// below the view.
 
 #include <algorithm>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "shell/page_factory.h"
 #include "shell_fixture.h"
 #include "widgets/page.h"
+#include "widgets/tiles.h"
 
 namespace {
 
@@ -157,21 +159,63 @@ bool linkInSight(const QTextBrowser* sheet) {
     return shown == whole;
 }
 
+// Where the focus stands on the page, in the page's column: the link the keyboard stands on in
+// a sheet, else the focused control; null outside the page.
+QRect focusPlace(QWidget* now, app::Page* page) {
+    QWidget* inner = page->widget();
+    if (!inner->isAncestorOf(now))
+        return {};
+    if (auto* sheet = qobject_cast<QTextBrowser*>(now); sheet && !focusedLink(sheet).isEmpty()) {
+        const QTextCursor cursor = sheet->textCursor();
+        QTextCursor start(sheet->document());
+        start.setPosition(cursor.selectionStart());
+        QTextCursor end(sheet->document());
+        end.setPosition(cursor.selectionEnd());
+        QRect link = sheet->cursorRect(start) | sheet->cursorRect(end);
+        // A link in a tile is marked by the tile's frame, which is what shows.
+        const QRectF tile = app::tileAt(sheet, link.center()).rect;
+        if (!tile.isNull())
+            link = tile.toAlignedRect().translated(-sheet->horizontalScrollBar()->value(),
+                                                   -sheet->verticalScrollBar()->value());
+        return QRect(sheet->viewport()->mapTo(inner, link.topLeft()), link.size());
+    }
+    return QRect(now->mapTo(inner, QPoint(0, 0)), now->size());
+}
+
+// Whether place (in the page's column) showed with the page scrolled to top: whole, or filling
+// the view where it is taller.
+bool shownAt(const QRect& place, int top, int height) {
+    if (place.height() > height)
+        return place.top() <= top && place.bottom() >= top + height - 1;
+    return place.top() >= top && place.bottom() < top + height;
+}
+
 // The stops the focus passes by pressing key again and again from where it is, until it is
 // back where it started (the first entry) or, with a fault, after limit presses. A sheet goes
 // through its links with the same key: those count as one stop. Each stop out of the
-// student's sight when the focus is on it, and each link of a sheet, is noted in unseen.
-QList<QWidget*> walk(Qt::Key key, int limit, bool& cameBack, app::Page* page, QStringList& unseen) {
+// student's sight when the focus is on it, and each link of a sheet, is noted in unseen; each
+// key that moved the page though the new stop showed already, in jumped.
+QList<QWidget*> walk(Qt::Key key, int limit, bool& cameBack, app::Page* page, QStringList& unseen,
+                     QStringList& jumped) {
     QWidget* start = QApplication::focusWidget();
     QList<QWidget*> passed{start};
     cameBack = false;
     for (int i = 0; i < limit; ++i) {
+        const int before = page->verticalScrollBar()->value();
         QTest::keyClick(QApplication::focusWidget(), key);
         // Layouts settle between one key and the next, as they do for the student.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QWidget* now = QApplication::focusWidget();
         if (!now)
             return passed;
+        const int after = page->verticalScrollBar()->value();
+        if (const QRect place = focusPlace(now, page);
+            after != before &&
+            (place.isNull() || shownAt(place, before, page->viewport()->height())))
+            jumped << QStringLiteral("%1 moved the page %2 px to %3")
+                          .arg(key == Qt::Key_Tab ? "Tab" : "Shift+Tab")
+                          .arg(after - before)
+                          .arg(describe(now, page->widget()));
         if (!inSight(now, page->viewport()))
             unseen << describe(now, page->widget());
         if (auto* sheet = qobject_cast<QTextBrowser*>(now);
@@ -246,7 +290,8 @@ private slots:
         const int limit = 4 * static_cast<int>(window->findChildren<QWidget*>().size());
         bool cameBack = false;
         QStringList unseen;
-        const QList<QWidget*> forward = walk(Qt::Key_Tab, limit, cameBack, page, unseen);
+        QStringList jumped;
+        const QList<QWidget*> forward = walk(Qt::Key_Tab, limit, cameBack, page, unseen, jumped);
         QVERIFY2(cameBack,
                  qPrintable("Tab never came back; it ended on " + describe(forward.last(), inner)));
         // The page's controls in one run from the first, then the rest of the window.
@@ -266,7 +311,8 @@ private slots:
                                 describe(onPage[i - 1], inner)));
 
         // Backwards, the same round the other way.
-        const QList<QWidget*> backward = walk(Qt::Key_Backtab, limit, cameBack, page, unseen);
+        const QList<QWidget*> backward =
+            walk(Qt::Key_Backtab, limit, cameBack, page, unseen, jumped);
         QVERIFY2(cameBack, qPrintable("Shift+Tab never came back; it ended on " +
                                       describe(backward.last(), inner)));
         QList<QWidget*> reversed{first};
@@ -276,6 +322,9 @@ private slots:
         // Each stop and each link is brought into view as the focus comes to it.
         unseen.removeDuplicates();
         QVERIFY2(unseen.isEmpty(), qPrintable("out of sight with the focus: " + unseen.join("; ")));
+        // The page moves only to bring the new stop into view.
+        jumped.removeDuplicates();
+        QVERIFY2(jumped.isEmpty(), qPrintable(jumped.join("; ")));
     }
 };
 

@@ -104,8 +104,12 @@ private slots:
         QPushButton* button = app::makeButton(QStringLiteral("Ryd"), card);
         QPushButton* primary = app::makePrimaryButton(QStringLiteral("Beregn"), card);
         QPushButton* chip = app::makeChip(QStringLiteral("U = 230 V"), card, false);
+        // A crumb chip that is chosen already wears a line of the focus colour.
+        QPushButton* chosenChip = app::makeChip(QStringLiteral("Alle emner"), card, true);
+        chosenChip->setProperty("sel", true);
+        app::repolish(chosenChip);
         for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(primary),
-                           static_cast<QWidget*>(chip)})
+                           static_cast<QWidget*>(chip), static_cast<QWidget*>(chosenChip)})
             buttons->addWidget(w);
         buttons->addStretch(1);
         // A tab bar with its chosen tab, and band colours as the colour-code page shows them.
@@ -181,6 +185,7 @@ private slots:
             {"button", button, tab(button), whole(button)},
             {"primary button", primary, tab(primary), whole(primary)},
             {"chip", chip, tab(chip), whole(chip)},
+            {"chip, chosen", chosenChip, tab(chosenChip), whole(chosenChip)},
             {"tab", plainTab, tab(plainTab), whole(plainTab)},
             {"tab, chosen", chosenTab, tab(chosenTab), whole(chosenTab)},
             {"colour swatch", swatch, tab(swatch), whole(swatch)},

@@ -132,18 +132,26 @@ private slots:
     // there rather than from the top of the page.
     void focusStaysBesideTheRevealedSteps_data() {
         QTest::addColumn<bool>("all");
-        QTest::newRow("Vis sidste trin og facit") << false;
-        QTest::newRow("Vis alle trin og facit") << true;
+        QTest::addColumn<QString>("id");
+        QTest::newRow("trafo, Vis sidste trin og facit") << false << QStringLiteral("trafo");
+        QTest::newRow("trafo, Vis alle trin og facit") << true << QStringLiteral("trafo");
+        // A long sheet: the next stop past it is the window's ⚙, above the page.
+        QTest::newRow("motor, Vis alle trin og facit") << true << QStringLiteral("motor");
     }
     void focusStaysBesideTheRevealedSteps() {
         QFETCH(bool, all);
+        QFETCH(QString, id);
         app::MainWindow window;
         QVERIFY(shelltest::showActive(window, QSize(1280, 860)));
         window.setStepMode(true);
-        app::ToolPage* page = open(window, "trafo");
-        type(page, "U_P", "230");
-        type(page, "U_S", "24");
-        type(page, "S", "100");
+        app::ToolPage* page = open(window, id.toUtf8().constData());
+        const std::map<const char*, const char*> values =
+            id == QLatin1String("trafo")
+                ? std::map<const char*, const char*>{{"U_P", "230"}, {"U_S", "24"}, {"S", "100"}}
+                : std::map<const char*, const char*>{
+                      {"I_N", "11"}, {"cosphi", "0,83"}, {"P_2", "5,5k"}};
+        for (const auto& [key, value] : values)
+            type(page, key, value);
         click(page, "Beregn");
         auto* box = page->findChild<app::ResultArea*>()->sheetBox();
         QTRY_VERIFY(box->stepBar->isVisible());
@@ -159,10 +167,15 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box->view));
         QTRY_VERIFY(seenOnPage(page, box->view));
         // On from the revealed steps: to what follows them, on the page in view or past the
-        // page, and not back to the top of the page.
+        // page, and not back to the top of the page; the page stays where it is unless the
+        // next stop on it lies out of view.
+        const int place = page->verticalScrollBar()->value();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle(page);
         QWidget* next = QApplication::focusWidget();
         QVERIFY(next);
+        if (!page->isAncestorOf(next))
+            QCOMPARE(page->verticalScrollBar()->value(), place);
         if (page->isAncestorOf(next)) {
             QVERIFY2(box->view->isAncestorOf(next) ||
                          next->mapTo(page->widget(), QPoint(0, 0)).y() >

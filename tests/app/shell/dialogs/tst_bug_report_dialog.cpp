@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QSysInfo>
@@ -292,6 +294,51 @@ private slots:
             else
                 QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(name));
         }
+    }
+
+    // At every text size the dialog is as tall as its wrapped lines need: each field and line
+    // stands below the one above it, none drawn over the description, and the dialog fits
+    // the screen.
+    void nothingIsDrawnOverAnother_data() {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("115 %") << 1.15;
+        QTest::newRow("130 %") << 1.3;
+    }
+    void nothingIsDrawnOverAnother() {
+        QFETCH(double, scale);
+        app::setTextScale(scale);
+        app::applyTheme();
+        const auto restore = qScopeGuard([] {
+            app::setTextScale(1.0);
+            app::applyTheme();
+        });
+        Form f;
+        f.dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.dialog));
+        QTRY_VERIFY(f.dialog.height() >= f.dialog.minimumHeight());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // The shown widgets straight in the dialog, top to bottom.
+        QList<QWidget*> column;
+        for (QWidget* w : f.dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && !w->isWindow())
+                column << w;
+        std::sort(column.begin(), column.end(),
+                  [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+        for (qsizetype i = 1; i < column.size(); ++i) {
+            const QRect above = column[i - 1]->geometry();
+            const QRect below = column[i]->geometry();
+            if (above.right() < below.left() || below.right() < above.left())
+                continue; // side by side (the buttons)
+            QVERIFY2(
+                above.bottom() < below.top(),
+                qPrintable(QStringLiteral("%1 (to %2) over %3 (from %4)")
+                               .arg(column[i - 1]->objectName(), QString::number(above.bottom()),
+                                    column[i]->objectName(), QString::number(below.top()))));
+        }
+        const QRect screen = f.dialog.screen()->availableGeometry();
+        QVERIFY2(f.dialog.height() <= screen.height(),
+                 qPrintable(QString::number(f.dialog.height())));
     }
 
     void cancellingGivesTheSendingUp() {
