@@ -11,35 +11,63 @@
 //                       shows first (its figures drawn then).
 //   --grab DIR          saves every sheet whole as PNG slices, light and dark, and the HTML laid
 //                       out, to look at or compare.
+//   --page [circuit [reps]]  Beregn on the circuit page in a window, for the teacher's largest
+//                       circuits (nested_dc_35 on "kreds", ac_15 on "kredsac"): the first Beregn
+//                       and the repeated ones, from the click to the sheet painted, with the
+//                       longest time the event loop went unanswered meanwhile (as bench_pdf_export
+//                       --probe measures it) and when a key typed 20 ms after the click was
+//                       answered; then a digit typed in a value cell, a theme switch, a text-size
+//                       switch and the page opened again after a theme switch.
+//   --dump DIR          writes the circuit page's sheets after Beregn, light and dark, 100 % and
+//                       130 % text: the HTML laid out and the document's HTML after fitting, to
+//                       compare byte for byte between builds.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPoint>
+#include <QPointer>
+#include <QPushButton>
 #include <QRegion>
 #include <QStringList>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include "circuit/circuit_store.h"
 #include "circuit_worksheets.h"
 #include "core/sheet_blocks.h"
+#include "core/store.h"
 #include "offscreen_app.h"
 #include "page_timing.h"
+#include "pages/result_area.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_styles.h"
 #include "sheet/sheet_view.h"
+#include "shell/main_window.h"
 #include "shell/startup.h"
 #include "theme/theme.h"
+#include "widgets/page.h"
 
 namespace {
 
@@ -91,7 +119,9 @@ using Make = Circuit (*)();
 const std::pair<const char*, Make> kCircuits[] = {
     {"rlc_parallel_all_figures", &benchcircuit::rlcParallel},
     {"mixed_dc_20", &benchcircuit::mixedDc20},
-    {"parallel_400_pasted", &benchcircuit::parallel400}};
+    {"parallel_400_pasted", &benchcircuit::parallel400},
+    {"nested_dc_35", &benchcircuit::nested35},
+    {"ac_15", &benchcircuit::ac15}};
 const std::pair<const char*, int> kThemes[] = {{"light", 1}, {"dark", 2}};
 
 // A document whose figures and formulas are the view's drawings, so layout times no drawing.
@@ -204,6 +234,287 @@ int grab(const QString& dir) {
     return 0;
 }
 
+// ---- The circuit page in a window ----
+
+// A value as a student types it in its cell: "0,05 H" and "10 µF" read as drawn.
+std::string typedValue(const std::string& label, double value) {
+    char text[64];
+    if (label[0] == 'C')
+        std::snprintf(text, sizeof text, "%g µF", value * 1e6);
+    else if (label[0] == 'L')
+        std::snprintf(text, sizeof text, "%g mH", value * 1e3);
+    else
+        std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// Makes the circuit the working circuit of its page, its values typed in the cells.
+void takeOnPage(const Circuit& made) {
+    fl::setCircuitMode(made.mode);
+    fl::Circuit c;
+    c.mode = made.mode;
+    c.root = benchcircuit::node("S", made.row);
+    c.root->id = "root";
+    fl::setCurrentCircuit(c);
+    fl::renumberCircuit();
+    fl::forEachNode(fl::currentCircuit().root, [&](const fl::CNodePtr& n) {
+        if (const auto it = made.given.find(n->label); it != made.given.end() && !n->isGroup)
+            n->value = typedValue(n->label, it->second);
+    });
+    fl::currentCircuit().src["U"] = "230";
+    if (made.mode == "ac")
+        fl::currentCircuit().src["f"] = "50";
+    fl::saveCurrentCircuit();
+}
+
+void settleFor(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+QPushButton* buttonNamed(QWidget* page, const QString& text) {
+    for (QPushButton* b : page->findChildren<QPushButton*>())
+        if (b->text() == text && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+// What one action cost until the sheet was painted: wall and this thread's CPU time, the longest
+// the event loop went unanswered, and when a key typed meanwhile was answered (-1: never).
+struct Waited {
+    double wallMs = 0;
+    double cpuMs = 0;
+    qint64 longestMs = 0;
+    qint64 keyAnsweredMs = -1;
+};
+
+// Paints of the sheet's viewport, counted from the action on.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* viewport) { viewport->installEventFilter(this); }
+    std::function<void()> painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && painted)
+            painted();
+        return false;
+    }
+};
+
+// Runs action from an event, as a click runs it, with a 5 ms timer ticking for the window, and
+// waits for the sheet painted whole (its content laid out and fitted) and 150 ms more.
+Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
+                   const std::function<void()>& action) {
+    Waited out;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 paintedAt = -1;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        out.longestMs = std::max(out.longestMs, clock.elapsed() - last);
+        last = clock.elapsed();
+        if (paintedAt >= 0 && clock.elapsed() > paintedAt + 150)
+            loop.quit();
+        if (clock.elapsed() > 20000)
+            loop.quit();
+    });
+    PaintWatch watch(view->viewport());
+    const double cpu = threadCpuMs();
+    double cpuAtPaint = 0;
+    watch.painted = [&] {
+        if (paintedAt < 0 && !view->html.empty() && view->height() > 60 && !view->outdated()) {
+            paintedAt = clock.elapsed();
+            cpuAtPaint = threadCpuMs() - cpu;
+        }
+    };
+    QString keyBefore;
+    if (keyTarget) {
+        keyBefore = keyTarget->text();
+        // Typed 20 ms after the click, while the work is under way: answered when the loop
+        // comes round to it.
+        QTimer::singleShot(20, &loop, [&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+            QCoreApplication::sendEvent(keyTarget, &press);
+            if (keyTarget->text() != keyBefore)
+                out.keyAnsweredMs = clock.elapsed();
+        });
+    }
+    clock.start();
+    tick.start();
+    QTimer::singleShot(0, &loop, [&] {
+        const qint64 before = clock.elapsed();
+        action();
+        out.longestMs = std::max(out.longestMs, clock.elapsed() - before);
+        last = clock.elapsed();
+    });
+    loop.exec();
+    out.wallMs = double(paintedAt);
+    out.cpuMs = cpuAtPaint;
+    if (keyTarget)
+        keyTarget->setText(keyBefore);
+    return out;
+}
+
+void printWaited(const char* what, const Waited& w) {
+    std::printf("  %-34s %8.1f ms wall %8.1f ms CPU, longest unanswered %4lld ms", what, w.wallMs,
+                w.cpuMs, w.longestMs);
+    if (w.keyAnsweredMs >= 0)
+        std::printf(", key answered at %lld ms", w.keyAnsweredMs);
+    std::printf("\n");
+}
+
+struct OnPage {
+    const char* name;
+    const char* pageId;
+    Make make;
+};
+const OnPage kOnPage[] = {{"nested_dc_35", "kreds", &benchcircuit::nested35},
+                          {"ac_15", "kredsac", &benchcircuit::ac15}};
+
+struct PageWindow {
+    QTemporaryDir folder;
+    std::unique_ptr<app::MainWindow> window;
+    app::Page* page = nullptr;
+    app::ResultArea* result = nullptr;
+    QPushButton* beregn = nullptr;
+
+    explicit PageWindow(const OnPage& which) {
+        fl::KeyValueStore::instance().path =
+            (folder.path() + QStringLiteral("/data.json")).toStdString();
+        takeOnPage(which.make());
+        window = std::make_unique<app::MainWindow>();
+        window->resize(1280, 860);
+        window->show();
+        window->navigate(QString::fromLatin1(which.pageId));
+        settleFor(500);
+        page = window->cachedPage(QString::fromLatin1(which.pageId));
+        result = page->findChild<app::ResultArea*>();
+        beregn = buttonNamed(page, QStringLiteral("Beregn"));
+    }
+};
+
+int pageRun(const QString& only, int reps) {
+    app::setThemeMode(1);
+    QLineEdit key; // stands for any field the student types in meanwhile
+    key.resize(200, 30);
+    key.show();
+    for (const OnPage& which : kOnPage) {
+        if (!only.isEmpty() && !QString::fromLatin1(which.name).startsWith(only))
+            continue;
+        PageWindow w(which);
+        if (!w.beregn || !w.result) {
+            std::fprintf(stderr, "no Beregn on %s\n", which.pageId);
+            return 1;
+        }
+        app::SheetView* view = w.result->view();
+        std::printf("%s on \"%s\":\n", which.name, which.pageId);
+        const auto click = [&] { w.beregn->click(); };
+        const Waited first = waitPainted(view, &key, click);
+        printWaited("first Beregn", first);
+        std::printf("    sheet %.0f kB, %d px high\n", double(view->html.size()) / 1024,
+                    view->height());
+        if (qEnvironmentVariableIsSet("BENCH_FIRST_ONLY"))
+            return 0;
+        std::vector<double> wall, cpu, longest, keyAt;
+        for (int i = 0; i < reps; ++i) {
+            const Waited again = waitPainted(view, &key, click);
+            wall.push_back(again.wallMs);
+            cpu.push_back(again.cpuMs);
+            longest.push_back(double(again.longestMs));
+            keyAt.push_back(double(again.keyAnsweredMs));
+        }
+        std::printf("  %-34s %8.1f ms wall %8.1f ms CPU, longest unanswered %4.0f ms (worst %.0f), "
+                    "key answered at %.0f ms (medians of %d)\n",
+                    "Beregn again", median(wall), median(cpu), median(longest), maxOf(longest),
+                    median(keyAt), reps);
+        // A digit typed in the first value cell and taken back, each with what it repaints.
+        if (auto* table = w.page->findChild<QTableWidget*>(QStringLiteral("components")))
+            if (auto* edit = qobject_cast<QLineEdit*>(table->cellWidget(0, 2))) {
+                std::vector<double> typed;
+                for (int i = 0; i < 20; ++i) {
+                    const auto start = std::chrono::steady_clock::now();
+                    if (i % 2 == 0)
+                        edit->insert(QStringLiteral("5"));
+                    else
+                        edit->backspace();
+                    QCoreApplication::sendPostedEvents();
+                    QCoreApplication::processEvents();
+                    (void)w.window->grab();
+                    typed.push_back(std::chrono::duration<double, std::milli>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
+                }
+                std::printf("  %-34s %8.1f ms wall median, worst %.1f ms (with the window "
+                            "painted)\n",
+                            "a digit in a value cell", median(typed), maxOf(typed));
+            }
+        settleFor(200);
+        // The theme and the text size switched on the page, and switched back.
+        const auto themeSwitch = [&] { w.window->setTheme(); };
+        printWaited("theme switch", waitPainted(view, &key, themeSwitch));
+        printWaited("theme switch back", waitPainted(view, &key, themeSwitch));
+        auto* sizes = w.window->findChild<QComboBox*>(QStringLiteral("textSize"));
+        if (sizes) {
+            const int was = sizes->currentIndex();
+            printWaited("text size 130 %",
+                        waitPainted(view, &key, [&] { sizes->setCurrentIndex(was == 0 ? 2 : 0); }));
+            printWaited("text size back",
+                        waitPainted(view, &key, [&] { sizes->setCurrentIndex(was); }));
+        }
+        // Away, a theme switch there, and the page opened again.
+        w.window->navigate(QStringLiteral("hjem"));
+        settleFor(300);
+        w.window->setTheme();
+        settleFor(300);
+        printWaited("opened after a theme switch", waitPainted(view, &key, [&] {
+                        w.window->navigate(QString::fromLatin1(which.pageId));
+                    }));
+        w.window->navigate(QStringLiteral("hjem"));
+        settleFor(300);
+        w.window->setTheme();
+        settleFor(300);
+    }
+    return 0;
+}
+
+int dump(const QString& dir) {
+    QDir().mkpath(dir);
+    for (const OnPage& which : kOnPage)
+        for (const auto& [themeName, theme] : kThemes)
+            for (const double scale : {1.0, 1.3}) {
+                app::setThemeMode(theme);
+                app::setTextScale(scale);
+                PageWindow w(which);
+                app::SheetView* view = w.result->view();
+                (void)waitPainted(view, nullptr, [&] { w.beregn->click(); });
+                settleFor(300);
+                const QString base = dir + QLatin1Char('/') + QLatin1String(which.name) +
+                                     QLatin1Char('-') + QLatin1String(themeName) +
+                                     QStringLiteral("-%1").arg(int(scale * 100));
+                QString html = view->composeHtml();
+                if (std::optional<QString> inlined = app::inlineStyleRules(app::sheetCss(), html))
+                    html = std::move(*inlined);
+                const std::pair<QString, QString> files[] = {
+                    {base + QStringLiteral(".html"), html},
+                    {base + QStringLiteral("-document.html"), view->document()->toHtml()},
+                    {base + QStringLiteral("-produced.html"), QString::fromStdString(view->html)}};
+                for (const auto& [path, text] : files) {
+                    QFile file(path);
+                    if (file.open(QIODevice::WriteOnly))
+                        file.write(text.toUtf8());
+                }
+                std::printf("%s: %zu bytes produced, %d px high\n", qPrintable(base),
+                            view->html.size(), view->height());
+            }
+    app::setTextScale(1.0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -215,6 +526,10 @@ int main(int argc, char** argv) {
         return breakdown(args.size() >= 3 ? std::max(1, args[2].toInt()) : 5, args.value(3));
     if (args.size() >= 3 && args[1] == QLatin1String("--grab"))
         return grab(args[2]);
+    if (args.size() >= 2 && args[1] == QLatin1String("--page"))
+        return pageRun(args.value(2), args.size() >= 4 ? std::max(1, args[3].toInt()) : 5);
+    if (args.size() >= 3 && args[1] == QLatin1String("--dump"))
+        return dump(args[2]);
     for (const auto& [name, make] : kCircuits)
         for (const auto& [themeName, theme] : kThemes)
             benchmark::RegisterBenchmark((std::string(name) + "/" + themeName).c_str(),

@@ -92,6 +92,46 @@ inline Circuit mixedDc20() {
     return c;
 }
 
+// 35 resistors of 20–360 Ω, at 230 V: five in series, three branches each with parallel groups
+// nested three deep, three more in series and three in parallel at the end.
+inline Circuit nested35() {
+    Circuit c{"dc", {}, {{"U", 230}}};
+    const auto r = [] { return node("R"); };
+    for (int i = 0; i < 5; ++i)
+        c.row.push_back(r());
+    std::vector<fl::CNodePtr> branches;
+    for (int b = 0; b < 3; ++b) {
+        fl::CNodePtr inner = node("P", {r(), r()});
+        fl::CNodePtr middle = node("P", {node("S", {r(), r(), inner}), node("S", {r(), r()})});
+        branches.push_back(node("S", {r(), r(), middle}));
+    }
+    c.row.push_back(node("P", branches));
+    for (int i = 0; i < 3; ++i)
+        c.row.push_back(r());
+    c.row.push_back(node("P", {r(), r(), r()}));
+    for (int i = 1; i <= 35; ++i)
+        c.given[numbered('R', i)] = 20.0 + 10.0 * ((i * 7) % 35);
+    return c;
+}
+
+// 15 parts at 230 V 50 Hz: R, L and C in series, then two parallel groups of series branches;
+// 7 resistors, 4 coils and 4 capacitors.
+inline Circuit ac15() {
+    Circuit c{"ac", {}, {{"U", 230}, {"f", 50}}};
+    c.row = {node("R"), node("L"), node("C"),
+             node("P", {node("S", {node("R"), node("L"), node("C")}),
+                        node("S", {node("R"), node("C")}), node("S", {node("R"), node("L")})}),
+             node("P", {node("S", {node("R"), node("L")}), node("S", {node("R"), node("C")}),
+                        node("R")})};
+    for (int i = 1; i <= 7; ++i)
+        c.given[numbered('R', i)] = 40.0 + 20.0 * i;
+    for (int i = 1; i <= 4; ++i) {
+        c.given[numbered('L', i)] = 0.05 * i;
+        c.given[numbered('C', i)] = 10e-6 * i;
+    }
+    return c;
+}
+
 inline Circuit parallel400() {
     Circuit c{"dc", {}, {{"U", 230}}};
     std::vector<fl::CNodePtr> resistors;
