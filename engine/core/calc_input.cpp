@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ascii.h"
+#include "core/calc_decimal.h"
 #include "core/number_format.h"
 #include "core/overflow.h"
 #include "core/settings.h"
@@ -67,31 +68,36 @@ std::string rewriteInverses(const std::string& s) {
     return out;
 }
 
-// A root sign before a number gets brackets round the number: "√2.25" → "sqrt(2.25)".
-// The calculator takes any run of digits and points; the typesetter digits with at most
-// one "." or "," followed by digits.
-std::string rewriteRootNumbers(const std::string& s, bool typeset) {
+// The superscript characters of a pasted power ("10⁻¹²", "x²"), as plain text.
+std::pair<std::string, std::size_t> superscriptAt(const std::string& s, std::size_t i) {
+    static const std::pair<std::string_view, char> kSigns[] = {
+        {"⁰", '0'}, {"¹", '1'}, {"²", '2'}, {"³", '3'}, {"⁴", '4'}, {"⁵", '5'},
+        {"⁶", '6'}, {"⁷", '7'}, {"⁸", '8'}, {"⁹", '9'}, {"⁻", '-'}, {"⁺", '+'}};
+    for (const auto& [sign, plain] : kSigns)
+        if (at(s, i, sign))
+            return {std::string(1, plain), sign.size()};
+    return {"", 0};
+}
+
+// A run of superscripts is a power: "2,5·10³" → "2,5·10^(3)", as the program writes results.
+std::string rewriteSuperscripts(const std::string& s) {
     std::string out;
     for (std::size_t i = 0; i < s.size();) {
-        if (at(s, i, "√")) {
-            std::size_t start = skipBlanks(s, i + std::string_view("√").size());
-            std::size_t end = start;
-            if (typeset) {
-                end = skipAsciiDigits(s, start);
-                if (end > start && end + 1 < s.size() && isSeparator(s[end]) &&
-                    isAsciiDigit(s[end + 1]))
-                    end = skipAsciiDigits(s, end + 1);
-            } else {
-                while (end < s.size() && (isAsciiDigit(s[end]) || s[end] == '.'))
-                    ++end;
-            }
-            if (end > start) {
-                out += "sqrt(" + s.substr(start, end - start) + ")";
-                i = end;
-                continue;
-            }
+        std::string run;
+        std::size_t j = i;
+        for (;;) {
+            const auto [plain, size] = superscriptAt(s, j);
+            if (size == 0)
+                break;
+            run += plain;
+            j += size;
         }
-        out += s[i++];
+        if (run.empty()) {
+            out += s[i++];
+            continue;
+        }
+        out += "^(" + run + ")";
+        i = j;
     }
     return out;
 }
@@ -103,6 +109,36 @@ struct TypedNumber {
     std::string fraction; // the digits after the prefix in "4k7" (4,7k), else empty
     std::size_t end = 0;
 };
+
+// A root sign before a number gets brackets round the number with its exponent and prefix:
+// "√2.25" → "sqrt(2.25)", "√4,7k" → "sqrt(4,7k)".
+TypedNumber readTypedNumber(const std::string& s, std::size_t i);
+
+std::string rewriteRootNumbers(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        if (at(s, i, "√")) {
+            const std::size_t start = skipBlanks(s, i + std::string_view("√").size());
+            if (start < s.size() && isAsciiDigit(s[start])) {
+                const std::size_t end = readTypedNumber(s, start).end;
+                out += "sqrt(" + s.substr(start, end - start) + ")";
+                i = end;
+                continue;
+            }
+            // A name that is not a function: "√x", "√π".
+            std::size_t end = start;
+            while (end < s.size() && isWordChar(s[end]))
+                ++end;
+            if (end > start && isAsciiLetter(s[start]) && !at(s, skipBlanks(s, end), "(")) {
+                out += "sqrt(" + s.substr(start, end - start) + ")";
+                i = end;
+                continue;
+            }
+        }
+        out += s[i++];
+    }
+    return out;
+}
 
 // Reads the literal at i (a digit, or a separator before a digit). A prefix after an
 // exponent is not taken ("2e3k" stays a number and the name k). A prefix followed by digits
@@ -182,52 +218,81 @@ template <class OnNumber> std::string rewriteNumbers(const std::string& s, OnNum
     return out;
 }
 
-// Implicit multiplication: a digit before a constant, a function, "ans" or "(", and two
-// brackets in a row.
+// Implicit multiplication, as on paper: a number or ")" before a constant, a function, "ans"
+// or "(" ("2log(100)", "√3√3", "(1+2)(3+4)"), and a constant or "ans" before a number, a name
+// or "(" ("π2", "πr²"). Numbers and names are read as the tokenizer reads them.
 std::string insertProducts(const std::string& s) {
-    static const std::string_view kFollowers[] = {"PI",   "pi",   "sqrt", "sin", "cos", "tan",
-                                                  "asin", "acos", "atan", "ans", "("};
+    static const std::string_view kFollowers[] = {"PI",  "pi",   "sqrt", "sin",  "cos",
+                                                  "tan", "asin", "acos", "atan", "abs",
+                                                  "log", "ln",   "ans",  "("};
+    const auto followed = [&s](std::size_t j) {
+        for (std::string_view f : kFollowers)
+            if (at(s, j, f))
+                return true;
+        return false;
+    };
     std::string out;
     for (std::size_t i = 0; i < s.size();) {
-        if (isAsciiDigit(s[i]) || s[i] == ')') {
-            std::size_t j = skipBlanks(s, i + 1);
-            bool product = false;
-            if (s[i] == ')')
-                product = at(s, j, "(");
-            else
-                for (std::string_view f : kFollowers)
-                    product = product || at(s, j, f);
-            out += s[i];
-            if (product) {
-                out += '*';
-                i = j;
-                continue;
+        std::size_t j = i;
+        bool value = false; // a number, a constant or ")": a factor may follow
+        bool constant = false;
+        if (isAsciiDigit(s[i]) || (s[i] == '.' && i + 1 < s.size() && isAsciiDigit(s[i + 1]))) {
+            j = skipAsciiDigits(s, i);
+            if (j < s.size() && s[j] == '.')
+                j = skipAsciiDigits(s, j + 1);
+            if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
+                std::size_t k = j + 1;
+                if (k < s.size() && (s[k] == '+' || s[k] == '-'))
+                    ++k;
+                if (skipAsciiDigits(s, k) > k)
+                    j = skipAsciiDigits(s, k);
             }
-            ++i;
-            continue;
+            value = true;
+        } else if (isAsciiLetter(s[i]) || s[i] == '_') {
+            while (j < s.size() && isWordChar(s[j]))
+                ++j;
+            const std::string name = s.substr(i, j - i);
+            // A variable is a factor too: "U sin(30)", "R1(2)".
+            value = !functionNames().count(name);
+            constant = name == "PI" || name == "pi" || name == "ans";
+        } else {
+            j = i + 1;
+            value = s[i] == ')';
         }
-        out += s[i++];
+        out.append(s, i, j - i);
+        const std::size_t k = skipBlanks(s, j);
+        const bool product =
+            value &&
+            (followed(k) || (constant && k < s.size() && (isWordChar(s[k]) || s[k] == '.')));
+        if (product) {
+            out += '*';
+            j = k;
+        }
+        i = j;
     }
     return out;
 }
 
 // The typed signs that stand for an operator, π or the micro prefix, in the language's spelling.
+// π stands apart from what follows, so "π2" is π times 2 and not a name.
 std::string replaceSigns(std::string s) {
     for (const auto& [sign, plain] : {std::pair{"^", "**"},
                                       {"×", "*"},
                                       {"·", "*"},
+                                      {"⋅", "*"},
                                       {"÷", "/"},
                                       {"−", "-"},
-                                      {"π", "PI"},
+                                      {"π", " PI "},
                                       {"μ", "µ"}})
         s = replaceAll(s, sign, plain);
     return s;
 }
 
 std::string rewriteForEval(const std::string& text) {
-    std::string s = replaceSigns(rewriteInverses(text));
+    std::string s = withoutDigitGroups(text);
+    s = replaceSigns(rewriteSuperscripts(rewriteInverses(s)));
     s = replaceAll(s, ",", ".");
-    s = rewriteRootNumbers(s, false);
+    s = rewriteRootNumbers(s);
     s = replaceAll(s, "√", "sqrt");
     s = rewriteNumbers(s, [](const TypedNumber& n, std::string& out) {
         out += n.number;
@@ -241,8 +306,8 @@ std::string rewriteForEval(const std::string& text) {
 
 // The typed numbers become plain literals; their display texts are collected in order.
 std::string rewriteForTypeset(const std::string& text, std::vector<std::string>& shown) {
-    std::string s = replaceSigns(rewriteInverses(text));
-    s = rewriteRootNumbers(s, true);
+    std::string s = replaceSigns(rewriteSuperscripts(rewriteInverses(withoutDigitGroups(text))));
+    s = rewriteRootNumbers(s);
     s = replaceAll(s, "√", "sqrt");
     bool comma = settings().decimalComma;
     s = rewriteNumbers(s, [&](const TypedNumber& n, std::string& out) {
@@ -314,8 +379,8 @@ std::string quotedTyped(const std::string& typed) {
     return typed.size() <= longest ? "„" + typed + "“" : std::string("udtrykket");
 }
 
-// The separator ("," or ".") that a number in the typed line has a second time ("2,5,3"); 0
-// for none.
+// The separator ("," or ".") that a number in the typed line has a second time ("2,5,3"), 'x'
+// for a number with both ("1,5.3"); 0 for none.
 char secondSeparator(const std::string& typed) {
     for (std::size_t i = 0; i < typed.size();) {
         if (!isAsciiDigit(typed[i])) {
@@ -323,10 +388,11 @@ char secondSeparator(const std::string& typed) {
             continue;
         }
         std::size_t j = skipAsciiDigits(typed, i);
-        int separators = 0;
+        char first = 0;
         while (j + 1 < typed.size() && isSeparator(typed[j]) && isAsciiDigit(typed[j + 1])) {
-            if (++separators == 2)
-                return typed[j];
+            if (first != 0)
+                return typed[j] == first ? first : 'x';
+            first = typed[j];
             j = skipAsciiDigits(typed, j + 1);
         }
         i = j;
@@ -357,8 +423,14 @@ std::string typedProblem(const std::string& typed, const std::string& message, b
     const std::string line = quotedTyped(typed);
     if (message.starts_with("rest i ")) {
         if (const char sep = secondSeparator(typed))
-            return std::string("Et tal kan kun have ét ") + (sep == ',' ? "komma" : "punktum") +
+            return std::string("Et tal kan kun have ét ") +
+                   (sep == ','   ? "komma"
+                    : sep == '.' ? "punktum"
+                                 : "decimaltegn") +
                    ": " + line + " kan ikke læses.";
+        if (twoNumbersApart(typed))
+            return "Der står to tal i " + line +
+                   " – skriv ét tal uden mellemrum, eller et regnetegn mellem tallene.";
         return "Der mangler et regnetegn i " + line + " – skriv +, −, · eller / mellem delene.";
     }
     if (message.starts_with("forventede ) "))
@@ -377,7 +449,21 @@ std::string typedProblem(const std::string& typed, const std::string& message, b
     return message;
 }
 
-NodePtr evalTree(const std::string& text, const std::map<std::string, double>* values) {
+// A name of the rewritten line as the student typed it.
+std::string typedName(const std::string& name) {
+    for (const auto& [plain, typed] :
+         {std::pair{"asin", "sin⁻¹"}, {"acos", "cos⁻¹"}, {"atan", "tan⁻¹"}, {"sqrt", "√"}})
+        if (name.starts_with(plain))
+            return typed + name.substr(std::string_view(plain).size());
+    return name;
+}
+
+struct EvalLine {
+    NodePtr tree;
+    std::vector<std::string> literals; // the number tokens, in the order of the text
+};
+
+EvalLine evalTree(const std::string& text, const std::map<std::string, double>* values) {
     checkLength(text);
     const std::string typed = trim(text);
     std::string s = rewriteForEval(text);
@@ -392,27 +478,91 @@ NodePtr evalTree(const std::string& text, const std::map<std::string, double>* v
         // A lone "." is left for parse to report.
         tokenized = false;
     }
+    EvalLine line;
     for (const std::string& token : tokens) {
+        if (isAsciiDigit(token[0]) || token[0] == '.')
+            line.literals.push_back(token);
         if (!isAsciiLetter(token[0]) && token[0] != '_')
             continue;
         if (!knownNames().count(token) && !(values && values->count(token)))
-            throw std::runtime_error("Ukendt navn: " + token);
+            throw std::runtime_error("Ukendt navn: " + (typed.find(token) == std::string::npos
+                                                            ? typedName(token)
+                                                            : token));
     }
     try {
-        return parse(s);
+        line.tree = parse(s);
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(typedProblem(typed, e.what(), tokenized));
     }
+    return line;
+}
+
+CalcDecimal computeLine(const std::string& text, const std::map<std::string, double>* values) {
+    const EvalLine line = evalTree(text, values);
+    return calcDecimal(line.tree, line.literals, values ? *values : kNoValues);
 }
 
 } // namespace
 
+std::string withoutDigitGroups(const std::string& text) {
+    const bool comma = settings().decimalComma;
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const bool numberStart = isAsciiDigit(text[i]) && text[i] != '0' &&
+                                 (i == 0 || !(isWordChar(text[i - 1]) || isSeparator(text[i - 1])));
+        if (!numberStart) {
+            out += text[i++];
+            continue;
+        }
+        const std::size_t lead = skipAsciiDigits(text, i);
+        // Groups of three digits after the same separator.
+        char sep = 0;
+        int groups = 0;
+        std::size_t j = lead;
+        while (j + 3 < text.size() + 0 && isSeparator(text[j]) && (sep == 0 || text[j] == sep) &&
+               skipAsciiDigits(text, j + 1) == j + 4) {
+            sep = text[j];
+            ++groups;
+            j += 4;
+        }
+        // What follows: a decimal part after the other separator, or the end of the number.
+        const bool otherDecimal = groups > 0 && j + 1 < text.size() && isSeparator(text[j]) &&
+                                  text[j] != sep && isAsciiDigit(text[j + 1]);
+        const bool sameAgain = groups > 0 && j < text.size() && isSeparator(text[j]) &&
+                               text[j] == sep && j + 1 < text.size() && isAsciiDigit(text[j + 1]);
+        const bool exponent = j < text.size() && (text[j] == 'e' || text[j] == 'E');
+        const bool grouped = lead - i <= 3 && groups > 0 && !sameAgain && !exponent &&
+                             (otherDecimal || groups > 1 || (sep == '.' && comma));
+        if (!grouped) {
+            out.append(text, i, lead - i);
+            i = lead;
+            continue;
+        }
+        for (std::size_t k = i; k < j; ++k)
+            if (!isSeparator(text[k]))
+                out += text[k];
+        i = j;
+    }
+    return out;
+}
+
+bool twoNumbersApart(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!isAsciiDigit(text[i]))
+            continue;
+        const std::size_t j = skipBlanks(text, i + 1);
+        if (j > i + 1 && j < text.size() && isAsciiDigit(text[j]))
+            return true;
+    }
+    return false;
+}
+
 double calcEval(const std::string& text, const std::map<std::string, double>* values) {
-    return evaluate(evalTree(text, values), values ? *values : kNoValues);
+    return computeLine(text, values).value;
 }
 
 std::string calcNoAnswerText(const std::string& text, const std::map<std::string, double>* values) {
-    const NonFinite cause = nonFiniteCause(evalTree(text, values), values ? *values : kNoValues);
+    const NonFinite cause = computeLine(text, values).cause;
     if (cause.tooLarge)
         return std::string(
                    "Tallene bliver for store – lommeregneren kan regne med tal op til ca. ") +
@@ -426,8 +576,11 @@ std::string calcNoAnswerText(const std::string& text, const std::map<std::string
         return "Intet reelt svar: sin⁻¹ og cos⁻¹ kan kun regnes for tal fra −1 til 1.";
     if (fn == "log" || fn == "ln")
         return "Intet reelt svar: log og ln kan kun regnes for tal over 0.";
+    if (fn == "tan")
+        return "Intet svar: tan findes ikke ved 90°, 270° osv. – der er cos 0, og tan = sin/cos.";
     if (fn == "**")
-        return "Intet reelt svar: et negativt tal kan ikke opløftes i en brøk.";
+        return "Intet reelt svar: et negativt tal kan kun opløftes i et helt tal eller en brøk med "
+               "ulige nævner, fx (−8)^(1/3).";
     return "Intet reelt svar";
 }
 

@@ -7,22 +7,31 @@
 #include "core/expr.h"
 
 // What a student types into a calculator line: a decimal comma, "×", "·", "÷", "−", "^",
-// "π", "√", "sin⁻¹", SI prefixes glued to numbers ("4,7k", and "4k7" for 4,7k) and
-// implicit multiplication ("2π", "3(4+5)").
+// "π", "√", "sin⁻¹", SI prefixes glued to numbers ("4,7k", and "4k7" for 4,7k), implicit
+// multiplication ("2π", "3(4+5)", "2log(100)", "√3√3") and the program's own notation pasted
+// back ("2,5·10³", "1·10⁻¹²"). The line is computed in decimal (calc_decimal.h).
 
 namespace fl {
 
 // Longer lines are refused before any rewriting.
 inline constexpr std::size_t maxCalcInputLength = 1000;
 
-// The value of a typed line, non-finite results included. Throws std::runtime_error with
-// "Ukendt tegn: „%“", "Ukendt navn: " + name, "Udtrykket er for langt", what is wrong with the
-// line said in the student's own notation ("Et tal kan kun have ét komma: „2,5,3“ kan ikke
-// læses.") or the message of evaluate. Without values only the built-in names are known.
+// The value of a typed line, computed in decimal, non-finite results included. Throws
+// std::runtime_error with "Ukendt tegn: „%“", "Ukendt navn: " + name, "Udtrykket er for langt",
+// what is wrong with the line said in the student's own notation ("Et tal kan kun have ét komma:
+// „2,5,3“ kan ikke læses.") or the message of evaluate. Without values only the built-in names are
+// known.
 double calcEval(const std::string& text, const std::map<std::string, double>* values);
 // Why a line that calcEval reads has no finite value: too large a number, a division by 0, or
 // no real value (with the reason). Throws as calcEval does.
 std::string calcNoAnswerText(const std::string& text, const std::map<std::string, double>* values);
+
+// Numbers written with thousands separators as plain digits: "1.000,5" → "1000,5", "1,000.5" →
+// "1000.5", "1.000.000" → "1000000", and with the decimal comma on "2.500" → "2500" (a point
+// followed by groups of three digits reads as a Dane reads it). Everything else is unchanged.
+std::string withoutDigitGroups(const std::string& text);
+// True when two digits stand apart with only blanks between them ("780 230").
+bool twoNumbersApart(const std::string& text);
 
 // The typed line as a tree whose numbers carry their typed display text (decimal
 // separator by the settings, "·10" with a superscript exponent, the SI prefix letter).

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "core/quantity.h"
 #include "core/settings.h"
@@ -167,7 +168,13 @@ std::string fmtNum(double x, int sig) {
     if (d2 && a >= 1 && a < 1e7) {
         text = fmtShortest(readBack(toChars(x, std::chars_format::fixed, 2)));
     } else if (a != 0 && (a < 0.001 || a >= 1e7)) {
-        const int digits = d2 ? 3 : sig;
+        int digits = d2 ? 3 : sig;
+        // A subnormal double holds fewer digits: 1e-320 is 9,99989·10⁻³²¹ beyond its fourth.
+        if (a < std::numeric_limits<double>::min())
+            digits = std::clamp(static_cast<int>(std::floor(
+                                    std::log10(a / std::numeric_limits<double>::denorm_min()))) +
+                                    1,
+                                1, digits);
         int p = 3 * static_cast<int>(std::floor(std::log10(a) / 3));
         // 10^p itself underflows near the smallest doubles; scale in two steps there.
         const double m = p < -290 ? x * 1e300 / std::pow(10.0, p + 300) : x / std::pow(10.0, p);

@@ -108,8 +108,11 @@ double readDecimal(const std::string& text) {
 } // namespace
 
 bool scanLeadingNumber(const std::string& text, double& value, std::string& suffix) {
+    // "780 230" is two numbers, not 780230.
+    if (twoNumbersApart(text))
+        return false;
     std::string s;
-    for (char c : text)
+    for (char c : withoutDigitGroups(text))
         if (!isAsciiBlank(c))
             s += c;
     if (auto comma = s.find(','); comma != std::string::npos)

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/calc_input.h"
 #include "core/number_format.h"
 #include "core/number_reading.h"
 #include "core/quantity.h"
@@ -454,6 +455,9 @@ std::string otherSymbolText(const AnswerCheck& check, const std::string& askedSy
 std::string unreadableText(const AnswerCheck& check, const std::string& displayUnit) {
     std::string text = check.notRead.empty()
                            ? "Jeg kan ikke læse dit svar – tallet er for stort til at regne med."
+                       : twoNumbersApart(check.notRead)
+                           ? "Du har skrevet to tal, „" + htmlEscape(check.notRead) +
+                                 "“ – skriv svaret som ét tal uden mellemrum mellem cifrene."
                            : "Jeg kan ikke læse „" + htmlEscape(check.notRead) + "“ i dit svar.";
     // An example in the asked unit: the bare number is read in it, and a prefix may be put
     // before it ("kW" where W is asked, "mA" where A is asked).

@@ -144,7 +144,6 @@ TEST(CalcInputEval, Refusals) {
         {"2?", "Ukendt tegn: „?“"},
         {"ø", "Ukendt tegn: „ø“"},
         {"5 µ", "Ukendt tegn: „µ“"},
-        {"2⁻¹", "Ukendt tegn: „⁻“"},
         {"1;2", "Ukendt tegn: „;“"},
         // Names, case-sensitive, reported as typed.
         {"2mA", "Ukendt navn: mA"},
@@ -169,11 +168,11 @@ TEST(CalcInputEval, Refusals) {
         {"(2,5+3", "Der mangler en slutparentes „)“ i „(2,5+3“."},
         {"2,5,3", "Et tal kan kun have ét komma: „2,5,3“ kan ikke læses."},
         {"1.2.3", "Et tal kan kun have ét punktum: „1.2.3“ kan ikke læses."},
-        {"2 3", "Der mangler et regnetegn i „2 3“ – skriv +, −, · eller / mellem delene."},
-        {"2,5 3,5", "Der mangler et regnetegn i „2,5 3,5“ – skriv +, −, · eller / mellem delene."},
-        // abs, log and ln get no implicit "*".
-        {"2log(100)",
-         "Der mangler et regnetegn i „2log(100)“ – skriv +, −, · eller / mellem delene."},
+        {"2 3", "Der står to tal i „2 3“ – skriv ét tal uden mellemrum, eller et regnetegn "
+                "mellem tallene."},
+        {"2,5 3,5", "Der står to tal i „2,5 3,5“ – skriv ét tal uden mellemrum, eller et "
+                    "regnetegn mellem tallene."},
+        {"(2)3", "Der mangler et regnetegn i „(2)3“ – skriv +, −, · eller / mellem delene."},
         {"2^^3", "Der mangler et tal før „^“ i „2^^3“."},
         {"2+·3", "Der mangler et tal før „·“ i „2+·3“."},
         {"2+*3", "Der mangler et tal før „*“ i „2+*3“."},
@@ -191,8 +190,8 @@ TEST(CalcInputEval, Refusals) {
     EXPECT_EQ(evalError("ans+b", &ans), "Ukendt navn: b");
     // A long line is not quoted whole.
     const std::string longLine = std::string(70, '1') + " 2";
-    EXPECT_EQ(evalError(longLine),
-              "Der mangler et regnetegn i udtrykket – skriv +, −, · eller / mellem delene.");
+    EXPECT_EQ(evalError(longLine), "Der står to tal i udtrykket – skriv ét tal uden mellemrum, "
+                                   "eller et regnetegn mellem tallene.");
 }
 
 // The reason a line has no number for an answer: a value too large to hold is no missing answer.
@@ -218,7 +217,15 @@ TEST(CalcInputEval, WhyThereIsNoAnswer) {
         {"acos(−1,5)", "Intet reelt svar: sin⁻¹ og cos⁻¹ kan kun regnes for tal fra −1 til 1."},
         {"log(0)", "Intet reelt svar: log og ln kan kun regnes for tal over 0."},
         {"ln(−1)", "Intet reelt svar: log og ln kan kun regnes for tal over 0."},
-        {"(−8)^(1/3)", "Intet reelt svar: et negativt tal kan ikke opløftes i en brøk."},
+        {"(−8)^(1/2)", "Intet reelt svar: et negativt tal kan kun opløftes i et helt tal eller en "
+                       "brøk med ulige nævner, fx (−8)^(1/3)."},
+        {"(−2)^π", "Intet reelt svar: et negativt tal kan kun opløftes i et helt tal eller en "
+                   "brøk med ulige nævner, fx (−8)^(1/3)."},
+        {"tan(90)", "Intet svar: tan findes ikke ved 90°, 270° osv. – der er cos 0, og tan = "
+                    "sin/cos."},
+        {"tan(−270)", "Intet svar: tan findes ikke ved 90°, 270° osv. – der er cos 0, og tan = "
+                      "sin/cos."},
+        {"230/cos(90)", byZero},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);

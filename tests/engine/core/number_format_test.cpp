@@ -77,7 +77,9 @@ const DisplayCase kDisplayCases[] = {
     {0.5, "0,5", "0,5"},
     {1e100, "10·10⁹⁹", "10·10⁹⁹"},
     {std::numeric_limits<double>::max(), "179,77·10³⁰⁶", "180·10³⁰⁶"},
-    {5e-324, "4,9407·10⁻³²⁴", "4,94·10⁻³²⁴"},
+    // A subnormal double shows only the digits it holds: the smallest holds one.
+    {5e-324, "5·10⁻³²⁴", "5·10⁻³²⁴"},
+    {1e-320, "10·10⁻³²¹", "10·10⁻³²¹"},
     {kNaN, "?", "?"},
     {kInf, "?", "?"},
     {-kInf, "?", "?"},
@@ -295,7 +297,7 @@ TEST(NumberFormat, TinyValuesKeepTheirPowerOfTen) {
         {9.999996e-13, 5, "1·10⁻¹²"},
         {999.9999e-18, 5, "1·10⁻¹⁵"},
         // The smallest doubles, where 10^p itself is no longer a number.
-        {4.9406564584124654e-324, 5, "4,9407·10⁻³²⁴"},
+        {4.9406564584124654e-324, 5, "5·10⁻³²⁴"},
         {2.5e-310, 3, "250·10⁻³¹²"},
     };
     for (const auto& c : cases)

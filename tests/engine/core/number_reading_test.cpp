@@ -28,7 +28,7 @@ TEST(NumberReading, ParseNumber) {
         {"\t12\n", 12},
         {"-0,25", -0.25},
         {"+3", 3},
-        {"1 000", 1000},
+        {"1.000,5", 1000.5},
         {"3p", 3e-12},
         {"2G", 2e9},
         {"1e-400", 0},
@@ -38,7 +38,8 @@ TEST(NumberReading, ParseNumber) {
         {"4k7", 4700},
         // Unreadable.
         {"2E", nan},
-        {"1.000,5", nan},
+        {"1 000", nan}, // two numbers
+        {"780 230", nan},
         {"abc", nan},
         {"5 kV", nan},
         {"4,7k2", nan},
@@ -81,12 +82,12 @@ TEST(NumberReading, ScanNumber) {
         const char* prefix;
     };
     const Case cases[] = {
-        {"1,5k", true, 1.5, "k"},  {" 2,2 µ ", true, 2.2, "µ"},   {"5μ", true, 5, "μ"},
-        {"4,7 n", true, 4.7, "n"}, {".5", true, 0.5, ""},         {"5.", true, 5, ""},
-        {"-3e2", true, -300, ""},  {"+1,5E-3", true, 0.0015, ""}, {"1 000", true, 1000, ""},
-        {"2e+", false, 0, ""},     {"2E", false, 0, ""},          {"5 kV", false, 0, ""},
-        {".", false, 0, ""},       {"+", false, 0, ""},           {"", false, 0, ""},
-        {"1.000,5", false, 0, ""}, {"k", false, 0, ""},           {"4k7", false, 0, ""},
+        {"1,5k", true, 1.5, "k"},      {" 2,2 µ ", true, 2.2, "µ"},   {"5μ", true, 5, "μ"},
+        {"4,7 n", true, 4.7, "n"},     {".5", true, 0.5, ""},         {"5.", true, 5, ""},
+        {"-3e2", true, -300, ""},      {"+1,5E-3", true, 0.0015, ""}, {"1 000", false, 0, ""},
+        {"2e+", false, 0, ""},         {"2E", false, 0, ""},          {"5 kV", false, 0, ""},
+        {".", false, 0, ""},           {"+", false, 0, ""},           {"", false, 0, ""},
+        {"1.000,5", true, 1000.5, ""}, {"k", false, 0, ""},           {"4k7", false, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);

@@ -307,6 +307,10 @@ TEST(CheckAnswer, UnreadableSaysWhy) {
          "Jeg kan ikke læse „kWhh“ i dit svar. Skriv et tal i kWh, fx 2,38 eller 2,38 kWh."},
         {"36,9 gr", "°", "gr",
          "Jeg kan ikke læse „gr“ i dit svar. Skriv et tal i grader, fx 2,38 eller 2,38°."},
+        // Two numbers are not read as one: "780 230" is not 780230.
+        {"780 230", "V", "780 230",
+         "Du har skrevet to tal, „780 230“ – skriv svaret som ét tal uden mellemrum mellem "
+         "cifrene. Skriv et tal i V, fx 2,38 eller 2,38 V (eller med præfiks: 2,38 kV)."},
         {"1e400 V", "V", "",
          "Jeg kan ikke læse dit svar – tallet er for stort til at regne med. Skriv et tal i V, fx "
          "2,38 eller 2,38 V (eller med præfiks: 2,38 kV)."},

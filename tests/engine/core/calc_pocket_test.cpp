@@ -1,0 +1,255 @@
+// The calculator line against what a pocket calculator shows: each case's value is worked out by
+// hand as an exact decimal (or, for an irrational result, by <cmath>/<complex> in double), and the
+// text is what the panel shows with eight digits and the decimal comma.
+
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <map>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/calc_input.h"
+#include "core/number_format.h"
+#include "core/number_reading.h"
+#include "core/settings.h"
+#include "core/sheet_images.h"
+#include "settings_guard.h"
+
+namespace {
+
+constexpr double kPocketDeg = std::numbers::pi / 180;
+const double kPocketNoCheck = std::numeric_limits<double>::quiet_NaN();
+
+struct PocketCase {
+    const char* in;
+    double want;       // the exact value's nearest double; kPocketNoCheck when near is given
+    double near;       // a value computed another way, to 1e-13 relative; kPocketNoCheck when exact
+    const char* shown; // the panel's text with eight digits
+};
+
+void checkPocketCases(const PocketCase* begin, const PocketCase* end,
+                      const std::map<std::string, double>* values) {
+    for (const PocketCase* c = begin; c != end; ++c) {
+        SCOPED_TRACE(c->in);
+        double got = std::nan("");
+        try {
+            got = fl::calcEval(c->in, values);
+        } catch (const std::runtime_error& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        if (!std::isnan(c->want))
+            EXPECT_EQ(got, c->want);
+        else
+            EXPECT_NEAR(got, c->near, std::fabs(c->near) * 1e-13);
+        EXPECT_EQ(fl::fmtNum(got, 8), c->shown);
+    }
+}
+
+} // namespace
+
+TEST(CalcPocket, ValuesAsAPocketCalculatorShowsThem) {
+    SettingsGuard guard;
+    fl::settings().decimalComma = true;
+    fl::settings().rounding = "p5";
+    const double n = kPocketNoCheck;
+    const PocketCase cases[] = {
+        // Tiny values are values: a plate capacitor, the electron's charge, picofarads.
+        {"8,85e-12*1e-4/1e-3", 8.85e-13, n, "885·10⁻¹⁵"},
+        {"1,6e-19", 1.6e-19, n, "160·10⁻²¹"},
+        {"0,5p", 5e-13, n, "500·10⁻¹⁵"},
+        {"1p/2", 5e-13, n, "500·10⁻¹⁵"},
+        {"100n*100p", 1e-17, n, "10·10⁻¹⁸"},
+        {"1e-320", 1e-320, n, "10·10⁻³²¹"},
+        {"1e-200*1e-200*1e300", 1e-100, n, "100·10⁻¹⁰²"},
+        // Typed decimals cancel exactly.
+        {"1e13+1-1e13", 1, n, "1"},
+        {"230-229,9999999999", 1e-10, n, "100·10⁻¹²"},
+        {"1,00000001-1", 1e-8, n, "10·10⁻⁹"},
+        {"0,1+0,2", 0.3, n, "0,3"},
+        {"0,1+0,2-0,3", 0, n, "0"},
+        {"0,1·3", 0.3, n, "0,3"},
+        {"1-0,9", 0.1, n, "0,1"},
+        {"4,35·100", 435, n, "435"},
+        {"1,1^2", 1.21, n, "1,21"},
+        // What is left of irrational values that cancel is 0, not their last digits.
+        {"1/3*3", 1, n, "1"},
+        {"2/3*3-2", 0, n, "0"},
+        {"√2^2-2", 0, n, "0"},
+        {"√3√3", 3, n, "3"},
+        {"sin(45)^2-0,5", 0, n, "0"},
+        {"10/3", n, 10.0 / 3, "3,3333333"},
+        // Degrees: whole multiples of 90° (and 30°, 45°) are exact.
+        {"sin(0)", 0, n, "0"},
+        {"sin(30)", 0.5, n, "0,5"},
+        {"sin(90)", 1, n, "1"},
+        {"sin(180)", 0, n, "0"},
+        {"sin(270)", -1, n, "−1"},
+        {"sin(360)", 0, n, "0"},
+        {"sin(−90)", -1, n, "−1"},
+        {"sin(450)", 1, n, "1"},
+        {"cos(0)", 1, n, "1"},
+        {"cos(60)", 0.5, n, "0,5"},
+        {"cos(90)", 0, n, "0"},
+        {"cos(120)", -0.5, n, "−0,5"},
+        {"cos(180)", -1, n, "−1"},
+        {"cos(270)", 0, n, "0"},
+        {"tan(0)", 0, n, "0"},
+        {"tan(45)", 1, n, "1"},
+        {"tan(135)", -1, n, "−1"},
+        {"tan(180)", 0, n, "0"},
+        {"1e20*cos(90)", 0, n, "0"},
+        {"230·cos(180)", -230, n, "−230"},
+        {"sin(60)", n, std::sqrt(3.0) / 2, "0,8660254"},
+        {"cos(36,87)", n, std::cos(36.87 * kPocketDeg), "0,79999893"},
+        {"tan(89,9)", n, std::tan(89.9 * kPocketDeg), "572,95721"},
+        {"sin(π/6)", n, std::sin(std::numbers::pi / 6 * kPocketDeg), "0,0091383954"},
+        {"sin⁻¹(0,5)", 30, n, "30"},
+        {"cos⁻¹(0)", 90, n, "90"},
+        {"tan⁻¹(1)", 45, n, "45"},
+        {"cos⁻¹(0,8)", n, std::acos(0.8) / kPocketDeg, "36,869898"},
+        // Huge values up to the limit of a double.
+        {"1e300*1e8", 1e308, n, "100·10³⁰⁶"},
+        {"2^1023", std::ldexp(1.0, 1023), n, "89,884657·10³⁰⁶"},
+        {"6,02e23·1000", 6.02e26, n, "602·10²⁴"},
+        // Prefixes, also after a root sign.
+        {"4,7k·2,2m", 10.34, n, "10,34"},
+        {"230/4,7k", n, 230 / 4700.0, "0,04893617"},
+        {"√4,7k", n, std::sqrt(4700.0), "68,556546"},
+        {"10u/2", 5e-6, n, "5·10⁻⁶"},
+        {"2,2n·1k", 2.2e-6, n, "2,2·10⁻⁶"},
+        {"4k7", 4700, n, "4700"},
+        {"1/(2π·50·10µ)", n, 1 / (2 * std::numbers::pi * 50 * 10e-6), "318,30989"},
+        // The program's own notation pasted back.
+        {"1·10⁻¹²", 1e-12, n, "1·10⁻¹²"},
+        {"2,5·10³", 2500, n, "2500"},
+        {"−2,5·10⁻⁹", -2.5e-9, n, "−2,5·10⁻⁹"},
+        {"885·10⁻¹⁵", 8.85e-13, n, "885·10⁻¹⁵"},
+        {"3²", 9, n, "9"},
+        {"2⁻¹", 0.5, n, "0,5"},
+        // A factor straight after a number, a root or π.
+        {"2sin(30)", 1, n, "1"},
+        {"2log(100)", 4, n, "4"},
+        {"2ln(5)", n, 2 * std::log(5.0), "3,2188758"},
+        {"2abs(−3)", 6, n, "6"},
+        {"2√3", n, 2 * std::sqrt(3.0), "3,4641016"},
+        {"π2", n, 2 * std::numbers::pi, "6,2831853"},
+        {"√3π", n, std::sqrt(3.0) * std::numbers::pi, "5,4413981"},
+        {"log(1000)", 3, n, "3"},
+        // Real odd roots of negative numbers.
+        {"(−8)^(1/3)", -2, n, "−2"},
+        {"(−32)^0,2", -2, n, "−2"},
+        {"(−8)^(2/3)", 4, n, "4"},
+        {"(−2)^3", -8, n, "−8"},
+        // Thousands as a Dane writes them.
+        {"1.000", 1000, n, "1000"},
+        {"2.500", 2500, n, "2500"},
+        {"1.000,5", 1000.5, n, "1000,5"},
+        {"1.000.000", 1e6, n, "1000000"},
+        {"2.5", 2.5, n, "2,5"},
+        {"0.500", 0.5, n, "0,5"},
+        {"1.0001", 1.0001, n, "1,0001"},
+    };
+    checkPocketCases(std::begin(cases), std::end(cases), nullptr);
+
+    // ans carries the value of the last line; one that a double holds exactly stays exact.
+    const std::map<std::string, double> ans{{"ans", 0.1}};
+    const PocketCase withAns[] = {
+        {"ans·3", 0.3, n, "0,3"},
+        {"ans+0,2-0,3", 0, n, "0"},
+        {"2ans", 0.2, n, "0,2"},
+    };
+    checkPocketCases(std::begin(withAns), std::end(withAns), &ans);
+    const std::map<std::string, double> third{{"ans", 1.0 / 3}};
+    const PocketCase withThird[] = {
+        {"ans·3", 1, n, "1"},
+        {"ans·3-1", 0, n, "0"},
+    };
+    checkPocketCases(std::begin(withThird), std::end(withThird), &third);
+}
+
+// Where a pocket calculator shows an error, the line has no value and says why in Danish.
+TEST(CalcPocket, NoAnswerSaysWhy) {
+    SettingsGuard guard;
+    fl::settings().decimalComma = true;
+    const char* const tan =
+        "Intet svar: tan findes ikke ved 90°, 270° osv. – der er cos 0, og tan = sin/cos.";
+    const char* const byZero = "Der divideres med 0 – det giver intet svar.";
+    const char* const tooLarge =
+        "Tallene bliver for store – lommeregneren kan regne med tal op til ca. 1,8·10³⁰⁸.";
+    const struct {
+        const char* in;
+        const char* want;
+    } cases[] = {
+        {"tan(90)", tan},
+        {"tan(270)", tan},
+        {"tan(−90)", tan},
+        {"230/cos(90)", byZero},
+        {"1/(sin(45)^2-0,5)", byZero},
+        {"1/0", byZero},
+        {"1e308*10", tooLarge},
+        {"2^1024", tooLarge},
+        {"(−8)^(1/2)", "Intet reelt svar: et negativt tal kan kun opløftes i et helt tal eller en "
+                       "brøk med ulige nævner, fx (−8)^(1/3)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_FALSE(std::isfinite(fl::calcEval(c.in, nullptr)));
+        EXPECT_EQ(fl::calcNoAnswerText(c.in, nullptr), c.want);
+    }
+}
+
+// Messages quote what the student typed, and the typeset line shows it too.
+TEST(CalcPocket, MessagesSayWhatWasTyped) {
+    SettingsGuard guard;
+    fl::settings().decimalComma = true;
+    const struct {
+        const char* in;
+        const char* want;
+    } cases[] = {
+        {"780 230", "Der står to tal i „780 230“ – skriv ét tal uden mellemrum, eller et "
+                    "regnetegn mellem tallene."},
+        {"πx", "Ukendt navn: x"},
+        {"√x", "Ukendt navn: x"},
+        {"2πf", "Ukendt navn: f"},
+        {"1,5.3", "Et tal kan kun have ét decimaltegn: „1,5.3“ kan ikke læses."},
+        {"1.000.5", "Et tal kan kun have ét punktum: „1.000.5“ kan ikke læses."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        try {
+            fl::calcEval(c.in, nullptr);
+            ADD_FAILURE() << "no message";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.want);
+        }
+    }
+    for (const char* typed : {"π2", "2π", "π·r", "√π"}) {
+        SCOPED_TRACE(typed);
+        const std::string html = fl::calcInputHtml(typed);
+        EXPECT_EQ(html.find("PI"), std::string::npos) << html;
+    }
+    fl::resetSheetImages();
+}
+
+// Fields read numbers as the calculator does: thousands, and two numbers are not one.
+TEST(CalcPocket, FieldsReadAsTheCalculator) {
+    SettingsGuard guard;
+    fl::settings().decimalComma = true;
+    EXPECT_EQ(fl::parseNumber("1.000"), 1000);
+    EXPECT_EQ(fl::parseNumber("1.000,5"), 1000.5);
+    EXPECT_EQ(fl::parseNumber("2,5"), 2.5);
+    EXPECT_EQ(fl::parseNumber("2.5"), 2.5);
+    EXPECT_EQ(fl::parseNumber("4,7 k"), 4700);
+    EXPECT_EQ(fl::parseNumber("1,5p"), 1.5e-12);
+    EXPECT_EQ(fl::parseNumber("1·10⁻¹²"), 1e-12);
+    EXPECT_TRUE(std::isnan(fl::parseNumber("780 230")));
+    fl::settings().decimalComma = false;
+    // Without the decimal comma a point is a decimal point, and "1,000.5" is grouped.
+    EXPECT_EQ(fl::parseNumber("1.000"), 1);
+    EXPECT_EQ(fl::parseNumber("1,000.5"), 1000.5);
+}
