@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextObjectInterface>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include "core/palette.h"
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
+#include "core/typeset.h"
 #include "sheet/blocks_past.h"
 #include "sheet/card_frame.h"
 #include "sheet/figure_canvas.h"
@@ -692,13 +694,64 @@ void SheetView::resizeEvent(QResizeEvent* event) {
     }
 }
 
+namespace {
+
+// A typeset formula as one line of text that reads back as typed: "(230) / (47)", "√(3)",
+// powers as "^(…)".
+QString formulaText(const fl::NodePtr& node) {
+    std::string html = fl::nodeHtml(node, true);
+    html = fl::replaceAll(fl::replaceAll(html, "<sup>", "^("), "</sup>", ")");
+    return QTextDocumentFragment::fromHtml(QString::fromStdString(html)).toPlainText();
+}
+
+} // namespace
+
+QString SheetView::selectionText(const QString& plain) const {
+    // Each image of the selection, in document order, stands in the plain text as one object
+    // character: a formula gives its text, a figure nothing.
+    const QTextCursor cursor = textCursor();
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    QStringList texts;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block.position() + block.length() <= from)
+            continue;
+        if (block.position() >= to)
+            break;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat() || fragment.position() < from ||
+                fragment.position() >= to)
+                continue;
+            const QString name = fragment.charFormat().toImageFormat().name();
+            QString text;
+            bool ok = false;
+            const int index = name.mid(2).toInt(&ok);
+            if (name.startsWith(QLatin1String("m:")) && ok && index >= 0 &&
+                std::size_t(index) < images.formulas.size() && images.formulas[std::size_t(index)])
+                text = formulaText(images.formulas[std::size_t(index)]);
+            for (int i = 0; i < fragment.length(); ++i)
+                texts.push_back(text);
+        }
+    }
+    QString out;
+    qsizetype next = 0;
+    for (const QChar c : plain) {
+        if (c == QChar::ObjectReplacementCharacter)
+            out += next < texts.size() ? texts[next++] : QString();
+        else
+            out += c;
+    }
+    return out;
+}
+
 QMimeData* SheetView::createMimeDataFromSelection() const {
     // A number pasted into a spreadsheet or a calculator must read as the number it shows.
     const std::unique_ptr<QMimeData> selected(QTextBrowser::createMimeDataFromSelection());
     const QChar joiner(0x2060);
     auto* data = new QMimeData;
     data->setHtml(selected->html().remove(joiner));
-    data->setText(selected->text().remove(joiner));
+    data->setText(selectionText(selected->text()).remove(joiner));
     return data;
 }
 

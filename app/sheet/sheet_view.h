@@ -108,6 +108,8 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override;
     // Copied text without the word joiners that only keep lines whole on screen.
     QMimeData* createMimeDataFromSelection() const override;
+    // The selection's plain text with each formula image written out as text.
+    QString selectionText(const QString& plain) const;
 
 private:
     // Runs the producer and shows its sheet with at least revealed steps shown.

@@ -12,10 +12,12 @@
 #include <QShowEvent>
 
 #include "core/number_format.h"
+#include "core/number_reading.h"
 #include "core/quantity.h"
 #include "core/text_util.h"
 #include "shell/main_window.h"
 #include "theme/theme.h"
+#include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
@@ -48,10 +50,38 @@ std::string plainSubscripts(const std::string& html) {
     return out + html.substr(pos);
 }
 
-// "R_tot = 1000 Ω", "U1 = 230 V" as "U₁ = 230 V": the symbol as the sheets write it.
-QString chipLabel(const ResultEntry& entry) {
-    return toQ(plainSubscripts(fl::symHtml(entry.name)) + " = " +
-               fl::fmtValUnit(entry.value, entry.unit));
+// "R_tot = 1000 Ω", "U1 = 230 V" as "U₁ = 230 V": the symbol as the sheets write it. Only the
+// newest calculator result is "ans"; an older one is its value alone.
+QString chipLabel(const ResultEntry& entry, bool named) {
+    const std::string value = fl::fmtValUnit(entry.value, entry.unit);
+    return toQ(named ? plainSubscripts(fl::symHtml(entry.name)) + " = " + value : value);
+}
+
+// A line that holds one number at most (read with its value field's unit) is replaced by the
+// result; the calculator's line, or a line with a calculation in it, gets it at the cursor.
+bool takesWholeValue(const QLineEdit* field) {
+    if (field->objectName() == QLatin1String("calcInput"))
+        return false;
+    const std::string text = fl::trim(toStd(field->text()));
+    if (text.empty())
+        return true;
+    const auto* valueField = qobject_cast<const ValueField*>(field->parentWidget());
+    const std::string unit = valueField ? toStd(valueField->unitLabel->text()) : std::string();
+    double value = 0;
+    std::string prefix;
+    return fl::scanNumber(fl::withoutUnit(text, unit), value, prefix);
+}
+
+// The room of one row of chips, so the page under the strip stays where it is when the first
+// result comes.
+int stripHeight(QWidget* strip, QLabel* header) {
+    QPushButton* probe = makeChip(QStringLiteral("U = 230 V"), strip, false);
+    probe->setFont(mathFont(10));
+    probe->ensurePolished();
+    header->ensurePolished();
+    const int chip = std::max(probe->sizeHint().height(), header->sizeHint().height());
+    delete probe;
+    return chip;
 }
 
 // Two results the user cannot tell apart: the same quantity, unit and inserted value.
@@ -199,11 +229,18 @@ private:
 QWidget* MainWindow::buildResultsPanel(QWidget* parent) {
     auto* panel = new ResultsStrip(parent);
     panel->setObjectName(QStringLiteral("results"));
-    panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // Hidden while empty, but its room stays: the first result must not push the page down
+    // under the pointer.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    policy.setRetainSizeWhenHidden(true);
+    panel->setSizePolicy(policy);
     resultsHeader = panel->headerLabel();
+    const QMargins margins = panel->layout()->contentsMargins();
+    panel->setFixedHeight(margins.top() + stripHeight(panel, resultsHeader) + margins.bottom());
     panel->hide();
-    // Rounding and decimal comma change the chips' numbers.
+    // Rounding and decimal comma change the chips' numbers; text size and theme their size.
     connect(this, &MainWindow::settingsChanged, this, &MainWindow::drawResults);
+    connect(this, &MainWindow::themeChanged, this, &MainWindow::drawResults);
     return panel;
 }
 
@@ -220,15 +257,20 @@ void MainWindow::addResult(const std::string& name, double value, const std::str
 
 void MainWindow::drawResults() {
     auto* strip = static_cast<ResultsStrip*>(resultsPanel);
+    int chipHeight = stripHeight(strip, resultsHeader);
+    const QMargins margins = strip->layout()->contentsMargins();
+    strip->setFixedHeight(margins.top() + chipHeight + margins.bottom());
     if (results.empty()) {
         strip->setChips({});
         resultsPanel->hide();
         return;
     }
     std::vector<QPushButton*> chips;
-    int chipHeight = 0;
+    bool ansNamed = false;
     for (const ResultEntry& entry : results) {
-        QPushButton* chip = makeChip(chipLabel(entry), strip, false);
+        const bool named = entry.name != "ans" || !ansNamed;
+        ansNamed = ansNamed || entry.name == "ans";
+        QPushButton* chip = makeChip(chipLabel(entry, named), strip, false);
         chip->setFont(mathFont(10));
         connect(chip, &QPushButton::clicked, this,
                 [this, value = entry.value] { insertResult(value); });
@@ -238,7 +280,6 @@ void MainWindow::drawResults() {
     strip->setChips(std::move(chips));
     // As tall as a chip, the header's text lines up with the chips' texts.
     resultsHeader->setMinimumHeight(chipHeight);
-    const QMargins margins = strip->layout()->contentsMargins();
     strip->setFixedHeight(margins.top() + chipHeight + margins.bottom());
     resultsPanel->show();
 }
@@ -247,7 +288,15 @@ void MainWindow::insertResult(double value) {
     if (!lastField)
         return;
     // Ten digits, not the chip's rounding: the value goes on into another calculation.
-    lastField->setText(toQ(fl::fmtPrecise(value)));
+    QString text = toQ(fl::fmtPrecise(value));
+    if (takesWholeValue(lastField)) {
+        lastField->setText(text);
+    } else {
+        // "2*(-5)", not "2*-5"; insert() replaces a selection and moves the cursor on.
+        if (value < 0)
+            text = QLatin1Char('(') + text + QLatin1Char(')');
+        lastField->insert(text);
+    }
     lastField->setFocus(Qt::OtherFocusReason);
 }
 

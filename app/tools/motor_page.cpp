@@ -8,6 +8,7 @@
 
 #include "core/form_reading.h"
 #include "core/json.h"
+#include "core/number_reading.h"
 #include "core/sheet_images.h"
 #include "core/store.h"
 #include "sheet/sheet_view.h"
@@ -101,8 +102,10 @@ bool MotorPage::starDelta() const {
 
 std::map<std::string, std::string> MotorPage::texts() const {
     std::map<std::string, std::string> result;
+    // The unit taken off where it was typed after the value, as the field reads it.
     for (const ValueField* field : inputFields)
-        result[field->symbol.toStdString()] = field->text().toStdString();
+        result[field->symbol.toStdString()] =
+            fl::withoutUnit(field->text().toStdString(), field->unitLabel->text().toStdString());
     return result;
 }
 

@@ -208,6 +208,10 @@ QString ValueField::text() const {
     return edit->text();
 }
 
+double ValueField::value() const {
+    return fl::parseNumberIn(edit->text().toStdString(), unitLabel->text().toStdString());
+}
+
 void ValueField::setText(const QString& text) {
     edit->setText(text);
     interpret();

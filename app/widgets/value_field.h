@@ -26,6 +26,9 @@ public:
     // Shows or removes the style sheet's error look on the line edit.
     void setError(bool on);
     QString text() const;
+    // The number the interpretation line shows: the text read with the field's unit taken
+    // off ("2,50 kr/kWh" is 2,5); NaN when blank or unreadable.
+    double value() const;
     void setText(const QString& text);
     void setPlaceholder(const QString& text);
     // A request shown whole before the description while the field is empty ("" for none).

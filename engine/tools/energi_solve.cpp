@@ -1,9 +1,11 @@
 #include "tools/energi_solve.h"
 #include "catalogue/formula_names.h"
 
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "core/number_format.h"
@@ -62,9 +64,9 @@ bool unusedRow(const ApplianceRow& row) {
 }
 
 // Why a cell of a row leaves the row out of the totals; "" when its number can be used.
-std::string cellProblem(const std::string& text, const char* what) {
+std::string cellProblem(const std::string& text, const char* what, const std::string& unit = "") {
     bool blank = false;
-    if (std::isfinite(parseNumber(text, &blank)))
+    if (std::isfinite(parseNumberIn(text, unit, &blank)))
         return "";
     if (blank)
         return std::string(what) + " mangler";
@@ -96,7 +98,7 @@ bool solveEnergi(ToolOut& out, double price, const std::vector<ApplianceRow>& ro
             continue;
         ++used;
         const std::string name = trim(rows[i][0]);
-        const double watts = parseNumber(rows[i][1]);
+        const double watts = parseNumberIn(rows[i][1], "W");
         const double hours = parseNumber(rows[i][2]);
         const double days = parseNumber(rows[i][3]);
         if (!std::isfinite(watts) || !std::isfinite(hours) || !std::isfinite(days)) {
@@ -104,7 +106,8 @@ bool solveEnergi(ToolOut& out, double price, const std::vector<ApplianceRow>& ro
             const std::pair<const char*, const char*> cells[] = {
                 {"P", "effekten"}, {"h", "timer pr. dag"}, {"d", "antal dage"}};
             for (std::size_t c = 0; c < 3; ++c)
-                if (std::string problem = cellProblem(rows[i][c + 1], cells[c].second);
+                if (std::string problem =
+                        cellProblem(rows[i][c + 1], cells[c].second, c == 0 ? "W" : "");
                     !problem.empty()) {
                     why.push_back(std::move(problem));
                     out.fields.push_back(cellKey(cells[c].first, i));
@@ -196,10 +199,11 @@ bool solveEnergi(ToolOut& out, double price, const std::vector<ApplianceRow>& ro
     const std::string figure =
         done.size() >= 2 ? shareBar(shares, "kr", "Fordeling af prisen") : std::string();
 
-    const double before = parseNumber(saving[0]);
-    const double after = parseNumber(saving[1]);
-    const double yearly = parseNumber(saving[2]);
-    const double investment = parseNumber(saving[3]);
+    // Each field read with the unit it names, as its field shows it.
+    const double before = parseNumberIn(saving[0], "W");
+    const double after = parseNumberIn(saving[1], "W");
+    const double yearly = parseNumberIn(saving[2], "h");
+    const double investment = parseNumberIn(saving[3], "kr");
     for (double v : {before, after, yearly, investment}) {
         if (v < 0) {
             out.message = msgBox("Effekt før og efter, brugstid pr. år og investering kan ikke "
@@ -207,6 +211,25 @@ bool solveEnergi(ToolOut& out, double price, const std::vector<ApplianceRow>& ro
                                  true);
             return false;
         }
+    }
+    // A comparison begun but not computable says why instead of vanishing.
+    std::vector<std::string> cmpWhy;
+    const std::tuple<const char*, const char*, const char*> cmpCells[] = {
+        {"P1w", "effekten før", "W"}, {"P2w", "effekten efter", "W"}, {"tt", "brugstiden", "h"}};
+    const bool cmpBegun = !trim(saving[0]).empty() || !trim(saving[1]).empty() ||
+                          !trim(saving[2]).empty();
+    for (std::size_t c = 0; c < 3 && cmpBegun; ++c) {
+        const auto& [key, what, unit] = cmpCells[c];
+        if (std::string problem = cellProblem(saving[c], what, unit); !problem.empty()) {
+            cmpWhy.push_back(std::move(problem));
+            out.fields.emplace_back(key);
+        }
+    }
+    std::string cmpNote;
+    if (!cmpWhy.empty()) {
+        std::string why = join(cmpWhy, ", ");
+        why[0] = char(std::toupper(static_cast<unsigned char>(why[0])));
+        cmpNote = msgBox("Besparelsen er ikke regnet: " + why + ".", true);
     }
     std::string cells;
     if (std::isfinite(before) && std::isfinite(after) && std::isfinite(yearly)) {
@@ -231,6 +254,15 @@ bool solveEnergi(ToolOut& out, double price, const std::vector<ApplianceRow>& ro
         std::vector<KvCell> kv = {{"<span>Besparelse pr. år</span>", b.value, "kr", true},
                                   {"<span>Sparet energi pr. år</span>",
                                    (before / 1000 - after / 1000) * yearly, "kWh", true}};
+        if (const std::string problem = cellProblem(saving[3], "investeringen", "kr");
+            !problem.empty() && !trim(saving[3]).empty()) {
+            out.fields.emplace_back("Inv");
+            cmpNote = msgBox("Tilbagebetalingstiden er ikke regnet: " + problem + ".", true);
+        } else if (std::isfinite(investment) && !(b.value > 0)) {
+            cmpNote = msgBox("Tilbagebetalingstiden er ikke regnet: det nye sparer ikke noget, "
+                             "for effekten efter er ikke mindre end effekten før.",
+                             true);
+        }
         if (std::isfinite(investment) && b.value > 0) {
             values["Inv"] = investment;
             const StepResult tb = stepEvalText("T_tb", "Inv/B", values, "år", nullptr);
@@ -250,7 +282,7 @@ bool solveEnergi(ToolOut& out, double price, const std::vector<ApplianceRow>& ro
     // The rows left out are said before the table, so the total is never taken for all.
     card.results =
         (leftOut.empty() ? std::string() : msgBox("Ikke talt med i alt:<br>" + rowsLeftOut, true)) +
-        table + cells;
+        table + cells + cmpNote;
     card.graphics = figure;
     card.steps = std::move(steps);
     out.html = "<div class=\"result\">" + sheetCard("ensheet", card) + "</div>";
@@ -267,7 +299,7 @@ ToolOut& energiSolve(ToolOut& out, const std::string& priceText,
                                                 {"Pris", "prisen for energien"},
                                                 {"B", "besparelsen pr. år"},
                                                 {"T_tb", "tilbagebetalingstiden"}}));
-    const double price = parseNumber(priceText);
+    const double price = parseNumberIn(priceText, "kr/kWh");
     if (!(price > 0)) {
         out.message = msgBox("Skriv elprisen i kr/kWh.", true);
         return out;

@@ -92,6 +92,43 @@ PrefixedUnit splitPrefix(const std::string& unit) {
     return out;
 }
 
+// A unit written with two prefixes ("kmA"): both and the unit without them; outer is empty
+// when the unit has at most one.
+struct DoublePrefix {
+    std::string outer, inner, base;
+    double factor = 1; // both prefixes together
+};
+
+DoublePrefix twoPrefixes(const std::string& unit) {
+    if (!splitPrefix(unit).prefix.empty())
+        return {};
+    for (const char* p : {"p", "n", "µ", "μ", "u", "m", "k", "M", "G"}) {
+        if (!startsWith(unit, p))
+            continue;
+        const PrefixedUnit inner = splitPrefix(unit.substr(std::string_view(p).size()));
+        if (inner.prefix.empty())
+            continue;
+        // The outer prefix's factor, as the prefix table of a prefixed metre gives it.
+        const PrefixedUnit outer = splitPrefix(std::string(p) + "m");
+        return {outer.prefix, inner.prefix, inner.base,
+                std::pow(outer.factor, inner.power) * inner.factor};
+    }
+    return {};
+}
+
+// "kmA" is refused: how to write it with one prefix, and what it would be without any.
+std::string twoPrefixText(const DoublePrefix& two, const std::string& unit, double value) {
+    std::string text = "Enheden „" + htmlEscape(unit) + "“ har to præfikser, " +
+                       htmlEscape(two.outer) + " og " + htmlEscape(two.inner) +
+                       ". En enhed har kun ét præfiks: skriv enheden med ét præfiks eller uden, "
+                       "fx " + htmlEscape(two.inner + two.base) + " eller " + htmlEscape(two.base) +
+                       ", og sæt et præfiks på tallet, fx 4,7k.";
+    if (std::isfinite(value))
+        text += " " + fmtNum(value, 6) + " " + htmlEscape(unit) + " ville være " +
+                convertedText(value * two.factor, value, 6, " " + htmlEscape(two.base)) + ".";
+    return msgBox(text, true);
+}
+
 std::string prefixes(double value, const std::string& unitText) {
     const PrefixedUnit typed = splitPrefix(trim(unitText));
     const std::string unit = htmlEscape(typed.base);
@@ -130,6 +167,9 @@ std::string enhederConvert(const std::string& category, double value, const std:
                            int unitIndex, double d, double q, bool areaLast) {
     if (category == "Tværsnit og diameter")
         return circleSizes(d, q, areaLast);
+    if (category == "Præfikser")
+        if (const DoublePrefix two = twoPrefixes(trim(unitText)); !two.outer.empty())
+            return twoPrefixText(two, trim(unitText), value);
     if (!std::isfinite(value))
         return "";
     if (category == "Præfikser")

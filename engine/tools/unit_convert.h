@@ -7,7 +7,8 @@ namespace fl {
 // The value shown in every unit of the category as a two-column table, or "" when there is
 // nothing to show (value not finite, unknown category, unit index outside the units).
 // unitText is used by "Præfikser" only; a prefix written in it ("mA") is read, said above the
-// table, and the rows carry the unit without it. The diameter d (mm) and cross-section q (mm²)
+// table, and the rows carry the unit without it; a unit with two prefixes ("kmA") gets a
+// message saying how to write it instead of a table. The diameter d (mm) and cross-section q (mm²)
 // by "Tværsnit og diameter" only: with both given, q when areaLast (the one typed last), else
 // d, and a note says which. Temperature index: 0 °C, 1 K, else °F. Never throws.
 std::string enhederConvert(const std::string& category, double value, const std::string& unitText,

@@ -232,8 +232,12 @@ void EnergiPage::run() {
         *outcome = std::move(fresh);
         return outcome->ok ? outcome->html : std::string();
     });
-    // Marked also on success: the cells that left their row out of the totals.
+    // Marked also on success: the cells that left their row out of the totals, and the
+    // comparison's fields that left it out.
     markCells(outcome->fields);
+    for (ValueField* f : comparison)
+        f->setError(std::find(outcome->fields.begin(), outcome->fields.end(),
+                              toStd(f->symbol)) != outcome->fields.end());
     if (outcome->ok) {
         scrollToLater(result);
         return;

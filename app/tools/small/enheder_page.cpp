@@ -29,7 +29,7 @@ namespace app {
 namespace {
 
 double fieldValue(const ValueField* field) {
-    return field ? fl::parseNumber(toStd(field->text())) : std::nan("");
+    return field ? field->value() : std::nan("");
 }
 
 } // namespace

@@ -125,7 +125,11 @@ CalcPanel::CalcPanel(bool fullPage, QWidget* parent)
         QString::fromUtf8(fullPage ? kKeysCrumb : (std::string(kAnswerCrumb) + kKeysCrumb).c_str()),
         "crumb");
 
-    connect(input, &QLineEdit::textChanged, this, [this] { guarded([&] { live(); }); });
+    // A message is about the line as it stood: an edited line has not been refused.
+    connect(input, &QLineEdit::textChanged, this, [this] {
+        status->hide();
+        guarded([&] { live(); });
+    });
     connect(input, &QLineEdit::returnPressed, this, [this] { guarded([&] { evaluate(); }); });
     connect(equals, &QPushButton::clicked, this, [this] { guarded([&] { evaluate(); }); });
     connect(histView, &SheetView::action, this, &CalcPanel::onHistoryLink);

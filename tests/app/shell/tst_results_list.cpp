@@ -12,6 +12,7 @@
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "widgets/page.h"
+#include "widgets/value_field.h"
 
 namespace {
 
@@ -206,6 +207,81 @@ private slots:
         chips(window).first()->click();
         QCOMPARE(field->text(), QStringLiteral("230"));
         QCOMPARE(window.currentPageId(), QStringLiteral("motor"));
+    }
+
+    // A line with a calculation in it gets the value at its cursor, as the header says; a line
+    // that holds one number at most, read with its field's unit, is replaced.
+    void clickInsertsAtTheCursorOrReplacesOneNumber() {
+        struct Case {
+            const char* name;
+            const char* objectName; // "calcInput" is the calculator's line
+            const char* unit;       // "" for a line outside a value field
+            const char* before;
+            int cursor; // -1 for the end
+            double value;
+            const char* after;
+        };
+        const Case cases[] = {
+            {"after an operator", "calcInput", "", "2*", -1, 36, "2*36"},
+            {"inside brackets", "calcInput", "", "(+3)", 1, 36, "(36+3)"},
+            {"a negative value", "calcInput", "", "2*", -1, -5, "2*(-5)"},
+            {"a number in the calculator", "calcInput", "", "12", -1, 3, "123"},
+            {"an empty calculator", "calcInput", "", "", -1, 36, "36"},
+            {"a plain number", "", "", "12", -1, 36, "36"},
+            {"a number with its unit", "", "kr/kWh", "2,50 kr/kWh", -1, 4.7, "4,7"},
+            {"a number with a prefix", "", "Ω", "4,7 kΩ", 2, 36, "36"},
+            {"a calculation in a field", "", "V", "230/", -1, 2, "230/2"},
+        };
+        app::MainWindow window;
+        window.navigate(QStringLiteral("trafo"));
+        QWidget* page = window.cachedPage(QStringLiteral("trafo"))->widget();
+        for (const Case& c : cases) {
+            QLineEdit* field = nullptr;
+            app::ValueField* valueField = nullptr;
+            if (*c.unit) {
+                valueField = new app::ValueField(QStringLiteral("x"), "", c.unit, QString(), page);
+                field = valueField->edit;
+            } else {
+                field = new QLineEdit(page);
+            }
+            field->setObjectName(QString::fromLatin1(c.objectName));
+            field->setText(QString::fromUtf8(c.before));
+            field->setCursorPosition(c.cursor < 0 ? int(field->text().size()) : c.cursor);
+            focusIn(field);
+            window.addResult("ans", c.value, "");
+            chips(window).first()->click();
+            QVERIFY2(field->text() == QString::fromUtf8(c.after),
+                     qPrintable(QString::fromUtf8(c.name) + ": " + field->text()));
+            delete (valueField ? static_cast<QWidget*>(valueField) : static_cast<QWidget*>(field));
+        }
+    }
+
+    // Only the newest calculator result is "ans"; an older one shows its value alone.
+    void onlyTheNewestResultIsAns() {
+        app::MainWindow window;
+        window.addResult("ans", 36, "");
+        window.addResult("U", 230, "V");
+        window.addResult("ans", 42, "");
+        QCOMPARE(chipTexts(window), QStringList({"ans = 42", "U = 230 V", "36"}));
+    }
+
+    // The strip keeps its room while empty, so the first result does not push the page (and a
+    // click aimed at it) down.
+    void theFirstResultLeavesThePageWhereItIs() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window));
+        window.navigate(QStringLiteral("ovelser"));
+        QWidget* page = window.cachedPage(QStringLiteral("ovelser"));
+        QCoreApplication::processEvents();
+        const QPoint before = page->mapTo(&window, QPoint());
+        window.addResult("ans", 36, "");
+        QCoreApplication::processEvents();
+        QVERIFY(panel(window)->isVisible());
+        QCOMPARE(page->mapTo(&window, QPoint()), before);
+        // Its chips fit the room kept for them.
+        const QRect chip(chips(window).first()->mapTo(panel(window), QPoint()),
+                         chips(window).first()->size());
+        QVERIFY(panel(window)->rect().contains(chip));
     }
 
     void clickWithoutAFieldDoesNothing() {

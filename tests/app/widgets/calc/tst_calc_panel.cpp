@@ -2,7 +2,9 @@
 #include <limits>
 #include <stdexcept>
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QGlyphRun>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "core/calc_input.h"
 #include "core/palette.h"
 #include "core/settings.h"
 #include "sheet/sheet_view.h"
@@ -330,6 +333,48 @@ private slots:
         // the next success hides the message
         enter(panel, QStringLiteral("2"));
         QVERIFY(statusOf(panel)->isHidden());
+    }
+
+    // A message is about the line as it stood: finishing the line takes it away, so it never
+    // stands beside the value of the finished line.
+    void aMessageGoesWhenTheLineIsEdited() {
+        app::CalcPanel panel(false, nullptr);
+        enter(panel, QStringLiteral("2*"));
+        QVERIFY(!statusOf(panel)->isHidden());
+        QVERIFY(statusOf(panel)->text().contains(QStringLiteral("er ikke skrevet færdigt")));
+        inputOf(panel)->end(false);
+        QTest::keyClicks(inputOf(panel), QStringLiteral("3"));
+        QVERIFY(statusOf(panel)->isHidden());
+        QVERIFY(viewOf(panel, "calcLive")->html.find("= 6") != std::string::npos);
+        QTest::keyClick(inputOf(panel), Qt::Key_Return);
+        QVERIFY(statusOf(panel)->isHidden());
+        QCOMPARE(panel.entries().front().value, 6.0);
+    }
+
+    // A row of the history copies as the text it reads, a fraction included, and that text
+    // computes to the same value again.
+    void aHistoryRowCopiesAsText() {
+        app::CalcPanel panel(true, nullptr);
+        panel.resize(700, 600);
+        enter(panel, QStringLiteral("230/47"));
+        enter(panel, QStringLiteral("√(3)*400"));
+        app::SheetView* history = viewOf(panel, "calcHistory");
+        QVERIFY(history->html.find("m:") != std::string::npos); // typeset as images
+        history->selectAll();
+        history->copy();
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY2(!copied.contains(QChar::ObjectReplacementCharacter), qPrintable(copied));
+        const QStringList lines = copied.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Each expression line computes to its row's value.
+        std::vector<double> read;
+        for (const QString& line : lines) {
+            if (line.trimmed().startsWith(QLatin1Char('=')))
+                continue;
+            read.push_back(fl::calcEval(app::toStd(line), nullptr));
+        }
+        QVERIFY2(read.size() == 2, qPrintable(copied));
+        QVERIFY(std::abs(read[0] - std::sqrt(3.0) * 400) < 1e-9);
+        QVERIFY(std::abs(read[1] - 230.0 / 47) < 1e-12);
     }
 
     void liveLineWithoutAValueOrWithoutTypesetting() {
