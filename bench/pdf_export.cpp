@@ -37,8 +37,8 @@
 #include "tools/tool_out.h"
 #include "tools/trafo_solver.h"
 
-#if __has_include("sheet/pdf_job.h")
-#include "sheet/pdf_job.h"
+#if __has_include("print/pdf_export.h")
+#include "print/pdf_export.h"
 #define HAS_PDF_JOB 1
 #endif
 

@@ -12,13 +12,12 @@
 #include <QVBoxLayout>
 
 #include "core/palette.h"
-#include "sheet/pdf_job.h"
+#include "print/pdf_export.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell/route_links.h"
 #include "theme/theme.h"
 #include "widgets/page_dialogs.h"
-#include "widgets/pdf_button.h"
 #include "widgets/sheet_box.h"
 #include "widgets/widget_helpers.h"
 

@@ -1,10 +1,9 @@
-#include "widgets/pdf_button.h"
+#include "print/pdf_export.h"
 
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
-#include "sheet/pdf_job.h"
 #include "sheet/sheet_view.h"
 
 namespace app {

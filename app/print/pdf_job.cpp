@@ -1,4 +1,4 @@
-#include "sheet/pdf_job.h"
+#include "print/pdf_export.h"
 
 #include <atomic>
 #include <cmath>
@@ -18,7 +18,7 @@
 #include <QThreadPool>
 
 #include "core/palette.h"
-#include "sheet/sheet_print.h"
+#include "print/sheet_print.h"
 #include "sheet/sheet_view.h"
 #include "theme/theme.h"
 
@@ -265,6 +265,12 @@ void PdfJob::cancel() {
     // The print thread may still be writing the file: it is thrown away once it is back.
     if (print->printed.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
         settle();
+}
+
+// The view's own way to print, for a caller that waits.
+bool SheetView::exportPdf(const QString& path, const QString& title) {
+    const std::unique_ptr<PdfJob> job(startPdfExport(this, path, title));
+    return job && job->finishNow();
 }
 
 } // namespace app

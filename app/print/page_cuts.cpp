@@ -1,4 +1,4 @@
-#include "sheet/page_cuts.h"
+#include "print/page_cuts.h"
 
 #include <algorithm>
 #include <iterator>

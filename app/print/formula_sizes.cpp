@@ -1,4 +1,4 @@
-#include "sheet/formula_sizes.h"
+#include "print/formula_sizes.h"
 
 #include <algorithm>
 #include <cmath>

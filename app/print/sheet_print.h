@@ -10,7 +10,7 @@
 #include <QSize>
 #include <QTextDocument>
 
-#include "sheet/page_cuts.h"
+#include "print/page_cuts.h"
 #include "sheet/sheet_view.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "sheet/figure_ink.h"
+#include "print/figure_ink.h"
 
 #include <algorithm>
 #include <cmath>

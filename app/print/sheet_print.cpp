@@ -1,5 +1,7 @@
+#include "print/sheet_print.h"
+
 // PDF export of a sheet: the view's sheet laid out once for A4 in the light theme, every step
-// and answer shown, cut into pages (page_cuts.h) and drawn a page at a time (pdf_job.h).
+// and answer shown, cut into pages (page_cuts.h) and drawn a page at a time (pdf_job.cpp).
 
 #include <algorithm>
 #include <cmath>
@@ -25,19 +27,17 @@
 #include <QTextTable>
 
 #include "core/palette.h"
+#include "print/figure_ink.h"
+#include "print/formula_sizes.h"
 #include "sheet/card_frame.h"
 #include "sheet/document_patch.h"
 #include "sheet/figure_halos.h"
-#include "sheet/figure_ink.h"
 #include "sheet/figure_sizes.h"
 #include "sheet/figure_tags.h"
-#include "sheet/formula_sizes.h"
 #include "sheet/formula_split.h"
-#include "sheet/pdf_job.h"
 #include "sheet/printed_figure.h"
 #include "sheet/readable_scripts.h"
 #include "sheet/sheet_pictures.h"
-#include "sheet/sheet_print.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_styles.h"
 #include "sheet/sheet_view.h"
@@ -335,11 +335,6 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
     out.pages = cutIntoPages(*document, out.pageHeight);
     out.document = std::move(document);
     return out;
-}
-
-bool SheetView::exportPdf(const QString& path, const QString& title) {
-    const std::unique_ptr<PdfJob> job(startPdfExport(this, path, title));
-    return job && job->finishNow();
 }
 
 } // namespace app
