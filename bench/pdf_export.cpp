@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "catalogue/formula_catalogue.h"
 #include "catalogue/random_values.h"
+#include "catalogue/worked_solution.h"
 #include "circuit_worksheets.h"
 #include "learn/exercise_making.h"
 #include "learn/worksheets/worksheet.h"
@@ -50,16 +53,16 @@ std::string transformer() {
     return out.html;
 }
 
-// Twenty tasks of every kind, each made on a sheet of its own as the worksheet page makes them,
+// Twenty tasks of a topic set, each made on a sheet of its own as the worksheet page makes them,
 // with the facit and the full solutions.
-std::function<std::string()> worksheet20() {
-    fl::rng().seed(20);
+std::function<std::string()> worksheetOf(const std::string& set, unsigned seed) {
+    fl::rng().seed(seed);
     std::vector<fl::Exercise> exercises;
     std::vector<fl::SheetImages> images;
     while (exercises.size() < 20) {
         fl::Exercise made;
         const app::SheetContent own = app::buildSheet([&] {
-            made = fl::makeExercise("alle");
+            made = fl::makeExercise(set);
             return made.valid ? made.questionHtml + made.solutionHtml : std::string();
         });
         if (made.valid) {
@@ -77,6 +80,35 @@ std::function<std::string()> worksheet20() {
         options.facit = "losning";
         return fl::worksheetHtml(rebased, options, "15.12.2026", true);
     };
+}
+
+std::function<std::string()> worksheet20() {
+    return worksheetOf("alle", 20);
+}
+
+// Twelve resistors: eight in series with two parallel pairs.
+benchcircuit::Circuit mixedDc12() {
+    benchcircuit::Circuit c{"dc", {}, {{"U", 230}}};
+    for (int i = 0; i < 8; ++i)
+        c.row.push_back(benchcircuit::node("R"));
+    c.row.push_back(benchcircuit::node(
+        "P", {benchcircuit::node("S", {benchcircuit::node("R"), benchcircuit::node("R")}),
+              benchcircuit::node("S", {benchcircuit::node("R"), benchcircuit::node("R")})}));
+    for (int i = 1; i <= 12; ++i)
+        c.given[benchcircuit::numbered('R', i)] = 10.0 * i;
+    return c;
+}
+
+// The compensation formula solved for cos φ2.
+std::string compensation() {
+    const fl::FormulaEntry* entry = fl::findFormula("kompQ");
+    if (!entry)
+        return {};
+    const std::map<std::string, double> given{{"QC", 4000}, {"P", 10000}, {"cosphi1", 0.7}};
+    std::map<std::string, std::string> typed;
+    for (const auto& [key, value] : given)
+        typed[key] = std::to_string(value);
+    return fl::explainFormula(*entry, given, typed, "cosphi2").html;
 }
 
 struct Sheet {
@@ -119,17 +151,46 @@ void exportSheet(benchmark::State& state, const Sheet* sheet, double scale) {
     app::setTextScale(1.0);
 }
 
-int writeAll(const QString& folder) {
+// Written to look at, not timed.
+const Sheet kLookSheets[] = {
+    {"circuit12",
+     [] {
+         return std::function<std::string()>(
+             [circuit = mixedDc12()] { return benchcircuit::worksheet(circuit); });
+     }},
+    {"rlc",
+     [] {
+         return std::function<std::string()>(
+             [circuit = benchcircuit::rlcParallel()] { return benchcircuit::worksheet(circuit); });
+     }},
+    {"kompensering", [] { return std::function<std::string()>(compensation); }},
+    {"ark_el", [] { return worksheetOf("el", 1); }},
+    {"ark_ma", [] { return worksheetOf("ma", 2); }},
+    {"ark_tf", [] { return worksheetOf("tf", 3); }},
+    {"ark_dc", [] { return worksheetOf("dc", 4); }},
+    {"ark_ac", [] { return worksheetOf("ac", 5); }},
+};
+
+int writeAll(const QString& folder, bool more, const QString& only = QString()) {
     QDir().mkpath(folder);
+    std::vector<const Sheet*> sheets;
     for (const Sheet& sheet : kSheets)
+        sheets.push_back(&sheet);
+    if (more)
+        for (const Sheet& sheet : kLookSheets)
+            sheets.push_back(&sheet);
+    for (const Sheet* sheet : sheets)
         for (const double scale : {1.0, 1.3}) {
+            if (!only.isEmpty() &&
+                !only.split(QLatin1Char(',')).contains(QLatin1String(sheet->name)))
+                continue;
             app::setTextScale(scale);
             app::SheetView view;
             view.resize(760, 400);
-            view.setProvider(sheet.producer());
+            view.setProvider(sheet->producer());
             const QString path = QDir(folder).filePath(
-                QStringLiteral("%1_%2.pdf").arg(QLatin1String(sheet.name)).arg(int(scale * 100)));
-            const bool ok = view.exportPdf(path, QString::fromLatin1(sheet.name));
+                QStringLiteral("%1_%2.pdf").arg(QLatin1String(sheet->name)).arg(int(scale * 100)));
+            const bool ok = view.exportPdf(path, QString::fromLatin1(sheet->name));
             std::printf("%s %s\n", qPrintable(path), ok ? "written" : "NOT WRITTEN");
         }
     app::setTextScale(1.0);
@@ -203,7 +264,9 @@ int main(int argc, char** argv) {
     app::setThemeMode(0);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("--write"))
-        return writeAll(args[2]);
+        return writeAll(args[2], false);
+    if (args.size() >= 3 && args[1] == QLatin1String("--write-all"))
+        return writeAll(args[2], true, args.value(3));
 #ifdef HAS_PDF_JOB
     if (args.size() >= 2 && args[1] == QLatin1String("--probe"))
         return probe();

@@ -179,6 +179,11 @@ private:
         for (const Span& figure : figures) {
             if (figure.top <= top + 1 || figure.top >= limit)
                 continue;
+            // A task's or a step's figure keeps its place among its heading, data and answer.
+            if (std::any_of(ordered.begin(), ordered.end(), [&](const Span& s) {
+                    return s.top <= figure.top && figure.bottom <= s.bottom + kPrintTouch;
+                }))
+                return std::nullopt;
             if (figure.bottom <= limit + kPrintTouch || figure.top - top >= room / 2 ||
                 figure.bottom - figure.top > pageHeight || forcedBreak(top, figure.top + 1))
                 return std::nullopt;
@@ -192,6 +197,10 @@ private:
             for (const Span& next : figures)
                 if (next.top > figure.top && next.top < fill)
                     fill = next.top;
+            // Nor does anything under the next heading, or the next task or step.
+            for (const qreal start : starts)
+                if (start > figure.bottom + 0.5 && start < fill)
+                    fill = start;
             if (fill <= figure.bottom + left / 4 && fill < total - 0.5)
                 return std::nullopt; // too little fits to be worth moving the figure
             return std::pair{figure, std::max(fill, figure.bottom)};
@@ -307,6 +316,8 @@ private:
                     atoms.push_back({lineSpan(before, last).top, lineSpan(block, 0).bottom});
                     break;
                 }
+        if (block.blockFormat().headingLevel() > 0)
+            starts.push_back(lineSpan(block, 0).top);
         if (block.blockFormat().headingLevel() > 0) {
             if (const auto kept = withNext(block, lineSpan(block, 0).top, 1))
                 atoms.push_back(*kept);
@@ -384,6 +395,10 @@ private:
             // what follows it, and its last line (a task's answer) with the one above.
             if (isKeptTable(table) && box.height() <= pageHeight)
                 wholes.push_back({box.top(), box.bottom()});
+            if (isKeptTable(table) || isStepTable(table)) {
+                ordered.push_back({box.top(), box.bottom()});
+                starts.push_back(box.top());
+            }
             if (isKeptTable(table))
                 if (const CellLines& body = cellLines(table, 0, 0); !body.empty())
                     keepEnds(table, body, lineSpan(body.front().first, body.front().second).top);
@@ -595,6 +610,8 @@ private:
     std::vector<Span> figures; // with their captions, no taller than a page
     std::vector<HeaderRow> headers;
     std::vector<qreal> breaks;
+    std::vector<Span> ordered; // tasks and steps, whose figures stay in their place
+    std::vector<qreal> starts; // of headings, tasks and steps
     mutable std::unordered_map<int, qreal> tops; // by the block's fragment
     mutable std::unordered_map<const QTextFrame*, QRectF> boxes;
     mutable std::map<const QTextTable*, std::map<int, CellLines>> tables;

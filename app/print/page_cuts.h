@@ -24,7 +24,8 @@ using PrintPage = std::vector<PrintSlice>;
 // equation, check, row and line stays whole, a heading stays with what follows it, a worked
 // step or a headed table moves whole to the next page where it fits one; a table cut by a page
 // repeats its header row on the next; a figure that does not fit the room left on a page less
-// than half full goes to the top of the next, and the text after it fills the page.
+// than half full goes to the top of the next, and the text after it, up to the next heading,
+// fills the page; a task's or a step's figure keeps its place.
 std::vector<PrintPage> cutIntoPages(const QTextDocument& document, qreal pageHeight);
 
 } // namespace app

@@ -1,6 +1,7 @@
 #include "print/pdf_export.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <exception>
 #include <future>
@@ -56,6 +57,33 @@ QThreadPool& printThread() {
     return pool;
 }
 
+// The system's reason, which it gives in English, as the Danish a student reads.
+QString danishReason(const QString& system) {
+    static const std::pair<int, const char*> reasons[] = {
+        {EACCES, "Tilladelse nægtet"},
+        {EPERM, "Tilladelse nægtet"},
+        {ENOENT, "Mappen findes ikke"},
+        {ENOTDIR, "En del af stien er ikke en mappe"},
+        {EISDIR, "Der står en mappe med det navn"},
+        {ENOSPC, "Der er ikke mere plads på drevet"},
+        {EDQUOT, "Din plads på drevet er brugt op"},
+        {EROFS, "Drevet kan kun læses"},
+        {ENAMETOOLONG, "Navnet er for langt"},
+        {EEXIST, "Filen findes allerede"},
+        {EBUSY, "Filen er i brug"},
+        {ETXTBSY, "Filen er i brug"},
+        {EMFILE, "Der er for mange filer åbne"},
+        {ENFILE, "Der er for mange filer åbne"},
+        {EIO, "Drevet kunne ikke skrive filen"},
+        {EINVAL, "Navnet kan ikke bruges"},
+    };
+    const QString said = system.trimmed();
+    for (const auto& [code, danish] : reasons)
+        if (!said.isEmpty() && said.contains(qt_error_string(code), Qt::CaseInsensitive))
+            return QString::fromUtf8(danish);
+    return QStringLiteral("Systemet ville ikke skrive filen");
+}
+
 } // namespace
 
 // Everything an export holds. Made here; from the start of the print thread's work until
@@ -88,7 +116,7 @@ struct PdfPrint {
                                             : title + QStringLiteral(" – Ampelora"));
             QPainter painter;
             if (!painter.begin(&writer)) {
-                error = pdfNotWrittenText(path, file.errorString());
+                error = pdfNotWrittenText(path, danishReason(file.errorString()));
                 return;
             }
             for (int i = 0; i < pages && !stop; ++i) {
@@ -99,9 +127,11 @@ struct PdfPrint {
                     job, [job, i] { job->drawn(i + 1); }, Qt::QueuedConnection);
             }
             if (!painter.end())
-                error = pdfNotWrittenText(path, file.errorString());
-        } catch (const std::exception& e) {
-            error = pdfNotWrittenText(path, toQ(e.what()));
+                error = pdfNotWrittenText(path, danishReason(file.errorString()));
+        } catch (const std::bad_alloc&) {
+            error = pdfNotWrittenText(path, QStringLiteral("Der var ikke hukommelse nok"));
+        } catch (const std::exception&) {
+            error = pdfNotWrittenText(path, QStringLiteral("Siderne kunne ikke tegnes"));
         }
     }
 
@@ -172,7 +202,7 @@ PdfJob* startPdfExport(SheetView* view, const QString& path, const QString& titl
     // The file is opened first: a folder that cannot be written is told at once.
     print->file.setFileName(path);
     if (!print->file.open(QIODevice::WriteOnly))
-        return fail(pdfNotWrittenText(path, print->file.errorString()));
+        return fail(pdfNotWrittenText(path, danishReason(print->file.errorString())));
     print->content = {view->html, view->images};
     if (view->provider) {
         const LightPalette light;
@@ -235,7 +265,7 @@ void PdfJob::settle() {
     if (!saved) {
         print->file.cancelWriting();
         if (print->error.isEmpty())
-            print->error = pdfNotWrittenText(print->path, print->file.errorString());
+            print->error = pdfNotWrittenText(print->path, danishReason(print->file.errorString()));
     }
     emit finished(saved, saved ? QString() : print->error);
     deleteLater();

@@ -73,19 +73,21 @@ std::string printHtml(std::string h) {
 }
 
 // A large figure's source: "t:N@W:x:y:w:h", the piece at (x, y) of size w × h of figure N drawn
-// W wide; "r:N@W", figure N drawn W wide and turned.
+// W wide; "u:N@W:x:y:w:h", that piece turned; "r:N@W", figure N drawn W wide and turned.
 struct LargeFigure {
     int index = -1;
     int width = 0;
     QRect piece;
+    bool turned = false;
 };
 std::optional<LargeFigure> largeFigureOf(const QString& source) {
-    const bool turned = source.startsWith(QLatin1String("r:"));
+    const bool whole = source.startsWith(QLatin1String("r:"));
+    const bool turned = whole || source.startsWith(QLatin1String("u:"));
     if (!turned && !source.startsWith(QLatin1String("t:")))
         return std::nullopt;
     const QStringList parts = source.mid(2).split(QLatin1Char(':'));
     const QStringList head = parts.value(0).split(QLatin1Char('@'));
-    if (parts.size() != (turned ? 1 : 5) || head.size() != 2)
+    if (parts.size() != (whole ? 1 : 5) || head.size() != 2)
         return std::nullopt;
     std::vector<int> numbers;
     bool ok = true;
@@ -93,17 +95,54 @@ std::optional<LargeFigure> largeFigureOf(const QString& source) {
         if (ok)
             numbers.push_back(text.toInt(&ok));
     if (!ok || numbers[0] < 0 || numbers[1] <= 0 ||
-        (!turned && (numbers[4] <= 0 || numbers[5] <= 0)))
+        (!whole && (numbers[4] <= 0 || numbers[5] <= 0)))
         return std::nullopt;
-    LargeFigure figure{numbers[0], numbers[1], {}};
-    if (!turned)
+    LargeFigure figure{numbers[0], numbers[1], {}, turned};
+    if (!whole)
         figure.piece = QRect(numbers[2], numbers[3], numbers[4], numbers[5]);
     return figure;
 }
 
+// A figure's pieces as the page shows them: where each begins across and down, and how large.
+struct Pieces {
+    std::vector<QRect> shown; // in the order they are printed
+    int pages = 0;            // that they fill, each on a line of its own
+};
+
+// Pieces of a drawing `across` × `down` as the page shows it: columns of one width, as few as
+// fit the room; rows as tall as the page, the last one what is left, so that the short pieces
+// at the end share a page.
+Pieces cutIntoPieces(int across, int down, int width, int height, int overlap) {
+    int columns = 1;
+    while (columns * (width - overlap) + overlap < across)
+        ++columns;
+    const int pieceWidth = (across + (columns - 1) * overlap + columns - 1) / columns;
+    std::vector<std::pair<int, int>> rows; // top, height
+    for (int y = 0;; y += height - overlap) {
+        rows.emplace_back(y, std::min(height, down - y));
+        if (y + height >= down)
+            break;
+    }
+    Pieces out;
+    constexpr int gap = 6; // between the lines the pieces stand on
+    int used = height;     // a new page for the first
+    for (const auto& [y, h] : rows)
+        for (int c = 0; c < columns; ++c) {
+            const int x = c * (pieceWidth - overlap);
+            out.shown.emplace_back(x, y, std::min(pieceWidth, across - x), h);
+            if (used + gap + h > height) {
+                ++out.pages;
+                used = h;
+            } else {
+                used += gap + h;
+            }
+        }
+    return out;
+}
+
 // Figures that their labels need larger than a page, as paper cannot scroll: turned a quarter
-// where that fits them on a page, as on a landscape page, else cut into pieces of a page's size
-// drawn at that size, left to right and then down, each on a line of its own.
+// where that fits them on a page, as on a landscape page, else cut into pieces as large as a
+// page, upright or turned, whichever fills fewer pages, each on a line of its own.
 std::string fitLargeFigures(const std::string& html, const fl::SheetImages& images, int width,
                             int height) {
     constexpr int overlap = 40; // a label cut at one piece's edge reads whole on the next
@@ -120,30 +159,29 @@ std::string fitLargeFigures(const std::string& html, const fl::SheetImages& imag
         if (w <= height && h <= width)
             return "<img src=\"r:" + figure + "\" width=\"" + std::to_string(h) + "\" height=\"" +
                    std::to_string(w) + "\">";
-        // Pieces of one size, as few as fit the room.
-        const auto starts = [](int whole, int room) {
-            int count = 1;
-            while (count * (room - overlap) + overlap < whole)
-                ++count;
-            const int size = (whole + (count - 1) * overlap + count - 1) / count;
-            std::vector<int> from;
-            for (int k = 0; k < count; ++k)
-                from.push_back(k * (size - overlap));
-            return std::pair{from, size};
-        };
-        const auto [xs, pieceWidth] = starts(w, width);
-        const auto [ys, pieceHeight] = starts(h, height);
+        const Pieces upright = cutIntoPieces(w, h, width, height, overlap);
+        // Turned a quarter to the left, the drawing's right edge is at the top of the page.
+        const Pieces turned = cutIntoPieces(h, w, width, height, overlap);
+        const bool turn =
+            turned.pages < upright.pages ||
+            (turned.pages == upright.pages && turned.shown.size() < upright.shown.size());
+        const Pieces& pieces = turn ? turned : upright;
         std::string large = "<span class=\"crumb\">Tegningen er for stor til siden og er delt i " +
-                            std::to_string(xs.size() * ys.size()) +
-                            " stykker: fra venstre mod højre, oppefra og ned.</span>";
-        for (int y : ys)
-            for (int x : xs) {
-                const std::string tw = std::to_string(std::min(pieceWidth, w - x));
-                const std::string th = std::to_string(std::min(pieceHeight, h - y));
-                large += "<br><img src=\"t:" + figure + ":" + std::to_string(x) + ":" +
-                         std::to_string(y) + ":" + tw + ":" + th + "\" width=\"" + tw +
-                         "\" height=\"" + th + "\">";
-            }
+                            std::to_string(pieces.shown.size()) +
+                            (turn ? " stykker, drejet en kvart omgang: fra højre mod venstre, "
+                                    "oppefra og ned.</span>"
+                                  : " stykker: fra venstre mod højre, oppefra og ned.</span>");
+        for (const QRect& shown : pieces.shown) {
+            // The piece in the drawing's own coordinates.
+            const QRect piece = turn ? QRect(w - shown.y() - shown.height(), shown.x(),
+                                             shown.height(), shown.width())
+                                     : shown;
+            large += std::string("<br><img src=\"") + (turn ? "u:" : "t:") + figure + ":" +
+                     std::to_string(piece.x()) + ":" + std::to_string(piece.y()) + ":" +
+                     std::to_string(piece.width()) + ":" + std::to_string(piece.height()) +
+                     "\" width=\"" + std::to_string(shown.width()) + "\" height=\"" +
+                     std::to_string(shown.height()) + "\">";
+        }
         return large;
     });
 }
@@ -170,7 +208,8 @@ protected:
         const QString source = name.toString();
         if (type != QTextDocument::ImageResource ||
             !(source.startsWith(QLatin1String("m:")) || source.startsWith(QLatin1String("f:")) ||
-              source.startsWith(QLatin1String("t:")) || source.startsWith(QLatin1String("r:"))))
+              source.startsWith(QLatin1String("t:")) || source.startsWith(QLatin1String("u:")) ||
+              source.startsWith(QLatin1String("r:"))))
             return QTextDocument::loadResource(type, name);
         auto [it, fresh] = made.try_emplace(source);
         if (fresh) {
@@ -182,8 +221,7 @@ protected:
                         withoutIdleHalos(svgForQt(images.figures[i])), width, piece, turned});
             };
             if (const auto large = largeFigureOf(source))
-                figure(std::size_t(large->index), large->width, large->piece,
-                       source.startsWith(QLatin1String("r:")));
+                figure(std::size_t(large->index), large->width, large->piece, large->turned);
             else if (source.startsWith(QLatin1String("m:"))) {
                 // As vectors (drawPrintedFormula), laid out as large as its picture would be.
                 if (auto formula = printedSheetFormula(images, source, ink, kPrintRatio))
@@ -198,6 +236,57 @@ private:
     QColor ink;
     std::map<QString, QVariant> made; // the layout asks for each image more than once
 };
+
+// The letter an index written as a character stands for (₁ for 1), or none.
+QChar plainScript(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= 0x2080 && u <= 0x2089)
+        return QChar(char16_t(u'0' + (u - 0x2080)));
+    static constexpr char16_t letters[] = u"aeoxəhklmnpst"; // U+2090 to U+209C
+    if (u >= 0x2090 && u <= 0x209C)
+        return QChar(letters[u - 0x2090]);
+    switch (u) {
+    case 0x208A:
+        return QChar(u'+');
+    case 0x208B:
+        return QChar(char16_t(0x2212));
+    case 0x208C:
+        return QChar(u'=');
+    case 0x208D:
+        return QChar(u'(');
+    case 0x208E:
+        return QChar(u')');
+    default:
+        return {};
+    }
+}
+
+// Indices written as characters ("L₁ afbrudt") are the font's own small glyphs, which no size
+// rule reaches: each becomes its letter set as an index, which raiseSmallScripts then sizes as
+// every other index.
+void scriptCharactersAsScripts(QTextDocument* document) {
+    struct Found {
+        int position;
+        QChar plain;
+    };
+    std::vector<Found> found;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        for (int i = 0; i < text.size(); ++i)
+            if (const QChar plain = plainScript(text[i]); !plain.isNull())
+                found.push_back({block.position() + i, plain});
+    }
+    QTextCursor edit(document);
+    for (const Found& script : found) { // one character for one: the positions stay
+        edit.setPosition(script.position);
+        edit.setPosition(script.position + 1, QTextCursor::KeepAnchor);
+        QTextCharFormat format = edit.charFormat();
+        if (format.isImageFormat())
+            continue;
+        format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        edit.insertText(QString(script.plain), format);
+    }
+}
 
 } // namespace
 
@@ -270,6 +359,7 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
             if (soleCard)
                 frameAsCard(document.get(), true, kPrintCardAround);
         }
+        scriptCharactersAsScripts(document.get());
         raiseSmallScripts(document.get(), least);
         // Each page draws its lines with the glyphs the layout found, not shaping them again.
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next())

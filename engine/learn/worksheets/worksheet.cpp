@@ -171,8 +171,9 @@ std::string worksheetHtml(const std::vector<Exercise>& exercises, const Workshee
                       "class=\"crumb\">Opgaveark · " +
                       topicSetLabel(options.cat) + " · " + dateText + " · " +
                       std::to_string(exercises.size()) + " opgaver</div><h2>Opgaveark</h2></div>";
-    out += "<p class=\"wsname\">Navn: ______________________ &nbsp;&nbsp; Klasse: ______________ "
-           "&nbsp;&nbsp; Dato: ______________</p>";
+    out += "<p class=\"wsname\">Navn:&nbsp;______________________ &nbsp;&nbsp; "
+           "Klasse:&nbsp;______________ "
+           "&nbsp;&nbsp; Dato:&nbsp;______________</p>";
     out += "<p class=\"hint0\">Regn opgaverne, og skriv svaret med enhed. Vis dine "
            "mellemregninger.";
     // Only a sheet that carries its facit may promise it.

@@ -1,5 +1,7 @@
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 
 #include <QAbstractTextDocumentLayout>
@@ -50,6 +52,7 @@
 #include "sheet/formula_split.h"
 #include "sheet/formula_typesetter.h"
 #include "sheet/printed_figure.h"
+#include "sheet/readable_scripts.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_view.h"
@@ -300,6 +303,24 @@ std::string twentyResistorCircuit() {
     return solvedAt230V(std::move(row));
 }
 
+// Twelve resistors: eight in series with two branches of two in parallel, at 230 V.
+std::string twelveResistorCircuit() {
+    int ohms = 0;
+    const auto resistor = [&] {
+        fl::CNodePtr n = circuitNode("R");
+        n->value = std::to_string(10 * ++ohms);
+        return n;
+    };
+    std::vector<fl::CNodePtr> row;
+    for (int i = 0; i < 8; ++i)
+        row.push_back(resistor());
+    std::vector<fl::CNodePtr> branches;
+    for (int i = 0; i < 2; ++i)
+        branches.push_back(circuitNode("S", {resistor(), resistor()}));
+    row.push_back(circuitNode("P", std::move(branches)));
+    return solvedAt230V(std::move(row));
+}
+
 // Whether a slice of a page shows the whole line (to the rounding of the layout).
 bool sliceShows(const app::PrintSlice& slice, const LineBox& line) {
     return line.top >= slice.top - 0.5 && line.bottom <= slice.bottom + 1.5;
@@ -358,6 +379,39 @@ QStringList headersMissing(const app::PrintLayout& print) {
         }
     }
     return missing;
+}
+
+// Lines printed before a line that comes before them in the document: what a reader meets out
+// of its order. Each line is placed by the page and the part of the page that first shows it
+// (a table's header row repeated on the next page is no line of its own there); lines of one
+// part stand side by side in cells, so only the parts need to follow the document.
+QStringList printedOutOfOrder(const app::PrintLayout& print) {
+    QStringList wrong;
+    QAbstractTextDocumentLayout* layout = print.document->documentLayout();
+    std::pair<std::size_t, std::size_t> last{0, 0};
+    QString lastText;
+    for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
+        for (int i = 0; !b.text().isEmpty() && i < b.layout()->lineCount(); ++i) {
+            const qreal top = lineBox(layout, b, i).top;
+            std::optional<std::pair<std::size_t, std::size_t>> at;
+            for (std::size_t p = 0; !at && p < print.pages.size(); ++p)
+                for (std::size_t k = 0; !at && k < print.pages[p].size(); ++k)
+                    if (top >= print.pages[p][k].top - 0.5 && top < print.pages[p][k].bottom - 0.5)
+                        at = std::pair{p, k};
+            if (!at)
+                continue;
+            if (*at < last)
+                wrong << QStringLiteral("\"%1\" on page %2 before \"%3\" on page %4")
+                             .arg(lastText.left(40))
+                             .arg(last.first + 1)
+                             .arg(b.text().left(40))
+                             .arg(at->first + 1);
+            else {
+                last = *at;
+                lastText = b.text();
+            }
+        }
+    return wrong;
 }
 
 // With AMPELORA_SHOT_DIR set, a copy of a printed file under that name, to look at.
@@ -957,6 +1011,163 @@ private slots:
             }
     }
 
+    // A task whose figure the room left on its page cannot hold, moved down by a spacer: its
+    // heading, figure, data and answer line are printed in their order, and nothing of the next
+    // task before them, at 100 % and 130 %; the same in a worksheet with its full solutions.
+    void tasksPrintInTheirOrder() {
+        const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
+        const auto task = [](int n) {
+            return "<div class=\"wsprob\"><p class=\"h4\">Opgave " + std::to_string(n) +
+                   ": Kompensering</p><p>Find kondensatoren.</p><p class=\"fig\">" + picture(520) +
+                   "</p><p>Givet: U = 230 V, f = 50 Hz, P = 2,4 kW</p><div class=\"wsbox\"><p>"
+                   "&nbsp;</p><p>&nbsp;</p></div><p class=\"wsans\">Svar: ________ µF</p></div>";
+        };
+        for (const double scale : {1.0, 1.3})
+            for (int spacer = 200; spacer <= 480; spacer += 40) {
+                app::setTextScale(scale);
+                const app::SheetContent content = app::buildSheet(
+                    [&] { return "<p>" + picture(spacer) + "</p>" + task(1) + task(2) + task(3); });
+                const app::PrintLayout print =
+                    app::layOutForPrint(content, app::printBodySize(), Qt::black);
+                const QStringList wrong = printedOutOfOrder(print);
+                QVERIFY2(wrong.isEmpty(),
+                         qPrintable(QStringLiteral("%1 %, %2 px: ").arg(scale * 100).arg(spacer) +
+                                    wrong.join(QStringLiteral("; "))));
+            }
+        fl::rng().seed(20);
+        std::vector<fl::Exercise> exercises;
+        std::vector<fl::SheetImages> images;
+        while (exercises.size() < 6) {
+            fl::Exercise made;
+            const app::SheetContent own = app::buildSheet([&] {
+                made = fl::makeExercise("alle");
+                return made.questionHtml + made.solutionHtml;
+            });
+            if (made.valid) {
+                exercises.push_back(std::move(made));
+                images.push_back(own.images);
+            }
+        }
+        const app::SheetContent content = app::buildSheet([&] {
+            for (std::size_t i = 0; i < exercises.size(); ++i) {
+                exercises[i].questionHtml = app::rebaseSheet(exercises[i].questionHtml, images[i]);
+                exercises[i].solutionHtml = app::rebaseSheet(exercises[i].solutionHtml, images[i]);
+            }
+            fl::WorksheetOptions options;
+            options.facit = "losning";
+            return fl::worksheetHtml(exercises, options, "15.12.2026", true);
+        });
+        app::setTextScale(1.3);
+        const app::PrintLayout print =
+            app::layOutForPrint(content, app::printBodySize(), Qt::black);
+        const QStringList wrong = printedOutOfOrder(print);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    // A drawing no page holds at a readable size is cut into as few pieces as the pages hold,
+    // turned where that fills fewer pages, each as large as a page allows: no more pages show
+    // it than its area asks for, and one.
+    void largeDrawingsFillFewPages() {
+        const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
+        const auto wide = [] {
+            const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2400\" "
+                                    "height=\"500\"><rect x=\"1\" y=\"1\" width=\"2398\" "
+                                    "height=\"498\" fill=\"none\" stroke=\"#888\"/><text x=\"10\" "
+                                    "y=\"20\" font-size=\"12\">R17</text></svg>";
+            return "<p class=\"fig\"><img src=\"" + fl::addSheetFigure(svg) +
+                   "\" width=\"720\" height=\"150\"></p><p class=\"figcap\">Kredsen</p>";
+        };
+        struct Case {
+            const char* name;
+            std::function<std::string()> sheet;
+            double scale;
+        };
+        const Case cases[] = {
+            {"12 modstande 130 %", twelveResistorCircuit, 1.3},
+            {"30 komponenter 100 %", thirtyPartCircuit, 1.0},
+            {"bred 100 %", wide, 1.0},
+        };
+        for (const Case& c : cases) {
+            app::setTextScale(c.scale);
+            const app::SheetContent content = app::buildSheet(c.sheet);
+            const QSize body = app::printBodySize();
+            const app::PrintLayout print = app::layOutForPrint(content, body, Qt::black);
+            QAbstractTextDocumentLayout* layout = print.document->documentLayout();
+            QRegion drawn; // of the drawing, in its own pixels
+            std::set<std::size_t> pages;
+            for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it) {
+                    const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+                    const QString name = image.name();
+                    if (!image.isValid() || !(name.startsWith(QLatin1String("t:")) ||
+                                              name.startsWith(QLatin1String("u:"))))
+                        continue;
+                    const QStringList parts = name.mid(2).split(QLatin1Char(':'));
+                    QCOMPARE(parts.size(), 5);
+                    drawn += QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(),
+                                   parts[4].toInt());
+                    const qreal top =
+                        layout->blockBoundingRect(b).top() +
+                        b.layout()
+                            ->lineForTextPosition(it.fragment().position() - b.position())
+                            .y();
+                    for (std::size_t p = 0; p < print.pages.size(); ++p)
+                        for (const app::PrintSlice& slice : print.pages[p])
+                            if (top >= slice.top - 0.5 && top < slice.bottom - 0.5)
+                                pages.insert(p);
+                }
+            QVERIFY2(!drawn.isEmpty(), c.name);
+            qint64 area = 0;
+            for (const QRect& r : drawn)
+                area += qint64(r.width()) * r.height();
+            const qint64 page = qint64(body.width()) * body.height();
+            const std::size_t most = std::size_t((area + page - 1) / page) + 1;
+            QVERIFY2(pages.size() <= most,
+                     qPrintable(QStringLiteral("%1: %2 pages for %3 px², at most %4")
+                                    .arg(QString::fromUtf8(c.name))
+                                    .arg(pages.size())
+                                    .arg(area)
+                                    .arg(most)));
+        }
+    }
+
+    // Indices written as characters in a caption and a step's title ("L₁ afbrudt", "z₁, z₂")
+    // are printed as indices no smaller than the readable size, at 100 % and 130 %.
+    void indexCharactersAreReadable() {
+        const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
+        for (const double scale : {1.0, 1.3}) {
+            app::setTextScale(scale);
+            const app::SheetContent content = app::buildSheet([] {
+                return "<p class=\"fig\">" + picture(80) +
+                       "</p><p class=\"figcap\">L₁ afbrudt</p><div class=\"step\"><p "
+                       "class=\"h4\"><span class=\"stnum\">1</span> Find z₁, z₂ og "
+                       "Zₜ</p><p>Trinnet "
+                       "forklares her.</p></div>";
+            });
+            const app::PrintLayout print =
+                app::layOutForPrint(content, app::printBodySize(), Qt::black);
+            const double least = app::smallestLetterAllowed();
+            const QString text = print.document->toPlainText();
+            QVERIFY2(!text.contains(QChar(0x2081)) && !text.contains(QChar(0x209C)),
+                     qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("L1 afbrudt")), qPrintable(text));
+            int scripts = 0;
+            for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it) {
+                    const QTextCharFormat format = it.fragment().charFormat();
+                    if (format.verticalAlignment() != QTextCharFormat::AlignSubScript)
+                        continue;
+                    ++scripts;
+                    QVERIFY2(app::scriptPixels(format.font()) >= least - 0.01,
+                             qPrintable(QStringLiteral("%1 at %2 px, the least %3")
+                                            .arg(it.fragment().text())
+                                            .arg(app::scriptPixels(format.font()))
+                                            .arg(least)));
+                }
+            QVERIFY(scripts >= 4);
+        }
+    }
+
     void figureLettersAreReadableInPrint() {
         const auto drawing = [](int width, int height, int font) {
             return [=] {
@@ -1018,7 +1229,8 @@ private slots:
                         width = name.section(QLatin1Char('@'), 1).toInt();
                         QCOMPARE(int(image.height()), width);
                         region += QRect(0, 0, int(image.height()), int(image.width()));
-                    } else if (name.startsWith(QLatin1String("t:"))) {
+                    } else if (name.startsWith(QLatin1String("t:")) ||
+                               name.startsWith(QLatin1String("u:"))) {
                         cut = true;
                         const QStringList parts = name.mid(2).split(QLatin1Char(':'));
                         QCOMPARE(parts.size(), 5);
@@ -1027,7 +1239,10 @@ private slots:
                         width = parts[0].section(QLatin1Char('@'), 1).toInt();
                         const QRect piece(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(),
                                           parts[4].toInt());
-                        QCOMPARE(QSize(int(image.width()), int(image.height())), piece.size());
+                        // A turned piece stands on the page as wide as it is high.
+                        QCOMPARE(QSize(int(image.width()), int(image.height())),
+                                 name.startsWith(QLatin1String("u:")) ? piece.size().transposed()
+                                                                      : piece.size());
                         region += piece;
                     }
                 }
@@ -1383,6 +1598,13 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("knap.pdf"));
         app::PdfJob* job = app::exportPdfFromButton(&button, &view, path, QString());
         QVERIFY(job);
+        // The button's width as a layout gives it, when it began and at each page.
+        const auto width = [&] {
+            return std::max(button.sizeHint().width(), button.minimumWidth());
+        };
+        const int began = width();
+        std::vector<int> widths;
+        connect(job, &app::PdfJob::progress, this, [&] { widths.push_back(width()); });
         QSignalSpy progress(job, &app::PdfJob::progress);
         QSignalSpy finished(job, &app::PdfJob::finished);
         QVERIFY(!QFile::exists(path)); // nothing in place before the last page
@@ -1395,6 +1617,13 @@ private slots:
         QCOMPARE(progress.last().at(0).toInt(), pages);
         QCOMPARE(finished.first().at(0).toBool(), true);
         QCOMPARE(button.text(), QStringLiteral("✓ PDF gemt"));
+        // As wide while it counts the pages as when it began, so that "Stop" beside it stays.
+        QCOMPARE(widths.size(), pages);
+        QVERIFY2(std::all_of(widths.begin(), widths.end(), [&](int w) { return w == began; }),
+                 qPrintable(QStringLiteral("%1, then %2 … %3 px")
+                                .arg(began)
+                                .arg(widths.front())
+                                .arg(widths.back())));
         QCOMPARE(infoField(pdfInfo(path), QStringLiteral("Pages")).toInt(), pages);
         QTRY_COMPARE_WITH_TIMEOUT(button.text(), QStringLiteral("Hent som PDF"), 4000);
         QString error;
@@ -1492,13 +1721,22 @@ private slots:
         struct Case {
             QString path;
             QString folder; // named in the sentence
+            QStringList reasons; // the system's, in Danish
         };
         const Case cases[] = {
             {dir.filePath(QStringLiteral("findes-ikke/ark.pdf")),
-             dir.filePath(QStringLiteral("findes-ikke"))},
+             dir.filePath(QStringLiteral("findes-ikke")),
+             {QStringLiteral("Mappen findes ikke")}},
             {dir.filePath(QStringLiteral("en-fil/ark.pdf")),
-             dir.filePath(QStringLiteral("en-fil"))},
-            {dir.path(), QFileInfo(dir.path()).absolutePath()}, // a folder of that name
+             dir.filePath(QStringLiteral("en-fil")),
+             {QStringLiteral("En del af stien er ikke en mappe")}},
+            {dir.path(),
+             QFileInfo(dir.path()).absolutePath(), // a folder of that name
+             {QStringLiteral("Der står en mappe med det navn")}},
+            // A folder the system refuses, even to the administrator.
+            {QStringLiteral("/sys/ark.pdf"),
+             QStringLiteral("/sys"),
+             {QStringLiteral("Tilladelse nægtet"), QStringLiteral("Drevet kan kun læses")}},
         };
         for (const Case& c : cases) {
             QString error;
@@ -1515,6 +1753,7 @@ private slots:
                                        .section(QStringLiteral(". Vælg"), 0, 0)
                                        .trimmed();
             QVERIFY2(reason.size() >= 5, qPrintable(error));
+            QVERIFY2(c.reasons.contains(reason), qPrintable(error));
             QVERIFY(!QFileInfo(c.path).isFile());
         }
         QVERIFY(fl::palette() == fl::Palette());

@@ -13,9 +13,9 @@
 
 namespace {
 
-const std::string kNameLine =
-    "<p class=\"wsname\">Navn: ______________________ &nbsp;&nbsp; Klasse: ______________ "
-    "&nbsp;&nbsp; Dato: ______________</p>";
+const std::string kNameLine = "<p class=\"wsname\">Navn:&nbsp;______________________ &nbsp;&nbsp; "
+                              "Klasse:&nbsp;______________ "
+                              "&nbsp;&nbsp; Dato:&nbsp;______________</p>";
 const std::string kBox = "<div class=\"wsbox\"><p>&nbsp;</p><p>&nbsp;</p><p>&nbsp;</p><p>&nbsp;"
                          "</p><p>&nbsp;</p></div>";
 
