@@ -523,13 +523,14 @@ void EksamenPage::takeIn() {
         fl::AnswerCheck r;
         try {
             r = fl::checkAnswer(answers[i], task.answer, task.scale, task.unit, task.basis.key);
-            if (!r.empty && !r.unreadable)
-                fl::recordAnswer(task.topicKey, task.formulaId, r.right);
         } catch (const std::exception&) {
             r = fl::AnswerCheck();
             r.unreadable = true;
             r.notRead = answers[i];
         }
+        // A handed-in exam counts every task it asked, a blank or unreadable answer as wrong,
+        // or leaving tasks out would raise the student's percentage.
+        fl::recordAnswer(task.topicKey, task.formulaId, r.right);
         right += r.right ? 1 : 0;
         results.push_back(r);
     }

@@ -7,6 +7,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -114,8 +115,8 @@ FormelkortPage::FormelkortPage(MainWindow* window) : Page(nullptr), mainWindow(w
     intro->addHeading(QStringLiteral("Formelkort"));
     intro->addHint(QStringLiteral(
         "Lær formlerne udenad. Se på kortet, sig eller skriv svaret, og vend kortet (mellemrum). "
-        "Svar ærligt: kort du ikke kan, kommer igen om lidt – kort du kan, kommer først igen om "
-        "nogle dage. Tasterne 1, 2 og 3 virker også."));
+        "Svar ærligt: kort du ikke kan, kommer igen om lidt – kort du kan, kommer igen næste "
+        "dag og derefter efter 3, 7 og 16 dage. Tasterne 1, 2 og 3 virker også."));
     // A flow, so the lists wrap under each other in a narrow window or with large text.
     auto* bar = new QWidget(intro);
     auto* row = new FlowLayout(bar, 8, 6);
@@ -194,6 +195,7 @@ int FormelkortPage::boxes() {
     const std::map<std::string, fl::CardState>& progress = fl::cardProgress();
     std::array<int, 6> counts{};
     int ready = 0;
+    nextDue = 0;
     for (const std::string& id : ids) {
         auto it = progress.find(id);
         if (it == progress.end()) {
@@ -204,6 +206,8 @@ int FormelkortPage::boxes() {
         ++counts[static_cast<std::size_t>(std::clamp(it->second.box, 0, 5))];
         if (now >= it->second.due)
             ++ready;
+        else if (nextDue == 0 || it->second.due < nextDue)
+            nextDue = it->second.due;
     }
     const int total = static_cast<int>(ids.size());
     boxView->setProvider([counts, total, ready] {
@@ -293,7 +297,19 @@ void FormelkortPage::draw() {
         return;
     }
     // The count matches the "klar nu" above; a run's own limit is said in words beside it.
+    // Said as the student counts days: cards wait whole days of the local calendar.
     std::string text = "Alle kort i bunken er lært for nu – kom tilbage i morgen.";
+    if (nextDue > 0) {
+        const qint64 days =
+            QDateTime::fromMSecsSinceEpoch(fl::nowMs())
+                .date()
+                .daysTo(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(nextDue)).date());
+        if (days <= 0)
+            text = "Alle kort i bunken er lært for nu – kom tilbage senere i dag.";
+        else if (days > 1)
+            text = "Alle kort i bunken er lært for nu – kom tilbage om " + std::to_string(days) +
+                   " dage.";
+    }
     const auto runSize = static_cast<int>(fl::cardRunSize);
     if (ready > 0)
         text = std::to_string(ready) + " kort er klar." +

@@ -40,6 +40,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    double nextDue = 0; // ms of the earliest due time of a deck card not due now; 0: none
     bool cardShowing() const;
     bool passFinished() const;
     void turn();

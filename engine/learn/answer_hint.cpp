@@ -47,11 +47,26 @@ double toDigits(double v, int digits, bool truncate) {
     return (truncate ? std::trunc(v * scale) : std::round(v * scale)) / scale;
 }
 
-// The facit rounded to one or two significant digits, or cut to two: off by more than the
-// 2 % a right answer may be, from too few digits alone.
+// Whether the answer is the facit rounded or cut to the digits the student gave, and a
+// rounding a student makes: to two significant digits or more (1447 as 1400), or to one where
+// that digit is a unit or a decimal (1,05 as 1). 140,74 as 100 is not a rounding but a wrong
+// answer.
 bool tooFewDigits(double answer, double facit) {
-    for (const double cut :
-         {toDigits(facit, 1, false), toDigits(facit, 2, false), toDigits(facit, 2, true)})
+    if (answer == 0 || !std::isfinite(answer) || !std::isfinite(facit))
+        return false;
+    const int top = static_cast<int>(std::floor(std::log10(std::fabs(answer))));
+    // The place of the answer's last significant digit.
+    int last = top;
+    while (last > top - 15) {
+        const double scaled = answer / std::pow(10.0, last);
+        if (std::fabs(scaled - std::round(scaled)) <= 1e-9 * std::fabs(scaled))
+            break;
+        --last;
+    }
+    const int digits = top - last + 1;
+    if (digits < 2 && last > 0)
+        return false;
+    for (const double cut : {toDigits(facit, digits, false), toDigits(facit, digits, true)})
         if (cut != 0 && std::fabs(answer - cut) <= 1e-9 * std::fabs(cut))
             return true;
     return false;

@@ -148,10 +148,11 @@ void resetStats() {
 std::pair<std::string, std::string> statLevel(const StatCount& c) {
     if (c.n <= 2)
         return {"ny", "For få svar"};
-    const double share = static_cast<double>(c.r) / c.n;
-    if (share < 0.6)
+    // By the percentage as the page shows it, so 84,6 % shown as 85 % is "Stærk" as said.
+    const int share = percent(c.r, c.n);
+    if (share < 60)
         return {"svag", "Svag"};
-    if (share < 0.85)
+    if (share < 85)
         return {"mid", "På vej"};
     return {"god", "Stærk"};
 }
@@ -166,30 +167,50 @@ double weaknessScore(const StatCount& c) {
     return (static_cast<double>(c.n) - c.r + 0.5) / (static_cast<double>(c.n) + 1);
 }
 
+bool isWeak(const StatCount& c) {
+    return c.n > 0 && percent(c.r, c.n) < 60;
+}
+
 std::string pickWeakTopic() {
     const std::vector<std::string> keys = topicKeys();
     PracticeStats& stats = practiceStats();
+    // Two groups: the topics the student gets wrong most ("Svag" or on the way to it) and the
+    // rest, tried or not. While there are weak topics they get three draws of four, so "Mine
+    // svage emner" gives most exercises in them however many topics are untried. Within a
+    // group a topic weighs by its weakness score; an untried one as a topic with no answers
+    // (0.5), so a topic answered right even once never weighs more than one never tried.
     std::vector<double> weights;
+    std::vector<bool> weak;
     {
         std::lock_guard lock(practiceStatsLock());
         if (stats.t.empty() || keys.empty())
             return {};
         for (const std::string& key : keys) {
             auto it = stats.t.find(key);
-            weights.push_back(it == stats.t.end() ? 0.08
-                                                  : std::pow(weaknessScore(it->second), 1.5));
+            const StatCount count = it == stats.t.end() ? StatCount{} : it->second;
+            weights.push_back(std::pow(weaknessScore(count), 1.5));
+            weak.push_back(isWeak(count));
         }
     }
-    double sum = 0;
-    for (double w : weights)
-        sum += w;
+    double weakSum = 0;
+    double restSum = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        (weak[i] ? weakSum : restSum) += weights[i];
+    bool fromWeak = weakSum > 0;
+    if (weakSum > 0 && restSum > 0)
+        fromWeak = uniform(0, 1) < kWeakShare;
+    const double sum = fromWeak ? weakSum : restSum;
     double x = uniform(0, sum);
+    std::size_t last = keys.size();
     for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (weak[i] != fromWeak)
+            continue;
+        last = i;
         x -= weights[i];
         if (x <= 0)
             return keys[i];
     }
-    return keys.back();
+    return keys[last];
 }
 
 std::string dayKey(std::time_t when) {

@@ -50,8 +50,14 @@ int percent(int a, int b);
 // (n − r + 0.5) / (n + 1)
 double weaknessScore(const StatCount& count);
 
-// A weighted draw among the open topic keys favouring weak ones; "" before any answer or
-// when no topic is open.
+// Whether a topic's answers are mostly wrong: under 60 % right as the page shows it ("Svag",
+// or on the way there with fewer than 3 answers).
+bool isWeak(const StatCount& count);
+// The share of draws that go to the weak topics while there are weak and other topics.
+inline constexpr double kWeakShare = 0.75;
+// A weighted draw among the open topic keys: weak topics get kWeakShare of the draws, the
+// other topics, untried ones at most as heavy as a topic with no answers, the rest; "" before
+// any answer or when no topic is open.
 std::string pickWeakTopic();
 
 // Local calendar date "YYYY-MM-DD".

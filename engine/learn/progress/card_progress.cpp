@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <ctime>
 #include <random>
 
 #include "catalogue/feature_areas.h"
@@ -23,9 +24,33 @@ namespace {
 
 const char* const kCardsKey = "fc";
 const char* const kCardsBadKey = "fc_bad";
-constexpr double kDayMs = 86400000.0;
 
 } // namespace
+
+double dueAfterDays(double now, int days) {
+    if (days <= 0)
+        return now;
+    // A student counts days by the calendar: a card graded in the evening with a day to wait
+    // is due the next morning. mktime normalises the day of the month and finds the offset of
+    // that midnight, summer time or not.
+    const auto seconds = static_cast<std::time_t>(std::floor(now / 1000.0));
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    local.tm_mday += days;
+    local.tm_hour = 0;
+    local.tm_min = 0;
+    local.tm_sec = 0;
+    local.tm_isdst = -1;
+    const std::time_t midnight = std::mktime(&local);
+    if (midnight == static_cast<std::time_t>(-1))
+        return now + days * 86400000.0;
+    return static_cast<double>(midnight) * 1000.0;
+}
+
+int almostIntervalDays(int box) {
+    // Half the box's wait, a half day counted as a whole one; box 1 waits nothing.
+    return (cardIntervalDays[static_cast<std::size_t>(box)] + 1) / 2;
+}
 
 bool cardProgressReadable(const JsonValue& v) {
     if (v.kind == JsonValue::Null)
@@ -207,9 +232,9 @@ void CardSession::grade(int g) {
         if (st.known < INT_MAX)
             ++st.known;
         st.box = std::min(st.box + 1, 5);
-        st.due = now + cardIntervalDays[st.box] * kDayMs;
+        st.due = dueAfterDays(now, cardIntervalDays[static_cast<std::size_t>(st.box)]);
     } else if (g == 1) {
-        st.due = now + cardIntervalDays[st.box] * kDayMs * 0.5;
+        st.due = dueAfterDays(now, almostIntervalDays(st.box));
         if (requeued.insert(id).second)
             cards.insert(
                 cards.begin() + static_cast<std::ptrdiff_t>(std::min(pos + 6, cards.size())), id);

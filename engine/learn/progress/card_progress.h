@@ -24,6 +24,12 @@ struct CardState {
 // Days a card waits in each box, indexed by box; index 0 is never used.
 extern const std::vector<int> cardIntervalDays;
 
+// When a card that waits whole calendar days is due: the local midnight that begins the day
+// `days` after the day of `now` (ms since 1970); `now` itself for 0 days.
+double dueAfterDays(double now, int days);
+// The days a card waits after "Næsten" in a box (1 to 5): half the box's wait, rounded up.
+int almostIntervalDays(int box);
+
 // The progress of every graded card, loaded from the store on the first call.
 std::map<std::string, CardState>& cardProgress();
 

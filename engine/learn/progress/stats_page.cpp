@@ -82,9 +82,15 @@ std::string chartHtml(const PracticeStats& stats) {
 
 std::string topicTable(const PracticeStats& stats) {
     std::vector<Entry> rows(stats.t.begin(), stats.t.end());
-    // Equal scores stay in key order, so the page does not reshuffle between visits.
+    // Equal scores stay in key order, so the page does not reshuffle between visits; at an
+    // equal score (1 of 2 and 5 of 10 both score 0,5) a topic known to be weak goes before one
+    // with too few answers to say.
     std::stable_sort(rows.begin(), rows.end(), [](const Entry& a, const Entry& b) {
-        return weaknessScore(a.second) > weaknessScore(b.second);
+        const double sa = weaknessScore(a.second);
+        const double sb = weaknessScore(b.second);
+        if (std::fabs(sa - sb) > 1e-12)
+            return sa > sb;
+        return a.second.n > 2 && b.second.n <= 2;
     });
     std::string out = "<div class=\"card\"><h3 class=\"sh\">Dine emner – de svageste først</h3>"
                       "<div class=\"tbl\"><table class=\"sttab\"><tr><th>Emne</th><th>Svar</th>"
@@ -97,7 +103,10 @@ std::string topicTable(const PracticeStats& stats) {
                "</span></td><td><a class=\"chip big\" href=\"ov:" + htmlAttrEscape(key) +
                "\">Øv</a></td></tr>";
     }
-    return out + "</table></div></div>";
+    // Where the levels change, under the table that shows them.
+    return out + "</table></div><p class=\"hint\">\"Svag\": under 60 % rigtige. \"På vej\": 60 % "
+                 "til 84 %. \"Stærk\": 85 % eller mere. \"For få svar\": færre end 3 svar i "
+                 "emnet.</p></div>";
 }
 
 std::string formulaTable(const PracticeStats& stats) {

@@ -310,7 +310,9 @@ private slots:
         QVERIFY(marked[2].contains(QStringLiteral("Dit svar: <b>3 A</b>")));
         QVERIFY(marked[3].contains(QStringLiteral("Dit svar: <b>– (ikke besvaret)</b>")));
         QCOMPARE(fl::loadExamHistory().at(0).time, std::string("10:00"));
-        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 3);
+        // Every task asked counts, the two left blank as wrong.
+        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 5);
+        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].r, 2);
     }
 
     void clockWithoutLimitCountsUp() {
@@ -410,8 +412,10 @@ private slots:
         QVERIFY(views[3]->parentWidget()->styleSheet().contains(bad));
         // The shown text holds the typed characters, not markup.
         QVERIFY(views[2]->toPlainText().contains(QStringLiteral("Dit svar: <b>& · Facit")));
-        // Only readable answers reach the statistics.
-        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 2);
+        // Every task asked reaches the statistics, the unreadable and the blank one as wrong,
+        // so the statistics say what the exam says: 1 of 4.
+        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 4);
+        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].r, 1);
 
         // The worked solution opens and closes under its task.
         QPushButton* toggle = button(exam.page, QStringLiteral("Vis løsning"));
@@ -657,7 +661,7 @@ private slots:
         button(exam.page, QStringLiteral("Aflever nu"))->click();
         QVERIFY(script.done());
         QCOMPARE(historySize(), 1);
-        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 2);
+        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 4);
         QCOMPARE(exam.label(QStringLiteral("Resultat")),
                  QStringLiteral("Resultat: 1 af 4 rigtige (25 %)"));
         QCOMPARE(fl::loadExamHistory().front().time, std::string("10:00"));
@@ -850,7 +854,8 @@ private slots:
             QCOMPARE(entry.right, 2);
             QCOMPARE(entry.total, 4);
             QCOMPARE(entry.time, std::string("1:35"));
-            QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 2);
+            QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 4);
+            QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].r, 2);
         }
         // Were it asked again, "Nej" would keep the window open.
         DialogScript again({{asked, QStringLiteral("Nej"), {}}});

@@ -278,6 +278,49 @@ private slots:
         QCOMPARE(c.position(), QStringLiteral("Kort 1 af %1").arg(n));
     }
 
+    // Cards graded "Kunne" late in the evening (23:13) are due from midnight: the page says
+    // to come back tomorrow, and the next morning they are ready. The text names the day.
+    void gradedInTheEveningAreDueNextMorning() {
+        Cards c;
+        const std::vector<std::string> ids = fl::deckCards("Matematik");
+        fl::CardSession s;
+        s.cards = ids;
+        s.started = true;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            s.grade(2);
+        const auto showDeck = [&] {
+            c.decks()->setCurrentIndex(c.decks()->findData(QStringLiteral("alle")));
+            c.decks()->setCurrentIndex(c.decks()->findData(QStringLiteral("Matematik")));
+        };
+        showDeck();
+        QVERIFY(c.face().contains(
+            QStringLiteral("Alle kort i bunken er lært for nu – kom tilbage i morgen.")));
+        c.now += 47 * 60'000; // 00:00 the next day
+        showDeck();
+        QVERIFY2(c.face().contains(QStringLiteral("%1 kort er klar.").arg(ids.size())),
+                 qPrintable(c.face()));
+        c.now += 7 * 3'600'000; // 07:00
+        showDeck();
+        QVERIFY(c.face().contains(QStringLiteral("%1 kort er klar.").arg(ids.size())));
+
+        const struct {
+            std::int64_t due; // after the fixture's 23:13
+            const char* says;
+        } when[] = {
+            {10 * 60'000, "kom tilbage senere i dag."},
+            {50 * 60'000, "kom tilbage i morgen."},
+            {2 * kDayMs, "kom tilbage om 2 dage."},
+            {16 * kDayMs, "kom tilbage om 16 dage."},
+        };
+        c.now = 1'700'000'000'000;
+        for (const auto& w : when) {
+            for (const std::string& id : ids)
+                fl::cardProgress()[id] = fl::CardState{3, 2, 2, double(c.now + w.due)};
+            showDeck();
+            QVERIFY2(c.face().contains(QString::fromUtf8(w.says)), w.says);
+        }
+    }
+
     void deckWrittenElsewhereEndsThePass() {
         Cards c;
         c.click(QStringLiteral("Start"));

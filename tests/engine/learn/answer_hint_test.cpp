@@ -287,8 +287,20 @@ TEST(WrongAnswerHint, TooFewDigits) {
     for (const auto& c : cases)
         EXPECT_EQ(fl::wrongAnswerHint(c.answer, ohm.facit, ohm.ex) == tooFew, c.tooFewDigits)
             << c.answer;
-    // A speed of 1447 o/min cut to 1400.
-    EXPECT_EQ(fl::wrongAnswerHint(1400, 1447, ohm.ex), tooFew);
+    // The facit rounded or cut to the digits the answer has, as a student rounds: to two
+    // digits or more, or to one that is a unit or a decimal; not 140,74 V as 100.
+    const struct {
+        double answer, facit;
+        bool tooFewDigits;
+    } others[] = {
+        {1400, 1447, true},   {1500, 1447, false},    {1000, 1447, false},  {100, 140.74, false},
+        {200, 140.74, false}, {0.1, 0.1474, true},    {0.2, 0.1474, false}, {2, 2.46, true},
+        {3, 2.46, false},     {0.014, 0.01474, true}, {10, 14.6, false},    {14, 14.6, true},
+        {-1, -1.3, true},     {2.4, 2.46, true},      {2.45, 2.52, false},
+    };
+    for (const auto& c : others)
+        EXPECT_EQ(fl::wrongAnswerHint(c.answer, c.facit, ohm.ex) == tooFew, c.tooFewDigits)
+            << c.answer << " for " << c.facit;
 }
 
 // Rounding is named only when the values as the program shows them can move the answer that

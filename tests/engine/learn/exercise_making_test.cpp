@@ -131,8 +131,9 @@ TEST_F(MakingTest, WeakTopicsAreAimedAt) {
     for (int i = 0; i < draws; ++i)
         if (fl::makeExercise("svag").topicKey == "sub:Matematik|Cirkler")
             ++aimed;
-    // weight (30.5/31)^1.5 = 0.976 against 26 untried topics of 0.08 each
-    const double expected = 0.976 / (0.976 + 26 * 0.08);
+    // The only weak topic gets the weak topics' three draws of four; the 26 untried share the
+    // rest.
+    const double expected = 0.75;
     EXPECT_NEAR(aimed / double(draws), expected, 0.08);
 }
 

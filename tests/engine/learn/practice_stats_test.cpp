@@ -1,5 +1,6 @@
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -172,7 +175,11 @@ TEST(StatLevels, LevelsAndPercent) {
                                                                      {1, 3, "svag", "Svag"},
                                                                      {6, 10, "mid", "På vej"},
                                                                      {17, 20, "god", "Stærk"},
-                                                                     {0, 0, "ny", "For få svar"}};
+                                                                     {0, 0, "ny", "For få svar"},
+                                                                     // by the percentage shown
+                                                                     {11, 13, "god", "Stærk"},
+                                                                     {25, 42, "mid", "På vej"},
+                                                                     {30, 51, "svag", "Svag"}};
     for (const auto& [r, n, key, label] : levels) {
         const auto level = fl::statLevel({r, n, 0});
         EXPECT_EQ(level.first, key) << r << "/" << n;
@@ -192,43 +199,91 @@ TEST_F(StatsTest, ResetEmptiesAndSaves) {
     EXPECT_EQ(fl::pickWeakTopic(), "");
 }
 
-// Relative frequencies of 100 000 draws against the weights worked out here.
-void expectFrequencies(const std::map<std::string, double>& weights) {
-    double sum = 0;
-    for (const auto& [k, w] : weights)
-        sum += w;
-    std::map<std::string, int> seen;
-    const int draws = 100000;
-    for (int i = 0; i < draws; ++i)
-        ++seen[fl::pickWeakTopic()];
-    for (const auto& [k, n] : seen)
-        EXPECT_TRUE(weights.contains(k)) << "drew " << k;
-    for (const auto& [k, w] : weights)
-        EXPECT_NEAR(seen[k] / double(draws), w / sum, 0.006) << k;
-}
-
-TEST_F(StatsTest, WeakTopicsDrawnByWeight) {
+TEST_F(StatsTest, WeakTopicsGetMostDrawsAndUntriedOnesFew) {
     AreasLockScope open({});
     EXPECT_EQ(fl::pickWeakTopic(), ""); // nothing counted yet
     const std::vector<std::string> keys = fl::topicKeys();
     ASSERT_EQ(keys.size(), 27u);
-    auto& t = fl::practiceStats().t;
+    // Histories by topic index as (right, answers); every other topic is untried.
+    struct History {
+        const char* what;
+        std::map<std::size_t, std::pair<int, int>> counts;
+    };
+    std::map<std::size_t, std::pair<int, int>> allKnown;
     for (std::size_t i = 1; i < keys.size(); ++i)
-        t[keys[i]] = {10, 10, 0};
-    t["tekst:kedel"] = {0, 50, 0}; // never a candidate
-    std::map<std::string, double> weights;
-    for (std::size_t i = 1; i < keys.size(); ++i)
-        weights[keys[i]] = std::pow(0.5 / 11, 1.5);
-    weights[keys[0]] = 0.08;
-    // the untried topic is drawn about a quarter of the time
-    EXPECT_NEAR(0.08 / (0.08 + 26 * std::pow(0.5 / 11, 1.5)), 0.24, 0.005);
-    expectFrequencies(weights);
+        allKnown[i] = {10, 10};
+    std::map<std::size_t, std::pair<int, int>> twoWeak = allKnown;
+    twoWeak[0] = {2, 10};
+    twoWeak[5] = {0, 1};
+    twoWeak.erase(7);
+    const History histories[] = {
+        {"1 of 5 and 5 of 5, 25 untried", {{0, {1, 5}}, {1, {5, 5}}}},
+        {"one answer wrong, 26 untried", {{3, {0, 1}}}},
+        {"right once, 26 untried", {{3, {1, 1}}}},
+        {"26 of 10 of 10, 1 untried", allKnown},
+        {"2 of 10 and 0 of 1, 24 known, 1 untried", twoWeak},
+        {"3 of 5 (60 %) and 1 of 2 (50 %), 25 untried", {{2, {3, 5}}, {4, {1, 2}}}},
+        {"2 of 3, 17 of 20 and 0 of 4, 24 untried", {{0, {2, 3}}, {1, {17, 20}}, {2, {0, 4}}}},
+    };
+    std::printf("%-46s %8s %8s %8s\n", "history", "weak", "untried", "other");
+    for (const History& h : histories) {
+        auto& t = fl::practiceStats().t;
+        t.clear();
+        t["tekst:kedel"] = {0, 50, 0}; // never a candidate
+        // What the draw should give, worked out here: three quarters to the topics under 60 %
+        // right while there are others too, each group by (weakness score)^1.5, an untried
+        // topic scoring 0.5.
+        std::vector<double> weight(keys.size());
+        std::vector<bool> weak(keys.size()), tried(keys.size());
+        double weakSum = 0, restSum = 0;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            int r = 0, n = 0;
+            if (auto it = h.counts.find(i); it != h.counts.end()) {
+                std::tie(r, n) = it->second;
+                t[keys[i]] = {r, n, 0};
+                tried[i] = true;
+            }
+            weight[i] = std::pow((n - r + 0.5) / (n + 1), 1.5);
+            weak[i] = n > 0 && 200 * r < 119 * n; // under 59,5 %: shown under 60 %
+            (weak[i] ? weakSum : restSum) += weight[i];
+        }
+        const double weakShare = weakSum == 0 ? 0 : restSum == 0 ? 1 : 0.75;
+        std::vector<double> expected(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            expected[i] =
+                weak[i] ? weakShare * weight[i] / weakSum : (1 - weakShare) * weight[i] / restSum;
 
-    t[keys[0]] = {2, 10, 0};
-    t[keys[5]] = {0, 1, 0};
-    weights[keys[0]] = std::pow(8.5 / 11, 1.5);
-    weights[keys[5]] = std::pow(0.75, 1.5);
-    expectFrequencies(weights);
+        std::map<std::string, int> seen;
+        const int seeds = 3, perSeed = 1000;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            fl::rng().seed(seed);
+            for (int i = 0; i < perSeed; ++i)
+                ++seen[fl::pickWeakTopic()];
+        }
+        const double draws = seeds * perSeed;
+        double weakGot = 0, untriedGot = 0;
+        double leastUntried = 1, mostRightOnce = 0;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const double got = seen[keys[i]] / draws;
+            EXPECT_NEAR(got, expected[i], 0.03) << h.what << ": " << keys[i];
+            if (weak[i])
+                weakGot += got;
+            if (!tried[i]) {
+                untriedGot += got;
+                leastUntried = std::min(leastUntried, expected[i]);
+            }
+            if (h.counts.contains(i) && h.counts.at(i) == std::pair{1, 1})
+                mostRightOnce = std::max(mostRightOnce, expected[i]);
+        }
+        EXPECT_FALSE(seen.contains("tekst:kedel"));
+        std::printf("%-46s %7.1f%% %7.1f%% %7.1f%%\n", h.what, 100 * weakGot, 100 * untriedGot,
+                    100 * (1 - weakGot - untriedGot));
+        if (weakSum > 0) {
+            EXPECT_GT(weakGot, 0.5) << h.what;
+            EXPECT_LT(untriedGot, 0.26) << h.what;
+        }
+        EXPECT_LE(mostRightOnce, leastUntried) << h.what;
+    }
 }
 
 TEST_F(StatsTest, ReaderThreadSeesWholeChanges) {

@@ -1,5 +1,9 @@
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,7 +57,7 @@ TEST_F(CardProgressTest, KnownFromBoxOneIsStoredExactly) {
     fl::CardSession s = sessionOf({"ohm"});
     s.backShown = true;
     s.grade(2);
-    EXPECT_EQ(stored("fc"), R"({"ohm":{"b":2,"due":1714816800000,"n":1,"ok":1}})");
+    EXPECT_EQ(stored("fc"), R"({"ohm":{"b":2,"due":1714773600000,"n":1,"ok":1}})");
     EXPECT_EQ(s.pos, 1u);
     EXPECT_FALSE(s.backShown);
     EXPECT_EQ(s.tally[2], 1);
@@ -62,19 +66,20 @@ TEST_F(CardProgressTest, KnownFromBoxOneIsStoredExactly) {
     EXPECT_EQ(st.box, 2);
     EXPECT_EQ(st.reviews, 1);
     EXPECT_EQ(st.known, 1);
-    EXPECT_EQ(st.due, kNow + kDay);
+    EXPECT_EQ(st.due, kNow + 12 * kHour); // the next local midnight
 }
 
 TEST_F(CardProgressTest, WaitsPerBoxAndGrade) {
-    // Days until due again, worked out by hand from the box intervals 1, 3, 7, 16 days.
+    // Calendar days until due again, from the box intervals 1, 3, 7, 16 days; "Næsten" waits
+    // half of them, a half day as a whole one. A wait of days > 0 ends at a local midnight.
     struct Case {
         int box, grade, newBox;
-        double days;
+        int days;
     };
     const Case cases[] = {
-        {1, 2, 2, 1}, {2, 2, 3, 3},   {3, 2, 4, 7},   {4, 2, 5, 16},  {5, 2, 5, 16},
-        {1, 1, 1, 0}, {2, 1, 2, 0.5}, {3, 1, 3, 1.5}, {4, 1, 4, 3.5}, {5, 1, 5, 8},
-        {1, 0, 1, 0}, {4, 0, 1, 0},   {5, 0, 1, 0},
+        {1, 2, 2, 1}, {2, 2, 3, 3}, {3, 2, 4, 7}, {4, 2, 5, 16}, {5, 2, 5, 16},
+        {1, 1, 1, 0}, {2, 1, 2, 1}, {3, 1, 3, 2}, {4, 1, 4, 4},  {5, 1, 5, 8},
+        {1, 0, 1, 0}, {4, 0, 1, 0}, {5, 0, 1, 0},
     };
     for (const Case& c : cases) {
         progress()["ohm"] = {c.box, 3, 2, kNow - kDay};
@@ -82,9 +87,87 @@ TEST_F(CardProgressTest, WaitsPerBoxAndGrade) {
         s.grade(c.grade);
         const fl::CardState st = progress().at("ohm");
         EXPECT_EQ(st.box, c.newBox) << c.box << "/" << c.grade;
-        EXPECT_EQ(st.due, kNow + c.days * kDay) << c.box << "/" << c.grade;
+        // Noon on 3 May: no change of summer time within the next 16 days.
+        EXPECT_EQ(st.due, c.days == 0 ? double(kNow) : kNow + 12 * kHour + (c.days - 1) * kDay)
+            << c.box << "/" << c.grade;
         EXPECT_EQ(st.reviews, 4);
         EXPECT_EQ(st.known, c.grade == 2 ? 3 : 2);
+    }
+}
+
+// Sets TZ for one test and puts the old one back.
+class TimeZone {
+public:
+    explicit TimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ"))
+            previous = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~TimeZone() {
+        if (previous)
+            setenv("TZ", previous->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+    std::optional<std::string> previous;
+};
+
+// Milliseconds of a local wall-clock time "YYYY-MM-DD HH:MM" in the current TZ.
+std::int64_t localMs(const char* when) {
+    std::tm t{};
+    std::sscanf(when, "%d-%d-%d %d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min);
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    t.tm_isdst = -1;
+    return std::int64_t(std::mktime(&t)) * 1000;
+}
+
+TEST_F(CardProgressTest, WaitsAreWholeCalendarDaysOfTheLocalClock) {
+    // A card graded in the evening with a day to wait is due from midnight, also across the
+    // changes of summer time and in another time zone; "Kunne ikke" is due at once.
+    struct Case {
+        const char* zone;
+        int box, grade;
+        const char* graded;
+        const char* lastNotDue; // "" when due at once
+        const char* firstDue;
+    };
+    const Case cases[] = {
+        {"Europe/Copenhagen", 1, 2, "2024-05-03 21:30", "2024-05-03 23:59", "2024-05-04 00:00"},
+        {"Europe/Copenhagen", 1, 2, "2024-05-03 00:01", "2024-05-03 23:59", "2024-05-04 00:00"},
+        {"Europe/Copenhagen", 2, 2, "2024-03-29 22:00", "2024-03-31 23:59", "2024-04-01 00:00"},
+        {"Europe/Copenhagen", 3, 1, "2024-10-26 23:30", "2024-10-27 23:59", "2024-10-28 00:00"},
+        {"Europe/Copenhagen", 4, 2, "2024-12-31 18:00", "2025-01-15 23:59", "2025-01-16 00:00"},
+        {"Europe/Copenhagen", 3, 0, "2024-05-03 20:00", "", "2024-05-03 20:00"},
+        {"America/New_York", 1, 2, "2024-05-03 23:50", "2024-05-03 23:59", "2024-05-04 00:00"},
+        {"Pacific/Auckland", 2, 1, "2024-04-06 21:00", "2024-04-06 23:59", "2024-04-07 00:00"},
+    };
+    for (const Case& c : cases) {
+        const TimeZone zone(c.zone);
+        const std::string what = std::string(c.zone) + " " + c.graded;
+        std::int64_t now = localMs(c.graded);
+        const fl::ClockOverride clock([&now] { return now; });
+        progress().clear();
+        progress()["ohm"] = {c.box, 3, 2, 0};
+        fl::CardSession s = sessionOf({"ohm"});
+        s.grade(c.grade);
+        const auto dueNow = [&](const char* when) {
+            now = localMs(when);
+            fl::CardSession run;
+            run.start("alle", false);
+            return std::find(run.cards.begin(), run.cards.end(), "ohm") != run.cards.end();
+        };
+        if (*c.lastNotDue) {
+            EXPECT_FALSE(dueNow(c.lastNotDue)) << what;
+        }
+        EXPECT_TRUE(dueNow(c.firstDue)) << what;
+        EXPECT_EQ(progress().at("ohm").due, double(localMs(c.firstDue))) << what;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <regex>
@@ -412,3 +413,45 @@ TEST_F(StatsPageTest, PayloadWhileAnswersAndExamsAreSaved) {
 }
 
 } // namespace
+
+// The page says where the levels change, and each row's level agrees with the percentage it
+// shows; at an equal score a weak topic stands above one with too few answers.
+TEST_F(StatsPageTest, LevelsAreStatedAndAgreeWithTheShownPercentage) {
+    seed(R"({"t":{)"
+         R"("circ:dc|Serie":{"r":1,"n":2,"last":1},)"
+         R"("sub:El-lære|Jævnstrøm":{"r":5,"n":10,"last":1},)"
+         R"("sub:El-lære|Effekt":{"r":25,"n":42,"last":1},)"
+         R"("sub:Trefaset|Effekt":{"r":11,"n":13,"last":1},)"
+         R"("sub:Matematik|Trigonometri":{"r":2,"n":2,"last":1},)"
+         R"("sub:Matematik|Procent":{"r":17,"n":20,"last":1}},"f":{},"d":{}})");
+    const std::string html = page();
+    EXPECT_NE(html.find("<p class=\"hint\">\"Svag\": under 60 % rigtige. \"På vej\": 60 % til 84 "
+                        "%. \"Stærk\": 85 % eller mere. \"For få svar\": færre end 3 svar i "
+                        "emnet.</p>"),
+              std::string::npos);
+    const std::regex row("<tr><td>.*?</td><td>([0-9]+)</td><td>([0-9]+) %</td><td><span "
+                         "class=\"lvl [a-z]+\">([^<]+)</span></td><td><a class=\"chip big\" "
+                         "href=\"ov:([^\"]*)\">");
+    std::vector<std::string> got;
+    std::printf("%-28s %6s %6s  %s\n", "topic", "svar", "%", "level");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), row);
+         it != std::sregex_iterator(); ++it) {
+        const int n = std::stoi((*it)[1]);
+        const int pct = std::stoi((*it)[2]);
+        const std::string level = (*it)[3];
+        std::printf("%-28s %6d %6d  %s\n", std::string((*it)[4]).c_str(), n, pct, level.c_str());
+        got.push_back(std::string((*it)[4]) + " " + level);
+        // The stated limits, read off the row as the student reads it.
+        const std::string stated = n < 3      ? "For få svar"
+                                   : pct < 60 ? "Svag"
+                                   : pct < 85 ? "På vej"
+                                              : "Stærk";
+        EXPECT_EQ(level, stated) << (*it)[4];
+    }
+    // Scores: 5 of 10 and 1 of 2 both 0,5; 25 of 42 0,4; 11 of 13 0,179; 17 of 20 0,167;
+    // 2 of 2 0,167.
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       "sub:El-lære|Jævnstrøm Svag", "circ:dc|Serie For få svar",
+                       "sub:El-lære|Effekt På vej", "sub:Trefaset|Effekt Stærk",
+                       "sub:Matematik|Procent Stærk", "sub:Matematik|Trigonometri For få svar"}));
+}
