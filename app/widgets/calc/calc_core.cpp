@@ -85,7 +85,8 @@ std::map<std::string, double> ansValues() {
 
 double evalWithAns(const std::string& text) {
     const std::map<std::string, double> values = ansValues();
-    return fl::snapZero(fl::calcEval(text, &values));
+    // The calculator computes in decimal: a tiny result is a value, not noise.
+    return fl::calcEval(text, &values);
 }
 
 } // namespace

@@ -61,8 +61,11 @@ private slots:
             {"47e-15", QStringLiteral("= 47·10⁻¹⁵")},
             {"12", QString()},
             {"12,5", QString()},
-            // A point is a decimal mark too: the reading shows before the solve.
-            {"1.500", QStringLiteral("= 1,5")},
+            // A point is a decimal mark too, except before groups of three digits, which a Dane
+            // reads as thousands: the reading shows before the solve.
+            {"1.5", QStringLiteral("= 1,5")},
+            {"1.500", QStringLiteral("= 1500")},
+            {"1.000,5", QStringLiteral("= 1000,5")},
             {"-0.25", QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(-0.25, 5))},
             {" -0,25 ", QString()},
             {"", QString()},

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "core/calc_input.h"
+#include "core/number_reading.h"
 #include "core/settings.h"
 #include "core/sheet_images.h"
 #include "shell_fixture.h"
@@ -113,8 +114,10 @@ private slots:
         QCOMPARE(app::evaluateCalcLine("2,5*4").value, 10.0);
         QVERIFY(std::fabs(app::evaluateCalcLine("sin(30)").value - 0.5) < 1e-12);
         QVERIFY(std::fabs(app::evaluateCalcLine("47µ").value - 47e-6) < 1e-18);
-        // noise below 1e-12 is zero
+        // cos 90° is exactly 0, and a tiny result is a value, also written as the answer
         QCOMPARE(app::evaluateCalcLine("cos(90)").value, 0.0);
+        QCOMPARE(app::evaluateCalcLine("1p/2").value, 5e-13);
+        QCOMPARE(fl::parseNumber(app::calcAnswerText(5e-13, 1)), 5e-13);
     }
 
     void failedEvaluationKeepsTheAnswer() {
