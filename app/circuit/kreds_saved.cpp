@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include <QCollator>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStringList>
 
 #include "circuit/circuit_json.h"
 #include "circuit/circuit_model.h"
@@ -106,6 +109,18 @@ QString replaceQuestion(const std::string& name) {
                "\". Vil du erstatte det?");
 }
 
+// As Danish readers look for a name: "Kredsløb 2" before "Kredsløb 10", "køkken" before
+// "Zink", and Æ, Ø, Å after Z in that order. Names a collator holds equal keep byte order.
+QStringList inDanishOrder(QStringList names) {
+    QCollator collator(QLocale(QLocale::Danish, QLocale::Denmark));
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+        return collator.compare(a, b) < 0;
+    });
+    return names;
+}
+
 } // namespace
 
 void KredsPage::buildSavedRow() {
@@ -167,10 +182,12 @@ void KredsPage::refreshSavedList() {
         const QString remembered = savedList->currentText();
         savedList->clear();
         const fl::JsonValue all = savedCircuits();
+        QStringList names;
         if (all.kind == fl::JsonValue::Object)
             for (const auto& [name, entry] : all.objectValue)
                 if (isAcEntry(entry) == ac)
-                    savedList->addItem(toQ(name));
+                    names.push_back(toQ(name));
+        savedList->addItems(inDanishOrder(std::move(names)));
         const int index =
             savedList->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (index >= 0)

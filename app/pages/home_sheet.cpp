@@ -192,12 +192,13 @@ std::vector<HomeHit> homeSearch(const QString& query) {
     const fl::SearchQuery needle = fl::searchQuery(typed);
     if (needle.empty())
         return {};
-    // What names the query whole comes first, whatever its kind, as in every search; then the
-    // pages, formulas, glossary entries and tests, each kind in rank order.
+    // What names the query whole, or holds all its words in its name, comes first, whatever its
+    // kind, as in every search; then the pages, formulas, glossary entries and tests, each kind
+    // in rank order.
     std::vector<HomeHit> named;
     std::vector<HomeHit> rest;
     const auto add = [&](const fl::SearchRank& rank, HomeHit hit) {
-        const bool whole = rank.named && rank.fit == fl::WordFit::Whole;
+        const bool whole = rank.allInName || (rank.named && rank.fit == fl::WordFit::Whole);
         (whole ? named : rest).push_back(std::move(hit));
     };
     for (const fl::SearchEntry* entry : fl::searchPages(typed))

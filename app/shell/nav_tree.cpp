@@ -194,7 +194,7 @@ void MainWindow::buildNav() {
     const auto groupBefore = [](const Group& a, const Group& b) {
         const fl::SearchRank& x = a.entries.front().rank;
         const fl::SearchRank& y = b.entries.front().rank;
-        if (x.fit != y.fit || x.named != y.named)
+        if (x.allInName != y.allInName || x.fit != y.fit || x.named != y.named)
             return x.before(y);
         if (a.formulas != b.formulas)
             return b.formulas;

@@ -81,8 +81,13 @@ std::vector<std::u32string> codesOf(const std::vector<std::string>& forms) {
     return codes;
 }
 
+// The fields of a row are kept apart by a mark no query holds, so that words typed together
+// are not found across two fields ("effekt" ending the search words and "Trefaset" beginning
+// the topic do not make "effekt trefase").
+constexpr const char* kFieldBreak = " | ";
+
 std::string pageText(const SearchEntry& page) {
-    return page.title + " " + page.keywords;
+    return page.title + kFieldBreak + page.keywords;
 }
 
 std::string pageName(const SearchEntry& page) {
@@ -99,8 +104,8 @@ std::string formulaSymbols(const FormulaEntry& formula) {
 }
 
 std::string formulaText(const FormulaEntry& formula) {
-    return formula.title + " " + formula.keywords + " " + formula.category +
-           formulaSymbols(formula);
+    return formula.title + kFieldBreak + formula.keywords + kFieldBreak + formula.category +
+           kFieldBreak + formulaSymbols(formula);
 }
 
 std::string formulaName(const FormulaEntry& formula) {
@@ -170,6 +175,7 @@ SearchRank searchRank(const SearchQuery& query, const std::u32string& name,
     SearchRank rank;
     if (query.empty() || !query.matchesCodes(whole))
         return rank;
+    rank.allInName = !query.words.empty() && query.matchesCodes(name);
     if (query.matchesTogether(whole)) {
         rank.fit = searchCodesFit(whole, query.codes);
         rank.named = searchCodesFit(name, query.codes) == rank.fit;

@@ -39,14 +39,20 @@ struct SearchQuery {
 // before one whose other words do, and then one that holds the words together as typed before
 // one that holds them apart. The fit of words apart is that of the word that fits least. A rank
 // with no fit is no hit.
+//
+// For a query of several words, a hit whose name holds every word ("spænding fald" in
+// "Spændingsfald") comes before all hits that hold some of them only in their other text.
 struct SearchRank {
     WordFit fit = WordFit::None;
     bool named = false;
     bool together = true;
+    bool allInName = false; // a query of several words, all of them in the name
 
     bool hit() const { return fit != WordFit::None; }
     // Whether this hit is listed before the other.
     bool before(const SearchRank& other) const {
+        if (allInName != other.allInName)
+            return allInName;
         if (fit != other.fit)
             return fit > other.fit;
         if (named != other.named)

@@ -49,7 +49,11 @@ std::string termText(const OrdlisteEntry& entry) {
 }
 
 std::string entryText(const OrdlisteEntry& entry) {
-    return termText(entry) + " " + entry.explanation + " " + entry.topic + " " + entry.section;
+    // Everything the card shows in words: the unit and the formula line too, so "reaktiv sin"
+    // finds "Reaktiv effekt" by Q = U · I · sin φ.
+    // Fields apart, so that words typed together are not found across two of them.
+    return termText(entry) + " | " + entry.unit + " | " + entry.explanation + " | " +
+           entry.formula + " | " + entry.topic + " | " + entry.section;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <cstdio>
 
 #include "core/atomic_file.h"
 #include "core/store.h"
@@ -152,7 +153,7 @@ private slots:
         freshCircuitState();
     }
 
-    void listsTheKindInByteOrder() {
+    void listsTheKindInDanishOrder() {
         setSaved({{"b", circuitJson("dc", "R")},
                   {"B", circuitJson("", "R")},
                   {"a", circuitJson("xyz", "R")},
@@ -161,16 +162,17 @@ private slots:
                   {"ulæselig", fl::JsonValue("tekst")}});
         app::MainWindow window;
         app::KredsPage* dc = open(window, "kreds");
-        QCOMPARE(names(dc), (QStringList{"B", "a", "b", "ulæselig", "Ø"}));
+        // Names equal to the reader ("B", "b") keep their byte order.
+        QCOMPARE(names(dc), (QStringList{"a", "B", "b", "ulæselig", "Ø"}));
         // The first name is chosen and previewed.
-        QCOMPARE(list(dc)->currentText(), QStringLiteral("B"));
+        QCOMPARE(list(dc)->currentText(), QStringLiteral("a"));
         QVERIFY(!preview(dc)->isHidden());
         // Refilled on every showing with one preview, not one per item.
         open(window, "hjem");
         QSignalSpy drawn(preview(dc), &app::SheetView::contentChanged);
         open(window, "kreds");
         QCOMPARE(drawn.count(), 1);
-        QCOMPARE(list(dc)->currentText(), QStringLiteral("B"));
+        QCOMPARE(list(dc)->currentText(), QStringLiteral("a"));
         // An unreadable entry stays listed, without a preview; opening it says so.
         choose(dc, QStringLiteral("ulæselig"));
         QVERIFY(preview(dc)->isHidden());
@@ -188,6 +190,33 @@ private slots:
         QCOMPARE(list(guide)->count(), 0);
         QCOMPARE(list(guide)->placeholderText(), QStringLiteral("ingen gemte endnu"));
         QVERIFY(preview(guide)->isHidden());
+    }
+
+    // Sorted as a Danish reader looks for a name: numbers as numbers, small and capital
+    // letters together, Æ, Ø and Å after Z.
+    void savedNamesInDanishOrder() {
+        const QStringList danish = {"abe",
+                                    "Kredsløb 2",
+                                    "Kredsløb 10",
+                                    "køkken",
+                                    "Opgave 3 side 9",
+                                    "Opgave 3 side 12",
+                                    "Zink",
+                                    "Ælte",
+                                    "øre",
+                                    "Øre 2",
+                                    "Åben"};
+        std::vector<std::pair<std::string, fl::JsonValue>> entries;
+        for (const QString& name : danish)
+            entries.emplace_back(name.toStdString(), circuitJson("dc", "R"));
+        setSaved(entries);
+        app::MainWindow window;
+        app::KredsPage* dc = open(window, "kreds");
+        std::printf("saved names as listed:");
+        for (const QString& name : names(dc))
+            std::printf(" | %s", qPrintable(name));
+        std::printf("\n");
+        QCOMPARE(names(dc), danish);
     }
 
     // A saved circuit past the limits is named for the limit it breaks, and nothing goes: the

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -409,6 +410,32 @@ private slots:
                 QVERIFY2(found.contains(key),
                          qPrintable(QString("%1: no %2 in %3").arg(typed, key, found.join(", "))));
         }
+    }
+
+    // A hit whose name holds every word typed comes first, and Enter opens it.
+    void severalWordsFindTheNameThatHoldsThemAll() {
+        app::MainWindow window;
+        const auto lineOf = [](const QStringList& lines, const QString& part) {
+            for (int i = 0; i < lines.size(); ++i)
+                if (lines[i].startsWith(QStringLiteral("  ")) && lines[i].contains(part))
+                    return i;
+            return -1;
+        };
+        searchOf(window)->setText(QStringLiteral("effekt trefase"));
+        QStringList lines = dump(treeOf(window));
+        std::printf("effekt trefase:\n%s\n", qPrintable(lines.join('\n')));
+        const int active = lineOf(lines, QStringLiteral("Aktiv effekt"));
+        const int reactive = lineOf(lines, QStringLiteral("Reaktiv effekt"));
+        QVERIFY(active > 0);
+        QVERIFY2(reactive < 0 || active < reactive, qPrintable(lines.join(" | ")));
+
+        searchOf(window)->setText(QStringLiteral("spænding fald"));
+        lines = dump(treeOf(window));
+        std::printf("spænding fald:\n%s\n", qPrintable(lines.join('\n')));
+        QVERIFY2(lines.value(2).contains(QStringLiteral("Spændingsfald"), Qt::CaseInsensitive),
+                 qPrintable(lines.join(" | ")));
+        emit searchOf(window)->returnPressed();
+        QCOMPARE(window.currentPageId(), QStringLiteral("sf1"));
     }
 
     void keysOfTheSearchField() {

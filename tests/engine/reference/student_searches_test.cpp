@@ -4,6 +4,7 @@
 // formula search must each find what the row names.
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -294,3 +295,56 @@ TEST(StudentSearches, InstallationTestsMatchTitleAndPlace) {
 }
 
 } // namespace
+
+namespace {
+
+// The glossary page's order: entries ranked as the page ranks them.
+std::string firstGlossaryHit(const char* typed) {
+    const fl::SearchQuery query = fl::searchQuery(typed);
+    std::vector<std::pair<fl::SearchRank, const fl::OrdlisteEntry*>> ranked;
+    for (const fl::OrdlisteEntry& entry : fl::ordlisteCatalogue())
+        if (const fl::SearchRank rank = fl::ordlisteEntryRank(entry, query); rank.hit())
+            ranked.emplace_back(rank, &entry);
+    const std::vector<const fl::OrdlisteEntry*> hits = fl::inRankOrder(std::move(ranked));
+    return hits.empty() ? "" : hits.front()->term;
+}
+
+} // namespace
+
+// Every field a card shows is searched, and for several words a name that holds them all
+// comes first.
+TEST(StudentSearches, FirstHitOfSeveralWords) {
+    AreasLockScope open({});
+    const struct {
+        const char* typed;
+        const char* glossary; // first entry on the glossary page
+    } glossary[] = {
+        {"spænding fald", "Spændingsfald"}, // the title holds both words
+        {"fald spænding", "Spændingsfald"},
+        {"spændingsfald", "Spændingsfald"},
+    };
+    // "Reaktiv effekt" holds "sin" only in its formula line, Q = U · I · sin φ.
+    const std::vector<std::string> reactive = glossaryFound("reaktiv sin", true);
+    std::printf("glossary %-22s -> %s, ... (%zu hits)\n", "reaktiv sin",
+                firstGlossaryHit("reaktiv sin").c_str(), reactive.size());
+    expectAmong(reactive, {"Reaktiv effekt"}, "glossary", "reaktiv sin");
+    for (const auto& c : glossary) {
+        const std::string first = firstGlossaryHit(c.typed);
+        std::printf("glossary %-22s -> %s\n", c.typed, first.c_str());
+        EXPECT_EQ(first, c.glossary) << c.typed;
+    }
+    const struct {
+        const char* typed;
+        const char* formula; // first formula found
+    } formulas[] = {
+        {"effekt trefase", "tfS"},
+        {"aktiv effekt trefase", "tfP"},
+        {"reaktiv effekt trefase", "tfQ"},
+    };
+    for (const auto& c : formulas) {
+        const std::vector<std::string> found = formulasFound(c.typed);
+        std::printf("formulas %-22s -> %s\n", c.typed, found.empty() ? "" : found.front().c_str());
+        ASSERT_FALSE(found.empty()) << c.typed;
+        EXPECT_EQ(found.front(), c.formula) << c.typed;
+    }
+}
