@@ -242,8 +242,10 @@ void MainWindow::showNotice(const QString& text, const QString& key) {
 }
 
 void MainWindow::showNotice(std::string text, std::string key) {
+    if (blankNotice(text))
+        return;
     // Kept as it is remembered: a key made from a message is as long as the message.
-    std::string remembered = key.empty() ? std::string() : rememberedNoticeKey(key);
+    const std::string remembered = key.empty() ? std::string() : rememberedNoticeKey(key);
     if (!remembered.empty()) {
         const fl::JsonValue seen =
             fl::KeyValueStore::instance().get("notice_seen", fl::JsonValue::makeArray());
@@ -253,23 +255,57 @@ void MainWindow::showNotice(std::string text, std::string key) {
                     (item.str() == remembered || item.str() == key))
                     return;
     }
-    if (!dataNotices.empty()) {
-        waitingNotice = OfferedNotice{std::move(text), std::move(key)};
+    // The background run offers a notice again each time until it is closed.
+    const auto same = [&](const OfferedNotice& n) {
+        return key.empty() ? n.key.empty() && n.text == text : n.key == key;
+    };
+    if ((shownNotice && same(*shownNotice)) ||
+        std::any_of(waitingNotices.begin(), waitingNotices.end(), same))
+        return;
+    if (!dataNotices.empty() || shownNotice) {
+        waitingNotices.push_back(OfferedNotice{std::move(text), std::move(key)});
         return;
     }
-    dismissKey = std::move(remembered);
-    noticeBar->setNotice(std::move(text));
+    dismissKey = remembered;
+    noticeBar->setNotice(text);
     noticeBar->show();
+    shownNotice = OfferedNotice{std::move(text), std::move(key)};
 }
 
 void MainWindow::showDataNotice(const QString& text) {
-    if (dataNotices.empty() && !noticeBar->isHidden())
-        waitingNotice = OfferedNotice{noticeBar->notice(), dismissKey}; // comes back after
+    if (dataNotices.empty() && shownNotice) {
+        // The notice showing comes back after the data notices.
+        waitingNotices.push_front(std::move(*shownNotice));
+        shownNotice.reset();
+    }
     dataNotices.push_back(toStd(text));
     if (dataNotices.size() > 1)
         return;
     noticeBar->setNotice(dataNotices.back(), dataNoticeLines);
     noticeBar->show();
+}
+
+void MainWindow::showRefreshAnswer(std::string text) {
+    std::erase_if(waitingNotices, [](const OfferedNotice& n) { return n.answer; });
+    OfferedNotice answer{std::move(text), {}, true};
+    if (!dataNotices.empty()) {
+        waitingNotices.push_front(std::move(answer));
+        return;
+    }
+    if (shownNotice && !shownNotice->answer)
+        waitingNotices.push_front(std::move(*shownNotice));
+    dismissKey.clear();
+    noticeBar->setNotice(answer.text);
+    noticeBar->show();
+    shownNotice = std::move(answer);
+}
+
+void MainWindow::showNextNotice() {
+    while (!waitingNotices.empty() && !shownNotice) {
+        OfferedNotice next = std::move(waitingNotices.front());
+        waitingNotices.pop_front();
+        showNotice(std::move(next.text), std::move(next.key));
+    }
 }
 
 void MainWindow::dismissNotice() {
@@ -279,21 +315,22 @@ void MainWindow::dismissNotice() {
         if (!dataNotices.empty()) {
             noticeBar->setNotice(dataNotices.front(), dataNoticeLines);
             noticeBar->show();
-        } else if (waitingNotice) {
-            OfferedNotice next = std::move(*waitingNotice);
-            waitingNotice.reset();
-            showNotice(std::move(next.text), std::move(next.key));
+        } else {
+            showNextNotice();
         }
         return;
     }
-    if (dismissKey.empty())
-        return;
-    fl::KeyValueStore& store = fl::KeyValueStore::instance();
-    fl::JsonValue seen = store.get("notice_seen", fl::JsonValue::makeArray());
-    if (seen.kind != fl::JsonValue::Array)
-        seen = fl::JsonValue::makeArray();
-    seen.arrayValue.push_back(fl::JsonValue(dismissKey));
-    store.set("notice_seen", seen);
+    shownNotice.reset();
+    if (!dismissKey.empty()) {
+        fl::KeyValueStore& store = fl::KeyValueStore::instance();
+        fl::JsonValue seen = store.get("notice_seen", fl::JsonValue::makeArray());
+        if (seen.kind != fl::JsonValue::Array)
+            seen = fl::JsonValue::makeArray();
+        seen.arrayValue.push_back(fl::JsonValue(dismissKey));
+        store.set("notice_seen", seen);
+        dismissKey.clear();
+    }
+    showNextNotice();
 }
 
 void MainWindow::fitIntoScreen() {

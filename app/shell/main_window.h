@@ -87,9 +87,10 @@ public:
     // a window with no saved place stands in the middle of it. Called before the first show.
     void fitIntoScreen();
 
-    // Shows a rich-text notice unless its dismiss key has been closed before. While a notice
-    // about the student's own data shows, it waits behind it (the last one offered comes up
-    // when that is closed).
+    // Shows a rich-text notice unless its dismiss key has been closed before or it shows
+    // nothing (white space and empty markup). While another notice shows, it waits its turn:
+    // notices come one after the other in the order offered, none replaces another, and one
+    // already showing or waiting is not offered twice.
     void showNotice(const QString& text, const QString& key);
     // The same in UTF-8, taken over without a copy: a message from the class server may be
     // megabytes.
@@ -148,6 +149,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Shows the first waiting notice that has not been closed before, if the strip is free.
+    void showNextNotice();
+    // The answer to the student's click on the refresh button: shown at once in place of an
+    // earlier answer; a notice it covers comes back after it.
+    void showRefreshAnswer(std::string text);
     void buildHeader(QWidget* central);
     void buildPopover();
     void buildBody(QWidget* central);
@@ -193,9 +199,11 @@ private:
     std::string dismissKey;
     struct OfferedNotice {
         std::string text, key;
+        bool answer = false; // the answer to a click on the refresh button
     };
-    std::deque<std::string> dataNotices;        // the first one shows
-    std::optional<OfferedNotice> waitingNotice; // offered while a data notice showed
+    std::deque<std::string> dataNotices;      // the first one shows
+    std::optional<OfferedNotice> shownNotice; // in the strip (when no data notice is)
+    std::deque<OfferedNotice> waitingNotices; // shown in turn once the strip is free
     std::map<QString, Page*> pageCache;
     QString currentId;
     QString previousId;

@@ -49,6 +49,31 @@ bool qtKeepsUtf8(std::string_view text) {
 
 } // namespace
 
+bool blankNotice(std::string_view html) {
+    const std::string plain = fl::htmlPlainText(html);
+    for (std::size_t i = 0; i < plain.size();) {
+        const auto byte = static_cast<unsigned char>(plain[i]);
+        if (byte < 0x80) {
+            if (!QChar(byte).isSpace())
+                return false;
+            ++i;
+            continue;
+        }
+        // One UTF-8 sequence: a space of another width, or an invisible format character
+        // (zero width space, soft hyphen) shows nothing either.
+        std::size_t length = 1;
+        while (i + length < plain.size() &&
+               (static_cast<unsigned char>(plain[i + length]) & 0xc0) == 0x80)
+            ++length;
+        const QString character = QString::fromUtf8(plain.data() + i, qsizetype(length));
+        for (const QChar c : character)
+            if (!c.isSpace() && c.category() != QChar::Other_Format)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
 std::string rememberedNoticeKey(std::string_view key) {
     // Keys were remembered as Qt writes them: what Qt would change, is changed first.
     std::string asQtWrites;

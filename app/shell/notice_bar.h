@@ -52,6 +52,10 @@ private:
     int fittedWidth = -1;
 };
 
+// Whether rich text shows nothing to read: only white space, invisible characters and empty
+// markup ("<p> </p><br>&nbsp;").
+bool blankNotice(std::string_view html);
+
 // The form a notice's dismiss key is remembered in: a long key (one made from a message) by
 // its digest, or every later save would write the message again. The same text gives the same
 // form, whether it came as UTF-8 or from a QString.

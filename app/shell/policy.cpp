@@ -103,7 +103,7 @@ QString MainWindow::policyNotice(const std::set<std::string>& before) const {
 void MainWindow::refreshDone(const QString& text) {
     refreshButton->setEnabled(true);
     refreshButton->setText(QStringLiteral("↻  Opdatér"));
-    showNotice(text, QString());
+    showRefreshAnswer(text.toStdString());
 }
 
 } // namespace app

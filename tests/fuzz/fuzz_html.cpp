@@ -16,8 +16,8 @@
 namespace {
 
 [[noreturn]] void fail(const char* what, std::string_view input, std::string_view output) {
-    std::fprintf(stderr, "%s\ninput:  %.*s\noutput: %.*s\n", what, int(input.size()),
-                 input.data(), int(output.size()), output.data());
+    std::fprintf(stderr, "%s\ninput:  %.*s\noutput: %.*s\n", what, int(input.size()), input.data(),
+                 int(output.size()), output.data());
     std::abort();
 }
 
@@ -87,7 +87,8 @@ void checkWellFormed(std::string_view html, std::string_view input, const char* 
             if (rest.substr(0, 6) != "href=\"" || rest.back() != '"' || rest.size() < 7)
                 fail(which, input, html);
             const std::string_view href = rest.substr(6, rest.size() - 7);
-            if (href.find('"') != std::string_view::npos || href.find('<') != std::string_view::npos)
+            if (href.find('"') != std::string_view::npos ||
+                href.find('<') != std::string_view::npos)
                 fail(which, input, html);
             std::string start(href.substr(0, 8));
             for (char& ch : start)

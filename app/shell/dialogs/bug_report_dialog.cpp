@@ -57,10 +57,16 @@ BugReportDialog::BugReportDialog(const QString& pageId, QWidget* parent)
         notice->setWordWrap(true);
         column->addWidget(notice);
     }
+    // It goes to the class server the school set up, not to the program's makers.
+    const QString host = toQ(probe.serverHost());
     auto* intro = new QLabel(
         QStringLiteral("Skriv, hvad der gik galt, og hvad du gjorde lige før. Jo mere præcist, jo "
-                       "hurtigere kan vi rette det. Rapporten sendes til dem, der laver Ampelora."),
+                       "hurtigere kan fejlen rettes. Rapporten sendes til den klasseserver, din "
+                       "skole har sat op") +
+            (host.isEmpty() ? QString() : QStringLiteral(" (") + host + QStringLiteral(")")) +
+            QStringLiteral("."),
         this);
+    intro->setObjectName(QStringLiteral("intro"));
     intro->setWordWrap(true);
     column->addWidget(intro);
 
@@ -80,7 +86,10 @@ BugReportDialog::BugReportDialog(const QString& pageId, QWidget* parent)
 
     // The text wraps: at a large text size it is wider than the dialog.
     auto* technicalRow = new WrapCheck(
-        QStringLiteral("Send også den side, du var på, og styresystemets navn og version"), this);
+        QStringLiteral("Send også den side, du var på, styresystemets navn og version og "
+                       "computerens arkitektur (") +
+            QSysInfo::currentCpuArchitecture() + QStringLiteral(")"),
+        this);
     technical = technicalRow->box;
     technical->setObjectName(QStringLiteral("technical"));
     technical->setChecked(true);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <QStandardPaths>
+#include <QUrl>
 
 #include "core/json.h"
 #include "shell/server/computer_id.h"
@@ -238,6 +239,11 @@ bool ServerClient::fetchClassSettings(std::string& reply, std::string& error) {
         return false;
     reply = std::move(got);
     return true;
+}
+
+std::string ServerClient::serverHost() const {
+    return apiBase.empty() ? std::string()
+                           : QUrl(QString::fromStdString(apiBase)).host().toStdString();
 }
 
 } // namespace app

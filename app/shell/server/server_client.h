@@ -24,6 +24,8 @@ public:
 
     // False while no class server is set up: nothing is ever sent then.
     bool isConfigured() const { return !apiBase.empty(); }
+    // The host name of the class server ("klasse.skolen.dk"); empty while none is set up.
+    std::string serverHost() const;
 
     std::string dataFolder; // UTF-8
     std::string computerId; // 32 lower-case hex digits, or "unknown"

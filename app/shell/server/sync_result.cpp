@@ -7,6 +7,7 @@
 #include "core/store.h"
 #include "core/text_util.h"
 #include "shell/main_window.h"
+#include "shell/notice_bar.h"
 #include "shell/server/class_settings.h"
 #include "shell/server/program_version.h"
 #include "shell/web_link.h"
@@ -71,7 +72,7 @@ void showSyncResult(SyncResult r) {
                 text += std::string(r.newTasks.size() == 1 ? "Ny opgave: " : "Nye opgaver: ") +
                         fl::htmlEscape(fl::join(r.newTasks, " · ")) +
                         " – <a href=\"go:opgaver\">Åbn</a>. ";
-            if (!r.teacherMessage.empty())
+            if (!blankNotice(fl::htmlEscape(r.teacherMessage)))
                 text += teacherMessageNotice(r.teacherMessage);
         } else if (r.noServer) {
             text = "Der er ikke sat nogen klasseserver op, så der er ingen lærerindstillinger at "
@@ -88,8 +89,18 @@ void showSyncResult(SyncResult r) {
     // About the student's own numbers: stays until read, the notices below wait behind it.
     if (r.classStatsStarted)
         window->showDataNotice(toQ(classStatsStartedNotice()));
-    // A message or notice may be megabytes: handed on in UTF-8 without a copy, the key too.
-    if (!r.teacherMessage.empty()) {
+    // Each waits its turn in the strip: the new version and the server's notice first, then
+    // the new tasks and the teacher's message. A message or notice may be megabytes: handed on
+    // in UTF-8 without a copy, the key too.
+    if (r.newVersion)
+        window->showNotice(newVersionNotice(r.version, r.url), "ver:" + r.version);
+    if (!r.serverNotice.empty()) {
+        std::string key = r.serverNoticeId.empty() ? r.serverNotice : std::move(r.serverNoticeId);
+        window->showNotice(std::move(r.serverNotice), std::move(key));
+    }
+    if (tasksShown)
+        window->showNotice(newTasksNotice(r.newTasks), tasksDismissKey());
+    if (!r.teacherMessage.empty() && !blankNotice(fl::htmlEscape(r.teacherMessage))) {
         std::string notice = teacherMessageNotice(r.teacherMessage);
         if (r.teacherMessageId.empty()) {
             r.teacherMessage.insert(0, "class:");
@@ -98,14 +109,6 @@ void showSyncResult(SyncResult r) {
             window->showNotice(std::move(notice), "class:" + r.teacherMessageId);
         }
     }
-    if (tasksShown)
-        window->showNotice(newTasksNotice(r.newTasks), tasksDismissKey());
-    if (!r.serverNotice.empty()) {
-        std::string key = r.serverNoticeId.empty() ? r.serverNotice : std::move(r.serverNoticeId);
-        window->showNotice(std::move(r.serverNotice), std::move(key));
-    }
-    if (r.newVersion)
-        window->showNotice(newVersionNotice(r.version, r.url), "ver:" + r.version);
 }
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <set>
 #include <thread>
 
@@ -179,6 +180,23 @@ private slots:
                      qPrintable(boxText));
             QVERIFY2(!boxText.contains(QStringLiteral("programmets"), Qt::CaseInsensitive),
                      qPrintable(boxText));
+            // The architecture sent is named in the box as it is sent.
+            const QString arch = QSysInfo::currentCpuArchitecture();
+            QVERIFY2(boxText.contains(QStringLiteral("computerens arkitektur (") + arch +
+                                      QStringLiteral(")")),
+                     qPrintable(boxText));
+            if (on)
+                QVERIFY(QString::fromStdString(b.member("os").str())
+                            .endsWith(QStringLiteral("(") + arch + QStringLiteral(")")));
+            // Where it goes: the class server the school set up, here the loopback one.
+            const QString intro = f.dialog.findChild<QLabel*>(QStringLiteral("intro"))->text();
+            QVERIFY2(intro.contains(QStringLiteral("Rapporten sendes til den klasseserver, din "
+                                                   "skole har sat op (127.0.0.1).")),
+                     qPrintable(intro));
+            QVERIFY2(!intro.contains(QStringLiteral("laver Ampelora")), qPrintable(intro));
+            std::printf("box %s\n  dialog: %s\n  box:    %s\n  always: %s\n  body:   %s\n",
+                        on ? "on" : "off", qPrintable(intro), qPrintable(boxText),
+                        qPrintable(always), b.dump(0).c_str());
             QCOMPARE(QString::fromStdString(b.member("version").str()), QStringLiteral("1.0.30"));
             QVERIFY2(alwaysLabel->isVisibleTo(&f.dialog), "the line is shown");
         }

@@ -10,12 +10,14 @@
 #include <QPushButton>
 #include <QThread>
 #include <QtTest>
+#include <cstdio>
 
 #include <mutex>
 #include <thread>
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/safe_html.h"
 #include "core/settings.h"
 #include "loopback_server.h"
 #include "shell/main_window.h"
@@ -588,16 +590,93 @@ private slots:
                            "Opgaver fra læreren</a>"),
             QStringLiteral("<b>Besked fra din lærer:</b> Husk lektier"),
         };
+        // All in one run: each comes when the one before is closed, none is lost.
+        app::MainWindow window;
+        r.window = &window;
+        app::showSyncResult(r);
+        app::showSyncResult(r); // the next run offers them again while they wait
         for (const QString& want : expected) {
-            app::MainWindow window;
-            r.window = &window;
-            app::showSyncResult(r);
             QCOMPARE(noticeText(window), want);
             closeNotice(window);
         }
+        QVERIFY(window.findChild<app::NoticeBar*>()->isHidden());
         QCOMPARE(stored("notice_seen").dump(0),
                  std::string(
                      R"(["ver:1.1","<b>Server</b> nede lørdag","tasks:42","class:Husk lektier"])"));
+    }
+
+    // Every combination of a data notice (class statistics started), the server's notice, a
+    // new version and the teacher's message in one run: all show, one after the other, the
+    // data notice first and the teacher's message last.
+    void everyCombinationOfNoticesShowsInTurn() {
+        struct Kind {
+            char name;
+            const char* shows;
+        };
+        const Kind kinds[] = {{'D', "klassestatistik til"},
+                              {'V', "Ny version 1.1"},
+                              {'S', "nede lørdag"},
+                              {'T', "Besked fra din lærer"}};
+        std::printf("offered  shown in turn\n");
+        for (int mask = 0; mask < 16; ++mask) {
+            fl::KeyValueStore::instance().set("notice_seen", fl::JsonValue::makeArray());
+            app::SyncResult r;
+            r.ok = true;
+            r.classStatsStarted = mask & 1;
+            r.serverNotice = mask & 4 ? "<b>Server</b> nede lørdag" : "";
+            r.newVersion = mask & 2;
+            r.version = "1.1";
+            r.teacherMessage = mask & 8 ? "Husk lektier" : "";
+            std::string offered, want;
+            for (int bit = 0; bit < 4; ++bit)
+                if (mask & (1 << bit)) {
+                    offered += kinds[bit].name;
+                    want += kinds[bit].name;
+                }
+            app::MainWindow window;
+            r.window = &window;
+            app::showSyncResult(r);
+            std::string shown;
+            auto* bar = window.findChild<app::NoticeBar*>();
+            for (int guard = 0; !bar->isHidden() && guard < 10; ++guard) {
+                const QString text = noticeText(window);
+                char which = '?';
+                for (const Kind& k : kinds)
+                    if (text.contains(QString::fromUtf8(k.shows)))
+                        which = k.name;
+                shown += which;
+                closeNotice(window);
+            }
+            std::printf("%-8s %s\n", offered.empty() ? "-" : offered.c_str(),
+                        shown.empty() ? "-" : shown.c_str());
+            QCOMPARE(shown, want);
+        }
+    }
+
+    // A notice that shows nothing to read opens no strip; the next one still shows.
+    void emptyNoticesShowNothing() {
+        const std::string blanks[] = {
+            "",        " \n\t ",       "<p> </p><br>&nbsp;",      "<p></p><ol></ol>",
+            "&#8203;", "\u2003\u00a0", "<b> </b><i>&#x200B;</i>", "<!-- hej --><br/><br>",
+        };
+        for (const std::string& blank : blanks) {
+            app::MainWindow window;
+            app::SyncResult r;
+            r.ok = true;
+            r.window = &window;
+            r.serverNotice = fl::safeHtml(blank);
+            // The teacher's message is plain text: "&#8203;" there is read as written.
+            r.teacherMessage =
+                blank.find_first_of("<&") == std::string::npos ? blank : std::string(" ");
+            app::showSyncResult(r);
+            QVERIFY2(window.findChild<app::NoticeBar*>()->isHidden(), blank.c_str());
+            window.showNotice(blank, "x");
+            QVERIFY2(window.findChild<app::NoticeBar*>()->isHidden(), blank.c_str());
+            // Something to read still shows.
+            window.showNotice(blank + "<p>Lukket fredag</p>", "y");
+            QVERIFY(!window.findChild<app::NoticeBar*>()->isHidden());
+        }
+        QVERIFY(stored("notice_seen").arrayValue.empty());
     }
 
     // A message or notice of megabytes: the bar lays out a few lines at once and stays within a
@@ -683,6 +762,7 @@ private slots:
                          prefix + QString::fromStdString(text).trimmed(),
                      qPrintable(tag));
             delete whole;
+            closeNotice(window); // the next case's notice would wait behind it
             qInfo("%s: bar shown in %.1f ms (the result handled in %.1f ms), slowest key %lld ms, "
                   "whole text shown in %lld ms",
                   qPrintable(tag), shownMs, handledMs, slowestKeyMs, wholeMs);
@@ -787,9 +867,12 @@ private slots:
         closeNotice(window);
         QVERIFY(noticeText(window).startsWith(QStringLiteral("<b>Ny version 1.1 af Ampelora")));
         closeNotice(window);
-        QVERIFY(window.findChild<app::NoticeBar*>()->isHidden());
-        // Only the server's notice closed is remembered; the others come on later starts.
-        QCOMPARE(stored("notice_seen").dump(0), std::string(R"(["ver:1.1"])"));
+        // The server's notice and the teacher's message of the same run wait their turn.
+        QCOMPARE(noticeText(window), QStringLiteral("<b>Server</b> nede"));
+        closeNotice(window);
+        QCOMPARE(noticeText(window), QStringLiteral("<b>Besked fra din lærer:</b> Husk lektier"));
+        // Only the server's notices closed are remembered; the message comes on later starts.
+        QCOMPARE(stored("notice_seen").dump(0), std::string(R"(["ver:1.1","n1"])"));
 
         // A day later the numbers go again, but they were on before: no word of them.
         clock = std::make_unique<fl::ClockOverride>([] { return (nowSec + 80000) * 1000; });
@@ -797,7 +880,7 @@ private slots:
         runSync(next, false, practised);
         QCOMPARE(server.requests().size(), std::size_t(6));
         QCOMPARE(server.requests()[4].path, std::string("/api/classstats"));
-        QCOMPARE(noticeText(next), QStringLiteral("<b>Server</b> nede"));
+        QCOMPARE(noticeText(next), QStringLiteral("<b>Besked fra din lærer:</b> Husk lektier"));
     }
 
     // A notice that names a local image and restyles the text: neither reaches the screen.
