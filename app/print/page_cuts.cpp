@@ -68,6 +68,10 @@ public:
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
             addBlock(block);
         addFrame(document.rootFrame());
+        // On a sheet of tasks a heading begins a task's solution: what is under it stays after
+        // it. Elsewhere the text under the next heading may fill the room a moved figure leaves.
+        if (tasks > 0)
+            starts.insert(starts.end(), headings.begin(), headings.end());
         for (const Span& whole : wholes)
             if (whole.bottom - whole.top <= pageHeight / 3)
                 atoms.push_back(whole); // a check with its verdict, a short kept block
@@ -197,7 +201,7 @@ private:
             for (const Span& next : figures)
                 if (next.top > figure.top && next.top < fill)
                     fill = next.top;
-            // Nor does anything under the next heading, or the next task or step.
+            // Nor does anything of the next task, nor on a sheet of tasks under the next heading.
             for (const qreal start : starts)
                 if (start > figure.bottom + 0.5 && start < fill)
                     fill = start;
@@ -317,7 +321,7 @@ private:
                     break;
                 }
         if (block.blockFormat().headingLevel() > 0)
-            starts.push_back(lineSpan(block, 0).top);
+            headings.push_back(lineSpan(block, 0).top);
         if (block.blockFormat().headingLevel() > 0) {
             if (const auto kept = withNext(block, lineSpan(block, 0).top, 1))
                 atoms.push_back(*kept);
@@ -395,9 +399,11 @@ private:
             // what follows it, and its last line (a task's answer) with the one above.
             if (isKeptTable(table) && box.height() <= pageHeight)
                 wholes.push_back({box.top(), box.bottom()});
-            if (isKeptTable(table) || isStepTable(table)) {
+            if (isKeptTable(table) || isStepTable(table))
                 ordered.push_back({box.top(), box.bottom()});
+            if (isKeptTable(table)) {
                 starts.push_back(box.top());
+                ++tasks;
             }
             if (isKeptTable(table))
                 if (const CellLines& body = cellLines(table, 0, 0); !body.empty())
@@ -610,8 +616,10 @@ private:
     std::vector<Span> figures; // with their captions, no taller than a page
     std::vector<HeaderRow> headers;
     std::vector<qreal> breaks;
-    std::vector<Span> ordered; // tasks and steps, whose figures stay in their place
-    std::vector<qreal> starts; // of headings, tasks and steps
+    std::vector<Span> ordered;   // tasks and steps, whose figures stay in their place
+    std::vector<qreal> starts;   // of tasks, and of headings on a sheet of tasks
+    std::vector<qreal> headings; // tops
+    int tasks = 0;
     mutable std::unordered_map<int, qreal> tops; // by the block's fragment
     mutable std::unordered_map<const QTextFrame*, QRectF> boxes;
     mutable std::map<const QTextTable*, std::map<int, CellLines>> tables;
