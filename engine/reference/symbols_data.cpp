@@ -55,8 +55,8 @@ const std::vector<InstSymbol> planSymbols = {
      planWall + svgPath("M60 50V26") + svgPath("M48 14L72 38M72 14L48 38")},
     {"lysror", "Lysstofarmatur",
      "Et aflangt armatur: en streg med tværstreger i enderne eller et rektangel.",
-     svgPath("M12 30h96M12 20v20M108 20v20") +
-         "<rect x=\"24\" y=\"24\" width=\"72\" height=\"12\"/>"},
+     // The two ways side by side, as the text offers them: never one over the other.
+     svgPath("M6 30h46M6 22v16M52 22v16") + "<rect x=\"68\" y=\"24\" width=\"46\" height=\"12\"/>"},
     {"tavle", "Tavle (gruppetavle)",
      "Et rektangel med skrå streger: tavlen med sikringer og fejlstrømsafbrydere.",
      planWall + "<rect x=\"30\" y=\"24\" width=\"60\" height=\"24\"/>" +
@@ -107,11 +107,14 @@ const std::vector<InstSymbol> circuitSymbols = {
      "Sluttet i hvilestilling – bryder, når den bliver påvirket (hvilekontakt).",
      svgPath("M4 30h36M80 30h36M80 30V14M40 30L84 16")},
     {"push", "Trykknap (sluttende)", "Slutter kun, så længe der trykkes.",
-     symMakeContact + "<path d=\"M60 21V9\" stroke-dasharray=\"3 3\"/>" +
-         svgPath("M52 9V4M52 6h16M68 9V4")},
+     // The link runs from the blade to the head; the head is a cap whose rim faces the blade.
+     symMakeContact + "<path d=\"M60 21.5V5\" stroke-dasharray=\"3 3\"/>" +
+         svgPath("M50 11V5h20v6")},
     {"co", "Skiftekontakt",
      "Skifter strømmen mellem to ledninger – fx i en korrespondanceafbryder.",
-     svgPath("M4 30h36M80 16h36M80 44h36M80 16v6M40 30L82 44")},
+     // The blade rests on the hooked contact, closed at rest as in the break contact; the
+     // plain contact below is the one it moves to.
+     svgPath("M4 30h36M80 14h36M80 44h36M80 14v12M40 30L84 22.4")},
     {"batt", "Batteri / jævnspændingskilde",
      "Den lange streg er plus (+), den korte og tykke er minus.",
      svgPath("M4 30h50M66 30h50M54 12v36") + "<path d=\"M66 21v18\" stroke-width=\"5\"/>" +
@@ -139,7 +142,8 @@ const std::vector<InstSymbol> circuitSymbols = {
          "<circle cx=\"72\" cy=\"30\" r=\"18\"/>"},
     {"relay", "Relæ- eller kontaktorspole",
      "Spolen, der trækker kontakterne, når der kommer strøm på.",
-     svgPath("M4 30h38M78 30h38") + "<rect x=\"42\" y=\"17\" width=\"36\" height=\"26\"/>"},
+     // Leads through the long sides, so the coil never reads as a resistor.
+     svgPath("M4 30h43M73 30h43") + "<rect x=\"47\" y=\"12\" width=\"26\" height=\"36\"/>"},
     {"node", "Forbindelse og krydsning",
      "Med prik (til højre): ledningerne er forbundet. Uden prik (til venstre): de krydser bare "
      "hinanden.",

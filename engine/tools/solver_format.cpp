@@ -30,7 +30,11 @@ std::string ohmText(double ohms) {
     const double a = std::fabs(ohms);
     double divisor = 1;
     const char* prefix = "";
-    if (a >= 1e6) {
+    // White multiplier rings reach 99 GΩ; read them in GΩ, not thousands of MΩ.
+    if (a >= 1e9) {
+        divisor = 1e9;
+        prefix = "G";
+    } else if (a >= 1e6) {
         divisor = 1e6;
         prefix = "M";
     } else if (a >= 1e3) {

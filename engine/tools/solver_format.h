@@ -17,7 +17,7 @@ std::string keyListHtml(const std::vector<std::string>& keys);
 // tooLargeText of those whose number is too large, as the fields' own lines say it.
 std::string unreadableMessage(const KnownValues& kv);
 
-// A resistance with a k or M prefix chosen by its size: "4,7 kΩ", "220 Ω", "? Ω" for NaN.
+// A resistance with a k, M or G prefix chosen by its size: "4,7 kΩ", "220 Ω", "? Ω" for NaN.
 std::string ohmText(double ohms);
 
 // A two-column table of (label, value) rows; both are HTML and inserted as they are.

@@ -130,7 +130,7 @@ TEST(FarveValue, ValuesTolerancesAndDrawing) {
         {4,
          {9, 9, 9},
          4,
-         "99000 MΩ ± 0,1 %",
+         "99 GΩ ± 0,1 %",
          "hvid – hvid – hvid – violet",
          "",
          {62, 84, 106, 170}},
@@ -214,7 +214,7 @@ TEST(E12Nearest, Cases) {
         {1e12,
          6,
          {"<p class=\"hint0\">Kan ikke vises med 4 ringe.</p><p class=\"hint0\">Kan ikke vises med "
-          "5 ringe.</p><p class=\"crumb\">Nærmeste standardværdi i E12-rækken: 1000000 MΩ</p>"},
+          "5 ringe.</p><p class=\"crumb\">Nærmeste standardværdi i E12-rækken: 1000 GΩ</p>"},
          {"fcout"}},
         {9100, 6, {"E12-rækken: 10 kΩ</p>"}, {}},
         {1, 8, {"<b>4 ringe:</b> brun – sort – guld – ingen</td>", "E12-rækken: 1 Ω"}, {}},
