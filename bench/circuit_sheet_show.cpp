@@ -327,7 +327,9 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
     const double cpu = threadCpuMs();
     double cpuAtPaint = 0;
     watch.painted = [&] {
-        if (paintedAt < 0 && !view->html.empty() && view->height() > 60 && !view->outdated()) {
+        // Laid out whole: a view that lays a long sheet out in steps says so meanwhile.
+        if (paintedAt < 0 && !view->html.empty() && view->height() > 60 && !view->outdated() &&
+            !view->property("layingOut").toBool()) {
             paintedAt = clock.elapsed();
             cpuAtPaint = threadCpuMs() - cpu;
         }

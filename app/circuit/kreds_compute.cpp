@@ -4,6 +4,8 @@
 #include <memory>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -86,6 +88,7 @@ void KredsPage::compute() {
         sheetDrawing = drawingText(snapshot);
         sheetIsTask = false;
         resultArea->setTitle(circuitSheetTitle(ac, guide ? "fremgangsmåde" : "udregning"));
+        placeResultArea();
         const bool guideSheet = guide;
         resultArea->setProvider([snapshot, warnings, message, guideSheet]() -> std::string {
             try {
@@ -125,11 +128,22 @@ void KredsPage::showTaskSheet() {
     sheetDrawing = drawingText(snapshot);
     sheetIsTask = true;
     resultArea->setTitle(circuitSheetTitle(ac, "opgave uden facit"));
+    placeResultArea();
     resultArea->setProvider([snapshot]() -> std::string {
         BorrowedCircuit borrowed(snapshot);
         return fl::circuitTaskSheet();
     });
     scrollToLater(resultArea);
+}
+
+void KredsPage::placeResultArea() {
+    if (!resultArea->isHidden() || !isVisible())
+        return;
+    // Hidden, the sheet's view has no width yet: a long sheet laid out and fitted for a stale
+    // width would be laid out again at once when shown. It gets its place first.
+    resultArea->show();
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void KredsPage::markEarlierSheet() {

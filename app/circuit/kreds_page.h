@@ -83,6 +83,8 @@ private:
     void computeFromField();
     void compute();
     void showTaskSheet();
+    // Shows the hidden result area in its place before a sheet is laid out in it.
+    void placeResultArea();
     // Marks the sheet on show as the earlier drawing's while the drawing differs from the one it
     // was made for; lifts the mark when the drawing is that one again. Asked when the events in
     // hand are done: many changes in one turn ask once, and a compute in that turn leaves no mark.

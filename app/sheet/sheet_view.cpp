@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -99,6 +100,16 @@ std::string producerErrorBox(const std::string& message) {
     return fl::msgBox(fl::htmlEscape(message), true);
 }
 
+// Qt's own lazy layout lays out twice as much at each of its steps; held while the view drives
+// the layout in slices of its own.
+class TimerHold : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
+};
+
 // A figure in cards within cards still shows what it is.
 constexpr int kLeastFigureRoom = 120;
 
@@ -121,7 +132,9 @@ std::string rebaseSheet(const std::string& html, const fl::SheetImages& images) 
     return fl::embedSheet(html, images);
 }
 
-SheetView::SheetView(QWidget* parent) : QTextBrowser(parent), focusMark(new SheetFocusMark(this)) {
+SheetView::SheetView(QWidget* parent)
+    : QTextBrowser(parent), qtLayoutTimer(new TimerHold(this)),
+      focusMark(new SheetFocusMark(this)) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setReadOnly(true);
@@ -305,6 +318,9 @@ void SheetView::showContent(const SheetContent& content, int revealed) {
 }
 
 void SheetView::clear() {
+    if (layingOut)
+        stopSteppedLayout();
+    ++layoutGeneration;
     provider = nullptr;
     html.clear();
     images = {};
@@ -370,6 +386,18 @@ void SheetView::render() {
     // Qt parses the style sheet again whenever it is set, so only set a changed one.
     if (css != document()->defaultStyleSheet())
         document()->setDefaultStyleSheet(css);
+    // A long sheet in a window is laid out in steps between events, so that the window answers
+    // meanwhile: nothing is laid out while its content is set (a page size of none), then Qt's
+    // own lazy layout is driven from here a slice at a time.
+    ++layoutGeneration;
+    const bool stepped = isVisible() && composed.size() >= steppedLayoutLength;
+    if (layingOut)
+        stopSteppedLayout();
+    if (stepped) {
+        layingOut = true;
+        setProperty("layingOut", true);
+        document()->setPageSize(QSizeF(0, 0));
+    }
     // One edit, so that the document is laid out once with its frame, not before it as well.
     QTextCursor edit(document());
     edit.beginEditBlock();
@@ -387,7 +415,48 @@ void SheetView::render() {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (stepped) {
+        // From the top: the first steps now, the rest between events.
+        document()->documentLayout()->installEventFilter(qtLayoutTimer);
+        document()->setPageSize(QSizeF(std::max(200, viewport()->width()), -1));
+        layoutReach = 0;
+        QTimer::singleShot(0, this,
+                           [this, generation = layoutGeneration] { layoutSlice(generation); });
+        return;
+    }
     fitHeight();
+}
+
+void SheetView::layoutSlice(int generation) {
+    if (generation != layoutGeneration || !layingOut)
+        return;
+    // Qt lays out from where it stopped to the block asked for, a few screens at a time.
+    QElapsedTimer clock;
+    clock.start();
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const int last = document()->characterCount() - 1;
+    while (layoutReach < last && clock.elapsed() < kLayoutSliceMs) {
+        layoutReach = std::min(last, layoutReach + 400);
+        (void)layout->blockBoundingRect(document()->findBlock(layoutReach));
+    }
+    if (layoutReach < last) {
+        QTimer::singleShot(0, this, [this, generation] { layoutSlice(generation); });
+        return;
+    }
+    finishLayout();
+}
+
+void SheetView::finishLayout() {
+    if (!layingOut)
+        return;
+    stopSteppedLayout();
+    fitHeight();
+}
+
+void SheetView::stopSteppedLayout() {
+    layingOut = false;
+    setProperty("layingOut", false);
+    document()->documentLayout()->removeEventFilter(qtLayoutTimer);
 }
 
 QString SheetView::composeHtml() const {
@@ -425,7 +494,8 @@ bool SheetView::outdated() const {
 }
 
 void SheetView::fitHeight() {
-    if (fitting)
+    // Fitted once the layout in steps has come to the end.
+    if (fitting || layingOut)
         return;
     fitting = true;
     // Setting the width lays the whole document out again, even an unchanged one.
@@ -676,6 +746,9 @@ void SheetView::restoreShrunkImages() {
 
 void SheetView::resizeEvent(QResizeEvent* event) {
     QTextBrowser::resizeEvent(event);
+    // Qt starts a layout under way from the top again at a new width.
+    if (layingOut)
+        layoutReach = 0;
     followTabStop();
     const int width = viewport()->width();
     if (std::abs(width - lastRenderWidth) > 12 && html.find("<img src=\"f:") != std::string::npos) {

@@ -56,6 +56,12 @@ public:
     // The HTML that is actually laid out.
     QString composeHtml() const;
     void fitHeight();
+    // A long sheet shown in a window is laid out a slice at a time between events; until its end
+    // the view keeps its height and fits nothing. Finishes such a layout at once.
+    void finishLayout();
+    bool layoutPending() const { return layingOut; }
+    // Composed HTML at least this long is laid out in steps, each up to kLayoutSliceMs.
+    static inline qsizetype steppedLayoutLength = 60000;
     // Laid out in another palette or text size than the current one (a theme switch since).
     bool outdated() const;
     // Switches step-by-step display and shows the current sheet again from its start.
@@ -112,6 +118,14 @@ protected:
     QString selectionText(const QString& plain) const;
 
 private:
+    static constexpr int kLayoutSliceMs = 20;
+    void layoutSlice(int generation);
+    void stopSteppedLayout();
+    bool layingOut = false;
+    int layoutGeneration = 0; // a slice of an earlier layout finds it changed and stops
+    int layoutReach = 0;      // the position the layout has been asked to reach
+    QObject* qtLayoutTimer;   // holds Qt's own layout steps meanwhile
+
     // Runs the producer and shows its sheet with at least revealed steps shown.
     void showProduced(int revealed);
     void showContent(const SheetContent& content, int revealed);

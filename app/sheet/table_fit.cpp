@@ -349,6 +349,9 @@ std::vector<WidenedTable> widenColumns(QTextDocument* document,
     // Qt lays a table out again whole when its format changes, but a table inside another
     // only: the cells around it are measured as empty meanwhile.
     std::vector<int> nested;
+    // One edit: each table's change on its own would move everything below it once per table.
+    QTextCursor edit(document);
+    edit.beginEditBlock();
     for (const auto& [table, columns] : needed) {
         QTextTableFormat format = table->format();
         changed.emplace_back(table, format);
@@ -362,6 +365,7 @@ std::vector<WidenedTable> widenColumns(QTextDocument* document,
         if (table->parentFrame() != document->rootFrame())
             nested.push_back(table->firstPosition());
     }
+    edit.endEditBlock();
     relayoutAround(document, std::move(nested));
     return changed;
 }

@@ -1,0 +1,145 @@
+// A long sheet in a window is laid out a slice at a time between events; it must end as the same
+// document, at the same height, as one laid out at once, also when the theme, the text size or
+// the content changes while it is under way.
+
+#include <string>
+
+#include <QTextDocument>
+#include <QTimer>
+#include <QtTest>
+
+#include "sheet/sheet_view.h"
+#include "theme/theme.h"
+
+namespace {
+
+// Steps of worked rows and text, past the length laid out in steps here.
+std::string longSheet(const std::string& word) {
+    std::string html;
+    for (int i = 1; i <= 30; ++i) {
+        const std::string n = std::to_string(i);
+        html += "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">" + n + "</span>Trin " +
+                n + "</p><table class=\"data\"><tr><td>U<sub>R" + n +
+                "</sub></td><td>=</td><td>I · R<sub>" + n + "</sub> = 0,5 A · " + n +
+                " Ω</td><td>" + word + "</td></tr></table><p>Spændingen over R<sub>" + n +
+                "</sub> er " + word + " end den over modstanden før.</p></div>";
+    }
+    return html;
+}
+
+// A shown view at a sheet page's width.
+struct ShownView {
+    app::SheetView view;
+    ShownView() {
+        view.resize(700, 300);
+        view.show();
+    }
+};
+
+void finish(app::SheetView& view) {
+    QTRY_VERIFY_WITH_TIMEOUT(!view.layoutPending(), 30000);
+}
+
+// The document and the height a view laid out at once shows for the producer.
+std::pair<QString, int> atOnce(const std::function<std::string()>& producer) {
+    const qsizetype stepped = app::SheetView::steppedLayoutLength;
+    app::SheetView::steppedLayoutLength = std::numeric_limits<qsizetype>::max();
+    ShownView shown;
+    shown.view.setProvider(producer);
+    app::SheetView::steppedLayoutLength = stepped;
+    if (shown.view.layoutPending())
+        return {};
+    return {shown.view.document()->toHtml(), shown.view.height()};
+}
+
+} // namespace
+
+class TestSteppedLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A shorter sheet than a window's threshold keeps the test quick; what is laid out in steps
+    // is the same at any length.
+    void initTestCase() { app::SheetView::steppedLayoutLength = 6000; }
+
+    void cleanup() {
+        app::setThemeMode(1);
+        app::setTextScale(1.0);
+    }
+
+    void endsAsLaidOutAtOnce_data() {
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("light 100 %") << 1 << 1.0;
+        QTest::newRow("dark 130 %") << 2 << 1.3;
+    }
+
+    void endsAsLaidOutAtOnce() {
+        QFETCH(int, theme);
+        QFETCH(double, scale);
+        app::setThemeMode(theme);
+        app::setTextScale(scale);
+        const auto producer = [] { return longSheet("større"); };
+        ShownView shown;
+        bool answered = false;
+        bool pendingWhenAnswered = false;
+        shown.view.setProvider(producer);
+        QVERIFY(shown.view.layoutPending());
+        // The window answers while the sheet is laid out.
+        QTimer::singleShot(0, &shown.view, [&] {
+            answered = true;
+            pendingWhenAnswered = shown.view.layoutPending();
+        });
+        finish(shown.view);
+        QVERIFY(answered);
+        QVERIFY(pendingWhenAnswered);
+        const auto [document, height] = atOnce(producer);
+        QVERIFY(height > 500);
+        QCOMPARE(shown.view.height(), height);
+        QVERIFY(shown.view.document()->toHtml() == document);
+    }
+
+    // A theme switch, a text-size switch or new content while the layout is under way: the
+    // sheet ends as a fresh one made then.
+    void changeUnderWayEndsAsFresh_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("theme") << QStringLiteral("theme");
+        QTest::newRow("text size") << QStringLiteral("size");
+        QTest::newRow("content") << QStringLiteral("content");
+    }
+
+    void changeUnderWayEndsAsFresh() {
+        QFETCH(QString, change);
+        std::string word = "større";
+        const auto producer = [&word] { return longSheet(word); };
+        ShownView shown;
+        shown.view.setProvider(producer);
+        QVERIFY(shown.view.layoutPending());
+        QCoreApplication::processEvents(); // a slice or two laid out
+        if (change == QLatin1String("theme"))
+            app::setThemeMode(2);
+        else if (change == QLatin1String("size"))
+            app::setTextScale(1.3);
+        else
+            word = "mindre";
+        shown.view.refresh();
+        finish(shown.view);
+        const auto [document, height] = atOnce(producer);
+        QCOMPARE(shown.view.height(), height);
+        QVERIFY(shown.view.document()->toHtml() == document);
+    }
+
+    void clearedUnderWayStaysEmpty() {
+        ShownView shown;
+        shown.view.setProvider([] { return longSheet("større"); });
+        QVERIFY(shown.view.layoutPending());
+        shown.view.clear();
+        QVERIFY(!shown.view.layoutPending());
+        QTest::qWait(50); // no slice left to lay anything out
+        QCOMPARE(shown.view.height(), 0);
+        QVERIFY(shown.view.document()->isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSteppedLayout)
+#include "tst_stepped_layout.moc"
