@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
-  libcurl4-openssl-dev libssl-dev libboost-stacktrace-dev
+  libcurl4-openssl-dev libssl-dev libboost-dev libboost-stacktrace-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils libxml2-utils
   clang libclang-rt-14-dev lld
