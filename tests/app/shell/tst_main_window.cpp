@@ -86,16 +86,22 @@ private slots:
         QCOMPARE(shelltest::stored("notice_seen").dump(), std::string("[\"class:1\"]"));
     }
 
-    void aLaterNoticeReplacesTheFirst() {
+    // A later notice waits until the first is closed: none replaces another.
+    void aLaterNoticeWaitsItsTurn() {
         fl::KeyValueStore::instance().set("notice_seen", fl::JsonValue("not a list"));
         app::MainWindow window;
         window.showNotice(QStringLiteral("A"), QStringLiteral("tasks:1"));
         window.showNotice(QStringLiteral("B"), QStringLiteral("tasks:2"));
+        window.showNotice(QStringLiteral("B"), QStringLiteral("tasks:2")); // offered again
+        QCOMPARE(noticeText(window), QStringLiteral("A"));
+        closeNotice(window);
+        QCOMPARE(shelltest::stored("notice_seen").dump(), std::string("[\"tasks:1\"]"));
         QCOMPARE(noticeText(window), QStringLiteral("B"));
         closeNotice(window);
-        QCOMPARE(shelltest::stored("notice_seen").dump(), std::string("[\"tasks:2\"]"));
+        QVERIFY(noticeBar(window)->isHidden());
+        QCOMPARE(shelltest::stored("notice_seen").dump(), std::string("[\"tasks:1\",\"tasks:2\"]"));
         window.showNotice(QStringLiteral("A"), QStringLiteral("tasks:1"));
-        QVERIFY(!noticeBar(window)->isHidden());
+        QVERIFY(noticeBar(window)->isHidden());
     }
 
     // The window opens within the screen's free area, frame and all: in its middle the first
