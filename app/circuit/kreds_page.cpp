@@ -42,6 +42,8 @@ KredsPage::KredsPage(MainWindow* window, bool guide, bool ac)
     connect(resultArea->view(), &SheetView::action, this, &KredsPage::handleFix);
     // Shown only with a sheet: an empty view would leave a blank band under the card.
     resultArea->hide();
+    // The largest circuits' sheets are laid out while the window keeps answering.
+    resultArea->view()->setProperty("stepLongSheets", true);
     connect(resultArea->view(), &SheetView::contentChanged, this,
             [this] { resultArea->setVisible(!resultArea->view()->html.empty()); });
     connect(resultArea, &ResultArea::redoRequested, this, [this] {

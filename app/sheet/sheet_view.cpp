@@ -387,10 +387,12 @@ void SheetView::render() {
     if (css != document()->defaultStyleSheet())
         document()->setDefaultStyleSheet(css);
     // A long sheet in a window is laid out in steps between events, so that the window answers
-    // meanwhile: nothing is laid out while its content is set (a page size of none), then Qt's
-    // own lazy layout is driven from here a slice at a time.
+    // meanwhile (in a view whose property "stepLongSheets" a page has set): nothing is laid out
+    // while its content is set (a page size of none), then Qt's own lazy layout is driven from here
+    // a slice at a time.
     ++layoutGeneration;
-    const bool stepped = isVisible() && composed.size() >= steppedLayoutLength;
+    const bool stepped = isVisible() && property("stepLongSheets").toBool() &&
+                         composed.size() >= steppedLayoutLength;
     if (layingOut)
         stopSteppedLayout();
     if (stepped) {

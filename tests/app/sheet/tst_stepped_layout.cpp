@@ -31,6 +31,7 @@ std::string longSheet(const std::string& word) {
 struct ShownView {
     app::SheetView view;
     ShownView() {
+        view.setProperty("stepLongSheets", true);
         view.resize(700, 300);
         view.show();
     }
