@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 
 #include "catalogue/random_values.h"
 
@@ -11,12 +12,279 @@ namespace {
 
 using Values = std::map<std::string, double>;
 
+constexpr double kPi = 3.14159265358979323846;
+
 // Synchronous speeds at 50 Hz for one to four pole pairs.
 const std::vector<double> kSyncSpeeds = {3000, 1500, 1000, 750};
 
 // A synchronous speed less 2–7 % slip, to the nearest 5 o/min.
 double rotorSpeed(double syncSpeed) {
     return 5 * std::round((1 - uniform(0.02, 0.07)) * syncSpeed / 5);
+}
+
+// Values of the settings the electric formulas belong to: mains and battery voltages, cells
+// of 1,2–2,1 V with milliohm to ohm inside, meters, cables, transformers and capacitor banks
+// at 230/400 V. The main form's variable is worked from the others, so each generator draws
+// what fixes it and lets the rest follow.
+
+double pick(std::initializer_list<double> values) {
+    return randomPick(std::vector<double>(values));
+}
+
+// A mains or an installation's supply voltage.
+double mainsVoltage() {
+    return pick({230, 400});
+}
+
+// A single-phase appliance at 230 V.
+double appliancePower() {
+    return round3(uniform(25, 3500));
+}
+
+// A reactance of a coil (2π · 50 · L) as on the coil's plate.
+double coilReactance() {
+    return round3(2 * kPi * 50 * pick({0.02, 0.05, 0.08, 0.1, 0.15, 0.2, 0.3, 0.5}));
+}
+
+// A reactance of a capacitor of a few µF at 50 Hz.
+double capacitorReactance() {
+    return round3(1 / (2 * kPi * 50 * pick({4.7, 10, 22, 33, 47, 68, 100}) * 1e-6));
+}
+
+// The current a supply of 12–230 V drives through the resistance.
+Values ohmLaw() {
+    const double r = randomStandardValue(10, 2200);
+    return {{"R", r}, {"I", round3(pick({12, 24, 48, 230}) / r)}};
+}
+
+Values powerLaw() {
+    const double u = pick({12, 24, 230, 230});
+    const double p = u == 230 ? appliancePower() : round3(uniform(5, 300));
+    return {{"U", u}, {"I", round3(p / u)}};
+}
+
+// A heating element at 230 V: 18 Ω gives 2,9 kW, 2,2 kΩ 24 W.
+Values resistiveLoadByCurrent() {
+    const double r = randomStandardValue(18, 2200);
+    return {{"R", r}, {"I", round3(230 / r)}};
+}
+
+Values resistiveLoadByVoltage() {
+    return {{"U", 230}, {"R", randomStandardValue(18, 2200)}};
+}
+
+Values seriesResistorForVoltmeter() {
+    const double uv = pick({1, 2, 5, 10, 30});
+    const double u = uv * pick({2, 3, 5, 10, 20});
+    return {{"UV", uv}, {"U", u}, {"RV", randomStandardValue(10, 100) * 1000}};
+}
+
+// A shunt carries the current above the meter's range at a drop of 50–150 mV.
+Values shuntForAmmeter() {
+    return {{"IA", pick({0.001, 0.01, 0.05, 0.1, 1})},
+            {"UA", pick({0.05, 0.06, 0.075, 0.1, 0.15})},
+            {"I", pick({2, 5, 10, 20, 50, 100})}};
+}
+
+Values cableDrop() {
+    return {{"I", round3(uniform(2, 32))}, {"RL", round3(uniform(0.05, 1))}};
+}
+
+// 0,5–5 % of the supply lost on the way.
+double supplyDrop(double u) {
+    return round3(u * uniform(0.005, 0.05));
+}
+
+Values loadVoltage() {
+    const double u = mainsVoltage();
+    return {{"U", u}, {"UB", u - supplyDrop(u)}};
+}
+
+Values dropOfSupply() {
+    const double u = mainsVoltage();
+    return {{"U", u}, {"dU", supplyDrop(u)}};
+}
+
+// A battery of 1,2–24 V with 5 mΩ to 1 Ω inside.
+double batteryEmf() {
+    return pick({1.2, 1.5, 4.5, 6, 9, 12, 24});
+}
+
+Values batteryLoad() {
+    return {{"E", batteryEmf()},
+            {"RI", round3(uniform(0.005, 1))},
+            {"Ry", randomStandardValue(1, 470)}};
+}
+
+Values batteryTerminal() {
+    const double e = batteryEmf();
+    const double ui = round3(e * uniform(0.01, 0.15));
+    return {{"UI", ui}, {"Uy", roundTo(e - ui, 3)}};
+}
+
+Values batteryShortCircuit() {
+    return {{"E", batteryEmf()}, {"RI", round3(uniform(0.005, 0.5))}};
+}
+
+Values cellsInSeries() {
+    return {{"n", std::floor(uniform(3, 9))},
+            {"E", pick({1.2, 1.5, 2, 2.1})},
+            {"RI", round3(uniform(0.01, 0.5))},
+            {"Ry", randomStandardValue(1, 100)}};
+}
+
+// A safety or control transformer from the mains to 6–48 V.
+Values transformerVoltages() {
+    return {{"U1", mainsVoltage()}, {"U2", pick({6, 12, 24, 48})}};
+}
+
+// The primary's voltage follows from the turns, so they are counted for a mains voltage.
+Values transformerTurns() {
+    const double u2 = pick({6, 12, 24, 48});
+    const double n2 = std::round(uniform(20, 150));
+    return {{"U2", u2}, {"N2", n2}, {"N1", std::round(n2 * mainsVoltage() / u2)}};
+}
+
+Values transformerCurrents() {
+    Values v = transformerVoltages();
+    v["I2"] = round3(uniform(0.5, 20));
+    return v;
+}
+
+Values apparentPower() {
+    return {{"U", 230}, {"I", round3(uniform(0.5, 16))}};
+}
+
+// The peak of a sine of 12–400 V r.m.s.
+Values peakValue() {
+    return {{"Umax", round3(pick({12, 24, 230, 400}) * std::sqrt(2.0))}};
+}
+
+// Peak to peak stays within the 1000 V a student's instruments are made for.
+Values peakOfLowVoltage() {
+    return {{"Umax", round3(pick({12, 24, 230}) * std::sqrt(2.0))}};
+}
+
+Values rectifiedMean() {
+    return {{"Umid", round3(pick({12, 24, 230, 400}) * 2 * std::sqrt(2.0) / kPi)}};
+}
+
+Values seriesRL() {
+    return {{"R", randomStandardValue(10, 220)}, {"XL", coilReactance()}};
+}
+
+Values seriesRC() {
+    return {{"R", randomStandardValue(10, 470)}, {"XC", capacitorReactance()}};
+}
+
+Values seriesRLC() {
+    return {
+        {"R", randomStandardValue(10, 220)}, {"XL", coilReactance()}, {"XC", capacitorReactance()}};
+}
+
+Values coilWithLoss() {
+    return {{"R", randomStandardValue(10, 220)},
+            {"XL", coilReactance()},
+            {"RL", pick({2, 5, 10, 15, 20, 30, 50})}};
+}
+
+// A supply of 230 V split at a phase angle of 15–75°; the supply follows from its parts.
+Values voltageTriangle(const char* reactive) {
+    const double phi = uniform(15, 75) * kPi / 180;
+    return {{"UR", round3(230 * std::cos(phi))}, {reactive, round3(230 * std::sin(phi))}};
+}
+
+Values voltageTriangleRL() {
+    return voltageTriangle("UL");
+}
+
+Values voltageTriangleRC() {
+    return voltageTriangle("UC");
+}
+
+Values voltageTriangleRLC() {
+    Values v = voltageTriangle("UX");
+    const double ul = round3(uniform(50, 200));
+    v["UL"] = ul;
+    v["UC"] = ul + v["UX"];
+    v.erase("UX");
+    return v;
+}
+
+// A current that leaves at most the supply's 230 V over the reactance.
+Values reactanceVoltage(const char* reactance, double x) {
+    return {{reactance, x}, {"I", round3(uniform(0.1, 1) * 230 / x)}};
+}
+
+Values coilVoltage() {
+    return reactanceVoltage("XL", coilReactance());
+}
+
+Values capacitorVoltage() {
+    return reactanceVoltage("XC", capacitorReactance());
+}
+
+double powerFactor() {
+    return roundTo(uniform(0.5, 0.95), 2);
+}
+
+Values powerFactorByImpedance() {
+    const double r = randomStandardValue(10, 470);
+    return {{"R", r}, {"Z", round3(r / powerFactor())}};
+}
+
+Values powerFactorByVoltage() {
+    return {{"U", 230}, {"UR", round3(230 * powerFactor())}};
+}
+
+Values powerFactorByPower() {
+    const double p = round3(uniform(100, 3000));
+    return {{"P", p}, {"S", round3(p / powerFactor())}};
+}
+
+Values singlePhaseLoad() {
+    return {{"U", 230}, {"I", round3(uniform(0.5, 16))}, {"cosphi", powerFactor()}};
+}
+
+Values singlePhaseReactive() {
+    return {{"U", 230}, {"I", round3(uniform(0.5, 16))}, {"phi", std::round(uniform(15, 75))}};
+}
+
+Values reactivePower() {
+    return {{"U", mainsVoltage()}, {"X", randomStandardValue(22, 1000)}};
+}
+
+Values reactivePowerByVoltage() {
+    return {{"UL", round3(uniform(20, 230))}, {"I", round3(uniform(0.2, 10))}};
+}
+
+// A three-phase heater of 33–470 Ω a phase on 400 V: 1–15 kW as it should work.
+Values threePhaseFault() {
+    return {{"U_N", 400}, {"R", randomStandardValue(33, 470)}};
+}
+
+Values threePhaseResistance() {
+    return {{"U_F", pick({230, 400})}, {"I_F", round3(uniform(0.5, 16))}};
+}
+
+// An installation of 0,5–15 kW improved from cos φ 0,6–0,85 to 0,9–0,97.
+Values compensationPower() {
+    return {{"P", round3(uniform(500, 15000))},
+            {"cosphi1", roundTo(uniform(0.6, 0.85), 2)},
+            {"cosphi2", pick({0.9, 0.92, 0.95, 0.97})}};
+}
+
+// A capacitor bank on the mains: 0,1–5 kVAr at 230 or 400 V, some µF to a few hundred.
+Values compensationCapacitor() {
+    return {{"U", mainsVoltage()}, {"f", 50}, {"QC", round3(uniform(100, 5000))}};
+}
+
+Values energySaving() {
+    const double p1 = round3(uniform(0.1, 5));
+    return {{"P1", p1},
+            {"P2", round3(p1 * uniform(0.2, 0.8))},
+            {"t", std::round(uniform(2, 2000))},
+            {"k_el", pick({1.5, 2, 2.5, 3})}};
 }
 
 Values energyEfficiency() {
@@ -108,12 +376,68 @@ struct GeneratorRow {
 };
 
 const GeneratorRow kGenerators[] = {
-    {"enEta", energyEfficiency}, {"motNs", syncSpeed},         {"motSlip", slip},
-    {"motFr", rotorFrequency},   {"motEta", motorPowerValues}, {"motTab", motorPowerValues},
-    {"motI3", threePhaseMotor},  {"motI1", singlePhaseMotor},  {"motM", torque},
-    {"motStart", startCurrent},  {"motYD", starDeltaStart},    {"acT", frequency},
-    {"acW", frequency},          {"acInst", instantaneous},    {"acVinkel", angleAtTime},
-    {"instRe", earthResistance}, {"instIa", tripCurrent},      {"instZs", loopImpedance},
+    {"ohm", ohmLaw},
+    {"power", powerLaw},
+    {"powerR", resistiveLoadByCurrent},
+    {"powerU", resistiveLoadByVoltage},
+    {"formod", seriesResistorForVoltmeter},
+    {"shunt", shuntForAmmeter},
+    {"vd1", cableDrop},
+    {"vd2", loadVoltage},
+    {"vd3", dropOfSupply},
+    {"batt", batteryLoad},
+    {"battE", batteryTerminal},
+    {"ik", batteryShortCircuit},
+    {"cells", cellsInSeries},
+    {"trU", transformerTurns},
+    {"trI", transformerCurrents},
+    {"trR", transformerVoltages},
+    {"S", apparentPower},
+    {"eff", peakValue},
+    {"ZRL", seriesRL},
+    {"ZRC", seriesRC},
+    {"ZRLC", seriesRLC},
+    {"Zcoil", coilWithLoss},
+    {"URL", voltageTriangleRL},
+    {"URC", voltageTriangleRC},
+    {"URLC", voltageTriangleRLC},
+    {"ULX", coilVoltage},
+    {"UCX", capacitorVoltage},
+    {"cosZ", powerFactorByImpedance},
+    {"cosU", powerFactorByVoltage},
+    {"cosP", powerFactorByPower},
+    {"Pac", singlePhaseLoad},
+    {"Qac", singlePhaseReactive},
+    {"QX", reactivePower},
+    {"QUI", reactivePowerByVoltage},
+    {"tfR", threePhaseResistance},
+    {"tfFY", threePhaseFault},
+    {"tfFD1", threePhaseFault},
+    {"tfFD2", threePhaseFault},
+    {"kompQ", compensationPower},
+    {"kompC", compensationCapacitor},
+    {"enBes", energySaving},
+    {"acSS", peakOfLowVoltage},
+    {"acMid", peakValue},
+    {"acForm", rectifiedMean},
+    {"enEta", energyEfficiency},
+    {"motNs", syncSpeed},
+    {"motSlip", slip},
+    {"motFr", rotorFrequency},
+    {"motEta", motorPowerValues},
+    {"motTab", motorPowerValues},
+    {"motI3", threePhaseMotor},
+    {"motI1", singlePhaseMotor},
+    {"motM", torque},
+    {"motStart", startCurrent},
+    {"motYD", starDeltaStart},
+    {"acT", frequency},
+    {"acW", frequency},
+    {"acInst", instantaneous},
+    {"acVinkel", angleAtTime},
+    {"instRe", earthResistance},
+    {"instIa", tripCurrent},
+    {"instZs", loopImpedance},
 };
 
 } // namespace

@@ -196,22 +196,23 @@ void addElectricFormulas(std::vector<FormulaEntry>& out) {
     out.back().defaults = {{"f", "50"}};
     // 24
     out.emplace_back(
-        "ZRL", groupElLaere, "Impedans R + L", "12", "impedans rl spole modstandstrekant", "ZRL",
+        "ZRL", groupElLaere, "Impedans R + L i serie", "12", "impedans rl spole modstandstrekant",
+        "ZRL",
         Vars{
             {"Z", "Impedans", "Ω"}, {"R", "Ohmsk modstand", "Ω"}, {"XL", "Induktiv reaktans", "Ω"}},
         Solved{{"Z", "sqrt(R**2+XL**2)"}, {"R", "sqrt(Z**2-XL**2)"}, {"XL", "sqrt(Z**2-R**2)"}},
         "");
     // 25
     out.emplace_back(
-        "ZRC", groupElLaere, "Impedans R + C", "17", "impedans rc kondensator modstandstrekant",
-        "ZRC",
+        "ZRC", groupElLaere, "Impedans R + C i serie", "17",
+        "impedans rc kondensator modstandstrekant", "ZRC",
         Vars{{"Z", "Impedans", "Ω"},
              {"R", "Ohmsk modstand", "Ω"},
              {"XC", "Kapacitiv reaktans", "Ω"}},
         Solved{{"Z", "sqrt(R**2+XC**2)"}, {"R", "sqrt(Z**2-XC**2)"}, {"XC", "sqrt(Z**2-R**2)"}},
         "");
     // 26
-    out.emplace_back("ZRLC", groupElLaere, "Impedans R + L + C", "20",
+    out.emplace_back("ZRLC", groupElLaere, "Impedans R + L + C i serie", "20",
                      "impedans rlc modstandstrekant", "ZRLC",
                      Vars{{"Z", "Impedans", "Ω"},
                           {"R", "Ohmsk modstand", "Ω"},
@@ -222,7 +223,7 @@ void addElectricFormulas(std::vector<FormulaEntry>& out) {
                      "X<sub>C</sub> her.");
     // 27
     out.emplace_back(
-        "Zcoil", groupElLaere, "Impedans: spole med egen modstand + R", "18",
+        "Zcoil", groupElLaere, "Impedans: spole med egen modstand i serie med R", "18",
         "impedans spole egen modstand kobbermodstand", "Zcoil",
         Vars{{"Z", "Impedans", "Ω"},
              {"XL", "Induktiv reaktans", "Ω"},
@@ -235,7 +236,8 @@ void addElectricFormulas(std::vector<FormulaEntry>& out) {
         "Spolens egen modstand ligger i serie med R, så de to lægges sammen: R + R<sub>L</sub>.");
     // 28
     out.emplace_back(
-        "URL", groupElLaere, "Spændingstrekant R + L", "12", "spændingstrekant rl spole", "URL",
+        "URL", groupElLaere, "Spændingstrekant R + L i serie", "12", "spændingstrekant rl spole",
+        "URL",
         Vars{{"U", "Samlet spænding", "V"},
              {"UR", "Spænding over R", "V"},
              {"UL", "Spænding over spolen", "V"}},
@@ -243,15 +245,15 @@ void addElectricFormulas(std::vector<FormulaEntry>& out) {
         "");
     // 29
     out.emplace_back(
-        "URC", groupElLaere, "Spændingstrekant R + C", "16", "spændingstrekant rc kondensator",
-        "URC",
+        "URC", groupElLaere, "Spændingstrekant R + C i serie", "16",
+        "spændingstrekant rc kondensator", "URC",
         Vars{{"U", "Samlet spænding", "V"},
              {"UR", "Spænding over R", "V"},
              {"UC", "Spænding over kondensatoren", "V"}},
         Solved{{"U", "sqrt(UR**2+UC**2)"}, {"UR", "sqrt(U**2-UC**2)"}, {"UC", "sqrt(U**2-UR**2)"}},
         "");
     // 30
-    out.emplace_back("URLC", groupElLaere, "Spændingstrekant R + L + C", "20",
+    out.emplace_back("URLC", groupElLaere, "Spændingstrekant R + L + C i serie", "20",
                      "spændingstrekant rlc", "URLC",
                      Vars{{"U", "Samlet spænding", "V"},
                           {"UR", "Spænding over R", "V"},

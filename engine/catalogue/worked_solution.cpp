@@ -84,7 +84,7 @@ std::string knownSection(const FormulaEntry& entry, const Values& given,
         }
         auto text = typed.find(v.symbol);
         body += knownRow(v.symbol, text == typed.end() ? "" : text->second, value->second, v.unit,
-                         withDecimalSign(v.name));
+                         subscripts(withDecimalSign(v.name)));
     }
     return body + "</div>";
 }
@@ -146,7 +146,8 @@ WorkedSolution refused(const std::string& html) {
 WorkedSolution notIsolable(const FormulaEntry& entry, const std::string& target) {
     const FormulaVar* var = findFormulaVar(entry, target);
     const std::string what =
-        var ? varSpan(target) + " (" + withDecimalSign(var->name) + ")" : varSpan(target);
+        var ? varSpan(target) + " (" + subscripts(withDecimalSign(var->name)) + ")"
+            : varSpan(target);
     return {std::numeric_limits<double>::quiet_NaN(),
             msgBox(what + " kan ikke isoleres direkte i denne formel, så den kan ikke regnes ud "
                           "her. Brug en anden formel eller et af værktøjerne.",
@@ -168,7 +169,7 @@ WorkedSolution explainFormula(const FormulaEntry& entry, const Values& given,
     const std::size_t figuresBefore = sheetImages().figures.size();
     const std::size_t formulasBefore = sheetImages().formulas.size();
     const FormulaVar* targetVar = findFormulaVar(entry, target);
-    const std::string targetName = targetVar ? withDecimalSign(targetVar->name) : "";
+    const std::string targetName = targetVar ? subscripts(withDecimalSign(targetVar->name)) : "";
     const std::string unit = targetVar ? targetVar->unit : "";
 
     std::set<std::string> angles;
@@ -275,10 +276,17 @@ WorkedSolution explainFormula(const FormulaEntry& entry, const Values& given,
     }
 
     const std::string figure = formulaFigureHtml(entry, working, target);
+    // A capacitance is asked and answered in µF; the facit says it so, with farads beside it.
+    const bool farad = unit == "F";
+    const std::string facitValue =
+        farad ? fmtValUnit(res.value * 1e6, "µF") : fmtValUnit(res.value, unit);
+    const std::string facitCrumb =
+        farad ? " <span class=\"crumb\">(= " + fmtValUnit(res.value, unit) + ")</span>"
+              : siCrumb(res.value, unit);
     std::string html = "<div class=\"result\"><div class=\"spoiler\"><div class=\"facit\"><span "
                        "class=\"k\">FACIT</span> &nbsp; <span class=\"big\">" +
-                       varSpan(target) + " = " + fmtValUnit(res.value, unit) + "</span>" +
-                       siCrumb(res.value, unit) + "</div></div>";
+                       varSpan(target) + " = " + facitValue + "</span>" + facitCrumb +
+                       "</div></div>";
     if (!figure.empty()) {
         html += "<div class=\"spoiler\">" + figure + "</div>";
     }

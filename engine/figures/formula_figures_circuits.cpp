@@ -239,7 +239,7 @@ std::string effFigure(const Values& values, const HighlightFn& highlight) {
     opts.levels = {{85, svgEqLabel("Umax", valueOrNaN(values, "Umax"), "V"), highlight("Umax")},
                    {85 / std::numbers::sqrt2, svgEqLabel("Ueff", valueOrNaN(values, "Ueff"), "V"),
                     highlight("Ueff")}};
-    opts.caption = "Sinuskurve – effektværdien er 0,707 · maksimalværdien";
+    opts.caption = withDecimalSign("Sinuskurve – effektværdien er 0,707 · maksimalværdien");
     return periodPlot({{85, 0, "w1", "u"}}, opts);
 }
 

@@ -152,6 +152,10 @@ Exercise attemptCircuit(const std::string& kind, const CircuitExerciseKind& row)
     ex.solutionHtml = solution.worksheet;
     ex.topicKey = "circ:" + kind + "|" + row.title;
     ex.basis = circuitBasis(c, key, ex.givens);
+    forEachNode(c.root, [&](const CNodePtr& node) {
+        if (!node->isGroup)
+            ex.setting += node->label + "=" + node->value + "/" + node->ownR + ";";
+    });
     return ex;
 }
 

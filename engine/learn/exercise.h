@@ -24,6 +24,7 @@ struct Exercise {
     std::string topicKey;
     std::string formulaId;
     std::vector<TekstGiven> givens; // in the order of the question
+    std::string setting;            // a circuit task's components and values, empty otherwise
     AnswerBasis basis;              // what the answer is worked from, for the hints
     bool counted = false;           // page state, never set by the makers
 };

@@ -1,6 +1,8 @@
 #include "learn/exercise_making.h"
 #include "catalogue/formula_names.h"
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -23,7 +25,40 @@ std::pair<std::string, std::string> splitTopic(const std::string& rest) {
     return {rest.substr(0, bar), rest.substr(bar + 1)};
 }
 
+// The numbers of a formula task, given and found, smallest first.
+std::vector<double> taskNumbers(const Exercise& ex) {
+    std::vector<double> numbers;
+    for (const TekstGiven& g : ex.givens)
+        numbers.push_back(g.value);
+    numbers.push_back(ex.answer);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// A value turned round comes back through a result rounded to three digits.
+bool nearlyEqual(double a, double b) {
+    return std::abs(a - b) <= 0.005 * std::max(std::abs(a), std::abs(b));
+}
+
 } // namespace
+
+bool sameTask(const Exercise& a, const Exercise& b) {
+    if (a.kind != b.kind || a.topicKey != b.topicKey)
+        return false;
+    if (a.kind == "kreds") {
+        if (a.setting != b.setting || a.givens.size() != b.givens.size())
+            return false;
+        for (std::size_t i = 0; i < a.givens.size(); ++i)
+            if (a.givens[i].symbol != b.givens[i].symbol || a.givens[i].value != b.givens[i].value)
+                return false;
+        return true;
+    }
+    if (a.formulaId != b.formulaId)
+        return false;
+    const std::vector<double> x = taskNumbers(a);
+    const std::vector<double> y = taskNumbers(b);
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), nearlyEqual);
+}
 
 Exercise makeExerciseForTopic(const std::string& topicKey) {
     if (startsWith(topicKey, "sub:")) {

@@ -18,6 +18,11 @@ std::string drawSetKey(const std::string& setKey);
 // One exercise for a "sub:" or "circ:" topic key; the empty exercise for any other.
 Exercise makeExerciseForTopic(const std::string& topicKey);
 
+// One task twice, or turned round: the same formula with the same numbers given and found
+// (whichever of them is asked), or the same circuit, whatever is asked of it. Either gives the
+// other's answer away, so a worksheet or an exam holds at most one of them.
+bool sameTask(const Exercise& a, const Exercise& b);
+
 // Tests only: while it holds a function, makeExercise hands out what it returns for the key.
 std::function<Exercise(const std::string&)>& exerciseSource();
 

@@ -214,11 +214,12 @@ std::string formulaQuestionHtml(const FormulaEntry& entry,
         if (it == known.end())
             continue;
         q += "<div>" + varSpan(var.symbol) + " = " + fmtValUnit(it->second, var.unit) +
-             " <span class=\"crumb\">– " + withDecimalSign(var.name) + "</span></div>";
+             " <span class=\"crumb\">– " + subscripts(withDecimalSign(var.name)) + "</span></div>";
     }
     const FormulaVar* unknownVar = findFormulaVar(entry, unknown);
     q += "</div><p class=\"hint0\">Find <b>" + varSpan(unknown) + "</b> – " +
-         withDecimalSign(askedName(unknownVar ? unknownVar->name : std::string(), answer)) +
+         subscripts(
+             withDecimalSign(askedName(unknownVar ? unknownVar->name : std::string(), answer))) +
          ".</p>";
     return q;
 }

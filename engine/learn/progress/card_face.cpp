@@ -107,7 +107,7 @@ std::string formulaFace(const std::string& cardId, const std::string& direction,
 
     std::vector<std::string> items;
     for (const FormulaVar& v : f.vars) {
-        std::string item = varSpan(v.symbol) + " = " + inSentence(v.name);
+        std::string item = varSpan(v.symbol) + " = " + subscripts(inSentence(v.name));
         if (!v.unit.empty())
             item += " [" + v.unit + "]";
         items.push_back(std::move(item));

@@ -236,7 +236,7 @@ TEST(CatalogueContent, Invariants) {
         generators += static_cast<bool>(e.generator);
     }
     EXPECT_EQ(emptyUnits, 87);
-    EXPECT_EQ(generators, 18);
+    EXPECT_EQ(generators, 62);
 }
 
 TEST(CatalogueContent, PartialEntriesLackTheirForms) {

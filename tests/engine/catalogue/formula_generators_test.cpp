@@ -67,11 +67,17 @@ protected:
 
 } // namespace
 
-TEST_F(GeneratorsTest, EighteenFormulasHaveOne) {
-    const std::set<std::string> want = {"enEta",  "motNs",  "motSlip", "motFr",  "motEta",
-                                        "motTab", "motI3",  "motI1",   "motM",   "motStart",
-                                        "motYD",  "acT",    "acW",     "acInst", "acVinkel",
-                                        "instRe", "instIa", "instZs"};
+// The formulas whose setting fixes their values; the rest draw by the unit of each variable.
+TEST_F(GeneratorsTest, FormulasOfASettingHaveOne) {
+    const std::set<std::string> want = {
+        "ohm",    "power",  "powerR",   "powerU", "formod", "shunt",    "vd1",     "vd2",
+        "vd3",    "batt",   "battE",    "ik",     "cells",  "trU",      "trI",     "trR",
+        "S",      "eff",    "ZRL",      "ZRC",    "ZRLC",   "Zcoil",    "URL",     "URC",
+        "URLC",   "ULX",    "UCX",      "cosZ",   "cosU",   "cosP",     "Pac",     "Qac",
+        "QX",     "QUI",    "tfR",      "tfFY",   "tfFD1",  "tfFD2",    "kompQ",   "kompC",
+        "enBes",  "acSS",   "acMid",    "acForm", "enEta",  "motNs",    "motSlip", "motFr",
+        "motEta", "motTab", "motI3",    "motI1",  "motM",   "motStart", "motYD",   "acT",
+        "acW",    "acInst", "acVinkel", "instRe", "instIa", "instZs"};
     std::set<std::string> got;
     for (const fl::FormulaEntry& e : fl::formulaCatalogue()) {
         if (e.generator) {
@@ -79,7 +85,7 @@ TEST_F(GeneratorsTest, EighteenFormulasHaveOne) {
         }
     }
     EXPECT_EQ(got, want);
-    EXPECT_FALSE(fl::findFormula("ohm")->generator);
+    EXPECT_FALSE(fl::findFormula("par2")->generator);
 }
 
 // Keys are variables of the entry, never its principal quantity; values finite and positive.

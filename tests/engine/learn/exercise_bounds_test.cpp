@@ -171,4 +171,125 @@ TEST_F(ExerciseBoundsTest, TextTasks) {
     }
 }
 
+// What a value of a formula's setting may be: a battery cell is 1,2–2,1 V with milliohms to an
+// ohm inside, a capacitor bank on the mains is 230 or 400 V and some µF.
+struct SettingRange {
+    const char* formula; // "" for every formula
+    const char* symbol;  // "" for every variable of the unit
+    const char* unit;    // "" when the symbol alone decides
+    double low;
+    double high;
+};
+
+// The first row that fits decides; a formula's own rows come before the rows of a unit.
+const SettingRange kSettingRanges[] = {
+    {"batt", "E", "", 1.2, 24},
+    {"batt", "RI", "", 0.001, 1},
+    {"batt", "Ry", "", 1, 470},
+    {"battE", "E", "", 1.2, 24},
+    {"battE", "Uy", "", 1, 24},
+    {"battE", "UI", "", 0.01, 4},
+    {"ik", "E", "", 1.2, 24},
+    {"ik", "RI", "", 0.001, 1},
+    {"ik", "Ik", "", 1, 5000},
+    {"cells", "E", "", 1.2, 2.1},
+    {"cells", "RI", "", 0.001, 1},
+    {"cells", "Ry", "", 1, 100},
+    {"cells", "n", "", 2, 12},
+    {"kompC", "U", "", 230, 400},
+    {"kompC", "QC", "", 50, 10000},
+    {"kompQ", "cosphi1", "", 0.5, 0.89},
+    {"kompQ", "cosphi2", "", 0.9, 1},
+    {"formod", "RV", "", 1000, 1e6},
+    {"formod", "UV", "", 0.5, 100},
+    {"shunt", "UA", "", 0.01, 1},
+    {"shunt", "IA", "", 5e-4, 5},
+    {"shunt", "I", "", 1, 200},
+    {"shunt", "Rsh", "", 1e-4, 1},
+    {"vd1", "dU", "", 0.01, 40},
+    {"vd1", "RL", "", 0.01, 2},
+    {"vd2", "dU", "", 0.5, 25},
+    {"vd2", "U", "", 230, 400},
+    {"vd3", "dUp", "", 0.3, 6},
+    {"vd3", "U", "", 230, 400},
+    {"trU", "U1", "", 220, 410},
+    {"trU", "U2", "", 6, 48},
+    {"trI", "U1", "", 230, 400},
+    {"trI", "U2", "", 6, 48},
+    {"trR", "U1", "", 230, 400},
+    {"trR", "U2", "", 6, 48},
+    {"trR", "u", "", 4, 70},
+    {"trU", "N1", "", 50, 12000},
+    {"trU", "N2", "", 10, 200},
+    {"tfFY", "P_fejl", "", 100, 12000},
+    {"tfFD1", "P_fejl", "", 100, 12000},
+    {"tfFD2", "P_fejl", "", 100, 12000},
+    {"ohm", "I", "", 0.001, 25},
+    {"powerR", "P", "", 20, 3000},
+    {"powerU", "P", "", 20, 3000},
+    {"power", "I", "", 0.05, 25},
+    {"ULX", "UL", "", 1, 232},
+    {"UCX", "UC", "", 1, 232},
+    {"URL", "U", "", 225, 235},
+    {"URC", "U", "", 225, 235},
+    {"URLC", "U", "", 225, 235},
+    {"QX", "Q", "", 10, 10000},
+    {"S", "S", "", 50, 4000},
+    // Whatever the formula.
+    {"", "", "V", 0.01, 1000},
+    {"", "", "F", 1e-6, 1e-3},
+    {"", "", "H", 0.01, 2},
+    {"", "", "A", 1e-4, 2000},
+    {"", "", "Ω", 1e-4, 1e7},
+    {"", "", "W", 1, 50000},
+    {"", "", "VA", 1, 50000},
+    {"", "", "VAr", 1, 50000},
+    {"", "", "Hz", 1, 5000},
+};
+
+const SettingRange* settingRange(const std::string& formula, const fl::FormulaVar& var) {
+    for (const SettingRange& r : kSettingRanges) {
+        const bool formulaFits = *r.formula == '\0' || formula == r.formula;
+        const bool symbolFits = *r.symbol == '\0' || var.symbol == r.symbol;
+        const bool unitFits = *r.unit == '\0' || var.unit == r.unit;
+        if (formulaFits && symbolFits && unitFits)
+            return &r;
+    }
+    return nullptr;
+}
+
+// Every formula drawn 150 times as an exercise draws it, the main form worked from the rest:
+// each value, given or found, lies in the range of the formula's setting.
+TEST_F(ExerciseBoundsTest, FormulaValuesBelongToTheirSetting) {
+    fl::rng().seed(14);
+    for (const fl::FormulaEntry& entry : fl::formulaCatalogue()) {
+        SCOPED_TRACE(entry.id);
+        const std::string& mainVar = entry.solved.front().first;
+        const auto mainForm = fl::parse(entry.solved.front().second);
+        std::vector<std::pair<std::string, fl::NodePtr>> aux;
+        for (const fl::FormulaAux& a : entry.aux)
+            aux.emplace_back(a.symbol, fl::parse(a.expr));
+        for (int draw = 0; draw < 150; ++draw) {
+            std::map<std::string, double> values = fl::drawFormulaValues(entry);
+            std::map<std::string, double> scope = values;
+            for (const auto& [symbol, form] : aux)
+                scope[symbol] = fl::evaluate(form, scope);
+            const double main = fl::evaluate(mainForm, scope);
+            // A draw the maker throws away never reaches a student.
+            if (!std::isfinite(main) || main <= 0 ||
+                ((mainVar == "cosphi" || mainVar == "eta") && main >= 1))
+                continue;
+            values[mainVar] = fl::round3(main);
+            for (const fl::FormulaVar& var : entry.vars) {
+                const SettingRange* range = settingRange(entry.id, var);
+                if (!range)
+                    continue;
+                const double v = values.at(var.symbol);
+                EXPECT_GE(v, range->low) << var.symbol;
+                EXPECT_LE(v, range->high) << var.symbol;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include "core/text_util.h"
 #include "learn/exercise_making.h"
 #include "learn/practice_stats.h"
+#include "learn/topics.h"
 
 namespace {
 
@@ -138,3 +141,121 @@ TEST_F(MakingTest, WeakTopicsAreAimedAt) {
 }
 
 } // namespace
+
+namespace {
+
+fl::Exercise formulaTask(const std::string& id, std::vector<fl::TekstGiven> givens, double answer) {
+    fl::Exercise ex;
+    ex.valid = true;
+    ex.kind = "formel";
+    ex.formulaId = id;
+    ex.topicKey = "sub:Trefaset|Fejl";
+    ex.givens = std::move(givens);
+    ex.answer = answer;
+    return ex;
+}
+
+fl::Exercise circuitTask(const std::string& setting, double supply, double answer) {
+    fl::Exercise ex;
+    ex.valid = true;
+    ex.kind = "kreds";
+    ex.topicKey = "circ:dc|Serieforbindelse";
+    ex.setting = setting;
+    ex.givens = {{"V", supply, "U"}};
+    ex.answer = answer;
+    return ex;
+}
+
+} // namespace
+
+// A task turned round gives the other's answer away; other numbers or another formula do not.
+TEST(SameTask, TurnedRoundOrRepeatedButNotMerelyAlike) {
+    using G = std::vector<fl::TekstGiven>;
+    const fl::Exercise full = formulaTask("tf23", G{{"W", 2550, "P"}}, 1700);
+    const fl::Exercise turned = formulaTask("tf23", G{{"W", 1700, "P_fejl"}}, 2550);
+    // Ohm's law turned round through a rounded current: 230 V / 47 Ω = 4,89 A, back 47,03 Ω.
+    const fl::Exercise ohm = formulaTask("ohm", G{{"V", 230, "U"}, {"Ω", 47, "R"}}, 4.8936);
+    const fl::Exercise ohmBack = formulaTask("ohm", G{{"V", 230, "U"}, {"A", 4.89, "I"}}, 47.035);
+    const fl::Exercise series = circuitTask("R1=100/;R2=220/;", 24, 0.075);
+    struct Case {
+        const char* name;
+        fl::Exercise a;
+        fl::Exercise b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same task", full, full, true},
+        {"turned round", full, turned, true},
+        {"turned round through a rounding", ohm, ohmBack, true},
+        {"other numbers", full, formulaTask("tf23", G{{"W", 2600, "P"}}, 1733.3), false},
+        {"a number shared, not all", ohm,
+         formulaTask("ohm", G{{"V", 12, "U"}, {"Ω", 47, "R"}}, 0.255), false},
+        {"another formula, the same numbers", full,
+         formulaTask("tfHalf", G{{"W", 2550, "P"}}, 1700), false},
+        {"one circuit, another question", series, circuitTask("R1=100/;R2=220/;", 24, 320), true},
+        {"another circuit", series, circuitTask("R1=100/;R2=270/;", 24, 0.065), false},
+        {"the circuit on another supply", series, circuitTask("R1=100/;R2=220/;", 12, 0.0375),
+         false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fl::sameTask(c.a, c.b), c.same) << c.name;
+        EXPECT_EQ(fl::sameTask(c.b, c.a), c.same) << c.name;
+    }
+}
+
+namespace {
+
+// The numbers of a formula task, given and found, to three digits and smallest first: a task
+// turned round has the same.
+std::vector<double> roundedNumbers(const fl::Exercise& ex) {
+    std::vector<double> numbers;
+    for (const fl::TekstGiven& g : ex.givens)
+        numbers.push_back(fl::round3(g.value));
+    numbers.push_back(fl::round3(ex.answer));
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+} // namespace
+
+// Twenty tasks of every topic set and every formula topic, kept as the worksheet keeps them:
+// no formula is asked twice with the same numbers, turned round or not, and no circuit twice.
+TEST_F(MakingTest, AWorksheetOfEveryTopicHoldsNoTaskTwice) {
+    AreasLockScope open({});
+    fl::rng().seed(91);
+    std::vector<std::string> keys = {"alle", "el", "tf", "ma", "dc", "ac"};
+    for (const std::string& key : fl::topicKeys())
+        if (fl::startsWith(key, "sub:"))
+            keys.push_back(key);
+    constexpr int kTasks = 20;
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        std::vector<fl::Exercise> kept;
+        for (int tries = 0; int(kept.size()) < kTasks && tries < 4 * kTasks; ++tries) {
+            fl::Exercise ex = fl::makeExercise(key);
+            if (!ex.valid)
+                continue;
+            const bool repeat = std::any_of(kept.begin(), kept.end(), [&](const fl::Exercise& k) {
+                return fl::sameTask(k, ex);
+            });
+            if (!repeat)
+                kept.push_back(std::move(ex));
+        }
+        EXPECT_FALSE(kept.empty());
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            for (std::size_t j = i + 1; j < kept.size(); ++j) {
+                const fl::Exercise& a = kept[i];
+                const fl::Exercise& b = kept[j];
+                if (a.kind == "kreds") {
+                    const bool sameCircuit = a.topicKey == b.topicKey && a.setting == b.setting &&
+                                             a.givens.front().value == b.givens.front().value;
+                    EXPECT_FALSE(sameCircuit) << "tasks " << i + 1 << " and " << j + 1;
+                } else {
+                    const bool sameNumbers =
+                        a.formulaId == b.formulaId && roundedNumbers(a) == roundedNumbers(b);
+                    EXPECT_FALSE(sameNumbers)
+                        << a.formulaId << ": tasks " << i + 1 << " and " << j + 1;
+                }
+            }
+    }
+}

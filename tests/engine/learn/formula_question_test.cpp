@@ -362,7 +362,7 @@ TEST_F(FormulaQuestionTest, EveryFindLineKeepsCaseAndHidesTheAnswer) {
                     << question;
                 const std::size_t from = dash + std::string_view("</b> – ").size();
                 const std::string line = question.substr(from, question.size() - 5 - from);
-                const std::string name = fl::findFormulaVar(entry, unknown)->name;
+                const std::string name = fl::subscripts(fl::findFormulaVar(entry, unknown)->name);
                 const std::string what = entry.id + " asking " + unknown + ": " + line;
                 for (double n : numbersIn(line))
                     EXPECT_GT(std::fabs(n - answer), 0.02 * answer) << what << " = " << answer;
