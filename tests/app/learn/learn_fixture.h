@@ -40,7 +40,9 @@ inline fl::Exercise currentExercise(int variant = 0) {
     ex.solutionHtml = "<p>I = 12 V / 4 Ω = 3 A</p>";
     ex.topicKey = "sub:El-lære|Jævnstrøm";
     ex.formulaId = "ohm";
-    ex.givens = {{"V", 12, "U"}, {"Ω", 4, "R"}};
+    // Each variant a task of its own: other numbers, the same answer.
+    const double r = 4 + variant;
+    ex.givens = {{"V", 3 * r, "U"}, {"Ω", r, "R"}};
     ex.basis.key = "I";
     return ex;
 }
