@@ -86,7 +86,8 @@ inline fl::Exercise powerExercise(int variant = 0) {
     ex.unit = "W";
     ex.solutionHtml = "<p>P = 230 V · 19,65117 A = 4519,77 W</p>";
     ex.formulaId = "power";
-    ex.givens = {{"V", 230, "U"}, {"A", 19.65117, "I"}};
+    // Each variant a task of its own, whatever answer a test sets.
+    ex.givens = {{"V", 230, "U"}, {"A", 19.65117 + variant, "I"}};
     ex.basis.key = "P";
     return ex;
 }
