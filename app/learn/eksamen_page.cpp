@@ -260,7 +260,7 @@ void EksamenPage::start(QComboBox* topicBox, QComboBox* countBox, QComboBox* tim
             continue;
         bool repeat = false;
         for (const fl::Exercise& kept : tasks)
-            repeat = repeat || kept.questionHtml == ex.questionHtml;
+            repeat = repeat || fl::sameTask(kept, ex);
         if (repeat)
             continue;
         tasks.push_back(std::move(ex));

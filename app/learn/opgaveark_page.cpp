@@ -190,9 +190,8 @@ void OpgavearkPage::make() {
         }
         if (!ex.valid)
             continue;
-        const bool repeat = std::any_of(exercises.begin(), exercises.end(), [&](const auto& kept) {
-            return kept.questionHtml == ex.questionHtml;
-        });
+        const bool repeat = std::any_of(exercises.begin(), exercises.end(),
+                                        [&](const auto& kept) { return fl::sameTask(kept, ex); });
         if (repeat)
             continue;
         exercises.push_back(std::move(ex));

@@ -111,7 +111,7 @@ FormulaPage::FormulaPage(const fl::FormulaEntry* formulaEntry, MainWindow* mainW
     for (const fl::FormulaVar& var : entry->vars) {
         const auto start = entry->defaults.find(var.symbol);
         ValueField* field =
-            card->addField(toQ(var.symbol), var.name, var.unit,
+            card->addField(toQ(var.symbol), fl::subscripts(var.name), var.unit,
                            start == entry->defaults.end() ? QString() : toQ(start->second));
         connect(field, &ValueField::enterPressed, this, &FormulaPage::solve);
     }

@@ -56,7 +56,8 @@ std::string MinformPage::renderSheet(const std::set<std::string>& chosen, bool s
         if (showLegend) {
             std::vector<std::string> items;
             for (const fl::FormulaVar& var : entry->vars)
-                items.push_back(fl::varSpan(var.symbol) + " = " + fl::inSentence(var.name) +
+                items.push_back(fl::varSpan(var.symbol) + " = " +
+                                fl::subscripts(fl::inSentence(var.name)) +
                                 (var.unit.empty() ? "" : " [" + var.unit + "]"));
             html += "<p class=\"crumb\">" + fl::join(items, " · ") + "</p>";
         }

@@ -30,6 +30,7 @@ table.stept td.stline { background-color: @LINE; font-size: 1pt; }
 .eqsheet { font-family: "Cambria Math", "Times New Roman", serif; font-size: 14pt; margin-top: 6px; margin-bottom: 8px; }
 .known div { font-family: "Cambria Math", "Times New Roman", serif; font-size: 13pt; }
 .known .crumb { font-family: "Segoe UI", sans-serif; }
+.eqform .crumb { font-family: "Segoe UI", system-ui, sans-serif; }
 table.eqs { font-family: "Cambria Math", "Times New Roman", serif; font-size: 13.5pt; margin-bottom: 8px; }
 table.eqs td { font-family: "Cambria Math", "Times New Roman", serif; font-size: 13.5pt; padding-top: 2px; padding-bottom: 2px; }
 table.eqs td.l { text-align: right; padding-right: 4px; }

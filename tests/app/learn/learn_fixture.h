@@ -40,7 +40,9 @@ inline fl::Exercise currentExercise(int variant = 0) {
     ex.solutionHtml = "<p>I = 12 V / 4 Ω = 3 A</p>";
     ex.topicKey = "sub:El-lære|Jævnstrøm";
     ex.formulaId = "ohm";
-    ex.givens = {{"V", 12, "U"}, {"Ω", 4, "R"}};
+    // Each variant a task of its own: other numbers, the same answer.
+    const double r = 4 + variant;
+    ex.givens = {{"V", 3 * r, "U"}, {"Ω", r, "R"}};
     ex.basis.key = "I";
     return ex;
 }
@@ -84,7 +86,8 @@ inline fl::Exercise powerExercise(int variant = 0) {
     ex.unit = "W";
     ex.solutionHtml = "<p>P = 230 V · 19,65117 A = 4519,77 W</p>";
     ex.formulaId = "power";
-    ex.givens = {{"V", 230, "U"}, {"A", 19.65117, "I"}};
+    // Each variant a task of its own, whatever answer a test sets.
+    ex.givens = {{"V", 230, "U"}, {"A", 19.65117 + variant, "I"}};
     ex.basis.key = "P";
     return ex;
 }

@@ -218,6 +218,23 @@ private slots:
         QCOMPARE(button(s.page, QStringLiteral("Lav nyt opgaveark"))->isEnabled(), true);
     }
 
+    // A task turned round (I asked from U and R, then R asked from U and I) gives the other's
+    // answer away: the sheet keeps the first only.
+    void aTaskTurnedRoundIsLeftOut() {
+        fl::Exercise turned = currentExercise(1);
+        turned.givens = {{"V", 12, "U"}, {"A", 3, "I"}};
+        turned.answer = 4;
+        turned.unit = "Ω";
+        FixedTasks tasks({currentExercise(0), turned, currentExercise(2)});
+        Sheet s;
+        s.choose(s.counts(), QStringLiteral("5"));
+        s.make();
+        QCOMPARE(int(s.html().count(QStringLiteral("class=\"wsprob\""))), 2);
+        QCOMPARE(s.html().count(QStringLiteral("(nr. 0)")), 1);
+        QCOMPARE(s.html().count(QStringLiteral("(nr. 1)")), 0);
+        QCOMPARE(s.html().count(QStringLiteral("(nr. 2)")), 1);
+    }
+
     void withoutFacit() {
         FixedTasks tasks(distinct(10));
         Sheet s;

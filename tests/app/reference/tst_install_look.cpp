@@ -13,6 +13,7 @@
 
 #include "core/palette.h"
 #include "core/settings.h"
+#include "learn/progress/card_face.h"
 #include "reference/conductor_figures.h"
 #include "reference/inst_cards.h"
 #include "reference/install_page.h"
@@ -192,6 +193,38 @@ private slots:
         if (!dir.isEmpty())
             QVERIFY(shot.save(QDir(dir).filePath(
                 QString("install-%1-%2.png").arg(what, mode == 1 ? "light" : "dark"))));
+    }
+    // Not a check: with AMPELORA_SHOT_DIR set, the symbol pages and the symbol flash cards as
+    // shown, for a look by eye at how each symbol is drawn.
+    void symbolShots() {
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("AMPELORA_SHOT_DIR not set");
+        fl::settings() = fl::Settings();
+        app::setThemeMode(1);
+        const auto shoot = [&](const QString& name, std::function<std::string()> provider,
+                               int height) {
+            app::SheetView view;
+            view.resize(760, height);
+            view.setProvider(std::move(provider));
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            QTest::qWait(50);
+            QVERIFY(view.grab().toImage().save(QDir(dir).filePath(name + ".png")));
+        };
+        for (const char* section : {"sym", "plan"})
+            shoot(
+                QString("symbols-%1").arg(section),
+                [section] { return app::InstallPage::renderSection(section, "IP44"); }, 1500);
+        for (const char* card : {"co", "relay", "push", "nc"})
+            shoot(
+                QString("card-%1").arg(card),
+                [card] {
+                    return "<div class=\"card\">" +
+                           fl::cardFace(std::string("in:sym:") + card, "nf", true, false) +
+                           "</div>";
+                },
+                360);
     }
 };
 
