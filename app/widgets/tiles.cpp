@@ -79,7 +79,9 @@ TileHit searchTable(QTextTable* table, QAbstractTextDocumentLayout* layout, cons
 
     const qreal grow = padding + 1;
     // A line's box may reach past its cell (a card's text is laid out to the card's edge): a
-    // tile never reaches past its table.
+    // tile never reaches past its table's right edge. Qt places a table's box at its first
+    // cell's content, so its left edge would cut into that cell's padding: only the right one
+    // is used.
     const QRectF bounds = layout->frameBoundingRect(table);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
@@ -89,10 +91,8 @@ TileHit searchTable(QTextTable* table, QAbstractTextDocumentLayout* layout, cons
                 continue;
             QRectF tile = QRectF(QPointF(left[ci], top[ri]), QPointF(right[ci], bottom[ri]))
                               .adjusted(-grow, -grow, grow, grow);
-            if (!bounds.isEmpty()) {
-                tile.setLeft(std::max(tile.left(), bounds.left()));
+            if (!bounds.isEmpty())
                 tile.setRight(std::min(tile.right(), bounds.right()));
-            }
             if (!tile.contains(p))
                 continue;
             // The first tile under the point decides, even when it has no target.

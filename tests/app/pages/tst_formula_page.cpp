@@ -17,6 +17,7 @@
 #include "core/expr.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
+#include "core/settings.h"
 #include "core/sheet_blocks.h"
 #include "core/sheet_images.h"
 #include "core/text_util.h"
@@ -642,9 +643,12 @@ private slots:
                 const std::string what = entry.id + " for " + target;
                 for (app::ValueField* field : page->findChild<app::Card*>()->fields()) {
                     const std::string symbol = field->symbol.toStdString();
-                    field->setText(symbol == target
-                                       ? QString()
-                                       : QString::fromStdString(fl::fmtSig(values.at(symbol), 15)));
+                    // Written as a student writes it: "2,385" where the decimal comma is on,
+                    // since "2.385" then reads as thousands.
+                    QString text = QString::fromStdString(fl::fmtSig(values.at(symbol), 15));
+                    if (fl::settings().decimalComma)
+                        text.replace('.', ',');
+                    field->setText(symbol == target ? QString() : text);
                 }
                 emit page->findChild<app::Card*>()
                     ->field(QString::fromStdString(target))

@@ -57,7 +57,7 @@ private slots:
 
     void templatesHoldEveryRule() {
         QCOMPARE(QString(app::appStyleTemplate()).count('{'), 115);
-        QCOMPARE(QString(app::sheetCssTemplate()).count('{'), 87);
+        QCOMPARE(QString(app::sheetCssTemplate()).count('{'), 88);
         const QRegularExpression token("@[A-Z]");
         QVERIFY(!app::expandThemeTokens(app::appStyleTemplate(), fl::Palette::makeDark(), "#0d1220")
                      .contains(token));
