@@ -465,6 +465,34 @@ QString lettersBelow(const QString& path, double least) {
         .arg(least);
 }
 
+// A worksheet of count tasks with their solutions, each task made on a sheet of its own and
+// moved into the worksheet's, as the worksheet page makes them.
+app::SheetContent worksheetWithSolutions(std::size_t count, unsigned seed, const char* date) {
+    fl::rng().seed(seed);
+    std::vector<fl::Exercise> exercises;
+    std::vector<fl::SheetImages> images;
+    while (exercises.size() < count) {
+        fl::Exercise made;
+        const app::SheetContent own = app::buildSheet([&] {
+            made = fl::makeExercise("alle");
+            return made.questionHtml + made.solutionHtml;
+        });
+        if (made.valid) {
+            exercises.push_back(std::move(made));
+            images.push_back(own.images);
+        }
+    }
+    return app::buildSheet([&] {
+        for (std::size_t i = 0; i < exercises.size(); ++i) {
+            exercises[i].questionHtml = app::rebaseSheet(exercises[i].questionHtml, images[i]);
+            exercises[i].solutionHtml = app::rebaseSheet(exercises[i].solutionHtml, images[i]);
+        }
+        fl::WorksheetOptions options;
+        options.facit = "losning";
+        return fl::worksheetHtml(exercises, options, date, true);
+    });
+}
+
 } // namespace
 
 class TestPdfExport : public QObject {
@@ -870,32 +898,7 @@ private slots:
         }
         // Ten tasks with their solutions, some thirty pages. The PDF has the pages of the layout.
         {
-            fl::rng().seed(3);
-            // Each task made on a sheet of its own, as the worksheet page makes them.
-            std::vector<fl::Exercise> exercises;
-            std::vector<fl::SheetImages> images;
-            while (exercises.size() < 10) {
-                fl::Exercise made;
-                const app::SheetContent own = app::buildSheet([&] {
-                    made = fl::makeExercise("alle");
-                    return made.questionHtml + made.solutionHtml;
-                });
-                if (made.valid) {
-                    exercises.push_back(std::move(made));
-                    images.push_back(own.images);
-                }
-            }
-            const app::SheetContent content = app::buildSheet([&] {
-                for (std::size_t i = 0; i < exercises.size(); ++i) {
-                    exercises[i].questionHtml =
-                        app::rebaseSheet(exercises[i].questionHtml, images[i]);
-                    exercises[i].solutionHtml =
-                        app::rebaseSheet(exercises[i].solutionHtml, images[i]);
-                }
-                fl::WorksheetOptions options;
-                options.facit = "losning";
-                return fl::worksheetHtml(exercises, options, "14.12.2026", true);
-            });
+            const app::SheetContent content = worksheetWithSolutions(10, 3, "14.12.2026");
             const app::PrintLayout print = app::layOutForPrint(content, body, Qt::black);
             QVERIFY(print.pages.size() >= 6);
             const QStringList split = splitSpans(print);
@@ -1034,29 +1037,7 @@ private slots:
                          qPrintable(QStringLiteral("%1 %, %2 px: ").arg(scale * 100).arg(spacer) +
                                     wrong.join(QStringLiteral("; "))));
             }
-        fl::rng().seed(20);
-        std::vector<fl::Exercise> exercises;
-        std::vector<fl::SheetImages> images;
-        while (exercises.size() < 6) {
-            fl::Exercise made;
-            const app::SheetContent own = app::buildSheet([&] {
-                made = fl::makeExercise("alle");
-                return made.questionHtml + made.solutionHtml;
-            });
-            if (made.valid) {
-                exercises.push_back(std::move(made));
-                images.push_back(own.images);
-            }
-        }
-        const app::SheetContent content = app::buildSheet([&] {
-            for (std::size_t i = 0; i < exercises.size(); ++i) {
-                exercises[i].questionHtml = app::rebaseSheet(exercises[i].questionHtml, images[i]);
-                exercises[i].solutionHtml = app::rebaseSheet(exercises[i].solutionHtml, images[i]);
-            }
-            fl::WorksheetOptions options;
-            options.facit = "losning";
-            return fl::worksheetHtml(exercises, options, "15.12.2026", true);
-        });
+        const app::SheetContent content = worksheetWithSolutions(6, 20, "15.12.2026");
         app::setTextScale(1.3);
         const app::PrintLayout print =
             app::layOutForPrint(content, app::printBodySize(), Qt::black);
@@ -1720,7 +1701,7 @@ private slots:
         plain.close();
         struct Case {
             QString path;
-            QString folder; // named in the sentence
+            QString folder;      // named in the sentence
             QStringList reasons; // the system's, in Danish
         };
         const Case cases[] = {

@@ -113,14 +113,17 @@ private slots:
         const auto whole = [&frame](const app::MainWindow& window) {
             return QRect(window.pos(), window.size().grownBy(frame));
         };
+        const auto placeOf = [](const app::MainWindow& window) {
+            return QStringLiteral("%1,%2 %3x%4")
+                .arg(window.x())
+                .arg(window.y())
+                .arg(window.width())
+                .arg(window.height());
+        };
         {
             app::MainWindow window;
             window.fitIntoScreen();
-            QVERIFY2(area.contains(whole(window)), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                  .arg(window.x())
-                                                                  .arg(window.y())
-                                                                  .arg(window.width())
-                                                                  .arg(window.height())));
+            QVERIFY2(area.contains(whole(window)), qPrintable(placeOf(window)));
             QVERIFY(qAbs(whole(window).center().x() - area.center().x()) <= 1);
         }
         for (const QRect saved :
@@ -132,11 +135,7 @@ private slots:
                 "win_geom", fl::JsonValue(before.saveGeometry().toBase64().toStdString()));
             app::MainWindow window;
             window.fitIntoScreen();
-            QVERIFY2(area.contains(whole(window)), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                  .arg(window.x())
-                                                                  .arg(window.y())
-                                                                  .arg(window.width())
-                                                                  .arg(window.height())));
+            QVERIFY2(area.contains(whole(window)), qPrintable(placeOf(window)));
         }
     }
 
