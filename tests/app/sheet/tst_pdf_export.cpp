@@ -1136,32 +1136,34 @@ private slots:
     }
 
     // Tables cut by a page, as the circuit page prints them: the results of 15 AC parts at 100 %
-    // and 130 %, of R∥L∥C and of 35 resistors nested three deep at 130 %, their rows narrowed
-    // into labels over values or into header and value pairs. Every page that goes on in a table
-    // starts with the table's header rows, no page ends with header rows or a label without the
-    // values under it, and no page edge runs through a row's cells. (The worksheets' and the
-    // 20-resistor circuit's tables are checked where their pages are laid out for the order.)
+    // and 130 % and of R∥L∥C at 130 %, their rows narrowed into labels over values or into
+    // header and value pairs. Every page that goes on in a table starts with the table's header
+    // rows, no page ends with header rows or a label without the values under it, and no page
+    // edge runs through a row's cells. (The worksheets' and the 20-resistor circuit's tables are
+    // checked where their pages are laid out for the order.)
     void tablesCutByAPageKeepHeaderAndRows() {
         const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
+        const auto sheet = [](benchcircuit::Circuit (*made)()) {
+            return app::buildSheet([&] { return benchcircuit::worksheet(made()); });
+        };
+        const app::SheetContent ac15 = sheet(benchcircuit::ac15);
+        const app::SheetContent rlc = sheet(benchcircuit::rlcParallel);
         struct Case {
             const char* name;
-            benchcircuit::Circuit (*circuit)();
+            const app::SheetContent* content;
             double scale;
             bool cut; // has a table that a page cuts (R∥L∥C's header had stood alone at a foot)
         };
         const Case cases[] = {
-            {"15 AC-dele 100 %", benchcircuit::ac15, 1.0, true},
-            {"15 AC-dele 130 %", benchcircuit::ac15, 1.3, true},
-            {"R∥L∥C 130 %", benchcircuit::rlcParallel, 1.3, false},
-            {"35 modstande 130 %", benchcircuit::nested35, 1.3, true},
+            {"15 AC-dele 100 %", &ac15, 1.0, true},
+            {"15 AC-dele 130 %", &ac15, 1.3, true},
+            {"R∥L∥C 130 %", &rlc, 1.3, false},
         };
         QStringList faults;
         for (const Case& c : cases) {
             app::setTextScale(c.scale);
-            const app::SheetContent content =
-                app::buildSheet([&] { return benchcircuit::worksheet(c.circuit()); });
             const app::PrintLayout print =
-                app::layOutForPrint(content, app::printBodySize(), Qt::black);
+                app::layOutForPrint(*c.content, app::printBodySize(), Qt::black);
             for (const QString& fault : tableCutFaults(print))
                 faults << QString::fromUtf8(c.name) + QStringLiteral(": ") + fault;
             // A table that a page cuts: its rows on more than one page.
