@@ -386,11 +386,11 @@ QStringList headersMissing(const app::PrintLayout& print) {
 struct PrintedRow {
     int row;
     QString text;
-    qreal top = 1e12;       // the top edge of its cells
-    qreal bottom = -1e12;   // their bottom edge
-    qreal linesTop = 1e12;  // its first line's top
-    bool header = false;    // bold throughout, at the table's top
-    bool label = false;     // names the row or rows of values under it
+    qreal top = 1e12;      // the top edge of its cells
+    qreal bottom = -1e12;  // their bottom edge
+    qreal linesTop = 1e12; // its first line's top
+    bool header = false;   // bold throughout, at the table's top
+    bool label = false;    // names the row or rows of values under it
 };
 
 // The rows that show something of a table without tables inside it, in order.
@@ -418,12 +418,14 @@ std::vector<PrintedRow> printedRows(const app::PrintLayout& print, QTextTable* t
                 for (auto it = b.begin(); !it.atEnd(); ++it)
                     if (!it.fragment().text().trimmed().isEmpty())
                         bold = bold && it.fragment().charFormat().fontWeight() >= QFont::DemiBold;
-                for (int i = 0; !b.text().trimmed().isEmpty() && i < b.layout()->lineCount();
-                     ++i) {
+                for (int i = 0; !b.text().trimmed().isEmpty() && i < b.layout()->lineCount(); ++i) {
                     const LineBox line = lineBox(layout, b, i);
                     row.linesTop = std::min(row.linesTop, line.top);
-                    row.top = std::min(row.top, line.top - padding(cell, QTextFormat::TableCellTopPadding));
-                    row.bottom = std::max(row.bottom, line.bottom + padding(cell, QTextFormat::TableCellBottomPadding));
+                    row.top = std::min(row.top,
+                                       line.top - padding(cell, QTextFormat::TableCellTopPadding));
+                    row.bottom =
+                        std::max(row.bottom,
+                                 line.bottom + padding(cell, QTextFormat::TableCellBottomPadding));
                 }
                 if (!b.text().trimmed().isEmpty())
                     row.text += b.text().trimmed() + QLatin1Char(' ');
@@ -437,11 +439,12 @@ std::vector<PrintedRow> printedRows(const app::PrintLayout& print, QTextTable* t
         // A label across the table over its values; a record of header and value pairs begins
         // with the first header again; a record of a cell a row follows a gap.
         const QString first = table->cellAt(r, 0).firstCursorPosition().block().text().trimmed();
-        row.label = !row.header &&
-                    ((cells == 1 && table->columns() > 1) ||
-                     (r > 0 && table->columns() == 2 &&
-                      first == table->cellAt(0, 0).firstCursorPosition().block().text().trimmed()) ||
-                     (table->columns() == 1 && (rows.empty() || rows.back().row < r - 1)));
+        row.label =
+            !row.header &&
+            ((cells == 1 && table->columns() > 1) ||
+             (r > 0 && table->columns() == 2 &&
+              first == table->cellAt(0, 0).firstCursorPosition().block().text().trimmed()) ||
+             (table->columns() == 1 && (rows.empty() || rows.back().row < r - 1)));
         rows.push_back(row);
     }
     // A table bold throughout has no header.
