@@ -690,13 +690,35 @@ private:
                 for (const auto& [block, i] : cellLines(inner, row, c))
                     widen(last, lineSpan(block, i));
         }
-        std::optional<Span> before;
-        for (std::size_t k = first; k < body.size(); ++k)
-            if (const Span s = lineSpan(body[k].first, body[k].second);
-                s.bottom <= last.top + 0.5 && (!before || s.bottom > before->bottom))
-                before = s;
-        if (before)
-            units.push_back({before->top, last.bottom});
+        const auto lineAbove = [&] {
+            std::optional<std::pair<Span, std::size_t>> before;
+            for (std::size_t k = first; k < body.size(); ++k)
+                if (const Span s = lineSpan(body[k].first, body[k].second);
+                    s.bottom <= last.top + 0.5 && (!before || s.bottom > before->first.bottom))
+                    before = std::pair{s, k};
+            return before;
+        };
+        auto before = lineAbove();
+        if (!before)
+            return;
+        if (!isKeptTable(table)) {
+            units.push_back({before->first.top, last.bottom});
+            return;
+        }
+        // A task's answer line goes with the box for the working above it, and both with the
+        // task's last line of data, as a whole: the box's lines are lines of text too, so the
+        // answer alone would keep no more than the box's last empty line with it.
+        while (true) {
+            const QTextCursor in(body[before->second].first);
+            QTextTable* box = in.currentTable();
+            if (!box || box == table || box->rows() != 1 || box->columns() != 1)
+                break;
+            widen(last, {frameBox(box).top(), last.bottom});
+            before = lineAbove();
+            if (!before)
+                return;
+        }
+        atoms.push_back({before->first.top, last.bottom});
     }
 
     QAbstractTextDocumentLayout* layout;

@@ -26,7 +26,8 @@ using PrintPage = std::vector<PrintSlice>;
 // repeats its header rows on the next and is cut between rows, a label never without its
 // values; a figure that does not fit the room left on a page less than half full goes to the top
 // of the next, and the text after it, up to the next heading, fills the page; a task's or a
-// step's figure keeps its place.
+// step's figure keeps its place, and a task's answer line stays with its box for the working and
+// its last line of data.
 std::vector<PrintPage> cutIntoPages(const QTextDocument& document, qreal pageHeight);
 
 } // namespace app

@@ -566,6 +566,22 @@ QStringList printedOutOfOrder(const app::PrintLayout& print) {
     return wrong;
 }
 
+// Pages whose first line that shows something is a task's answer line: an answer box and its
+// "Svar:" carried away from their task, whose heading cannot be on that page above them.
+QStringList answersAlone(const app::PrintLayout& print) {
+    QStringList alone;
+    for (std::size_t p = 1; p < print.pages.size(); ++p) {
+        for (const QString& line : pageLines(print, p)) {
+            if (line.trimmed().isEmpty())
+                continue; // the empty lines of the box for the working
+            if (line.startsWith(QStringLiteral("Svar:")))
+                alone << QStringLiteral("page %1 begins with \"%2\"").arg(p + 1).arg(line);
+            break;
+        }
+    }
+    return alone;
+}
+
 // With AMPELORA_SHOT_DIR set, a copy of a printed file under that name, to look at.
 void keepToLookAt(const QString& path, const QString& name) {
     const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR");
@@ -1211,6 +1227,9 @@ private slots:
                     app::layOutForPrint(content, app::printBodySize(), Qt::black);
                 const QString where = QStringLiteral("%1 %, %2 px").arg(scale * 100).arg(spacer);
                 QVERIFY2(print.pages.size() >= 2, qPrintable(where));
+                const QStringList alone = answersAlone(print);
+                QVERIFY2(alone.isEmpty(),
+                         qPrintable(where + QStringLiteral(": ") + alone.join(QStringLiteral("; "))));
                 for (std::size_t p = 0; p < print.pages.size(); ++p) {
                     const QStringList lines = pageLines(print, p);
                     QVERIFY2(!lines.isEmpty() &&
@@ -1253,6 +1272,9 @@ private slots:
             app::layOutForPrint(content, app::printBodySize(), Qt::black);
         const QStringList wrong = printedOutOfOrder(print);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        // A task cut by a page keeps its answer with its last data line.
+        const QStringList alone = answersAlone(print);
+        QVERIFY2(alone.isEmpty(), qPrintable(alone.join(QStringLiteral("; "))));
         // Its facit and its solutions' tables cut by a page as every table is.
         const QStringList faults = tableCutFaults(print);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
