@@ -1228,8 +1228,8 @@ private slots:
                 const QString where = QStringLiteral("%1 %, %2 px").arg(scale * 100).arg(spacer);
                 QVERIFY2(print.pages.size() >= 2, qPrintable(where));
                 const QStringList alone = answersAlone(print);
-                QVERIFY2(alone.isEmpty(),
-                         qPrintable(where + QStringLiteral(": ") + alone.join(QStringLiteral("; "))));
+                QVERIFY2(alone.isEmpty(), qPrintable(where + QStringLiteral(": ") +
+                                                     alone.join(QStringLiteral("; "))));
                 for (std::size_t p = 0; p < print.pages.size(); ++p) {
                     const QStringList lines = pageLines(print, p);
                     QVERIFY2(!lines.isEmpty() &&
