@@ -140,23 +140,24 @@ public:
 
 private:
     // Where the page beginning at top with room left ends: the lowest cut that leaves every
-    // kept block, row and line whole; a forced break comes first. Kept blocks, then a
-    // paragraph's first and last two lines are only let go of for a cut when keeping them would
-    // leave the page mostly empty; an equation, a check, a row or a heading with what follows it
-    // only for one taller than a page; a line never, unless it is itself taller than a page.
+    // kept block, row and line whole; a forced break comes first. A paragraph's first and last
+    // two lines are only let go of for a cut when keeping them would leave the page mostly empty;
+    // a kept block, an equation, a check, a row or a heading with what follows it only for one
+    // taller than a page; a line never, unless it is itself taller than a page.
     // A page that holds a figure moved to it may end before what does not fit beside it.
     qreal pageEnd(qreal top, qreal room, bool holdsFigure) const {
         const qreal limit = top + room;
         if (const auto forced = forcedBreak(top, limit))
             return *forced;
-        // A step, or a table with its heading, that fits a page moves to the next one whole,
-        // however much room that leaves, even at the cost of a paragraph's single line left at
-        // the foot of the page.
+        // A kept block (a task), a step, or a table with its heading, that fits a page moves to
+        // the next one whole, however much room that leaves, even at the cost of a paragraph's
+        // single line left at the foot of the page.
         struct Level {
             std::vector<const std::vector<Span>*> kept;
             qreal least; // the page at least this full
         };
         const Level levels[] = {{{&wholes, &keeps, &units, &atoms, &lines}, room / 4},
+                                {{&wholes, &keeps, &atoms, &lines}, 1},
                                 {{&keeps, &units, &atoms, &lines}, room / 4},
                                 {{&keeps, &atoms, &lines}, holdsFigure ? -1.0 : 1.0},
                                 {{&keeps, &lines}, 1},

@@ -1272,9 +1272,12 @@ private slots:
             app::layOutForPrint(content, app::printBodySize(), Qt::black);
         const QStringList wrong = printedOutOfOrder(print);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
-        // A task cut by a page keeps its answer with its last data line.
+        // A task cut by a page keeps its answer with its last data line; one a page holds is
+        // not cut.
         const QStringList alone = answersAlone(print);
         QVERIFY2(alone.isEmpty(), qPrintable(alone.join(QStringLiteral("; "))));
+        const QStringList split = splitSpans(print);
+        QVERIFY2(split.isEmpty(), qPrintable(split.join(QStringLiteral("; "))));
         // Its facit and its solutions' tables cut by a page as every table is.
         const QStringList faults = tableCutFaults(print);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
