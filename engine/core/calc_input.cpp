@@ -334,7 +334,8 @@ std::string rewriteForTypeset(const std::string& text, std::vector<std::string>&
     return insertProducts(s);
 }
 
-// Gives the Num nodes, in the order of the text, the display texts in turn.
+// Gives the Num nodes, in the order of the text, the display texts in turn, and marks the
+// trigonometric calls as reading their argument in degrees.
 NodePtr withTypedNumbers(const NodePtr& node, const std::vector<std::string>& shown,
                          std::size_t& next) {
     auto rec = [&](const NodePtr& child) { return withTypedNumbers(child, shown, next); };
@@ -352,6 +353,13 @@ NodePtr withTypedNumbers(const NodePtr& node, const std::vector<std::string>& sh
         NodePtr base = rec(node->base);
         NodePtr exponent = rec(node->exponent);
         return makePow(base, exponent);
+    }
+    case Node::Fn: {
+        // The calculator reads every angle in degrees, so its line says so for any argument.
+        auto copy = std::make_shared<Node>(*node);
+        copy->arg = rec(node->arg);
+        copy->degrees = node->name == "sin" || node->name == "cos" || node->name == "tan";
+        return copy;
     }
     default:
         return mapChildren(node, rec);
