@@ -273,7 +273,8 @@ std::string insertProducts(const std::string& s) {
     return out;
 }
 
-// The typed signs that stand for an operator, π or the micro prefix, in the language's spelling.
+// The typed signs that stand for an operator, π or the micro prefix, in the language's spelling;
+// a degree sign is a blank.
 // π stands apart from what follows, so "π2" is π times 2 and not a name.
 std::string replaceSigns(std::string s) {
     for (const auto& [sign, plain] : {std::pair{"^", "**"},
@@ -283,6 +284,8 @@ std::string replaceSigns(std::string s) {
                                       {"÷", "/"},
                                       {"−", "-"},
                                       {"π", " PI "},
+                                      // Every angle is in degrees: the sign changes nothing.
+                                      {"°", " "},
                                       {"μ", "µ"}})
         s = replaceAll(s, sign, plain);
     return s;

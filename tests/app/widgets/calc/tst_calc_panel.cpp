@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <stdexcept>
 
 #include <QClipboard>
@@ -401,6 +402,9 @@ private slots:
         panel.resize(700, 600);
         enter(panel, QStringLiteral("230/47"));
         enter(panel, QStringLiteral("√(3)*400"));
+        // Lines that show their angles in degrees read back with the degree signs.
+        enter(panel, QStringLiteral("sin(π/6)"));
+        enter(panel, QStringLiteral("cos(2*30)"));
         app::SheetView* history = viewOf(panel, "calcHistory");
         QVERIFY(history->html.find("m:") != std::string::npos); // typeset as images
         history->selectAll();
@@ -415,9 +419,12 @@ private slots:
                 continue;
             read.push_back(fl::calcEval(app::toStd(line), nullptr));
         }
-        QVERIFY2(read.size() == 2, qPrintable(copied));
-        QVERIFY(std::abs(read[0] - std::sqrt(3.0) * 400) < 1e-9);
-        QVERIFY(std::abs(read[1] - 230.0 / 47) < 1e-12);
+        QVERIFY2(read.size() == 4, qPrintable(copied));
+        QVERIFY(std::abs(read[0] - 0.5) < 1e-12);
+        QVERIFY(std::abs(read[1] - std::sin(std::numbers::pi / 6 * std::numbers::pi / 180)) <
+                1e-12);
+        QVERIFY(std::abs(read[2] - std::sqrt(3.0) * 400) < 1e-9);
+        QVERIFY(std::abs(read[3] - 230.0 / 47) < 1e-12);
     }
 
     void liveLineWithoutAValueOrWithoutTypesetting() {
