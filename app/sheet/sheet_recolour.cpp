@@ -243,8 +243,7 @@ bool SheetView::recolour() {
     if (!outdated())
         return true;
     const fl::Palette now = fl::palette();
-    // Only the colours differ from what is laid out, and nothing beside the document is drawn
-    // in the old ones.
+    // Only the colours differ from what is laid out: the same text size, width and fitting.
     std::optional<ColourMap> changes;
     qsizetype composedLength = 0;
     if (!html.empty() && renderedScale == textScale() && !layingOut && !widthRenderPending &&
@@ -268,6 +267,18 @@ bool SheetView::recolour() {
         hoverRect = QRectF();
         viewport()->update();
     }
+    fl::followPalette(images);
+    // A framed figure is drawn by its frame, anew from its recoloured drawing, in the place it
+    // has while the document is laid out again.
+    if (FigureFrames* frames = FigureFrames::find(this)) {
+        for (auto& [at, framed] : frames->figures) {
+            const int index = sheetImageIndex(framed.source);
+            if (index >= 0 && std::size_t(index) < images.figures.size())
+                framed.canvas = figureCanvas(images.figures[std::size_t(index)], deviceRatio(),
+                                             sheetFigureWidth(framed.source));
+        }
+        frames->place();
+    }
     // Nothing is laid out while the formats change; then it is laid out anew, as render does.
     const QSizeF page = document()->pageSize();
     document()->setPageSize(QSizeF(0, 0));
@@ -276,15 +287,6 @@ bool SheetView::recolour() {
     frameAsCard(document(), card, card ? QMarginsF(13, 19, 13, 26) : QMarginsF(12, 12, 12, 12));
     // The document keeps the images it was given; those drawn so far are given again in the
     // new colours, the rest are drawn when asked for.
-    fl::followPalette(images);
-    // A framed figure is drawn by its frame, anew from its recoloured drawing.
-    if (FigureFrames* frames = FigureFrames::find(this))
-        for (auto& [at, framed] : frames->figures) {
-            const int index = sheetImageIndex(framed.source);
-            if (index >= 0 && std::size_t(index) < images.figures.size())
-                framed.canvas = figureCanvas(images.figures[std::size_t(index)], deviceRatio(),
-                                             sheetFigureWidth(framed.source));
-        }
     std::vector<QString> drawn;
     for (const auto& [source, image] : imageCache)
         drawn.push_back(source);
