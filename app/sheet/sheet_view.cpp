@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -400,6 +401,9 @@ void SheetView::render() {
         setProperty("layingOut", true);
         document()->setPageSize(QSizeF(0, 0));
     }
+    // Images given to the document by a recolouring would stand in for the new content's.
+    if (std::exchange(givenImages, false))
+        document()->clear();
     // One edit, so that the document is laid out once with its frame, not before it as well.
     QTextCursor edit(document());
     edit.beginEditBlock();

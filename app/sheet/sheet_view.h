@@ -53,6 +53,10 @@ public:
     // Lays the current content out again with the current steps, width and theme; kept figures
     // take the current palette's colours.
     void render();
+    // Gives the laid-out sheet the current palette's colours in place, when nothing but the
+    // palette changed since its layout (a theme switch), and lays it out again; otherwise, or
+    // when its colours cannot be told apart, renders it. False when it rendered.
+    bool recolour();
     // The HTML that is actually laid out.
     QString composeHtml() const;
     void fitHeight();
@@ -125,6 +129,7 @@ private:
     int layoutGeneration = 0; // a slice of an earlier layout finds it changed and stops
     int layoutReach = 0;      // the position the layout has been asked to reach
     QObject* qtLayoutTimer;   // holds Qt's own layout steps meanwhile
+    bool givenImages = false; // images recoloured in place are held by the document
 
     // Runs the producer and shows its sheet with at least revealed steps shown.
     void showProduced(int revealed);
