@@ -164,6 +164,21 @@ const Sheet kLookSheets[] = {
          return std::function<std::string()>(
              [circuit = benchcircuit::rlcParallel()] { return benchcircuit::worksheet(circuit); });
      }},
+    {"circuit35",
+     [] {
+         return std::function<std::string()>(
+             [circuit = benchcircuit::nested35()] { return benchcircuit::worksheet(circuit); });
+     }},
+    {"ac15",
+     [] {
+         return std::function<std::string()>(
+             [circuit = benchcircuit::ac15()] { return benchcircuit::worksheet(circuit); });
+     }},
+    {"parallel400",
+     [] {
+         return std::function<std::string()>(
+             [circuit = benchcircuit::parallel400()] { return benchcircuit::worksheet(circuit); });
+     }},
     {"kompensering", [] { return std::function<std::string()>(compensation); }},
     {"ark_el", [] { return worksheetOf("el", 1); }},
     {"ark_ma", [] { return worksheetOf("ma", 2); }},

@@ -1,6 +1,7 @@
 #include "print/page_cuts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -53,8 +54,8 @@ using Span = PrintSlice;
 
 // A table's header row, repeated at the top of a page the table runs on to.
 struct HeaderRow {
-    Span head;    // from the table's top edge to the top of its second row
-    qreal bottom; // the bottom of the table's last line
+    Span head;    // from the table's top edge to the top of the first row under the header
+    qreal bottom; // the bottom edge of the table's last row
 };
 
 // Where the layout may be cut into pages. The document is laid out as one long page and cut
@@ -119,11 +120,14 @@ public:
                 page.push_back({top, end});
             carriedHead = false;
             for (const HeaderRow& table : headers)
-                if (table.head.bottom < end - 0.5 && end < table.bottom - kPrintTouch) {
+                if (table.head.bottom < end + 0.5 && end < table.bottom - kPrintTouch) {
                     carried.push_back(table.head);
                     carriedHead = true;
                 }
             top = holdsFigure ? std::max(end, top) : std::max(end, top + 1);
+            for (const Span& gap : gaps)
+                if (std::abs(top - gap.top) < 0.5)
+                    top = gap.bottom;
             out.push_back(std::move(page));
         }
         if (out.empty())
@@ -352,7 +356,7 @@ private:
     }
 
     // A heading followed by a table: the table with it where it fits a page, else its header
-    // row and first row with it.
+    // rows and first record with it.
     void keepWithTable(const QTextBlock& heading, qreal top) {
         QTextBlock next = heading.next();
         while (next.isValid() && (!next.layout() || !hasText(next)) &&
@@ -370,10 +374,13 @@ private:
             return;
         }
         Span head{top, box.top};
-        for (int r = 0; r < std::min(2, table->rows()); ++r)
-            for (int c = 0; c < table->columns(); ++c)
-                for (const auto& [block, i] : cellLines(table, r, c))
-                    widen(head, lineSpan(block, i));
+        if (const TableRows& rows = rowsOf(table); rows.firstRecord)
+            widen(head, *rows.firstRecord);
+        else
+            for (int r = 0; r < std::min(2, table->rows()); ++r)
+                for (int c = 0; c < table->columns(); ++c)
+                    for (const auto& [block, i] : cellLines(table, r, c))
+                        widen(head, lineSpan(block, i));
         atoms.push_back(head);
     }
 
@@ -465,21 +472,111 @@ private:
         span.bottom = std::max(span.bottom, by.bottom);
     }
 
+    // A table's rows as paper shows them: each from the top edge of its cells to their bottom
+    // border, so that a page is cut between two rows and not through the empty tops of the next
+    // row's cells; none for a row without text, a gap between records.
+    struct TableRows {
+        std::vector<std::optional<Span>> rows;
+        int header = 0; // rows at the top that are the table's header
+        // The header with the first record under it: a row, or a label with its values.
+        std::optional<Span> firstRecord;
+    };
+
+    const TableRows& rowsOf(const QTextTable* table) const {
+        const auto [it, fresh] = tableRows.try_emplace(table);
+        if (!fresh)
+            return it->second;
+        TableRows& out = it->second;
+        const QTextTableFormat format = table->format();
+        for (int r = 0; r < table->rows(); ++r) {
+            std::optional<Span> row;
+            for (int c = 0; c < table->columns(); ++c) {
+                const CellLines& lines = cellLines(table, r, c);
+                if (lines.empty())
+                    continue;
+                const QTextTableCellFormat cell = table->cellAt(r, c).format().toTableCellFormat();
+                const auto side = [&](QTextFormat::Property property, qreal otherwise) {
+                    return cell.hasProperty(property) ? cell.doubleProperty(property) : otherwise;
+                };
+                Span edges{1e12, -1e12};
+                for (const auto& [block, i] : lines)
+                    widen(edges, lineSpan(block, i));
+                edges.top -= side(QTextFormat::TableCellTopPadding, format.cellPadding());
+                edges.bottom += side(QTextFormat::TableCellBottomPadding, format.cellPadding()) +
+                                side(QTextFormat::TableCellBottomBorder, format.border());
+                if (row)
+                    widen(*row, edges);
+                else
+                    row = edges;
+            }
+            out.rows.push_back(row);
+        }
+        out.header = headerRows(table);
+        if (out.header == 0)
+            return out;
+        // The first record: its first row, and the row under it where that is a label.
+        for (int r = out.header; r < table->rows(); ++r)
+            if (out.rows[std::size_t(r)]) {
+                const int values = isLabel(table, r) ? nextRow(out, r) : r;
+                out.firstRecord = Span{out.rows.front()->top,
+                                       out.rows[std::size_t(values < 0 ? r : values)]->bottom};
+                break;
+            }
+        return out;
+    }
+
+    // The next row under row r that shows something, or -1.
+    static int nextRow(const TableRows& rows, int r) {
+        for (int next = r + 1; next < int(rows.rows.size()); ++next)
+            if (rows.rows[std::size_t(next)])
+                return next;
+        return -1;
+    }
+
+    // A row that is one cell across the table: the label over the row of values under it, as a
+    // table narrowed for the paper writes a part's name ("L1 spole") above its values.
+    static bool isLabel(const QTextTable* table, int r) {
+        return table->columns() > 1 && table->cellAt(r, 0).columnSpan() == table->columns();
+    }
+
+    // The rows at the top of a table that are bold throughout, over two rows and more that are
+    // not: its header, as many rows as a table narrowed into labels over values has.
+    int headerRows(const QTextTable* table) const {
+        if (const int told = table->format().headerRowCount(); told > 0)
+            return std::min(told, table->rows() - 1);
+        int header = 0;
+        for (; header < table->rows(); ++header) {
+            bool bold = false;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(header, c);
+                if (cell.column() != c || cellLines(table, header, c).empty())
+                    continue; // spanned, or empty: a header's corner
+                if (!boldText(cell))
+                    return table->rows() - header >= 2 ? header : 0;
+                bold = true;
+            }
+            if (!bold)
+                break;
+        }
+        return 0;
+    }
+
     // Each row whole, and an equation whole: a row whose first cell is empty carries on the
     // equation of the row above ("= 230 · 2,1739" under "S₁ = U_P · I_P").
     void addRows(const QTextTable* table) {
+        const TableRows& rows = rowsOf(table);
         std::optional<Span> equation;
         for (int r = 0; r < table->rows(); ++r) {
-            Span span{1e12, -1e12};
-            for (int c = 0; c < table->columns(); ++c)
-                for (const auto& [block, i] : cellLines(table, r, c))
-                    widen(span, lineSpan(block, i));
-            if (span.top >= span.bottom)
+            if (!rows.rows[std::size_t(r)])
                 continue;
+            Span span = *rows.rows[std::size_t(r)];
             // A box is cut above its padding, not across its first line's top.
             if (table->rows() == 1 && table->columns() == 1)
                 span.top = std::min(span.top, boxTop(table));
             atoms.push_back(span);
+            // A label never ends a page without its values.
+            if (const int values = nextRow(rows, r); values >= 0 && isLabel(table, r))
+                atoms.push_back({span.top, rows.rows[std::size_t(values)]->bottom});
             const bool carriesOn = table->columns() >= 2 && r > 0 && cellLines(table, r, 0).empty();
             if (equation && carriesOn) {
                 widen(*equation, span);
@@ -491,73 +588,70 @@ private:
         }
         if (equation)
             atoms.push_back(*equation);
-        addStackedGroups(table);
+        addStackedGroups(table, rows);
     }
 
     // A table narrowed for the paper into label and value pairs repeats its first label at the
-    // head of each part ("Del R15 modstand" over its R, U, I and P): each part stays whole.
-    void addStackedGroups(const QTextTable* table) {
+    // head of each part ("Del R15 modstand" over its R, U, I and P), and one narrowed into a
+    // cell a row sets its parts apart by an empty row: each part stays whole.
+    void addStackedGroups(const QTextTable* table, const TableRows& rows) {
         const QString label = table->cellAt(0, 0).firstCursorPosition().block().text();
-        if (label.isEmpty() || table->columns() < 2)
+        const bool pairs = !label.isEmpty() && table->columns() >= 2;
+        const bool parted = table->columns() == 1 && rows.rows.size() > 2 &&
+                            std::any_of(rows.rows.begin(), rows.rows.end(),
+                                        [](const std::optional<Span>& row) { return !row; });
+        if (!pairs && !parted)
             return;
         std::optional<Span> group;
+        std::optional<qreal> above; // the bottom edge of the last row that shows something
+        bool gap = false;           // an empty row since then
         for (int r = 0; r < table->rows(); ++r) {
-            const QTextTableCell first = table->cellAt(r, 0);
-            if (r > 0 && first.firstCursorPosition().block().text() == label && group) {
+            const std::optional<Span>& row = rows.rows[std::size_t(r)];
+            const bool begins =
+                pairs ? r > 0 && table->cellAt(r, 0).firstCursorPosition().block().text() == label
+                      : !row;
+            if (begins && group) {
                 atoms.push_back(*group);
                 group.reset();
             }
-            for (int c = 0; c < table->columns(); ++c)
-                for (const auto& [block, i] : cellLines(table, r, c)) {
-                    const Span line = lineSpan(block, i);
-                    if (group)
-                        widen(*group, line);
-                    else
-                        group = line;
-                }
+            if (!row) {
+                gap = above.has_value();
+                continue;
+            }
+            // A page cut between two parts ends above the empty row between them, and the next
+            // begins below it: no empty cells at a page's foot or head.
+            if (!group && gap) {
+                gaps.push_back({*above, row->top});
+                group = Span{*above, row->bottom};
+            }
+            gap = false;
+            above = row->bottom;
+            if (group)
+                widen(*group, *row);
+            else
+                group = row;
         }
         // One part only is the whole table, kept by its rows and its heading.
-        if (group &&
-            group->top > lineSpan(table->cellAt(0, 0).firstCursorPosition().block(), 0).top)
+        if (group && rows.rows.front() && group->top > rows.rows.front()->top + 0.5)
             atoms.push_back(*group);
     }
 
-    // A table of three rows and more whose first row is bold throughout and the next not: its
-    // header, repeated on every page the table runs on to, and kept with the first row under it.
+    // A table's header, repeated at the top of every page the table runs on to, and kept with
+    // the first record under it.
     void addHeaderRow(const QTextTable* table) {
-        if (table->rows() < 3)
+        const TableRows& rows = rowsOf(table);
+        if (!rows.firstRecord || !rows.rows.front())
             return;
-        bool header = true;
-        bool bodyPlain = false;
-        for (int c = 0; c < table->columns(); ++c) {
-            header = header && boldText(table->cellAt(0, c));
-            bodyPlain = bodyPlain || !boldText(table->cellAt(1, c));
-        }
-        if (!header || !bodyPlain)
+        int last = int(rows.rows.size()) - 1;
+        while (!rows.rows[std::size_t(last)])
+            --last;
+        // The header down to the top of the first row under it, the gap between them included.
+        const int first = nextRow(rows, rows.header - 1);
+        if (first < 0)
             return;
-        const QTextTableFormat format = table->format();
-        // The second row's top edge: above its first line by the cell's padding and spacing.
-        qreal second = 1e12;
-        qreal secondBottom = -1e12;
-        for (int c = 0; c < table->columns(); ++c) {
-            const QTextTableCell cell = table->cellAt(1, c);
-            const qreal padding = cell.format().toTableCellFormat().topPadding();
-            for (const auto& [block, i] : cellLines(table, 1, c)) {
-                const Span line = lineSpan(block, i);
-                second = std::min(second, line.top - std::max(padding, format.cellPadding()) -
-                                              format.cellSpacing() / 2);
-                secondBottom = std::max(secondBottom, line.bottom);
-            }
-        }
-        const Span box = shown(const_cast<QTextTable*>(table));
-        if (second >= secondBottom || second <= box.top)
-            return;
-        atoms.push_back({box.top, secondBottom});
-        qreal last = secondBottom; // the last row's lowest line
-        for (int c = 0; c < table->columns(); ++c)
-            for (const auto& [block, i] : cellLines(table, table->rows() - 1, c))
-                last = std::max(last, lineSpan(block, i).bottom);
-        headers.push_back({{box.top, second}, last});
+        atoms.push_back(*rows.firstRecord);
+        headers.push_back({{rows.rows.front()->top, rows.rows[std::size_t(first)]->top},
+                           rows.rows[std::size_t(last)]->bottom});
     }
 
     // The rule, the number and every line of the title with the first line under the title;
@@ -615,6 +709,7 @@ private:
     std::vector<Span> keeps;   // steps and headed tables no taller than a page
     std::vector<Span> figures; // with their captions, no taller than a page
     std::vector<HeaderRow> headers;
+    std::vector<Span> gaps; // empty rows between the parts of a table, left out at a page cut
     std::vector<qreal> breaks;
     std::vector<Span> ordered;   // tasks and steps, whose figures stay in their place
     std::vector<qreal> starts;   // of tasks, and of headings on a sheet of tasks
@@ -623,6 +718,7 @@ private:
     mutable std::unordered_map<int, qreal> tops; // by the block's fragment
     mutable std::unordered_map<const QTextFrame*, QRectF> boxes;
     mutable std::map<const QTextTable*, std::map<int, CellLines>> tables;
+    mutable std::map<const QTextTable*, TableRows> tableRows;
 };
 
 } // namespace

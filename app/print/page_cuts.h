@@ -23,9 +23,10 @@ using PrintPage = std::vector<PrintSlice>;
 // The pages of a document laid out as one long page, each body pageHeight high. Every
 // equation, check, row and line stays whole, a heading stays with what follows it, a worked
 // step or a headed table moves whole to the next page where it fits one; a table cut by a page
-// repeats its header row on the next; a figure that does not fit the room left on a page less
-// than half full goes to the top of the next, and the text after it, up to the next heading,
-// fills the page; a task's or a step's figure keeps its place.
+// repeats its header rows on the next and is cut between rows, a label never without its
+// values; a figure that does not fit the room left on a page less than half full goes to the top
+// of the next, and the text after it, up to the next heading, fills the page; a task's or a
+// step's figure keeps its place.
 std::vector<PrintPage> cutIntoPages(const QTextDocument& document, qreal pageHeight);
 
 } // namespace app

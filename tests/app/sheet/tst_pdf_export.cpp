@@ -65,6 +65,7 @@
 #include "tools/tool_out.h"
 #include "tools/trafo_solver.h"
 
+#include "../../../bench/circuit_worksheets.h"
 #include "formula_lines.h"
 #include "painted_letters.h"
 
@@ -379,6 +380,157 @@ QStringList headersMissing(const app::PrintLayout& print) {
         }
     }
     return missing;
+}
+
+// A row of a table as print lays it out: its cells' edges, padding included, and what it is.
+struct PrintedRow {
+    int row;
+    QString text;
+    qreal top = 1e12;      // the top edge of its cells
+    qreal bottom = -1e12;  // their bottom edge
+    qreal linesTop = 1e12; // its first line's top
+    bool header = false;   // bold throughout, at the table's top
+    bool label = false;    // names the row or rows of values under it
+};
+
+// The rows that show something of a table without tables inside it, in order.
+std::vector<PrintedRow> printedRows(const app::PrintLayout& print, QTextTable* table) {
+    QAbstractTextDocumentLayout* layout = print.document->documentLayout();
+    const auto padding = [&](const QTextTableCell& cell, QTextFormat::Property side) {
+        const QTextTableCellFormat format = cell.format().toTableCellFormat();
+        return format.hasProperty(side) ? format.doubleProperty(side)
+                                        : table->format().cellPadding();
+    };
+    std::vector<PrintedRow> rows;
+    bool headed = true; // still in the rows at the top that are bold throughout
+    for (int r = 0; r < table->rows(); ++r) {
+        PrintedRow row{r, {}};
+        bool bold = true;
+        int cells = 0;
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            ++cells;
+            const int last = cell.lastCursorPosition().block().blockNumber();
+            for (QTextBlock b = cell.firstCursorPosition().block();
+                 b.isValid() && b.blockNumber() <= last; b = b.next()) {
+                for (auto it = b.begin(); !it.atEnd(); ++it)
+                    if (!it.fragment().text().trimmed().isEmpty())
+                        bold = bold && it.fragment().charFormat().fontWeight() >= QFont::DemiBold;
+                for (int i = 0; !b.text().trimmed().isEmpty() && i < b.layout()->lineCount(); ++i) {
+                    const LineBox line = lineBox(layout, b, i);
+                    row.linesTop = std::min(row.linesTop, line.top);
+                    row.top = std::min(row.top,
+                                       line.top - padding(cell, QTextFormat::TableCellTopPadding));
+                    row.bottom =
+                        std::max(row.bottom,
+                                 line.bottom + padding(cell, QTextFormat::TableCellBottomPadding));
+                }
+                if (!b.text().trimmed().isEmpty())
+                    row.text += b.text().trimmed() + QLatin1Char(' ');
+            }
+        }
+        if (row.text.isEmpty()) // a gap between records
+            continue;
+        row.text = row.text.trimmed().left(50);
+        headed = headed && bold;
+        row.header = headed;
+        // A label across the table over its values; a record of header and value pairs begins
+        // with the first header again; a record of a cell a row follows a gap.
+        const QString first = table->cellAt(r, 0).firstCursorPosition().block().text().trimmed();
+        row.label =
+            !row.header &&
+            ((cells == 1 && table->columns() > 1) ||
+             (r > 0 && table->columns() == 2 &&
+              first == table->cellAt(0, 0).firstCursorPosition().block().text().trimmed()) ||
+             (table->columns() == 1 && (rows.empty() || rows.back().row < r - 1)));
+        rows.push_back(row);
+    }
+    // A table bold throughout has no header.
+    if (!rows.empty() && rows.back().header)
+        for (PrintedRow& row : rows)
+            row.header = false;
+    return rows;
+}
+
+// What paper does wrong with a table that a page cuts: a page that goes on in a table without
+// its header rows, header rows at a page's foot with none of their rows, a label at a page's
+// foot with its values on the next, and a page edge through a row's cells (a row split, or the
+// empty tops of the next row's cells drawn at the foot).
+QStringList tableCutFaults(const app::PrintLayout& print) {
+    QStringList faults;
+    std::vector<QTextTable*> tables;
+    collectTables(print.document->rootFrame(), tables);
+    const auto pageOf = [&](qreal y) -> int {
+        for (std::size_t p = 0; p < print.pages.size(); ++p)
+            for (const app::PrintSlice& slice : print.pages[p])
+                if (y >= slice.top - 0.5 && y < slice.bottom - 0.5)
+                    return int(p);
+        return -1;
+    };
+    for (QTextTable* table : tables) {
+        bool nested = false;
+        for (QTextFrame* child : table->childFrames())
+            nested = nested || qobject_cast<QTextTable*>(child);
+        if (nested)
+            continue;
+        const std::vector<PrintedRow> rows = printedRows(print, table);
+        if (rows.size() < 2)
+            continue;
+        std::vector<const PrintedRow*> head;
+        for (const PrintedRow& row : rows)
+            if (row.header)
+                head.push_back(&row);
+        // The pages each row's lines are printed on, a header repeated on each it is printed on.
+        const auto pagesOf = [&](const PrintedRow& row) {
+            std::set<int> pages;
+            for (std::size_t p = 0; p < print.pages.size(); ++p)
+                for (const app::PrintSlice& slice : print.pages[p])
+                    if (row.linesTop >= slice.top - 0.5 && row.linesTop < slice.bottom - 0.5)
+                        pages.insert(int(p));
+            return pages;
+        };
+        std::set<int> bodyPages;
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            const PrintedRow& row = rows[k];
+            if (row.header)
+                continue;
+            const int page = pageOf(row.linesTop);
+            bodyPages.insert(page);
+            for (const PrintedRow* h : head)
+                if (!pagesOf(*h).contains(page))
+                    faults << QStringLiteral("page %1 shows \"%2\" without the header \"%3\"")
+                                  .arg(page + 1)
+                                  .arg(row.text, h->text);
+            if (row.label && k + 1 < rows.size() && !rows[k + 1].header &&
+                pageOf(rows[k + 1].linesTop) != page)
+                faults << QStringLiteral("\"%1\" at the foot of page %2, its values on page %3")
+                              .arg(row.text)
+                              .arg(page + 1)
+                              .arg(pageOf(rows[k + 1].linesTop) + 1);
+        }
+        for (const PrintedRow* h : head)
+            for (const int page : pagesOf(*h))
+                if (!bodyPages.contains(page))
+                    faults << QStringLiteral("the header \"%1\" alone at the foot of page %2")
+                                  .arg(h->text)
+                                  .arg(page + 1);
+        for (std::size_t p = 0; p < print.pages.size(); ++p)
+            for (const app::PrintSlice& slice : print.pages[p])
+                for (const qreal edge : {slice.top, slice.bottom})
+                    for (const PrintedRow& row : rows)
+                        if (row.bottom - row.top <= print.pageHeight && edge > row.top + 0.5 &&
+                            edge < row.bottom - 0.5)
+                            faults << QStringLiteral("page %1 cut at %2 through \"%3\" (%4 to %5)")
+                                          .arg(p + 1)
+                                          .arg(edge)
+                                          .arg(row.text)
+                                          .arg(row.top)
+                                          .arg(row.bottom);
+    }
+    faults.removeDuplicates();
+    return faults;
 }
 
 // Lines printed before a line that comes before them in the document: what a reader meets out
@@ -903,6 +1055,8 @@ private slots:
             QVERIFY(print.pages.size() >= 6);
             const QStringList split = splitSpans(print);
             QVERIFY2(split.isEmpty(), qPrintable(split.join(QStringLiteral("; "))));
+            const QStringList faults = tableCutFaults(print);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
             app::SheetView view(nullptr);
             view.setContent(content);
             const QString path = dir.filePath(QStringLiteral("opgaveark.pdf"));
@@ -977,8 +1131,64 @@ private slots:
             QVERIFY2(missing.isEmpty(),
                      qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") +
                                 missing.join(QStringLiteral("; "))));
+            const QStringList faults = tableCutFaults(print);
+            QVERIFY2(faults.isEmpty(), qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") +
+                                                  faults.join(QStringLiteral("; "))));
         }
         app::setTextScale(1.0);
+    }
+
+    // Tables cut by a page, as the circuit page prints them: the results of 15 AC parts at 100 %
+    // and 130 % and of R∥L∥C at 130 %, their rows narrowed into labels over values or into
+    // header and value pairs. Every page that goes on in a table starts with the table's header
+    // rows, no page ends with header rows or a label without the values under it, and no page
+    // edge runs through a row's cells. (The worksheets' and the 20-resistor circuit's tables are
+    // checked where their pages are laid out for the order.)
+    void tablesCutByAPageKeepHeaderAndRows() {
+        const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
+        const auto sheet = [](benchcircuit::Circuit (*made)()) {
+            return app::buildSheet([&] { return benchcircuit::worksheet(made()); });
+        };
+        const app::SheetContent ac15 = sheet(benchcircuit::ac15);
+        const app::SheetContent rlc = sheet(benchcircuit::rlcParallel);
+        struct Case {
+            const char* name;
+            const app::SheetContent* content;
+            double scale;
+            bool cut; // has a table that a page cuts (R∥L∥C's header had stood alone at a foot)
+        };
+        const Case cases[] = {
+            {"15 AC-dele 100 %", &ac15, 1.0, true},
+            {"15 AC-dele 130 %", &ac15, 1.3, true},
+            {"R∥L∥C 130 %", &rlc, 1.3, false},
+        };
+        QStringList faults;
+        for (const Case& c : cases) {
+            app::setTextScale(c.scale);
+            const app::PrintLayout print =
+                app::layOutForPrint(*c.content, app::printBodySize(), Qt::black);
+            for (const QString& fault : tableCutFaults(print))
+                faults << QString::fromUtf8(c.name) + QStringLiteral(": ") + fault;
+            // A table that a page cuts: its rows on more than one page.
+            std::vector<QTextTable*> tables;
+            collectTables(print.document->rootFrame(), tables);
+            bool cut = false;
+            for (QTextTable* table : tables) {
+                std::set<std::size_t> pages;
+                for (const PrintedRow& row : printedRows(print, table))
+                    for (std::size_t p = 0; p < print.pages.size(); ++p)
+                        for (const app::PrintSlice& slice : print.pages[p])
+                            if (!row.header && row.linesTop >= slice.top - 0.5 &&
+                                row.linesTop < slice.bottom - 0.5)
+                                pages.insert(p);
+                cut = cut || pages.size() > 1;
+            }
+            if (c.cut && !cut)
+                faults << QString::fromUtf8(c.name) + QStringLiteral(": no table cut by a page");
+        }
+        for (const QString& fault : faults)
+            qWarning("%s", qPrintable(fault));
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults").arg(faults.size())));
     }
 
     // A worksheet task that the page it starts on cannot hold is cut, but its title stays with
@@ -1043,6 +1253,9 @@ private slots:
             app::layOutForPrint(content, app::printBodySize(), Qt::black);
         const QStringList wrong = printedOutOfOrder(print);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        // Its facit and its solutions' tables cut by a page as every table is.
+        const QStringList faults = tableCutFaults(print);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // A drawing no page holds at a readable size is cut into as few pieces as the pages hold,
