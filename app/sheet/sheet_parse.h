@@ -14,7 +14,6 @@
 #include <QTextOption>
 
 class QTextDocument;
-class QThreadPool;
 
 namespace app {
 
@@ -34,8 +33,9 @@ DocumentLook lookOf(const QTextDocument& document);
 // size is none until a view takes it).
 std::unique_ptr<QTextDocument> parsedSheet(const QString& html, const DocumentLook& look);
 
-// Parses one sheet at a time for the view it is a child of. A newer parse makes an older one
-// moot: only the latest ticket's document is handed to `parsed`, on the view's thread.
+// Reads sheets for the view it is a child of, on one worker thread that all views share. A newer
+// reading makes an older one moot: only the latest ticket's document is handed to `parsed`, on
+// the view's thread.
 class SheetParser : public QObject {
 public:
     explicit SheetParser(QObject* parent);
@@ -43,15 +43,21 @@ public:
 
     void parse(int ticket, const QString& html, const DocumentLook& look);
     // Drops what is under way; its document is never handed on.
-    void cancel() { latest.store(0); }
+    void cancel() { shared->latest.store(0); }
+    // Once in a program: reads a sheet of the usual make-up and throws it away, as a new
+    // thread's first reading pays for its memory and fonts, which a student's first Beregn
+    // should not wait for.
+    static void warm(const DocumentLook& look);
 
     std::function<void(int ticket, std::unique_ptr<QTextDocument> document)> parsed;
 
 private:
-    std::atomic<int> latest{0};
-    std::mutex lock; // held while a worker hands a document over, and while closing
-    bool closing = false;
-    std::unique_ptr<QThreadPool> pool;
+    struct Shared {
+        std::mutex lock; // held while a document is handed over, and while the parser closes
+        SheetParser* receiver = nullptr;
+        std::atomic<int> latest{0};
+    };
+    std::shared_ptr<Shared> shared;
 };
 
 } // namespace app

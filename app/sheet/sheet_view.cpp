@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include <QAbstractTextDocumentLayout>
+#include <QDynamicPropertyChangeEvent>
 #include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -398,7 +399,7 @@ void SheetView::render() {
         stopSteppedLayout();
     // Nothing tall on show (a Beregn clears the view first): Qt reads the HTML on a worker
     // thread as well, and the document comes in whole.
-    if (stepped && viewport()->height() <= kParseAwayHeight) {
+    if (stepped && composed.size() >= parseAwayLength && viewport()->height() <= kParseAwayHeight) {
         parseAway(composed);
         return;
     }
@@ -494,15 +495,27 @@ void SheetView::parseAway(const QString& composed) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    parsingAway = true;
+    awayHtml = composed;
+    sheetParser().parse(layoutGeneration, composed, lookOf(*document()));
+}
+
+SheetParser& SheetView::sheetParser() {
     if (!parser) {
         parser = new SheetParser(this);
         parser->parsed = [this](int ticket, std::unique_ptr<QTextDocument> parsed) {
             takeParsed(ticket, std::move(parsed));
         };
     }
-    parsingAway = true;
-    awayHtml = composed;
-    parser->parse(layoutGeneration, composed, lookOf(*document()));
+    return *parser;
+}
+
+bool SheetView::event(QEvent* event) {
+    if (event->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == "stepLongSheets" &&
+        property("stepLongSheets").toBool())
+        SheetParser::warm(lookOf(*document()));
+    return QTextBrowser::event(event);
 }
 
 void SheetView::takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed) {

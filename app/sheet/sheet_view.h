@@ -65,6 +65,9 @@ public:
     bool layoutPending() const { return layingOut; }
     // Composed HTML at least this long is laid out in steps, each up to kLayoutSliceMs.
     static inline qsizetype steppedLayoutLength = 60000;
+    // Composed HTML at least this long is read on a worker thread first, when the view stands
+    // low (a Beregn clears it): Qt's reading alone would hold the window longer than a frame.
+    static inline qsizetype parseAwayLength = 200000;
     // Laid out in another palette or text size than the current one (a theme switch since).
     bool outdated() const;
     // Switches step-by-step display and shows the current sheet again from its start.
@@ -114,6 +117,8 @@ protected:
     // comes back to gives the focus back to the sheet, which takes up that link again.
     void focusOutEvent(QFocusEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // A view set to lay long sheets out in steps gets its worker thread ready at once.
+    bool event(QEvent* event) override;
     QVariant loadResource(int type, const QUrl& name) override;
     // Copied text without the word joiners that only keep lines whole on screen.
     QMimeData* createMimeDataFromSelection() const override;
@@ -122,11 +127,11 @@ protected:
 
 private:
     static constexpr int kLayoutSliceMs = 20;
-    // A long sheet is read on a worker thread while the view stands at most this high.
     static constexpr int kParseAwayHeight = 1000;
     void layoutSlice(int generation);
     void stopSteppedLayout();
     void parseAway(const QString& composed);
+    SheetParser& sheetParser();
     // The worker's document for the layout of the given generation, taken in and laid out
     // in steps; one for an earlier layout is dropped.
     void takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed);

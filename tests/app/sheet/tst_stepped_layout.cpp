@@ -61,7 +61,10 @@ class TestSteppedLayout : public QObject {
 private slots:
     // A shorter sheet than a window's threshold keeps the test quick; what is laid out in steps
     // is the same at any length.
-    void initTestCase() { app::SheetView::steppedLayoutLength = 6000; }
+    void initTestCase() {
+        app::SheetView::steppedLayoutLength = 6000;
+        app::SheetView::parseAwayLength = 6000;
+    }
 
     void cleanup() {
         app::setThemeMode(1);
