@@ -83,21 +83,32 @@ private slots:
         QFETCH(double, scale);
         app::setThemeMode(theme);
         app::setTextScale(scale);
-        const auto producer = [] { return longSheet("større"); };
+        int copies = 1;
+        const auto producer = [&copies] {
+            std::string html;
+            for (int i = 0; i < copies; ++i)
+                html += longSheet("større");
+            return html;
+        };
         ShownView shown;
-        bool answered = false;
         bool pendingWhenAnswered = false;
-        shown.view.setProvider(producer);
-        QVERIFY(shown.view.layoutPending());
-        // Qt reads the HTML on a worker thread, not in the call.
-        QVERIFY(shown.view.document()->isEmpty());
-        // The window answers while the sheet is read and laid out.
-        QTimer::singleShot(0, &shown.view, [&] {
-            answered = true;
-            pendingWhenAnswered = shown.view.layoutPending();
-        });
-        finish(shown.view);
-        QVERIFY(answered);
+        // The window answers while the sheet is read and laid out. A fast build lays a short sheet
+        // out within the first slice, so the sheet grows until it takes more than one.
+        for (; copies <= 16 && !pendingWhenAnswered; copies *= 2) {
+            bool answered = false;
+            shown.view.setProvider(producer);
+            QVERIFY(shown.view.layoutPending());
+            // Qt reads the HTML on a worker thread, not in the call.
+            if (copies == 1)
+                QVERIFY(shown.view.document()->isEmpty());
+            QTimer::singleShot(0, &shown.view, [&] {
+                answered = true;
+                pendingWhenAnswered = shown.view.layoutPending();
+            });
+            finish(shown.view);
+            QVERIFY(answered);
+        }
+        copies /= 2;
         QVERIFY(pendingWhenAnswered);
         const auto [document, height] = atOnce(producer);
         QVERIFY(height > 500);
