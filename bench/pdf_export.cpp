@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -194,8 +195,11 @@ int writeAll(const QString& folder, bool more, const QString& only = QString()) 
     if (more)
         for (const Sheet& sheet : kLookSheets)
             sheets.push_back(&sheet);
+    // Looked at as a student prints, at the three text sizes the display settings offer most.
+    const std::vector<double> scales =
+        more ? std::vector<double>{1.0, 1.15, 1.3} : std::vector<double>{1.0, 1.3};
     for (const Sheet* sheet : sheets)
-        for (const double scale : {1.0, 1.3}) {
+        for (const double scale : scales) {
             if (!only.isEmpty() &&
                 !only.split(QLatin1Char(',')).contains(QLatin1String(sheet->name)))
                 continue;
@@ -204,7 +208,7 @@ int writeAll(const QString& folder, bool more, const QString& only = QString()) 
             view.resize(760, 400);
             view.setProvider(sheet->producer());
             const QString path = QDir(folder).filePath(
-                QStringLiteral("%1_%2.pdf").arg(QLatin1String(sheet->name)).arg(int(scale * 100)));
+                QStringLiteral("%1_%2.pdf").arg(QLatin1String(sheet->name)).arg(std::lround(scale * 100)));
             const bool ok = view.exportPdf(path, QString::fromLatin1(sheet->name));
             std::printf("%s %s\n", qPrintable(path), ok ? "written" : "NOT WRITTEN");
         }

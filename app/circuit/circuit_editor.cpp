@@ -48,6 +48,7 @@ CircuitEditor::CircuitEditor(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 void CircuitEditor::refresh() {
+    const QSize hinted = sizeHint();
     regions.clear();
     hover = -1;
     std::vector<fl::HitRegion> hits;
@@ -65,7 +66,9 @@ void CircuitEditor::refresh() {
         revealed = sel;
         reveal(QString::fromStdString(sel));
     }
-    updateGeometry();
+    // A value typed in the table redraws the picture at its size: the page's layout stays.
+    if (sizeHint() != hinted)
+        updateGeometry();
     viewport()->update();
 }
 

@@ -11,6 +11,7 @@
 #include "circuit/circuit_model.h"
 #include "circuit/circuit_store.h"
 #include "circuit/working_circuit.h"
+#include "core/palette.h"
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
 #include "pages/result_area.h"
@@ -335,6 +336,18 @@ void KredsPage::onSettingsChanged() {
 }
 
 void KredsPage::onThemeChanged() {
+    if (!isCurrentPage()) {
+        stale = true;
+        return;
+    }
+    circuitView->refresh();
+    recolourTable();
+    if (!editNotice->isHidden())
+        editNotice->setStyleSheet(toQ("color:" + fl::palette().bad));
+    resultArea->view()->recolour();
+}
+
+void KredsPage::onSettingsAndThemeChanged() {
     onSettingsChanged();
 }
 

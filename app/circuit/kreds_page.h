@@ -39,7 +39,10 @@ public:
 
     void onShown() override;
     void onSettingsChanged() override;
+    // Colours only: the picture, the table's marks and the sheet take the new ones in place.
     void onThemeChanged() override;
+    // A text size: everything laid out once in the new size and colours.
+    void onSettingsAndThemeChanged() override;
 
     // The notice for a circuit whose page the teacher has switched off.
     static std::string lockNotice(bool ac);
@@ -62,6 +65,7 @@ private:
     void buildSourceFields();
     void fillSourceFields();
     void rebuildTable();
+    void recolourTable();
     void addEditButton(const QString& label, const std::string& command, const std::string& kind,
                        const char* cls, const QString& tooltip);
     void showEditRefusal(const std::string& reason);

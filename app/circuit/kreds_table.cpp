@@ -83,6 +83,16 @@ bool isMeterKind(const std::string& kind) {
     return kind == "A" || kind == "V";
 }
 
+// The selected node's name in the table.
+QString selectedNameStyle() {
+    return toQ("font-weight:bold;color:" + fl::palette().accent);
+}
+
+// A cell whose text cannot be used.
+QString badCellStyle() {
+    return toQ("border:1px solid " + fl::palette().bad);
+}
+
 } // namespace
 
 void KredsPage::buildTable() {
@@ -143,7 +153,6 @@ void KredsPage::rebuildTable() {
     table->setHorizontalHeaderLabels(headers);
     table->setRowCount(static_cast<int>(nodes.size()));
 
-    const fl::Palette& palette = fl::palette();
     const QString dash = QStringLiteral("—");
     for (int row = 0; row < static_cast<int>(nodes.size()); ++row) {
         const fl::CNodePtr& node = nodes[static_cast<std::size_t>(row)];
@@ -153,7 +162,7 @@ void KredsPage::rebuildTable() {
         name->setFont(mathFont(11));
         name->setCursor(Qt::PointingHandCursor);
         if (id == circuit.sel)
-            name->setStyleSheet(toQ("font-weight:bold;color:" + palette.accent));
+            name->setStyleSheet(selectedNameStyle());
         connect(name, &QPushButton::clicked, this, [this, id] { select(id); });
         table->setCellWidget(row, 0, name);
         table->setItem(row, 1, fixedItem(toQ(kindName(node->kind)), false));
@@ -228,7 +237,7 @@ void KredsPage::addCellEditor(int row, int column, const std::string& nodeId,
         // A narrow cell shows how the value begins, not "0 mH" of "100 mH".
         editor->setCursorPosition(0);
         if (!acceptable(found.node, key))
-            editor->setStyleSheet(toQ("border:1px solid " + fl::palette().bad));
+            editor->setStyleSheet(badCellStyle());
     }
     connect(editor, &QLineEdit::textChanged, this,
             [this, editor, nodeId, key](const QString& t) { cellEdited(editor, nodeId, key, t); });
@@ -244,12 +253,28 @@ void KredsPage::cellEdited(QWidget* editor, const std::string& nodeId, const std
         return;
     const std::string typed = toStd(text);
     *valueText(*found.node, key) = typed;
-    editor->setStyleSheet(
-        acceptable(found.node, key) ? QString() : toQ("border:1px solid " + fl::palette().bad));
+    // Setting a style sheet polishes the editor again, even the same one.
+    const QString style = acceptable(found.node, key) ? QString() : badCellStyle();
+    if (editor->styleSheet() != style)
+        editor->setStyleSheet(style);
     fl::saveCurrentCircuit();
     if (key == "v" || key == "r")
         circuitView->refresh();
     markEarlierSheet();
+}
+
+void KredsPage::recolourTable() {
+    // Only the marked cells carry colours of their own; the style sheet gives the rest theirs.
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int column = 0; column < table->columnCount(); ++column) {
+            QWidget* cell = table->cellWidget(row, column);
+            if (!cell || cell->styleSheet().isEmpty())
+                continue;
+            if (qobject_cast<QPushButton*>(cell))
+                cell->setStyleSheet(selectedNameStyle());
+            else if (qobject_cast<QLineEdit*>(cell))
+                cell->setStyleSheet(badCellStyle());
+        }
 }
 
 } // namespace app

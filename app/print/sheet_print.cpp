@@ -366,12 +366,11 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
             block.layout()->setCacheEnabled(true);
         edit.endEditBlock();
         laidText = std::move(text);
-        qreal laid = document->documentLayout()->documentSize().width();
-        if (laid > width + 1) {
-            widened = widenSqueezedColumns(document.get());
-            laid = document->documentLayout()->documentSize().width();
-        }
-        return laid;
+        // A column Qt squeezed under its text (a wrapped formula's side under the "=" beside it)
+        // gets that text's width, though the table then fits the paper no longer: only so is it
+        // seen as too wide and narrowed below, its notes under its formulas.
+        widened = widenSqueezedColumns(document.get());
+        return document->documentLayout()->documentSize().width();
     };
     qreal laidOut = layOut(h);
     // As on screen, so that their letters keep their size: a formula wider than the paper breaks

@@ -51,15 +51,14 @@ QString signText(const fl::Term& term, std::size_t index) {
     return term.sign < 0 ? QStringLiteral(" \u2212 ") : QStringLiteral(" + ");
 }
 
-bool showsDegreeSign(const fl::Node& fn) {
-    return (fn.name == "sin" || fn.name == "cos" || fn.name == "tan") && fn.arg &&
-           fn.arg->kind == fl::Node::Num && !fn.arg->degrees;
-}
-
-// What a function's parentheses enclose: the argument and the degree sign added to it.
+// What a function's parentheses enclose: the argument, in brackets of its own when the degree
+// sign added to it must apply to all of it, and that sign.
 FormulaBox argumentBox(const FormulaStyle& style, const fl::Node& fn, double size) {
+    const fl::DegreeMark mark = fl::degreeMark(fn);
     FormulaBox box = measureFormula(style, fn.arg, size);
-    if (showsDegreeSign(fn))
+    if (mark == fl::DegreeMark::Bracketed)
+        box = measureEnclosed(style, box, size);
+    if (mark != fl::DegreeMark::None)
         box.width += textWidth(style, QStringLiteral("\u00b0"), size);
     return box;
 }
@@ -510,8 +509,10 @@ double paintFormula(const FormulaStyle& style, QPainter& painter, const fl::Node
         const FormulaBox inner = argumentBox(style, node, size);
         double pen = x + paintMarkup(style, painter, fl::fnNameHtml(node.name), x, y, size, false);
         pen += paintParen(style, painter, true, inner, pen, y, size);
-        pen += paintFormula(style, painter, node.arg, pen, y, size);
-        if (showsDegreeSign(node)) {
+        const fl::DegreeMark mark = fl::degreeMark(node);
+        pen += paintEnclosed(style, painter, node.arg, mark == fl::DegreeMark::Bracketed, pen, y,
+                             size);
+        if (mark != fl::DegreeMark::None) {
             paintText(style, painter, QStringLiteral("\u00b0"), pen, y, size, false);
             pen += textWidth(style, QStringLiteral("\u00b0"), size);
         }

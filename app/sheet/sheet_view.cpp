@@ -7,8 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include <QAbstractTextDocumentLayout>
+#include <QDynamicPropertyChangeEvent>
 #include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -42,6 +44,7 @@
 #include "sheet/layout_dirty.h"
 #include "sheet/readable_scripts.h"
 #include "sheet/sheet_keys.h"
+#include "sheet/sheet_parse.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_styles.h"
@@ -395,11 +398,20 @@ void SheetView::render() {
                          composed.size() >= steppedLayoutLength;
     if (layingOut)
         stopSteppedLayout();
+    // Nothing tall on show (a Beregn clears the view first): Qt reads the HTML on a worker
+    // thread as well, and the document comes in whole.
+    if (stepped && composed.size() >= parseAwayLength && viewport()->height() <= kParseAwayHeight) {
+        parseAway(composed);
+        return;
+    }
     if (stepped) {
         layingOut = true;
         setProperty("layingOut", true);
         document()->setPageSize(QSizeF(0, 0));
     }
+    // Images given to the document by a recolouring would stand in for the new content's.
+    if (std::exchange(givenImages, false))
+        document()->clear();
     // One edit, so that the document is laid out once with its frame, not before it as well.
     QTextCursor edit(document());
     edit.beginEditBlock();
@@ -449,6 +461,11 @@ void SheetView::layoutSlice(int generation) {
 }
 
 void SheetView::finishLayout() {
+    // Still being read on the worker: read here instead, at once.
+    if (parsingAway) {
+        parser->cancel();
+        takeParsed(layoutGeneration, parsedSheet(awayHtml, lookOf(*document())));
+    }
     if (!layingOut)
         return;
     stopSteppedLayout();
@@ -459,6 +476,74 @@ void SheetView::stopSteppedLayout() {
     layingOut = false;
     setProperty("layingOut", false);
     document()->documentLayout()->removeEventFilter(qtLayoutTimer);
+    if (parsingAway) {
+        parsingAway = false;
+        awayHtml.clear();
+        parser->cancel();
+    }
+}
+
+void SheetView::parseAway(const QString& composed) {
+    layingOut = true;
+    setProperty("layingOut", true);
+    shrunkImages.clear();
+    widenedTables.clear();
+    // What stood here goes at once; no sheet of an earlier Beregn shows meanwhile.
+    if (!document()->isEmpty())
+        document()->clear();
+    if (FigureFrames* frames = FigureFrames::find(this)) {
+        frames->figures.clear();
+        frames->place();
+    }
+    wrapCheckedWidth = -1;
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    parsingAway = true;
+    awayHtml = composed;
+    sheetParser().parse(layoutGeneration, composed, lookOf(*document()));
+}
+
+SheetParser& SheetView::sheetParser() {
+    if (!parser) {
+        parser = new SheetParser(this);
+        parser->parsed = [this](int ticket, std::unique_ptr<QTextDocument> parsed) {
+            takeParsed(ticket, std::move(parsed));
+        };
+    }
+    return *parser;
+}
+
+bool SheetView::event(QEvent* event) {
+    if (event->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == "stepLongSheets" &&
+        property("stepLongSheets").toBool())
+        SheetParser::warm(lookOf(*document()));
+    return QTextBrowser::event(event);
+}
+
+void SheetView::takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed) {
+    if (ticket != layoutGeneration || !parsingAway || !parsed)
+        return;
+    parsingAway = false;
+    awayHtml.clear();
+    // Made ready before the view lays any of it out, as render() does within its edit.
+    QTextDocument* next = parsed.release();
+    next->setParent(this);
+    sizeFormulasToText(next);
+    raiseSmallScripts(next, smallestLetterAllowed());
+    const bool card = soleCardContent(html).has_value();
+    frameAsCard(next, card, card ? QMarginsF(13, 19, 13, 26) : QMarginsF(12, 12, 12, 12));
+    next->documentLayout()->installEventFilter(qtLayoutTimer);
+    // Qt deletes the view's first document itself, and lays out the top of the new one.
+    QTextDocument* old = document()->parent() == this ? document() : nullptr;
+    setDocument(next);
+    delete old;
+    const QSizeF page(std::max(200, viewport()->width()), -1);
+    if (next->pageSize() != page)
+        next->setPageSize(page);
+    layoutReach = 0;
+    QTimer::singleShot(0, this, [this, generation = layoutGeneration] { layoutSlice(generation); });
 }
 
 QString SheetView::composeHtml() const {

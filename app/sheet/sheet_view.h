@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -23,6 +24,7 @@
 namespace app {
 
 class SheetFocusMark;
+class SheetParser;
 
 // A sheet ready to show: its HTML and the figures and formulas registered while it was made.
 struct SheetContent {
@@ -53,15 +55,23 @@ public:
     // Lays the current content out again with the current steps, width and theme; kept figures
     // take the current palette's colours.
     void render();
+    // Gives the laid-out sheet the current palette's colours in place, when nothing but the
+    // palette changed since its layout (a theme switch), and lays it out again; otherwise, or
+    // when its colours cannot be told apart, renders it. False when it rendered.
+    bool recolour();
     // The HTML that is actually laid out.
     QString composeHtml() const;
     void fitHeight();
-    // A long sheet shown in a window is laid out a slice at a time between events; until its end
-    // the view keeps its height and fits nothing. Finishes such a layout at once.
+    // A long sheet shown in a window is laid out a slice at a time between events (and read on a
+    // worker thread first when the view stands low); until its end the view keeps its height and
+    // fits nothing. Finishes such a layout at once.
     void finishLayout();
     bool layoutPending() const { return layingOut; }
     // Composed HTML at least this long is laid out in steps, each up to kLayoutSliceMs.
     static inline qsizetype steppedLayoutLength = 60000;
+    // Composed HTML at least this long is read on a worker thread first, when the view stands
+    // low (a Beregn clears it): Qt's reading alone would hold the window longer than a frame.
+    static inline qsizetype parseAwayLength = 200000;
     // Laid out in another palette or text size than the current one (a theme switch since).
     bool outdated() const;
     // Switches step-by-step display and shows the current sheet again from its start.
@@ -111,6 +121,8 @@ protected:
     // comes back to gives the focus back to the sheet, which takes up that link again.
     void focusOutEvent(QFocusEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // A view set to lay long sheets out in steps gets its worker thread ready at once.
+    bool event(QEvent* event) override;
     QVariant loadResource(int type, const QUrl& name) override;
     // Copied text without the word joiners that only keep lines whole on screen.
     QMimeData* createMimeDataFromSelection() const override;
@@ -119,12 +131,22 @@ protected:
 
 private:
     static constexpr int kLayoutSliceMs = 20;
+    static constexpr int kParseAwayHeight = 1000;
     void layoutSlice(int generation);
     void stopSteppedLayout();
+    void parseAway(const QString& composed);
+    SheetParser& sheetParser();
+    // The worker's document for the layout of the given generation, taken in and laid out
+    // in steps; one for an earlier layout is dropped.
+    void takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed);
+    SheetParser* parser = nullptr;
+    bool parsingAway = false;
+    QString awayHtml; // what the worker reads, for finishLayout
     bool layingOut = false;
     int layoutGeneration = 0; // a slice of an earlier layout finds it changed and stops
     int layoutReach = 0;      // the position the layout has been asked to reach
     QObject* qtLayoutTimer;   // holds Qt's own layout steps meanwhile
+    bool givenImages = false; // images recoloured in place are held by the document
 
     // Runs the producer and shows its sheet with at least revealed steps shown.
     void showProduced(int revealed);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -313,36 +315,49 @@ void collectTables(QTextFrame* frame, std::vector<QTextTable*>& tables) {
 
 namespace {
 
+// Passes at most: a table of more columns than that is rare, and each pass costs a layout.
+constexpr std::size_t kMostWidenings = 6;
+
 std::vector<WidenedTable> widenColumns(QTextDocument* document,
                                        const std::vector<QTextTable*>& tables) {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     // Per table and column: the width its widest line needs, padding included.
     std::map<QTextTable*, std::map<int, double>> needed;
-    for (QTextTable* table : tables)
+    for (QTextTable* table : tables) {
+        // The last column's cells end where the table's content does: Qt squeezes that column
+        // under its text as any other, and the text then runs past the table's edge. A line
+        // may end a pixel past its cell, to Qt's rounding of a cell's width.
+        const QTextTableFormat format = table->format();
+        const double edge = layout->frameBoundingRect(table).right() - format.rightMargin() -
+                            format.border() - format.padding() + 1;
         for (int row = 0; row < table->rows(); ++row) {
             // Each cell is measured once, as itself and as the next one's neighbour.
             std::pair<double, double> extent = cellExtent(layout, table->cellAt(row, 0));
-            for (int column = 0; column + 1 < table->columns(); ++column) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const bool last = column + 1 == table->columns();
                 const QTextTableCell cell = table->cellAt(row, column);
-                const QTextTableCell next = table->cellAt(row, column + 1);
+                const QTextTableCell next = last ? cell : table->cellAt(row, column + 1);
                 const auto [left, right] = extent;
-                extent = next.column() == column + 1 ? cellExtent(layout, next)
-                                                     : std::pair<double, double>(1e12, -1e12);
+                if (!last)
+                    extent = next.column() == column + 1 ? cellExtent(layout, next)
+                                                         : std::pair<double, double>(1e12, -1e12);
                 if (cell.row() != row || cell.column() != column || cell.columnSpan() != 1)
                     continue;
-                const double nextLeft = extent.first;
+                const double nextLeft = last ? 0 : extent.first;
                 if (right < left || nextLeft > 1e11)
                     continue;
                 // Where the next cell's content begins, less its padding and this cell's.
                 const auto [padLeft, padRight] = padding(table, cell);
-                const double room = nextLeft - padding(table, next).first - padRight -
-                                    table->format().cellSpacing();
+                const double room =
+                    last ? edge - padRight
+                         : nextLeft - padding(table, next).first - padRight - format.cellSpacing();
                 if (right <= room + 0.5)
                     continue;
                 double& width = needed[table][column];
                 width = std::max(width, right - left + padLeft + padRight + 1);
             }
         }
+    }
     std::vector<WidenedTable> changed;
     if (needed.empty())
         return changed;
@@ -370,13 +385,30 @@ std::vector<WidenedTable> widenColumns(QTextDocument* document,
     return changed;
 }
 
+// Widened, a column leaves its neighbours less room, and Qt squeezes one of them under its text
+// in turn (a wrapped formula's side given room, its note beside it runs past the table's
+// edge): the tables changed are looked at again until none is. Each pass fixes a column more.
+std::vector<WidenedTable> widenUntilNoneSqueezed(QTextDocument* document,
+                                                 const std::vector<QTextTable*>& tables) {
+    std::vector<WidenedTable> all = widenColumns(document, tables);
+    for (std::size_t from = 0, pass = 1; from < all.size() && pass < kMostWidenings; ++pass) {
+        std::vector<QTextTable*> again;
+        for (std::size_t i = from; i < all.size(); ++i)
+            if (all[i].first)
+                again.push_back(all[i].first.data());
+        from = all.size();
+        std::ranges::move(widenColumns(document, again), std::back_inserter(all));
+    }
+    return all;
+}
+
 } // namespace
 
 std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document) {
     document->documentLayout()->documentSize();
     std::vector<QTextTable*> tables;
     collectTables(document->rootFrame(), tables);
-    return widenColumns(document, tables);
+    return widenUntilNoneSqueezed(document, tables);
 }
 
 std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document,
@@ -396,21 +428,20 @@ std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document,
     std::vector<QTextTable*> tables;
     for (QTextFrame* frame : outermost)
         collectTables(frame, tables);
-    return widenColumns(document, tables);
+    return widenUntilNoneSqueezed(document, tables);
 }
 
 namespace {
 
-// The end of a worked formula's table whose rows have a note beside them.
-std::size_t notedEnd(std::string_view html, std::size_t open) {
+// The end of a worked formula's table, and whether its rows have a note beside them.
+std::pair<std::size_t, bool> equationsEnd(std::string_view html, std::size_t open) {
     const std::size_t end = html.find("</table>", open);
     if (!html.substr(open).starts_with("<table class=\"eqs\"") || end == std::string_view::npos)
-        return std::string_view::npos;
+        return {std::string_view::npos, false};
     const std::string_view body = html.substr(open + 6, end - open - 6);
-    if (body.find("<table") != std::string_view::npos ||
-        body.find("<td class=\"n\"") == std::string_view::npos)
-        return std::string_view::npos;
-    return end;
+    if (body.find("<table") != std::string_view::npos)
+        return {std::string_view::npos, false};
+    return {end, body.find("<td class=\"n\"") != std::string_view::npos};
 }
 
 // Each note of a worked formula's table on a row of its own, under the value it tells of.
@@ -438,6 +469,46 @@ std::string notesBelow(std::string_view table) {
     return out;
 }
 
+// Each right side of a worked formula's table on a row of its own, the "=" before it, under its
+// left side, which then has the table's width to itself: a long left side wrapped and a long
+// right side beside it may together be wider than the room.
+std::string rightSidesBelow(std::string_view table) {
+    // The columns a cell spans, by its opening tag.
+    const auto span = [&](const CellSpan& cell) {
+        const std::string_view tag =
+            table.substr(cell.start, table.find('>', cell.start) - cell.start);
+        const std::size_t at = tag.find(" colspan=\"");
+        return at == std::string_view::npos ? 1 : std::max(1, std::atoi(tag.data() + at + 10));
+    };
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t tr = table.find("<tr"); tr != std::string_view::npos;
+         tr = table.find("<tr", tr + 3)) {
+        const std::size_t trEnd = table.find("</tr>", tr);
+        if (trEnd == std::string_view::npos)
+            break;
+        const std::vector<CellSpan> cells = rowCells(table, tr, trEnd);
+        if (cells.size() < 3 || !table.substr(cells[0].start).starts_with("<td class=\"l\"") ||
+            !table.substr(cells[1].start).starts_with("<td class=\"m\""))
+            continue;
+        const std::size_t content = table.find('>', cells[0].start) + 1;
+        if (table.substr(content).starts_with("</td>"))
+            continue;
+        int columns = 0;
+        for (const CellSpan& cell : cells)
+            columns += span(cell);
+        // The left side across the table, from its left edge, as a line of its own.
+        const std::string rowTag(table.substr(tr, table.find('>', tr) + 1 - tr));
+        out.append(table, copied, cells[0].start - copied);
+        out += "<td class=\"w\" colspan=\"" + std::to_string(columns) + "\">";
+        out.append(table, content, cells[0].end - content);
+        out += "</tr>" + rowTag + "<td class=\"l\"></td>";
+        copied = cells[1].start;
+    }
+    out.append(table, copied);
+    return out;
+}
+
 } // namespace
 
 std::vector<int> stackableTables(std::string_view html) {
@@ -446,7 +517,7 @@ std::vector<int> stackableTables(std::string_view html) {
     for (std::size_t at = html.find("<table"); at != std::string_view::npos;
          at = html.find("<table", at + 6), ++ordinal)
         if (stackableEnd(html, at) != std::string_view::npos ||
-            notedEnd(html, at) != std::string_view::npos ||
+            equationsEnd(html, at).first != std::string_view::npos ||
             headedEnd(html, at) != std::string_view::npos ||
             stackedHeadedEnd(html, at) != std::string_view::npos || gridCells(html, at).second > 1)
             out.push_back(ordinal);
@@ -467,8 +538,13 @@ std::string stackFirstColumns(std::string html, const std::map<int, int>& tables
             html.replace(at, end - at, regrid(html, at, cells, fewer));
             continue;
         }
-        if (const std::size_t end = notedEnd(html, at); end != std::string::npos) {
-            const std::string stacked = notesBelow(std::string_view(html).substr(at, end - at));
+        if (const auto [end, noted] = equationsEnd(html, at); end != std::string::npos) {
+            // First the notes below their formulas, then the right sides below the left ones.
+            std::string stacked(std::string_view(html).substr(at, end - at));
+            if (noted)
+                stacked = notesBelow(stacked);
+            if (!noted || narrowed->second > 1)
+                stacked = rightSidesBelow(stacked);
             html.replace(at, end - at, stacked);
             continue;
         }

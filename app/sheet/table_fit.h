@@ -34,7 +34,7 @@ void restoreTables(QTextDocument* document, std::vector<WidenedTable>& tables);
 
 // The ordinals, among all tables of the HTML in the order they open, of the tables that
 // stackFirstColumns can make narrower: data tables whose every row holds a label and at least
-// two further cells, worked formulas with notes, tables with a header row, and grids of tiles or
+// two further cells, worked formulas, tables with a header row, and grids of tiles or
 // boxes with more than one column; none with a cell spanning, except a headed data table whose
 // first column already stands above the rest, which can still stand as header and value pairs.
 std::vector<int> stackableTables(std::string_view html);
@@ -42,8 +42,9 @@ std::vector<int> stackableTables(std::string_view html);
 // be more than once: a data table's rows with the first cell on a row of its own, above the
 // row's other cells, so that it needs the room of its widest label or of its other columns, not
 // of both, and from the second time as pairs of header and value where it has a header row,
-// else with every cell on a row of its own; a formula's notes below it; a headed table's rows as
-// pairs of header and value; a grid with that many columns fewer.
+// else with every cell on a row of its own; a worked formula's notes below it, and from the
+// second time (the first where it has none) its right sides below its left ones; a headed table's
+// rows as pairs of header and value; a grid with that many columns fewer.
 std::string stackFirstColumns(std::string html, const std::map<int, int>& tables);
 // How many times one table is made narrower at most; a grid loses a column each time, as long as
 // it has more than one.

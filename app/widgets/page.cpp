@@ -110,10 +110,11 @@ void Page::scrollToLater(QWidget* w) {
 }
 
 void Page::keepFocusInSight(QWidget* target, int value) {
-    // A field keeps the focus: the student types on there (the next row, another value).
+    // A control still in view keeps the focus: the student types on there (the next row,
+    // another value). One the glide takes out of view would leave the keys where no one sees.
     QWidget* focused = QApplication::focusWidget();
-    if (!qobject_cast<QAbstractButton*>(focused) || !inner->isAncestorOf(focused) ||
-        target->isAncestorOf(focused) || !target->isVisible())
+    if (!focused || !inner->isAncestorOf(focused) || target->isAncestorOf(focused) ||
+        !target->isVisible())
         return;
     const QScrollBar* bar = verticalScrollBar();
     const int top = std::clamp(value, bar->minimum(), bar->maximum());
@@ -123,7 +124,7 @@ void Page::keepFocusInSight(QWidget* target, int value) {
     if (place.height() > viewport()->height() ? place.bottom() >= top && place.top() < bottom
                                               : place.top() >= top && place.bottom() < bottom)
         return;
-    // The button used leaves the view for what it showed: the keyboard goes with the eye, to
+    // The control used leaves the view for what it showed: the keyboard goes with the eye, to
     // the sheet shown, or else the first control there.
     const QList<QWidget*> stops = tabStops(target);
     const auto sheet = std::find_if(stops.begin(), stops.end(), [](QWidget* w) {

@@ -63,7 +63,9 @@ QSize SideSplit::minimumSizeHint() const {
 void SideSplit::setPanes(QWidget* main, QWidget* side) {
     mainPane = main;
     sidePane = side;
-    box->addWidget(main, 1);
+    // Side by side, each pane keeps its own height: a side pane that grows (a calculator's
+    // history) must not stretch the main pane and move what the student is about to click.
+    box->addWidget(main, 1, Qt::AlignTop);
     box->addWidget(side, 0, Qt::AlignTop);
     // A widget not shown yet has no real width (Qt gives it a default one): start side by
     // side and let the first resize decide.
@@ -75,6 +77,7 @@ void SideSplit::setStacked(bool on) {
         return;
     stacked = on;
     box->setDirection(on ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    box->setAlignment(mainPane, on ? Qt::Alignment() : Qt::AlignTop);
     box->setAlignment(sidePane, on ? Qt::AlignLeft : Qt::AlignTop);
     box->setStretch(0, 1);
     box->setStretch(1, 0);

@@ -273,7 +273,8 @@ std::string insertProducts(const std::string& s) {
     return out;
 }
 
-// The typed signs that stand for an operator, π or the micro prefix, in the language's spelling.
+// The typed signs that stand for an operator, π or the micro prefix, in the language's spelling;
+// a degree sign is a blank.
 // π stands apart from what follows, so "π2" is π times 2 and not a name.
 std::string replaceSigns(std::string s) {
     for (const auto& [sign, plain] : {std::pair{"^", "**"},
@@ -283,6 +284,8 @@ std::string replaceSigns(std::string s) {
                                       {"÷", "/"},
                                       {"−", "-"},
                                       {"π", " PI "},
+                                      // Every angle is in degrees: the sign changes nothing.
+                                      {"°", " "},
                                       {"μ", "µ"}})
         s = replaceAll(s, sign, plain);
     return s;
@@ -334,7 +337,8 @@ std::string rewriteForTypeset(const std::string& text, std::vector<std::string>&
     return insertProducts(s);
 }
 
-// Gives the Num nodes, in the order of the text, the display texts in turn.
+// Gives the Num nodes, in the order of the text, the display texts in turn, and marks the
+// trigonometric calls as reading their argument in degrees.
 NodePtr withTypedNumbers(const NodePtr& node, const std::vector<std::string>& shown,
                          std::size_t& next) {
     auto rec = [&](const NodePtr& child) { return withTypedNumbers(child, shown, next); };
@@ -352,6 +356,13 @@ NodePtr withTypedNumbers(const NodePtr& node, const std::vector<std::string>& sh
         NodePtr base = rec(node->base);
         NodePtr exponent = rec(node->exponent);
         return makePow(base, exponent);
+    }
+    case Node::Fn: {
+        // The calculator reads every angle in degrees, so its line says so for any argument.
+        auto copy = std::make_shared<Node>(*node);
+        copy->arg = rec(node->arg);
+        copy->degrees = node->name == "sin" || node->name == "cos" || node->name == "tan";
+        return copy;
     }
     default:
         return mapChildren(node, rec);

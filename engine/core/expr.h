@@ -35,7 +35,8 @@ struct Node {
 
     Kind kind = Num;
     double value = 0;            // Num
-    bool degrees = false;        // Num: an angle in degrees, printed with "°"
+    bool degrees = false;        // Num: an angle in degrees, printed with "°"; Fn: a typed
+                                 // trigonometric call that shows its argument read in degrees
     bool hasText = false;        // Num: printers show text instead of value
     std::string text;            // Num: the literal as typed (set by the calculator input only)
     std::string name;            // Var, Fn

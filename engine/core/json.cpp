@@ -222,8 +222,16 @@ void JsonValue::write(std::string& out, int indent, int depth) const {
 void jsonQuote(std::string& out, const std::string& s) {
     static const char hex[] = "0123456789abcdef";
     out += '"';
-    for (char c : s) {
-        auto b = static_cast<unsigned char>(c);
+    // Runs that need no escape are copied whole: a store of a megabyte is written on every
+    // keystroke that changes a stored value.
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(s, plain, i - plain);
+        plain = i + 1;
         switch (c) {
         case '\t':
             out += "\\t";
@@ -241,15 +249,12 @@ void jsonQuote(std::string& out, const std::string& s) {
             out += "\\\\";
             break;
         default:
-            if (b < 0x20) {
-                out += "\\u00";
-                out += hex[b >> 4];
-                out += hex[b & 0xF];
-            } else {
-                out += c;
-            }
+            out += "\\u00";
+            out += hex[b >> 4];
+            out += hex[b & 0xF];
         }
     }
+    out.append(s, plain, s.size() - plain);
     out += '"';
 }
 

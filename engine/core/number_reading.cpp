@@ -256,6 +256,14 @@ std::string withoutUnit(const std::string& text, const std::string& unit) {
             spellings.push_back(spelled);
         }
     }
+    // A keyboard has no "²" or "³": "mm2" for "mm²".
+    for (const auto& [script, digit] : {std::pair{"\u00b2", "2"}, std::pair{"\u00b3", "3"}}) {
+        if (const auto at = unit.find(script); at != std::string::npos) {
+            std::string spelled = unit;
+            spelled.replace(at, std::string_view(script).size(), digit);
+            spellings.push_back(spelled);
+        }
+    }
     // Any case ("230 v", "50 hz"), but a lone "m" is the metre only as typed: "5 M" is mega.
     const bool anyCase = !siPrefixFactor().count(lower(unit));
     for (const std::string& spelled : spellings) {

@@ -58,13 +58,59 @@ std::string fnHtml(const Node& fn, bool linear) {
     const std::string arg = nodeHtml(fn.arg, linear);
     if (fn.name == "sqrt")
         return "\u221a(" + arg + ")";
-    const bool trig = fn.name == "sin" || fn.name == "cos" || fn.name == "tan";
-    const bool plainNumber = fn.arg->kind == Node::Num && !fn.arg->degrees;
-    return "<span class=\"fn\">" + fnNameHtml(fn.name) + "</span>(" + arg +
-           (trig && plainNumber ? "\u00b0" : "") + ")";
+    std::string shown = arg;
+    switch (degreeMark(fn)) {
+    case DegreeMark::None:
+        break;
+    case DegreeMark::After:
+        shown += "\u00b0";
+        break;
+    case DegreeMark::Bracketed:
+        shown = paren(arg) + "\u00b0";
+        break;
+    }
+    return "<span class=\"fn\">" + fnNameHtml(fn.name) + "</span>(" + shown + ")";
 }
 
 } // namespace
+
+namespace {
+
+// Whether "°" straight after the argument reads as applying to all of it.
+bool degreeSignFits(const Node& arg) {
+    switch (arg.kind) {
+    case Node::Prod: {
+        // A fraction is drawn as one figure, and "2 · 15°" is 30°: the unit goes with one
+        // factor, the last, unless that is a power ("2 · 3²°").
+        for (const Factor& f : arg.factors)
+            if (f.op == '/')
+                return true;
+        const NodePtr& last = arg.factors.empty() ? nullptr : arg.factors.back().node;
+        return last && (last->kind == Node::Sum || degreeSignFits(*last));
+    }
+    case Node::Sum:
+        // "−π/6°" is the negative of an angle; "30 + 60°" would add 30 to 60°.
+        return arg.terms.size() == 1 && arg.terms[0].node && degreeSignFits(*arg.terms[0].node);
+    case Node::Pow:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+DegreeMark degreeMark(const Node& fn) {
+    const bool trig = fn.name == "sin" || fn.name == "cos" || fn.name == "tan";
+    if (fn.kind != Node::Fn || !trig || !fn.arg)
+        return DegreeMark::None;
+    const Node& arg = *fn.arg;
+    if (arg.kind == Node::Num)
+        return arg.degrees ? DegreeMark::None : DegreeMark::After;
+    if (!fn.degrees)
+        return DegreeMark::None;
+    return degreeSignFits(arg) ? DegreeMark::After : DegreeMark::Bracketed;
+}
 
 std::string fnNameHtml(const std::string& name) {
     static const std::map<std::string, std::string> shown{

@@ -35,6 +35,12 @@ std::string joinFactorsHtml(const std::vector<NodePtr>& factors, bool linear);
 // joinFactorsHtml, between "(" and ")" for two or more factors or a single Sum.
 std::string factorGroupHtml(const std::vector<NodePtr>& factors, bool linear);
 
+// How a call of sin, cos or tan shows that its argument is read in degrees: not at all (a
+// symbol, or a number that shows "°" itself), "°" after the argument (a number, a name, a call,
+// a fraction, a product), or the argument in brackets followed by "°" (a sum, a power).
+enum class DegreeMark { None, After, Bracketed };
+// A number always gets its "°"; any other argument only when the call is marked degrees.
+DegreeMark degreeMark(const Node& fn);
 // The text of a Num: its typed text, else fmtNum(value, 5) with "°" for degrees.
 std::string numberText(const NodePtr& num);
 // "sin<sup>−1</sup>" for "asin", "√" for "sqrt", other names unchanged.

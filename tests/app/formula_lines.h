@@ -4,6 +4,9 @@
 // tables whose middle column holds only "="), and where Qt broke them; and the breaks of running
 // text that cut what reads as one.
 
+#include <iterator>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
@@ -183,6 +186,57 @@ inline QStringList overflowingLines(QTextDocument* document) {
                               .arg(line.width());
         }
     }
+    return faults;
+}
+
+// Lines of a laid-out document's table cells drawn over a line of another cell of their row (a
+// wrapped formula's side under the "=" and the right side beside it), and lines that run past
+// the document's right edge, where paper and screen cut them off (a view scrolls only as far as
+// the document's width).
+inline QStringList overlappingLines(QTextDocument* document) {
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    struct Ink {
+        QRectF box;
+        QString text;
+    };
+    // Per table and row, per column: the ink of the lines of the cell's own blocks.
+    std::map<std::pair<const QTextTable*, int>, std::map<int, std::vector<Ink>>> rows;
+    QStringList faults;
+    const qreal edge = layout->documentSize().width();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        if (!lines || block.text().isEmpty())
+            continue;
+        const QRectF box = layout->blockBoundingRect(block);
+        const QTextCursor at(block);
+        const QTextTable* table = at.currentTable();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            if (line.naturalTextWidth() <= 0)
+                continue;
+            const qreal left = box.x() + line.cursorToX(line.textStart());
+            const Ink ink{QRectF(left, box.y() + line.y(), line.naturalTextWidth(), line.height()),
+                          plain(block.text().mid(line.textStart(), line.textLength()))};
+            if (ink.box.right() > edge + 1)
+                faults << QStringLiteral("\"%1\" ends at x %2, past the edge at %3")
+                              .arg(ink.text)
+                              .arg(ink.box.right())
+                              .arg(edge);
+            if (table) {
+                const QTextTableCell cell = table->cellAt(at);
+                rows[{table, cell.row()}][cell.column()].push_back(ink);
+            }
+        }
+    }
+    for (const auto& [row, cells] : rows)
+        for (auto a = cells.begin(); a != cells.end(); ++a)
+            for (auto b = std::next(a); b != cells.end(); ++b)
+                for (const Ink& one : a->second)
+                    for (const Ink& other : b->second)
+                        if (one.box.adjusted(0.5, 0.5, -0.5, -0.5)
+                                .intersects(other.box.adjusted(0.5, 0.5, -0.5, -0.5)))
+                            faults
+                                << QStringLiteral("\"%1\" over \"%2\"").arg(one.text, other.text);
     return faults;
 }
 

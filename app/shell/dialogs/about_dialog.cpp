@@ -30,9 +30,15 @@ QLabel* webLabel(const QString& text, QWidget* parent) {
     label->setTextFormat(Qt::RichText);
     // Only http(s) leaves the program; the label never hands a link to the system itself.
     label->setOpenExternalLinks(false);
-    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
     QObject::connect(label, &QLabel::linkActivated, label, &openWebLink);
     return label;
+}
+
+// Tab stops at a label only while it holds a link: a stop with nothing to act on shows no mark.
+void keysForLinksOnly(QLabel* label) {
+    label->setTextInteractionFlags(label->text().contains(QLatin1String("<a "))
+                                       ? Qt::TextBrowserInteraction
+                                       : Qt::TextSelectableByMouse);
 }
 
 } // namespace
@@ -64,11 +70,13 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& page) : QDialog(parent)
     auto* links = webLabel(linksText(configuredServer(toStd(dataFolder))), this);
     links->setObjectName(QStringLiteral("links"));
     links->setWordWrap(true);
+    keysForLinksOnly(links);
     column->addWidget(links);
 
     status = webLabel(QString(), this);
     status->setObjectName(QStringLiteral("status"));
     status->setWordWrap(true);
+    keysForLinksOnly(status);
     column->addWidget(status);
 
     auto* buttons = new QHBoxLayout();
@@ -102,6 +110,8 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& page) : QDialog(parent)
         dialog.exec();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    // The keys start on "Luk", where Enter acts, with its mark.
+    close->setFocus();
     // A closed dialog waits for nothing.
     connect(this, &QDialog::finished, this, [this] {
         if (pending)
@@ -150,6 +160,7 @@ QString AboutDialog::updateStatus(bool ok, const std::string& version, const std
 void AboutDialog::checkForUpdate() {
     updateButton->setEnabled(false);
     setClassedText(status, QStringLiteral("Spørger serveren…"), nullptr);
+    keysForLinksOnly(status);
     const std::string folder =
         toStd(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     pending = BackgroundRequest::start(this, [this, folder](const std::atomic<bool>& stop) {
@@ -166,6 +177,7 @@ void AboutDialog::checkForUpdate() {
         return std::function<void()>([this, ok, version, url, error] {
             // An error in the theme's error colour, also after a later theme switch.
             setClassedText(status, updateStatus(ok, version, url, error), ok ? nullptr : "bad");
+            keysForLinksOnly(status);
             updateButton->setEnabled(true);
             growToFit(this); // a longer answer pushes the rest down
         });

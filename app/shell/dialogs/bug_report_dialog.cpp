@@ -76,6 +76,8 @@ BugReportDialog::BugReportDialog(const QString& pageId, QWidget* parent)
         QStringLiteral("Fx: Jeg trykkede Beregn på et kredsløb med to spoler, og så …"));
     description->setMinimumHeight(140);
     description->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Tab goes on to the contact field, as in any form; a report has no use for tab characters.
+    description->setTabChangesFocus(true);
     column->addWidget(description);
 
     contact = new QLineEdit(this);

@@ -1,5 +1,6 @@
 #include "widgets/calc/calc_panel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/number_format.h"
@@ -95,19 +97,38 @@ CalcPanel::CalcPanel(bool fullPage, QWidget* parent)
         keys->setMaximumWidth(560);
     card->vbox->addWidget(keys);
 
-    // Under the keys: the typeset line grows with a fraction and comes and goes with the text,
-    // and the keys must not move under the pointer while the student types.
-    liveView = new SheetView(card);
+    // Under the keys, one slot of a fixed height holds the typeset line or a message about it:
+    // whatever comes and goes there while the student types, the chips and the history's links
+    // below stay under the pointer. A line taller than the slot (a long one wrapped beside a
+    // task, a tower of fractions) scrolls inside it rather than be cut off.
+    auto* scroller = new QScrollArea(card);
+    liveSlot = scroller;
+    liveSlot->setObjectName(QStringLiteral("calcLiveSlot"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->viewport()->setAutoFillBackground(false);
+    auto* slotInner = new QWidget(scroller);
+    slotInner->setAutoFillBackground(false);
+    auto* slotBox = new QVBoxLayout(slotInner);
+    slotBox->setContentsMargins(0, 0, 0, 0);
+    slotBox->setSpacing(0);
+    liveView = new SheetView(slotInner);
     liveView->setObjectName(QStringLiteral("calcLive"));
-    liveView->setMinimumHeight(fullPage ? 56 : 44);
-    liveView->setMaximumHeight(fullPage ? 110 : 80);
     liveView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    card->vbox->addWidget(liveView);
+    slotBox->addWidget(liveView);
     liveView->hide();
-
-    status = card->addLabel(QString(), nullptr);
+    status = new QLabel(slotInner);
     status->setObjectName(QStringLiteral("calcStatus"));
+    status->setWordWrap(true);
+    status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    slotBox->addWidget(status);
     status->hide();
+    slotBox->addStretch(1);
+    scroller->setWidget(slotInner);
+    sizeLiveSlot();
+    card->vbox->addWidget(liveSlot);
 
     givensBox = new QWidget(card);
     givensBox->setObjectName(QStringLiteral("calcGivens"));
@@ -124,6 +145,8 @@ CalcPanel::CalcPanel(bool fullPage, QWidget* parent)
     card->addLabel(
         QString::fromUtf8(fullPage ? kKeysCrumb : (std::string(kAnswerCrumb) + kKeysCrumb).c_str()),
         "crumb");
+    // Room the panel is given beyond its own need goes below it, never between its rows.
+    card->vbox->addStretch(1);
 
     // A message is about the line as it stood: an edited line has not been refused.
     connect(input, &QLineEdit::textChanged, this, [this] {
@@ -139,6 +162,8 @@ CalcPanel::CalcPanel(bool fullPage, QWidget* parent)
 
 void CalcPanel::showError(const std::string& message) {
     setClassedText(status, toQ(fl::htmlEscape(message)), "bad");
+    // The message takes the line's place in the slot: it is about that line.
+    liveView->hide();
     status->show();
 }
 
@@ -156,8 +181,8 @@ std::string CalcPanel::answerText(double v) const {
 
 void CalcPanel::live() {
     const std::string text = fl::trim(toStd(input->text()));
-    // Hidden while there is nothing to show: an empty sheet would still take a line.
-    liveView->setVisible(!text.empty());
+    // Hidden while there is nothing to show, and while a message about the line stands.
+    liveView->setVisible(!text.empty() && status->isHidden());
     if (text.empty()) {
         liveView->setContent({});
         return;
@@ -214,11 +239,19 @@ void CalcPanel::writeTitle() {
                        "\">vinkler i grader</span>"));
 }
 
+void CalcPanel::sizeLiveSlot() {
+    // Room for a line with a fraction at the text size of the moment.
+    liveSlot->setFixedHeight(int(std::lround(110 * std::max(1.0, textScale()))));
+}
+
 void CalcPanel::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() != QEvent::StyleChange)
+        return;
     // The title's muted words carry the theme's colour in their markup.
-    if (event->type() == QEvent::StyleChange && title)
+    if (title)
         writeTitle();
+    sizeLiveSlot();
 }
 
 bool CalcPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -59,11 +59,14 @@ private:
     void pressKey(const std::string& insert);
     void showError(const std::string& message);
     void writeTitle();
+    // The slot's fixed height, following the text size.
+    void sizeLiveSlot();
     // Runs a slot's work; whatever it throws is shown in the status line instead.
     template <typename F> void guarded(F&& work);
 
     bool fullPage;
     QLineEdit* input;
+    QWidget* liveSlot; // the live line or the message, at a height that never changes
     SheetView* liveView;
     QLabel* status;
     QLabel* title = nullptr; // the short panel's heading line

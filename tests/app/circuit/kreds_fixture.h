@@ -259,6 +259,8 @@ inline void freshCircuitState() {
 // Clicks the first link in the view whose text is label, at its anchor; its target, or "" when
 // there is none.
 inline QString clickChip(app::SheetView* view, const QString& label) {
+    // A long sheet comes a little after Beregn; the student clicks it once it is there.
+    view->finishLayout();
     for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it)
             // A number and its unit stand together: read their no-break space as a blank.

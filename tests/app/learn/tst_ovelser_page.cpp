@@ -350,6 +350,38 @@ private slots:
         QCOMPARE(drill.score(), QStringLiteral("Rigtige: <b>1</b> af 1 (100 %)"));
     }
 
+    // Beside the task, the calculator grows with its history and shows a message: the answer
+    // field and its button stay where the student aims, by mouse or after a Tab.
+    void answerFieldStaysWhileCalculating() {
+        FixedTasks tasks({currentExercise()});
+        Drill drill;
+        drill.window.resize(1366, 900);
+        drill.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drill.window));
+        QWidget* check = button(drill.page, QStringLiteral("Tjek svar"));
+        QVERIFY(check);
+        const auto places = [&] {
+            for (int round = 0; round < 3; ++round) {
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            }
+            return QList<QPoint>{drill.field()->mapTo(&drill.window, QPoint(0, 0)),
+                                 check->mapTo(&drill.window, QPoint(0, 0))};
+        };
+        places();
+        const QList<QPoint> start = places();
+        // Side by side, else the calculator is below the task and cannot move it anyway.
+        QVERIFY(drill.page->findChild<app::CalcPanel*>()->mapTo(&drill.window, QPoint(0, 0)).x() >
+                start[1].x());
+        calculate(drill.page, QStringLiteral("2*"));
+        QCOMPARE(places(), start);
+        for (const char* line : {"12/4", "230/47", "sin(30)", "(1/2)/(3/4)", "2+2"}) {
+            calculate(drill.page, QString::fromUtf8(line));
+            QCOMPARE(places(), start);
+        }
+        QCOMPARE(drill.page->findChild<app::CalcPanel*>()->entries().size(), std::size_t(5));
+    }
+
     // "Tjek svar" on an empty field answers in one line and counts nothing.
     void checkButtonWithoutAnAnswer() {
         FixedTasks tasks({currentExercise()});

@@ -20,6 +20,7 @@
 #include "explain/circuit_worksheet.h"
 #include "explain/explain_keys.h"
 #include "settle.h"
+#include "sheet/sheet_recolour.h"
 #include "sheet/sheet_styles.h"
 #include "sheet/sheet_view.h"
 #include "solve/circuit_solve.h"
@@ -160,6 +161,86 @@ private slots:
     void cleanupTestCase() {
         app::setThemeMode(0);
         fl::resetCircuitState();
+    }
+
+    // A theme switch gives the laid-out worksheet the new colours in place: the same document,
+    // height and picture as the worksheet made afresh in that theme, also laid out in steps.
+    void recolouredWorksheetIsTheFreshOne_data() {
+        QTest::addColumn<bool>("ac");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("stepped");
+        QTest::newRow("dc light to dark") << false << 1 << false;
+        QTest::newRow("ac dark to light, in steps") << true << 2 << true;
+    }
+
+    void recolouredWorksheetIsTheFreshOne() {
+        QFETCH(bool, ac);
+        QFETCH(int, from);
+        QFETCH(bool, stepped);
+        const qsizetype steppedLength = app::SheetView::steppedLayoutLength;
+        app::SheetView::steppedLayoutLength = stepped ? 1000 : steppedLength;
+        const auto shown = [&](app::SheetView& view) {
+            view.setProperty("stepLongSheets", true);
+            view.resize(760, 100);
+            view.setProvider(ac ? acParallel : dcMixed);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            QTRY_VERIFY_WITH_TIMEOUT(!view.layoutPending(), 30000);
+            apptest::settle();
+        };
+        app::setThemeMode(from);
+        app::SheetView switched;
+        shown(switched);
+        const QString before = switched.document()->toHtml();
+        app::setThemeMode(from == 1 ? 2 : 1);
+        QVERIFY(switched.outdated());
+        QVERIFY(switched.recolour());
+        QCOMPARE(switched.layoutPending(), stepped);
+        QTRY_VERIFY_WITH_TIMEOUT(!switched.layoutPending(), 30000);
+        apptest::settle();
+        QVERIFY(!switched.outdated());
+        app::SheetView fresh;
+        shown(fresh);
+        app::SheetView::steppedLayoutLength = steppedLength;
+        QVERIFY(switched.document()->toHtml() != before);
+        QCOMPARE(switched.document()->toHtml(), fresh.document()->toHtml());
+        QCOMPARE(switched.height(), fresh.height());
+        QCOMPARE(switched.grab().toImage(), fresh.grab().toImage());
+        // Made anew later (another circuit), the sheet takes none of the images given in place.
+        switched.setContent(app::buildSheet(dcMixed));
+        fresh.setContent(app::buildSheet(dcMixed));
+        QTRY_VERIFY_WITH_TIMEOUT(!switched.layoutPending() && !fresh.layoutPending(), 30000);
+        apptest::settle();
+        QCOMPARE(switched.grab().toImage(), fresh.grab().toImage());
+    }
+
+    // Colours are paired by their place in two texts alike but for them.
+    void pairsColoursByPlace() {
+        struct Case {
+            const char* from;
+            const char* to;
+            bool paired;
+            int pairs;
+        };
+        const Case cases[] = {
+            {"<td bgcolor=\"#ffffff\">a</td>", "<td bgcolor=\"#1b1e23\">a</td>", true, 1},
+            {"color:#2457d6;x;color:#2457d6", "color:#7ea5ff;x;color:#7ea5ff", true, 1},
+            {"a&#160;b #abc", "a&#160;b #abc", true, 1},
+            {"<p>a</p>", "<p>b</p>", false, 0},
+            // Kept in one place and changed in another: the formats could not tell them apart.
+            {"#ffffff #ffffff", "#ffffff #1b1e23", false, 0},
+            {"#fff", "#1b1e23", true, 1},
+        };
+        for (const Case& c : cases) {
+            const std::optional<app::ColourMap> map =
+                app::colourChanges(QString::fromUtf8(c.from), QString::fromUtf8(c.to));
+            QVERIFY2(map.has_value() == c.paired, c.from);
+            if (map)
+                QVERIFY2(int(map->size()) == c.pairs, c.from);
+        }
+        const app::ColourMap a{{0xff000000, 0xffffffff}};
+        QVERIFY(app::joinColourChanges(a, {{0xff000000, 0xffffffff}, {1, 2}}).has_value());
+        QVERIFY(!app::joinColourChanges(a, {{0xff000000, 0xff111111}}).has_value());
     }
 
     void showsTheWholeWorksheet_data() {

@@ -45,6 +45,13 @@ fl::NodePtr prod(std::vector<fl::Factor> factors) {
     return fl::makeProd(std::move(factors));
 }
 
+// A call marked as the calculator's line marks it: its argument is read in degrees.
+fl::NodePtr inDegrees(const fl::NodePtr& call) {
+    auto marked = std::make_shared<fl::Node>(*call);
+    marked->degrees = true;
+    return marked;
+}
+
 // Rows of the image that hold ink somewhere between the given columns.
 QList<int> inkRows(const QImage& image, int fromX, int toX) {
     QList<int> rows;
@@ -205,6 +212,13 @@ private slots:
             {"(a+x^2)·c", prod({{'*', sum(a, 1, fl::makePow(var("x"), num(2)))}, {'*', c}}),
              w(sum(a, 1, fl::makePow(var("x"), num(2)))) + 2 * paren + dot + w(c)},
             {"sin(30°)", fl::makeFn("sin", num(30, true)), w("sin") + 2 * paren + w(num(30, true))},
+            // The calculator's line shows any argument read in degrees.
+            {"typed sin(x)", inDegrees(fl::makeFn("sin", var("x"))),
+             w("sin") + 2 * paren + w(var("x")) + w("\u00b0")},
+            {"typed sin(a+b)", inDegrees(fl::makeFn("sin", ab)),
+             w("sin") + 4 * paren + w(ab) + w("\u00b0")},
+            {"typed sin(30)", inDegrees(fl::makeFn("sin", num(30))),
+             w("sin") + 2 * paren + w(num(30)) + w("\u00b0")},
             {"asin(x)", fl::makeFn("asin", var("x")),
              app::measureMarkup(style(), "sin<sup>\u22121</sup>", S, false).width + 2 * paren +
                  w(var("x"))},

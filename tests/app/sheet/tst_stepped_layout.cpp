@@ -1,6 +1,6 @@
-// A long sheet in a window is laid out a slice at a time between events; it must end as the same
-// document, at the same height, as one laid out at once, also when the theme, the text size or
-// the content changes while it is under way.
+// A long sheet in a window is read on a worker thread and laid out a slice at a time between
+// events; it must end as the same document, at the same height, as one laid out at once, also
+// when the theme, the text size or the content changes while it is under way.
 
 #include <string>
 
@@ -61,7 +61,10 @@ class TestSteppedLayout : public QObject {
 private slots:
     // A shorter sheet than a window's threshold keeps the test quick; what is laid out in steps
     // is the same at any length.
-    void initTestCase() { app::SheetView::steppedLayoutLength = 6000; }
+    void initTestCase() {
+        app::SheetView::steppedLayoutLength = 6000;
+        app::SheetView::parseAwayLength = 6000;
+    }
 
     void cleanup() {
         app::setThemeMode(1);
@@ -80,19 +83,32 @@ private slots:
         QFETCH(double, scale);
         app::setThemeMode(theme);
         app::setTextScale(scale);
-        const auto producer = [] { return longSheet("større"); };
+        int copies = 1;
+        const auto producer = [&copies] {
+            std::string html;
+            for (int i = 0; i < copies; ++i)
+                html += longSheet("større");
+            return html;
+        };
         ShownView shown;
-        bool answered = false;
         bool pendingWhenAnswered = false;
-        shown.view.setProvider(producer);
-        QVERIFY(shown.view.layoutPending());
-        // The window answers while the sheet is laid out.
-        QTimer::singleShot(0, &shown.view, [&] {
-            answered = true;
-            pendingWhenAnswered = shown.view.layoutPending();
-        });
-        finish(shown.view);
-        QVERIFY(answered);
+        // The window answers while the sheet is read and laid out. A fast build lays a short sheet
+        // out within the first slice, so the sheet grows until it takes more than one.
+        for (; copies <= 16 && !pendingWhenAnswered; copies *= 2) {
+            bool answered = false;
+            shown.view.setProvider(producer);
+            QVERIFY(shown.view.layoutPending());
+            // Qt reads the HTML on a worker thread, not in the call.
+            if (copies == 1)
+                QVERIFY(shown.view.document()->isEmpty());
+            QTimer::singleShot(0, &shown.view, [&] {
+                answered = true;
+                pendingWhenAnswered = shown.view.layoutPending();
+            });
+            finish(shown.view);
+            QVERIFY(answered);
+        }
+        copies /= 2;
         QVERIFY(pendingWhenAnswered);
         const auto [document, height] = atOnce(producer);
         QVERIFY(height > 500);
@@ -128,6 +144,58 @@ private slots:
         const auto [document, height] = atOnce(producer);
         QCOMPARE(shown.view.height(), height);
         QVERIFY(shown.view.document()->toHtml() == document);
+    }
+
+    // Beregn pressed again, or on other values, while the first sheet is still being read:
+    // the latest sheet shows, and nothing of the first.
+    void pressedAgainWhileReadEndsAsLatest_data() {
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("pressed again") << true;
+        QTest::newRow("refreshed") << false;
+    }
+
+    void pressedAgainWhileReadEndsAsLatest() {
+        QFETCH(bool, cleared);
+        std::string word = "større";
+        const auto producer = [&word] { return longSheet(word); };
+        ShownView shown;
+        shown.view.setProvider(producer);
+        word = "mindre";
+        if (cleared) {
+            shown.view.clear();
+            shown.view.setProvider(producer);
+        } else {
+            shown.view.refresh();
+        }
+        finish(shown.view);
+        QTest::qWait(20); // anything of the first reading still on its way comes in
+        const auto [document, height] = atOnce(producer);
+        QCOMPARE(shown.view.height(), height);
+        QVERIFY(shown.view.document()->toHtml() == document);
+    }
+
+    // A sheet asked for at once (a PDF, a test) while it is being read is read there and then.
+    void finishedWhileReadIsWhole() {
+        const auto producer = [] { return longSheet("større"); };
+        ShownView shown;
+        shown.view.setProvider(producer);
+        shown.view.finishLayout();
+        QVERIFY(!shown.view.layoutPending());
+        const auto [document, height] = atOnce(producer);
+        QCOMPARE(shown.view.height(), height);
+        QVERIFY(shown.view.document()->toHtml() == document);
+        QTest::qWait(20);
+        QVERIFY(shown.view.document()->toHtml() == document);
+    }
+
+    // The page closed while its sheet is still being read.
+    void closedWhileReadEndsQuietly() {
+        {
+            ShownView shown;
+            shown.view.setProvider([] { return longSheet("større"); });
+            QVERIFY(shown.view.layoutPending());
+        }
+        QTest::qWait(20);
     }
 
     void clearedUnderWayStaysEmpty() {

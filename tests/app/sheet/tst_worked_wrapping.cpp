@@ -16,6 +16,8 @@
 #include "learn/formula_exercise.h"
 #include "sheet/sheet_view.h"
 
+#include "formula_lines.h"
+
 namespace {
 
 // Where Qt may end a line without cutting a word: after a blank or a dash, or next to an image.
@@ -84,6 +86,13 @@ private slots:
                                                                 QString::fromStdString(target))
                                                            .arg(width)
                                                            .arg(cut)));
+                    // Nor is a wrapped side drawn over the "=" or the note beside it.
+                    const QStringList over = formulalines::overlappingLines(view.document());
+                    QVERIFY2(over.isEmpty(), qPrintable(QString("%1 for %2 at %3 px: %4")
+                                                            .arg(QString::fromStdString(entry.id),
+                                                                 QString::fromStdString(target))
+                                                            .arg(width)
+                                                            .arg(over.join(QStringLiteral("; ")))));
                 }
             }
             QVERIFY(sheets > 118);

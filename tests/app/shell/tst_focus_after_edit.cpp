@@ -3,6 +3,7 @@
 // the one beside it; and the next Tab goes on from there in reading order, not from the top
 // of the page or from nowhere.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,7 @@
 
 #include "core/json.h"
 #include "core/store.h"
+#include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "widgets/page.h"
@@ -367,7 +369,19 @@ private slots:
         settleBetweenKeys();
         QVERIFY(!expected.isEmpty() && !expected.contains(nullptr));
         QWidget* focused = QApplication::focusWidget();
-        QVERIFY2(expected.contains(focused), qPrintable(describeFocused(focused)));
+        // Where the page glides to the result and the control used leaves the view, the keys go
+        // with the eye, to the result's sheet.
+        if (!expected.contains(focused) && qobject_cast<app::SheetView*>(focused) &&
+            page->isAncestorOf(focused)) {
+            const auto inView = [page](QWidget* w) {
+                const QRect place(w->mapTo(page->viewport(), QPoint(0, 0)), w->size());
+                return place.intersects(page->viewport()->rect());
+            };
+            QTRY_VERIFY2(std::none_of(expected.begin(), expected.end(), inView),
+                         "the result took the keys though the control used is still in view");
+        } else {
+            QVERIFY2(expected.contains(focused), qPrintable(describeFocused(focused)));
+        }
 
         // The next Tab goes to the control after it in reading order.
         const QList<QWidget*> stops = app::tabStops(&window);

@@ -11,6 +11,7 @@
 #include "core/expr.h"
 #include "core/settings.h"
 #include "core/sheet_images.h"
+#include "core/typeset.h"
 #include "settings_guard.h"
 
 namespace {
@@ -359,6 +360,59 @@ TEST(CalcInputTypeset, PowerOfAPowerReadsAsComputed) {
     EXPECT_EQ(fl::calcInputHtml("(2^3)^2"), "(2<sup>3</sup>)<sup>2</sup>");
     EXPECT_DOUBLE_EQ(fl::calcEval("(2^3)^2", nullptr), 64);
     fl::resetSheetImages();
+}
+
+// Every angle the line reads is in degrees, and the line shows it whatever the argument is:
+// after a number, a name, a call, a fraction or a product, and after brackets round a sum or a
+// power.
+TEST(CalcInputTypeset, TrigArgumentShowsItIsReadInDegrees) {
+    SettingsGuard guard;
+    fl::settings().decimalComma = true;
+    struct Case {
+        const char* in;
+        const char* want;
+    };
+    const Case inlineCases[] = {
+        {"sin(30)", "<span class=\"fn\">sin</span>(30°)"},
+        {"cos(ans)", "<span class=\"fn\">cos</span>(<span class=\"v\">ans</span>°)"},
+        {"tan(π)", "<span class=\"fn\">tan</span>(π°)"},
+        {"sin(30+60)", "<span class=\"fn\">sin</span>((30 + 60)°)"},
+        {"sin(2*15)", "<span class=\"fn\">sin</span>(2 · 15°)"},
+        {"sin(2(10+5))", "<span class=\"fn\">sin</span>(2 · (10 + 5)°)"},
+        {"sin(2*3^2)", "<span class=\"fn\">sin</span>((2 · 3<sup>2</sup>)°)"},
+        {"sin(2^3)", "<span class=\"fn\">sin</span>((2<sup>3</sup>)°)"},
+        {"sin(−π)", "<span class=\"fn\">sin</span>(−π°)"},
+        {"sin(cos(60))", "<span class=\"fn\">sin</span>(<span class=\"fn\">cos</span>(60°)°)"},
+        // Inverse functions give degrees; their argument is a plain number.
+        {"asin(0,5)", "<span class=\"fn\">sin<sup>−1</sup></span>(0,5)"},
+        {"ln(2+3)", "<span class=\"fn\">ln</span>(2 + 3)"},
+    };
+    for (const Case& c : inlineCases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(fl::calcInputHtml(c.in), c.want);
+    }
+    struct Drawn {
+        const char* in;
+        fl::DegreeMark mark;
+    };
+    const Drawn drawnCases[] = {
+        {"sin(π/6)", fl::DegreeMark::After},   {"sin(−π/6)", fl::DegreeMark::After},
+        {"cos(√3)", fl::DegreeMark::After},    {"tan(1/2+ans)", fl::DegreeMark::Bracketed},
+        {"sin(2·π/6)", fl::DegreeMark::After},
+    };
+    for (const Drawn& c : drawnCases) {
+        SCOPED_TRACE(c.in);
+        fl::resetSheetImages();
+        EXPECT_EQ(fl::calcInputHtml(c.in), "<img class=\"math\" src=\"m:0\">");
+        ASSERT_EQ(fl::sheetImages().formulas.size(), 1u);
+        const fl::NodePtr tree = fl::sheetImages().formulas[0];
+        ASSERT_EQ(tree->kind, fl::Node::Fn);
+        EXPECT_EQ(fl::degreeMark(*tree), c.mark);
+    }
+    fl::resetSheetImages();
+    // What the line shows is what it computes: π/6 degrees, not π/6 radians.
+    EXPECT_NEAR(fl::calcEval("sin(π/6)", nullptr), std::sin(kPi / 6 * kPi / 180), 1e-15);
+    EXPECT_NEAR(fl::calcEval("sin(30+60)", nullptr), 1, 1e-15);
 }
 
 TEST(CalcInputTypeset, FractionBecomesRegisteredImage) {

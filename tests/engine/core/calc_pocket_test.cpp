@@ -131,6 +131,11 @@ TEST(CalcPocket, ValuesAsAPocketCalculatorShowsThem) {
         {"885·10⁻¹⁵", 8.85e-13, n, "885·10⁻¹⁵"},
         {"3²", 9, n, "9"},
         {"2⁻¹", 0.5, n, "0,5"},
+        // The history's lines with their degree signs: every angle is in degrees anyway.
+        {"sin(30°)", 0.5, n, "0,5"},
+        {"cos(2 · 30°)", 0.5, n, "0,5"},
+        {"sin((30 + 60)°)", 1, n, "1"},
+        {"tan(45°)", 1, n, "1"},
         // A factor straight after a number, a root or π.
         {"2sin(30)", 1, n, "1"},
         {"2log(100)", 4, n, "4"},
@@ -213,6 +218,7 @@ TEST(CalcPocket, MessagesSayWhatWasTyped) {
     } cases[] = {
         {"780 230", "Der står to tal i „780 230“ – skriv ét tal uden mellemrum, eller et "
                     "regnetegn mellem tallene."},
+        {"30°2", "Der mangler et regnetegn i „30°2“ – skriv +, −, · eller / mellem delene."},
         {"πx", "Ukendt navn: x"},
         {"√x", "Ukendt navn: x"},
         {"2πf", "Ukendt navn: f"},

@@ -49,6 +49,8 @@ TEST_F(TypesetTest, InlineLayoutOfParsedFormulas) {
         {"1.5*x", "1,5 · {x}"},
         {"sin(30)", "<span class=\"fn\">sin</span>(30°)"},
         {"cos(phi)", "<span class=\"fn\">cos</span>({phi})"},
+        // A formula's own symbols carry their unit; only the calculator's line marks them.
+        {"sin(a+b)", "<span class=\"fn\">sin</span>({a} + {b})"},
         {"asin(x)", "<span class=\"fn\">sin<sup>−1</sup></span>({x})"},
         {"atan(1)", "<span class=\"fn\">tan<sup>−1</sup></span>(1)"},
         {"log(1000)+ln(e)",

@@ -1,7 +1,9 @@
 #include <chrono>
 #include <thread>
 
+#include <QApplication>
 #include <QDir>
+#include <QSet>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -70,6 +72,29 @@ private slots:
             texts << b->text();
         QCOMPARE(texts, (QStringList{"Rapportér en fejl", "Søg efter opdatering",
                                      "Vis introduktionen", "Luk"}));
+    }
+
+    // The keys start on "Luk", where Enter acts, and Tab stops only where something can be
+    // done: a line without a link is no stop, as it would hold the keys with no mark to show.
+    void keysStartOnCloseAndSkipPlainLines() {
+        app::AboutDialog dialog(nullptr, QStringLiteral("hjem"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QPushButton* close = nullptr;
+        for (QPushButton* b : dialog.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Luk"))
+                close = b;
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(close));
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            QVERIFY2(!(label->focusPolicy() & Qt::TabFocus), qPrintable(label->text()));
+        // Once round the dialog by Tab meets only the buttons.
+        QSet<QWidget*> met;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            met << QApplication::focusWidget();
+        }
+        for (QWidget* w : met)
+            QVERIFY2(qobject_cast<QPushButton*>(w), w->metaObject()->className());
     }
 
     void updateStatusTexts() {
@@ -294,6 +319,10 @@ private slots:
             update->click();
             QTRY_COMPARE(statusOf(dialog), QString::fromUtf8(c.want));
             QVERIFY(update->isEnabled());
+            // Tab stops at the answer only for its link.
+            const auto* status = dialog.findChild<QLabel*>(QStringLiteral("status"));
+            QCOMPARE(bool(status->focusPolicy() & Qt::TabFocus),
+                     statusOf(dialog).contains(QStringLiteral("<a ")));
             QCOMPARE(server.requests().at(0).path, std::string("/api/version"));
         }
     }

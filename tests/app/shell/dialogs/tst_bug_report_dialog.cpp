@@ -4,6 +4,7 @@
 #include <set>
 #include <thread>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -103,6 +104,22 @@ private slots:
         QVERIFY(f.send()->isDefault());
         QVERIFY(f.send()->isEnabled());
         QVERIFY(f.status().isEmpty());
+    }
+
+    // The keyboard goes through the form and back without writing anything in it.
+    void tabWalksTheFormWithoutWriting() {
+        Form f;
+        f.dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.dialog));
+        auto* description = f.dialog.findChild<QPlainTextEdit*>();
+        auto* contact = f.dialog.findChild<QLineEdit*>();
+        QTRY_COMPARE(QApplication::focusWidget(), description);
+        QTest::keyClicks(description, QStringLiteral("Fejl"));
+        QTest::keyClick(description, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), contact);
+        QTest::keyClick(contact, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), description);
+        QCOMPARE(description->toPlainText(), QStringLiteral("Fejl"));
     }
 
     void tooShortIsNotSent() {

@@ -1,16 +1,19 @@
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <stdexcept>
 
 #include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRawFont>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -207,44 +210,85 @@ private slots:
         QCOMPARE(seen.size(), 2);
     }
 
-    // Nothing above the keys comes and goes with the typing: a key aimed at stays under the
-    // pointer while the live line appears, grows with a fraction and goes again.
-    void keysStayWhileTyping() {
-        for (bool full : {true, false}) {
-            QWidget window;
-            auto* column = new QVBoxLayout(&window);
-            auto* panel = new app::CalcPanel(full, &window);
-            column->addWidget(panel);
-            column->addStretch();
-            window.resize(700, 900);
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QPushButton* key = keyOf(*panel, "sin");
-            // Polished and laid out: the style sheet sets the labels' sizes on the first show,
-            // and a taller card is laid out again once the window has grown it.
-            const auto place = [&] {
-                for (int round = 0; round < 3; ++round) {
-                    QCoreApplication::processEvents();
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                }
-                return key->mapTo(&window, QPoint(0, 0));
-            };
-            place();
-            const QPoint start = place();
-            auto* live = viewOf(*panel, "calcLive");
-            QTest::keyClicks(inputOf(*panel), QStringLiteral("2"));
-            place();
-            QVERIFY(live->height() > 0);
-            QCOMPARE(place(), start);
-            const int oneLine = live->height();
-            QTest::keyClicks(inputOf(*panel), QStringLiteral("30/47"));
-            QVERIFY(live->height() > oneLine); // the fraction is taller
-            QCOMPARE(place(), start);
-            QTest::keyClick(inputOf(*panel), Qt::Key_Return);
-            place();
-            QCOMPARE(live->height(), 0);
-            QCOMPARE(place(), start);
-        }
+    // Nothing a student clicks moves while the line is typed, refused, edited and computed: the
+    // keys, the task's chips and the history's first row stay under the pointer while the live
+    // line appears, grows with a fraction, gives way to a message and goes again.
+    void nothingMovesWhileTyping_data() {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("page, 100 %") << true << 1.0;
+        QTest::newRow("beside a task, 100 %") << false << 1.0;
+        QTest::newRow("beside a task, 130 %") << false << 1.3;
+    }
+
+    void nothingMovesWhileTyping() {
+        QFETCH(bool, full);
+        QFETCH(double, scale);
+        app::setTextScale(scale);
+        app::applyTheme();
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* panel = new app::CalcPanel(full, &window);
+        column->addWidget(panel);
+        column->addStretch();
+        if (!full)
+            panel->setGivens({{"U", 230, "V"}, {"R", 47, "Ω"}}, 1);
+        window.resize(700, 1000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QList<QWidget*> targets{keyOf(*panel, "sin"), viewOf(*panel, "calcHistory")};
+        for (QPushButton* chip : chipsOf(*panel))
+            targets << chip;
+        QCOMPARE(targets.size(), full ? 2 : 4);
+        // Polished and laid out: the style sheet sets the labels' sizes on the first show,
+        // and a taller card is laid out again once the window has grown it.
+        const auto places = [&] {
+            for (int round = 0; round < 3; ++round) {
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            }
+            QList<QPoint> at;
+            for (QWidget* target : targets)
+                at << target->mapTo(&window, QPoint(0, 0));
+            return at;
+        };
+        places();
+        const QList<QPoint> start = places();
+        auto* live = viewOf(*panel, "calcLive");
+        auto* slot = panel->findChild<QWidget*>(QStringLiteral("calcLiveSlot"));
+        auto* status = panel->findChild<QLabel*>(QStringLiteral("calcStatus"));
+        auto* input = inputOf(*panel);
+        QTest::keyClicks(input, QStringLiteral("2"));
+        QVERIFY(live->height() > 0);
+        QCOMPARE(places(), start);
+        const int oneLine = live->height();
+        QTest::keyClicks(input, QStringLiteral("*"));
+        QTest::keyClick(input, Qt::Key_Return);
+        QVERIFY(status->isVisible());
+        QVERIFY(!live->isVisible()); // the message stands in the line's place
+        QVERIFY(status->geometry().bottom() < slot->height());
+        QCOMPARE(places(), start);
+        QTest::keyClicks(input, QStringLiteral("30/47"));
+        QVERIFY(!status->isVisible());
+        QVERIFY(live->height() > oneLine); // the fraction is taller, and still fits its slot
+        QVERIFY2(live->height() <= slot->height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(live->height()).arg(slot->height())));
+        QCOMPARE(places(), start);
+        // A line taller than the slot scrolls inside it: none of it is out of reach.
+        QTest::keyClicks(input,
+                         QStringLiteral("+(1/2)/(3/4)+sqrt(1/(1/(1/2)))+123456789*987654321"));
+        QCOMPARE(places(), start);
+        auto* scroller = qobject_cast<QScrollArea*>(slot);
+        QVERIFY(scroller);
+        QVERIFY(scroller->verticalScrollBar()->maximum() + scroller->viewport()->height() >=
+                live->height());
+        input->setText(QStringLiteral("2*30/47"));
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(panel->entries().size(), std::size_t(1));
+        QCOMPARE(places(), start);
+        QCOMPARE(live->height(), 0);
+        app::setTextScale(1.0);
+        app::applyTheme();
     }
 
     // Qt draws a superscript smaller than the text it belongs to only when both carry the same
@@ -358,6 +402,9 @@ private slots:
         panel.resize(700, 600);
         enter(panel, QStringLiteral("230/47"));
         enter(panel, QStringLiteral("√(3)*400"));
+        // Lines that show their angles in degrees read back with the degree signs.
+        enter(panel, QStringLiteral("sin(π/6)"));
+        enter(panel, QStringLiteral("cos(2*30)"));
         app::SheetView* history = viewOf(panel, "calcHistory");
         QVERIFY(history->html.find("m:") != std::string::npos); // typeset as images
         history->selectAll();
@@ -372,9 +419,12 @@ private slots:
                 continue;
             read.push_back(fl::calcEval(app::toStd(line), nullptr));
         }
-        QVERIFY2(read.size() == 2, qPrintable(copied));
-        QVERIFY(std::abs(read[0] - std::sqrt(3.0) * 400) < 1e-9);
-        QVERIFY(std::abs(read[1] - 230.0 / 47) < 1e-12);
+        QVERIFY2(read.size() == 4, qPrintable(copied));
+        QVERIFY(std::abs(read[0] - 0.5) < 1e-12);
+        QVERIFY(std::abs(read[1] - std::sin(std::numbers::pi / 6 * std::numbers::pi / 180)) <
+                1e-12);
+        QVERIFY(std::abs(read[2] - std::sqrt(3.0) * 400) < 1e-9);
+        QVERIFY(std::abs(read[3] - 230.0 / 47) < 1e-12);
     }
 
     void liveLineWithoutAValueOrWithoutTypesetting() {
