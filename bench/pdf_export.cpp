@@ -152,33 +152,18 @@ void exportSheet(benchmark::State& state, const Sheet* sheet, double scale) {
     app::setTextScale(1.0);
 }
 
+// A circuit's worksheet, the circuit made once when the sheet is chosen.
+std::function<std::string()> circuitSheet(benchcircuit::Circuit circuit) {
+    return [circuit = std::move(circuit)] { return benchcircuit::worksheet(circuit); };
+}
+
 // Written to look at, not timed.
 const Sheet kLookSheets[] = {
-    {"circuit12",
-     [] {
-         return std::function<std::string()>(
-             [circuit = mixedDc12()] { return benchcircuit::worksheet(circuit); });
-     }},
-    {"rlc",
-     [] {
-         return std::function<std::string()>(
-             [circuit = benchcircuit::rlcParallel()] { return benchcircuit::worksheet(circuit); });
-     }},
-    {"circuit35",
-     [] {
-         return std::function<std::string()>(
-             [circuit = benchcircuit::nested35()] { return benchcircuit::worksheet(circuit); });
-     }},
-    {"ac15",
-     [] {
-         return std::function<std::string()>(
-             [circuit = benchcircuit::ac15()] { return benchcircuit::worksheet(circuit); });
-     }},
-    {"parallel400",
-     [] {
-         return std::function<std::string()>(
-             [circuit = benchcircuit::parallel400()] { return benchcircuit::worksheet(circuit); });
-     }},
+    {"circuit12", [] { return circuitSheet(mixedDc12()); }},
+    {"rlc", [] { return circuitSheet(benchcircuit::rlcParallel()); }},
+    {"circuit35", [] { return circuitSheet(benchcircuit::nested35()); }},
+    {"ac15", [] { return circuitSheet(benchcircuit::ac15()); }},
+    {"parallel400", [] { return circuitSheet(benchcircuit::parallel400()); }},
     {"kompensering", [] { return std::function<std::string()>(compensation); }},
     {"ark_el", [] { return worksheetOf("el", 1); }},
     {"ark_ma", [] { return worksheetOf("ma", 2); }},
@@ -207,8 +192,9 @@ int writeAll(const QString& folder, bool more, const QString& only = QString()) 
             app::SheetView view;
             view.resize(760, 400);
             view.setProvider(sheet->producer());
-            const QString path = QDir(folder).filePath(
-                QStringLiteral("%1_%2.pdf").arg(QLatin1String(sheet->name)).arg(std::lround(scale * 100)));
+            const QString path = QDir(folder).filePath(QStringLiteral("%1_%2.pdf")
+                                                           .arg(QLatin1String(sheet->name))
+                                                           .arg(std::lround(scale * 100)));
             const bool ok = view.exportPdf(path, QString::fromLatin1(sheet->name));
             std::printf("%s %s\n", qPrintable(path), ok ? "written" : "NOT WRITTEN");
         }

@@ -285,9 +285,9 @@ std::string thirtyPartCircuit() {
     return solvedAt230V(std::move(row));
 }
 
-// The worksheet of a direct-current circuit of twenty resistors as the circuit page has it
-// solved: eight in series with six branches of two in parallel, at 230 V.
-std::string twentyResistorCircuit() {
+// The worksheet of a direct-current circuit as the circuit page has it solved, at 230 V: eight
+// resistors in series with a number of branches of two in parallel, 10, 20, 30 … Ω.
+std::string resistorLadder(int branchCount) {
     int ohms = 0;
     const auto resistor = [&] {
         fl::CNodePtr n = circuitNode("R");
@@ -298,28 +298,17 @@ std::string twentyResistorCircuit() {
     for (int i = 0; i < 8; ++i)
         row.push_back(resistor());
     std::vector<fl::CNodePtr> branches;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < branchCount; ++i)
         branches.push_back(circuitNode("S", {resistor(), resistor()}));
     row.push_back(circuitNode("P", std::move(branches)));
     return solvedAt230V(std::move(row));
 }
 
-// Twelve resistors: eight in series with two branches of two in parallel, at 230 V.
+std::string twentyResistorCircuit() {
+    return resistorLadder(6);
+}
 std::string twelveResistorCircuit() {
-    int ohms = 0;
-    const auto resistor = [&] {
-        fl::CNodePtr n = circuitNode("R");
-        n->value = std::to_string(10 * ++ohms);
-        return n;
-    };
-    std::vector<fl::CNodePtr> row;
-    for (int i = 0; i < 8; ++i)
-        row.push_back(resistor());
-    std::vector<fl::CNodePtr> branches;
-    for (int i = 0; i < 2; ++i)
-        branches.push_back(circuitNode("S", {resistor(), resistor()}));
-    row.push_back(circuitNode("P", std::move(branches)));
-    return solvedAt230V(std::move(row));
+    return resistorLadder(2);
 }
 
 // Whether a slice of a page shows the whole line (to the rounding of the layout).
