@@ -307,6 +307,40 @@ private slots:
         }
     }
 
+    // Typed values are written once the typing pauses; a page left or a program closed at once
+    // still leaves them in the file.
+    void typedValueIsInTheFileWhenThePageGoes_data() {
+        QTest::addColumn<bool>("inCell");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("cell, program closed") << true << true;
+        QTest::newRow("cell, other page") << true << false;
+        QTest::newRow("source, program closed") << false << true;
+    }
+    void typedValueIsInTheFileWhenThePageGoes() {
+        QFETCH(bool, inCell);
+        QFETCH(bool, closed);
+        const auto inFile = [] {
+            fl::KeyValueStore file;
+            file.path = fl::KeyValueStore::instance().path;
+            return file.load() && file.get("kreds", fl::JsonValue()).dump(0).find("68\"") !=
+                                      std::string::npos;
+        };
+        {
+            app::MainWindow window;
+            showWindow(window);
+            app::KredsPage* page = open(window, "kreds");
+            QLineEdit* field = inCell ? cell(page, "R1", "Værdi") : source(page, "U")->edit;
+            QVERIFY(field);
+            field->clear();
+            QTest::keyClicks(field, QStringLiteral("68"));
+            if (!closed) {
+                window.navigate(QStringLiteral("hjem"));
+                QVERIFY(inFile());
+            }
+        }
+        QVERIFY(inFile());
+    }
+
     void selectionAloneIsNotStored() {
         app::MainWindow window;
         showWindow(window);
