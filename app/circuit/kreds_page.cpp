@@ -43,7 +43,8 @@ KredsPage::KredsPage(MainWindow* window, bool guide, bool ac)
     fl::setCircuitMode(ac ? "ac" : "dc");
     typedSave->setSingleShot(true);
     typedSave->setInterval(kTypedSaveMs);
-    connect(typedSave, &QTimer::timeout, this, [] { fl::KeyValueStore::instance().saveIfUnsaved(); });
+    connect(typedSave, &QTimer::timeout, this,
+            [] { fl::KeyValueStore::instance().saveIfUnsaved(); });
     card = addCard();
     buildHeader();
     buildSavedRow();

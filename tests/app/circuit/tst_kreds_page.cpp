@@ -322,8 +322,8 @@ private slots:
         const auto inFile = [] {
             fl::KeyValueStore file;
             file.path = fl::KeyValueStore::instance().path;
-            return file.load() && file.get("kreds", fl::JsonValue()).dump(0).find("68\"") !=
-                                      std::string::npos;
+            return file.load() &&
+                   file.get("kreds", fl::JsonValue()).dump(0).find("68\"") != std::string::npos;
         };
         {
             app::MainWindow window;
