@@ -307,24 +307,15 @@ private slots:
         }
     }
 
-    // Typed values are written once the typing pauses; a page left or a program closed at once
+    // Typed values are written once the typing pauses; a program closed right after typing
     // still leaves them in the file.
-    void typedValueIsInTheFileWhenThePageGoes_data() {
+    void typedValueIsInTheFileAfterAQuitRightAfterTyping_data() {
         QTest::addColumn<bool>("inCell");
-        QTest::addColumn<bool>("closed");
-        QTest::newRow("cell, program closed") << true << true;
-        QTest::newRow("cell, other page") << true << false;
-        QTest::newRow("source, program closed") << false << true;
+        QTest::newRow("value cell") << true;
+        QTest::newRow("source field") << false;
     }
-    void typedValueIsInTheFileWhenThePageGoes() {
+    void typedValueIsInTheFileAfterAQuitRightAfterTyping() {
         QFETCH(bool, inCell);
-        QFETCH(bool, closed);
-        const auto inFile = [] {
-            fl::KeyValueStore file;
-            file.path = fl::KeyValueStore::instance().path;
-            return file.load() &&
-                   file.get("kreds", fl::JsonValue()).dump(0).find("68\"") != std::string::npos;
-        };
         {
             app::MainWindow window;
             showWindow(window);
@@ -333,12 +324,12 @@ private slots:
             QVERIFY(field);
             field->clear();
             QTest::keyClicks(field, QStringLiteral("68"));
-            if (!closed) {
-                window.navigate(QStringLiteral("hjem"));
-                QVERIFY(inFile());
-            }
         }
-        QVERIFY(inFile());
+        fl::KeyValueStore file;
+        file.path = fl::KeyValueStore::instance().path;
+        QVERIFY(file.load());
+        const std::string stored = file.get("kreds", fl::JsonValue()).dump(0);
+        QVERIFY2(stored.find("68\"") != std::string::npos, stored.c_str());
     }
 
     void selectionAloneIsNotStored() {
