@@ -1,6 +1,7 @@
 // Time of one keystroke in a value cell of the circuit page's component table: the text change
-// stores the whole working circuit (the whole store document saved durably) and redraws the
-// circuit picture. The store holds about 1 MB besides. Runs offscreen unless told otherwise:
+// stores the whole working circuit (the store document is written once the typing pauses, not
+// per keystroke) and redraws the circuit picture. The store holds about 1 MB besides. Runs
+// offscreen unless told otherwise:
 //   taskset -c 3 build-bench/bench/bench_kreds_keystroke [keystrokes]
 
 #include <cstdio>

@@ -177,7 +177,7 @@ void KredsPage::fillSourceFields() {
 
 void KredsPage::sourceEdited(const std::string& key, const QString& text) {
     fl::currentCircuit().src[key] = toStd(text);
-    fl::saveCurrentCircuit();
+    storeTyped();
     // The picture shows the source's voltage and frequency and the total current.
     if (key == "U" || key == "f" || key == "I")
         circuitView->refresh();

@@ -1,10 +1,12 @@
 #include "circuit/kreds_page.h"
 
 #include <QApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "circuit/circuit_editor.h"
@@ -13,6 +15,7 @@
 #include "circuit/working_circuit.h"
 #include "core/palette.h"
 #include "core/sheet_blocks.h"
+#include "core/store.h"
 #include "core/text_util.h"
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
@@ -27,9 +30,21 @@
 
 namespace app {
 
+namespace {
+
+// Long enough to take a burst of keystrokes in one save, short enough that a value is on disk
+// about as soon as the student looks up from the keyboard.
+constexpr int kTypedSaveMs = 400;
+
+} // namespace
+
 KredsPage::KredsPage(MainWindow* window, bool guide, bool ac)
-    : Page(nullptr), mainWindow(window), guide(guide), ac(ac) {
+    : Page(nullptr), mainWindow(window), guide(guide), ac(ac), typedSave(new QTimer(this)) {
     fl::setCircuitMode(ac ? "ac" : "dc");
+    typedSave->setSingleShot(true);
+    typedSave->setInterval(kTypedSaveMs);
+    connect(typedSave, &QTimer::timeout, this,
+            [] { fl::KeyValueStore::instance().saveIfUnsaved(); });
     card = addCard();
     buildHeader();
     buildSavedRow();
@@ -308,6 +323,24 @@ void KredsPage::tellKeptAside() {
     fillMessage(fl::join(keptAside, ""));
     keptAside.clear();
     showMessage();
+}
+
+KredsPage::~KredsPage() {
+    if (typedSave->isActive())
+        fl::KeyValueStore::instance().saveIfUnsaved();
+}
+
+void KredsPage::hideEvent(QHideEvent* event) {
+    Page::hideEvent(event);
+    if (typedSave->isActive()) {
+        typedSave->stop();
+        fl::KeyValueStore::instance().saveIfUnsaved();
+    }
+}
+
+void KredsPage::storeTyped() {
+    fl::storeCurrentCircuit();
+    typedSave->start();
 }
 
 bool KredsPage::isCurrentPage() const {

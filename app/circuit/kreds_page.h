@@ -8,6 +8,7 @@
 #include "widgets/page.h"
 
 class QComboBox;
+class QTimer;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -36,6 +37,8 @@ class KredsPage : public Page {
 
 public:
     KredsPage(MainWindow* window, bool guide, bool ac);
+    // What was typed and not written yet is saved before the page goes.
+    ~KredsPage() override;
 
     void onShown() override;
     void onSettingsChanged() override;
@@ -99,6 +102,9 @@ private:
     void showMessage();
     void fillMessage(const std::string& html);
     bool isCurrentPage() const;
+    // A value typed in a cell or a source field: stored at once, written to the file once the
+    // typing pauses (and when the page is left), so that no keystroke waits for the disk.
+    void storeTyped();
     // Stored texts that could not be read and were put aside: noted as they are found, then
     // told once in the message panel.
     void noteKeptAside(const std::string& what, const std::string& storeName);
@@ -142,6 +148,10 @@ private:
     ResultArea* resultArea = nullptr;
     QComboBox* savedList = nullptr;
     SheetView* previewView = nullptr;
+    QTimer* typedSave = nullptr;
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 };
 
 // The page of a circuit page id ("kreds", "kredsguide", "kredsac", "kredsguideac").

@@ -257,7 +257,7 @@ void KredsPage::cellEdited(QWidget* editor, const std::string& nodeId, const std
     const QString style = acceptable(found.node, key) ? QString() : badCellStyle();
     if (editor->styleSheet() != style)
         editor->setStyleSheet(style);
-    fl::saveCurrentCircuit();
+    storeTyped();
     if (key == "v" || key == "r")
         circuitView->refresh();
     markEarlierSheet();

@@ -107,6 +107,12 @@ void saveCurrentCircuit() {
         KeyValueStore::instance().set(circuitStoreKey(), circuitToJson(c));
 }
 
+void storeCurrentCircuit() {
+    const Circuit& c = currentCircuit();
+    if (!c.rootReplaced)
+        KeyValueStore::instance().setUnsaved(circuitStoreKey(), circuitToJson(c));
+}
+
 std::vector<std::string> takeSetAsideCircuits() {
     return std::exchange(setAside(), {});
 }

@@ -22,6 +22,9 @@ Circuit loadCircuitForMode();
 void setCircuitMode(const std::string& mode);
 // Stores the working circuit under its mode's key; nothing while the root is replaced.
 void saveCurrentCircuit();
+// The same, the file written with the store's next save: for a value typed a keystroke at a
+// time, whose saving would hold each keystroke.
+void storeCurrentCircuit();
 // Store names under which stored drawings that could not be read were put aside, since the
 // last call; the circuit page tells the student once.
 std::vector<std::string> takeSetAsideCircuits();

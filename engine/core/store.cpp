@@ -144,6 +144,19 @@ void KeyValueStore::set(const std::string& name, const JsonValue& value) {
     saveLocked();
 }
 
+void KeyValueStore::setUnsaved(const std::string& name, const JsonValue& value) {
+    std::string text = value.dump(0);
+    std::lock_guard lock(mutex);
+    values[prefix + name] = std::move(text);
+    unsaved = true;
+}
+
+void KeyValueStore::saveIfUnsaved() {
+    std::lock_guard lock(mutex);
+    if (unsaved)
+        saveLocked();
+}
+
 bool KeyValueStore::update(const std::string& name, const JsonValue& def,
                            const std::function<bool(JsonValue&)>& change) {
     std::lock_guard lock(mutex);
@@ -282,7 +295,11 @@ void KeyValueStore::stopSaving() {
 bool KeyValueStore::saveLocked() {
     if (path.empty() || savingBlocked)
         return false;
-    return writeFileAtomic(path, documentLocked());
+    const bool written = writeFileAtomic(path, documentLocked());
+    // A failed write stays unsaved: the next save tries again.
+    if (written)
+        unsaved = false;
+    return written;
 }
 
 std::string KeyValueStore::exportDocument() const {

@@ -32,6 +32,11 @@ public:
     JsonValue get(const std::string& name, const JsonValue& def) const;
     // Store, then save the whole document.
     void set(const std::string& name, const JsonValue& value);
+    // Store now and save later: a value typed a keystroke at a time is read back at once, and
+    // written with the next save (saveIfUnsaved, save, or any change that saves).
+    void setUnsaved(const std::string& name, const JsonValue& value);
+    // Saves the document when a change since the last save is not written yet.
+    void saveIfUnsaved();
     void remove(const std::string& name);
     // Read-modify-write of one key under one lock hold: change gets the stored value (def when
     // absent or not valid JSON) and returns true to store and save it, false to leave it.
@@ -90,6 +95,7 @@ private:
     std::map<std::string, JsonValue> unknownData;
     StoreLoadReport loadReport;
     bool savingBlocked = false; // a damaged document could not be moved out of the way
+    bool unsaved = false;       // a change not written yet (setUnsaved)
 };
 
 JsonValue storeGet(const std::string& name, const JsonValue& def);

@@ -307,6 +307,31 @@ private slots:
         }
     }
 
+    // Typed values are written once the typing pauses; a program closed right after typing
+    // still leaves them in the file.
+    void typedValueIsInTheFileAfterAQuitRightAfterTyping_data() {
+        QTest::addColumn<bool>("inCell");
+        QTest::newRow("value cell") << true;
+        QTest::newRow("source field") << false;
+    }
+    void typedValueIsInTheFileAfterAQuitRightAfterTyping() {
+        QFETCH(bool, inCell);
+        {
+            app::MainWindow window;
+            showWindow(window);
+            app::KredsPage* page = open(window, "kreds");
+            QLineEdit* field = inCell ? cell(page, "R1", "Værdi") : source(page, "U")->edit;
+            QVERIFY(field);
+            field->clear();
+            QTest::keyClicks(field, QStringLiteral("68"));
+        }
+        fl::KeyValueStore file;
+        file.path = fl::KeyValueStore::instance().path;
+        QVERIFY(file.load());
+        const std::string stored = file.get("kreds", fl::JsonValue()).dump(0);
+        QVERIFY2(stored.find("68\"") != std::string::npos, stored.c_str());
+    }
+
     void selectionAloneIsNotStored() {
         app::MainWindow window;
         showWindow(window);

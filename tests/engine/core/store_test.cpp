@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <poll.h>
 #include <random>
 #include <sys/resource.h>
@@ -414,6 +415,34 @@ TEST_F(StoreFile, FailedSaveLeavesTheDocumentAsItWas) {
     fs::remove(file + ".tmp");
     EXPECT_TRUE(store.save());
     EXPECT_NE(readFile(file).find("fs_b"), std::string::npos);
+}
+
+// A value stored unsaved is read back at once and reaches the file with the next save of any
+// kind; a write that fails leaves it unsaved, so the next attempt writes it.
+TEST_F(StoreFile, UnsavedValueIsWrittenByTheNextSave) {
+    const std::function<void(KeyValueStore&)> saves[] = {
+        [](KeyValueStore& s) { s.saveIfUnsaved(); },
+        [](KeyValueStore& s) { s.set("other", 2); },
+        [](KeyValueStore& s) { (void)s.save(); },
+    };
+    for (const auto& save : saves) {
+        fs::remove(file);
+        KeyValueStore store;
+        store.path = file;
+        store.set("a", 1);
+        store.setUnsaved("typed", JsonValue("47"));
+        EXPECT_EQ(store.get("typed", JsonValue()).str(), "47");
+        EXPECT_EQ(readFile(file).find("fs_typed"), std::string::npos);
+        fs::create_directory(file + ".tmp"); // the temporary file cannot be created
+        store.saveIfUnsaved();
+        fs::remove(file + ".tmp");
+        EXPECT_EQ(readFile(file).find("fs_typed"), std::string::npos);
+        save(store);
+        KeyValueStore reread;
+        reread.path = file;
+        ASSERT_TRUE(reread.load());
+        EXPECT_EQ(reread.get("typed", JsonValue()).str(), "47");
+    }
 }
 
 TEST_F(StoreFile, FailedSaveInReadOnlyFolder) {
