@@ -509,7 +509,16 @@ void SheetView::parseAway(const QString& composed, bool keepShown) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     parsingAway = true;
     awayHtml = composed;
-    sheetParser().parse(layoutGeneration, composed, lookOf(*document()));
+    if (!keepShown) {
+        sheetParser().parse(layoutGeneration, composed, lookOf(*document()));
+        return;
+    }
+    // Read from the next turn on: a resize that the same change brings (a text-size switch
+    // narrows the page) makes it anew first, and only the new one is read.
+    QTimer::singleShot(0, this, [this, generation = layoutGeneration] {
+        if (parsingAway && generation == layoutGeneration)
+            sheetParser().parse(generation, awayHtml, lookOf(*document()));
+    });
 }
 
 SheetParser& SheetView::sheetParser() {
@@ -868,6 +877,9 @@ void SheetView::resizeEvent(QResizeEvent* event) {
     if (std::abs(width - lastRenderWidth) > 12 && html.find("<img src=\"f:") != std::string::npos) {
         lastRenderWidth = width;
         widthRenderPending = true;
+        // A successor still to be read would be for the old width.
+        if (parsingAway && !document()->isEmpty())
+            ++layoutGeneration;
         QTimer::singleShot(0, this, [this] {
             // A layout since the resize (a theme or text-size switch) already fits this width.
             if (!widthRenderPending)
