@@ -315,7 +315,30 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
     qint64 paintedAt = -1;
     QTimer tick;
     tick.setInterval(5);
+    PaintWatch watch(view->viewport());
+    const double cpu = threadCpuMs();
+    double cpuAtPaint = 0;
+    bool paintedSince = false;
+    // Laid out whole: a view that lays a long sheet out in steps says so meanwhile.
+    const auto finished = [&] {
+        return !view->html.empty() && view->height() > 60 && !view->outdated() &&
+               !view->property("layingOut").toBool();
+    };
+    // Done once the sheet has been painted since the action and is laid out whole, whichever
+    // comes last: the last slice of a layout need not repaint what the window shows. A sheet
+    // scrolled out of the window (the page opened at its top) has nothing to paint.
+    const auto markDone = [&] {
+        if (paintedAt < 0 && (paintedSince || view->visibleRegion().isEmpty()) && finished()) {
+            paintedAt = clock.elapsed();
+            cpuAtPaint = threadCpuMs() - cpu;
+        }
+    };
+    watch.painted = [&] {
+        paintedSince = true;
+        markDone();
+    };
     QObject::connect(&tick, &QTimer::timeout, [&] {
+        markDone();
         out.longestMs = std::max(out.longestMs, clock.elapsed() - last);
         last = clock.elapsed();
         if (paintedAt >= 0 && clock.elapsed() > paintedAt + 150)
@@ -323,17 +346,6 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
         if (clock.elapsed() > 20000)
             loop.quit();
     });
-    PaintWatch watch(view->viewport());
-    const double cpu = threadCpuMs();
-    double cpuAtPaint = 0;
-    watch.painted = [&] {
-        // Laid out whole: a view that lays a long sheet out in steps says so meanwhile.
-        if (paintedAt < 0 && !view->html.empty() && view->height() > 60 && !view->outdated() &&
-            !view->property("layingOut").toBool()) {
-            paintedAt = clock.elapsed();
-            cpuAtPaint = threadCpuMs() - cpu;
-        }
-    };
     QString keyBefore;
     if (keyTarget) {
         keyBefore = keyTarget->text();

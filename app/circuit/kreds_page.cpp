@@ -377,7 +377,8 @@ void KredsPage::onThemeChanged() {
     recolourTable();
     if (!editNotice->isHidden())
         editNotice->setStyleSheet(toQ("color:" + fl::palette().bad));
-    resultArea->view()->recolour();
+    // After the restyle has been handled: the window answers in between.
+    resultArea->view()->recolourSoon();
 }
 
 void KredsPage::onSettingsAndThemeChanged() {

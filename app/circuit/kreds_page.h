@@ -142,6 +142,8 @@ private:
     QLabel* editNotice = nullptr; // why the last edit button changed nothing
     std::vector<ValueField*> sourceFields;
     QTableWidget* table = nullptr;
+    std::string tableShows; // the circuit the table's cells were made for
+    double tableScale = 1.0; // the text size its rows and columns were fitted to
     QLabel* tableHint = nullptr;
     QPushButton* primaryButton = nullptr;
     SheetView* messagePanel = nullptr;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 
 #include "circuit/circuit_editor.h"
 #include "circuit/circuit_givens.h"
+#include "circuit/circuit_json.h"
 #include "circuit/circuit_keys.h"
 #include "circuit/circuit_model.h"
 #include "circuit/circuit_store.h"
@@ -130,6 +133,19 @@ void KredsPage::buildTable() {
 
 void KredsPage::rebuildTable() {
     const fl::Circuit& circuit = fl::currentCircuit();
+    // The same circuit shows the same cells: a page opened again or a text-size switch keeps
+    // them, and only rows and columns fit the fonts the style gave them.
+    std::string shows = fl::circuitToJson(circuit).dump(0);
+    fl::forEachNode(circuit.root, [&](const fl::CNodePtr& n) { shows += '\x1f' + n->label; });
+    if (shows == tableShows) {
+        if (std::exchange(tableScale, textScale()) != textScale()) {
+            static_cast<WrappingHeader*>(table->horizontalHeader())->fit();
+            table->resizeRowsToContents();
+        }
+        return;
+    }
+    tableShows = std::move(shows);
+    tableScale = textScale();
     const bool acMode = circuit.mode == "ac";
     std::vector<fl::CNodePtr> nodes;
     fl::forEachNode(circuit.root, [&](const fl::CNodePtr& n) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
@@ -239,22 +240,35 @@ bool recolourDocument(QTextDocument* document, const ColourMap& changes) {
     return true;
 }
 
+void SheetView::recolourSoon() {
+    if (std::exchange(recolourWaiting, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (recolourWaiting)
+            recolour();
+    });
+}
+
 bool SheetView::recolour() {
+    recolourWaiting = false;
     if (!outdated())
         return true;
     const fl::Palette now = fl::palette();
     // Only the colours differ from what is laid out: the same text size, width and fitting.
     std::optional<ColourMap> changes;
+    QString after;
     qsizetype composedLength = 0;
     if (!html.empty() && renderedScale == textScale() && !layingOut && !widthRenderPending &&
         wrapCheckedWidth == std::max(200, viewport()->width()) &&
         lastRenderWidth == viewport()->width() && document()->defaultStyleSheet().isEmpty()) {
+        // The sheet as laid out is kept; composed again in the old palette only when not.
         fl::palette() = renderedPalette;
-        const QString before = composeHtml();
+        const QString before = laidOutHtml.isEmpty() ? composeHtml() : laidOutHtml;
         composedLength = before.size();
         const QString cssBefore = sheetCss();
         fl::palette() = now;
-        const std::optional<ColourMap> inSheet = colourChanges(before, composeHtml());
+        after = composeHtml();
+        const std::optional<ColourMap> inSheet = colourChanges(before, after);
         const std::optional<ColourMap> inStyles = colourChanges(cssBefore, sheetCss());
         if (inSheet && inStyles)
             changes = joinColourChanges(*inSheet, *inStyles);
@@ -298,6 +312,7 @@ bool SheetView::recolour() {
     }
     givenImages = true;
     renderedPalette = now;
+    laidOutHtml = std::move(after);
     ++layoutGeneration;
     if (isVisible() && property("stepLongSheets").toBool() &&
         composedLength >= steppedLayoutLength) {

@@ -331,6 +331,7 @@ void SheetView::clear() {
     splitFormulas.clear();
     stackedTables.clear();
     ownFormulas = 0;
+    laidOutHtml.clear();
     document()->clear();
     setHtml(QString());
     if (FigureFrames* frames = FigureFrames::find(this)) {
@@ -377,6 +378,7 @@ void SheetView::render() {
     renderedPalette = fl::palette();
     renderedScale = textScale();
     QString composed = composeHtml();
+    laidOutHtml = composed;
     stackable = stackableTables(composed.toStdString());
     // Styles written into the tags spare Qt matching every rule against every element; HTML
     // the pass does not model keeps the rules it can use as the document's style sheet.
@@ -399,9 +401,12 @@ void SheetView::render() {
     if (layingOut)
         stopSteppedLayout();
     // Nothing tall on show (a Beregn clears the view first): Qt reads the HTML on a worker
-    // thread as well, and the document comes in whole.
-    if (stepped && composed.size() >= parseAwayLength && viewport()->height() <= kParseAwayHeight) {
-        parseAway(composed);
+    // thread as well, and the document comes in whole. A sheet the student reads (made anew
+    // for another text size or number format) stays on show until its successor comes.
+    const bool tall = viewport()->height() > kParseAwayHeight;
+    if (stepped && ((composed.size() >= parseAwayLength && !tall) ||
+                    (tall && !document()->isEmpty()))) {
+        parseAway(composed, tall);
         return;
     }
     if (stepped) {
@@ -483,15 +488,18 @@ void SheetView::stopSteppedLayout() {
     }
 }
 
-void SheetView::parseAway(const QString& composed) {
+void SheetView::parseAway(const QString& composed, bool keepShown) {
     layingOut = true;
     setProperty("layingOut", true);
     shrunkImages.clear();
     widenedTables.clear();
-    // What stood here goes at once; no sheet of an earlier Beregn shows meanwhile.
-    if (!document()->isEmpty())
+    // What stood here goes at once; no sheet of an earlier Beregn shows meanwhile. One kept on
+    // show is laid out no further by Qt (a new font would have it laid out anew in steps).
+    if (!keepShown && !document()->isEmpty())
         document()->clear();
-    if (FigureFrames* frames = FigureFrames::find(this)) {
+    else if (keepShown)
+        document()->documentLayout()->installEventFilter(qtLayoutTimer);
+    if (FigureFrames* frames = FigureFrames::find(this); frames && !keepShown) {
         frames->figures.clear();
         frames->place();
     }
@@ -501,7 +509,16 @@ void SheetView::parseAway(const QString& composed) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     parsingAway = true;
     awayHtml = composed;
-    sheetParser().parse(layoutGeneration, composed, lookOf(*document()));
+    if (!keepShown) {
+        sheetParser().parse(layoutGeneration, composed, lookOf(*document()));
+        return;
+    }
+    // Read from the next turn on: a resize that the same change brings (a text-size switch
+    // narrows the page) makes it anew first, and only the new one is read.
+    QTimer::singleShot(0, this, [this, generation = layoutGeneration] {
+        if (parsingAway && generation == layoutGeneration)
+            sheetParser().parse(generation, awayHtml, lookOf(*document()));
+    });
 }
 
 SheetParser& SheetView::sheetParser() {
@@ -526,7 +543,13 @@ void SheetView::takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed) {
     if (ticket != layoutGeneration || !parsingAway || !parsed)
         return;
     parsingAway = false;
+    givenImages = false;
     awayHtml.clear();
+    // The figures framed for the sheet kept on show go with it.
+    if (FigureFrames* frames = FigureFrames::find(this); frames && !frames->figures.empty()) {
+        frames->figures.clear();
+        frames->place();
+    }
     // Made ready before the view lays any of it out, as render() does within its edit.
     QTextDocument* next = parsed.release();
     next->setParent(this);
@@ -537,7 +560,15 @@ void SheetView::takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed) {
     next->documentLayout()->installEventFilter(qtLayoutTimer);
     // Qt deletes the view's first document itself, and lays out the top of the new one.
     QTextDocument* old = document()->parent() == this ? document() : nullptr;
+    // Qt lays a new document out at once as far down as the view reaches, and a sheet on show
+    // reaches to its end: the view stands low for the swap and keeps its height.
+    const int shownHeight = height();
+    const bool tall = viewport()->height() > kParseAwayHeight;
+    if (tall)
+        setFixedHeight(0);
     setDocument(next);
+    if (tall)
+        setFixedHeight(shownHeight);
     delete old;
     const QSizeF page(std::max(200, viewport()->width()), -1);
     if (next->pageSize() != page)
@@ -832,7 +863,12 @@ void SheetView::restoreShrunkImages() {
 }
 
 void SheetView::resizeEvent(QResizeEvent* event) {
-    QTextBrowser::resizeEvent(event);
+    // A sheet on show whose successor is being read is not laid out again for the new width;
+    // the successor is read for it.
+    if (parsingAway && !document()->isEmpty())
+        QAbstractScrollArea::resizeEvent(event);
+    else
+        QTextBrowser::resizeEvent(event);
     // Qt starts a layout under way from the top again at a new width.
     if (layingOut)
         layoutReach = 0;
@@ -841,6 +877,9 @@ void SheetView::resizeEvent(QResizeEvent* event) {
     if (std::abs(width - lastRenderWidth) > 12 && html.find("<img src=\"f:") != std::string::npos) {
         lastRenderWidth = width;
         widthRenderPending = true;
+        // A successor still to be read would be for the old width.
+        if (parsingAway && !document()->isEmpty())
+            ++layoutGeneration;
         QTimer::singleShot(0, this, [this] {
             // A layout since the resize (a theme or text-size switch) already fits this width.
             if (!widthRenderPending)

@@ -59,6 +59,10 @@ public:
     // palette changed since its layout (a theme switch), and lays it out again; otherwise, or
     // when its colours cannot be told apart, renders it. False when it rendered.
     bool recolour();
+    // Recolours at the next turn of the event loop, so that the window answers between the
+    // restyle before it and the recolouring.
+    void recolourSoon();
+    bool recolourDue() const { return recolourWaiting; }
     // The HTML that is actually laid out.
     QString composeHtml() const;
     void fitHeight();
@@ -134,7 +138,8 @@ private:
     static constexpr int kParseAwayHeight = 1000;
     void layoutSlice(int generation);
     void stopSteppedLayout();
-    void parseAway(const QString& composed);
+    // keepShown: the document on show stays until the one read comes in.
+    void parseAway(const QString& composed, bool keepShown);
     SheetParser& sheetParser();
     // The worker's document for the layout of the given generation, taken in and laid out
     // in steps; one for an earlier layout is dropped.
@@ -147,6 +152,8 @@ private:
     int layoutReach = 0;      // the position the layout has been asked to reach
     QObject* qtLayoutTimer;   // holds Qt's own layout steps meanwhile
     bool givenImages = false; // images recoloured in place are held by the document
+    bool recolourWaiting = false;
+    QString laidOutHtml; // composed as last laid out, before its styles were written in
 
     // Runs the producer and shows its sheet with at least revealed steps shown.
     void showProduced(int revealed);

@@ -286,8 +286,8 @@ void Page::keepPlace(const std::function<void()>& change) {
 
 void Page::followTheme() {
     for (SheetView* view : inner->findChildren<SheetView*>()) {
-        // An empty view has nothing to draw again.
-        if (!view->outdated() || (view->html.empty() && !view->provider))
+        // An empty view has nothing to draw again; one is about to be recoloured.
+        if (!view->outdated() || view->recolourDue() || (view->html.empty() && !view->provider))
             continue;
         if (view->provider)
             view->refresh();

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QComboBox>
 #include <QLabel>
 
@@ -571,6 +573,44 @@ private slots:
         QVERIFY(!asked);
         QCOMPARE(rowOf(page, "R2"), -1);
         QCOMPARE(rowOf(page, "R1") >= 0, true);
+    }
+
+    // The table's cells are made for the circuit: a text-size or theme switch and the page
+    // opened again keep them, its rows fitted to the larger letters; a change of the circuit
+    // (another part selected) makes them anew.
+    void tableKeptWhileItsCircuitIs() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        pasteCircuit(page, resistorsInSeries(3));
+        settle();
+        QLineEdit* const made = cell(page, "R2", "Værdi");
+        QVERIFY(made);
+        const int rowHeight = table(page)->rowHeight(1);
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+        };
+        const Step steps[] = {
+            {"text size",
+             [&] {
+                 window.findChild<QComboBox*>(QStringLiteral("textSize"))->setCurrentIndex(2);
+             }},
+            {"theme", [&] { window.setTheme(); }},
+            {"opened again", [&] {
+                 window.navigate(QStringLiteral("hjem"));
+                 open(window, "kreds");
+             }}};
+        for (const Step& step : steps) {
+            step.act();
+            settle();
+            QVERIFY2(cell(page, "R2", "Værdi") == made, step.what);
+        }
+        QVERIFY(table(page)->rowHeight(1) > rowHeight);
+        QCOMPARE(made->text(), QStringLiteral("1"));
+        clickNode(page, "R1");
+        settle();
+        QVERIFY(cell(page, "R2", "Værdi") != made);
     }
 
     void tableFitsItsPage_data() { shelltest::addWindowAndTextSizeRows(); }

@@ -78,6 +78,20 @@ std::string acParallel() {
         {{"U", 230}, {"f", 50}, {"R1", 150}, {"R2", 40}, {"L1", 0.2}});
 }
 
+// R1 in series with R2 parallel to R3, at 30 V: every figure and colour of the mixed sheet above
+// in fewer steps.
+std::string dcSmall() {
+    return worksheet("dc", {node("R", "n1"), node("P", "n2", {node("R", "n3"), node("R", "n4")})},
+                     {{"U", 30}, {"R1", 4}, {"R2", 12}, {"R3", 6}});
+}
+
+// R1 parallel to L1 at 230 V, 50 Hz: every figure and colour of the parallel sheet above in
+// fewer steps.
+std::string acSmall() {
+    return worksheet("ac", {node("P", "p", {node("R", "a"), node("L", "c")})},
+                     {{"U", 230}, {"f", 50}, {"R1", 150}, {"L1", 0.2}});
+}
+
 // Eight resistors in series with six parallel branches of two each, at 230 V.
 std::string dcWide() {
     std::vector<fl::CNodePtr> row;
@@ -182,7 +196,7 @@ private slots:
         const auto shown = [&](app::SheetView& view) {
             view.setProperty("stepLongSheets", true);
             view.resize(760, 100);
-            view.setProvider(ac ? acParallel : dcMixed);
+            view.setProvider(ac ? acSmall : dcSmall);
             view.show();
             QVERIFY(QTest::qWaitForWindowExposed(&view));
             QTRY_VERIFY_WITH_TIMEOUT(!view.layoutPending(), 30000);
@@ -207,8 +221,8 @@ private slots:
         QCOMPARE(switched.height(), fresh.height());
         QCOMPARE(switched.grab().toImage(), fresh.grab().toImage());
         // Made anew later (another circuit), the sheet takes none of the images given in place.
-        switched.setContent(app::buildSheet(dcMixed));
-        fresh.setContent(app::buildSheet(dcMixed));
+        switched.setContent(app::buildSheet(dcSmall));
+        fresh.setContent(app::buildSheet(dcSmall));
         QTRY_VERIFY_WITH_TIMEOUT(!switched.layoutPending() && !fresh.layoutPending(), 30000);
         apptest::settle();
         QCOMPARE(switched.grab().toImage(), fresh.grab().toImage());

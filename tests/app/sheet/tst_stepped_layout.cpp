@@ -30,9 +30,9 @@ std::string longSheet(const std::string& word) {
 // A shown view at a sheet page's width.
 struct ShownView {
     app::SheetView view;
-    ShownView() {
+    explicit ShownView(int width = 700) {
         view.setProperty("stepLongSheets", true);
-        view.resize(700, 300);
+        view.resize(width, 300);
         view.show();
     }
 };
@@ -42,10 +42,10 @@ void finish(app::SheetView& view) {
 }
 
 // The document and the height a view laid out at once shows for the producer.
-std::pair<QString, int> atOnce(const std::function<std::string()>& producer) {
+std::pair<QString, int> atOnce(const std::function<std::string()>& producer, int width = 700) {
     const qsizetype stepped = app::SheetView::steppedLayoutLength;
     app::SheetView::steppedLayoutLength = std::numeric_limits<qsizetype>::max();
-    ShownView shown;
+    ShownView shown(width);
     shown.view.setProvider(producer);
     app::SheetView::steppedLayoutLength = stepped;
     if (shown.view.layoutPending())
@@ -142,6 +142,34 @@ private slots:
         shown.view.refresh();
         finish(shown.view);
         const auto [document, height] = atOnce(producer);
+        QCOMPARE(shown.view.height(), height);
+        QVERIFY(shown.view.document()->toHtml() == document);
+    }
+
+    // A sheet the student reads, made anew at another text size: it stays on show, the window
+    // answering, until its successor has been read, also when the view gets narrower meanwhile;
+    // then it is the fresh one.
+    void shownSheetStaysUntilItsSuccessor_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("same width") << 700;
+        QTest::newRow("narrower meanwhile") << 600;
+    }
+
+    void shownSheetStaysUntilItsSuccessor() {
+        QFETCH(int, width);
+        const auto producer = [] { return longSheet("større"); };
+        ShownView shown;
+        shown.view.setProvider(producer);
+        finish(shown.view);
+        QVERIFY(shown.view.height() > 1000);
+        const QString before = shown.view.document()->toHtml();
+        app::setTextScale(1.3);
+        shown.view.refresh();
+        QVERIFY(shown.view.layoutPending());
+        QVERIFY(shown.view.document()->toHtml() == before);
+        shown.view.resize(width, shown.view.height());
+        finish(shown.view);
+        const auto [document, height] = atOnce(producer, width);
         QCOMPARE(shown.view.height(), height);
         QVERIFY(shown.view.document()->toHtml() == document);
     }
