@@ -29,6 +29,7 @@
 #include "core/palette.h"
 #include "print/figure_ink.h"
 #include "print/formula_sizes.h"
+#include "sheet/blocks_past.h"
 #include "sheet/card_frame.h"
 #include "sheet/document_patch.h"
 #include "sheet/figure_halos.h"
@@ -142,19 +143,44 @@ Pieces cutIntoPieces(int across, int down, int width, int height, int overlap) {
 
 // Figures that their labels need larger than a page, as paper cannot scroll: turned a quarter
 // where that fits them on a page, as on a landscape page, else cut into pieces as large as a
-// page, upright or turned, whichever fills fewer pages, each on a line of its own.
+// page, upright or turned, whichever fills fewer pages, each on a line of its own. Paper's least
+// letter gives way to the readable size, no further, where that keeps a figure whole or on
+// fewer pages: a drawing whole reads better than one cut for a few hundredths of its letters.
 std::string fitLargeFigures(const std::string& html, const fl::SheetImages& images, int width,
-                            int height) {
+                            int height, double readable) {
     constexpr int overlap = 40; // a label cut at one piece's edge reads whole on the next
+    // The pages and the pieces a figure drawn w × h fills.
+    const auto pagesOf = [&](int w, int h) {
+        if (w <= height && h <= width)
+            return std::pair(1, std::size_t(1));
+        const Pieces upright = cutIntoPieces(w, h, width, height, overlap);
+        const Pieces turned = cutIntoPieces(h, w, width, height, overlap);
+        return std::min(std::pair(upright.pages, upright.shown.size()),
+                        std::pair(turned.pages, turned.shown.size()));
+    };
     return replaceFigureTags(html, [&](const FigureTag& tag) -> std::optional<std::string> {
         if (tag.index >= images.figures.size() || tag.width > std::numeric_limits<int>::max())
             return std::nullopt;
-        const int w = int(tag.width);
+        int w = int(tag.width);
         // The tag's height was rounded at every resize; the drawing keeps its own proportions.
         const FigureLetters drawn = figureLetters(images.figures[tag.index]);
-        const int h = int(std::ceil(w * drawn.height / drawn.width));
+        const auto heightAt = [&](int across) {
+            return int(std::ceil(across * drawn.height / drawn.width));
+        };
+        int h = heightAt(w);
         if (w <= width && h <= height)
             return std::nullopt;
+        const int least = std::min(
+            w, int(std::ceil(readableFigureWidth(images.figures[tag.index], readable, true))));
+        // As large as the page holds it whole, where its letters still read there.
+        const int whole =
+            std::min(width, int(std::floor(double(height) * drawn.width / drawn.height)));
+        if (least > 0 && least <= whole)
+            return figureTag(tag.index, whole, heightAt(whole));
+        if (least > 0 && least < w && pagesOf(least, heightAt(least)) < pagesOf(w, h)) {
+            w = least;
+            h = heightAt(w);
+        }
         const std::string figure = std::to_string(tag.index) + "@" + std::to_string(w);
         if (w <= height && h <= width)
             return "<img src=\"r:" + figure + "\" width=\"" + std::to_string(h) + "\" height=\"" +
@@ -288,6 +314,33 @@ void scriptCharactersAsScripts(QTextDocument* document) {
     }
 }
 
+// How far right a table may end for the document to be `width` wide. One that ends within the
+// width may still hold the document wider by the padding right of it (a card's): then every
+// table that ends within that overshoot of the farthest content counts as too wide.
+double tablesRight(QTextDocument* document, double width) {
+    const double over = std::ceil(document->size().width()) - width;
+    if (over <= 0)
+        return width;
+    const QAbstractTextDocumentLayout* layout = document->documentLayout();
+    double farthest = contentEnd(document);
+    std::vector<QTextFrame*> frames{document->rootFrame()};
+    while (!frames.empty()) {
+        QTextFrame* frame = frames.back();
+        frames.pop_back();
+        if (qobject_cast<QTextTable*>(frame))
+            farthest = std::max(farthest, layout->frameBoundingRect(frame).right());
+        for (QTextFrame* child : frame->childFrames())
+            frames.push_back(child);
+    }
+    return std::min(double(width), farthest - over);
+}
+
+// Paper cannot be zoomed: no letter on it smaller than the running text's subscripts, which Qt
+// draws in whole pixels and so a little above the least a letter may be.
+double smallestPrintedLetter() {
+    return std::max(smallestLetterAllowed(), sheetRunningText(sheetTextFont()).subscript);
+}
+
 } // namespace
 
 QSize printBodySize() {
@@ -309,7 +362,7 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
     const int width = body.width();
     const int bodyHeight = body.height();
     document->setTextWidth(width); // one long page, cut below
-    const double least = smallestLetterAllowed();
+    const double least = smallestPrintedLetter();
     // Formulas wider than the paper, by index: written as pieces a line may end between, and
     // those that cannot break set in a smaller size.
     std::map<int, std::string> split;
@@ -326,8 +379,8 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
         html = readableFigures(html, images, textScale(), least, width, bodyHeight, true);
         html = scaleFigures(html, width - 70, kFigureShare * bodyHeight);
         html = readableFigures(html, images, 1, least, 0, 0, true);
-        html = fitLargeFigures(html, images, width - 70,
-                               bodyHeight - 40); // room for the paragraph's margins
+        html = fitLargeFigures(html, images, width - 70, bodyHeight - 40, // the paragraph's margins
+                               smallestLetterAllowed());
         return nameFigureWidths(html);
     };
     const bool soleCard = soleCardContent(content.html).has_value();
@@ -376,9 +429,10 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
     // As on screen, so that their letters keep their size: a formula wider than the paper breaks
     // after its operators; a table wider than it is narrowed (labels over their values, notes
     // under their formulas, header and value pairs, a grid's columns fewer); only then is a
-    // formula that cannot break set smaller, as far as it reads beside the text, and last the
-    // formulas in other columns of a table still too wide break too. None of this adds a
-    // table, so the tables keep their ordinals.
+    // formula that cannot break set smaller, as far as it reads beside the text, then the
+    // formulas in other columns of a table still too wide break too, and last a fraction still
+    // too wide is written on one line. None of this adds a table, so the tables keep their
+    // ordinals.
     const std::vector<int> stackable = stackableTables(h);
     std::map<int, int> stacked;
     std::string narrowed = h;
@@ -391,7 +445,7 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
             narrower = stackFirstColumns(h, stacked);
         } else {
             std::map<int, int> more = stacked;
-            for (int table : tablesPast(document.get(), width))
+            for (int table : tablesPast(document.get(), tablesRight(document.get(), width)))
                 if (std::binary_search(stackable.begin(), stackable.end(), table) &&
                     more[table] < kMostNarrowings)
                     ++more[table];
@@ -405,6 +459,10 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
             } else if (splitFormulasInTablesPast(document.get(), width, document->images.formulas,
                                                  split)) {
                 sizes.clear(); // the room they were set smaller for has grown
+                h = printed();
+                narrower = stackFirstColumns(h, stacked);
+            } else if (splitFractionsPast(document.get(), width, document->images.formulas,
+                                          split)) {
                 h = printed();
                 narrower = stackFirstColumns(h, stacked);
             }

@@ -135,6 +135,28 @@ std::string formulaPieces(const fl::NodePtr& tree, std::vector<fl::NodePtr>& for
            operatorHtml(whole.op);
 }
 
+namespace {
+
+// A fraction's bar cannot break: one whose numerator is plain text and whose denominator breaks
+// is written on one line as the numerator over the denominator in brackets ("1/(a + b + c)").
+// Empty for any other tree.
+std::string fractionPieces(const fl::NodePtr& tree, std::vector<fl::NodePtr>& formulas) {
+    const Piece whole = pieceOf(tree);
+    const fl::Node& node = *whole.node;
+    if (node.kind != fl::Node::Prod || node.factors.size() != 2 || node.factors[0].op != '*' ||
+        node.factors[1].op != '/' || fl::needsImage(node.factors[0].node))
+        return {};
+    const std::string under = formulaPieces(node.factors[1].node, formulas);
+    if (under.empty())
+        return {};
+    const std::string html =
+        fl::nodeHtmlParen(node.factors[0].node, true, false) + "/(" + under + ")";
+    return (whole.sign < 0 ? "\u2212" : "") + (whole.parens ? "(" + html + ")" : html) +
+           operatorHtml(whole.op);
+}
+
+} // namespace
+
 std::vector<FormulaPast> formulasPast(QTextDocument* document, double width) {
     const double over = std::ceil(document->size().width()) - width;
     const double right = over > 0 ? contentEnd(document) - over : width;
@@ -165,14 +187,16 @@ std::vector<FormulaPast> formulasPast(QTextDocument* document, double width) {
 namespace {
 
 bool splitEach(const std::vector<int>& indices, std::vector<fl::NodePtr>& formulas,
-               std::map<int, std::string>& split) {
+               std::map<int, std::string>& split,
+               std::string (*piecesOf)(const fl::NodePtr&,
+                                       std::vector<fl::NodePtr>&) = formulaPieces) {
     bool changed = false;
     for (int index : indices) {
         if (std::size_t(index) >= formulas.size() || split.count(index))
             continue;
         // A copy: the pieces' pictures are appended to the list it stands in.
         const fl::NodePtr whole = formulas[std::size_t(index)];
-        std::string pieces = formulaPieces(whole, formulas);
+        std::string pieces = piecesOf(whole, formulas);
         if (pieces.empty())
             continue;
         split[index] = std::move(pieces);
@@ -218,6 +242,14 @@ bool splitFormulasInTablesPast(QTextDocument* document, double width,
     std::vector<int> indices;
     formulasInTables(document->rootFrame(), width + 1, indices);
     return splitEach(indices, formulas, split);
+}
+
+bool splitFractionsPast(QTextDocument* document, double width, std::vector<fl::NodePtr>& formulas,
+                        std::map<int, std::string>& split) {
+    std::vector<int> indices;
+    for (const FormulaPast& past : formulasPast(document, width))
+        indices.push_back(past.index);
+    return splitEach(indices, formulas, split, fractionPieces);
 }
 
 std::string withSplitFormulas(std::string html, const std::map<int, std::string>& split) {

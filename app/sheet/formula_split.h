@@ -45,6 +45,13 @@ bool splitFormulasInTablesPast(QTextDocument* document, double width,
                                std::vector<fl::NodePtr>& formulas,
                                std::map<int, std::string>& split);
 
+// Writes every typeset formula of the laid-out document whose picture holds it wider than
+// `width` and that is a fraction whose denominator breaks on one line, the numerator over the
+// denominator in brackets, which breaks as the denominator does; for paper, where a fraction
+// too wide at the least size would make every page smaller. True when one was written so.
+bool splitFractionsPast(QTextDocument* document, double width, std::vector<fl::NodePtr>& formulas,
+                        std::map<int, std::string>& split);
+
 // The HTML with each formula picture that `split` holds written as its pieces, pieces that were
 // split again included.
 std::string withSplitFormulas(std::string html, const std::map<int, std::string>& split);

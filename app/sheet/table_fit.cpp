@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -444,8 +445,19 @@ std::pair<std::size_t, bool> equationsEnd(std::string_view html, std::size_t ope
     return {end, body.find("<td class=\"n\"") != std::string_view::npos};
 }
 
-// Each note of a worked formula's table on a row of its own, under the value it tells of.
-std::string notesBelow(std::string_view table) {
+// One row's change: the table's text from `from` to `to` becomes `text`.
+struct RowEdit {
+    std::size_t from;
+    std::size_t to;
+    std::string text;
+};
+
+// The table with each row that `edit` gives a change for changed; `edit` is handed the row's
+// opening tag and its cells.
+std::string editRows(
+    std::string_view table,
+    const std::function<std::optional<RowEdit>(std::string_view, const std::vector<CellSpan>&)>&
+        edit) {
     std::string out;
     std::size_t copied = 0;
     for (std::size_t tr = table.find("<tr"); tr != std::string_view::npos;
@@ -453,20 +465,35 @@ std::string notesBelow(std::string_view table) {
         const std::size_t trEnd = table.find("</tr>", tr);
         if (trEnd == std::string_view::npos)
             break;
-        const std::vector<CellSpan> cells = rowCells(table, tr, trEnd);
-        if (cells.size() != 4 || table.substr(cells[3].start).find("<td class=\"n\"") != 0)
-            continue;
-        const std::string rowTag(table.substr(tr, table.find('>', tr) + 1 - tr));
-        out.append(table, copied, cells[2].start + 3 - copied);
-        out += " colspan=\"2\"";
-        out.append(table, cells[2].start + 3, cells[2].end - cells[2].start - 3);
-        out += "</tr>" + rowTag + "<td class=\"l\"></td><td class=\"m\"></td><td";
-        out += " colspan=\"2\"";
-        out.append(table, cells[3].start + 3, cells[3].end - cells[3].start - 3);
-        copied = cells[3].end;
+        const std::string_view rowTag = table.substr(tr, table.find('>', tr) + 1 - tr);
+        if (const std::optional<RowEdit> change = edit(rowTag, rowCells(table, tr, trEnd))) {
+            out.append(table, copied, change->from - copied);
+            out += change->text;
+            copied = change->to;
+        }
     }
     out.append(table, copied);
     return out;
+}
+
+// Each note of a worked formula's table on a row of its own, under the value it tells of.
+std::string notesBelow(std::string_view table) {
+    return editRows(
+        table,
+        [&](std::string_view rowTag, const std::vector<CellSpan>& cells) -> std::optional<RowEdit> {
+            if (cells.size() != 4 || table.substr(cells[3].start).find("<td class=\"n\"") != 0)
+                return std::nullopt;
+            // The value across the note's column, the note on a row of its own below it.
+            const std::size_t value = cells[2].start + 3;
+            const std::size_t note = cells[3].start + 3;
+            std::string text = " colspan=\"2\"";
+            text.append(table, value, cells[2].end - value);
+            text += "</tr>";
+            text += rowTag;
+            text += "<td class=\"l\"></td><td class=\"m\"></td><td colspan=\"2\"";
+            text.append(table, note, cells[3].end - note);
+            return RowEdit{value, cells[3].end, std::move(text)};
+        });
 }
 
 // Each right side of a worked formula's table on a row of its own, the "=" before it, under its
@@ -480,33 +507,26 @@ std::string rightSidesBelow(std::string_view table) {
         const std::size_t at = tag.find(" colspan=\"");
         return at == std::string_view::npos ? 1 : std::max(1, std::atoi(tag.data() + at + 10));
     };
-    std::string out;
-    std::size_t copied = 0;
-    for (std::size_t tr = table.find("<tr"); tr != std::string_view::npos;
-         tr = table.find("<tr", tr + 3)) {
-        const std::size_t trEnd = table.find("</tr>", tr);
-        if (trEnd == std::string_view::npos)
-            break;
-        const std::vector<CellSpan> cells = rowCells(table, tr, trEnd);
-        if (cells.size() < 3 || !table.substr(cells[0].start).starts_with("<td class=\"l\"") ||
-            !table.substr(cells[1].start).starts_with("<td class=\"m\""))
-            continue;
-        const std::size_t content = table.find('>', cells[0].start) + 1;
-        if (table.substr(content).starts_with("</td>"))
-            continue;
-        int columns = 0;
-        for (const CellSpan& cell : cells)
-            columns += span(cell);
-        // The left side across the table, from its left edge, as a line of its own.
-        const std::string rowTag(table.substr(tr, table.find('>', tr) + 1 - tr));
-        out.append(table, copied, cells[0].start - copied);
-        out += "<td class=\"w\" colspan=\"" + std::to_string(columns) + "\">";
-        out.append(table, content, cells[0].end - content);
-        out += "</tr>" + rowTag + "<td class=\"l\"></td>";
-        copied = cells[1].start;
-    }
-    out.append(table, copied);
-    return out;
+    return editRows(
+        table,
+        [&](std::string_view rowTag, const std::vector<CellSpan>& cells) -> std::optional<RowEdit> {
+            if (cells.size() < 3 || !table.substr(cells[0].start).starts_with("<td class=\"l\"") ||
+                !table.substr(cells[1].start).starts_with("<td class=\"m\""))
+                return std::nullopt;
+            const std::size_t content = table.find('>', cells[0].start) + 1;
+            if (table.substr(content).starts_with("</td>"))
+                return std::nullopt;
+            int columns = 0;
+            for (const CellSpan& cell : cells)
+                columns += span(cell);
+            // The left side across the table, from its left edge, as a line of its own.
+            std::string text = "<td class=\"w\" colspan=\"" + std::to_string(columns) + "\">";
+            text.append(table, content, cells[0].end - content);
+            text += "</tr>";
+            text += rowTag;
+            text += "<td class=\"l\"></td>";
+            return RowEdit{cells[0].start, cells[1].start, std::move(text)};
+        });
 }
 
 } // namespace

@@ -223,8 +223,10 @@ QStringList splitSpans(const app::PrintLayout& print) {
                     return slice.top >= b.top - 0.5 && slice.bottom <= b.bottom + 0.5;
                 });
                 before.push_back(slice);
+                // A cut within a touch of a frame's end leaves it its blank edge only, as the
+                // pages are cut.
                 for (const qreal edge : {slice.top, slice.bottom})
-                    if (!again && edge > span.top + 0.5 && edge < span.bottom - 0.5 &&
+                    if (!again && edge > span.top + 0.5 && edge < span.bottom - app::kPrintTouch &&
                         edge < print.total - 0.5) // the document's end, its frames' margins cut
                         split << QStringLiteral("%1 cut by page %2").arg(span.what).arg(i + 1);
             }
