@@ -165,14 +165,16 @@ struct PdfPrint {
             const QRectF part(0, slice.top, width / shrink, slice.bottom - slice.top);
             painter.translate(0, y);
             painter.scale(shrink, shrink);
-            painter.translate(0, -slice.top);
+            painter.translate(slice.anchor, 0);
+            painter.scale(slice.scale, slice.scale);
+            painter.translate(-slice.anchor, -slice.top);
             painter.setClipRect(part);
             // Lines touching the slice's edges belong to the next or the last slice: left out,
             // not only clipped, so that their text is not in the file twice.
             context.clip = part.adjusted(0, kPrintTouch + 0.5, 0, -kPrintTouch - 0.5);
             layout.document->documentLayout()->draw(&painter, context);
             painter.restore();
-            y += (slice.bottom - slice.top) * shrink;
+            y += (slice.bottom - slice.top) * slice.scale * shrink;
         }
     }
 };
