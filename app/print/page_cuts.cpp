@@ -151,9 +151,12 @@ public:
         }
         if (out.empty())
             out.push_back({{0, total}}); // an empty sheet still has its one page
+        // The frames' margins under the last line, as far as the page has room for them: a card
+        // is cut at the page's foot as on every other page.
+        const qreal left = pageHeight - printedHeight(out.back());
         for (PrintSlice& slice : out.back())
             if (slice.bottom >= top - 0.5)
-                slice.bottom = std::max(slice.bottom, total); // the frames' margins under it
+                slice.bottom = std::max(slice.bottom, std::min(total, slice.bottom + left));
         return out;
     }
 
@@ -176,7 +179,7 @@ private:
 
     // The first part that crosses the page's foot, where drawing its figures smaller, no
     // smaller than each allows, and then leaving out the foot of its empty boxes for the working,
-    // down to half their lines, lets the page hold it whole.
+    // down to two fifths of their lines, lets the page hold it whole.
     std::optional<Shrunk> shrunkToFit(qreal at, qreal room) const {
         const qreal limit = at + room;
         for (const Span& unit : shrinkable) {
@@ -562,7 +565,8 @@ private:
                 ordered.push_back({box.top(), box.bottom()});
             if (isKeptTable(table)) {
                 starts.push_back(box.top());
-                tasks.push_back({box.top(), box.bottom()});
+                // Its bottom margin may fall below the page's foot.
+                tasks.push_back({box.top(), box.bottom() - table->format().bottomMargin()});
             }
             if (auto* task = qobject_cast<QTextTable*>(frame->parentFrame());
                 task && isKeptTable(task) && table->rows() == 1 && table->columns() == 1)
@@ -589,7 +593,7 @@ private:
     using CellLines = std::vector<std::pair<QTextBlock, int>>;
 
     // Of a task's empty box for the working, the part that may be left out where that keeps the
-    // task on its page: the lower half of its lines.
+    // task whole on its page: the lines below two fifths of them, two of the usual five.
     void addSpare(const QTextTable* box) {
         const CellLines& body = cellLines(box, 0, 0);
         if (body.size() < 2 || std::any_of(body.begin(), body.end(), [](const auto& line) {
@@ -598,7 +602,7 @@ private:
             return;
         const Span first = lineSpan(body.front().first, body.front().second);
         const Span last = lineSpan(body.back().first, body.back().second);
-        const qreal kept = std::ceil((last.bottom - first.top) / 2);
+        const qreal kept = std::ceil((last.bottom - first.top) * 2 / 5);
         if (first.top + kept < last.bottom)
             spares.push_back({first.top + kept, last.bottom});
     }

@@ -37,7 +37,7 @@ using PrintPage = std::vector<PrintSlice>;
 // its last line of data.
 // A task, a step or a figure that does not fit the room left on a page, but would with its
 // figures drawn smaller, no smaller than `leastScale` allows for each (none: never smaller), and
-// then its empty boxes for the working down to half their lines, stays on that page so, rather
+// then its empty boxes for the working down to two fifths of their lines, stays on that page so, rather
 // than leaving the page part empty or being cut; on a sheet of tasks a figure never moves away
 // from its place.
 using FigureLeastScale = std::function<qreal(const QTextImageFormat&)>;

@@ -1308,10 +1308,11 @@ private slots:
     }
 
     // A worksheet's tasks each begin on the page where they fit, at 100, 115 and 130 % text: no
-    // page holds the sheet's header alone, and a task begins a page only where the page before
-    // could not hold it even with its box for the working half as tall. A figure drawn smaller
-    // keeps three fifths of its size and its letters readable, no page holds more than it is
-    // high, and every line that shows something is printed.
+    // page holds the sheet's header alone, a task begins a page only where the page before could
+    // not hold it even with its box for the working two fifths as tall, and it is cut by a page
+    // only where no page holds it so. A figure drawn smaller keeps three fifths of its size and
+    // its letters readable, no page holds more than it is high, and every line that shows
+    // something is printed.
     void tasksStartWhereTheyFit() {
         const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
         for (const double scale : {1.0, 1.15, 1.3}) {
@@ -1345,10 +1346,18 @@ private slots:
                     ++p;
                 QVERIFY2(p < print.pages.size(),
                          qPrintable(at + QStringLiteral(": ") + heading.text()));
+                const qreal least = layout->frameBoundingRect(task).height() -
+                                    task->format().bottomMargin() - box * 3 / 5;
+                // Its answer line on its page, unless no page could hold it.
+                const QString answer = task->cellAt(0, 0).lastCursorPosition().block().text();
+                QVERIFY2(pageLines(print, p).contains(answer) || least > print.pageHeight - 2,
+                         qPrintable(QStringLiteral("%1: \"%2\" cut by page %3, %4 px at least")
+                                        .arg(at, heading.text())
+                                        .arg(p + 1)
+                                        .arg(least)));
                 if (p == 0 || pageLines(print, p).value(0) != heading.text())
                     continue; // it follows what stands above it on its page
                 const qreal room = print.pageHeight - app::printedHeight(print.pages[p - 1]);
-                const qreal least = layout->frameBoundingRect(task).height() - box / 2;
                 QVERIFY2(room < least + 2,
                          qPrintable(QStringLiteral("%1: \"%2\" begins page %3, page %4 had %5 px "
                                                    "for its %6")
@@ -1360,7 +1369,10 @@ private slots:
             }
             for (std::size_t p = 0; p < print.pages.size(); ++p) {
                 QVERIFY2(app::printedHeight(print.pages[p]) <= print.pageHeight + 1,
-                         qPrintable(QStringLiteral("%1: page %2 overfull").arg(at).arg(p + 1)));
+                         qPrintable(QStringLiteral("%1: page %2 holds %3 px")
+                                        .arg(at)
+                                        .arg(p + 1)
+                                        .arg(app::printedHeight(print.pages[p]))));
                 for (const app::PrintSlice& slice : print.pages[p]) {
                     if (slice.scale >= 1)
                         continue;
