@@ -147,6 +147,13 @@ public:
             for (const Span& gap : gaps)
                 if (std::abs(top - gap.top) < 0.5)
                     top = gap.bottom;
+            // A page begins with what it shows: a page break after a task that filled this
+            // page leaves no page holding only the space before it.
+            if (const auto forced = forcedBreak(top - 2, top + pageHeight);
+                forced && std::none_of(lines.begin(), lines.end(), [&](const Span& line) {
+                    return line.bottom > top + kPrintTouch && line.top < *forced - 0.5;
+                }))
+                top = std::max(top, *forced);
             out.push_back(std::move(page));
         }
         if (out.empty())

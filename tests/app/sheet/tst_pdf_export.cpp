@@ -1311,13 +1311,13 @@ private slots:
     // page holds the sheet's header alone, a task begins a page only where the page before could
     // not hold it even with its box for the working two fifths as tall, and it is cut by a page
     // only where no page holds it so. A figure drawn smaller keeps three fifths of its size and
-    // its letters readable, no page holds more than it is high, and every line that shows
-    // something is printed.
+    // its letters readable, no page holds more than it is high, every line that shows something
+    // is printed, and no page is empty (the facit begins a page of its own).
     void tasksStartWhereTheyFit() {
         const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
         for (const double scale : {1.0, 1.15, 1.3}) {
             app::setTextScale(scale);
-            const app::SheetContent content = worksheetWithSolutions(5, 20, "15.12.2026", "ingen");
+            const app::SheetContent content = worksheetWithSolutions(5, 20, "15.12.2026", "svar");
             const app::PrintLayout print =
                 app::layOutForPrint(content, app::printBodySize(), Qt::black);
             const QString at = QStringLiteral("%1 %").arg(scale * 100);
@@ -1398,7 +1398,10 @@ private slots:
                         }
                 }
             }
-            // Every line that shows something is on a page.
+            // Every line that shows something is on a page, and every page shows something.
+            for (std::size_t p = 0; p < print.pages.size(); ++p)
+                QVERIFY2(!pageLines(print, p).join(QString()).trimmed().isEmpty(),
+                         qPrintable(QStringLiteral("%1: page %2 is empty").arg(at).arg(p + 1)));
             for (const LineBox& line : inkLines(print))
                 QVERIFY2(std::any_of(print.pages.begin(), print.pages.end(),
                                      [&](const app::PrintPage& page) {
