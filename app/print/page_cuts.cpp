@@ -134,7 +134,10 @@ public:
                 continue;
             }
             const bool holdsFigure = !page.empty() && (!carriedHead || placed);
-            const qreal end = std::min(pageEnd(top, room, holdsFigure), total);
+            // A page that what was placed on it filled ends there.
+            const qreal end = placed && room < 2 * kPrintTouch + 1
+                                  ? top
+                                  : std::min(pageEnd(top, room, holdsFigure), total);
             if (end > top)
                 page.push_back({top, end});
             carriedHead = false;

@@ -161,6 +161,12 @@ struct PdfPrint {
         const qreal shrink = layout.shrink;
         qreal y = scaled(kPrintHeaderSpace); // where the next slice goes on the paper
         for (const PrintSlice& slice : layout.pages[std::size_t(i)]) {
+            // Too thin to hold a line of its own: with no clip left, the layout would draw the
+            // whole document into it.
+            if (slice.bottom - slice.top <= 2 * kPrintTouch + 1) {
+                y += (slice.bottom - slice.top) * slice.scale * shrink;
+                continue;
+            }
             painter.save();
             const QRectF part(0, slice.top, width / shrink, slice.bottom - slice.top);
             painter.translate(0, y);

@@ -1374,6 +1374,13 @@ private slots:
                                         .arg(p + 1)
                                         .arg(app::printedHeight(print.pages[p]))));
                 for (const app::PrintSlice& slice : print.pages[p]) {
+                    // A part thinner than a line is drawn as the whole document clipped to it.
+                    QVERIFY2(slice.bottom - slice.top > 2 * app::kPrintTouch + 1,
+                             qPrintable(QStringLiteral("%1: page %2 shows %3 to %4")
+                                            .arg(at)
+                                            .arg(p + 1)
+                                            .arg(slice.top)
+                                            .arg(slice.bottom)));
                     if (slice.scale >= 1)
                         continue;
                     QVERIFY2(slice.scale >= 0.6 - 1e-9, qPrintable(at));
