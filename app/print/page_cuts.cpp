@@ -176,6 +176,8 @@ private:
         Span span;
         QTextImageFormat format;
         qreal anchor; // the picture's middle, or its left edge where it stands to the left
+        qreal left;
+        qreal right;
     };
 
     // A task, a step or a figure from top down that the room left holds only with its figures
@@ -256,7 +258,8 @@ private:
         std::vector<PrintSlice> changes;
         for (const Drawing& d : drawings)
             if (inside(d.span) && fit.scale < 1)
-                changes.push_back({d.span.top, d.span.bottom, fit.scale, d.anchor});
+                changes.push_back(
+                    {d.span.top, d.span.bottom, fit.scale, d.anchor, d.left, d.right});
         qreal skip = fit.skipped;
         for (const Span& box : spares)
             if (inside(box) && skip > 0) {
@@ -411,11 +414,13 @@ private:
         return std::nullopt;
     }
 
-    qreal anchorOf(const QTextBlock& block) const {
-        const QRectF drawn = block.layout()->lineAt(0).naturalTextRect();
-        const qreal left = layout->blockBoundingRect(block).left();
-        return block.blockFormat().alignment() & Qt::AlignLeft ? left + drawn.left()
-                                                               : left + drawn.center().x();
+    Drawing drawingOf(const QTextBlock& block, const Span& span,
+                      const QTextImageFormat& format) const {
+        const QRectF drawn = block.layout()->lineAt(0).naturalTextRect().translated(
+            layout->blockBoundingRect(block).left(), 0);
+        const qreal anchor =
+            block.blockFormat().alignment() & Qt::AlignLeft ? drawn.left() : drawn.center().x();
+        return {span, format, anchor, drawn.left(), drawn.right()};
     }
 
     // Qt finds a block's box anew on every call, through every table and cell around it; the
@@ -502,7 +507,7 @@ private:
                 figure.bottom - figure.top <= pageHeight)
                 figures.push_back(figure);
             if (const auto drawn = drawing(block); drawn && count == 1)
-                drawings.push_back({alone, *drawn, anchorOf(block)});
+                drawings.push_back(drawingOf(block, alone, *drawn));
         }
     }
 
