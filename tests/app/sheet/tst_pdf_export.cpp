@@ -1462,6 +1462,61 @@ private slots:
             }
     }
 
+    // A figure drawn smaller so that its task stays on the page leaves the card's sides where
+    // they stand above and below it: on paper the side is one straight line.
+    void aFigureDrawnSmallerKeepsTheCardsSides() {
+        const auto html = [](int spacer) {
+            std::string lines;
+            for (int i = 0; i < spacer; ++i)
+                lines += "<p>Linje " + std::to_string(i + 1) + "</p>";
+            return "<div class=\"card sheet\">" + lines +
+                   "<div class=\"wsprob\"><p class=\"h4\">Opgave 1: Prøve</p><p "
+                   "class=\"fig\">" +
+                   picture(400) +
+                   "</p><p>Givet: U = 230 V</p><p class=\"wsans\">Svar: ____ A</p></div><p>Efter "
+                   "opgaven.</p></div>";
+        };
+        const auto sheet = [&](int spacer) {
+            return app::buildSheet([&] { return html(spacer); });
+        };
+        // Lines above that leave the task just too little room.
+        std::optional<std::pair<int, std::size_t>> found;
+        for (int spacer = 12; spacer <= 44 && !found; spacer += 2) {
+            const app::PrintLayout print =
+                app::layOutForPrint(sheet(spacer), app::printBodySize(), Qt::black);
+            for (std::size_t p = 0; p < print.pages.size(); ++p)
+                for (const app::PrintSlice& slice : print.pages[p])
+                    if (slice.scale < 1 && !found)
+                        found = std::pair{spacer, p};
+        }
+        QVERIFY(found);
+        app::SheetView view(nullptr);
+        view.setProvider([&] { return html(found->first); });
+        const QString path = dir.filePath(QStringLiteral("mindre-figur.pdf"));
+        QVERIFY(view.exportPdf(path, QString()));
+        const QString page = QString::number(found->second + 1);
+        const QString png = dir.filePath(QStringLiteral("mindre-figur"));
+        run(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
+             QStringLiteral("-f"), page, QStringLiteral("-l"), page, QStringLiteral("-singlefile"),
+             path, png});
+        const QImage image(png + QStringLiteral(".png"));
+        QVERIFY(!image.isNull());
+        // The left-most mark of each row in the left quarter: the card's side.
+        std::map<int, int> sides; // x, rows
+        for (int y = image.height() / 10; y < image.height() * 9 / 10; ++y)
+            for (int x = 0; x < image.width() / 4; ++x)
+                if (qGray(image.pixel(x, y)) < 245) {
+                    ++sides[x];
+                    break;
+                }
+        QVERIFY(!sides.empty());
+        QVERIFY2(sides.rbegin()->first - sides.begin()->first <= 1,
+                 qPrintable(QStringLiteral("the side stands from x = %1 to %2")
+                                .arg(sides.begin()->first)
+                                .arg(sides.rbegin()->first)));
+    }
+
     // A drawing no page holds at a readable size is cut into as few pieces as the pages hold,
     // turned where that fills fewer pages, each as large as a page allows: no more pages show
     // it than its area asks for, and one.
