@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFormat>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
@@ -64,14 +65,14 @@ struct HeaderRow {
 // edge, and a break inside a nested table can split one formula row over two pages.
 class PageCuts {
 public:
-    PageCuts(const QTextDocument& document, qreal pageHeight)
-        : layout(document.documentLayout()), pageHeight(pageHeight) {
+    PageCuts(const QTextDocument& document, qreal pageHeight, const FigureLeastScale& leastScale)
+        : layout(document.documentLayout()), pageHeight(pageHeight), leastScale(leastScale) {
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
             addBlock(block);
         addFrame(document.rootFrame());
         // On a sheet of tasks a heading begins a task's solution: what is under it stays after
         // it. Elsewhere the text under the next heading may fill the room a moved figure leaves.
-        if (tasks > 0)
+        if (!tasks.empty())
             starts.insert(starts.end(), headings.begin(), headings.end());
         for (const Span& whole : wholes)
             if (whole.bottom - whole.top <= pageHeight / 3)
@@ -83,6 +84,19 @@ public:
                              [this](const Span& s) { return s.bottom - s.top > this->pageHeight; }),
                          spans->end());
         std::sort(breaks.begin(), breaks.end());
+        // What may stay on a page with its figures drawn smaller or its box for the working
+        // shorter: a task, a step or a headed table, a figure with its caption; the outermost
+        // first.
+        for (const std::vector<Span>* spans : {&tasks, &keeps, &figures})
+            for (const Span& s : *spans)
+                if (std::any_of(drawings.begin(), drawings.end(),
+                                [&](const Drawing& d) { return within(d.span, s); }) ||
+                    std::any_of(spares.begin(), spares.end(),
+                                [&](const Span& box) { return within(box, s); }))
+                    shrinkable.push_back(s);
+        std::sort(shrinkable.begin(), shrinkable.end(), [](const Span& a, const Span& b) {
+            return a.top < b.top || (a.top == b.top && a.bottom > b.bottom);
+        });
     }
 
     std::vector<PrintPage> pages(qreal total) const {
@@ -98,14 +112,19 @@ public:
         while (top < ink - 0.5 || !carried.empty()) {
             PrintPage page = std::move(carried);
             carried.clear();
-            qreal room = pageHeight;
-            for (const Span& s : page)
-                room -= s.bottom - s.top;
+            qreal room = pageHeight - printedHeight(page);
             if (top >= ink - 0.5) {
                 out.push_back(std::move(page));
                 break;
             }
-            if (const auto moved = movedFigure(top, room, total)) {
+            bool placed = false;
+            while (const auto fit = shrunkToFit(top, room)) {
+                room -= place(page, top, *fit);
+                top = fit->bottom;
+                placed = true;
+            }
+            // On a sheet of tasks what follows a figure belongs to it: it is not printed first.
+            if (const auto moved = !tasks.empty() ? std::nullopt : movedFigure(top, room, total)) {
                 page.push_back({top, moved->first.top});
                 page.push_back({moved->first.bottom, moved->second});
                 carried.push_back(moved->first);
@@ -114,8 +133,11 @@ public:
                 out.push_back(std::move(page));
                 continue;
             }
-            const bool holdsFigure = !page.empty() && !carriedHead;
-            const qreal end = std::min(pageEnd(top, room, holdsFigure), total);
+            const bool holdsFigure = !page.empty() && (!carriedHead || placed);
+            // A page that what was placed on it filled ends there.
+            const qreal end = placed && room < 2 * kPrintTouch + 1
+                                  ? top
+                                  : std::min(pageEnd(top, room, holdsFigure), total);
             if (end > top)
                 page.push_back({top, end});
             carriedHead = false;
@@ -128,17 +150,138 @@ public:
             for (const Span& gap : gaps)
                 if (std::abs(top - gap.top) < 0.5)
                     top = gap.bottom;
+            // A page begins with what it shows: a page break after a task that filled this
+            // page leaves no page holding only the space before it.
+            if (const auto forced = forcedBreak(top - 2, top + pageHeight);
+                forced && std::none_of(lines.begin(), lines.end(), [&](const Span& line) {
+                    return line.bottom > top + kPrintTouch && line.top < *forced - 0.5;
+                }))
+                top = std::max(top, *forced);
             out.push_back(std::move(page));
         }
         if (out.empty())
             out.push_back({{0, total}}); // an empty sheet still has its one page
+        // The frames' margins under the last line, as far as the page has room for them: a card
+        // is cut at the page's foot as on every other page.
+        const qreal left = pageHeight - printedHeight(out.back());
         for (PrintSlice& slice : out.back())
             if (slice.bottom >= top - 0.5)
-                slice.bottom = std::max(slice.bottom, total); // the frames' margins under it
+                slice.bottom = std::max(slice.bottom, std::min(total, slice.bottom + left));
         return out;
     }
 
 private:
+    // A figure's picture, which may be drawn smaller: its line, and where across it stands.
+    struct Drawing {
+        Span span;
+        QTextImageFormat format;
+        qreal anchor; // the picture's middle, or its left edge where it stands to the left
+        qreal left;
+        qreal right;
+    };
+
+    // A task, a step or a figure from top down that the room left holds only with its figures
+    // drawn smaller, or, on a sheet of tasks, with less of its box for the working.
+    struct Shrunk {
+        qreal top; // with what is kept with it above, a heading
+        qreal bottom;
+        qreal scale;   // of its figures
+        qreal skipped; // of the room for working, from the first box down
+    };
+
+    // The first part that crosses the page's foot, where drawing its figures smaller, no
+    // smaller than each allows, and then leaving out the foot of its empty boxes for the working,
+    // down to two fifths of their lines, lets the page hold it whole.
+    std::optional<Shrunk> shrunkToFit(qreal at, qreal room) const {
+        const qreal limit = at + room;
+        for (const Span& unit : shrinkable) {
+            if (unit.top < at - 0.5 || unit.top >= limit || unit.bottom <= limit + kPrintTouch)
+                continue;
+            if (forcedBreak(at, unit.bottom))
+                return std::nullopt;
+            const qreal start = keptFrom(unit.top);
+            if (start < at - 0.5)
+                continue;
+            const auto inside = [&](const Span& s) {
+                return s.top >= unit.top - 0.5 && s.bottom <= unit.bottom + 0.5;
+            };
+            qreal drawn = 0;
+            qreal least = 0;
+            for (const Drawing& d : drawings)
+                if (inside(d.span)) {
+                    drawn += d.span.bottom - d.span.top;
+                    least = std::max(least, std::min<qreal>(1, leastOf(d)));
+                }
+            qreal spare = 0;
+            for (const Span& box : spares)
+                if (inside(box))
+                    spare += box.bottom - box.top;
+            const qreal need = unit.bottom + 1 - limit;
+            const qreal scale = drawn > 0 ? std::max(least, 1 - need / drawn) : 1;
+            const qreal skipped = need - (1 - scale) * drawn;
+            if ((scale >= 1 && skipped <= 0) || skipped > spare)
+                return std::nullopt;
+            return Shrunk{start, unit.bottom, scale, std::max<qreal>(0, skipped)};
+        }
+        return std::nullopt;
+    }
+
+    // The highest point above y that a page may end at without cutting what is kept whole.
+    qreal keptFrom(qreal y) const {
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const std::vector<Span>* spans : {&wholes, &keeps, &units, &atoms, &lines})
+                for (const Span& s : *spans)
+                    if (s.top + 0.5 < y && y < s.bottom - kPrintTouch) {
+                        y = s.top;
+                        moved = true;
+                    }
+        }
+        return y;
+    }
+
+    qreal leastOf(const Drawing& d) const {
+        const auto [it, fresh] = leasts.try_emplace(d.format.name());
+        if (fresh)
+            it->second = leastScale ? leastScale(d.format) : 1;
+        return it->second;
+    }
+
+    // Puts the part on the page under what is there from `at`, its figures drawn smaller and
+    // its boxes for the working shorter; returns the height it takes.
+    qreal place(PrintPage& page, qreal at, const Shrunk& fit) const {
+        const qreal before = printedHeight(page);
+        const auto inside = [&](const Span& s) {
+            return s.top >= fit.top - 0.5 && s.bottom <= fit.bottom + 0.5;
+        };
+        // What is drawn smaller and what is left out, in the layout's order.
+        std::vector<PrintSlice> changes;
+        for (const Drawing& d : drawings)
+            if (inside(d.span) && fit.scale < 1)
+                changes.push_back(
+                    {d.span.top, d.span.bottom, fit.scale, d.anchor, d.left, d.right});
+        qreal skip = fit.skipped;
+        for (const Span& box : spares)
+            if (inside(box) && skip > 0) {
+                const qreal left = std::min(skip, box.bottom - box.top);
+                changes.push_back({box.top, box.top + left, 0, 0});
+                skip -= left;
+            }
+        std::sort(changes.begin(), changes.end(),
+                  [](const PrintSlice& a, const PrintSlice& b) { return a.top < b.top; });
+        qreal y = at;
+        for (const PrintSlice& change : changes) {
+            if (change.top > y)
+                page.push_back({y, change.top});
+            if (change.scale > 0)
+                page.push_back(change);
+            y = change.bottom;
+        }
+        if (fit.bottom > y)
+            page.push_back({y, fit.bottom});
+        return printedHeight(page) - before;
+    }
+
     // Where the page beginning at top with room left ends: the lowest cut that leaves every
     // kept block, row and line whole; a forced break comes first. A paragraph's first and last
     // two lines are only let go of for a cut when keeping them would leave the page mostly empty;
@@ -217,6 +360,10 @@ private:
         return std::nullopt;
     }
 
+    static bool within(const Span& part, const Span& whole) {
+        return part.top >= whole.top - 0.5 && part.bottom <= whole.bottom + 0.5;
+    }
+
     static qreal lowestCut(const std::vector<const std::vector<Span>*>& kept, qreal top,
                            qreal limit) {
         std::vector<Span> near; // only spans on this page can stand in the way
@@ -254,6 +401,26 @@ private:
                 return false;
         }
         return figure;
+    }
+
+    // The picture of a figure that may be drawn smaller: one the sheet sized, not one turned or
+    // cut to fit the page.
+    static std::optional<QTextImageFormat> drawing(const QTextBlock& block) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextCharFormat format = it.fragment().charFormat();
+                format.isImageFormat() &&
+                format.toImageFormat().name().startsWith(QLatin1String("f:")))
+                return format.toImageFormat();
+        return std::nullopt;
+    }
+
+    Drawing drawingOf(const QTextBlock& block, const Span& span,
+                      const QTextImageFormat& format) const {
+        const QRectF drawn = block.layout()->lineAt(0).naturalTextRect().translated(
+            layout->blockBoundingRect(block).left(), 0);
+        const qreal anchor =
+            block.blockFormat().alignment() & Qt::AlignLeft ? drawn.left() : drawn.center().x();
+        return {span, format, anchor, drawn.left(), drawn.right()};
     }
 
     // Qt finds a block's box anew on every call, through every table and cell around it; the
@@ -339,6 +506,8 @@ private:
             if (const Span figure = captioned.value_or(alone);
                 figure.bottom - figure.top <= pageHeight)
                 figures.push_back(figure);
+            if (const auto drawn = drawing(block); drawn && count == 1)
+                drawings.push_back(drawingOf(block, alone, *drawn));
         }
     }
 
@@ -411,8 +580,12 @@ private:
                 ordered.push_back({box.top(), box.bottom()});
             if (isKeptTable(table)) {
                 starts.push_back(box.top());
-                ++tasks;
+                // Its bottom margin may fall below the page's foot.
+                tasks.push_back({box.top(), box.bottom() - table->format().bottomMargin()});
             }
+            if (auto* task = qobject_cast<QTextTable*>(frame->parentFrame());
+                task && isKeptTable(task) && table->rows() == 1 && table->columns() == 1)
+                addSpare(table);
             if (isKeptTable(table))
                 if (const CellLines& body = cellLines(table, 0, 0); !body.empty())
                     keepEnds(table, body, lineSpan(body.front().first, body.front().second).top);
@@ -433,6 +606,21 @@ private:
     }
 
     using CellLines = std::vector<std::pair<QTextBlock, int>>;
+
+    // Of a task's empty box for the working, the part that may be left out where that keeps the
+    // task whole on its page: the lines below two fifths of them, two of the usual five.
+    void addSpare(const QTextTable* box) {
+        const CellLines& body = cellLines(box, 0, 0);
+        if (body.size() < 2 || std::any_of(body.begin(), body.end(), [](const auto& line) {
+                return !line.first.text().trimmed().isEmpty();
+            }))
+            return;
+        const Span first = lineSpan(body.front().first, body.front().second);
+        const Span last = lineSpan(body.back().first, body.back().second);
+        const qreal kept = std::ceil((last.bottom - first.top) * 2 / 5);
+        if (first.top + kept < last.bottom)
+            spares.push_back({first.top + kept, last.bottom});
+    }
 
     // The lines of the cell at row and column that show something, nested tables' included, in
     // document order.
@@ -724,6 +912,11 @@ private:
 
     QAbstractTextDocumentLayout* layout;
     qreal pageHeight;
+    FigureLeastScale leastScale;
+    std::vector<Drawing> drawings;
+    std::vector<Span> shrinkable; // parts with figures or boxes for the working
+    std::vector<Span> spares;     // of boxes for the working, what may be left out
+    mutable std::unordered_map<QString, qreal> leasts;
     std::vector<Span> lines;
     // Equations and other table rows, checks, headings with what follows them
     std::vector<Span> atoms;
@@ -737,7 +930,7 @@ private:
     std::vector<Span> ordered;   // tasks and steps, whose figures stay in their place
     std::vector<qreal> starts;   // of tasks, and of headings on a sheet of tasks
     std::vector<qreal> headings; // tops
-    int tasks = 0;
+    std::vector<Span> tasks;     // kept blocks, taller than a page too
     mutable std::unordered_map<int, qreal> tops; // by the block's fragment
     mutable std::unordered_map<const QTextFrame*, QRectF> boxes;
     mutable std::map<const QTextTable*, std::map<int, CellLines>> tables;
@@ -746,9 +939,17 @@ private:
 
 } // namespace
 
-std::vector<PrintPage> cutIntoPages(const QTextDocument& document, qreal pageHeight) {
+std::vector<PrintPage> cutIntoPages(const QTextDocument& document, qreal pageHeight,
+                                    const FigureLeastScale& leastScale) {
     const qreal total = document.documentLayout()->documentSize().height();
-    return PageCuts(document, pageHeight).pages(total);
+    return PageCuts(document, pageHeight, leastScale).pages(total);
+}
+
+qreal printedHeight(const PrintPage& page) {
+    qreal height = 0;
+    for (const PrintSlice& slice : page)
+        height += (slice.bottom - slice.top) * slice.scale;
+    return height;
 }
 
 } // namespace app

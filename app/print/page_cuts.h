@@ -2,21 +2,31 @@
 
 // Where a sheet laid out as one long page is cut into printed pages, and what each page shows.
 
+#include <functional>
 #include <vector>
 
 #include <QtGlobal>
 
 class QTextDocument;
+class QTextImageFormat;
 
 namespace app {
 
 // How far a line may reach into the next one (a picture's line) without the two overlapping.
 inline constexpr qreal kPrintTouch = 1;
 
-// A part of the long layout, in document coordinates, drawn on a page under the parts before it.
+// A part of the long layout, in document coordinates, drawn on a page under the parts before it;
+// a figure drawn smaller so that its task fits the page is drawn at `scale` about `anchor`
+// across, the picture standing from `left` to `right`, and takes that much less of the page.
+// Between two parts of a page may lie what it leaves out: the lower lines of an empty box for the
+// working.
 struct PrintSlice {
     qreal top;
     qreal bottom;
+    qreal scale = 1;
+    qreal anchor = 0;
+    qreal left = 0;
+    qreal right = 0;
 };
 using PrintPage = std::vector<PrintSlice>;
 
@@ -28,6 +38,16 @@ using PrintPage = std::vector<PrintSlice>;
 // of the next, and the text after it, up to the next heading, fills the page; a task's or a
 // step's figure keeps its place, and a task's answer line stays with its box for the working and
 // its last line of data.
-std::vector<PrintPage> cutIntoPages(const QTextDocument& document, qreal pageHeight);
+// A task, a step or a figure that does not fit the room left on a page, but would with its
+// figures drawn smaller, no smaller than `leastScale` allows for each (none: never smaller), and
+// then its empty boxes for the working down to two fifths of their lines, stays on that page so,
+// rather than leaving the page part empty or being cut; on a sheet of tasks a figure never moves
+// away from its place.
+using FigureLeastScale = std::function<qreal(const QTextImageFormat&)>;
+std::vector<PrintPage> cutIntoPages(const QTextDocument& document, qreal pageHeight,
+                                    const FigureLeastScale& leastScale = {});
+
+// How much of a page's height a page's slices take.
+qreal printedHeight(const PrintPage& page);
 
 } // namespace app

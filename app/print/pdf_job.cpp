@@ -15,6 +15,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegion>
 #include <QSaveFile>
 #include <QThreadPool>
 
@@ -161,18 +162,42 @@ struct PdfPrint {
         const qreal shrink = layout.shrink;
         qreal y = scaled(kPrintHeaderSpace); // where the next slice goes on the paper
         for (const PrintSlice& slice : layout.pages[std::size_t(i)]) {
-            painter.save();
+            // Too thin to hold a line of its own: with no clip left, the layout would draw the
+            // whole document into it.
+            if (slice.bottom - slice.top <= 2 * kPrintTouch + 1) {
+                y += (slice.bottom - slice.top) * slice.scale * shrink;
+                continue;
+            }
             const QRectF part(0, slice.top, width / shrink, slice.bottom - slice.top);
-            painter.translate(0, y);
-            painter.scale(shrink, shrink);
-            painter.translate(0, -slice.top);
-            painter.setClipRect(part);
             // Lines touching the slice's edges belong to the next or the last slice: left out,
             // not only clipped, so that their text is not in the file twice.
             context.clip = part.adjusted(0, kPrintTouch + 0.5, 0, -kPrintTouch - 0.5);
+            if (slice.scale < 1) {
+                // Beside a picture drawn smaller, the frames around it (a card's sides) keep
+                // their place across, only shorter.
+                painter.save();
+                painter.translate(0, y);
+                painter.scale(shrink, shrink * slice.scale);
+                painter.translate(0, -slice.top);
+                QRegion beside(part.toAlignedRect());
+                beside -= QRectF(slice.left, slice.top, slice.right - slice.left, part.height())
+                              .toAlignedRect();
+                painter.setClipRegion(beside);
+                layout.document->documentLayout()->draw(&painter, context);
+                painter.restore();
+            }
+            painter.save();
+            painter.translate(0, y);
+            painter.scale(shrink, shrink);
+            painter.translate(slice.anchor, 0);
+            painter.scale(slice.scale, slice.scale);
+            painter.translate(-slice.anchor, -slice.top);
+            painter.setClipRect(slice.scale < 1 ? QRectF(slice.left, slice.top,
+                                                         slice.right - slice.left, part.height())
+                                                : part);
             layout.document->documentLayout()->draw(&painter, context);
             painter.restore();
-            y += (slice.bottom - slice.top) * shrink;
+            y += (slice.bottom - slice.top) * slice.scale * shrink;
         }
     }
 };

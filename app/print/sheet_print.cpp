@@ -51,6 +51,7 @@ namespace {
 
 constexpr double kPrintRatio = 3.0;
 constexpr double kFigureShare = 0.42; // of a page body
+constexpr double kLeastFigureScale = 0.6;
 
 // Where the card table stood within the print's 4 px document margin, with its content as
 // wide; Qt sets a frame's edges on whole pixels, so the content stands half a pixel further up
@@ -479,7 +480,17 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
         document->setTextWidth(laidOut);
     out.total = document->documentLayout()->documentSize().height();
     out.pageHeight = bodyHeight / out.shrink;
-    out.pages = cutIntoPages(*document, out.pageHeight);
+    // A figure drawn smaller to keep its task on the page keeps three fifths of its size and its
+    // letters readable.
+    const fl::SheetImages& images = document->images;
+    out.pages = cutIntoPages(*document, out.pageHeight, [&](const QTextImageFormat& format) {
+        const int index = sheetImageIndex(format.name());
+        if (index < 0 || std::size_t(index) >= images.figures.size() || format.width() <= 0)
+            return 1.0;
+        return std::max(kLeastFigureScale,
+                        readableFigureWidth(images.figures[std::size_t(index)], least, true) /
+                            format.width());
+    });
     out.document = std::move(document);
     return out;
 }

@@ -210,15 +210,49 @@ std::vector<KeptSpan> spansKeptWhole(const app::PrintLayout& print) {
     return spans;
 }
 
+// The lines that show something, a figure included: what a page may not leave out.
+std::vector<LineBox> inkLines(const app::PrintLayout& print) {
+    std::vector<LineBox> ink;
+    QAbstractTextDocumentLayout* layout = print.document->documentLayout();
+    for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
+        for (int i = 0; !b.text().trimmed().isEmpty() && i < b.layout()->lineCount(); ++i)
+            ink.push_back(lineBox(layout, b, i));
+    return ink;
+}
+
+bool inkBetween(const std::vector<LineBox>& ink, qreal from, qreal to) {
+    return std::any_of(ink.begin(), ink.end(), [&](const LineBox& line) {
+        return line.bottom > from + 1.5 && line.top < to - 1.5;
+    });
+}
+
+// The parts a page shows one under the other as one: a figure drawn smaller between the text
+// above and below it, and the two ends of a box for the working printed shorter.
+app::PrintPage joinedParts(const std::vector<LineBox>& ink, const app::PrintPage& page) {
+    app::PrintPage joined;
+    for (const app::PrintSlice& slice : page) {
+        if (!joined.empty() && slice.top >= joined.back().bottom - 0.5 &&
+            !inkBetween(ink, joined.back().bottom, slice.top))
+            joined.back().bottom = slice.bottom;
+        else
+            joined.push_back({slice.top, slice.bottom});
+    }
+    return joined;
+}
+
 // The spans a page edge runs through: the edges of every part of the layout a page shows.
 QStringList splitSpans(const app::PrintLayout& print) {
     QStringList split;
+    const std::vector<LineBox> ink = inkLines(print);
+    std::vector<app::PrintPage> pages;
+    for (const app::PrintPage& page : print.pages)
+        pages.push_back(joinedParts(ink, page));
     for (const KeptSpan& span : spansKeptWhole(print)) {
         if (span.bottom - span.top > print.pageHeight)
             continue;                        // cannot be kept whole
         std::vector<app::PrintSlice> before; // a part printed again: a table's header row
-        for (std::size_t i = 0; i < print.pages.size(); ++i)
-            for (const app::PrintSlice& slice : print.pages[i]) {
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            for (const app::PrintSlice& slice : pages[i]) {
                 const bool again = std::any_of(before.begin(), before.end(), [&](const auto& b) {
                     return slice.top >= b.top - 0.5 && slice.bottom <= b.bottom + 0.5;
                 });
@@ -626,7 +660,8 @@ QString lettersBelow(const QString& path, double least) {
 
 // A worksheet of count tasks with their solutions, each task made on a sheet of its own and
 // moved into the worksheet's, as the worksheet page makes them.
-app::SheetContent worksheetWithSolutions(std::size_t count, unsigned seed, const char* date) {
+app::SheetContent worksheetWithSolutions(std::size_t count, unsigned seed, const char* date,
+                                         const char* facit = "losning") {
     fl::rng().seed(seed);
     std::vector<fl::Exercise> exercises;
     std::vector<fl::SheetImages> images;
@@ -647,7 +682,7 @@ app::SheetContent worksheetWithSolutions(std::size_t count, unsigned seed, const
             exercises[i].solutionHtml = app::rebaseSheet(exercises[i].solutionHtml, images[i]);
         }
         fl::WorksheetOptions options;
-        options.facit = "losning";
+        options.facit = facit;
         return fl::worksheetHtml(exercises, options, date, true);
     });
 }
@@ -1272,6 +1307,216 @@ private slots:
         // Its facit and its solutions' tables cut by a page as every table is.
         const QStringList faults = tableCutFaults(print);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // A worksheet's tasks each begin on the page where they fit, at 100, 115 and 130 % text: no
+    // page holds the sheet's header alone, a task begins a page only where the page before could
+    // not hold it even with its box for the working two fifths as tall, and it is cut by a page
+    // only where no page holds it so. A figure drawn smaller keeps three fifths of its size and
+    // its letters readable, no page holds more than it is high, every line that shows something
+    // is printed, and no page is empty (the facit begins a page of its own).
+    void tasksStartWhereTheyFit() {
+        const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
+        for (const double scale : {1.0, 1.15, 1.3}) {
+            app::setTextScale(scale);
+            const app::SheetContent content = worksheetWithSolutions(5, 20, "15.12.2026", "svar");
+            const app::PrintLayout print =
+                app::layOutForPrint(content, app::printBodySize(), Qt::black);
+            const QString at = QStringLiteral("%1 %").arg(scale * 100);
+            QVERIFY2(
+                pageLines(print, 0).join(QLatin1Char('\n')).contains(QStringLiteral("Opgave 1")),
+                qPrintable(at + QStringLiteral(": page 1 holds the header alone")));
+            QAbstractTextDocumentLayout* layout = print.document->documentLayout();
+            std::vector<QTextTable*> tables;
+            collectTables(print.document->rootFrame(), tables);
+            for (QTextTable* task : tables) {
+                if (task->format().topMargin() != app::kKeepTableTop || task->rows() != 1 ||
+                    task->format().cellPadding() != 0)
+                    continue;
+                const QTextBlock heading = task->cellAt(0, 0).firstCursorPosition().block();
+                // Its box for the working: the empty lines of the one-cell table inside it.
+                qreal box = 0;
+                for (QTextFrame* inner : task->childFrames())
+                    if (auto* working = qobject_cast<QTextTable*>(inner)) {
+                        const QTextBlock first =
+                            working->cellAt(0, 0).firstCursorPosition().block();
+                        const QTextBlock last = working->cellAt(0, 0).lastCursorPosition().block();
+                        box += lineBox(layout, last, 0).bottom - lineBox(layout, first, 0).top;
+                    }
+                std::size_t p = 0;
+                while (p < print.pages.size() && !pageLines(print, p).contains(heading.text()))
+                    ++p;
+                QVERIFY2(p < print.pages.size(),
+                         qPrintable(at + QStringLiteral(": ") + heading.text()));
+                const qreal least = layout->frameBoundingRect(task).height() -
+                                    task->format().bottomMargin() - box * 3 / 5;
+                // Its answer line on its page, unless no page could hold it.
+                const QString answer = task->cellAt(0, 0).lastCursorPosition().block().text();
+                QVERIFY2(pageLines(print, p).contains(answer) || least > print.pageHeight - 2,
+                         qPrintable(QStringLiteral("%1: \"%2\" cut by page %3, %4 px at least")
+                                        .arg(at, heading.text())
+                                        .arg(p + 1)
+                                        .arg(least)));
+                if (p == 0 || pageLines(print, p).value(0) != heading.text())
+                    continue; // it follows what stands above it on its page
+                const qreal room = print.pageHeight - app::printedHeight(print.pages[p - 1]);
+                QVERIFY2(room < least + 2,
+                         qPrintable(QStringLiteral("%1: \"%2\" begins page %3, page %4 had %5 px "
+                                                   "for its %6")
+                                        .arg(at, heading.text())
+                                        .arg(p + 1)
+                                        .arg(p)
+                                        .arg(room)
+                                        .arg(least)));
+            }
+            for (std::size_t p = 0; p < print.pages.size(); ++p) {
+                QVERIFY2(app::printedHeight(print.pages[p]) <= print.pageHeight + 1,
+                         qPrintable(QStringLiteral("%1: page %2 holds %3 px")
+                                        .arg(at)
+                                        .arg(p + 1)
+                                        .arg(app::printedHeight(print.pages[p]))));
+                for (const app::PrintSlice& slice : print.pages[p]) {
+                    // A part thinner than a line is drawn as the whole document clipped to it.
+                    QVERIFY2(slice.bottom - slice.top > 2 * app::kPrintTouch + 1,
+                             qPrintable(QStringLiteral("%1: page %2 shows %3 to %4")
+                                            .arg(at)
+                                            .arg(p + 1)
+                                            .arg(slice.top)
+                                            .arg(slice.bottom)));
+                    if (slice.scale >= 1)
+                        continue;
+                    QVERIFY2(slice.scale >= 0.6 - 1e-9, qPrintable(at));
+                    for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
+                        for (auto it = b.begin(); !it.atEnd(); ++it) {
+                            const QTextCharFormat format = it.fragment().charFormat();
+                            if (!format.isImageFormat() ||
+                                !sliceShows(slice, lineBox(layout, b, 0)))
+                                continue;
+                            const QTextImageFormat image = format.toImageFormat();
+                            const auto figure =
+                                print.document
+                                    ->resource(QTextDocument::ImageResource, QUrl(image.name()))
+                                    .value<app::PrintedFigure>();
+                            const double readable = app::readableFigureWidth(
+                                figure.svg.toStdString(), app::smallestLetterAllowed(), true);
+                            QVERIFY2(image.width() * slice.scale >= readable - 1,
+                                     qPrintable(QStringLiteral("%1: %2 drawn %3 wide, readable %4")
+                                                    .arg(at, image.name())
+                                                    .arg(image.width() * slice.scale)
+                                                    .arg(readable)));
+                        }
+                }
+            }
+            // Every line that shows something is on a page, and every page shows something.
+            for (std::size_t p = 0; p < print.pages.size(); ++p)
+                QVERIFY2(!pageLines(print, p).join(QString()).trimmed().isEmpty(),
+                         qPrintable(QStringLiteral("%1: page %2 is empty").arg(at).arg(p + 1)));
+            for (const LineBox& line : inkLines(print))
+                QVERIFY2(std::any_of(print.pages.begin(), print.pages.end(),
+                                     [&](const app::PrintPage& page) {
+                                         return std::any_of(page.begin(), page.end(),
+                                                            [&](const app::PrintSlice& s) {
+                                                                return sliceShows(s, line);
+                                                            });
+                                     }),
+                         qPrintable(
+                             QStringLiteral("%1: a line at %2 is left out").arg(at).arg(line.top)));
+            const QStringList wrong = printedOutOfOrder(print);
+            QVERIFY2(wrong.isEmpty(), qPrintable(at + wrong.join(QStringLiteral("; "))));
+            const QStringList split = splitSpans(print);
+            QVERIFY2(split.isEmpty(), qPrintable(at + split.join(QStringLiteral("; "))));
+        }
+    }
+
+    // On a sheet of tasks a solution's figure that the room left on a page cannot hold is not
+    // printed after the lines that follow it: they belong under it. Moved down by a growing
+    // number of lines, at 100 % and 130 %.
+    void solutionFiguresKeepTheirPlace() {
+        const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
+        for (const double scale : {1.0, 1.3})
+            for (int spacer = 2; spacer <= 20; spacer += 3) {
+                app::setTextScale(scale);
+                const app::SheetContent content = app::buildSheet([&] {
+                    std::string html = "<div class=\"wsprob\"><p class=\"h4\">Opgave 1: Prøve</p>"
+                                       "<p>Find strømmen.</p><p class=\"wsans\">Svar: ____ A</p>"
+                                       "</div><h3 class=\"sh\">Løsning til opgave 1</h3>";
+                    for (int i = 0; i < spacer; ++i)
+                        html += "<p>Trin " + std::to_string(i + 1) + " af løsningen.</p>";
+                    // Small letters make the figure tall: paper keeps them readable.
+                    html += "<p class=\"fig\"><img src=\"" +
+                            fl::addSheetFigure(
+                                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" "
+                                "height=\"220\"><rect x=\"10\" y=\"10\" width=\"80\" "
+                                "height=\"200\" fill=\"none\" stroke=\"black\"/><text x=\"20\" "
+                                "y=\"110\" font-size=\"5\">R1 = 47 Ω</text></svg>") +
+                            "\" width=\"100\" height=\"220\"></p><p>Kredsen.</p>";
+                    for (int i = 0; i < 6; ++i)
+                        html += "<p>Under figuren " + std::to_string(i + 1) + ".</p>";
+                    return html;
+                });
+                const app::PrintLayout print =
+                    app::layOutForPrint(content, app::printBodySize(), Qt::black);
+                const QStringList wrong = printedOutOfOrder(print);
+                QVERIFY2(
+                    wrong.isEmpty(),
+                    qPrintable(QStringLiteral("%1 %, %2 lines: ").arg(scale * 100).arg(spacer) +
+                               wrong.join(QStringLiteral("; "))));
+            }
+    }
+
+    // A figure drawn smaller so that its task stays on the page leaves the card's sides where
+    // they stand above and below it: on paper the side is one straight line.
+    void aFigureDrawnSmallerKeepsTheCardsSides() {
+        const auto html = [](int spacer) {
+            std::string lines;
+            for (int i = 0; i < spacer; ++i)
+                lines += "<p>Linje " + std::to_string(i + 1) + "</p>";
+            return "<div class=\"card sheet\">" + lines +
+                   "<div class=\"wsprob\"><p class=\"h4\">Opgave 1: Prøve</p><p "
+                   "class=\"fig\">" +
+                   picture(400) +
+                   "</p><p>Givet: U = 230 V</p><p class=\"wsans\">Svar: ____ A</p></div><p>Efter "
+                   "opgaven.</p></div>";
+        };
+        const auto sheet = [&](int spacer) {
+            return app::buildSheet([&] { return html(spacer); });
+        };
+        // Lines above that leave the task just too little room.
+        std::optional<std::pair<int, std::size_t>> found;
+        for (int spacer = 12; spacer <= 44 && !found; spacer += 2) {
+            const app::PrintLayout print =
+                app::layOutForPrint(sheet(spacer), app::printBodySize(), Qt::black);
+            for (std::size_t p = 0; p < print.pages.size(); ++p)
+                for (const app::PrintSlice& slice : print.pages[p])
+                    if (slice.scale < 1 && !found)
+                        found = std::pair{spacer, p};
+        }
+        QVERIFY(found);
+        app::SheetView view(nullptr);
+        view.setProvider([&] { return html(found->first); });
+        const QString path = dir.filePath(QStringLiteral("mindre-figur.pdf"));
+        QVERIFY(view.exportPdf(path, QString()));
+        const QString page = QString::number(found->second + 1);
+        const QString png = dir.filePath(QStringLiteral("mindre-figur"));
+        run(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
+             QStringLiteral("-f"), page, QStringLiteral("-l"), page, QStringLiteral("-singlefile"),
+             path, png});
+        const QImage image(png + QStringLiteral(".png"));
+        QVERIFY(!image.isNull());
+        // The left-most mark of each row in the left quarter: the card's side.
+        std::map<int, int> sides; // x, rows
+        for (int y = image.height() / 10; y < image.height() * 9 / 10; ++y)
+            for (int x = 0; x < image.width() / 4; ++x)
+                if (qGray(image.pixel(x, y)) < 245) {
+                    ++sides[x];
+                    break;
+                }
+        QVERIFY(!sides.empty());
+        QVERIFY2(sides.rbegin()->first - sides.begin()->first <= 1,
+                 qPrintable(QStringLiteral("the side stands from x = %1 to %2")
+                                .arg(sides.begin()->first)
+                                .arg(sides.rbegin()->first)));
     }
 
     // A drawing no page holds at a readable size is cut into as few pieces as the pages hold,
