@@ -130,10 +130,19 @@ void Page::keepFocusInSight(QWidget* target, int value) {
     const auto sheet = std::find_if(stops.begin(), stops.end(), [](QWidget* w) {
         return qobject_cast<SheetView*>(w) != nullptr;
     });
-    if (sheet != stops.end())
+    if (sheet != stops.end()) {
         (*sheet)->setFocus(Qt::OtherFocusReason);
-    else if (!stops.isEmpty())
+    } else if (!stops.isEmpty()) {
         stops.front()->setFocus(Qt::OtherFocusReason);
+    } else {
+        // A message with nothing to act on is no Tab stop, yet it takes the keys rather than
+        // leave them out of sight; Tab goes on from there.
+        auto* view = qobject_cast<SheetView*>(target);
+        if (!view)
+            view = target->findChild<SheetView*>();
+        if (view && view->isVisible() && view->focusPolicy() != Qt::NoFocus)
+            view->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Page::revealLater(QWidget* w, QWidget* andThen) {
