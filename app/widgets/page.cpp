@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
@@ -134,9 +135,10 @@ void Page::keepFocusInSight(QWidget* target, int value) {
         (*sheet)->setFocus(Qt::OtherFocusReason);
     } else if (!stops.isEmpty()) {
         stops.front()->setFocus(Qt::OtherFocusReason);
-    } else {
-        // A message with nothing to act on is no Tab stop, yet it takes the keys rather than
-        // leave them out of sight; Tab goes on from there.
+    } else if (qobject_cast<QLineEdit*>(focused)) {
+        // A message with nothing to act on is no Tab stop, yet it takes the keys from a field
+        // rather than leave them out of sight; Tab goes on from there. A button used keeps
+        // them: it goes on showing what it adds.
         auto* view = qobject_cast<SheetView*>(target);
         if (!view)
             view = target->findChild<SheetView*>();
