@@ -120,9 +120,13 @@ void FinderPage::setPath(const std::string& newPath) {
 }
 
 void FinderPage::followLink(const QString& link) {
-    if (link.startsWith(QLatin1String("fm:")))
+    if (link.startsWith(QLatin1String("fm:"))) {
+        const std::string before = path;
         setPath(toStd(link.mid(3)));
-    else
+        // A new level is read from its head, as a new page: the crumbs say where it is.
+        if (path != before)
+            revealLater(chipBox->parentWidget());
+    } else
         window->openLink(link);
 }
 

@@ -164,6 +164,9 @@ void MainWindow::buildNav() {
     const fl::SearchQuery needle = fl::searchQuery(typed);
     // Every page switch rebuilds the tree; the list should not jump back to its top.
     const int scrolled = navTree->verticalScrollBar()->value();
+    // The keyboard's place in the tree (the item Enter opened, say) outlives the rebuild, so
+    // its mark stays where the keys stand.
+    const QString keyed = navTree->currentItem() ? itemKey(navTree->currentItem()) : QString();
     // Opening and closing are animated for clicks, not for a rebuild.
     navTree->setAnimated(false);
     navTree->clear();
@@ -259,6 +262,12 @@ void MainWindow::buildNav() {
         shown = home;
     }
 
+    if (!keyed.isEmpty())
+        for (QTreeWidgetItemIterator it(navTree); *it; ++it)
+            if (itemKey(*it) == keyed) {
+                navTree->setCurrentItem(*it, 0, QItemSelectionModel::NoUpdate);
+                break;
+            }
     navTree->setAnimated(true);
     navTree->verticalScrollBar()->setValue(scrolled);
     if (shown)

@@ -35,7 +35,7 @@ QLabel.note { background: @SOFT; }
 QLabel.msg { background: @CHIP; }
 QLineEdit, QComboBox, QTextEdit, QPlainTextEdit, QSpinBox { background: @INPUT; color: @TEXT; border: 1px solid @LINE; border-radius: 7px; padding: 5px 8px; font-size: 11pt; selection-background-color: @ACCENT; }
 QLineEdit:hover, QComboBox:hover { border: 1px solid @MUTED; }
-QLineEdit:focus, QComboBox:focus { border: 2px solid @ACCENT; padding: 4px 7px; }
+QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus, QSpinBox:focus { border: 2px solid @ACCENT; padding: 4px 7px; }
 QCheckBox:hover { color: @ACCENT; }
 QLineEdit.err { border: 1px solid @BAD; padding: 5px 8px; }
 QComboBox { min-width: 150px; }

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
@@ -130,10 +131,20 @@ void Page::keepFocusInSight(QWidget* target, int value) {
     const auto sheet = std::find_if(stops.begin(), stops.end(), [](QWidget* w) {
         return qobject_cast<SheetView*>(w) != nullptr;
     });
-    if (sheet != stops.end())
+    if (sheet != stops.end()) {
         (*sheet)->setFocus(Qt::OtherFocusReason);
-    else if (!stops.isEmpty())
+    } else if (!stops.isEmpty()) {
         stops.front()->setFocus(Qt::OtherFocusReason);
+    } else if (qobject_cast<QLineEdit*>(focused)) {
+        // A message with nothing to act on is no Tab stop, yet it takes the keys from a field
+        // rather than leave them out of sight; Tab goes on from there. A button used keeps
+        // them: it goes on showing what it adds.
+        auto* view = qobject_cast<SheetView*>(target);
+        if (!view)
+            view = target->findChild<SheetView*>();
+        if (view && view->isVisible() && view->focusPolicy() != Qt::NoFocus)
+            view->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Page::revealLater(QWidget* w, QWidget* andThen) {

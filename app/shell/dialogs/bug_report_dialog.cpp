@@ -151,22 +151,25 @@ void BugReportDialog::fitHeight() {
     if (!column || fittingHeight)
         return;
     fittingHeight = true;
-    // What the rest needs at this width: wrapped lines by their height for it.
+    // What the rest needs at a width: wrapped lines by their height for it.
     const QMargins margins = column->contentsMargins();
-    const int inside = width() - margins.left() - margins.right();
-    int rest = margins.top() + margins.bottom();
-    int items = 0;
-    for (int i = 0; i < column->count(); ++i) {
-        QLayoutItem* item = column->itemAt(i);
-        if (item->isEmpty())
-            continue;
-        ++items;
-        if (item->widget() == description)
-            continue;
-        rest +=
-            item->hasHeightForWidth() ? item->heightForWidth(inside) : item->minimumSize().height();
-    }
-    rest += std::max(0, items - 1) * column->spacing();
+    const auto restAt = [&](int dialogWidth) {
+        const int inside = dialogWidth - margins.left() - margins.right();
+        int rest = margins.top() + margins.bottom();
+        int items = 0;
+        for (int i = 0; i < column->count(); ++i) {
+            QLayoutItem* item = column->itemAt(i);
+            if (item->isEmpty())
+                continue;
+            ++items;
+            if (item->widget() == description)
+                continue;
+            rest += item->hasHeightForWidth() ? item->heightForWidth(inside)
+                                              : item->minimumSize().height();
+        }
+        return rest + std::max(0, items - 1) * column->spacing();
+    };
+    int rest = restAt(width());
     // Six lines to write in (no more than 140 px), down to three where the screen is low.
     const int line = description->fontMetrics().lineSpacing();
     const int frame = 2 * description->frameWidth() + 12;
@@ -174,6 +177,18 @@ void BugReportDialog::fitHeight() {
     const int room = on ? on->availableGeometry().height() - 48 : 100000;
     const int most = std::min(140, 6 * line + frame);
     const int least = 3 * line + frame;
+    // Where even three lines leave the dialog taller than the screen (a laptop at 150 % with
+    // the largest text), longer lines wrap less: the dialog widens as far as the screen allows.
+    if (on && rest + least > room) {
+        const int widest = on->availableGeometry().width() - 48;
+        int wide = width();
+        while (wide < widest && restAt(wide) + least > room)
+            wide = std::min(widest, wide + 32);
+        if (wide > width()) {
+            rest = restAt(wide);
+            resize(wide, height());
+        }
+    }
     const int writing = std::clamp(room - rest, std::min(least, most), most);
     if (description->minimumHeight() != writing)
         description->setMinimumHeight(writing);

@@ -495,6 +495,26 @@ private slots:
                   result(page)->view()->size())));
     }
 
+    // Enter in the source's field high on the page brings a message far below it: the keys go
+    // with the eye to the message, and Tab goes on to the controls after it.
+    void enterHighOnThePageHandsTheFocusToTheMessage() {
+        app::MainWindow window;
+        // Low enough that the field and the message do not fit in the view together.
+        QVERIFY(shelltest::showActive(window, QSize(1280, 520)));
+        app::KredsPage* page = open(window, "kreds");
+        QLineEdit* u = source(page, QStringLiteral("U"))->edit;
+        QApplication::setActiveWindow(&window);
+        typeInto(u, QStringLiteral("230"));
+        QTest::keyClick(u, Qt::Key_Return);
+        QVERIFY(!messages(page)->isHidden());
+        QTRY_VERIFY(shelltest::wholeInView(page, messages(page)));
+        QTRY_VERIFY(!shelltest::wholeInView(page, u));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(messages(page)));
+        QTest::keyClick(messages(page), Qt::Key_Backtab);
+        QVERIFY(qobject_cast<QPushButton*>(QApplication::focusWidget()));
+        QVERIFY(shelltest::wholeInView(page, QApplication::focusWidget()));
+    }
+
     // "Beregn" keeps the keyboard's focus, so the next Space computes again.
     void computeKeepsTheFocusOnTheButton() {
         app::MainWindow window;

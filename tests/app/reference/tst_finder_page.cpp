@@ -87,6 +87,30 @@ private slots:
         QCOMPARE(crumbs(page), QStringList{"Alle emner [sel]"});
     }
 
+    // A tile low on the page opened by Enter shows the new level from its head, crumbs and
+    // all; the keys stay on the sheet, and the next Tab goes to its first link.
+    void aLevelOpenedByTheKeysShowsItsHead() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(1024, 600)));
+        window.navigate(QStringLiteral("finder"));
+        app::FinderPage* page = finderOf(window, "finder");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        app::SheetView* view = page->sheetView();
+        view->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 25 && focusedHref(view) != QLatin1String("fm:energi"); ++i)
+            QTest::keyClick(view, Qt::Key_Tab);
+        QCOMPARE(focusedHref(view), QStringLiteral("fm:energi"));
+        QTRY_VERIFY(!shelltest::wholeInView(page, page->chipRow()));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(page->currentPath(), std::string("energi"));
+        QTRY_VERIFY(shelltest::wholeInView(page, page->chipRow()));
+        QVERIFY(view->hasFocus());
+        QTest::keyClick(view, Qt::Key_Tab);
+        QVERIFY(focusedHref(view).startsWith(QLatin1String("fm:energi/")) ||
+                focusedHref(view).startsWith(QLatin1String("go:")));
+        QVERIFY(focusedLinkSeen(view, page));
+    }
+
     // Vekselstrøm › Seriekredsløb by keyboard alone: every link Tab comes to is scrolled into
     // view; the keys that scroll move the page and leave a link scrolled away, so Enter opens
     // only what shows; Ctrl+Tab leaves the links at once; back from a formula, the page stands

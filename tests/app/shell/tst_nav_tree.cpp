@@ -461,6 +461,37 @@ private slots:
         QCOMPARE(tree->topLevelItemCount(), 9);
     }
 
+    // The tree is made again on every page switch and every change of theme or text size; the
+    // keyboard's item, and so its mark, stays where the keys left it.
+    void theKeysKeepTheirItemAcrossARebuild() {
+        app::MainWindow window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTreeWidget* tree = treeOf(window);
+        searchOf(window)->setText(QStringLiteral("tegn"));
+        QTest::keyClick(searchOf(window), Qt::Key_Down);
+        QVERIFY(tree->hasFocus());
+        QTreeWidgetItem* ac = section(tree, "KREDSLØB – VEKSELSTRØM");
+        QVERIFY(ac && ac->childCount() > 0);
+        const QString page = ac->child(0)->data(0, Qt::UserRole).toString();
+        for (int i = 0; i < 10 && tree->currentItem() != ac->child(0); ++i)
+            QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(tree->currentItem(), ac->child(0));
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(window.currentPageId(), page);
+        QVERIFY(tree->hasFocus());
+        QVERIFY(tree->currentItem());
+        QCOMPARE(tree->currentItem()->data(0, Qt::UserRole).toString(), page);
+        window.setTheme();
+        QVERIFY(tree->currentItem());
+        QCOMPARE(tree->currentItem()->data(0, Qt::UserRole).toString(), page);
+        // Down goes on from there, not from the top.
+        QTest::keyClick(tree, Qt::Key_Down);
+        QVERIFY(tree->currentItem());
+        QVERIFY(tree->currentItem()->data(0, Qt::UserRole).toString() != QLatin1String("hjem"));
+    }
+
     void headingsFollowThemeAndTextSize() {
         app::MainWindow window;
         QTreeWidgetItem* tools = section(treeOf(window), "VÆRKTØJER");

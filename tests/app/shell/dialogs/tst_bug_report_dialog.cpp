@@ -122,6 +122,30 @@ private slots:
         QCOMPARE(description->toPlainText(), QStringLiteral("Fejl"));
     }
 
+    // Each field that has the keys shows it by the accent frame, the description as the contact
+    // field, in both themes.
+    void theFieldWithTheKeysIsFramed() {
+        for (const bool dark : {false, true}) {
+            app::setThemeMode(dark ? 2 : 1);
+            app::applyTheme();
+            Form f;
+            f.dialog.show();
+            QVERIFY(QTest::qWaitForWindowActive(&f.dialog));
+            const QColor accent = app::toColor(fl::palette().accent);
+            for (QWidget* field : {static_cast<QWidget*>(f.dialog.findChild<QPlainTextEdit*>()),
+                                   static_cast<QWidget*>(f.dialog.findChild<QLineEdit*>())}) {
+                field->setFocus(Qt::TabFocusReason);
+                QTRY_VERIFY(field->hasFocus());
+                const QImage shown = field->grab().toImage();
+                // The middle of the left edge, clear of the rounded corners.
+                QCOMPARE(shown.pixelColor(0, shown.height() / 2), accent);
+                QCOMPARE(shown.pixelColor(1, shown.height() / 2), accent);
+            }
+        }
+        app::setThemeMode(1);
+        app::applyTheme();
+    }
+
     void tooShortIsNotSent() {
         LoopbackServer server([](const HttpRequest&) { return served(200, "{}"); });
         server.pointClients();
