@@ -23,6 +23,8 @@ namespace {
 
 constexpr double kInkMargin = 12;    // figure pixels kept around the ink
 constexpr double kInkSampling = 240; // the longer side of the picture the ink is sought in
+// Pieces are page-sized, so a finer picture: a label a few pixels tall still shows in it.
+constexpr double kPieceSampling = 900;
 
 // The root tag's size: width, height and the view box they show (the whole canvas when it gives
 // none). Invalid when the figure gives no size of its own or shows its box with other proportions,
@@ -221,6 +223,58 @@ fl::SheetImages inkCroppedFigures(fl::SheetImages images) {
     for (std::string& figure : images.figures)
         figure = inkCroppedFigure(figure);
     return images;
+}
+
+std::vector<bool> piecesWithOwnInk(const std::string& svg, QSize drawn,
+                                   const std::vector<QRect>& pieces) {
+    std::vector<bool> kept(pieces.size(), true);
+    if (drawn.isEmpty() || pieces.size() < 2)
+        return kept;
+    const double scale = std::min(1.0, kPieceSampling / std::max(drawn.width(), drawn.height()));
+    QImage image(std::max(1, int(std::ceil(drawn.width() * scale))),
+                 std::max(1, int(std::ceil(drawn.height() * scale))), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        drawPrintedFigure(&painter, QRectF(QPointF(0, 0), QSizeF(drawn) * scale),
+                          {withoutIdleHalos(svgForQt(svg)), 0, {}, false});
+    }
+    // How many kept pieces hold each inked sample; a piece goes where all its ink is held twice.
+    const int columns = image.width();
+    std::vector<int> held(std::size_t(columns) * image.height(), 0);
+    const QRgb white = qRgb(255, 255, 255);
+    const auto samples = [&](const QRect& piece) {
+        // The samples whose centres lie in the piece.
+        const int x0 = std::max(0, int(std::ceil(piece.left() * scale - 0.5)));
+        const int y0 = std::max(0, int(std::ceil(piece.top() * scale - 0.5)));
+        const int x1 =
+            std::min(columns, int(std::ceil((piece.left() + piece.width()) * scale - 0.5)));
+        const int y1 =
+            std::min(image.height(), int(std::ceil((piece.top() + piece.height()) * scale - 0.5)));
+        return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+    };
+    const auto forInk = [&](const QRect& area, const auto& visit) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (line[x] != white && !visit(held[std::size_t(y) * columns + x]))
+                    return false;
+        }
+        return true;
+    };
+    for (const QRect& piece : pieces)
+        forInk(samples(piece), [](int& count) { return ++count, true; });
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const QRect area = samples(pieces[i]);
+        if (!forInk(area, [](int& count) { return count > 1; }))
+            continue; // ink of its own
+        kept[i] = false;
+        forInk(area, [](int& count) { return --count, true; });
+    }
+    // Never none: a drawing that shows nothing at this size still prints where it stands.
+    if (std::none_of(kept.begin(), kept.end(), [](bool k) { return k; }))
+        kept[0] = true;
+    return kept;
 }
 
 std::string inkCroppedTags(const std::string& html, const fl::SheetImages& whole,

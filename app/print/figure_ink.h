@@ -5,8 +5,11 @@
 // its labels need and can push it past a page. The screen keeps the drawings as they are.
 
 #include <string>
+#include <vector>
 
+#include <QRect>
 #include <QRectF>
+#include <QSize>
 
 #include "core/sheet_images.h"
 
@@ -20,6 +23,11 @@ QRectF figureInk(const std::string& svg);
 std::string inkCroppedFigure(const std::string& svg);
 // Every figure of the images cut to its ink.
 fl::SheetImages inkCroppedFigures(fl::SheetImages images);
+// Which of the pieces a figure drawn at `drawn` is cut into are worth a page: those holding ink
+// that no other kept piece holds. A large drawing is seldom a full rectangle, and a piece of
+// blank paper only makes the student look for what is missing.
+std::vector<bool> piecesWithOwnInk(const std::string& svg, QSize drawn,
+                                   const std::vector<QRect>& pieces);
 // Every figure tag of the HTML (<img src="f:N" width="W" height="H">) shown at the same scale as
 // before but only as large as the part `cropped` keeps of figure N of `whole`.
 std::string inkCroppedTags(const std::string& html, const fl::SheetImages& whole,

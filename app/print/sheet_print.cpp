@@ -193,16 +193,23 @@ std::string fitLargeFigures(const std::string& html, const fl::SheetImages& imag
             turned.pages < upright.pages ||
             (turned.pages == upright.pages && turned.shown.size() < upright.shown.size());
         const Pieces& pieces = turn ? turned : upright;
+        // Each piece in the drawing's own coordinates.
+        std::vector<QRect> own;
+        for (const QRect& shown : pieces.shown)
+            own.push_back(turn ? QRect(w - shown.y() - shown.height(), shown.x(), shown.height(),
+                                       shown.width())
+                               : shown);
+        const std::vector<bool> inked = piecesWithOwnInk(images.figures[tag.index], {w, h}, own);
         std::string large = "<span class=\"crumb\">Tegningen er for stor til siden og er delt i " +
-                            std::to_string(pieces.shown.size()) +
+                            std::to_string(std::count(inked.begin(), inked.end(), true)) +
                             (turn ? " stykker, drejet en kvart omgang: fra højre mod venstre, "
                                     "oppefra og ned.</span>"
                                   : " stykker: fra venstre mod højre, oppefra og ned.</span>");
-        for (const QRect& shown : pieces.shown) {
-            // The piece in the drawing's own coordinates.
-            const QRect piece = turn ? QRect(w - shown.y() - shown.height(), shown.x(),
-                                             shown.height(), shown.width())
-                                     : shown;
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            if (!inked[i])
+                continue;
+            const QRect& shown = pieces.shown[i];
+            const QRect& piece = own[i];
             large += std::string("<br><img src=\"") + (turn ? "u:" : "t:") + figure + ":" +
                      std::to_string(piece.x()) + ":" + std::to_string(piece.y()) + ":" +
                      std::to_string(piece.width()) + ":" + std::to_string(piece.height()) +

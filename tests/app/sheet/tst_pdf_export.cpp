@@ -1586,6 +1586,44 @@ private slots:
         }
     }
 
+    // A large drawing that inks only its corners prints the pieces that hold its ink, and the
+    // note counts the pieces printed: no page of blank paper among them.
+    void blankPiecesAreLeftOut() {
+        // Labels too small to shrink: the drawing must be printed about 3400 px across.
+        const std::string svg =
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2400\" height=\"2400\">"
+            "<text x=\"4\" y=\"14\" font-size=\"8\">R1</text>"
+            "<text x=\"2380\" y=\"2396\" font-size=\"8\">R2</text></svg>";
+        const app::SheetContent content = app::buildSheet([&] {
+            return "<p class=\"fig\"><img src=\"" + fl::addSheetFigure(svg) +
+                   "\" width=\"720\" height=\"720\"></p><p class=\"figcap\">Hjørnerne</p>";
+        });
+        const app::PrintLayout print =
+            app::layOutForPrint(content, app::printBodySize(), Qt::black);
+        QStringList pieces;
+        for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QString name = it.fragment().charFormat().toImageFormat().name();
+                if (name.startsWith(QLatin1String("t:")) || name.startsWith(QLatin1String("u:")))
+                    pieces << name;
+            }
+        const QString text = print.document->toPlainText();
+        QVERIFY2(pieces.size() >= 2 && pieces.size() <= 4, qPrintable(pieces.join(u' ')));
+        QVERIFY2(text.contains(QStringLiteral("delt i %1 stykker").arg(pieces.size())),
+                 qPrintable(text.left(300)));
+        // The drawing's both corners are among them.
+        QRegion drawn;
+        int across = 0;
+        for (const QString& name : pieces) {
+            const QStringList parts = name.mid(2).split(QLatin1Char(':'));
+            across = parts[0].section(QLatin1Char('@'), 1).toInt();
+            drawn += QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(),
+                           parts[4].toInt());
+        }
+        QVERIFY(drawn.contains(QPoint(2, 2)));
+        QVERIFY(drawn.contains(QPoint(across - 3, across - 3))); // square: as tall as wide
+    }
+
     // Indices written as characters in a caption and a step's title ("L₁ afbrudt", "z₁, z₂")
     // are printed as indices no smaller than the readable size, at 100 % and 130 %.
     void indexCharactersAreReadable() {
