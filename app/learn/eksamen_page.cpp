@@ -414,6 +414,9 @@ void EksamenPage::drawQuestion() {
     });
 
     answerEdit->setFocus(Qt::OtherFocusReason);
+    // On a low screen with large text the field can stand below the view: the keys are there,
+    // so the student must see it, with the button Enter acts through.
+    revealLater(answerEdit, primary);
     // Under an open time-out message the clock has done its work; starting it again would
     // take the exam in a second time.
     if (!timeoutPending) {

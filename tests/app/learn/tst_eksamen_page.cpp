@@ -888,6 +888,29 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), button(exam.page, QStringLiteral("Ny eksamen")));
         QVERIFY(QApplication::focusWidget() != shelltest::gearButton(exam.window));
     }
+
+    // On a laptop screen at 150 % with the largest text, the answer field that has the keys
+    // stands in view after Start and after each Enter.
+    void theFieldWithTheKeysIsInView() {
+        std::vector<fl::Exercise> tall = distinctTasks(5);
+        for (fl::Exercise& task : tall) // a question as long as one with its drawing
+            for (int line = 0; line < 12; ++line)
+                task.questionHtml += "<p>Kredsen er tegnet herover, med alle sine værdier.</p>";
+        FixedTasks tasks(tall);
+        Exam exam;
+        const auto normalText = qScopeGuard([&] { exam.window.setTextSize(0); });
+        exam.window.setTextSize(2);
+        QVERIFY(shelltest::showActive(exam.window));
+        exam.window.resize(900, 470);
+        exam.start("", "5", "0");
+        for (int task = 0; task < 2; ++task) {
+            QTRY_VERIFY(!answerFields(exam.page).empty());
+            QTRY_COMPARE(QApplication::focusWidget(), exam.field());
+            QTRY_VERIFY2(shelltest::wholeInView(exam.page, exam.field()),
+                         qPrintable(QStringLiteral("task %1").arg(task + 1)));
+            exam.answer(QStringLiteral("3"));
+        }
+    }
 };
 
 QTEST_MAIN(TestEksamenPage)
