@@ -488,15 +488,16 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
     out.total = document->documentLayout()->documentSize().height();
     out.pageHeight = bodyHeight / out.shrink;
     // A figure drawn smaller to keep its task on the page keeps three fifths of its size and its
-    // letters readable.
+    // letters readable: as for a large drawing kept whole, they may give way from the running
+    // text's subscripts to the readable size, since a task read across two pages reads worse.
     const fl::SheetImages& images = document->images;
     out.pages = cutIntoPages(*document, out.pageHeight, [&](const QTextImageFormat& format) {
         const int index = sheetImageIndex(format.name());
         if (index < 0 || std::size_t(index) >= images.figures.size() || format.width() <= 0)
             return 1.0;
-        return std::max(kLeastFigureScale,
-                        readableFigureWidth(images.figures[std::size_t(index)], least, true) /
-                            format.width());
+        return std::max(kLeastFigureScale, readableFigureWidth(images.figures[std::size_t(index)],
+                                                               smallestLetterAllowed(), true) /
+                                               format.width());
     });
     out.document = std::move(document);
     return out;
