@@ -3,8 +3,6 @@
 #include <functional>
 
 #include <QFontMetricsF>
-#include <QPaintDevice>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QtTest>
 
@@ -15,6 +13,8 @@
 #include "core/sheet_images.h"
 #include "core/typeset.h"
 #include "sheet/formula_typesetter.h"
+
+#include "text_recorder.h"
 
 namespace {
 
@@ -64,66 +64,7 @@ QList<int> inkRows(const QImage& image, int fromX, int toX) {
     return rows;
 }
 
-// A paint device that keeps the texts a painter draws, in order, with their baseline points,
-// instead of pixels.
-class TextRecorder : public QPaintDevice {
-public:
-    struct Drawn {
-        QString text;
-        QPointF at;
-        int pixelSize = 0;
-        bool italic = false;
-    };
-
-    TextRecorder() : engine_(this) {}
-    QPaintEngine* paintEngine() const override { return &engine_; }
-    const QList<Drawn>& drawn() const { return drawn_; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return 400;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return QPaintDevice::metric(metric);
-        }
-    }
-
-private:
-    class Engine : public QPaintEngine {
-    public:
-        explicit Engine(TextRecorder* device) : QPaintEngine(AllFeatures), device_(device) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF& at, const QTextItem& item) override {
-            device_->drawn_.append(
-                {item.text(), at, item.font().pixelSize(), item.font().italic()});
-        }
-        Type type() const override { return User; }
-
-    private:
-        TextRecorder* device_;
-    };
-
-    mutable Engine engine_;
-    QList<Drawn> drawn_;
-};
+using sheettest::TextRecorder;
 
 } // namespace
 
@@ -345,7 +286,7 @@ private slots:
                 const bool raised = drawn[i].at.y() < baseline - 0.3 * S;
                 QVERIFY2(raised == c.want[i].raised, qPrintable(QString(c.in) + " " + got[i]));
                 if (raised)
-                    QVERIFY(drawn[i].pixelSize < int(S));
+                    QVERIFY(drawn[i].font.pixelSize() < int(S));
             }
         }
         // Only the φ is slanted in cos² φ.
@@ -354,7 +295,7 @@ private slots:
         app::paintFormula(style(), painter, fl::parse("cosphi**2"), 0, baseline, S);
         painter.end();
         for (const TextRecorder::Drawn& d : recorder.drawn())
-            QCOMPARE(d.italic, d.text == " \u03c6");
+            QCOMPARE(d.font.italic(), d.text == " \u03c6");
     }
 
     void bracketsSpanWhatTheyEnclose() {
@@ -413,7 +354,7 @@ private slots:
             painter.end();
             int least = 1000;
             for (const TextRecorder::Drawn& drawn : recorder.drawn())
-                least = std::min(least, drawn.pixelSize);
+                least = std::min(least, drawn.font.pixelSize());
             QCOMPARE(app::smallestLetter(tree, S), least);
         }
         // An exponent's exponent is set smaller again.

@@ -12,8 +12,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
-#include <QPaintDevice>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTextDocument>
@@ -32,6 +30,7 @@
 #include "tools/tool_out.h"
 
 #include "../../../bench/circuit_worksheets.h"
+#include "text_recorder.h"
 
 namespace {
 
@@ -56,88 +55,31 @@ double digitsTall(const QString& family) {
     return pos->second;
 }
 
-// Keeps what is drawn as text and draws nothing: no file, no picture.
-class LetterRecorder : public QPaintEngine {
-public:
-    LetterRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    std::vector<Drawn> drawn;
-
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
-    }
-    void drawPath(const QPainterPath&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    void drawLines(const QLineF*, int) override {}
-    void drawRects(const QRectF*, int) override {}
-    void drawEllipse(const QRectF&) override {}
-    void drawPoints(const QPointF*, int) override {}
-    Type type() const override { return QPaintEngine::User; }
-
-    void drawTextItem(const QPointF&, const QTextItem& item) override {
-        if (item.text().trimmed().isEmpty())
-            return;
-        const QFont font = item.font();
-        const double own =
-            font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
-        // The letters' height on paper: the transform's scale across the line, turned or not.
-        const QTransform t = state->transform();
-        const double scale = std::hypot(t.m21(), t.m22());
-        drawn.push_back(
-            {own * scale * digitsTall(font.family()) / digitsTall(app::sheetTextFont().family()),
-             item.text(), font.family()});
-    }
-};
-
-// A sheet of A4 at the resolution the PDF is written at.
-class Paper : public QPaintDevice {
-public:
-    mutable LetterRecorder recorder;
-    QPaintEngine* paintEngine() const override { return &recorder; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override {
-        switch (metric) {
-        case PdmWidth:
-            return 794;
-        case PdmHeight:
-            return 1123;
-        case PdmWidthMM:
-            return 210;
-        case PdmHeightMM:
-            return 297;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        }
-        return 0;
-    }
-};
-
 // Every letter of the sheet as print lays it out and draws it, the pages' own scale counted.
 std::vector<Drawn> printedLetters(const std::function<std::string()>& sheet) {
     const app::SheetContent content = app::buildSheet(sheet);
     const app::PrintLayout print = app::layOutForPrint(content, app::printBodySize(), Qt::black);
-    Paper paper;
+    sheettest::TextRecorder paper({794, 1123});
     QPainter painter(&paper);
     painter.scale(print.shrink, print.shrink);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
     print.document->documentLayout()->draw(&painter, context);
     painter.end();
-    return std::move(paper.recorder.drawn);
+    std::vector<Drawn> letters;
+    for (const sheettest::TextRecorder::Drawn& run : paper.drawn()) {
+        if (run.text.trimmed().isEmpty())
+            continue;
+        const QFont& font = run.font;
+        const double own =
+            font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+        // The letters' height on paper: the transform's scale across the line, turned or not.
+        const double scale = std::hypot(run.transform.m21(), run.transform.m22());
+        letters.push_back(
+            {own * scale * digitsTall(font.family()) / digitsTall(app::sheetTextFont().family()),
+             run.text, font.family()});
+    }
+    return letters;
 }
 
 std::string circuitSheet(const benchcircuit::Circuit& circuit) {
