@@ -404,8 +404,8 @@ void SheetView::render() {
     // thread as well, and the document comes in whole. A sheet the student reads (made anew
     // for another text size or number format) stays on show until its successor comes.
     const bool tall = viewport()->height() > kParseAwayHeight;
-    if (stepped && ((composed.size() >= parseAwayLength && !tall) ||
-                    (tall && !document()->isEmpty()))) {
+    if (stepped &&
+        ((composed.size() >= parseAwayLength && !tall) || (tall && !document()->isEmpty()))) {
         parseAway(composed, tall);
         return;
     }
@@ -581,7 +581,7 @@ QString SheetView::composeHtml() const {
     // Figures grow with the text and fit the room the cards around them leave; fitting the
     // width shrinks none below a readable label.
     const int viewportWidth = viewport()->width();
-    const double least = smallestLetterAllowed();
+    const double least = figuresFit ? 0 : smallestLetterAllowed();
     std::string sized = readableFigures(html, images, textScale(), least);
     sized = scaleFiguresToRoom(sized, viewportWidth <= 200 ? 170 : viewportWidth - 30,
                                kLeastFigureRoom);
@@ -773,8 +773,9 @@ std::vector<int> SheetView::shrinkWideImages(int width, bool shrunkOnly) {
                 // with its bar right under it, and holds its room and the bar's.
                 if (image.name().startsWith(QLatin1String("f:")) && index >= 0 &&
                     std::size_t(index) < images.figures.size() &&
-                    (figuresWhole || readableFigureWidth(images.figures[std::size_t(index)],
-                                                         smallestLetterAllowed()) > room + 0.5)) {
+                    (figuresWhole ||
+                     (!figuresFit && readableFigureWidth(images.figures[std::size_t(index)],
+                                                         smallestLetterAllowed()) > room + 0.5))) {
                     shrunkImages.try_emplace(at, fragment.charFormat());
                     FigureFrames::of(this).figures[at] = {
                         image.name(), QSize(qRound(shown.width()), qRound(shown.height())),

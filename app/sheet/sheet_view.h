@@ -95,6 +95,9 @@ public:
     // Figures never drawn below their own size (a task's drawings): one too wide for the view
     // stands in a frame of its own, which scrolls sideways.
     bool figuresWhole = false;
+    // Figures drawn as large as the text asks, but smaller where the view is narrower, never in
+    // a frame that scrolls (a form's picture, which is looked at as a whole).
+    bool figuresFit = false;
     int shownSteps = 0;
     int totalSteps = 0;
     bool fitting = false;
