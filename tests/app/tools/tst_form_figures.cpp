@@ -1,6 +1,6 @@
-// The picture above a calculator's form is looked at as a whole: on a laptop screen at 125 % and
-// 150 % scaling, at normal and the largest text, each is drawn whole inside its view, never cut
-// at the edge of a frame that scrolls sideways.
+// The picture above a calculator's form, and the interactive diagram, are looked at as a whole:
+// on a laptop screen at 125 % and 150 % scaling, at normal and the largest text, each is drawn
+// whole inside its view, never cut at the edge of a frame that scrolls sideways.
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -9,6 +9,7 @@
 #include "settle.h"
 #include "theme/theme.h"
 #include "tools/page_driver.h"
+#include "tools/small/acdemo_page.h"
 
 using namespace pagedriver;
 
@@ -38,11 +39,13 @@ private slots:
         window.resize(size);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        for (const char* id : {"motor", "trafo", "trefase"}) {
-            app::ToolPage* page = open(window, id);
-            QVERIFY2(page, id);
+        for (const char* id : {"motor", "trafo", "trefase", "acdemo"}) {
+            window.navigate(QString::fromLatin1(id));
             apptest::settle();
-            app::SheetView* view = figure(page);
+            QWidget* page = window.cachedPage(QString::fromLatin1(id));
+            auto* demo = qobject_cast<app::AcDemoPage*>(page);
+            app::SheetView* view =
+                demo ? demo->phasors() : figure(qobject_cast<app::ToolPage*>(page));
             QVERIFY2(view && !view->images.figures.empty(), id);
             for (const QScrollArea* frame :
                  view->findChildren<QScrollArea*>(QStringLiteral("figureFrame")))
