@@ -172,6 +172,7 @@ QString SheetView::linkText(const QUrl& url) const {
 }
 
 void SheetView::mouseReleaseEvent(QMouseEvent* event) {
+    enteredFrom = 0;
     const QString href = tileClick(this, event, hoverRect);
     if (!href.isEmpty()) {
         emit action(href);
@@ -202,6 +203,11 @@ bool SheetView::focusNextPrevChild(bool next) {
     // A hidden sheet hands the focus on rather than moving through links no one sees.
     if (!isVisible() || !hasFocus())
         return QTextEdit::focusNextPrevChild(next);
+    // Back out the way the keys came in, before any link: the control they came from is the
+    // next stop that way.
+    const int from = std::exchange(enteredFrom, 0);
+    if (from == (next ? -1 : 1) && !textCursor().hasSelection())
+        return QTextEdit::focusNextPrevChild(next);
     // On from what shows: the link the keyboard left may have been scrolled away meanwhile.
     if (!textCursor().hasSelection() || !focusedLinkShown(this))
         startLinksFromView(this, next);
@@ -225,6 +231,8 @@ void SheetView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (scrollByKey(this, event)) {
+        // Another part of the sheet in view: the keys go on from what shows.
+        enteredFrom = 0;
         dropHiddenLink(this);
         event->accept();
         return;
@@ -245,6 +253,11 @@ void SheetView::focusOutEvent(QFocusEvent* event) {
 
 void SheetView::focusInEvent(QFocusEvent* event) {
     QTextBrowser::focusInEvent(event);
+    // Back from another window or a menu the keys stand where they stood.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        enteredFrom = event->reason() == Qt::TabFocusReason       ? 1
+                      : event->reason() == Qt::BacktabFocusReason ? -1
+                                                                  : 0;
     // Given back, not reached by Tab or a click: on the same link, if the sheet still has it.
     if (event->reason() == Qt::OtherFocusReason && leftLinkStart >= 0 &&
         !textCursor().hasSelection() && standBeforeLink(this, leftLinkStart, leftLinkHref))

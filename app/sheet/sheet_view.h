@@ -182,6 +182,9 @@ private:
     bool tabStopOnlyToAct = false;
     int leftLinkStart = -1; // where the link stood that the focus left, -1 when none
     QString leftLinkHref;
+    // The side Tab (1) or Shift+Tab (-1) brought the keys in from while they stand on no link:
+    // the other key takes them back out there. 0 once they moved, scrolled or came otherwise.
+    int enteredFrom = 0;
     SheetFocusMark* focusMark;
     std::map<int, QTextCharFormat> shrunkImages; // by document position, the format it came with
     std::vector<WidenedTable> widenedTables;     // tables given fixed columns for this width
