@@ -664,9 +664,10 @@ void SheetView::fitHeight() {
         };
         // First the images that run past the edge themselves. What lies right of an image
         // (cell and card padding) is seen only after a pass, so each further pass takes off
-        // what still runs over, from those images only: one that cannot get narrower enough
-        // must not make its neighbours smaller. A figure that would not stay readable any
-        // narrower goes into a frame of its own instead, so it never holds the sheet wider.
+        // what still runs over, from those images only (and the ones in a card that still runs
+        // past): one that cannot get narrower enough must not make its neighbours smaller. A
+        // figure that would not stay readable any narrower goes into a frame of its own
+        // instead, so it never holds the sheet wider.
         for (int pass = 0, limit = viewport()->width(); pass < 3 && tooWide(); ++pass) {
             const int over = int(std::ceil(document()->size().width())) - viewport()->width();
             if (pass == 0 && shrink(limit, false))
@@ -733,16 +734,27 @@ std::vector<int> SheetView::shrinkWideImages(int width, bool shrunkOnly) {
     std::vector<int> changed;
     const RunningText running = sheetRunningText(document()->defaultFont());
     QTextCursor edit(document());
+    // A pass over the images drawn smaller visits those in a card that runs past the view
+    // as well: one that fitted its own room may still hold its card's padding past the edge.
+    bool inOverrun = false;
     const auto visit = [&](const QTextBlock& block, const QRectF& box) {
         if (!block.layout())
             return;
+        if (inOverrun) {
+            bool past = false;
+            for (QTextFrame* frame = document()->frameAt(block.position());
+                 frame && frame != document()->rootFrame() && !past; frame = frame->parentFrame())
+                past = layout->frameBoundingRect(frame).right() > viewport()->width();
+            if (!past)
+                return;
+        }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
                 continue;
             // One character per image; neighbours of one format share a fragment.
             for (int at = fragment.position(); at < fragment.position() + fragment.length(); ++at) {
-                if (shrunkOnly && !shrunkImages.count(at))
+                if (shrunkOnly && (shrunkImages.count(at) != 0) == inOverrun)
                     continue;
                 const int inBlock = at - block.position();
                 const QTextLine line = block.layout()->lineForTextPosition(inBlock);
@@ -821,6 +833,8 @@ std::vector<int> SheetView::shrinkWideImages(int width, bool shrunkOnly) {
         for (const auto& [at, format] : shrunkImages)
             shrunk.push_back(at);
         forBlocksPastAt(document(), width, std::move(shrunk), visit);
+        inOverrun = true;
+        forBlocksPast(document(), width, visit);
     } else {
         forBlocksPast(document(), width, visit);
     }
