@@ -61,6 +61,7 @@
 #include "offscreen_app.h"
 #include "page_timing.h"
 #include "pages/result_area.h"
+#include "sheet/figure_canvas.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_styles.h"
 #include "sheet/sheet_view.h"
@@ -319,10 +320,12 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
     const double cpu = threadCpuMs();
     double cpuAtPaint = 0;
     bool paintedSince = false;
-    // Laid out whole: a view that lays a long sheet out in steps says so meanwhile.
+    // Laid out whole: a view that lays a long sheet out in steps says so meanwhile, and its
+    // figures drawn anew on a worker are in.
     const auto finished = [&] {
         return !view->html.empty() && view->height() > 60 && !view->outdated() &&
-               !view->property("layingOut").toBool();
+               !view->property("layingOut").toBool() && !view->drawingFigures() &&
+               app::figureDrawingsUnderWay() == 0;
     };
     // Done once the sheet has been painted since the action and is laid out whole, whichever
     // comes last: the last slice of a layout need not repaint what the window shows. A sheet

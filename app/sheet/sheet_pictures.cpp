@@ -75,8 +75,8 @@ std::list<KeptFigure>& keptFigures() {
     return kept;
 }
 
-QImage drawFigure(const std::string& svg, double ratio, int width) {
-    QSvgRenderer renderer(withoutIdleHalos(svgForQt(svg)));
+QImage drawFigure(const QByteArray& prepared, double ratio, int width) {
+    QSvgRenderer renderer(prepared);
     const QSizeF size = figureDrawnSize(renderer, width);
     QImage image(int(size.width() * ratio), int(size.height() * ratio),
                  QImage::Format_ARGB32_Premultiplied);
@@ -312,11 +312,34 @@ QImage renderFigureImage(const std::string& svg, double ratio, int width) {
             kept.splice(kept.begin(), kept, it);
             return it->image;
         }
-    QImage image = drawFigure(svg, ratio, width);
+    QImage image = drawFigure(figureForQt(svg), ratio, width);
+    keepFigureImage(svg, ratio, width, image);
+    return image;
+}
+
+QByteArray figureForQt(const std::string& svg) {
+    return withoutIdleHalos(svgForQt(svg));
+}
+
+QImage drawFigureForQt(const QByteArray& svg, double ratio, int width) {
+    return drawFigure(svg, ratio, width);
+}
+
+QImage keptFigureImage(const std::string& svg, double ratio, int width) {
+    for (const KeptFigure& figure : keptFigures())
+        if (figure.ratio == ratio && figure.width == width && figure.svg == svg)
+            return figure.image;
+    return {};
+}
+
+void keepFigureImage(const std::string& svg, double ratio, int width, const QImage& image) {
+    std::list<KeptFigure>& kept = keptFigures();
+    std::erase_if(kept, [&](const KeptFigure& figure) {
+        return figure.ratio == ratio && figure.width == width && figure.svg == svg;
+    });
     kept.push_front({svg, ratio, width, image});
     if (kept.size() > kKeptFigures)
         kept.pop_back();
-    return image;
 }
 
 void clearFigureImages() {

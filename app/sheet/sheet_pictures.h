@@ -39,6 +39,13 @@ QFont sheetFormulaFont();
 // on a transparent image. The last few drawings are kept by SVG text, ratio and
 // width, so showing the same figure again (a refresh, step mode) does not draw it anew.
 QImage renderFigureImage(const std::string& svg, double ratio, int width = 0);
+// A figure drawn in two halves: its SVG made ready for Qt's renderer on the window's thread (the
+// letters' least size follows the text size), then drawn as renderFigureImage draws it on any
+// thread. The kept drawing is looked up and kept on the window's thread.
+QByteArray figureForQt(const std::string& svg);
+QImage drawFigureForQt(const QByteArray& svg, double ratio, int width);
+QImage keptFigureImage(const std::string& svg, double ratio, int width); // null when none
+void keepFigureImage(const std::string& svg, double ratio, int width, const QImage& image);
 // Forgets the kept figure drawings, typeset formulas and measured formula texts (a benchmark
 // measures first showings with it).
 void clearFigureImages();

@@ -38,6 +38,7 @@
 #include "sheet/figure_frames.h"
 #include "sheet/figure_room.h"
 #include "sheet/figure_sizes.h"
+#include "sheet/figure_stand_ins.h"
 #include "sheet/focus_mark.h"
 #include "sheet/formula_split.h"
 #include "sheet/formula_typesetter.h"
@@ -137,6 +138,14 @@ std::string rebaseSheet(const std::string& html, const fl::SheetImages& images) 
 
 SheetView::SheetView(QWidget* parent)
     : QTextBrowser(parent), qtLayoutTimer(new TimerHold(this)),
+      standIns(new FigureStandIns(this,
+                                  [this](const QString& source, const QImage& image) {
+                                      imageCache[source] = image;
+                                      document()->addResource(QTextDocument::ImageResource,
+                                                              QUrl(source), image);
+                                      givenImages = true;
+                                      viewport()->update();
+                                  })),
       focusMark(new SheetFocusMark(this)) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -306,6 +315,11 @@ void SheetView::showContent(const SheetContent& content, int revealed) {
                        (splitFormulas.empty() || splitWidth == width) &&
                        (stackedTables.empty() || stackWidth == width) && !outdated();
     if (!again) {
+        // The same figures made again for another text size or theme.
+        if (isVisible() && property("stepLongSheets").toBool())
+            standIns->keep(imageCache, images.figures, content.images.figures);
+        else
+            standIns->forget();
         html = content.html;
         images = content.images;
         imageCache.clear();
@@ -328,6 +342,7 @@ void SheetView::clear() {
     html.clear();
     images = {};
     imageCache.clear();
+    standIns->forget();
     splitFormulas.clear();
     stackedTables.clear();
     ownFormulas = 0;
@@ -605,6 +620,10 @@ QString SheetView::composeHtml() const {
     if (stackedTables.empty())
         return resolved;
     return QString::fromStdString(stackFirstColumns(resolved.toStdString(), stackedTables));
+}
+
+bool SheetView::drawingFigures() const {
+    return standIns->drawing();
 }
 
 bool SheetView::outdated() const {
@@ -970,6 +989,11 @@ QVariant SheetView::loadResource(int type, const QUrl& name) {
         return QTextBrowser::loadResource(type, name);
     if (const auto it = imageCache.find(source); it != imageCache.end())
         return it->second;
+    if (QImage standIn = standIns->standInFor(source, images.figures, screenRatio(), laidOutHtml);
+        !standIn.isNull()) {
+        imageCache.emplace(source, standIn);
+        return standIn;
+    }
     const QImage image = renderSheetImage(images, source, screenRatio());
     imageCache.emplace(source, image);
     return image;

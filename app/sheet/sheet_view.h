@@ -23,6 +23,7 @@
 
 namespace app {
 
+class FigureStandIns;
 class SheetFocusMark;
 class SheetParser;
 
@@ -71,6 +72,9 @@ public:
     // fits nothing. Finishes such a layout at once.
     void finishLayout();
     bool layoutPending() const { return layingOut; }
+    // Figures of a sheet made again for another theme or text size still being drawn on a
+    // worker, their earlier drawings standing in (in a view set to lay long sheets out in steps).
+    bool drawingFigures() const;
     // Composed HTML at least this long is laid out in steps, each up to kLayoutSliceMs.
     static inline qsizetype steppedLayoutLength = 60000;
     // Composed HTML at least this long is read on a worker thread first, when the view stands
@@ -152,6 +156,7 @@ private:
     int layoutReach = 0;      // the position the layout has been asked to reach
     QObject* qtLayoutTimer;   // holds Qt's own layout steps meanwhile
     bool givenImages = false; // images recoloured in place are held by the document
+    FigureStandIns* standIns;
     bool recolourWaiting = false;
     QString laidOutHtml; // composed as last laid out, before its styles were written in
 
