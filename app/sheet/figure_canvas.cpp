@@ -9,6 +9,7 @@
 #include <utility>
 
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QThreadPool>
@@ -31,12 +32,21 @@ std::list<std::shared_ptr<FigureCanvas>>& keptCanvases() {
     return kept;
 }
 
-// The thread that draws figures. One, kept: its fonts stay warm. Destroyed after the
-// application, waiting for a drawing under way.
+// The thread that draws figures. One, kept: its fonts stay warm. A drawing under way as the
+// program ends is finished while the fonts it draws with are still there.
 QThreadPool& figureThread() {
     static QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    pool.setExpiryTimeout(-1);
+    static const bool ready = [] {
+        pool.setMaxThreadCount(1);
+        pool.setExpiryTimeout(-1);
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, [] {
+                pool.clear();
+                pool.waitForDone();
+            });
+        return true;
+    }();
+    (void)ready;
     return pool;
 }
 
