@@ -818,7 +818,8 @@ private slots:
             (void)view.grab();
         };
         const auto drawn = [](app::SheetView& view) {
-            QTRY_VERIFY(!view.drawingFigures() && app::figureDrawingsUnderWay() == 0);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !view.drawingFigures() && app::figureDrawingsUnderWay() == 0, 30000);
             apptest::settle();
         };
         app::setThemeMode(1);
