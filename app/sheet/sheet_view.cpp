@@ -511,6 +511,10 @@ void SheetView::parseAway(const QString& composed, bool keepShown) {
     awayHtml = composed;
     if (!keepShown) {
         sheetParser().parse(layoutGeneration, composed, lookOf(*document()));
+        aheadSources = sheetFormulaSources(composed);
+        aheadNext = 0;
+        QTimer::singleShot(0, this,
+                           [this, generation = layoutGeneration] { drawImagesAhead(generation); });
         return;
     }
     // Read from the next turn on: a resize that the same change brings (a text-size switch
@@ -519,6 +523,25 @@ void SheetView::parseAway(const QString& composed, bool keepShown) {
         if (parsingAway && generation == layoutGeneration)
             sheetParser().parse(generation, awayHtml, lookOf(*document()));
     });
+}
+
+void SheetView::drawImagesAhead(int generation) {
+    // Those not drawn when the document comes are drawn as its layout reaches them.
+    if (generation != layoutGeneration || !parsingAway) {
+        aheadSources.clear();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (aheadNext < aheadSources.size() && clock.elapsed() < kDrawAheadSliceMs) {
+        const QString& source = aheadSources[aheadNext++];
+        if (!imageCache.contains(source))
+            imageCache.emplace(source, renderSheetImage(images, source, screenRatio()));
+    }
+    if (aheadNext < aheadSources.size())
+        QTimer::singleShot(0, this, [this, generation] { drawImagesAhead(generation); });
+    else
+        aheadSources.clear();
 }
 
 SheetParser& SheetView::sheetParser() {

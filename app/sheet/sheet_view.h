@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTextBrowser>
 #include <QTextCharFormat>
 
@@ -135,6 +136,7 @@ protected:
 
 private:
     static constexpr int kLayoutSliceMs = 20;
+    static constexpr int kDrawAheadSliceMs = 10;
     static constexpr int kParseAwayHeight = 1000;
     void layoutSlice(int generation);
     void stopSteppedLayout();
@@ -144,6 +146,11 @@ private:
     // The worker's document for the layout of the given generation, taken in and laid out
     // in steps; one for an earlier layout is dropped.
     void takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed);
+    // While the worker reads a new sheet, the window's thread draws the formulas it names, a
+    // slice at a time, so that the layout after it finds them drawn.
+    void drawImagesAhead(int generation);
+    QStringList aheadSources;
+    qsizetype aheadNext = 0;
     SheetParser* parser = nullptr;
     bool parsingAway = false;
     QString awayHtml; // what the worker reads, for finishLayout
