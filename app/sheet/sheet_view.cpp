@@ -513,8 +513,14 @@ void SheetView::parseAway(const QString& composed, bool keepShown) {
         sheetParser().parse(layoutGeneration, composed, lookOf(*document()));
         aheadSources = sheetFormulaSources(composed);
         aheadNext = 0;
-        QTimer::singleShot(0, this,
-                           [this, generation = layoutGeneration] { drawImagesAhead(generation); });
+        aheadGeneration = layoutGeneration;
+        if (!aheadTimer) {
+            aheadTimer = new QTimer(this);
+            aheadTimer->setSingleShot(true);
+            aheadTimer->setInterval(0);
+            connect(aheadTimer, &QTimer::timeout, this, [this] { drawImagesAhead(); });
+        }
+        aheadTimer->start();
         return;
     }
     // Read from the next turn on: a resize that the same change brings (a text-size switch
@@ -525,9 +531,9 @@ void SheetView::parseAway(const QString& composed, bool keepShown) {
     });
 }
 
-void SheetView::drawImagesAhead(int generation) {
+void SheetView::drawImagesAhead() {
     // Those not drawn when the document comes are drawn as its layout reaches them.
-    if (generation != layoutGeneration || !parsingAway) {
+    if (aheadGeneration != layoutGeneration || !parsingAway) {
         aheadSources.clear();
         return;
     }
@@ -539,7 +545,7 @@ void SheetView::drawImagesAhead(int generation) {
             imageCache.emplace(source, renderSheetImage(images, source, screenRatio()));
     }
     if (aheadNext < aheadSources.size())
-        QTimer::singleShot(0, this, [this, generation] { drawImagesAhead(generation); });
+        aheadTimer->start();
     else
         aheadSources.clear();
 }

@@ -22,6 +22,8 @@
 #include "core/sheet_images.h"
 #include "sheet/table_fit.h"
 
+class QTimer;
+
 namespace app {
 
 class SheetFocusMark;
@@ -147,8 +149,11 @@ private:
     // in steps; one for an earlier layout is dropped.
     void takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed);
     // While the worker reads a new sheet, the window's thread draws the formulas it names, a
-    // slice at a time, so that the layout after it finds them drawn.
-    void drawImagesAhead(int generation);
+    // slice at a time, so that the layout after it finds them drawn. Its slices follow each
+    // other on a timer, which lets the window's own timers and keys in between.
+    void drawImagesAhead();
+    QTimer* aheadTimer = nullptr;
+    int aheadGeneration = 0;
     QStringList aheadSources;
     qsizetype aheadNext = 0;
     SheetParser* parser = nullptr;
