@@ -116,6 +116,12 @@ double maxOf(const std::vector<double>& v) {
     return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
 }
 
+// The value nine in ten stay within.
+double ninetieth(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, v.size() * 9 / 10)];
+}
+
 using Make = Circuit (*)();
 const std::pair<const char*, Make> kCircuits[] = {
     {"rlc_parallel_all_figures", &benchcircuit::rlcParallel},
@@ -449,11 +455,18 @@ int pageRun(const QString& only, int reps) {
                     "key answered at %.0f ms (medians of %d)\n",
                     "Beregn again", median(wall), median(cpu), median(longest), maxOf(longest),
                     median(keyAt), reps);
-        // A digit typed in the first value cell and taken back, each with what it repaints.
+        // A digit typed in the first value cell and taken back, each with what it repaints (the
+        // frame the window gets), and then with the whole window painted again.
         if (auto* table = w.page->findChild<QTableWidget*>(QStringLiteral("components")))
             if (auto* edit = qobject_cast<QLineEdit*>(table->cellWidget(0, 2))) {
+                std::vector<double> framed;
                 std::vector<double> typed;
-                for (int i = 0; i < 20; ++i) {
+                const auto since = [](std::chrono::steady_clock::time_point start) {
+                    return std::chrono::duration<double, std::milli>(
+                               std::chrono::steady_clock::now() - start)
+                        .count();
+                };
+                for (int i = 0; i < 40; ++i) {
                     const auto start = std::chrono::steady_clock::now();
                     if (i % 2 == 0)
                         edit->insert(QStringLiteral("5"));
@@ -461,14 +474,17 @@ int pageRun(const QString& only, int reps) {
                         edit->backspace();
                     QCoreApplication::sendPostedEvents();
                     QCoreApplication::processEvents();
+                    framed.push_back(since(start));
                     (void)w.window->grab();
-                    typed.push_back(std::chrono::duration<double, std::milli>(
-                                        std::chrono::steady_clock::now() - start)
-                                        .count());
+                    typed.push_back(since(start));
                 }
-                std::printf("  %-34s %8.1f ms wall median, worst %.1f ms (with the window "
-                            "painted)\n",
-                            "a digit in a value cell", median(typed), maxOf(typed));
+                std::printf("  %-34s %8.1f ms wall median, 90th percentile %.1f, worst %.1f ms "
+                            "(its frame)\n",
+                            "a digit in a value cell", median(framed), ninetieth(framed),
+                            maxOf(framed));
+                std::printf("  %-34s %8.1f ms wall median, 90th percentile %.1f, worst %.1f ms "
+                            "(with the window painted)\n",
+                            "", median(typed), ninetieth(typed), maxOf(typed));
             }
         settleFor(200);
         // The theme and the text size switched on the page, and switched back.

@@ -18,12 +18,14 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QSvgRenderer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFormat>
 #include <QTextLayout>
 #include <QTextObjectInterface>
+#include <QUrl>
 
 #include <map>
 
@@ -359,6 +361,21 @@ QImage renderSheetImage(const fl::SheetImages& images, const QString& source, do
     if (source.startsWith(QLatin1String("m:")))
         return renderSheetFormula(images, source, toColor(fl::palette().text), ratio);
     return {};
+}
+
+QStringList sheetFormulaSources(const QString& html) {
+    static const QRegularExpression source(QStringLiteral("<img [^>]*src=\"(m:[^\"]*)\""));
+    QStringList sources;
+    QSet<QString> seen;
+    for (auto it = source.globalMatch(html); it.hasNext();) {
+        // Qt hands the source over as a URL; its text is what the view's cache is keyed by.
+        const QString name = QUrl(it.next().captured(1)).toString();
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            sources.append(name);
+        }
+    }
+    return sources;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include "core/sheet_images.h"
 #include "sheet/printed_formula.h"
@@ -52,6 +53,10 @@ void clearFigureImages();
 // The picture for an "f:N" or "m:N" source; a null image when it names nothing in `images`.
 // Formulas are typeset in sheetFormulaFont and the current palette's text colour.
 QImage renderSheetImage(const fl::SheetImages& images, const QString& source, double ratio);
+// The "m:N" sources an HTML text's images name, each once, in the order they come, written as a
+// view's loadResource is asked for them: the formulas a layout has to draw to learn their sizes
+// (a figure names its size and is drawn only where it is painted).
+QStringList sheetFormulaSources(const QString& html);
 // The formula typeset in `ink` at the size its source names, no letter below
 // smallestFormulaLetter; the last few hundred are kept by tree, size, least letter, ink and ratio.
 QImage renderSheetFormula(const fl::SheetImages& images, const QString& source, const QColor& ink,

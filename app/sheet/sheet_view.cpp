@@ -526,6 +526,16 @@ void SheetView::parseAway(const QString& composed, bool keepShown) {
     awayHtml = composed;
     if (!keepShown) {
         sheetParser().parse(layoutGeneration, composed, lookOf(*document()));
+        aheadSources = sheetFormulaSources(composed);
+        aheadNext = 0;
+        aheadGeneration = layoutGeneration;
+        if (!aheadTimer) {
+            aheadTimer = new QTimer(this);
+            aheadTimer->setSingleShot(true);
+            aheadTimer->setInterval(0);
+            connect(aheadTimer, &QTimer::timeout, this, [this] { drawImagesAhead(); });
+        }
+        aheadTimer->start();
         return;
     }
     // Read from the next turn on: a resize that the same change brings (a text-size switch
@@ -534,6 +544,25 @@ void SheetView::parseAway(const QString& composed, bool keepShown) {
         if (parsingAway && generation == layoutGeneration)
             sheetParser().parse(generation, awayHtml, lookOf(*document()));
     });
+}
+
+void SheetView::drawImagesAhead() {
+    // Those not drawn when the document comes are drawn as its layout reaches them.
+    if (aheadGeneration != layoutGeneration || !parsingAway) {
+        aheadSources.clear();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (aheadNext < aheadSources.size() && clock.elapsed() < kDrawAheadSliceMs) {
+        const QString& source = aheadSources[aheadNext++];
+        if (!imageCache.contains(source))
+            imageCache.emplace(source, renderSheetImage(images, source, screenRatio()));
+    }
+    if (aheadNext < aheadSources.size())
+        aheadTimer->start();
+    else
+        aheadSources.clear();
 }
 
 SheetParser& SheetView::sheetParser() {

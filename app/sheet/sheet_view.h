@@ -15,11 +15,14 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTextBrowser>
 #include <QTextCharFormat>
 
 #include "core/sheet_images.h"
 #include "sheet/table_fit.h"
+
+class QTimer;
 
 namespace app {
 
@@ -139,6 +142,7 @@ protected:
 
 private:
     static constexpr int kLayoutSliceMs = 20;
+    static constexpr int kDrawAheadSliceMs = 10;
     static constexpr int kParseAwayHeight = 1000;
     void layoutSlice(int generation);
     void stopSteppedLayout();
@@ -148,6 +152,14 @@ private:
     // The worker's document for the layout of the given generation, taken in and laid out
     // in steps; one for an earlier layout is dropped.
     void takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed);
+    // While the worker reads a new sheet, the window's thread draws the formulas it names, a
+    // slice at a time, so that the layout after it finds them drawn. Its slices follow each
+    // other on a timer, which lets the window's own timers and keys in between.
+    void drawImagesAhead();
+    QTimer* aheadTimer = nullptr;
+    int aheadGeneration = 0;
+    QStringList aheadSources;
+    qsizetype aheadNext = 0;
     SheetParser* parser = nullptr;
     bool parsingAway = false;
     QString awayHtml; // what the worker reads, for finishLayout
