@@ -484,7 +484,11 @@ void SheetView::finishLayout() {
     // Still being read on the worker: read here instead, at once.
     if (parsingAway) {
         parser->cancel();
-        takeParsed(layoutGeneration, parsedSheet(awayHtml, lookOf(*document())));
+        aheadSources.clear();
+        std::unique_ptr<QTextDocument> parsed = std::move(heldSheet);
+        if (!parsed)
+            parsed = parsedSheet(awayHtml, lookOf(*document()));
+        takeParsed(layoutGeneration, std::move(parsed));
     }
     if (!layingOut)
         return;
@@ -501,6 +505,7 @@ void SheetView::stopSteppedLayout() {
         awayHtml.clear();
         parser->cancel();
     }
+    heldSheet.reset();
 }
 
 void SheetView::parseAway(const QString& composed, bool keepShown) {
@@ -524,25 +529,28 @@ void SheetView::parseAway(const QString& composed, bool keepShown) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     parsingAway = true;
     awayHtml = composed;
+    aheadSources = sheetFormulaSources(composed);
+    aheadNext = 0;
+    aheadGeneration = layoutGeneration;
+    aheadHolds = keepShown;
+    if (!aheadTimer) {
+        aheadTimer = new QTimer(this);
+        aheadTimer->setSingleShot(true);
+        aheadTimer->setInterval(0);
+        connect(aheadTimer, &QTimer::timeout, this, [this] { drawImagesAhead(); });
+    }
     if (!keepShown) {
         sheetParser().parse(layoutGeneration, composed, lookOf(*document()));
-        aheadSources = sheetFormulaSources(composed);
-        aheadNext = 0;
-        aheadGeneration = layoutGeneration;
-        if (!aheadTimer) {
-            aheadTimer = new QTimer(this);
-            aheadTimer->setSingleShot(true);
-            aheadTimer->setInterval(0);
-            connect(aheadTimer, &QTimer::timeout, this, [this] { drawImagesAhead(); });
-        }
         aheadTimer->start();
         return;
     }
     // Read from the next turn on: a resize that the same change brings (a text-size switch
     // narrows the page) makes it anew first, and only the new one is read.
     QTimer::singleShot(0, this, [this, generation = layoutGeneration] {
-        if (parsingAway && generation == layoutGeneration)
+        if (parsingAway && generation == layoutGeneration) {
             sheetParser().parse(generation, awayHtml, lookOf(*document()));
+            aheadTimer->start();
+        }
     });
 }
 
@@ -559,10 +567,13 @@ void SheetView::drawImagesAhead() {
         if (!imageCache.contains(source))
             imageCache.emplace(source, renderSheetImage(images, source, screenRatio()));
     }
-    if (aheadNext < aheadSources.size())
+    if (aheadNext < aheadSources.size()) {
         aheadTimer->start();
-    else
-        aheadSources.clear();
+        return;
+    }
+    aheadSources.clear();
+    if (heldSheet)
+        takeParsed(layoutGeneration, std::move(heldSheet));
 }
 
 SheetParser& SheetView::sheetParser() {
@@ -586,6 +597,12 @@ bool SheetView::event(QEvent* event) {
 void SheetView::takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed) {
     if (ticket != layoutGeneration || !parsingAway || !parsed)
         return;
+    // A sheet kept on show gives way once its successor's formulas are drawn, so that the first
+    // paint of the successor draws none of them in one go.
+    if (aheadHolds && aheadNext < aheadSources.size()) {
+        heldSheet = std::move(parsed);
+        return;
+    }
     parsingAway = false;
     givenImages = false;
     awayHtml.clear();

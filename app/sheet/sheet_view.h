@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QTextBrowser>
 #include <QTextCharFormat>
+#include <QTextDocument>
 
 #include "core/sheet_images.h"
 #include "sheet/table_fit.h"
@@ -153,13 +154,16 @@ private:
     // in steps; one for an earlier layout is dropped.
     void takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed);
     // While the worker reads a new sheet, the window's thread draws the formulas it names, a
-    // slice at a time, so that the layout after it finds them drawn. Its slices follow each
+    // slice at a time, so that the layout after it (or, for a sheet made again for another text
+    // size, its first paint) finds them drawn. Its slices follow each
     // other on a timer, which lets the window's own timers and keys in between.
     void drawImagesAhead();
     QTimer* aheadTimer = nullptr;
     int aheadGeneration = 0;
     QStringList aheadSources;
     qsizetype aheadNext = 0;
+    bool aheadHolds = false; // the sheet on show waits for the drawing ahead to end
+    std::unique_ptr<QTextDocument> heldSheet; // read, waiting for its formulas
     SheetParser* parser = nullptr;
     bool parsingAway = false;
     QString awayHtml; // what the worker reads, for finishLayout
