@@ -16,18 +16,21 @@ void FigureStandIns::keep(const std::map<QString, QImage>& drawn,
                           const std::vector<std::string>& before,
                           const std::vector<std::string>& after) {
     forget();
+    std::map<int, QImage> earlier;
     for (const auto& [source, image] : drawn) {
         const int index = sheetImageIndex(source);
-        if (!source.startsWith(QLatin1String("f:")) || index < 0 || image.isNull())
-            continue;
-        const auto i = std::size_t(index);
-        if (i >= before.size() || i >= after.size())
-            continue;
+        if (source.startsWith(QLatin1String("f:")) && index >= 0 && !image.isNull())
+            earlier[index] = image;
+    }
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
         // Another figure (another circuit) is drawn at once rather than stood in for.
         if (before[i] != after[i] &&
             !colourChanges(QString::fromStdString(before[i]), QString::fromStdString(after[i])))
             continue;
-        standIns[index] = image;
+        // One never drawn yet (scrolled out of sight until now) is drawn on the worker too, its
+        // place left empty meanwhile.
+        const auto it = earlier.find(int(i));
+        standIns[int(i)] = it != earlier.end() ? it->second : QImage();
     }
 }
 
@@ -52,6 +55,12 @@ QImage FigureStandIns::standInFor(const QString& source, const std::vector<std::
     if (!keptFigureImage(svg, ratio, width).isNull())
         return {};
     ++waiting;
+    static const QImage empty = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
+    }();
+    const QImage standIn = it->second.isNull() ? empty : it->second;
     drawer->drawAway(
         [prepared = figureForQt(svg), ratio, width] {
             return drawFigureForQt(prepared, ratio, width);
@@ -63,7 +72,7 @@ QImage FigureStandIns::standInFor(const QString& source, const std::vector<std::
             --waiting;
             taken(source, image);
         });
-    return it->second;
+    return standIn;
 }
 
 } // namespace app

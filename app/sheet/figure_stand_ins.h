@@ -23,8 +23,9 @@ public:
     FigureStandIns(QObject* parent, std::function<void(const QString&, const QImage&)> taken);
 
     // Keeps the figures drawn so far, by source, as stand-ins for the figures of the next content
-    // at the same index that are the same drawing but for their colours; drawings under way for
-    // the content before are not taken.
+    // at the same index that are the same drawing but for their colours (such a figure not drawn
+    // so far has its place left empty meanwhile); drawings under way for the content before are
+    // not taken.
     void keep(const std::map<QString, QImage>& drawn, const std::vector<std::string>& before,
               const std::vector<std::string>& after);
     // New content: nothing stands in, nothing under way is taken.
@@ -38,7 +39,7 @@ public:
     bool drawing() const { return waiting > 0; }
 
 private:
-    std::map<int, QImage> standIns; // by figure index
+    std::map<int, QImage> standIns; // by figure index; null: nothing drawn to stand in
     std::function<void(const QString&, const QImage&)> taken;
     FigureDrawer* drawer;
     int generation = 0;

@@ -786,12 +786,16 @@ private slots:
     // once they are in, the view is the one made afresh.
     void figuresDrawnAwayEndAsFresh_data() {
         QTest::addColumn<bool>("theme");
-        QTest::newRow("theme switched") << true;
-        QTest::newRow("text size changed") << false;
+        QTest::addColumn<bool>("drawnBefore");
+        QTest::newRow("theme switched") << true << true;
+        QTest::newRow("text size changed") << false << true;
+        // Out of sight until the switch: nothing stands in, their places stay empty meanwhile.
+        QTest::newRow("text size changed, never drawn") << false << false;
     }
 
     void figuresDrawnAwayEndAsFresh() {
         QFETCH(bool, theme);
+        QFETCH(bool, drawnBefore);
         const auto figure = [](int w, int h) {
             const fl::Palette& p = fl::palette();
             return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) +
@@ -807,15 +811,19 @@ private slots:
                    "\" width=\"300\" height=\"100\"></p><p class=\"fig\"><img src=\"" + framed +
                    "\" width=\"700\" height=\"100\"></p>";
         };
-        const auto shown = [&](app::SheetView& view) {
+        const auto shown = [&](app::SheetView& view, bool painted) {
             view.setProperty("stepLongSheets", true);
             view.figuresWhole = true;
             view.resize(400, 300);
-            view.setProvider(producer);
+            view.setProvider(painted ? producer : [] { return std::string("<p>x</p>"); });
             view.show();
             QVERIFY(QTest::qWaitForWindowExposed(&view));
             apptest::settle();
-            (void)view.grab();
+            // Given its sheet with no turn of the event loop left to paint it in.
+            if (!painted)
+                view.setProvider(producer);
+            else
+                (void)view.grab();
         };
         const auto drawn = [](app::SheetView& view) {
             QTRY_VERIFY_WITH_TIMEOUT(
@@ -825,8 +833,8 @@ private slots:
         app::setThemeMode(1);
         app::clearFigureImages();
         app::SheetView switched;
-        shown(switched);
-        const QImage before = switched.grab().toImage();
+        shown(switched, drawnBefore);
+        const QImage before = drawnBefore ? switched.grab().toImage() : QImage();
         if (theme) {
             app::setThemeMode(2);
             QVERIFY(switched.recolour());
@@ -841,9 +849,10 @@ private slots:
         QCOMPARE(app::figureDrawingsUnderWay(), theme ? 2 : 1);
         drawn(switched);
         app::SheetView fresh;
-        shown(fresh);
+        shown(fresh, true);
         const QImage after = switched.grab().toImage();
-        QVERIFY(after != before);
+        if (drawnBefore)
+            QVERIFY(after != before);
         QCOMPARE(after, fresh.grab().toImage());
         app::setThemeMode(0);
     }
