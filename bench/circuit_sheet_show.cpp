@@ -61,6 +61,7 @@
 #include "offscreen_app.h"
 #include "page_timing.h"
 #include "pages/result_area.h"
+#include "sheet/figure_canvas.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_styles.h"
 #include "sheet/sheet_view.h"
@@ -113,6 +114,12 @@ void showWorksheet(benchmark::State& state, Circuit (*make)(), int theme) {
 
 double maxOf(const std::vector<double>& v) {
     return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+// The value nine in ten stay within.
+double ninetieth(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, v.size() * 9 / 10)];
 }
 
 using Make = Circuit (*)();
@@ -319,10 +326,12 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
     const double cpu = threadCpuMs();
     double cpuAtPaint = 0;
     bool paintedSince = false;
-    // Laid out whole: a view that lays a long sheet out in steps says so meanwhile.
+    // Laid out whole: a view that lays a long sheet out in steps says so meanwhile, and its
+    // figures drawn anew on a worker are in.
     const auto finished = [&] {
         return !view->html.empty() && view->height() > 60 && !view->outdated() &&
-               !view->property("layingOut").toBool();
+               !view->property("layingOut").toBool() && !view->drawingFigures() &&
+               app::figureDrawingsUnderWay() == 0;
     };
     // Done once the sheet has been painted since the action and is laid out whole, whichever
     // comes last: the last slice of a layout need not repaint what the window shows. A sheet
@@ -446,11 +455,18 @@ int pageRun(const QString& only, int reps) {
                     "key answered at %.0f ms (medians of %d)\n",
                     "Beregn again", median(wall), median(cpu), median(longest), maxOf(longest),
                     median(keyAt), reps);
-        // A digit typed in the first value cell and taken back, each with what it repaints.
+        // A digit typed in the first value cell and taken back, each with what it repaints (the
+        // frame the window gets), and then with the whole window painted again.
         if (auto* table = w.page->findChild<QTableWidget*>(QStringLiteral("components")))
             if (auto* edit = qobject_cast<QLineEdit*>(table->cellWidget(0, 2))) {
+                std::vector<double> framed;
                 std::vector<double> typed;
-                for (int i = 0; i < 20; ++i) {
+                const auto since = [](std::chrono::steady_clock::time_point start) {
+                    return std::chrono::duration<double, std::milli>(
+                               std::chrono::steady_clock::now() - start)
+                        .count();
+                };
+                for (int i = 0; i < 40; ++i) {
                     const auto start = std::chrono::steady_clock::now();
                     if (i % 2 == 0)
                         edit->insert(QStringLiteral("5"));
@@ -458,14 +474,17 @@ int pageRun(const QString& only, int reps) {
                         edit->backspace();
                     QCoreApplication::sendPostedEvents();
                     QCoreApplication::processEvents();
+                    framed.push_back(since(start));
                     (void)w.window->grab();
-                    typed.push_back(std::chrono::duration<double, std::milli>(
-                                        std::chrono::steady_clock::now() - start)
-                                        .count());
+                    typed.push_back(since(start));
                 }
-                std::printf("  %-34s %8.1f ms wall median, worst %.1f ms (with the window "
-                            "painted)\n",
-                            "a digit in a value cell", median(typed), maxOf(typed));
+                std::printf("  %-34s %8.1f ms wall median, 90th percentile %.1f, worst %.1f ms "
+                            "(its frame)\n",
+                            "a digit in a value cell", median(framed), ninetieth(framed),
+                            maxOf(framed));
+                std::printf("  %-34s %8.1f ms wall median, 90th percentile %.1f, worst %.1f ms "
+                            "(with the window painted)\n",
+                            "", median(typed), ninetieth(typed), maxOf(typed));
             }
         settleFor(200);
         // The theme and the text size switched on the page, and switched back.

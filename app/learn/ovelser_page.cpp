@@ -193,6 +193,8 @@ void OvelserPage::showExercise() {
         unitLabel->setText(toQ(exercise.unit));
         formulaButton->setVisible(!exercise.formulaHtml.empty());
         answerEdit->setFocus(Qt::OtherFocusReason);
+        // Below a long question on a low screen the field with the keys is brought into view.
+        revealLater(answerEdit);
     } else {
         questionView->setContent(SheetContent{fl::msgBox(kNoExercise, true), {}});
     }
@@ -317,6 +319,7 @@ void OvelserPage::onShown() {
         next();
     } else if (exercise.valid) {
         answerEdit->setFocus(Qt::OtherFocusReason);
+        revealLater(answerEdit);
     } else {
         next();
     }

@@ -193,12 +193,20 @@ void ResultArea::savePdf() {
         if (path.isEmpty())
             return;
         pdfMessage->hide();
+        const bool keys = pdfButton->window()->focusWidget() == pdfButton;
         // Disabled through the export and the cool-down, so one click saves one file.
         pdfButton->setEnabled(false);
+        pdfKeysWaiting = keys;
+        pdfKeysHolder = pdfButton->window()->focusWidget();
         const auto coolDown = [this] {
             QTimer::singleShot(2500, this, [this] {
                 pdfButton->setEnabled(true);
                 pdfButton->setText(QStringLiteral("Hent som PDF"));
+                // The keys come back to the button unless the student took them elsewhere.
+                if (pdfKeysWaiting && pdfButton->window()->focusWidget() == pdfKeysHolder.data() &&
+                    pdfButton->isVisible())
+                    pdfButton->setFocus(Qt::OtherFocusReason);
+                pdfKeysWaiting = false;
             });
         };
         QString error;
@@ -209,9 +217,18 @@ void ResultArea::savePdf() {
             return;
         }
         pdfStop->show();
+        // Meanwhile the keys wait on Stop, where Enter or Space acts on the export.
+        if (keys && pdfButton->window()->focusWidget() == pdfKeysHolder.data()) {
+            pdfStop->setFocus(Qt::OtherFocusReason);
+            pdfKeysHolder = pdfStop;
+        }
         connect(pdfStop, &QPushButton::clicked, job, &PdfJob::cancel);
         connect(job, &PdfJob::finished, this, [this, coolDown](bool, const QString& why) {
+            const bool onStop = pdfKeysWaiting && pdfKeysHolder.data() == pdfStop &&
+                                pdfButton->window()->focusWidget() == pdfStop;
             pdfStop->hide();
+            if (onStop)
+                pdfKeysHolder = pdfButton->window()->focusWidget();
             disconnect(pdfStop, &QPushButton::clicked, nullptr, nullptr);
             if (!why.isEmpty())
                 showPdfMessage(why);

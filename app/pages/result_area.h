@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QString>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -73,6 +74,9 @@ private:
     std::function<void()> waitingAnswers;
     QPushButton* pdfStop; // stops an export under way
     QLabel* pdfMessage;   // why the last PDF could not be saved
+    // Where the keys went from the PDF button while it is disabled; they come back from there.
+    bool pdfKeysWaiting = false;
+    QPointer<QWidget> pdfKeysHolder; // null: no control has them
 };
 
 } // namespace app

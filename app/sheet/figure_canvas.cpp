@@ -1,14 +1,18 @@
 #include "sheet/figure_canvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <list>
+#include <mutex>
 #include <utility>
 
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThreadPool>
 
 #include "sheet/figure_halos.h"
 #include "sheet/sheet_pictures.h"
@@ -27,6 +31,26 @@ std::list<std::shared_ptr<FigureCanvas>>& keptCanvases() {
     static std::list<std::shared_ptr<FigureCanvas>> kept;
     return kept;
 }
+
+// The thread that draws figures. One, kept: its fonts stay warm. A drawing under way as the
+// program ends is finished while the fonts it draws with are still there.
+QThreadPool& figureThread() {
+    static QThreadPool pool;
+    static const bool ready = [] {
+        pool.setMaxThreadCount(1);
+        pool.setExpiryTimeout(-1);
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, [] {
+                pool.clear();
+                pool.waitForDone();
+            });
+        return true;
+    }();
+    (void)ready;
+    return pool;
+}
+
+std::atomic<int> drawingsUnderWay{0};
 
 } // namespace
 
@@ -68,9 +92,7 @@ const QImage& FigureCanvas::shown(const QRect& part) {
         prepare();
     if (part.isEmpty() || drawn.empty() || pixels.isEmpty())
         return image;
-    const int last = int(drawn.size()) - 1;
-    const int from = std::clamp(int(std::floor(part.left() * ratio)) / kStrip, 0, last);
-    const int to = std::clamp((int(std::ceil((part.right() + 1) * ratio)) - 1) / kStrip, 0, last);
+    const auto [from, to] = stripsCrossing(part);
     for (int first = from; first <= to;) {
         if (drawn[std::size_t(first)]) {
             ++first;
@@ -85,61 +107,123 @@ const QImage& FigureCanvas::shown(const QRect& part) {
     return image;
 }
 
-void FigureCanvas::draw(int first, int last) {
-    const QRect run = QRect(first * kStrip, 0, (last + 1 - first) * kStrip, pixels.height()) &
-                      QRect(QPoint(), pixels);
-    for (int strip = first; strip <= last; ++strip)
-        drawn[std::size_t(strip)] = true;
-    if (run.isEmpty())
-        return;
+std::pair<int, int> FigureCanvas::stripsCrossing(const QRect& part) const {
+    const int last = int(drawn.size()) - 1;
+    const int from = std::clamp(int(std::floor(part.left() * ratio)) / kStrip, 0, last);
+    const int to = std::clamp((int(std::ceil((part.right() + 1) * ratio)) - 1) / kStrip, 0, last);
+    return {from, to};
+}
+
+bool FigureCanvas::covers(const QRect& part) {
+    return nextRun(part).isEmpty();
+}
+
+FigureCanvas::Run FigureCanvas::nextRun(const QRect& part) {
+    if (!prepared)
+        prepare();
+    if (part.isEmpty() || drawn.empty() || pixels.isEmpty())
+        return {};
+    const auto [from, to] = stripsCrossing(part);
+    int first = from;
+    while (first <= to && drawn[std::size_t(first)])
+        ++first;
+    if (first > to)
+        return {};
+    int end = first;
+    while (end + 1 <= to && !drawn[std::size_t(end + 1)])
+        ++end;
+    return makeRun(first, end);
+}
+
+FigureCanvas::Run FigureCanvas::makeRun(int first, int last) const {
+    Run out;
+    out.first = first;
+    out.last = last;
+    out.pixels = QRect(first * kStrip, 0, (last + 1 - first) * kStrip, pixels.height()) &
+                 QRect(QPoint(), pixels);
+    out.imageSize = pixels;
+    out.drawnSize = size;
+    out.ratio = ratio;
+    if (out.pixels.isEmpty())
+        return out;
     // What reaches into the strips, in the figure's own units, a unit to spare.
-    QByteArray part = svg;
+    out.svg = svg;
     if (elements.placed && viewBox.width() > 0 && size.width() > 0) {
         const double units = viewBox.width() / size.width() / ratio;
-        const QRectF reach(viewBox.left() + run.left() * units - 1, viewBox.top() - 1,
-                           run.width() * units + 2, viewBox.height() + 2);
+        const QRectF reach(viewBox.left() + out.pixels.left() * units - 1, viewBox.top() - 1,
+                           out.pixels.width() * units + 2, viewBox.height() + 2);
         const QByteArrayView in(svg);
-        part.clear();
+        out.svg.clear();
         qsizetype copied = 0;
         for (const FigureElement& element : elements.elements)
             if (std::none_of(element.ink.begin(), element.ink.end(),
                              [&](const QRectF& box) { return box.intersects(reach); })) {
-                part += in.sliced(copied, element.from - copied);
+                out.svg += in.sliced(copied, element.from - copied);
                 copied = element.to;
             }
-        part += in.sliced(copied);
+        out.svg += in.sliced(copied);
     }
-    // Drawn on a piece of its own, moved by whole pixels: Qt's renderer gives the same pixels
-    // there as on the whole image, which a clip on the whole image would not quite.
+    return out;
+}
+
+QImage FigureCanvas::drawRun(const Run& run) {
+    if (run.pixels.isEmpty())
+        return {};
     // Drawn as the whole figure is, on an image of its size, so that Qt's renderer gives the
     // same pixels: moved or cut, a dashed outline comes out a little differently.
-    QSvgRenderer renderer(part);
-    QImage whole(pixels, QImage::Format_ARGB32_Premultiplied);
+    QSvgRenderer renderer(run.svg);
+    QImage whole(run.imageSize, QImage::Format_ARGB32_Premultiplied);
     whole.fill(Qt::transparent);
-    whole.setDevicePixelRatio(ratio);
+    whole.setDevicePixelRatio(run.ratio);
     {
         QPainter painter(&whole);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        renderer.render(&painter, QRectF(QPointF(0, 0), size));
+        renderer.render(&painter, QRectF(QPointF(0, 0), run.drawnSize));
     }
-    const qsizetype from = qsizetype(run.left()) * 4;
-    const std::size_t bytes = std::size_t(run.width()) * 4;
+    return whole;
+}
+
+void FigureCanvas::takeRun(const Run& run, QImage whole) {
+    const QRect& area = run.pixels;
+    if (run.isEmpty() || area.isEmpty() || whole.size() != pixels ||
+        run.last >= int(drawn.size())) {
+        for (int strip = run.first; strip <= run.last && strip < int(drawn.size()); ++strip)
+            drawn[std::size_t(strip)] = true;
+        return;
+    }
     if (image.isNull()) {
         // The first strips drawn: what their elements drew outside them goes, and the drawing
         // becomes the canvas.
-        const qsizetype to = from + qsizetype(bytes);
+        const qsizetype from = qsizetype(area.left()) * 4;
+        const qsizetype to = from + qsizetype(area.width()) * 4;
         const std::size_t after = std::size_t(whole.bytesPerLine() - to);
-        for (int y = 0; y < run.height(); ++y) {
+        for (int y = 0; y < area.height(); ++y) {
             uchar* line = whole.scanLine(y);
             std::memset(line, 0, std::size_t(from));
             std::memset(line + to, 0, after);
         }
         image = std::move(whole);
+        for (int strip = run.first; strip <= run.last; ++strip)
+            drawn[std::size_t(strip)] = true;
         return;
     }
-    for (int y = 0; y < run.height(); ++y)
-        std::memcpy(image.scanLine(y) + from, whole.constScanLine(y) + from, bytes);
+    // Strips drawn here meanwhile keep their pixels, which are the same.
+    for (int strip = run.first; strip <= run.last; ++strip) {
+        if (drawn[std::size_t(strip)])
+            continue;
+        drawn[std::size_t(strip)] = true;
+        const QRect piece = QRect(strip * kStrip, 0, kStrip, pixels.height()) & area;
+        const qsizetype from = qsizetype(piece.left()) * 4;
+        const std::size_t bytes = std::size_t(piece.width()) * 4;
+        for (int y = 0; y < piece.height(); ++y)
+            std::memcpy(image.scanLine(y) + from, whole.constScanLine(y) + from, bytes);
+    }
+}
+
+void FigureCanvas::draw(int first, int last) {
+    const Run run = makeRun(first, last);
+    takeRun(run, drawRun(run));
 }
 
 bool FigureCanvas::draws(const std::string& svg, double ratio, int width) const {
@@ -161,6 +245,45 @@ std::shared_ptr<FigureCanvas> figureCanvas(const std::string& svg, double ratio,
 
 void forgetFigureCanvases() {
     keptCanvases().clear();
+}
+
+struct FigureDrawer::Shared {
+    std::mutex lock;
+    FigureDrawer* receiver = nullptr;
+};
+
+FigureDrawer::FigureDrawer(QObject* parent)
+    : QObject(parent), shared(std::make_shared<Shared>()) {
+    shared->receiver = this;
+}
+
+FigureDrawer::~FigureDrawer() {
+    // A drawing under way hands nothing on from here.
+    const std::lock_guard<std::mutex> guard(shared->lock);
+    shared->receiver = nullptr;
+    drawingsUnderWay -= waiting;
+}
+
+void FigureDrawer::drawAway(std::function<QImage()> draw, std::function<void(QImage)> take) {
+    ++waiting;
+    ++drawingsUnderWay;
+    figureThread().start([shared = shared, draw = std::move(draw), take = std::move(take)] {
+        QImage drawn = draw();
+        const std::lock_guard<std::mutex> guard(shared->lock);
+        if (FigureDrawer* receiver = shared->receiver)
+            QMetaObject::invokeMethod(
+                receiver,
+                [receiver, take, drawn = std::move(drawn)]() mutable {
+                    --receiver->waiting;
+                    --drawingsUnderWay;
+                    take(std::move(drawn));
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+int figureDrawingsUnderWay() {
+    return drawingsUnderWay.load();
 }
 
 } // namespace app

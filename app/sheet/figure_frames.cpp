@@ -78,11 +78,17 @@ private:
 
 // A figure drawn where it is painted: the frames of a long sheet that lie outside the window
 // cost nothing to show, and the part of a figure scrolled out of view nothing until it is in.
+// The same figure drawn anew (in the other theme's colours, at another text size) is drawn on a
+// worker thread, the drawing before it standing in meanwhile, so that the window answers.
 class FigurePicture : public QWidget {
 public:
+    FigurePicture() : drawer(new FigureDrawer(this)) {}
+
     void set(std::shared_ptr<FigureCanvas> figure, const QSize& size) {
         if (figure == canvas && size == this->size())
             return;
+        if (figure != canvas && canvas && !canvas->drawnSoFar().isNull())
+            standIn = canvas->drawnSoFar();
         canvas = std::move(figure);
         setFixedSize(size);
         update();
@@ -90,12 +96,36 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        if (canvas)
-            QPainter(this).drawImage(QPointF(0, 0), canvas->shown(event->rect()));
+        if (!canvas)
+            return;
+        QPainter painter(this);
+        if (!standIn.isNull() && !canvas->covers(event->rect())) {
+            drawAway(event->rect());
+            painter.drawImage(QRectF(rect()), standIn);
+            return;
+        }
+        standIn = QImage();
+        painter.drawImage(QPointF(0, 0), canvas->shown(event->rect()));
     }
 
 private:
+    // One stretch at a time; the paint that follows asks for the next.
+    void drawAway(const QRect& part) {
+        if (drawer->underWay())
+            return;
+        const FigureCanvas::Run run = canvas->nextRun(part);
+        if (run.isEmpty())
+            return;
+        drawer->drawAway([run] { return FigureCanvas::drawRun(run); },
+                         [this, run, target = canvas](QImage drawn) {
+                             target->takeRun(run, std::move(drawn));
+                             update();
+                         });
+    }
+
     std::shared_ptr<FigureCanvas> canvas;
+    QImage standIn; // what was shown before the canvas came
+    FigureDrawer* drawer;
 };
 
 class FigureFrame : public QScrollArea {

@@ -18,12 +18,14 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QSvgRenderer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFormat>
 #include <QTextLayout>
 #include <QTextObjectInterface>
+#include <QUrl>
 
 #include <map>
 
@@ -75,8 +77,8 @@ std::list<KeptFigure>& keptFigures() {
     return kept;
 }
 
-QImage drawFigure(const std::string& svg, double ratio, int width) {
-    QSvgRenderer renderer(withoutIdleHalos(svgForQt(svg)));
+QImage drawFigure(const QByteArray& prepared, double ratio, int width) {
+    QSvgRenderer renderer(prepared);
     const QSizeF size = figureDrawnSize(renderer, width);
     QImage image(int(size.width() * ratio), int(size.height() * ratio),
                  QImage::Format_ARGB32_Premultiplied);
@@ -312,11 +314,34 @@ QImage renderFigureImage(const std::string& svg, double ratio, int width) {
             kept.splice(kept.begin(), kept, it);
             return it->image;
         }
-    QImage image = drawFigure(svg, ratio, width);
+    QImage image = drawFigure(figureForQt(svg), ratio, width);
+    keepFigureImage(svg, ratio, width, image);
+    return image;
+}
+
+QByteArray figureForQt(const std::string& svg) {
+    return withoutIdleHalos(svgForQt(svg));
+}
+
+QImage drawFigureForQt(const QByteArray& svg, double ratio, int width) {
+    return drawFigure(svg, ratio, width);
+}
+
+QImage keptFigureImage(const std::string& svg, double ratio, int width) {
+    for (const KeptFigure& figure : keptFigures())
+        if (figure.ratio == ratio && figure.width == width && figure.svg == svg)
+            return figure.image;
+    return {};
+}
+
+void keepFigureImage(const std::string& svg, double ratio, int width, const QImage& image) {
+    std::list<KeptFigure>& kept = keptFigures();
+    std::erase_if(kept, [&](const KeptFigure& figure) {
+        return figure.ratio == ratio && figure.width == width && figure.svg == svg;
+    });
     kept.push_front({svg, ratio, width, image});
     if (kept.size() > kKeptFigures)
         kept.pop_back();
-    return image;
 }
 
 void clearFigureImages() {
@@ -336,6 +361,21 @@ QImage renderSheetImage(const fl::SheetImages& images, const QString& source, do
     if (source.startsWith(QLatin1String("m:")))
         return renderSheetFormula(images, source, toColor(fl::palette().text), ratio);
     return {};
+}
+
+QStringList sheetFormulaSources(const QString& html) {
+    static const QRegularExpression source(QStringLiteral("<img [^>]*src=\"(m:[^\"]*)\""));
+    QStringList sources;
+    QSet<QString> seen;
+    for (auto it = source.globalMatch(html); it.hasNext();) {
+        // Qt hands the source over as a URL; its text is what the view's cache is keyed by.
+        const QString name = QUrl(it.next().captured(1)).toString();
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            sources.append(name);
+        }
+    }
+    return sources;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include "core/sheet_images.h"
 #include "sheet/printed_formula.h"
@@ -39,12 +40,23 @@ QFont sheetFormulaFont();
 // on a transparent image. The last few drawings are kept by SVG text, ratio and
 // width, so showing the same figure again (a refresh, step mode) does not draw it anew.
 QImage renderFigureImage(const std::string& svg, double ratio, int width = 0);
+// A figure drawn in two halves: its SVG made ready for Qt's renderer on the window's thread (the
+// letters' least size follows the text size), then drawn as renderFigureImage draws it on any
+// thread. The kept drawing is looked up and kept on the window's thread.
+QByteArray figureForQt(const std::string& svg);
+QImage drawFigureForQt(const QByteArray& svg, double ratio, int width);
+QImage keptFigureImage(const std::string& svg, double ratio, int width); // null when none
+void keepFigureImage(const std::string& svg, double ratio, int width, const QImage& image);
 // Forgets the kept figure drawings, typeset formulas and measured formula texts (a benchmark
 // measures first showings with it).
 void clearFigureImages();
 // The picture for an "f:N" or "m:N" source; a null image when it names nothing in `images`.
 // Formulas are typeset in sheetFormulaFont and the current palette's text colour.
 QImage renderSheetImage(const fl::SheetImages& images, const QString& source, double ratio);
+// The "m:N" sources an HTML text's images name, each once, in the order they come, written as a
+// view's loadResource is asked for them: the formulas a layout has to draw to learn their sizes
+// (a figure names its size and is drawn only where it is painted).
+QStringList sheetFormulaSources(const QString& html);
 // The formula typeset in `ink` at the size its source names, no letter below
 // smallestFormulaLetter; the last few hundred are kept by tree, size, least letter, ink and ratio.
 QImage renderSheetFormula(const fl::SheetImages& images, const QString& source, const QColor& ink,

@@ -24,6 +24,7 @@
 #include "sheet/figure_canvas.h"
 #include "sheet/figure_frames.h"
 #include "sheet/figure_sizes.h"
+#include "sheet/figure_stand_ins.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_view.h"
@@ -281,6 +282,7 @@ bool SheetView::recolour() {
         hoverRect = QRectF();
         viewport()->update();
     }
+    const std::vector<std::string> figuresBefore = images.figures;
     fl::followPalette(images);
     // A framed figure is drawn by its frame, anew from its recoloured drawing, in the place it
     // has while the document is laid out again.
@@ -304,6 +306,11 @@ bool SheetView::recolour() {
     std::vector<QString> drawn;
     for (const auto& [source, image] : imageCache)
         drawn.push_back(source);
+    // A long sheet's figures are drawn in the new colours on a worker, the old standing in.
+    if (isVisible() && property("stepLongSheets").toBool())
+        standIns->keep(imageCache, figuresBefore, images.figures);
+    else
+        standIns->forget();
     imageCache.clear();
     for (const QString& source : drawn) {
         const QUrl name(source);

@@ -38,6 +38,7 @@
 #include "sheet/figure_frames.h"
 #include "sheet/figure_room.h"
 #include "sheet/figure_sizes.h"
+#include "sheet/figure_stand_ins.h"
 #include "sheet/focus_mark.h"
 #include "sheet/formula_split.h"
 #include "sheet/formula_typesetter.h"
@@ -137,6 +138,14 @@ std::string rebaseSheet(const std::string& html, const fl::SheetImages& images) 
 
 SheetView::SheetView(QWidget* parent)
     : QTextBrowser(parent), qtLayoutTimer(new TimerHold(this)),
+      standIns(new FigureStandIns(this,
+                                  [this](const QString& source, const QImage& image) {
+                                      imageCache[source] = image;
+                                      document()->addResource(QTextDocument::ImageResource,
+                                                              QUrl(source), image);
+                                      givenImages = true;
+                                      viewport()->update();
+                                  })),
       focusMark(new SheetFocusMark(this)) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -172,6 +181,7 @@ QString SheetView::linkText(const QUrl& url) const {
 }
 
 void SheetView::mouseReleaseEvent(QMouseEvent* event) {
+    enteredFrom = 0;
     const QString href = tileClick(this, event, hoverRect);
     if (!href.isEmpty()) {
         emit action(href);
@@ -202,6 +212,11 @@ bool SheetView::focusNextPrevChild(bool next) {
     // A hidden sheet hands the focus on rather than moving through links no one sees.
     if (!isVisible() || !hasFocus())
         return QTextEdit::focusNextPrevChild(next);
+    // Back out the way the keys came in, before any link: the control they came from is the
+    // next stop that way.
+    const int from = std::exchange(enteredFrom, 0);
+    if (from == (next ? -1 : 1) && !textCursor().hasSelection())
+        return QTextEdit::focusNextPrevChild(next);
     // On from what shows: the link the keyboard left may have been scrolled away meanwhile.
     if (!textCursor().hasSelection() || !focusedLinkShown(this))
         startLinksFromView(this, next);
@@ -225,6 +240,8 @@ void SheetView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (scrollByKey(this, event)) {
+        // Another part of the sheet in view: the keys go on from what shows.
+        enteredFrom = 0;
         dropHiddenLink(this);
         event->accept();
         return;
@@ -245,6 +262,11 @@ void SheetView::focusOutEvent(QFocusEvent* event) {
 
 void SheetView::focusInEvent(QFocusEvent* event) {
     QTextBrowser::focusInEvent(event);
+    // Back from another window or a menu the keys stand where they stood.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        enteredFrom = event->reason() == Qt::TabFocusReason       ? 1
+                      : event->reason() == Qt::BacktabFocusReason ? -1
+                                                                  : 0;
     // Given back, not reached by Tab or a click: on the same link, if the sheet still has it.
     if (event->reason() == Qt::OtherFocusReason && leftLinkStart >= 0 &&
         !textCursor().hasSelection() && standBeforeLink(this, leftLinkStart, leftLinkHref))
@@ -306,6 +328,11 @@ void SheetView::showContent(const SheetContent& content, int revealed) {
                        (splitFormulas.empty() || splitWidth == width) &&
                        (stackedTables.empty() || stackWidth == width) && !outdated();
     if (!again) {
+        // The same figures made again for another text size or theme.
+        if (isVisible() && property("stepLongSheets").toBool())
+            standIns->keep(imageCache, images.figures, content.images.figures);
+        else
+            standIns->forget();
         html = content.html;
         images = content.images;
         imageCache.clear();
@@ -328,6 +355,7 @@ void SheetView::clear() {
     html.clear();
     images = {};
     imageCache.clear();
+    standIns->forget();
     splitFormulas.clear();
     stackedTables.clear();
     ownFormulas = 0;
@@ -404,8 +432,8 @@ void SheetView::render() {
     // thread as well, and the document comes in whole. A sheet the student reads (made anew
     // for another text size or number format) stays on show until its successor comes.
     const bool tall = viewport()->height() > kParseAwayHeight;
-    if (stepped && ((composed.size() >= parseAwayLength && !tall) ||
-                    (tall && !document()->isEmpty()))) {
+    if (stepped &&
+        ((composed.size() >= parseAwayLength && !tall) || (tall && !document()->isEmpty()))) {
         parseAway(composed, tall);
         return;
     }
@@ -469,7 +497,11 @@ void SheetView::finishLayout() {
     // Still being read on the worker: read here instead, at once.
     if (parsingAway) {
         parser->cancel();
-        takeParsed(layoutGeneration, parsedSheet(awayHtml, lookOf(*document())));
+        aheadSources.clear();
+        std::unique_ptr<QTextDocument> parsed = std::move(heldSheet);
+        if (!parsed)
+            parsed = parsedSheet(awayHtml, lookOf(*document()));
+        takeParsed(layoutGeneration, std::move(parsed));
     }
     if (!layingOut)
         return;
@@ -486,6 +518,7 @@ void SheetView::stopSteppedLayout() {
         awayHtml.clear();
         parser->cancel();
     }
+    heldSheet.reset();
 }
 
 void SheetView::parseAway(const QString& composed, bool keepShown) {
@@ -509,16 +542,51 @@ void SheetView::parseAway(const QString& composed, bool keepShown) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     parsingAway = true;
     awayHtml = composed;
+    aheadSources = sheetFormulaSources(composed);
+    aheadNext = 0;
+    aheadGeneration = layoutGeneration;
+    aheadHolds = keepShown;
+    if (!aheadTimer) {
+        aheadTimer = new QTimer(this);
+        aheadTimer->setSingleShot(true);
+        aheadTimer->setInterval(0);
+        connect(aheadTimer, &QTimer::timeout, this, [this] { drawImagesAhead(); });
+    }
     if (!keepShown) {
         sheetParser().parse(layoutGeneration, composed, lookOf(*document()));
+        aheadTimer->start();
         return;
     }
     // Read from the next turn on: a resize that the same change brings (a text-size switch
     // narrows the page) makes it anew first, and only the new one is read.
     QTimer::singleShot(0, this, [this, generation = layoutGeneration] {
-        if (parsingAway && generation == layoutGeneration)
+        if (parsingAway && generation == layoutGeneration) {
             sheetParser().parse(generation, awayHtml, lookOf(*document()));
+            aheadTimer->start();
+        }
     });
+}
+
+void SheetView::drawImagesAhead() {
+    // Those not drawn when the document comes are drawn as its layout reaches them.
+    if (aheadGeneration != layoutGeneration || !parsingAway) {
+        aheadSources.clear();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (aheadNext < aheadSources.size() && clock.elapsed() < kDrawAheadSliceMs) {
+        const QString& source = aheadSources[aheadNext++];
+        if (!imageCache.contains(source))
+            imageCache.emplace(source, renderSheetImage(images, source, screenRatio()));
+    }
+    if (aheadNext < aheadSources.size()) {
+        aheadTimer->start();
+        return;
+    }
+    aheadSources.clear();
+    if (heldSheet)
+        takeParsed(layoutGeneration, std::move(heldSheet));
 }
 
 SheetParser& SheetView::sheetParser() {
@@ -542,6 +610,12 @@ bool SheetView::event(QEvent* event) {
 void SheetView::takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed) {
     if (ticket != layoutGeneration || !parsingAway || !parsed)
         return;
+    // A sheet kept on show gives way once its successor's formulas are drawn, so that the first
+    // paint of the successor draws none of them in one go.
+    if (aheadHolds && aheadNext < aheadSources.size()) {
+        heldSheet = std::move(parsed);
+        return;
+    }
     parsingAway = false;
     givenImages = false;
     awayHtml.clear();
@@ -581,7 +655,7 @@ QString SheetView::composeHtml() const {
     // Figures grow with the text and fit the room the cards around them leave; fitting the
     // width shrinks none below a readable label.
     const int viewportWidth = viewport()->width();
-    const double least = smallestLetterAllowed();
+    const double least = figuresFit ? 0 : smallestLetterAllowed();
     std::string sized = readableFigures(html, images, textScale(), least);
     sized = scaleFiguresToRoom(sized, viewportWidth <= 200 ? 170 : viewportWidth - 30,
                                kLeastFigureRoom);
@@ -605,6 +679,10 @@ QString SheetView::composeHtml() const {
     if (stackedTables.empty())
         return resolved;
     return QString::fromStdString(stackFirstColumns(resolved.toStdString(), stackedTables));
+}
+
+bool SheetView::drawingFigures() const {
+    return standIns->drawing();
 }
 
 bool SheetView::outdated() const {
@@ -651,9 +729,10 @@ void SheetView::fitHeight() {
         };
         // First the images that run past the edge themselves. What lies right of an image
         // (cell and card padding) is seen only after a pass, so each further pass takes off
-        // what still runs over, from those images only: one that cannot get narrower enough
-        // must not make its neighbours smaller. A figure that would not stay readable any
-        // narrower goes into a frame of its own instead, so it never holds the sheet wider.
+        // what still runs over, from those images only (and the ones in a card that still runs
+        // past): one that cannot get narrower enough must not make its neighbours smaller. A
+        // figure that would not stay readable any narrower goes into a frame of its own
+        // instead, so it never holds the sheet wider.
         for (int pass = 0, limit = viewport()->width(); pass < 3 && tooWide(); ++pass) {
             const int over = int(std::ceil(document()->size().width())) - viewport()->width();
             if (pass == 0 && shrink(limit, false))
@@ -720,16 +799,27 @@ std::vector<int> SheetView::shrinkWideImages(int width, bool shrunkOnly) {
     std::vector<int> changed;
     const RunningText running = sheetRunningText(document()->defaultFont());
     QTextCursor edit(document());
+    // A pass over the images drawn smaller visits those in a card that runs past the view
+    // as well: one that fitted its own room may still hold its card's padding past the edge.
+    bool inOverrun = false;
     const auto visit = [&](const QTextBlock& block, const QRectF& box) {
         if (!block.layout())
             return;
+        if (inOverrun) {
+            bool past = false;
+            for (QTextFrame* frame = document()->frameAt(block.position());
+                 frame && frame != document()->rootFrame() && !past; frame = frame->parentFrame())
+                past = layout->frameBoundingRect(frame).right() > viewport()->width();
+            if (!past)
+                return;
+        }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
                 continue;
             // One character per image; neighbours of one format share a fragment.
             for (int at = fragment.position(); at < fragment.position() + fragment.length(); ++at) {
-                if (shrunkOnly && !shrunkImages.count(at))
+                if (shrunkOnly && (shrunkImages.count(at) != 0) == inOverrun)
                     continue;
                 const int inBlock = at - block.position();
                 const QTextLine line = block.layout()->lineForTextPosition(inBlock);
@@ -773,8 +863,9 @@ std::vector<int> SheetView::shrinkWideImages(int width, bool shrunkOnly) {
                 // with its bar right under it, and holds its room and the bar's.
                 if (image.name().startsWith(QLatin1String("f:")) && index >= 0 &&
                     std::size_t(index) < images.figures.size() &&
-                    (figuresWhole || readableFigureWidth(images.figures[std::size_t(index)],
-                                                         smallestLetterAllowed()) > room + 0.5)) {
+                    (figuresWhole ||
+                     (!figuresFit && readableFigureWidth(images.figures[std::size_t(index)],
+                                                         smallestLetterAllowed()) > room + 0.5))) {
                     shrunkImages.try_emplace(at, fragment.charFormat());
                     FigureFrames::of(this).figures[at] = {
                         image.name(), QSize(qRound(shown.width()), qRound(shown.height())),
@@ -807,6 +898,8 @@ std::vector<int> SheetView::shrinkWideImages(int width, bool shrunkOnly) {
         for (const auto& [at, format] : shrunkImages)
             shrunk.push_back(at);
         forBlocksPastAt(document(), width, std::move(shrunk), visit);
+        inOverrun = true;
+        forBlocksPast(document(), width, visit);
     } else {
         forBlocksPast(document(), width, visit);
     }
@@ -970,6 +1063,11 @@ QVariant SheetView::loadResource(int type, const QUrl& name) {
         return QTextBrowser::loadResource(type, name);
     if (const auto it = imageCache.find(source); it != imageCache.end())
         return it->second;
+    if (QImage standIn = standIns->standInFor(source, images.figures, screenRatio(), laidOutHtml);
+        !standIn.isNull()) {
+        imageCache.emplace(source, standIn);
+        return standIn;
+    }
     const QImage image = renderSheetImage(images, source, screenRatio());
     imageCache.emplace(source, image);
     return image;

@@ -15,14 +15,19 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTextBrowser>
 #include <QTextCharFormat>
+#include <QTextDocument>
 
 #include "core/sheet_images.h"
 #include "sheet/table_fit.h"
 
+class QTimer;
+
 namespace app {
 
+class FigureStandIns;
 class SheetFocusMark;
 class SheetParser;
 
@@ -71,6 +76,9 @@ public:
     // fits nothing. Finishes such a layout at once.
     void finishLayout();
     bool layoutPending() const { return layingOut; }
+    // Figures of a sheet made again for another theme or text size still being drawn on a
+    // worker, their earlier drawings standing in (in a view set to lay long sheets out in steps).
+    bool drawingFigures() const;
     // Composed HTML at least this long is laid out in steps, each up to kLayoutSliceMs.
     static inline qsizetype steppedLayoutLength = 60000;
     // Composed HTML at least this long is read on a worker thread first, when the view stands
@@ -95,6 +103,9 @@ public:
     // Figures never drawn below their own size (a task's drawings): one too wide for the view
     // stands in a frame of its own, which scrolls sideways.
     bool figuresWhole = false;
+    // Figures drawn as large as the text asks, but smaller where the view is narrower, never in
+    // a frame that scrolls (a form's picture, which is looked at as a whole).
+    bool figuresFit = false;
     int shownSteps = 0;
     int totalSteps = 0;
     bool fitting = false;
@@ -135,6 +146,7 @@ protected:
 
 private:
     static constexpr int kLayoutSliceMs = 20;
+    static constexpr int kDrawAheadSliceMs = 10;
     static constexpr int kParseAwayHeight = 1000;
     void layoutSlice(int generation);
     void stopSteppedLayout();
@@ -144,6 +156,17 @@ private:
     // The worker's document for the layout of the given generation, taken in and laid out
     // in steps; one for an earlier layout is dropped.
     void takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed);
+    // While the worker reads a new sheet, the window's thread draws the formulas it names, a
+    // slice at a time, so that the layout after it (or, for a sheet made again for another text
+    // size, its first paint) finds them drawn. Its slices follow each
+    // other on a timer, which lets the window's own timers and keys in between.
+    void drawImagesAhead();
+    QTimer* aheadTimer = nullptr;
+    int aheadGeneration = 0;
+    QStringList aheadSources;
+    qsizetype aheadNext = 0;
+    bool aheadHolds = false; // the sheet on show waits for the drawing ahead to end
+    std::unique_ptr<QTextDocument> heldSheet; // read, waiting for its formulas
     SheetParser* parser = nullptr;
     bool parsingAway = false;
     QString awayHtml; // what the worker reads, for finishLayout
@@ -152,6 +175,7 @@ private:
     int layoutReach = 0;      // the position the layout has been asked to reach
     QObject* qtLayoutTimer;   // holds Qt's own layout steps meanwhile
     bool givenImages = false; // images recoloured in place are held by the document
+    FigureStandIns* standIns;
     bool recolourWaiting = false;
     QString laidOutHtml; // composed as last laid out, before its styles were written in
 
@@ -179,6 +203,9 @@ private:
     bool tabStopOnlyToAct = false;
     int leftLinkStart = -1; // where the link stood that the focus left, -1 when none
     QString leftLinkHref;
+    // The side Tab (1) or Shift+Tab (-1) brought the keys in from while they stand on no link:
+    // the other key takes them back out there. 0 once they moved, scrolled or came otherwise.
+    int enteredFrom = 0;
     SheetFocusMark* focusMark;
     std::map<int, QTextCharFormat> shrunkImages; // by document position, the format it came with
     std::vector<WidenedTable> widenedTables;     // tables given fixed columns for this width

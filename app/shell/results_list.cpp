@@ -297,7 +297,10 @@ void MainWindow::insertResult(double value) {
             text = QLatin1Char('(') + text + QLatin1Char(')');
         lastField->insert(text);
     }
-    lastField->setFocus(Qt::OtherFocusReason);
+    // A field on a page not on show would hold the keys where no one sees them: they stay on
+    // the chip then.
+    if (lastField->isVisible())
+        lastField->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace app

@@ -118,6 +118,13 @@ QSlider::add-page:horizontal { background: @CHIP; border: 1px solid @LINE; borde
 QSlider::handle:horizontal { width: 18px; height: 18px; margin: -7px 0; background: @PANEL; border: 2px solid @ACCENT; border-radius: 10px; }
 QSlider::handle:horizontal:hover { background: @ACCENT; }
 QToolTip { background: @PANEL; color: @TEXT; border: 1px solid @LINE; }
+/* Qt's own file dialog marks the keys on its tool buttons and lists as plainly as ours do. */
+QFileDialog QToolButton { background: transparent; border: 2px solid transparent; border-radius: 6px; padding: 2px; }
+QFileDialog QToolButton:hover { background: @CHIP; }
+QFileDialog QToolButton:checked, QFileDialog QToolButton:pressed { background: @SOFT; }
+QFileDialog QToolButton:focus { border-color: @ACCENT; }
+QFileDialog #sidebar, QFileDialog #listView, QFileDialog #treeView { border: 1px solid @LINE; padding: 1px; }
+QFileDialog #sidebar:focus, QFileDialog #listView:focus, QFileDialog #treeView:focus { border: 2px solid @ACCENT; padding: 0; }
 QTableWidget { background: @PANEL; alternate-background-color: @CHIP; gridline-color: @LINE; border: 1px solid @LINE; border-radius: 6px; }
 QHeaderView::section { background: @CHIP; color: @TEXT; border: 0; border-bottom: 1px solid @LINE; padding: 4px; }
 QMenu { background: @PANEL; border: 1px solid @LINE; }

@@ -199,7 +199,7 @@ void MotorPage::live() {
     figureView->setProvider([now, three, yd]() -> std::string {
         try {
             const fl::KnownValues known = fl::knownValues(now);
-            return fl::figImg(fl::motorFigure(known.values, fl::noK(), three, yd), 660, 276, 640);
+            return fl::figImg(fl::motorFigure(known.values, fl::noK(), three, yd), 640);
         } catch (...) {
             // A figure that cannot be drawn is left out; the form stays usable.
             return std::string();

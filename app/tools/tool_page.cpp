@@ -71,6 +71,9 @@ void styleFigureView(SheetView* view) {
     view->document()->setDocumentMargin(10);
     // A picture with nothing to act on is no Tab stop.
     view->setFocusPolicy(Qt::ClickFocus);
+    // The form's picture is looked at as a whole: on a narrow page it is drawn smaller rather
+    // than cut at the frame's edge and scrolled.
+    view->figuresFit = true;
 }
 
 ToolPage::ToolPage(MainWindow* mainWindow, const QString& crumb, const QString& heading,

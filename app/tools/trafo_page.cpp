@@ -65,7 +65,7 @@ void TrafoPage::live() {
     figure->setProvider([texts]() -> std::string {
         try {
             const fl::KnownValues known = fl::knownValues(texts);
-            return fl::figImg(fl::trafoFigure(known.values, fl::noK()), 680, 285, 640);
+            return fl::figImg(fl::trafoFigure(known.values, fl::noK()), 640);
         } catch (...) {
             // A figure that cannot be drawn is left out; the form stays usable.
             return std::string();

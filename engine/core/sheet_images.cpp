@@ -1,6 +1,7 @@
 #include "core/sheet_images.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <string_view>
@@ -133,6 +134,18 @@ std::string figImg(const std::string& svg, double width, double height, int maxW
     const auto w = static_cast<long long>(std::min(double(maxWidth), width));
     const auto h = std::llround(double(w) * height / width);
     return figureParagraph(id, w, h);
+}
+
+std::string figImg(const std::string& svg, int maxWidth) {
+    const std::string_view root(svg.data(), std::min(svg.find('>'), svg.size()));
+    const auto number = [&root](std::string_view name) {
+        const std::size_t at = root.find(name);
+        double value = 0;
+        if (at != std::string_view::npos)
+            std::from_chars(root.data() + at + name.size(), root.data() + root.size(), value);
+        return value;
+    };
+    return figImg(svg, number(" width=\""), number(" height=\""), maxWidth);
 }
 
 std::string embedSheet(const std::string& html, const SheetImages& kept) {

@@ -37,6 +37,8 @@ std::string figureHtml(const std::string& body, int width, int height, const std
 // Registers a complete SVG document and returns its figure paragraph shown at most maxWidth
 // wide; "" for a size that is not positive and finite.
 std::string figImg(const std::string& svg, double width, double height, int maxWidth);
+// The same at the width and height the document's root gives.
+std::string figImg(const std::string& svg, int maxWidth);
 
 // Registers the figures and formulas of an earlier sheet again, its figures in the current
 // palette's colours, and returns its HTML with every image source renumbered to the new

@@ -32,5 +32,12 @@ struct LineLabel {
 };
 void addLabelLine(std::vector<std::string>& parts, double x, double y,
                   const std::vector<LineLabel>& labels);
+// The width such a line of labels takes.
+double labelLineWidth(const std::vector<LineLabel>& labels);
+
+// The SVG document of the parts on a width × height canvas, the canvas grown on each side that
+// a text of the parts (its halo included) reaches past, so no label is cut at the figure's edge
+// however long its value is. The drawing keeps its coordinates; width and height follow.
+std::string figureDocument(const std::vector<std::string>& parts, double width, double height);
 
 } // namespace fl

@@ -49,18 +49,19 @@ std::string trafoFigure(const std::map<std::string, double>& values, const Highl
     const auto cls = [&](const std::string& key) {
         return knownValueClass(value(key), classOf(key));
     };
-    // The primary voltage ends at x 102: a long value ("1,2346·10⁻¹² V") would run past the
-    // figure's left edge, so it is set smaller, and from the edge when that is not enough.
+    // The primary voltage ends at x 102, left of the source: a long value ("1,2346·10⁻¹² V") is
+    // set smaller, and what is still too long grows the figure to the left.
+    // The turns beside the primary coil keep clear of the source the same way.
+    const auto smallerPast = [](const std::string& text, std::string classes, double room) {
+        if (svgTextExtent(text, classes).width > room)
+            classes += classes.empty() ? "s13" : " s13";
+        return classes;
+    };
     const std::string primary = lab("U_P", "V");
-    std::string primaryCls = cls("U_P");
-    if (svgTextExtent(primary, primaryCls).width > 100)
-        primaryCls += primaryCls.empty() ? "s13" : " s13";
-    if (svgTextExtent(primary, primaryCls).width > 100)
-        addSvgText(parts, 2, 150, primary, "start", primaryCls);
-    else
-        addSvgText(parts, 102, 150, primary, "end", primaryCls);
+    addSvgText(parts, 102, 150, primary, "end", smallerPast(primary, cls("U_P"), 100));
     addSvgText(parts, 170, 42, lab("I_P", "A"), "middle", cls("I_P"));
-    addSvgText(parts, 254, 150, lab("N_P", ""), "end", cls("N_P"));
+    const std::string turns = lab("N_P", "");
+    addSvgText(parts, 254, 150, turns, "end", smallerPast(turns, cls("N_P"), 100));
     addSvgText(parts, 360, 150, lab("N_S", ""), "start", cls("N_S"));
     addSvgText(parts, 475, 42, lab("I_S", "A"), "middle", cls("I_S"));
     addSvgText(parts, 560, 135, lab("U_S", "V"), "start", cls("U_S"));
@@ -75,9 +76,7 @@ std::string trafoFigure(const std::map<std::string, double>& values, const Highl
     addLabelLine(
         parts, 307, 266,
         {{lab("n", ""), cls("n")}, {lab("S", "VA"), cls("S")}, {lab("NV", ""), cls("NV")}});
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 680 285\" width=\"680\" "
-           "height=\"285\">" +
-           joinParts(parts) + "</svg>";
+    return figureDocument(parts, 680, 285);
 }
 
 } // namespace fl

@@ -123,7 +123,7 @@ std::string ordlisteDiagram(const std::string& key) {
     if (key == "deltafejl")
         return trefaseDiagram("D", TrefaseFault::line);
     if (key == "trafo")
-        return figImg(dropUnknowns(trafoFigure({}, noClass)), 680, 285, 540);
+        return figImg(dropUnknowns(trafoFigure({}, noClass)), 540);
     return "";
 }
 

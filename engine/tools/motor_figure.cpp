@@ -1,11 +1,11 @@
 #include "tools/motor_figure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
 #include "core/palette.h"
-#include "core/text_util.h"
 #include "figures/figure_inputs.h"
 #include "figures/figure_parts.h"
 #include "figures/primitives.h"
@@ -41,8 +41,10 @@ std::string motorFigure(const std::map<std::string, double>& values,
     };
     parts.push_back(svgArrow(100, top - 12, 152, top - 12, "cur", 9, 4.5));
     addSvgText(parts, 126, top - 28, lab("I_N", "A"), "middle", classOf("I_N"));
-    addLabelLine(parts, 150, bottom + 26,
-                 {{lab("U_N", "V"), classOf("U_N")}, {lab("f", "Hz"), classOf("f")}});
+    // Centred under the lines; long values move it left, never into the motor's circle.
+    const std::vector<LineLabel> supply = {{lab("U_N", "V"), classOf("U_N")},
+                                           {lab("f", "Hz"), classOf("f")}};
+    addLabelLine(parts, std::min(150.0, 248 - labelLineWidth(supply) / 2), bottom + 26, supply);
 
     const std::string comp = svgStyleAttrs("comp");
     parts.push_back("<circle" + comp + " cx=\"300\" cy=\"92\" r=\"56\"/>");
@@ -68,9 +70,7 @@ std::string motorFigure(const std::map<std::string, double>& values,
     last.emplace_back("f_r", "Hz");
     last.emplace_back("p", "");
     addLabelRow(parts, values, cls, 242, last);
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 660 276\" width=\"660\" "
-           "height=\"276\">" +
-           joinParts(parts) + "</svg>";
+    return figureDocument(parts, 660, 276);
 }
 
 } // namespace fl

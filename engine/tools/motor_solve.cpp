@@ -146,10 +146,10 @@ std::string speedProblem(const std::map<std::string, double>& known, bool foundP
         return "";
     std::string bound;
     if (hasF && hasP)
-        bound = " " + varSpan("n_s") + " = 60 · f / p = " + fmtValUnit(ns, "o/min") +
-                (foundP ? " (med " + varSpan("p") + " = " + fmtNum(known.at("p"), 5) +
-                              ", som n giver)"
-                        : "");
+        bound =
+            " " + varSpan("n_s") + " = 60 · f / p = " + fmtValUnit(ns, "o/min") +
+            (foundP ? " (med " + varSpan("p") + " = " + fmtNum(known.at("p"), 5) + ", som n giver)"
+                    : "");
     else if (hasF)
         bound = " – ved " + fmtValUnit(known.at("f"), "Hz") + " højst " + fmtValUnit(ns, "o/min") +
                 " (ét polpar)";
@@ -402,9 +402,9 @@ ToolOut& motorSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
     SheetCard sheet;
     sheet.crumb = "Motor";
     sheet.title = "Udregning af motoren";
-    sheet.spoiler = figImg(motorFigure(values, foundClass, threePhase, starDelta), 660, 276, 720) +
+    sheet.spoiler = figImg(motorFigure(values, foundClass, threePhase, starDelta), 720) +
                     "<p class=\"crumb center\">Blå værdier er fundet ved udregning</p>";
-    sheet.spoilerAlt = figImg(motorFigure(known, noClass, threePhase, starDelta), 660, 276, 720);
+    sheet.spoilerAlt = figImg(motorFigure(known, noClass, threePhase, starDelta), 720);
     sheet.intro = notes;
     sheet.known = rows;
     sheet.steps = steps;

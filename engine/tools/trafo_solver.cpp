@@ -179,9 +179,9 @@ ToolOut& trafoSolve(ToolOut& out, const std::map<std::string, std::string>& fiel
     SheetCard sheet;
     sheet.crumb = "Transformer";
     sheet.title = "Udregning af transformeren";
-    sheet.spoiler = figImg(trafoFigure(values, foundClass), 680, 285, 720) +
+    sheet.spoiler = figImg(trafoFigure(values, foundClass), 720) +
                     "<p class=\"crumb center\">Blå værdier er fundet ved udregning</p>";
-    sheet.spoilerAlt = figImg(trafoFigure(kv.values, noClass), 680, 285, 720);
+    sheet.spoilerAlt = figImg(trafoFigure(kv.values, noClass), 720);
     sheet.intro = intro;
     sheet.known = known;
     sheet.steps = solution.solved;

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -424,6 +425,30 @@ private slots:
             QTRY_VERIFY(inView(next));
             QCOMPARE(QApplication::focusWidget(), next);
         }
+    }
+
+    // On a laptop screen at 150 % with the largest text, the answer field that has the keys
+    // stands in view when the page opens and after "Ny opgave".
+    void theFieldWithTheKeysIsInView() {
+        fl::Exercise ex = currentExercise();
+        for (int line = 0; line < 12; ++line) // a question as long as one with its drawing
+            ex.questionHtml += "<p>Kredsen er tegnet herover, med alle sine værdier.</p>";
+        FixedTasks tasks({ex, ex});
+        Drill drill;
+        const auto normalText = qScopeGuard([&] { drill.window.setTextSize(0); });
+        drill.window.setTextSize(2);
+        QVERIFY(shelltest::showActive(drill.window));
+        drill.window.resize(900, 470);
+        const auto fieldInView = [&] {
+            return QApplication::focusWidget() == drill.field() &&
+                   shelltest::wholeInView(drill.page, drill.field());
+        };
+        drill.window.navigate(QStringLiteral("hjem"));
+        drill.window.navigate(QStringLiteral("ovelser"));
+        QTRY_VERIFY2(fieldInView(), "opened");
+        drill.page->verticalScrollBar()->setValue(0);
+        shelltest::pressSpace(button(drill.page, QStringLiteral("Ny opgave")));
+        QTRY_VERIFY2(fieldInView(), "Ny opgave");
     }
 
     // Theme, text size and number settings redraw the exercise from what the page kept: the

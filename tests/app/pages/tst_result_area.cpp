@@ -320,6 +320,30 @@ private slots:
         QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
     }
 
+    // Saved by the keys: the button is disabled meanwhile, so the keys wait on "Stop" while it
+    // shows and stand on the button again when it is ready, not on some control further on.
+    void theKeysComeBackToTheButton() {
+        QTemporaryDir out;
+        const QString path = QDir(out.path()).filePath(QStringLiteral("svar.pdf"));
+        app::MainWindow window;
+        window.saveFileDialog = [&](const QString&, const QString&, const QString&) {
+            return path;
+        };
+        app::ResultArea area(&window, QStringLiteral("Ohms lov"), nullptr);
+        area.setHtml(resultSheet);
+        QVERIFY(shelltest::showActive(area, QSize(700, 500)));
+        auto* stop = area.findChild<QPushButton*>(QStringLiteral("pdfStop"));
+        QPushButton* button = pdfButton(area);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(!button->isEnabled());
+        if (!stop->isHidden())
+            QCOMPARE(QApplication::focusWidget(), stop);
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10000);
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(QApplication::focusWidget(), button);
+    }
+
     void cancelledDialogChangesNothing() {
         app::MainWindow window;
         int asked = 0;

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "reference/ordliste_page.h"
 #include "reference_fixture.h"
+#include "settle.h"
 #include "shell/main_window.h"
 #include "shell/stored_string.h"
 #include "shell_fixture.h"
@@ -160,6 +161,33 @@ private slots:
                          std::string::npos,
                      qPrintable(term));
         }
+    }
+
+    // Every card keeps, padding and all, within the view at a laptop screen's width at 150 %,
+    // a figure that fitted its own room included: the sheet never scrolls sideways.
+    void aFiguresCardKeepsWithinTheView_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("textScale");
+        QTest::newRow("910x480, text 100 %") << QSize(910, 480) << 1.0;
+        QTest::newRow("926x480, text 130 %") << QSize(926, 480) << 1.3;
+    }
+    void aFiguresCardKeepsWithinTheView() {
+        QFETCH(QSize, size);
+        QFETCH(double, textScale);
+        app::setTextScale(textScale);
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, size));
+        window.navigate(QStringLiteral("ordliste"));
+        app::OrdlistePage* page = glossaryOf(window);
+        app::SheetView* view = page->sheetView();
+        apptest::settle();
+        QVERIFY(!view->html.empty());
+        QCOMPARE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY2(view->document()->size().width() <= view->viewport()->width() + 1,
+                 qPrintable(QStringLiteral("%1 in %2")
+                                .arg(view->document()->size().width())
+                                .arg(view->viewport()->width())));
+        shelltest::resetDisplayState();
     }
 
     // The chips are made anew on a choice; the keyboard's focus moves to the new chosen one.

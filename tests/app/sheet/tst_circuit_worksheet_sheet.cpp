@@ -210,7 +210,7 @@ private slots:
         QVERIFY(switched.outdated());
         QVERIFY(switched.recolour());
         QCOMPARE(switched.layoutPending(), stepped);
-        QTRY_VERIFY_WITH_TIMEOUT(!switched.layoutPending(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!switched.layoutPending() && !switched.drawingFigures(), 30000);
         apptest::settle();
         QVERIFY(!switched.outdated());
         app::SheetView fresh;

@@ -1,3 +1,4 @@
+#include <functional>
 #include <stdexcept>
 
 #include <QAbstractTextDocumentLayout>
@@ -21,6 +22,7 @@
 #include "core/sheet_images.h"
 #include "formula_lines.h"
 #include "settle.h"
+#include "sheet/figure_canvas.h"
 #include "sheet/formula_typesetter.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_view.h"
@@ -777,6 +779,82 @@ private slots:
                 QVERIFY(frames.front()->horizontalScrollBar()->maximum() > 0);
             }
         }
+    }
+
+    // A long sheet made again in the other theme or at another text size draws its figures (one
+    // in the text, one too wide, in its frame) on a worker, the earlier drawings standing in;
+    // once they are in, the view is the one made afresh.
+    void figuresDrawnAwayEndAsFresh_data() {
+        QTest::addColumn<bool>("theme");
+        QTest::addColumn<bool>("drawnBefore");
+        QTest::newRow("theme switched") << true << true;
+        QTest::newRow("text size changed") << false << true;
+        // Out of sight until the switch: nothing stands in, their places stay empty meanwhile.
+        QTest::newRow("text size changed, never drawn") << false << false;
+    }
+
+    void figuresDrawnAwayEndAsFresh() {
+        QFETCH(bool, theme);
+        QFETCH(bool, drawnBefore);
+        const auto figure = [](int w, int h) {
+            const fl::Palette& p = fl::palette();
+            return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) +
+                   "\" height=\"" + std::to_string(h) + "\"><rect x=\"5\" y=\"5\" width=\"" +
+                   std::to_string(w - 10) + "\" height=\"30\" fill=\"" + p.accent +
+                   "\"/><line x1=\"0\" y1=\"60\" x2=\"" + std::to_string(w) +
+                   "\" y2=\"60\" stroke=\"" + p.text + "\" stroke-width=\"3\"/></svg>";
+        };
+        const std::function<std::string()> producer = [&] {
+            const std::string inText = fl::addSheetFigure(figure(300, 100));
+            const std::string framed = fl::addSheetFigure(figure(700, 100));
+            return "<p class=\"fig\"><img src=\"" + inText +
+                   "\" width=\"300\" height=\"100\"></p><p class=\"fig\"><img src=\"" + framed +
+                   "\" width=\"700\" height=\"100\"></p>";
+        };
+        const auto shown = [&](app::SheetView& view, bool painted) {
+            view.setProperty("stepLongSheets", true);
+            view.figuresWhole = true;
+            view.resize(400, 300);
+            view.setProvider(painted ? producer : [] { return std::string("<p>x</p>"); });
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            apptest::settle();
+            // Given its sheet with no turn of the event loop left to paint it in.
+            if (!painted)
+                view.setProvider(producer);
+            else
+                (void)view.grab();
+        };
+        const auto drawn = [](app::SheetView& view) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !view.drawingFigures() && app::figureDrawingsUnderWay() == 0, 30000);
+            apptest::settle();
+        };
+        app::setThemeMode(1);
+        app::clearFigureImages();
+        app::SheetView switched;
+        shown(switched, drawnBefore);
+        const QImage before = drawnBefore ? switched.grab().toImage() : QImage();
+        if (theme) {
+            app::setThemeMode(2);
+            QVERIFY(switched.recolour());
+        } else {
+            app::setTextScale(1.3);
+            switched.refresh();
+        }
+        // Painted meanwhile: the figures drawn anew stand in until their drawings come (the
+        // framed one is as wide at either text size).
+        (void)switched.grab();
+        QVERIFY(switched.drawingFigures());
+        QCOMPARE(app::figureDrawingsUnderWay(), theme ? 2 : 1);
+        drawn(switched);
+        app::SheetView fresh;
+        shown(fresh, true);
+        const QImage after = switched.grab().toImage();
+        if (drawnBefore)
+            QVERIFY(after != before);
+        QCOMPARE(after, fresh.grab().toImage());
+        app::setThemeMode(0);
     }
 
     void widthChangesRescaleFigures() {

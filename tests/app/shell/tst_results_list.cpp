@@ -198,15 +198,26 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("0.3333333333"));
     }
 
+    // The field takes the keys on the page on show; on another page it gets the value, and
+    // the keys stay on the chip that is pressed, in sight.
     void clickWritesIntoAFieldOfAnotherPage() {
         app::MainWindow window;
+        QVERIFY(shelltest::showActive(window));
         QLineEdit* field = fieldOn(window, QStringLiteral("trafo"));
+        field->show();
+        window.addResult("U", 400, "V");
+        shelltest::pressSpace(chips(window).first());
+        QCOMPARE(field->text(), QStringLiteral("400"));
+        QCOMPARE(QApplication::focusWidget(), field);
         field->setText(QStringLiteral("12"));
         window.navigate(QStringLiteral("motor"));
         window.addResult("U", 230, "V");
-        chips(window).first()->click();
+        QPushButton* chip = chips(window).first();
+        chip->setFocus(Qt::TabFocusReason);
+        shelltest::pressSpace(chip);
         QCOMPARE(field->text(), QStringLiteral("230"));
         QCOMPARE(window.currentPageId(), QStringLiteral("motor"));
+        QCOMPARE(QApplication::focusWidget(), chip);
     }
 
     // A line with a calculation in it gets the value at its cursor, as the header says; a line

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -325,6 +326,35 @@ private slots:
         // The page moves only to bring the new stop into view.
         jumped.removeDuplicates();
         QVERIFY2(jumped.isEmpty(), qPrintable(jumped.join("; ")));
+
+        // Into a sheet with links and straight back: the other key takes the focus back to the
+        // control it came from, not on to a link.
+        for (qsizetype i = 0; i < forward.size(); ++i) {
+            auto* sheet = qobject_cast<QTextBrowser*>(forward[i]);
+            if (!sheet || !sheet->document()->toHtml().contains("href="))
+                continue;
+            const QWidget* above = forward[(i + forward.size() - 1) % forward.size()];
+            const QWidget* below = forward[(i + 1) % forward.size()];
+            for (const auto& [from, in, out] :
+                 {std::tuple{below, Qt::Key_Backtab, Qt::Key_Tab},
+                  std::tuple{above, Qt::Key_Tab, Qt::Key_Backtab}}) {
+                if (qobject_cast<const QTextBrowser*>(from))
+                    continue;
+                const_cast<QWidget*>(from)->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(QApplication::focusWidget(), in);
+                QCOMPARE(QApplication::focusWidget(), sheet);
+                QTest::keyClick(sheet, out);
+                QVERIFY2(QApplication::focusWidget() == from,
+                         qPrintable(QStringLiteral("%1 into %2 and %3 back came to %4 \"%5\", "
+                                                   "not %6")
+                                        .arg(in == Qt::Key_Tab ? "Tab" : "Shift+Tab",
+                                             describe(sheet, inner),
+                                             out == Qt::Key_Tab ? "Tab" : "Shift+Tab",
+                                             describe(QApplication::focusWidget(), inner),
+                                             focusedLink(sheet),
+                                             describe(const_cast<QWidget*>(from), inner))));
+            }
+        }
     }
 };
 

@@ -3,12 +3,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTextBlock>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -152,7 +154,17 @@ private slots:
             rows->addWidget(w);
         rows->addStretch(1);
         columns->addWidget(card, 1);
-        QVERIFY(shelltest::showActive(window, QSize(900, 640)));
+        // Qt's own file dialog, as the PDF and data exports open it, held in the window.
+        auto* files = new QFileDialog(&window);
+        files->setOption(QFileDialog::DontUseNativeDialog);
+        files->setWindowFlags(Qt::Widget);
+        files->setFixedWidth(420);
+        columns->addWidget(files);
+        QVERIFY(shelltest::showActive(window, QSize(1320, 640)));
+        auto* upButton = files->findChild<QToolButton*>(QStringLiteral("toParentButton"));
+        auto* fileList = files->findChild<QWidget*>(QStringLiteral("treeView"));
+        auto* places = files->findChild<QWidget*>(QStringLiteral("sidebar"));
+        QVERIFY(upButton && fileList && places);
 
         const auto whole = [](QWidget* w) { return [w] { return w->rect(); }; };
         const auto tab = [](QWidget* w) { return [w] { w->setFocus(Qt::TabFocusReason); }; };
@@ -202,6 +214,9 @@ private slots:
              }},
             {"link", links, firstLink(links), [links] { return focusedLinkRect(links); }},
             {"sheet", sheet, tab(sheet), whole(sheet)},
+            {"file dialog tool button", upButton, tab(upButton), whole(upButton)},
+            {"file dialog list", fileList, tab(fileList), whole(fileList)},
+            {"file dialog places", places, tab(places), whole(places)},
             {"menu entry", tree, treeAt(entry), itemRect(entry)},
             {"menu header", tree, treeAt(header), itemRect(header)},
         };

@@ -56,7 +56,7 @@ private slots:
     void cleanup() { shelltest::resetDisplayState(); }
 
     void templatesHoldEveryRule() {
-        QCOMPARE(QString(app::appStyleTemplate()).count('{'), 115);
+        QCOMPARE(QString(app::appStyleTemplate()).count('{'), 121);
         QCOMPARE(QString(app::sheetCssTemplate()).count('{'), 88);
         const QRegularExpression token("@[A-Z]");
         QVERIFY(!app::expandThemeTokens(app::appStyleTemplate(), fl::Palette::makeDark(), "#0d1220")

@@ -44,7 +44,7 @@ struct InkArrow {
 };
 
 struct FigureInk {
-    double width = 0, height = 0;
+    double left = 0, top = 0, width = 0, height = 0; // the view box
     std::vector<InkText> texts;
     std::vector<InkArrow> arrows;
     std::vector<InkSegment> strokes;
@@ -299,6 +299,8 @@ inline FigureInk readInk(const std::string& svg) {
         if (is("svg")) {
             const std::vector<fl::Pt> box = pointList(attr(tag, "viewBox"));
             if (box.size() == 2) {
+                ink.left = box[0].x;
+                ink.top = box[0].y;
                 ink.width = box[1].x;
                 ink.height = box[1].y;
             }
@@ -427,8 +429,9 @@ inline std::vector<std::string> figureClashes(const std::string& svg) {
     for (std::size_t i = 0; i < ink.texts.size(); ++i) {
         const InkText& t = ink.texts[i];
         const InkText in = grown(t, -slack);
-        if (ink.width > 0 && (t.left < -slack || t.top < -slack || t.right > ink.width + slack ||
-                              t.bottom > ink.height + slack))
+        if (ink.width > 0 &&
+            (t.left < ink.left - slack || t.top < ink.top - slack ||
+             t.right > ink.left + ink.width + slack || t.bottom > ink.top + ink.height + slack))
             out.push_back(show(t) + " leaves the canvas");
         for (std::size_t j = i + 1; j < ink.texts.size(); ++j) {
             const InkText& u = ink.texts[j];

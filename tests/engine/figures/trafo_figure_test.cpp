@@ -98,17 +98,15 @@ TEST(TrafoFigure, BottomLineAndLoadClasses) {
     }
 }
 
-// The primary voltage label stays inside the figure however long its value is, and left of
-// the source (x 110) for any value a transformer has; a short one keeps its place at x 102.
+// The primary voltage label stays inside the figure however long its value is, always left of
+// the source (x 110), ending at x 102: a value too long for the room grows the figure leftwards.
 TEST(TrafoFigure, LongPrimaryVoltageStaysInside) {
     struct Case {
         double value;
         const char* cls;
-        bool clearOfSource;
     };
-    const Case cases[] = {{230, "", true},          {123456, "", true},
-                          {1.2345678e7, "", true},  {1.2345e5, "hl", true},
-                          {-1.2345e-12, "", false}, {-1.2345e-12, "hl", false}};
+    const Case cases[] = {{230, ""},        {123456, ""},      {1.2345678e7, ""},
+                          {1.2345e5, "hl"}, {-1.2345e-12, ""}, {-1.2345e-12, "hl"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         const auto classOf = [&c](const std::string& key) {
@@ -118,20 +116,15 @@ TEST(TrafoFigure, LongPrimaryVoltageStaysInside) {
         figtest::expectGoodSvg(svg);
         const std::string text = fl::svgEqLabel("U_P", c.value, "V");
         const figtest::SvgTextElement label = figtest::textWith(svg, text);
-        // 6.6 px a character at 15 px in the serif figure font (measured on screen), bold 10 %
-        // wider.
-        const bool small = svg.find("font-size=\"13\"") != std::string::npos;
-        const double width =
-            fl::visibleLength(text) * 6.6 * (*c.cls ? 1.1 : 1.0) * (small ? 13.0 / 15 : 1.0);
-        const double left = label.anchor == "end" ? label.x - width : label.x;
-        EXPECT_GE(left, 0);
-        if (c.clearOfSource) {
-            EXPECT_LE(left + width, 110);
-        }
+        EXPECT_EQ(label.anchor, "end");
+        EXPECT_EQ(label.x, 102);
+        // Whole on the canvas and clear of the source, by the reckoning that covers the ink.
+        EXPECT_EQ(figtest::figureClashes(svg), std::vector<std::string>{});
         if (c.value == 230) {
-            EXPECT_EQ(label.anchor, "end");
-            EXPECT_EQ(label.x, 102);
-            EXPECT_FALSE(small);
+            EXPECT_EQ(svg.find("font-size=\"13\""), std::string::npos);
+            EXPECT_EQ(
+                svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 680 285\"", 0),
+                0u);
         }
     }
     // Same elements in the same order whatever the value.

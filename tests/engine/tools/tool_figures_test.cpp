@@ -13,9 +13,11 @@
 #include "figures/figure_clash.h"
 #include "figures/formula_figure_check.h"
 #include "figures/svg_check.h"
+#include "figures/trafo_figure.h"
 #include "tool_test.h"
 #include "tools/energi_solve.h"
 #include "tools/komp_solve.h"
+#include "tools/motor_figure.h"
 #include "tools/motor_solve.h"
 #include "tools/res_solve.h"
 #include "tools/trafo_solver.h"
@@ -137,6 +139,37 @@ TEST_F(ToolFigures, LabelsClearAndUnknownsNeverInTheFoundColour) {
                 }
         }
         EXPECT_GE(unknowns, c.unknowns);
+    }
+}
+
+// The page's own figures show what is typed before anything is solved, however long a value
+// reads: every label whole on the canvas, clear of the drawing and of the other labels.
+TEST_F(ToolFigures, LongTypedValuesStayWholeOnTheCanvas) {
+    figtest::PaletteScope light{fl::Palette{}};
+    const auto none = [](const std::string&) { return std::string(); };
+    const auto found = [](const std::string&) { return std::string("hl"); };
+    const double tiny = -1.2345e-12, huge = 1.2345e15;
+    const std::map<std::string, double> motor = {
+        {"U_N", tiny}, {"f", tiny},   {"P_2", tiny}, {"I_N", tiny},  {"nr", tiny},
+        {"M", tiny},   {"P_1", huge}, {"S", huge},   {"I_st", huge}, {"I_stY", huge}};
+    const std::map<std::string, double> trafo = {
+        {"U_P", tiny}, {"U_S", tiny}, {"I_P", tiny}, {"I_S", tiny}, {"R_B", tiny},
+        {"N_P", huge}, {"N_S", huge}, {"n", huge},   {"S", huge},   {"NV", huge}};
+    struct Case {
+        const char* name;
+        std::string svg;
+    };
+    const Case cases[] = {
+        {"motor, three phases", fl::motorFigure(motor, none, true, false)},
+        {"motor, star-delta, found", fl::motorFigure(motor, found, true, true)},
+        {"motor, one phase", fl::motorFigure(motor, none, false, false)},
+        {"transformer", fl::trafoFigure(trafo, none)},
+        {"transformer, found", fl::trafoFigure(trafo, found)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        figtest::expectGoodSvg(c.svg);
+        EXPECT_EQ(figtest::figureClashes(c.svg), std::vector<std::string>{});
     }
 }
 
