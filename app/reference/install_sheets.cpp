@@ -44,7 +44,8 @@ std::string symbolGrid(const std::vector<fl::InstSymbol>& symbols) {
         const fl::InstSymbol& s = symbols[i];
         if (i % 3 == 0)
             out += "<tr>";
-        out += "<td style=\"vertical-align:top;border:1px solid " + border +
+        // Tiles, so that a narrow view lays them out fewer to a row.
+        out += "<td class=\"tile\" style=\"vertical-align:top;border:1px solid " + border +
                "\" width=\"33%\"><p class=\"center\">" + fl::symbolSvg(s.svg, 150) + "</p><p><b>" +
                s.name + "</b></p><p class=\"crumb\">" + s.explanation + "</p></td>";
         if (i % 3 == 2)

@@ -10,9 +10,11 @@
 #include "core/text_util.h"
 #include "inst_fixture.h"
 #include "reference/install_page.h"
+#include "settle.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
+#include "theme/theme.h"
 
 namespace {
 
@@ -194,6 +196,32 @@ private slots:
         while (!fl::palette().dark);
         QVERIFY(fl::palette().line != before);
         QVERIFY(fl::contains(shown(page), "border:1px solid " + fl::palette().line + "\""));
+    }
+
+    // On a laptop screen at 150 % the circuit symbols go fewer to a row rather than hold the
+    // sheet wider than its view, which would scroll sideways.
+    void symbolsKeepWithinTheView_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("textScale");
+        QTest::newRow("910x480, text 100 %") << QSize(910, 480) << 1.0;
+        QTest::newRow("926x480, text 130 %") << QSize(926, 480) << 1.3;
+    }
+    void symbolsKeepWithinTheView() {
+        QFETCH(QSize, size);
+        QFETCH(double, textScale);
+        app::setTextScale(textScale);
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, size));
+        app::InstallPage* page = openInstallPage(window);
+        clickTab(page, "El-symboler");
+        app::SheetView* view = page->sheetView();
+        apptest::settle();
+        QCOMPARE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY2(view->document()->size().width() <= view->viewport()->width() + 1,
+                 qPrintable(QStringLiteral("%1 in %2")
+                                .arg(view->document()->size().width())
+                                .arg(view->viewport()->width())));
+        shelltest::resetDisplayState();
     }
 };
 

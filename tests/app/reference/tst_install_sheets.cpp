@@ -153,9 +153,9 @@ private slots:
                 fl::palette() = dark ? fl::Palette::makeDark() : fl::Palette();
                 const app::SheetContent content =
                     app::buildSheet([&] { return app::InstallPage::renderSection(c.id, ""); });
-                const std::string cell = "<td style=\"vertical-align:top;border:1px solid " +
-                                         fl::palette().line +
-                                         "\" width=\"33%\"><p class=\"center\">";
+                const std::string cell =
+                    "<td class=\"tile\" style=\"vertical-align:top;border:1px solid " +
+                    fl::palette().line + "\" width=\"33%\"><p class=\"center\">";
                 QCOMPARE(insttest::count(content.html, cell), c.cells);
                 QCOMPARE(insttest::count(content.html, "</tr>"), c.rowEnds);
                 QCOMPARE(insttest::count(content.html, "<tr>"), (c.cells + 2) / 3);
