@@ -29,6 +29,15 @@ inline QPoint anchorPoint(app::SheetView* view, const QString& href) {
     return {-1, -1};
 }
 
+// How much wider the sheet is than its view, so that it scrolls sideways; "" when it is not.
+inline QString widerThanView(app::SheetView* view) {
+    const double width = view->document()->size().width();
+    if (view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+        width <= view->viewport()->width() + 1)
+        return {};
+    return QStringLiteral("%1 in %2").arg(width).arg(view->viewport()->width());
+}
+
 // Clicks the link where it is drawn; false when the sheet has no such link.
 inline bool clickLink(app::SheetView* view, const QString& href) {
     const QPoint at = anchorPoint(view, href);

@@ -10,6 +10,7 @@
 #include "core/text_util.h"
 #include "inst_fixture.h"
 #include "reference/install_page.h"
+#include "reference_fixture.h"
 #include "settle.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
@@ -216,11 +217,8 @@ private slots:
         clickTab(page, "El-symboler");
         app::SheetView* view = page->sheetView();
         apptest::settle();
-        QCOMPARE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QVERIFY2(view->document()->size().width() <= view->viewport()->width() + 1,
-                 qPrintable(QStringLiteral("%1 in %2")
-                                .arg(view->document()->size().width())
-                                .arg(view->viewport()->width())));
+        const QString wide = reftest::widerThanView(view);
+        QVERIFY2(wide.isEmpty(), qPrintable(wide));
         shelltest::resetDisplayState();
     }
 };

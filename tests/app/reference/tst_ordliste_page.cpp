@@ -182,11 +182,8 @@ private slots:
         app::SheetView* view = page->sheetView();
         apptest::settle();
         QVERIFY(!view->html.empty());
-        QCOMPARE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QVERIFY2(view->document()->size().width() <= view->viewport()->width() + 1,
-                 qPrintable(QStringLiteral("%1 in %2")
-                                .arg(view->document()->size().width())
-                                .arg(view->viewport()->width())));
+        const QString wide = reftest::widerThanView(view);
+        QVERIFY2(wide.isEmpty(), qPrintable(wide));
         shelltest::resetDisplayState();
     }
 
