@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QShortcut>
@@ -41,6 +42,29 @@ QString itemKey(const QTreeWidgetItem* item) {
 QString arrow(bool open) {
     return open ? QStringLiteral("▾") : QStringLiteral("▸");
 }
+
+// Qt paints a row's item style (its focus ring too) into the indentation left of a page as
+// well, where the section's colour covers it all but the anti-aliased edge that a fractional
+// scale puts half a pixel above the row: a stray line beside the focused page. A row paints
+// within its item's own rectangle.
+class NavTreeWidget : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override {
+        int depth = 0;
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+            ++depth;
+        QRect own = option.rect;
+        own.setLeft(own.left() + depth * indentation());
+        painter->save();
+        painter->setClipRect(own, Qt::IntersectClip);
+        QTreeWidget::drawRow(painter, option, index);
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -110,10 +134,15 @@ void MainWindow::buildNavColumn(QVBoxLayout* column) {
     searchField->setClearButtonEnabled(true);
     column->addWidget(searchField, 0);
 
-    navTree = new QTreeWidget(navColumn);
+    navTree = makeNavTree(navColumn);
     navTree->setObjectName(QStringLiteral("navTree"));
-    setUpNavTree(navTree);
     column->addWidget(navTree, 1);
+}
+
+QTreeWidget* makeNavTree(QWidget* parent) {
+    auto* tree = new NavTreeWidget(parent);
+    setUpNavTree(tree);
+    return tree;
 }
 
 void setUpNavTree(QTreeWidget* tree) {

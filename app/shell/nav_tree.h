@@ -12,6 +12,7 @@
 #include "core/json.h"
 
 class QTreeWidget;
+class QWidget;
 class QTreeWidgetItem;
 
 namespace fl {
@@ -31,6 +32,8 @@ std::string navLabel(const std::string& sectionId, const std::string& title);
 
 // The tree's look and behaviour: two columns (titles, the sections' arrows), no header.
 void setUpNavTree(QTreeWidget* tree);
+// The navigation tree, set up as above; each row paints within its item's own rectangle.
+QTreeWidget* makeNavTree(QWidget* parent);
 // A section heading (spaced capitals, its arrow in the second column) and a page under it.
 QTreeWidgetItem* navSectionItem(QTreeWidget* tree, const fl::NavSection& section);
 QTreeWidgetItem* navPageItem(QTreeWidgetItem* heading, const QString& label, const QString& id);

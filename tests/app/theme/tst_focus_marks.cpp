@@ -86,8 +86,7 @@ private slots:
         window.setObjectName(QStringLiteral("central"));
         auto* columns = new QHBoxLayout(&window);
 
-        auto* tree = new QTreeWidget(&window);
-        app::setUpNavTree(tree);
+        QTreeWidget* tree = app::makeNavTree(&window);
         tree->setFixedWidth(230);
         const fl::NavSection& section = fl::navMenu().front();
         QTreeWidgetItem* header = app::navSectionItem(tree, section);
