@@ -61,9 +61,9 @@ QPushButton.primary:hover { background: @ACCENT; color: @BTNTEXT; }
 QPushButton.primary:pressed { background: @ACCENT; color: @BTNTEXT; padding-top: 7px; padding-bottom: 5px; }
 /* Focus trades padding for its frame, so a button keeps its size in every state. A primary
    button's frame is a ring of its own colour with a gap of the ground inside: no single colour
-   stands out from both the fill and the ground. */
-QPushButton.primary:focus { border: 6px double @ACCENT; border-radius: 12px; padding: 0 8px; background-clip: padding; }
-QPushButton.primary:focus:pressed { padding-top: 1px; padding-bottom: 0; }
+   stands out from both the fill and the ground. The style paints that ring in the margin. */
+QPushButton.primary:focus { margin: 4px; border-radius: 8px; padding: 2px 10px; }
+QPushButton.primary:focus:pressed { padding-top: 3px; padding-bottom: 1px; }
 QPushButton.chip { background: @CHIP; border: 1px solid @LINE; border-radius: 12px; padding: 3px 10px; font-size: 9.5pt; }
 QPushButton.chip:hover { border-color: @ACCENT; }
 QPushButton.chip:pressed { background: @SOFT; padding-top: 4px; padding-bottom: 2px; }
@@ -75,8 +75,8 @@ QPushButton.chip[sel="true"] { background: @SOFT; border-color: @ACCENT; color: 
 /* The chosen chip already has a line of the focus colour: focus rings it in the text's colour. */
 QPushButton.chip[sel="true"]:focus { border: 2px solid @TEXT; padding: 2px 9px; }
 QPushButton.tab[on="true"] { background: @SOFT; color: @ACCENT; border-color: @ACCENT; }
-/* The chosen tab already has a line of the focus colour: focus adds a second one inside it. */
-QPushButton.tab[on="true"]:focus { border: 6px double @ACCENT; border-radius: 10px; padding: 1px 9px; }
+/* The chosen tab already has a line of the focus colour: focus rings it, as a primary button. */
+QPushButton.tab[on="true"]:focus { margin: 4px; border: 1px solid @ACCENT; border-radius: 8px; padding: 2px 10px; }
 QPushButton.danger { color: @BAD; }
 QPushButton.tile { background: @PANEL; border: 1px solid @LINE; border-radius: 12px; padding: 12px; text-align: left; }
 QPushButton.tile:hover { border-color: @ACCENT; }

@@ -1,10 +1,17 @@
 #include "theme/theme_style.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QEvent>
 #include <QIcon>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QPushButton>
+#include <QStringList>
 #include <QStyleOption>
 #include <QTextBrowser>
 #include <QTextCharFormat>
@@ -47,9 +54,60 @@ bool inTextBrowser(const QWidget* widget) {
     return false;
 }
 
+// A focused primary button, and a chosen tab, already wear the focus colour: their mark is a
+// ring of that colour in the room the style sheet leaves round them (its margin), with a gap of
+// the ground inside. Qt's own double border breaks at rounded corners and, at a fractional
+// scale, lets the ring run into the fill; this one is laid on whole device pixels.
+bool ringedWithGap(const QWidget* w) {
+    const QStringList classes =
+        w->property("class").toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return classes.contains(QStringLiteral("primary")) ||
+           (classes.contains(QStringLiteral("tab")) && w->property("on").toBool());
+}
+
+void paintGapRing(QWidget* w) {
+    QPainter painter(w);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QTransform toDevice = painter.deviceTransform();
+    const qreal scale = std::sqrt(std::abs(toDevice.determinant()));
+    const QRectF exact = toDevice.mapRect(QRectF(w->rect()));
+    const QRectF outer(QPointF(std::round(exact.left()), std::round(exact.top())),
+                       QPointF(std::round(exact.right()), std::round(exact.bottom())));
+    // 2 px, never less than two device pixels; the radius follows the box's 8 px outside 4 px.
+    const qreal line = std::max(2.0, std::round(2 * scale));
+    const qreal radius = 12 * scale;
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    ring.addRoundedRect(outer, radius, radius);
+    ring.addRoundedRect(outer.adjusted(line, line, -line, -line), radius - line, radius - line);
+    painter.fillPath(toDevice.inverted().map(ring), toColor(fl::palette().accent));
+}
+
 class ThemedStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
+
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        if (qobject_cast<QPushButton*>(widget))
+            widget->installEventFilter(this);
+    }
+    void unpolish(QWidget* widget) override {
+        widget->removeEventFilter(this);
+        QProxyStyle::unpolish(widget);
+    }
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Drawn first: the button's own painting stays inside the margin the ring lies in.
+        if (event->type() == QEvent::Paint) {
+            auto* button = static_cast<QWidget*>(watched);
+            if (button->hasFocus() && ringedWithGap(button))
+                paintGapRing(button);
+        }
+        return QProxyStyle::eventFilter(watched, event);
+    }
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
                        const QWidget* widget) const override {

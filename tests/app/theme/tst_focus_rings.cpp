@@ -171,7 +171,9 @@ private slots:
         std::vector<Ring> rings = {
             {QStringLiteral("field"), field, tab(field), whole(field)},
             {QStringLiteral("button"), button, tab(button), whole(button)},
+            {QStringLiteral("primary button"), primary, tab(primary), whole(primary), true},
             {QStringLiteral("chip"), chip, tab(chip), whole(chip)},
+            {QStringLiteral("tab, chosen"), chosenTab, tab(chosenTab), whole(chosenTab), true},
             {QStringLiteral("check box"), check, tab(check), whole(check)},
         };
         for (std::size_t i = 0; i < entries.size(); ++i) {
