@@ -73,8 +73,10 @@ void paintGapRing(QWidget* w) {
     const QRectF exact = toDevice.mapRect(QRectF(w->rect()));
     const QRectF outer(QPointF(std::round(exact.left()), std::round(exact.top())),
                        QPointF(std::round(exact.right()), std::round(exact.bottom())));
-    // 2 px, never less than two device pixels; the radius follows the box's 8 px outside 4 px.
-    const qreal line = std::max(2.0, std::round(2 * scale));
+    // 2 px on whole device pixels, never less than two; rounded down, so that at 125 % the gap
+    // of the ground keeps a whole pixel beside the box's anti-aliased edge. The radius follows
+    // the box's 8 px outside its margin of 4 px.
+    const qreal line = std::max(2.0, std::floor(2 * scale));
     const qreal radius = 12 * scale;
     QPainterPath ring;
     ring.setFillRule(Qt::OddEvenFill);

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -24,9 +26,22 @@
 
 namespace {
 
+// The contrast of two colours, as painted_contrast.h measures it, remembered per colour: the
+// checks below ask it for every pixel.
+double contrast(QRgb a, QRgb b) {
+    static std::map<std::pair<QRgb, QRgb>, double> known;
+    a |= 0xff000000u;
+    b |= 0xff000000u;
+    const auto key = std::minmax(a, b);
+    const auto it = known.find(key);
+    if (it != known.end())
+        return it->second;
+    return known[key] = contrasttest::ratio(QColor(a), QColor(b));
+}
+
 // A ring pixel is the focus colour itself or nearly so; anti-aliased steps are not.
 bool ringPixel(const QImage& image, QPoint p, const QColor& accent) {
-    return contrasttest::ratio(QColor(image.pixel(p) | 0xff000000u), accent) < 1.25;
+    return contrast(image.pixel(p), accent.rgb()) < 1.25;
 }
 
 // The pixels reached from `from` by steps left, right, up and down over pixels that `pass`.
@@ -53,13 +68,19 @@ std::vector<char> reach(const QImage& image, QPoint from, const std::function<bo
     return seen;
 }
 
-// How many ring pixels follow one another from `from` towards `step`, after any others.
-int ringRun(const QImage& image, QPoint from, QPoint step, const QColor& accent) {
+// How many pixels mostly of the focus colour (nearer to it than to the ground) follow one
+// another from `from` towards `step`, after any others: the ring's width, its anti-aliased
+// edges counted by the half.
+int ringRun(const QImage& image, QPoint from, QPoint step, const QColor& accent,
+            const QColor& ground) {
+    const auto inked = [&](QPoint p) {
+        return contrast(image.pixel(p), accent.rgb()) < contrast(image.pixel(p), ground.rgb());
+    };
     QPoint p = from;
-    while (image.rect().contains(p) && !ringPixel(image, p, accent))
+    while (image.rect().contains(p) && !inked(p))
         p += step;
     int run = 0;
-    for (; image.rect().contains(p) && ringPixel(image, p, accent); p += step)
+    for (; image.rect().contains(p) && inked(p); p += step)
         ++run;
     return run;
 }
@@ -217,8 +238,7 @@ private slots:
             for (int y = 0; y < focused.height(); ++y)
                 for (int x = 0; x < focused.width(); ++x)
                     if (!covered.contains(x, y) &&
-                        contrasttest::ratio(QColor(focused.pixel(x, y) | 0xff000000u),
-                                            QColor(unfocused.pixel(x, y) | 0xff000000u)) > 1.2)
+                        contrast(focused.pixel(x, y), unfocused.pixel(x, y)) > 1.2)
                         ++outside;
             if (outside > 0)
                 fault(QStringLiteral("%1 pixels changed outside the frame").arg(outside));
@@ -231,8 +251,9 @@ private slots:
                          {QPoint(focused.width() - 1, mid.y()), QPoint(-1, 0)},
                          {QPoint(mid.x(), 0), QPoint(0, 1)},
                          {QPoint(mid.x(), focused.height() - 1), QPoint(0, -1)}};
+            const QColor around(focused.pixel(0, 0) | 0xff000000u);
             for (const auto& side : sides) {
-                const int run = ringRun(focused, side.from, side.step, accent);
+                const int run = ringRun(focused, side.from, side.step, accent, around);
                 if (run < 2 || run > int(std::ceil(2 * dpr)) + 1)
                     fault(QStringLiteral("a side %1 device pixels wide").arg(run));
             }
