@@ -110,7 +110,7 @@ QScrollBar::handle:horizontal { background: @MUTED; border-radius: 5px; min-widt
 QScrollBar::handle:horizontal:hover, QScrollBar::handle:horizontal:pressed { background: @TEXT; margin: 2px 3px; }
 QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }
 QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }
-QCheckBox { spacing: 6px; border: 2px solid transparent; border-radius: 6px; padding: 1px 3px; }
+QCheckBox { spacing: 6px; border: 2px solid transparent; border-radius: 6px; padding: 1px 3px; outline: 0; }
 QSlider { background: transparent; min-height: 22px; }
 QSlider::groove:horizontal { height: 6px; background: @CHIP; border: 1px solid @LINE; border-radius: 4px; margin: 0; }
 QSlider::sub-page:horizontal { background: @ACCENT; border: 1px solid @ACCENT; border-radius: 4px; }
@@ -119,7 +119,7 @@ QSlider::handle:horizontal { width: 18px; height: 18px; margin: -7px 0; backgrou
 QSlider::handle:horizontal:hover { background: @ACCENT; }
 QToolTip { background: @PANEL; color: @TEXT; border: 1px solid @LINE; }
 /* Qt's own file dialog marks the keys on its tool buttons and lists as plainly as ours do. */
-QFileDialog QToolButton { background: transparent; border: 2px solid transparent; border-radius: 6px; padding: 2px; }
+QFileDialog QToolButton { background: transparent; border: 2px solid transparent; border-radius: 6px; padding: 2px; outline: 0; }
 QFileDialog QToolButton:hover { background: @CHIP; }
 QFileDialog QToolButton:checked, QFileDialog QToolButton:pressed { background: @SOFT; }
 QFileDialog QToolButton:focus { border-color: @ACCENT; }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -99,6 +100,13 @@ QImage paintedAt(QWidget& window, const QRect& region) {
     return part;
 }
 
+// A check box's box, which frames itself in the focus colour too.
+QRect indicatorOf(QCheckBox* check) {
+    QStyleOptionButton option;
+    option.initFrom(check);
+    return check->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check);
+}
+
 // One control with the rectangle its focus ring frames, in the window's logical pixels.
 struct Ring {
     QString kind;
@@ -106,6 +114,8 @@ struct Ring {
     std::function<void()> focus;
     std::function<QRect()> frame;
     bool gapInside = false; // a ring of the control's own fill colour, a gap of the ground inside
+    bool editsInside = false; // focus shows a text cursor and selects the text
+    QRect ownMark = QRect(); // a part that marks the focus as well, in the control's coordinates
 };
 
 } // namespace
@@ -184,18 +194,21 @@ private slots:
         rows->addStretch(1);
         columns->addWidget(card, 1);
         QVERIFY(shelltest::showActive(window, QSize(900, 260)));
+        // As after a Tab key: styles draw some focus marks only for the keyboard.
+        window.setAttribute(Qt::WA_KeyboardFocusChange);
 
         const auto whole = [&window](QWidget* w) {
             return [&window, w] { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); };
         };
         const auto tab = [](QWidget* w) { return [w] { w->setFocus(Qt::TabFocusReason); }; };
         std::vector<Ring> rings = {
-            {QStringLiteral("field"), field, tab(field), whole(field)},
+            {QStringLiteral("field"), field, tab(field), whole(field), false, true},
             {QStringLiteral("button"), button, tab(button), whole(button)},
             {QStringLiteral("primary button"), primary, tab(primary), whole(primary), true},
             {QStringLiteral("chip"), chip, tab(chip), whole(chip)},
             {QStringLiteral("tab, chosen"), chosenTab, tab(chosenTab), whole(chosenTab), true},
-            {QStringLiteral("check box"), check, tab(check), whole(check)},
+            {QStringLiteral("check box"), check, tab(check), whole(check), false, false,
+             indicatorOf(check)},
         };
         for (std::size_t i = 0; i < entries.size(); ++i) {
             QTreeWidget* tree = trees[i / 3];
@@ -265,30 +278,68 @@ private slots:
             if (ground[std::size_t(inside.y()) * std::size_t(focused.width()) +
                        std::size_t(inside.x())])
                 fault(QStringLiteral("the ring is open"));
+            // How deep a pixel lies inside the frame: from its edge, round the corners (of
+            // 12 px at the most) from the arc.
+            const QRectF edge(covered);
+            const qreal radius = 12 * dpr;
+            const auto depth = [&](int x, int y) {
+                const qreal dx = std::min(x + 0.5 - edge.left(), edge.right() - x - 0.5);
+                const qreal dy = std::min(y + 0.5 - edge.top(), edge.bottom() - y - 0.5);
+                if (dx >= radius || dy >= radius)
+                    return std::min(dx, dy);
+                return radius - std::hypot(radius - dx, radius - dy);
+            };
+            const auto at = [&](int x, int y) {
+                return std::size_t(y) * std::size_t(focused.width()) + std::size_t(x);
+            };
             // A ring with a gap inside meets nothing of its colour within: all it touches lies
-            // in its own 2 px and the 1 px of the anti-aliased step, measured from the frame's
-            // edge, round its corners of 12 px from the arc.
+            // in its own 2 px and the 1 px of the anti-aliased step.
             if (ring.gapInside) {
                 const auto isRing = [&](QPoint p) { return ringPixel(focused, p, accent); };
                 const std::vector<char> joined =
                     reach(focused, QPoint(covered.left() + 1, mid.y()), isRing);
-                const QRectF edge(covered);
-                const qreal radius = 12 * dpr;
-                const auto depth = [&](QPointF p) {
-                    const qreal dx = std::min(p.x() - edge.left(), edge.right() - p.x());
-                    const qreal dy = std::min(p.y() - edge.top(), edge.bottom() - p.y());
-                    if (dx >= radius || dy >= radius)
-                        return std::min(dx, dy);
-                    return radius - std::hypot(radius - dx, radius - dy);
-                };
                 bool runsIn = false;
                 for (int y = covered.top(); y <= covered.bottom(); ++y)
                     for (int x = covered.left(); x <= covered.right(); ++x)
-                        if (joined[std::size_t(y) * std::size_t(focused.width()) + std::size_t(x)] &&
-                            depth(QPointF(x + 0.5, y + 0.5)) > 3 * dpr)
+                        if (joined[at(x, y)] && depth(x, y) > 3 * dpr)
                             runsIn = true;
                 if (runsIn)
                     fault(QStringLiteral("the ring runs into what it frames"));
+            }
+            // The ring is the one mark: within it, past the room a ring with a gap takes, the
+            // ground shows as it did (a text may take the focus colour, a check box's box its
+            // frame).
+            const QRect own =
+                ring.ownMark.isNull()
+                    ? QRect()
+                    : QRect(QPointF(QPointF(ring.widget->mapTo(&window, ring.ownMark.topLeft()) -
+                                            region.topLeft()) *
+                                        dpr)
+                                .toPoint(),
+                            QSizeF(QSizeF(ring.ownMark.size()) * dpr).toSize())
+                          .adjusted(-2, -2, 2, 2);
+            if (!ring.editsInside) {
+                std::map<QRgb, int> counts;
+                for (int y = covered.top(); y <= covered.bottom(); ++y)
+                    for (int x = covered.left(); x <= covered.right(); ++x)
+                        if (depth(x, y) > 6 * dpr)
+                            ++counts[unfocused.pixel(x, y) | 0xff000000u];
+                QRgb ground = 0;
+                int most = -1;
+                for (const auto& [rgb, n] : counts)
+                    if (n > most) {
+                        most = n;
+                        ground = rgb;
+                    }
+                int marked = 0;
+                for (int y = covered.top(); y <= covered.bottom(); ++y)
+                    for (int x = covered.left(); x <= covered.right(); ++x)
+                        if (depth(x, y) > 6 * dpr && !own.contains(x, y) &&
+                            (unfocused.pixel(x, y) | 0xff000000u) == ground &&
+                            contrast(focused.pixel(x, y), ground) > 1.05)
+                            ++marked;
+                if (marked > 0)
+                    fault(QStringLiteral("a second mark of %1 pixels inside").arg(marked));
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
