@@ -247,6 +247,9 @@ void TekstPage::showStepFeedback(std::size_t i, const std::string& html) {
     SheetView* view = feedbackViews[i];
     view->setContent(buildSheet([&html] { return html; }));
     view->show();
+    // The verdict under the field in view with the field, even where the field stood at the
+    // view's lower edge: on a low screen Enter would seem to do nothing.
+    revealLater(view, answerEdits[i]);
 }
 
 void TekstPage::showHint(std::size_t i) {
