@@ -84,6 +84,8 @@ TekstPage::TekstPage(MainWindow* window) : Page(nullptr), mainWindow(window) {
     storyView = new SheetView(taskCard);
     storyView->setObjectName(QStringLiteral("story"));
     storyView->setMaximumHeight(170);
+    // Read, not acted on: no Tab stop unless it runs past its height.
+    storyView->setTabStopOnlyToAct(true);
     taskCard->vbox->addWidget(storyView);
     rowsBox = new QWidget(taskCard);
     auto* rows = new QVBoxLayout(rowsBox);
