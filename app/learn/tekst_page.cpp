@@ -84,6 +84,8 @@ TekstPage::TekstPage(MainWindow* window) : Page(nullptr), mainWindow(window) {
     storyView = new SheetView(taskCard);
     storyView->setObjectName(QStringLiteral("story"));
     storyView->setMaximumHeight(170);
+    // Read, not acted on: no Tab stop unless it runs past its height.
+    storyView->setTabStopOnlyToAct(true);
     taskCard->vbox->addWidget(storyView);
     rowsBox = new QWidget(taskCard);
     auto* rows = new QVBoxLayout(rowsBox);
@@ -247,6 +249,9 @@ void TekstPage::showStepFeedback(std::size_t i, const std::string& html) {
     SheetView* view = feedbackViews[i];
     view->setContent(buildSheet([&html] { return html; }));
     view->show();
+    // The verdict under the field in view with the field, even where the field stood at the
+    // view's lower edge: on a low screen Enter would seem to do nothing.
+    revealLater(view, answerEdits[i]);
 }
 
 void TekstPage::showHint(std::size_t i) {

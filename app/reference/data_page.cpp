@@ -73,6 +73,8 @@ DataPage::DataPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindow) {
         "HTML-udgave."));
     summaryBox = new SheetView(card);
     summaryBox->setObjectName(QStringLiteral("dataSummary"));
+    // Counts to read, nothing to act on: no Tab stop.
+    summaryBox->setTabStopOnlyToAct(true);
     // No cap of 120 pixels: two rows of tiles need about 140, and the view fits its content.
     card->vbox->addWidget(summaryBox);
     // A wrapping row: at large text in a narrow window the buttons stand one under the other.

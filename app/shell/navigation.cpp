@@ -197,6 +197,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             navTree->setFocus(Qt::OtherFocusReason);
             if (!navTree->currentItem())
                 navTree->setCurrentItem(navTree->topLevelItem(0));
+            // The keys' item in sight, even where the student scrolled the tree away from it.
+            if (navTree->currentItem())
+                navTree->scrollToItem(navTree->currentItem());
             return true;
         }
         if (key == Qt::Key_Escape) {

@@ -21,6 +21,38 @@
 
 namespace app {
 
+namespace {
+
+// Counts the layout requests handed out while it is installed on the application.
+class LayoutRequestCount : public QObject {
+public:
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest)
+            ++seen;
+        return false;
+    }
+};
+
+// Settles every pending layout now. A layout that takes a new size asks its parent's layout
+// by a posted event, which a send of posted events leaves for the next send: a sheet deep in
+// a page would reach the page's column only after as many turns as it stands deep.
+void settleLayouts() {
+    LayoutRequestCount count;
+    QCoreApplication::instance()->installEventFilter(&count);
+    for (int round = 0; round < 64; ++round) {
+        count.seen = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (count.seen == 0)
+            break;
+    }
+    QCoreApplication::instance()->removeEventFilter(&count);
+}
+
+} // namespace
+
 Page::Page(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
     // Content that cannot reflow into a narrow window scrolls sideways rather than being cut.
@@ -179,7 +211,7 @@ void Page::settleThen(const std::function<void()>& step) {
     // Layouts settle through posted events and sheet views fit their height one turn later:
     // the step runs after the first and again after the second, on the rectangles on screen.
     const auto settled = [step] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        settleLayouts();
         step();
     };
     QTimer::singleShot(0, this, [this, settled] {
@@ -290,7 +322,7 @@ void Page::keepPlace(const std::function<void()>& change) {
     const Place place = markPlace();
     change();
     // Once the layouts have their new heights, and again once the sheets have fitted theirs.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    settleLayouts();
     returnTo(place);
     settleThen([this, place] { returnTo(place); });
 }

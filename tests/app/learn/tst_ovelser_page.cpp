@@ -12,12 +12,16 @@
 #include "learn/circuit_exercise.h"
 #include "learn/practice_stats.h"
 #include "learn_fixture.h"
+#include "pages/result_area.h"
+#include "settle.h"
 #include "sheet_fit.h"
 #include "shell/main_window.h"
+#include "shell/return_key.h"
 #include "shell_fixture.h"
 #include "widgets/calc/calc_panel.h"
 #include "widgets/confetti.h"
 #include "widgets/page.h"
+#include "widgets/sheet_box.h"
 #include "widgets/sound.h"
 
 using namespace learntest;
@@ -54,7 +58,10 @@ class TestOvelserPage : public QObject {
     shelltest::Shell shell;
 
 private slots:
-    void initTestCase() { shell.startInMemory(); }
+    void initTestCase() {
+        shell.startInMemory();
+        app::letReturnPressButtons(*qApp);
+    }
     void init() {
         shell.reset();
         fl::resetStats();
@@ -425,6 +432,61 @@ private slots:
             QTRY_VERIFY(inView(next));
             QCOMPARE(QApplication::focusWidget(), next);
         }
+    }
+
+    // A worked circuit solution in step mode on a laptop screen with the largest text: after
+    // each step shown by Enter the button with the keys stands whole in view with the step
+    // line, and after the last step, or all at once, the facit at the sheet's end does. The
+    // sheet lies deep in the page, so its new height reaches the page's column late.
+    void stepsByEnterKeepTheKeysInView_data() {
+        QTest::addColumn<bool>("all");
+        QTest::newRow("one step at a time") << false;
+        QTest::newRow("all steps") << true;
+    }
+    void stepsByEnterKeepTheKeysInView() {
+        QFETCH(bool, all);
+        fl::exerciseSource() = [](const std::string&) {
+            fl::rng().seed(5);
+            return fl::makeCircuitExercise("dc", "Parallelforbindelse");
+        };
+        const auto done = qScopeGuard([] {
+            fl::exerciseSource() = nullptr;
+            shelltest::resetDisplayState();
+        });
+        fl::settings().stepMode = true;
+        app::setTextScale(1.3);
+        Drill drill;
+        // The window a 1366 × 768 screen at 125 % holds.
+        QVERIFY(shelltest::showActive(drill.window, QSize(1085, 578)));
+        drill.answer(QStringLiteral("1"));
+        const auto pressEnter = [](QPushButton* b) {
+            b->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(b, Qt::Key_Return);
+            apptest::settle();
+        };
+        pressEnter(button(drill.page, QStringLiteral("Vis løsning")));
+        app::SheetBox* box = drill.page->findChild<app::ResultArea*>()->sheetBox();
+        QVERIFY(box->stepBar->isVisible());
+        QVERIFY(box->view->totalSteps > 2);
+        int steps = 0;
+        while (box->stepBar->isVisible()) {
+            QPushButton* used = all ? box->allButton : box->nextButton;
+            pressEnter(used);
+            ++steps;
+            if (!box->stepBar->isVisible())
+                break;
+            const QString at = QStringLiteral("step %1").arg(steps);
+            QCOMPARE(QApplication::focusWidget(), used);
+            QVERIFY2(shelltest::wholeInView(drill.page, used), qPrintable(at));
+            QVERIFY2(shelltest::wholeInView(drill.page, box->stepLabel), qPrintable(at));
+        }
+        QCOMPARE(steps, all ? 1 : box->view->totalSteps);
+        // The keys on the sheet, whose end with the facit stands in view.
+        QCOMPARE(QApplication::focusWidget(), box->view);
+        const int end =
+            box->view->mapTo(drill.page->viewport(), QPoint(0, box->view->height())).y();
+        QVERIFY2(end > 0 && end <= drill.page->viewport()->height(),
+                 qPrintable(QString::number(end)));
     }
 
     // On a laptop screen at 150 % with the largest text, the answer field that has the keys

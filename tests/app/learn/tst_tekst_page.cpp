@@ -12,6 +12,7 @@
 #include "core/store.h"
 #include "learn/practice_stats.h"
 #include "learn_fixture.h"
+#include "settle.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "widgets/page.h"
@@ -384,6 +385,34 @@ private slots:
             box->setCurrentIndex(0);
             QCOMPARE(shelltest::stored("tx_tpl").str(), std::string("alle"));
             QCOMPARE(tasks.tekstKeys.back(), std::string("alle"));
+        }
+    }
+
+    // On a laptop screen at 150 % with the field at the view's lower edge, the marking of a
+    // wrong, a right and an empty answer and a hint come into view under the field.
+    void markingComesIntoView() {
+        FixedTasks tasks({});
+        TekstTasks t;
+        QVERIFY(shelltest::showActive(t.window, QSize(910, 512)));
+        apptest::settle();
+        QScrollBar* bar = t.page->verticalScrollBar();
+        for (const char* typed : {"2", "3", "", "hint"}) {
+            QLineEdit* field = t.field(0);
+            const int fieldBottom = field->mapTo(t.page->widget(), QPoint(0, field->height())).y();
+            bar->setValue(fieldBottom - t.page->viewport()->height());
+            if (QByteArray(typed) == "hint")
+                shelltest::pressSpace(button(t.page, QStringLiteral("Hint")));
+            else
+                enterAnswer(field, QString::fromUtf8(typed));
+            apptest::settle();
+            app::SheetView* marking = nullptr;
+            for (app::SheetView* v :
+                 t.page->findChildren<app::SheetView*>(QStringLiteral("feedback")))
+                if (v->parentWidget() == field->parentWidget())
+                    marking = v;
+            QVERIFY(marking);
+            QVERIFY2(shelltest::wholeInView(t.page, marking), typed);
+            QVERIFY2(shelltest::wholeInView(t.page, field), typed);
         }
     }
 

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolTip>
@@ -459,6 +460,29 @@ private slots:
         QTest::keyClick(search, Qt::Key_Escape);
         QVERIFY(search->text().isEmpty());
         QCOMPARE(tree->topLevelItemCount(), 9);
+    }
+
+    // On a low window with the tree scrolled down to a page far below, Down in the search field
+    // brings the home item it makes current into the tree's view, where the student sees the
+    // keys.
+    void downFromTheSearchShowsTheItemWithTheKeys() {
+        app::setTextScale(1.3);
+        const auto normal = qScopeGuard([] { shelltest::resetDisplayState(); });
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(1085, 578)));
+        window.navigate(QStringLiteral("ovelser"));
+        QTreeWidget* tree = treeOf(window);
+        // The student has scrolled the tree down to the page's section.
+        tree->verticalScrollBar()->setValue(tree->verticalScrollBar()->maximum());
+        QVERIFY(tree->verticalScrollBar()->value() > 0);
+        QLineEdit* search = searchOf(window);
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(search, Qt::Key_Down);
+        QVERIFY(tree->hasFocus());
+        QVERIFY(tree->currentItem());
+        const QRect place = tree->visualItemRect(tree->currentItem());
+        QVERIFY2(tree->viewport()->rect().contains(place),
+                 qPrintable(QStringLiteral("%1 %2").arg(place.top()).arg(place.bottom())));
     }
 
     // The tree is made again on every page switch and every change of theme or text size; the

@@ -252,6 +252,28 @@ private slots:
 
     void cleanupTestCase() { window.reset(); }
 
+    // A sheet only to read, all of it in view, is no Tab stop: Enter and Space would do
+    // nothing there.
+    void readOnlySheetsAreNoStops_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("text task's story")
+            << QStringLiteral("tekstopgaver") << QStringLiteral("story");
+        QTest::newRow("data counts") << QStringLiteral("minedata") << QStringLiteral("dataSummary");
+    }
+    void readOnlySheetsAreNoStops() {
+        QFETCH(QString, id);
+        QFETCH(QString, sheet);
+        window->navigate(id);
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+        auto* view = window->cachedPage(id)->findChild<QTextBrowser*>(sheet);
+        QVERIFY(view && view->isVisible());
+        QVERIFY(!view->toPlainText().isEmpty());
+        QVERIFY2((view->focusPolicy() & Qt::TabFocus) == 0,
+                 qPrintable(describe(view, window->cachedPage(id)->widget())));
+    }
+
     void roundEveryPage_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("topic");
