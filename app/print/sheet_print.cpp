@@ -322,27 +322,6 @@ void scriptCharactersAsScripts(QTextDocument* document) {
     }
 }
 
-// How far right a table may end for the document to be `width` wide. One that ends within the
-// width may still hold the document wider by the padding right of it (a card's): then every
-// table that ends within that overshoot of the farthest content counts as too wide.
-double tablesRight(QTextDocument* document, double width) {
-    const double over = std::ceil(document->size().width()) - width;
-    if (over <= 0)
-        return width;
-    const QAbstractTextDocumentLayout* layout = document->documentLayout();
-    double farthest = contentEnd(document);
-    std::vector<QTextFrame*> frames{document->rootFrame()};
-    while (!frames.empty()) {
-        QTextFrame* frame = frames.back();
-        frames.pop_back();
-        if (qobject_cast<QTextTable*>(frame))
-            farthest = std::max(farthest, layout->frameBoundingRect(frame).right());
-        for (QTextFrame* child : frame->childFrames())
-            frames.push_back(child);
-    }
-    return std::min(double(width), farthest - over);
-}
-
 // Paper cannot be zoomed: no letter on it smaller than the running text's subscripts, which Qt
 // draws in whole pixels and so a little above the least a letter may be.
 double smallestPrintedLetter() {

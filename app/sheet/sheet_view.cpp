@@ -753,7 +753,8 @@ void SheetView::fitHeight() {
         // a data table's labels above their values, a worked formula's notes below them.
         if (tooWide()) {
             bool stacked = false;
-            for (int table : tablesPast(document(), viewport()->width()))
+            for (int table :
+                 tablesPast(document(), tablesRight(document(), viewport()->width())))
                 // A grid loses a column at a time; it stops being stackable at one.
                 if (std::binary_search(stackable.begin(), stackable.end(), table) &&
                     stackedTables[table] < kMostNarrowings) {
