@@ -225,6 +225,11 @@ int grab(const QString& dir) {
             QCoreApplication::processEvents();
             const QString base = dir + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('-') +
                                  QLatin1String(themeName);
+            // A figure too wide for the view is drawn on the worker when it is first painted.
+            (void)view.grab();
+            while (app::figureDrawingsUnderWay() > 0)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents();
             // In slices a picture viewer opens.
             const QImage whole = view.grab().toImage();
             for (int top = 0, n = 0; top < whole.height(); top += 1600, ++n)

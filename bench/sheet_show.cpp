@@ -28,6 +28,7 @@
 #include "catalogue/worked_solution.h"
 #include "core/expr.h"
 #include "core/number_reading.h"
+#include "sheet/figure_canvas.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_styles.h"
 #include "sheet/sheet_view.h"
@@ -257,6 +258,11 @@ int grab(const QString& dir) {
                 view.stepMode = steps;
                 view.show();
                 view.setProvider(producerOf(sheets[i]));
+                QCoreApplication::processEvents();
+                // A figure too wide for the view is drawn on the worker when first painted.
+                (void)view.grab();
+                while (app::figureDrawingsUnderWay() > 0)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                 QCoreApplication::processEvents();
                 const QString name = fileName(sheets[i], theme);
                 view.grab().save(dir + QLatin1Char('/') +

@@ -219,9 +219,10 @@ std::string inkCroppedFigure(const std::string& svg) {
     return cropped.empty() ? svg : cropped;
 }
 
-fl::SheetImages inkCroppedFigures(fl::SheetImages images) {
-    for (std::string& figure : images.figures)
-        figure = inkCroppedFigure(figure);
+fl::SheetImages inkCroppedFigures(fl::SheetImages images, const std::set<std::size_t>& whole) {
+    for (std::size_t i = 0; i < images.figures.size(); ++i)
+        if (!whole.contains(i))
+            images.figures[i] = inkCroppedFigure(images.figures[i]);
     return images;
 }
 

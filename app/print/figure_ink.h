@@ -4,6 +4,7 @@
 // current triangle in a square canvas); printed whole, the margin makes the figure larger than
 // its labels need and can push it past a page. The screen keeps the drawings as they are.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,8 @@ QRectF figureInk(const std::string& svg);
 // The SVG with its canvas cut to figureInk: the drawing unchanged, the margin around it gone.
 // A figure inked to its edges comes back as it is.
 std::string inkCroppedFigure(const std::string& svg);
-// Every figure of the images cut to its ink.
-fl::SheetImages inkCroppedFigures(fl::SheetImages images);
+// Every figure of the images cut to its ink, but those whose index `whole` holds.
+fl::SheetImages inkCroppedFigures(fl::SheetImages images, const std::set<std::size_t>& whole = {});
 // Which of the pieces a figure drawn at `drawn` is cut into are worth a page: those holding ink
 // that no other kept piece holds. A large drawing is seldom a full rectangle, and a piece of
 // blank paper only makes the student look for what is missing.

@@ -403,6 +403,16 @@ private:
         return figure;
     }
 
+    // Whether the block stands in a table of more than one column (a grid of symbols): the
+    // page is cut across the whole row, so a figure there is never moved on by itself.
+    static bool inRowOfCells(const QTextBlock& block) {
+        for (QTextFrame* frame = block.document()->frameAt(block.position()); frame;
+             frame = frame->parentFrame())
+            if (const auto* table = qobject_cast<const QTextTable*>(frame))
+                return table->columns() > 1;
+        return false;
+    }
+
     // The picture of a figure that may be drawn smaller: one the sheet sized, not one turned or
     // cut to fit the page.
     static std::optional<QTextImageFormat> drawing(const QTextBlock& block) {
@@ -504,7 +514,7 @@ private:
             if (captioned)
                 units.push_back(*captioned);
             if (const Span figure = captioned.value_or(alone);
-                figure.bottom - figure.top <= pageHeight)
+                figure.bottom - figure.top <= pageHeight && !inRowOfCells(block))
                 figures.push_back(figure);
             if (const auto drawn = drawing(block); drawn && count == 1)
                 drawings.push_back(drawingOf(block, alone, *drawn));

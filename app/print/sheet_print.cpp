@@ -4,6 +4,7 @@
 // and answer shown, cut into pages (page_cuts.h) and drawn a page at a time (pdf_job.cpp).
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <exception>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -220,13 +222,34 @@ std::string fitLargeFigures(const std::string& html, const fl::SheetImages& imag
     });
 }
 
+// The figures standing in a grid's tiles (the circuit symbols): cut to their ink they would
+// stand at heights of their own, and the names under them no longer line up across a row.
+std::set<std::size_t> tileFigures(std::string_view html) {
+    static constexpr std::string_view tile = "<td class=\"tile\"";
+    static constexpr std::string_view figure = "src=\"f:";
+    std::set<std::size_t> out;
+    for (std::size_t at = html.find(tile); at != std::string_view::npos;
+         at = html.find(tile, at + tile.size())) {
+        const std::size_t end = std::min(html.find("</td>", at), html.size());
+        for (std::size_t src = html.find(figure, at); src < end;
+             src = html.find(figure, src + figure.size())) {
+            std::size_t index = 0;
+            const char* from = html.data() + src + figure.size();
+            if (std::from_chars(from, html.data() + end, index).ptr != from)
+                out.insert(index);
+        }
+    }
+    return out;
+}
+
 // The print document: figures on white and formulas typeset at the size of their text, made
 // when the layout asks for them, both drawn as vectors.
 class PrintDocument : public QTextDocument {
 public:
-    // Figures are printed cut to their ink (inkCroppedFigures).
-    PrintDocument(const fl::SheetImages& images, const QColor& ink)
-        : images(inkCroppedFigures(images)), ink(ink) {
+    // Figures are printed cut to their ink (inkCroppedFigures), but those of a grid's tiles.
+    PrintDocument(const fl::SheetImages& images, const QColor& ink,
+                  const std::set<std::size_t>& whole)
+        : images(inkCroppedFigures(images, whole)), ink(ink) {
         sizeFormulasToText(this, true);
         // Between words only, as on screen: never inside a number or a page reference.
         QTextOption option = defaultTextOption();
@@ -322,27 +345,6 @@ void scriptCharactersAsScripts(QTextDocument* document) {
     }
 }
 
-// How far right a table may end for the document to be `width` wide. One that ends within the
-// width may still hold the document wider by the padding right of it (a card's): then every
-// table that ends within that overshoot of the farthest content counts as too wide.
-double tablesRight(QTextDocument* document, double width) {
-    const double over = std::ceil(document->size().width()) - width;
-    if (over <= 0)
-        return width;
-    const QAbstractTextDocumentLayout* layout = document->documentLayout();
-    double farthest = contentEnd(document);
-    std::vector<QTextFrame*> frames{document->rootFrame()};
-    while (!frames.empty()) {
-        QTextFrame* frame = frames.back();
-        frames.pop_back();
-        if (qobject_cast<QTextTable*>(frame))
-            farthest = std::max(farthest, layout->frameBoundingRect(frame).right());
-        for (QTextFrame* child : frame->childFrames())
-            frames.push_back(child);
-    }
-    return std::min(double(width), farthest - over);
-}
-
 // Paper cannot be zoomed: no letter on it smaller than the running text's subscripts, which Qt
 // draws in whole pixels and so a little above the least a letter may be.
 double smallestPrintedLetter() {
@@ -363,7 +365,7 @@ QSize printBodySize() {
 PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor& ink,
                            const std::atomic<bool>* stop) {
     PrintLayout out;
-    auto document = std::make_unique<PrintDocument>(content.images, ink);
+    auto document = std::make_unique<PrintDocument>(content.images, ink, tileFigures(content.html));
     const QString css = printCss();
     // Text no rule sizes is the sheet's running text, as on screen, not the program's own.
     document->setDefaultFont(sheetTextFont());

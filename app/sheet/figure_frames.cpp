@@ -104,6 +104,17 @@ protected:
             painter.drawImage(QRectF(rect()), standIn);
             return;
         }
+        // A figure shown for the first time (a large circuit's, after Beregn) is drawn on the
+        // worker as well, its place empty meanwhile: drawn here it would hold the window for
+        // longer than a student waits for a key. Once drawn, a part scrolled into view is
+        // drawn at once.
+        if ((canvas->drawnSoFar().isNull() || drawer->underWay()) &&
+            !canvas->covers(event->rect())) {
+            drawAway(event->rect());
+            if (!canvas->drawnSoFar().isNull())
+                painter.drawImage(QPointF(0, 0), canvas->drawnSoFar());
+            return;
+        }
         standIn = QImage();
         painter.drawImage(QPointF(0, 0), canvas->shown(event->rect()));
     }

@@ -733,7 +733,10 @@ void SheetView::fitHeight() {
         // past): one that cannot get narrower enough must not make its neighbours smaller. A
         // figure that would not stay readable any narrower goes into a frame of its own
         // instead, so it never holds the sheet wider.
-        for (int pass = 0, limit = viewport()->width(); pass < 3 && tooWide(); ++pass) {
+        // Nothing may reach into the margin and padding right of the sheet's own frame either.
+        const QTextFrameFormat root = document()->rootFrame()->frameFormat();
+        const int inset = int(std::ceil(root.rightMargin() + root.border() + root.padding()));
+        for (int pass = 0, limit = viewport()->width() - inset; pass < 3 && tooWide(); ++pass) {
             const int over = int(std::ceil(document()->size().width())) - viewport()->width();
             if (pass == 0 && shrink(limit, false))
                 continue;
@@ -753,7 +756,8 @@ void SheetView::fitHeight() {
         // a data table's labels above their values, a worked formula's notes below them.
         if (tooWide()) {
             bool stacked = false;
-            for (int table : tablesPast(document(), viewport()->width()))
+            for (int table :
+                 tablesPast(document(), tablesRight(document(), viewport()->width())))
                 // A grid loses a column at a time; it stops being stackable at one.
                 if (std::binary_search(stackable.begin(), stackable.end(), table) &&
                     stackedTables[table] < kMostNarrowings) {

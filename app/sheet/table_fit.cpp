@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include "sheet/blocks_past.h"
 #include "sheet/layout_dirty.h"
 
 namespace app {
@@ -609,6 +610,24 @@ std::set<int> tablesPast(QTextDocument* document, double right) {
                 break;
             }
     return past;
+}
+
+double tablesRight(QTextDocument* document, double width) {
+    const double over = std::ceil(document->size().width()) - width;
+    if (over <= 0)
+        return width;
+    const QAbstractTextDocumentLayout* layout = document->documentLayout();
+    double farthest = contentEnd(document);
+    std::vector<QTextFrame*> frames{document->rootFrame()};
+    while (!frames.empty()) {
+        QTextFrame* frame = frames.back();
+        frames.pop_back();
+        if (qobject_cast<QTextTable*>(frame))
+            farthest = std::max(farthest, layout->frameBoundingRect(frame).right());
+        for (QTextFrame* child : frame->childFrames())
+            frames.push_back(child);
+    }
+    return std::min(width, farthest - over);
 }
 
 void restoreTables(QTextDocument* document, std::vector<WidenedTable>& tables) {

@@ -52,5 +52,9 @@ inline constexpr int kMostNarrowings = 8;
 // The ordinals of the laid-out document's tables whose right edge, or that of a table around
 // them, lies past x = right.
 std::set<int> tablesPast(QTextDocument* document, double right);
+// How far right a table may end for the document to be `width` wide. One that ends within the
+// width may still hold the document wider by the padding right of it (a card's): then every
+// table that ends within that overshoot of the farthest content counts as too wide.
+double tablesRight(QTextDocument* document, double width);
 
 } // namespace app

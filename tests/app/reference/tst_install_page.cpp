@@ -199,22 +199,29 @@ private slots:
         QVERIFY(fl::contains(shown(page), "border:1px solid " + fl::palette().line + "\""));
     }
 
-    // On a laptop screen at 150 % the circuit symbols go fewer to a row rather than hold the
-    // sheet wider than its view, which would scroll sideways.
+    // On a laptop screen at 150 % the symbols go fewer to a row rather than hold the sheet wider
+    // than its view, which would scroll sideways; also where the grid ends within the view and only
+    // the card's padding right of it runs past (the floor-plan symbols).
     void symbolsKeepWithinTheView_data() {
+        QTest::addColumn<QString>("tab");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<double>("textScale");
-        QTest::newRow("910x480, text 100 %") << QSize(910, 480) << 1.0;
-        QTest::newRow("926x480, text 130 %") << QSize(926, 480) << 1.3;
+        for (const char* tab : {"El-symboler", "Plantegning"}) {
+            QTest::addRow("%s, 910x480, text 100 %%", tab)
+                << QString::fromUtf8(tab) << QSize(910, 480) << 1.0;
+            QTest::addRow("%s, 926x480, text 130 %%", tab)
+                << QString::fromUtf8(tab) << QSize(926, 480) << 1.3;
+        }
     }
     void symbolsKeepWithinTheView() {
+        QFETCH(QString, tab);
         QFETCH(QSize, size);
         QFETCH(double, textScale);
         app::setTextScale(textScale);
         app::MainWindow window;
         QVERIFY(shelltest::showActive(window, size));
         app::InstallPage* page = openInstallPage(window);
-        clickTab(page, "El-symboler");
+        clickTab(page, tab.toUtf8().constData());
         app::SheetView* view = page->sheetView();
         apptest::settle();
         const QString wide = reftest::widerThanView(view);

@@ -1,5 +1,9 @@
+#include <set>
 #include <string>
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 #include "core/palette.h"
@@ -7,6 +11,8 @@
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
 #include "inst_fixture.h"
+#include "print/page_cuts.h"
+#include "print/sheet_print.h"
 #include "reference/inst_tables.h"
 #include "reference/install_page.h"
 #include "reference/ip_code.h"
@@ -14,6 +20,7 @@
 #include "reference/network_figures.h"
 #include "reference/symbols.h"
 #include "sheet/sheet_view.h"
+#include "theme/theme.h"
 
 namespace {
 
@@ -270,6 +277,53 @@ private slots:
         // The categories in the glossary's and the flash card's words: boards are CAT III.
         QVERIFY(fl::contains(html, fl::measuringCategoriesText));
         QVERIFY(!fl::contains(html, "<b>CAT IV</b> stikledningen"));
+    }
+
+    // On paper the symbols keep the canvas they are drawn in, as on screen: cut to their ink
+    // each would stand at a height of its own, and the names under them would not line up. Each
+    // is printed whole and once, its row never cut by a page's edge.
+    void printedSymbolsLineUpWhole_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<double>("textScale");
+        for (const char* id : {"sym", "plan"})
+            for (const double scale : {1.0, 1.3})
+                QTest::addRow("%s, text %d %%", id, qRound(scale * 100)) << id << scale;
+    }
+    void printedSymbolsLineUpWhole() {
+        QFETCH(QString, id);
+        QFETCH(double, textScale);
+        const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
+        app::setTextScale(textScale);
+        const app::SheetContent content = app::buildSheet(
+            [&] { return app::InstallPage::renderSection(id.toStdString(), ""); });
+        const app::PrintLayout print =
+            app::layOutForPrint(content, app::printBodySize(), Qt::black);
+        QAbstractTextDocumentLayout* layout = print.document->documentLayout();
+        std::set<qreal> heights;
+        std::size_t figures = 0;
+        for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+                if (!image.isValid() || !image.name().startsWith(QLatin1String("f:")))
+                    continue;
+                ++figures;
+                heights.insert(image.height());
+                const QRectF drawn = b.layout()->lineAt(0).rect().translated(
+                    layout->blockBoundingRect(b).topLeft());
+                int whole = 0;
+                for (const app::PrintPage& page : print.pages)
+                    for (const app::PrintSlice& slice : page) {
+                        const bool holds = slice.top <= drawn.top() + 0.5 &&
+                                           drawn.bottom() <= slice.bottom + 0.5;
+                        const bool cuts = !holds && slice.top < drawn.bottom() - 0.5 &&
+                                          slice.bottom > drawn.top() + 0.5;
+                        QVERIFY2(!cuts, qPrintable(image.name()));
+                        whole += holds;
+                    }
+                QVERIFY2(whole == 1, qPrintable(image.name()));
+            }
+        QCOMPARE(figures, content.images.figures.size());
+        QCOMPARE(heights.size(), std::size_t(1));
     }
 };
 

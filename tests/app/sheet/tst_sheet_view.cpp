@@ -23,6 +23,7 @@
 #include "formula_lines.h"
 #include "settle.h"
 #include "sheet/figure_canvas.h"
+#include "sheet/figure_frames.h"
 #include "sheet/formula_typesetter.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_view.h"
@@ -781,6 +782,52 @@ private slots:
         }
     }
 
+    // A figure too wide for its sheet, painted for the first time (a large circuit's after
+    // Beregn), is drawn on the worker, not in the paint that shows it; once in, it is the
+    // drawing made at once.
+    void framedFigureFirstDrawnOnWorker() {
+        app::forgetFigureCanvases();
+        std::string lines = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"700\" "
+                            "height=\"120\">";
+        for (int x = 10; x < 700; x += 40)
+            lines += "<line x1=\"" + std::to_string(x) + "\" y1=\"5\" x2=\"" +
+                     std::to_string(x + 25) + "\" y2=\"115\" stroke=\"#2457d6\" "
+                     "stroke-width=\"3\"/>";
+        lines += "</svg>";
+        fl::SheetImages images;
+        images.figures = {lines};
+        app::SheetView view;
+        view.figuresWhole = true;
+        view.resize(400, 300);
+        view.setContent({"<p class=\"fig\"><img src=\"f:0\" width=\"700\" height=\"120\"></p>",
+                         images});
+        const app::FigureFrames* frames = app::FigureFrames::find(&view);
+        QVERIFY(frames && frames->figures.size() == 1);
+        const app::FramedFigure framed = frames->figures.begin()->second;
+        // Painted with no turn of the event loop: nothing drawn here, its drawing under way.
+        (void)view.grab();
+        QVERIFY(framed.canvas->drawnSoFar().isNull());
+        QCOMPARE(app::figureDrawingsUnderWay(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(app::figureDrawingsUnderWay() == 0 &&
+                                     !framed.canvas->drawnSoFar().isNull(),
+                                 30000);
+        const double ratio = qApp->primaryScreen()->devicePixelRatio();
+        const int width = app::sheetFigureWidth(framed.source);
+        app::FigureCanvas atOnce(lines, ratio, width);
+        QVERIFY(framed.canvas->draws(lines, ratio, width));
+        // The part the frame shows, drawn at once.
+        const auto* frame = view.viewport()->findChild<QScrollArea*>(QStringLiteral("figureFrame"));
+        QVERIFY(frame);
+        const QRect part(frame->horizontalScrollBar()->value(), 0, frame->viewport()->width(),
+                         framed.size.height());
+        QVERIFY(framed.canvas->covers(part));
+        (void)atOnce.shown(part);
+        QCOMPARE(framed.canvas->drawnSoFar(), atOnce.drawnSoFar());
+        // Painted again, it shows that drawing at once.
+        (void)view.grab();
+        QCOMPARE(app::figureDrawingsUnderWay(), 0);
+    }
+
     // A long sheet made again in the other theme or at another text size draws its figures (one
     // in the text, one too wide, in its frame) on a worker, the earlier drawings standing in;
     // once they are in, the view is the one made afresh.
@@ -811,6 +858,11 @@ private slots:
                    "\" width=\"300\" height=\"100\"></p><p class=\"fig\"><img src=\"" + framed +
                    "\" width=\"700\" height=\"100\"></p>";
         };
+        const auto drawn = [](app::SheetView& view) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !view.drawingFigures() && app::figureDrawingsUnderWay() == 0, 30000);
+            apptest::settle();
+        };
         const auto shown = [&](app::SheetView& view, bool painted) {
             view.setProperty("stepLongSheets", true);
             view.figuresWhole = true;
@@ -820,15 +872,13 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&view));
             apptest::settle();
             // Given its sheet with no turn of the event loop left to paint it in.
-            if (!painted)
+            if (!painted) {
                 view.setProvider(producer);
-            else
+            } else {
+                // The framed figure, shown for the first time, is drawn on the worker.
                 (void)view.grab();
-        };
-        const auto drawn = [](app::SheetView& view) {
-            QTRY_VERIFY_WITH_TIMEOUT(
-                !view.drawingFigures() && app::figureDrawingsUnderWay() == 0, 30000);
-            apptest::settle();
+                drawn(view);
+            }
         };
         app::setThemeMode(1);
         app::clearFigureImages();
@@ -843,13 +893,16 @@ private slots:
             switched.refresh();
         }
         // Painted meanwhile: the figures drawn anew stand in until their drawings come (the
-        // framed one is as wide at either text size).
+        // framed one is as wide at either text size, and drawn then for the first time when it
+        // was never drawn).
         (void)switched.grab();
         QVERIFY(switched.drawingFigures());
-        QCOMPARE(app::figureDrawingsUnderWay(), theme ? 2 : 1);
+        QCOMPARE(app::figureDrawingsUnderWay(), theme || !drawnBefore ? 2 : 1);
         drawn(switched);
         app::SheetView fresh;
         shown(fresh, true);
+        // A figure shown for the first time is drawn on the worker as well.
+        drawn(fresh);
         const QImage after = switched.grab().toImage();
         if (drawnBefore)
             QVERIFY(after != before);

@@ -54,6 +54,14 @@ private slots:
             QVERIFY2(view->document()->size().width() <= view->viewport()->width() + 0.5, id);
             // Still drawn at the text's size where the room allows it.
             QVERIFY2(view->document()->size().width() > view->viewport()->width() * 0.8, id);
+            // Nor does a picture of the page's other sheets reach into the margin right of it.
+            for (app::SheetView* other : page->findChildren<app::SheetView*>())
+                if (other->isVisible() && !other->html.empty())
+                    QVERIFY2(other->document()->size().width() <= other->viewport()->width() + 0.5,
+                             qPrintable(QStringLiteral("%1: %2 in %3")
+                                            .arg(QLatin1String(id))
+                                            .arg(other->document()->size().width())
+                                            .arg(other->viewport()->width())));
         }
     }
 };
