@@ -286,4 +286,9 @@ int figureDrawingsUnderWay() {
     return drawingsUnderWay.load();
 }
 
+void finishFigureDrawings() {
+    figureThread().clear();
+    figureThread().waitForDone();
+}
+
 } // namespace app

@@ -102,4 +102,7 @@ private:
 // How many pictures are being drawn on the worker now (a benchmark waits for none).
 int figureDrawingsUnderWay();
 
+// Drops the drawings not yet begun and waits for the one under way.
+void finishFigureDrawings();
+
 } // namespace app

@@ -11,7 +11,7 @@ namespace app {
 namespace {
 
 // The thread that reads sheets. One, kept: its memory and fonts stay warm from one sheet to the
-// next. Destroyed after the application, waiting for a sheet still being read.
+// next. The last sheet view to close waits for it (see ~SheetView).
 QThreadPool& sheetThread() {
     static QThreadPool pool;
     pool.setMaxThreadCount(1);
@@ -99,6 +99,11 @@ void SheetParser::warm(const DocumentLook& look) {
     if (warmed.exchange(true))
         return;
     sheetThread().start([look] { (void)parsedSheet(warmingSheet(), look); });
+}
+
+void SheetParser::finishReading() {
+    sheetThread().clear();
+    sheetThread().waitForDone();
 }
 
 void SheetParser::parse(int ticket, const QString& html, const DocumentLook& look) {

@@ -48,6 +48,8 @@ public:
     // thread's first reading pays for its memory and fonts, which a student's first Beregn
     // should not wait for.
     static void warm(const DocumentLook& look);
+    // Drops the readings not yet begun and waits for the one under way.
+    static void finishReading();
 
     std::function<void(int ticket, std::unique_ptr<QTextDocument> document)> parsed;
 

@@ -56,6 +56,9 @@ namespace app {
 
 namespace {
 
+// Sheet views alive; the last to close waits for the workers.
+int openSheetViews = 0;
+
 // The title of a step: up to 12 bytes after its first "</span>", trimmed.
 std::string stepTitle(std::string_view step) {
     static constexpr std::string_view spanClose = "</span>";
@@ -147,6 +150,7 @@ SheetView::SheetView(QWidget* parent)
                                       viewport()->update();
                                   })),
       focusMark(new SheetFocusMark(this)) {
+    ++openSheetViews;
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setReadOnly(true);
@@ -162,6 +166,15 @@ SheetView::SheetView(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { emit action(linkText(url)); });
+}
+
+SheetView::~SheetView() {
+    // The last sheet to close waits for the workers: one still reading or drawing as the
+    // application goes would use its fonts and palette while they are freed.
+    if (--openSheetViews == 0) {
+        SheetParser::finishReading();
+        finishFigureDrawings();
+    }
 }
 
 void SheetView::setStepMode(bool on) {

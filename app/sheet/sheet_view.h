@@ -48,6 +48,7 @@ class SheetView : public QTextBrowser {
 
 public:
     explicit SheetView(QWidget* parent = nullptr);
+    ~SheetView() override;
 
     // Keeps the producer and, when it is not empty, shows what it makes. A producer that throws
     // shows its message as an error box instead.
