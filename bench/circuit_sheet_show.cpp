@@ -295,6 +295,7 @@ struct Waited {
     double cpuMs = 0;
     qint64 longestMs = 0;
     qint64 keyAnsweredMs = -1;
+    qint64 firstEventMs = 0; // the action's own event, before the loop came round again
 };
 
 // Paints of the sheet's viewport, counted from the action on.
@@ -372,7 +373,8 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
     QTimer::singleShot(0, &loop, [&] {
         const qint64 before = clock.elapsed();
         action();
-        out.longestMs = std::max(out.longestMs, clock.elapsed() - before);
+        out.firstEventMs = clock.elapsed() - before;
+        out.longestMs = std::max(out.longestMs, out.firstEventMs);
         last = clock.elapsed();
     });
     loop.exec();
@@ -384,8 +386,9 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
 }
 
 void printWaited(const char* what, const Waited& w) {
-    std::printf("  %-34s %8.1f ms wall %8.1f ms CPU, longest unanswered %4lld ms", what, w.wallMs,
-                w.cpuMs, w.longestMs);
+    std::printf("  %-34s %8.1f ms wall %8.1f ms CPU, first event %4lld ms, longest unanswered "
+                "%4lld ms",
+                what, w.wallMs, w.cpuMs, w.firstEventMs, w.longestMs);
     if (w.keyAnsweredMs >= 0)
         std::printf(", key answered at %lld ms", w.keyAnsweredMs);
     std::printf("\n");
@@ -492,7 +495,9 @@ int pageRun(const QString& only, int reps) {
         printWaited("theme switch", waitPainted(view, &key, themeSwitch));
         printWaited("theme switch back", waitPainted(view, &key, themeSwitch));
         auto* sizes = w.window->findChild<QComboBox*>(QStringLiteral("textSize"));
-        if (sizes) {
+        // BENCH_SWITCHES=n switches the text size to and fro n times, to profile.
+        const int switches = std::max(1, qEnvironmentVariableIntValue("BENCH_SWITCHES"));
+        for (int i = 0; sizes && i < switches; ++i) {
             const int was = sizes->currentIndex();
             printWaited("text size 130 %",
                         waitPainted(view, &key, [&] { sizes->setCurrentIndex(was == 0 ? 2 : 0); }));
