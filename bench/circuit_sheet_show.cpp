@@ -296,6 +296,9 @@ struct Waited {
     qint64 longestMs = 0;
     qint64 keyAnsweredMs = -1;
     qint64 firstEventMs = 0; // the action's own event, before the loop came round again
+    // The first paint in the new look: the new theme's colours, or for another text size the
+    // sheet made again (the one on show meanwhile is the old one); -1: none before done.
+    qint64 newLookMs = -1;
 };
 
 // Paints of the sheet's viewport, counted from the action on.
@@ -343,8 +346,15 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
             cpuAtPaint = threadCpuMs() - cpu;
         }
     };
+    const QTextDocument* documentBefore = view->document();
+    const double scaleBefore = app::textScale();
+    const fl::Palette paletteBefore = fl::palette();
     watch.painted = [&] {
         paintedSince = true;
+        const bool switched = app::textScale() != scaleBefore || fl::palette() != paletteBefore;
+        if (out.newLookMs < 0 && switched && !view->outdated() &&
+            (app::textScale() == scaleBefore || view->document() != documentBefore))
+            out.newLookMs = clock.elapsed();
         markDone();
     };
     QObject::connect(&tick, &QTimer::timeout, [&] {
@@ -391,6 +401,8 @@ void printWaited(const char* what, const Waited& w) {
                 what, w.wallMs, w.cpuMs, w.firstEventMs, w.longestMs);
     if (w.keyAnsweredMs >= 0)
         std::printf(", key answered at %lld ms", w.keyAnsweredMs);
+    if (w.newLookMs >= 0)
+        std::printf(", new look painted at %lld ms", w.newLookMs);
     std::printf("\n");
 }
 
