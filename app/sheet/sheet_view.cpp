@@ -285,9 +285,10 @@ void SheetView::refresh() {
     // student has revealed stay revealed.
     if (!provider)
         return;
-    // Made now, it would be made for the page's old width and again once the page takes the
-    // new one, and the sheet on show would be laid out for that width in between.
-    if (isVisible() && property("stepLongSheets").toBool() &&
+    // For another text size: made now, it would be made for the page's old width and again once
+    // the page takes the new one, and the sheet on show would be laid out for that width in
+    // between.
+    if (renderedScale != textScale() && isVisible() && property("stepLongSheets").toBool() &&
         viewport()->height() > kParseAwayHeight && !document()->isEmpty()) {
         if (!std::exchange(remakeDue, true))
             QTimer::singleShot(0, this, [this] {

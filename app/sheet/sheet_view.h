@@ -53,8 +53,8 @@ public:
     // shows its message as an error box instead.
     void setProvider(std::function<std::string()> producer);
     // Runs the producer again, if there is one, keeping the steps revealed so far. A long sheet
-    // on show is made again once the events in hand are done (a new style's widths are in by
-    // then, so it is made once, for them) and stays as it is meanwhile.
+    // on show made again for another text size is made once the events in hand are done (the
+    // new style's widths are in by then, so it is made once, for them) and stays meanwhile.
     void refresh();
     void setContent(const SheetContent& content);
     // Empties the view and drops the producer.
