@@ -300,6 +300,10 @@ struct Waited {
     double cpuMs = 0;
     qint64 longestMs = 0;
     qint64 keyAnsweredMs = -1;
+    qint64 firstEventMs = 0; // the action's own event, before the loop came round again
+    // The first paint in the new look: the new theme's colours, or for another text size the
+    // sheet made again (the one on show meanwhile is the old one); -1: none before done.
+    qint64 newLookMs = -1;
 };
 
 // Paints of the sheet's viewport, counted from the action on.
@@ -347,8 +351,15 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
             cpuAtPaint = threadCpuMs() - cpu;
         }
     };
+    const QTextDocument* documentBefore = view->document();
+    const double scaleBefore = app::textScale();
+    const fl::Palette paletteBefore = fl::palette();
     watch.painted = [&] {
         paintedSince = true;
+        const bool switched = app::textScale() != scaleBefore || fl::palette() != paletteBefore;
+        if (out.newLookMs < 0 && switched && !view->outdated() &&
+            (app::textScale() == scaleBefore || view->document() != documentBefore))
+            out.newLookMs = clock.elapsed();
         markDone();
     };
     QObject::connect(&tick, &QTimer::timeout, [&] {
@@ -377,7 +388,8 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
     QTimer::singleShot(0, &loop, [&] {
         const qint64 before = clock.elapsed();
         action();
-        out.longestMs = std::max(out.longestMs, clock.elapsed() - before);
+        out.firstEventMs = clock.elapsed() - before;
+        out.longestMs = std::max(out.longestMs, out.firstEventMs);
         last = clock.elapsed();
     });
     loop.exec();
@@ -389,10 +401,13 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
 }
 
 void printWaited(const char* what, const Waited& w) {
-    std::printf("  %-34s %8.1f ms wall %8.1f ms CPU, longest unanswered %4lld ms", what, w.wallMs,
-                w.cpuMs, w.longestMs);
+    std::printf("  %-34s %8.1f ms wall %8.1f ms CPU, first event %4lld ms, longest unanswered "
+                "%4lld ms",
+                what, w.wallMs, w.cpuMs, w.firstEventMs, w.longestMs);
     if (w.keyAnsweredMs >= 0)
         std::printf(", key answered at %lld ms", w.keyAnsweredMs);
+    if (w.newLookMs >= 0)
+        std::printf(", new look painted at %lld ms", w.newLookMs);
     std::printf("\n");
 }
 
@@ -497,7 +512,9 @@ int pageRun(const QString& only, int reps) {
         printWaited("theme switch", waitPainted(view, &key, themeSwitch));
         printWaited("theme switch back", waitPainted(view, &key, themeSwitch));
         auto* sizes = w.window->findChild<QComboBox*>(QStringLiteral("textSize"));
-        if (sizes) {
+        // BENCH_SWITCHES=n switches the text size to and fro n times, to profile.
+        const int switches = std::max(1, qEnvironmentVariableIntValue("BENCH_SWITCHES"));
+        for (int i = 0; sizes && i < switches; ++i) {
             const int was = sizes->currentIndex();
             printWaited("text size 130 %",
                         waitPainted(view, &key, [&] { sizes->setCurrentIndex(was == 0 ? 2 : 0); }));

@@ -298,6 +298,7 @@ bool SheetView::recolour() {
     // Nothing is laid out while the formats change; then it is laid out anew, as render does.
     const QSizeF page = document()->pageSize();
     document()->setPageSize(QSizeF(0, 0));
+    takeFontDue();
     recolourDocument(document(), *changes);
     const bool card = soleCardContent(html).has_value();
     frameAsCard(document(), card, card ? QMarginsF(13, 19, 13, 26) : QMarginsF(12, 12, 12, 12));

@@ -296,8 +296,21 @@ void SheetView::setProvider(std::function<std::string()> producer) {
 void SheetView::refresh() {
     // The same sheet made again (another theme, text size or number format): the steps the
     // student has revealed stay revealed.
-    if (provider)
-        showProduced(shownSteps);
+    if (!provider)
+        return;
+    // For another text size: made now, it would be made for the page's old width and again once
+    // the page takes the new one, and the sheet on show would be laid out for that width in
+    // between.
+    if (renderedScale != textScale() && isVisible() && property("stepLongSheets").toBool() &&
+        viewport()->height() > kParseAwayHeight && !document()->isEmpty()) {
+        if (!std::exchange(remakeDue, true))
+            QTimer::singleShot(0, this, [this] {
+                if (std::exchange(remakeDue, false) && provider)
+                    showProduced(shownSteps);
+            });
+        return;
+    }
+    showProduced(shownSteps);
 }
 
 void SheetView::showProduced(int revealed) {
@@ -319,6 +332,7 @@ void SheetView::setContent(const SheetContent& content) {
 }
 
 void SheetView::showContent(const SheetContent& content, int revealed) {
+    remakeDue = false;
     const auto steps = splitSteps(content.html);
     int shown = 0;
     if (stepMode) {
@@ -365,6 +379,8 @@ void SheetView::clear() {
         stopSteppedLayout();
     ++layoutGeneration;
     provider = nullptr;
+    remakeDue = false;
+    takeFontDue();
     html.clear();
     images = {};
     imageCache.clear();
@@ -400,6 +416,7 @@ void SheetView::followTabStop() {
 }
 
 void SheetView::render() {
+    takeFontDue();
     // Kept content from before a theme switch: its figures and formulas in the new colours.
     if (images.palette != fl::palette()) {
         fl::followPalette(images);
@@ -507,6 +524,8 @@ void SheetView::layoutSlice(int generation) {
 }
 
 void SheetView::finishLayout() {
+    if (std::exchange(remakeDue, false) && provider)
+        showProduced(shownSteps);
     // Still being read on the worker: read here instead, at once.
     if (parsingAway) {
         parser->cancel();
@@ -618,6 +637,28 @@ bool SheetView::event(QEvent* event) {
         property("stepLongSheets").toBool())
         SheetParser::warm(lookOf(*document()));
     return QTextBrowser::event(event);
+}
+
+void SheetView::changeEvent(QEvent* event) {
+    if (event->type() != QEvent::FontChange && event->type() != QEvent::ApplicationFontChange) {
+        QTextBrowser::changeEvent(event);
+        return;
+    }
+    QAbstractScrollArea::changeEvent(event);
+    if (!std::exchange(fontDue, true))
+        QTimer::singleShot(0, this, [this] {
+            // The sheet made again takes it.
+            if (!remakeDue)
+                takeFontDue();
+        });
+}
+
+void SheetView::takeFontDue() {
+    if (!std::exchange(fontDue, false))
+        return;
+    const QFont shown = document()->defaultFont();
+    if (shown != font() || shown.resolveMask() != font().resolveMask())
+        document()->setDefaultFont(font());
 }
 
 void SheetView::takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed) {
@@ -975,7 +1016,7 @@ void SheetView::restoreShrunkImages() {
 void SheetView::resizeEvent(QResizeEvent* event) {
     // A sheet on show whose successor is being read is not laid out again for the new width;
     // the successor is read for it.
-    if (parsingAway && !document()->isEmpty())
+    if ((parsingAway || remakeDue) && !document()->isEmpty())
         QAbstractScrollArea::resizeEvent(event);
     else
         QTextBrowser::resizeEvent(event);
@@ -983,6 +1024,9 @@ void SheetView::resizeEvent(QResizeEvent* event) {
     if (layingOut)
         layoutReach = 0;
     followTabStop();
+    // The sheet made again is made for this width.
+    if (remakeDue)
+        return;
     const int width = viewport()->width();
     if (std::abs(width - lastRenderWidth) > 12 && html.find("<img src=\"f:") != std::string::npos) {
         lastRenderWidth = width;

@@ -53,7 +53,9 @@ public:
     // Keeps the producer and, when it is not empty, shows what it makes. A producer that throws
     // shows its message as an error box instead.
     void setProvider(std::function<std::string()> producer);
-    // Runs the producer again, if there is one, keeping the steps revealed so far.
+    // Runs the producer again, if there is one, keeping the steps revealed so far. A long sheet
+    // on show made again for another text size is made once the events in hand are done (the
+    // new style's widths are in by then, so it is made once, for them) and stays meanwhile.
     void refresh();
     void setContent(const SheetContent& content);
     // Empties the view and drops the producer.
@@ -74,9 +76,9 @@ public:
     void fitHeight();
     // A long sheet shown in a window is laid out a slice at a time between events (and read on a
     // worker thread first when the view stands low); until its end the view keeps its height and
-    // fits nothing. Finishes such a layout at once.
+    // fits nothing. Finishes such a layout at once, and a making again that waits (refresh).
     void finishLayout();
-    bool layoutPending() const { return layingOut; }
+    bool layoutPending() const { return layingOut || remakeDue; }
     // Figures of a sheet made again for another theme or text size still being drawn on a
     // worker, their earlier drawings standing in (in a view set to lay long sheets out in steps).
     bool drawingFigures() const;
@@ -139,6 +141,10 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     // A view set to lay long sheets out in steps gets its worker thread ready at once.
     bool event(QEvent* event) override;
+    // A new style sheet changes the font twice (the bare one, then the sheet's), and each
+    // change would have Qt lay the whole document out anew: the document takes the font once,
+    // when the events in hand are done or the sheet is laid out anew, whichever comes first.
+    void changeEvent(QEvent* event) override;
     QVariant loadResource(int type, const QUrl& name) override;
     // Copied text without the word joiners that only keep lines whole on screen.
     QMimeData* createMimeDataFromSelection() const override;
@@ -179,6 +185,9 @@ private:
     FigureStandIns* standIns;
     bool recolourWaiting = false;
     QString laidOutHtml; // composed as last laid out, before its styles were written in
+    bool fontDue = false; // the view's font is still to be given to the document
+    bool remakeDue = false; // refresh's making again waits for the events in hand
+    void takeFontDue();
 
     // Runs the producer and shows its sheet with at least revealed steps shown.
     void showProduced(int revealed);

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -214,6 +216,39 @@ private slots:
         QVERIFY(shown.view.document()->toHtml() == document);
         QTest::qWait(20);
         QVERIFY(shown.view.document()->toHtml() == document);
+    }
+
+    // A sheet made again for a new text size waits for the events in hand; one asked for at
+    // once meanwhile (a PDF) is made and read there and then.
+    void finishedWhileRemakeWaitsIsWhole() {
+        const auto producer = [] { return longSheet("større"); };
+        ShownView shown;
+        shown.view.setProvider(producer);
+        finish(shown.view);
+        app::setTextScale(1.3);
+        shown.view.refresh();
+        shown.view.finishLayout();
+        QVERIFY(!shown.view.layoutPending());
+        const auto [document, height] = atOnce(producer);
+        QCOMPARE(shown.view.height(), height);
+        QVERIFY(shown.view.document()->toHtml() == document);
+    }
+
+    // A new style sheet gives the view its font twice, the bare one and then the sheet's; a
+    // long sheet on show must not be laid out anew for them when the font stays (a theme switch).
+    void themeSwitchKeepsTheSheetsLayout() {
+        app::setThemeMode(1); // the style sheet in force before the view is shown
+        ShownView shown;
+        shown.view.setProvider([] { return longSheet("større"); });
+        finish(shown.view);
+        const QTextBlock last = shown.view.document()->lastBlock();
+        QVERIFY(last.layout()->lineCount() > 0);
+        const QFont font = shown.view.document()->defaultFont();
+        app::setThemeMode(2);
+        QVERIFY(last.layout()->lineCount() > 0);
+        QCoreApplication::processEvents();
+        QVERIFY(shown.view.document()->defaultFont() == font);
+        QVERIFY(last.layout()->lineCount() > 0);
     }
 
     // The page closed while its sheet is still being read.
