@@ -71,11 +71,11 @@ std::string farveValue(int ringCount, const std::vector<int>& ringValues, int to
     const double t = tol.value;
     colours.push_back(mult.hex);
     colours.push_back(tol.hex);
-    return "<table class=\"fcout\"><tr><td>" + drawing(colours) + "</td><td><div class=\"big\">" +
-           ohmText(r) + " ± " + fmtNum(t, 5) + " %</div>" + "<div class=\"crumb\">" +
-           join(names, " – ") + " – " + mult.name + " – " + tol.name +
-           "</div><div class=\"crumb\">Kan ligge mellem " + ohmText((1 - t / 100) * r) + " og " +
-           ohmText((1 + t / 100) * r) + "</div></td></tr></table>";
+    return "<table class=\"fcout\"><tr><td class=\"tile\">" + drawing(colours) +
+           "</td><td class=\"tile\"><div class=\"big\">" + ohmText(r) + " ± " + fmtNum(t, 5) +
+           " %</div>" + "<div class=\"crumb\">" + join(names, " – ") + " – " + mult.name + " – " +
+           tol.name + "</div><div class=\"crumb\">Kan ligge mellem " + ohmText((1 - t / 100) * r) +
+           " og " + ohmText((1 + t / 100) * r) + "</div></td></tr></table>";
 }
 
 std::string ringTable(double ohms, int digitRings, int toleranceIndex) {
@@ -113,9 +113,9 @@ std::string ringTable(double ohms, int digitRings, int toleranceIndex) {
                                  : "<div class=\"crumb\">" + ohmText(ohms) +
                                        " kan ikke vises præcist – nærmeste er " + ohmText(shown) +
                                        "</div>";
-    return "<table class=\"fcout\"><tr><td>" + drawing(colours) + "</td><td><b>" +
-           std::to_string(n + 2) + " ringe:</b> " + join(names, " – ") + " – " + mult.name + " – " +
-           tol.name + note + "</td></tr></table>";
+    return "<table class=\"fcout\"><tr><td class=\"tile\">" + drawing(colours) +
+           "</td><td class=\"tile\"><b>" + std::to_string(n + 2) + " ringe:</b> " +
+           join(names, " – ") + " – " + mult.name + " – " + tol.name + note + "</td></tr></table>";
 }
 
 std::string e12Nearest(double ohms, int toleranceIndex) {

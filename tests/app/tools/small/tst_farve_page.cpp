@@ -7,10 +7,13 @@
 #include "core/palette.h"
 #include "core/text_util.h"
 #include "painted_contrast.h"
+#include "reference/reference_fixture.h"
+#include "settle.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "small_fixture.h"
+#include "theme/theme.h"
 #include "tools/small/farve_page.h"
 #include "widgets/card.h"
 #include "widgets/value_field.h"
@@ -277,6 +280,30 @@ private slots:
                 QVERIFY2(contrasttest::ratio(frame, band) >= 3.0, about.constData());
             }
         }
+    }
+    // At 150 % scaling on a laptop screen the picture and the value beside it don't fit:
+    // the value goes under the picture instead of past the view's edge.
+    void sheetsKeepWithinTheView_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("textScale");
+        QTest::addRow("910x480, text 100 %%") << QSize(910, 480) << 1.0;
+        QTest::addRow("926x480, text 130 %%") << QSize(926, 480) << 1.3;
+    }
+    void sheetsKeepWithinTheView() {
+        QFETCH(QSize, size);
+        QFETCH(double, textScale);
+        app::setTextScale(textScale);
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, size));
+        auto* page = smalltest::open<app::FarvePage>(window, "farve");
+        typeValue(page, "4,7k");
+        apptest::settle();
+        for (app::SheetView* view : {page->valueSheet(), page->reverseSheet()}) {
+            QVERIFY(view->isVisible() && !view->html.empty());
+            const QString wide = reftest::widerThanView(view);
+            QVERIFY2(wide.isEmpty(), qPrintable(wide));
+        }
+        shelltest::resetDisplayState();
     }
 };
 
