@@ -70,6 +70,8 @@ SheetBox::SheetBox(QWidget* parent)
     barLayout->addWidget(barButtons, 0);
     barLayout->addWidget(stepLabel, 1);
     stepBar->installEventFilter(this);
+    // Tab onto a button shows the step line beside or under it as well.
+    stepBar->setProperty("showsWhole", true);
     stepBar->hide();
     // Not fixed: the bar's wrapped label makes the height depend on the width, and a fixed
     // policy would hold the box at the height of its size hint and squeeze the bar.

@@ -159,6 +159,13 @@ bool focusNextInReadingOrder(QWidget* window, bool next) {
     } while (!walk.stop[static_cast<std::size_t>(i)]);
     QWidget* target = walk.widgets[static_cast<std::size_t>(i)];
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // A control read with its neighbours (a step bar's buttons with its "Trin n af m" line)
+    // brings them into view too, and then itself, should they not all fit.
+    for (QWidget* w = target->parentWidget(); w && w != window; w = w->parentWidget())
+        if (w->property("showsWhole").toBool()) {
+            bringIntoView(w, w->rect(), !next);
+            break;
+        }
     // Going back into something taller than the view, the student meets its end first.
     bringIntoView(target, target->rect(), !next);
     return true;

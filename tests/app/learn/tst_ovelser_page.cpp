@@ -23,6 +23,7 @@
 #include "widgets/page.h"
 #include "widgets/sheet_box.h"
 #include "widgets/sound.h"
+#include "widgets/tab_order.h"
 
 using namespace learntest;
 
@@ -487,6 +488,41 @@ private slots:
             box->view->mapTo(drill.page->viewport(), QPoint(0, box->view->height())).y();
         QVERIFY2(end > 0 && end <= drill.page->viewport()->height(),
                  qPrintable(QString::number(end)));
+    }
+
+    // Tab onto "Vis næste trin" below the view brings its step line into view with it, here
+    // under the buttons (150 % scaling on a laptop screen, the largest text).
+    void tabToTheStepButtonShowsItsLine() {
+        fl::exerciseSource() = [](const std::string&) {
+            fl::rng().seed(5);
+            return fl::makeCircuitExercise("dc", "Parallelforbindelse");
+        };
+        const auto done = qScopeGuard([] {
+            fl::exerciseSource() = nullptr;
+            shelltest::resetDisplayState();
+        });
+        fl::settings().stepMode = true;
+        app::setTextScale(1.3);
+        Drill drill;
+        QVERIFY(shelltest::showActive(drill.window, QSize(910, 480)));
+        drill.answer(QStringLiteral("1"));
+        QPushButton* solution = button(drill.page, QStringLiteral("Vis løsning"));
+        solution->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(solution, Qt::Key_Return);
+        apptest::settle();
+        app::SheetBox* box = drill.page->findChild<app::ResultArea*>()->sheetBox();
+        QVERIFY(box->stepBar->isVisible());
+        const QList<QWidget*> stops = app::tabStops(&drill.window);
+        const qsizetype at = stops.indexOf(box->nextButton);
+        QVERIFY(at > 0);
+        QWidget* before = stops.at(at - 1);
+        before->setFocus(Qt::TabFocusReason);
+        drill.page->verticalScrollBar()->setValue(0);
+        QVERIFY(!shelltest::wholeInView(drill.page, box->stepLabel));
+        QVERIFY(app::focusNextInReadingOrder(&drill.window, true));
+        QCOMPARE(QApplication::focusWidget(), box->nextButton);
+        QVERIFY(shelltest::wholeInView(drill.page, box->nextButton));
+        QVERIFY(shelltest::wholeInView(drill.page, box->stepLabel));
     }
 
     // On a laptop screen at 150 % with the largest text, the answer field that has the keys
