@@ -51,6 +51,36 @@ struct Drill {
     int confetti() const { return int(page->findChildren<app::ConfettiOverlay*>().size()); }
 };
 
+// Parallel-circuit tasks from one seed, worked in step mode with the largest text, while it
+// lives.
+struct SteppedCircuitTasks {
+    SteppedCircuitTasks() {
+        fl::exerciseSource() = [](const std::string&) {
+            fl::rng().seed(5);
+            return fl::makeCircuitExercise("dc", "Parallelforbindelse");
+        };
+        fl::settings().stepMode = true;
+        app::setTextScale(1.3);
+    }
+    ~SteppedCircuitTasks() {
+        fl::exerciseSource() = nullptr;
+        shelltest::resetDisplayState();
+    }
+};
+
+void pressEnter(QPushButton* b) {
+    b->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(b, Qt::Key_Return);
+    apptest::settle();
+}
+
+// The task answered wrong and its solution shown by Enter: the box it is shown in.
+app::SheetBox* solutionByEnter(const Drill& drill) {
+    drill.answer(QStringLiteral("1"));
+    pressEnter(button(drill.page, QStringLiteral("Vis løsning")));
+    return drill.page->findChild<app::ResultArea*>()->sheetBox();
+}
+
 } // namespace
 
 class TestOvelserPage : public QObject {
@@ -446,27 +476,11 @@ private slots:
     }
     void stepsByEnterKeepTheKeysInView() {
         QFETCH(bool, all);
-        fl::exerciseSource() = [](const std::string&) {
-            fl::rng().seed(5);
-            return fl::makeCircuitExercise("dc", "Parallelforbindelse");
-        };
-        const auto done = qScopeGuard([] {
-            fl::exerciseSource() = nullptr;
-            shelltest::resetDisplayState();
-        });
-        fl::settings().stepMode = true;
-        app::setTextScale(1.3);
+        const SteppedCircuitTasks tasks;
         Drill drill;
         // The window a 1366 × 768 screen at 125 % holds.
         QVERIFY(shelltest::showActive(drill.window, QSize(1085, 578)));
-        drill.answer(QStringLiteral("1"));
-        const auto pressEnter = [](QPushButton* b) {
-            b->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(b, Qt::Key_Return);
-            apptest::settle();
-        };
-        pressEnter(button(drill.page, QStringLiteral("Vis løsning")));
-        app::SheetBox* box = drill.page->findChild<app::ResultArea*>()->sheetBox();
+        app::SheetBox* box = solutionByEnter(drill);
         QVERIFY(box->stepBar->isVisible());
         QVERIFY(box->view->totalSteps > 2);
         int steps = 0;
@@ -493,24 +507,10 @@ private slots:
     // Tab onto "Vis næste trin" below the view brings its step line into view with it, here
     // under the buttons (150 % scaling on a laptop screen, the largest text).
     void tabToTheStepButtonShowsItsLine() {
-        fl::exerciseSource() = [](const std::string&) {
-            fl::rng().seed(5);
-            return fl::makeCircuitExercise("dc", "Parallelforbindelse");
-        };
-        const auto done = qScopeGuard([] {
-            fl::exerciseSource() = nullptr;
-            shelltest::resetDisplayState();
-        });
-        fl::settings().stepMode = true;
-        app::setTextScale(1.3);
+        const SteppedCircuitTasks tasks;
         Drill drill;
         QVERIFY(shelltest::showActive(drill.window, QSize(910, 480)));
-        drill.answer(QStringLiteral("1"));
-        QPushButton* solution = button(drill.page, QStringLiteral("Vis løsning"));
-        solution->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(solution, Qt::Key_Return);
-        apptest::settle();
-        app::SheetBox* box = drill.page->findChild<app::ResultArea*>()->sheetBox();
+        app::SheetBox* box = solutionByEnter(drill);
         QVERIFY(box->stepBar->isVisible());
         const QList<QWidget*> stops = app::tabStops(&drill.window);
         const qsizetype at = stops.indexOf(box->nextButton);
