@@ -209,14 +209,24 @@ private slots:
             auto page = makePage(10);
             QVERIFY(QTest::qWaitForWindowExposed(page.get()));
             QScrollBar* bar = page->verticalScrollBar();
+            // The student acts at the glide's first step, however late a busy machine lets it
+            // come: back up the page, against where the glide is heading.
+            int put = -1;
+            const QMetaObject::Connection first =
+                connect(bar, &QScrollBar::valueChanged, this, [&, drag] {
+                    if (put >= 0)
+                        return;
+                    put = 0;
+                    if (drag)
+                        bar->setValue(100);
+                    else
+                        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+                    put = bar->value();
+                });
             page->scrollTo(bar->maximum());
-            QTRY_VERIFY(bar->value() > 0);
-            QVERIFY(bar->value() < bar->maximum() - bar->pageStep());
-            if (drag)
-                bar->setValue(100);
-            else
-                bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-            const int put = bar->value();
+            QTRY_VERIFY(put >= 0);
+            disconnect(first);
+            QVERIFY(put < bar->maximum() - bar->pageStep());
             QTest::qWait(350);
             QCOMPARE(bar->value(), put);
             // The wheel starts from there, not from where the glide was heading.
