@@ -250,6 +250,9 @@ std::string alignHeadersToColumns(std::string table) {
 std::string rewriteDataTables(std::string html) {
     static constexpr std::string_view marker = "<div class=\"tbl\"><table";
     const std::string stripe = fl::palette().dark ? "#1f232a" : "#f4f6f9";
+    // Built once, left to right: a long sheet is not moved along for every table.
+    std::string result;
+    std::size_t copied = 0;
     std::size_t pos = 0;
     for (;;) {
         const std::size_t a = html.find(marker, pos);
@@ -268,12 +271,20 @@ std::string rewriteDataTables(std::string html) {
         } else {
             tag += " class=\"data\"";
         }
-        html.replace(tagStart, tagEnd - tagStart, tag);
-
-        const std::size_t tableEnd = html.find("</table>", a);
-        if (tableEnd == std::string::npos)
+        if (result.empty())
+            result.reserve(html.size() + html.size() / 8);
+        const std::size_t tableEnd = html.find("</table>", tagEnd);
+        if (tableEnd == std::string::npos) {
+            result.append(html, copied, tagStart - copied);
+            result += tag;
+            copied = tagEnd;
             break;
-        const std::string_view region = std::string_view(html).substr(a, tableEnd - a);
+        }
+        result.append(html, copied, a - copied);
+        std::string table = html.substr(a, tagStart - a);
+        table += tag;
+        table.append(html, tagEnd, tableEnd - tagEnd);
+        const std::string_view region = table;
         std::string out;
         out.reserve(region.size() + 64);
         int dataRows = 0;
@@ -308,11 +319,13 @@ std::string rewriteDataTables(std::string html) {
             }
         }
         out.append(region.substr(c));
-        out = alignHeadersToColumns(std::move(out));
-        html.replace(a, tableEnd - a, out);
-        pos = a + out.size();
+        result += alignHeadersToColumns(std::move(out));
+        copied = pos = tableEnd;
     }
-    return html;
+    if (result.empty())
+        return html;
+    result.append(html, copied);
+    return result;
 }
 
 std::string keepTables(std::string html, const std::string& word) {
@@ -353,6 +366,8 @@ std::string stepTables(std::string html) {
     static constexpr std::string_view spanClose = "</span>";
     int counter = 0;
     std::size_t pos = 0;
+    // Built once, left to right; a step inside a step goes with its table.
+    std::string out;
     for (DivMatch m; (m = findDivByClass(html, pos, "step")).found;) {
         const Block b = blockOf(html, m);
         std::string number = std::to_string(++counter);
@@ -373,10 +388,16 @@ std::string stepTables(std::string html) {
             "class=\"stnum\">&nbsp;" +
             number + "&nbsp;</span></td><td class=\"stbody\" valign=\"top\">" + body +
             "</td></tr></table>";
-        html.replace(m.start, b.end - m.start, table);
-        pos = m.start + table.size();
+        if (out.empty())
+            out.reserve(html.size() + html.size() / 2);
+        out.append(html, pos, m.start - pos);
+        out += table;
+        pos = b.end;
     }
-    return html;
+    if (out.empty())
+        return html;
+    out.append(html, pos);
+    return out;
 }
 
 QString resolveSpoilers(const std::string& html, bool reveal) {
@@ -398,11 +419,26 @@ std::string alignFormulas(std::string html) {
         {"<td class=\"n\">", "<td class=\"n\" valign=\"middle\">"},
         {"<img class=\"math\" ", "<img class=\"math\" align=\"middle\" "},
     };
-    for (const Edit& e : edits)
-        for (std::size_t at = html.find(e.from); at != std::string::npos;
-             at = html.find(e.from, at + e.to.size()))
-            html.replace(at, e.from.size(), e.to);
-    return html;
+    // One pass: every tag the edits change opens with "<" and none of them makes another.
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+        const std::string_view rest = std::string_view(html).substr(at);
+        for (const Edit& e : edits) {
+            if (!rest.starts_with(e.from))
+                continue;
+            if (out.empty())
+                out.reserve(html.size() + html.size() / 4);
+            out.append(html, copied, at - copied);
+            out += e.to;
+            copied = at + e.from.size();
+            break;
+        }
+    }
+    if (copied == 0)
+        return html;
+    out.append(html, copied);
+    return out;
 }
 
 std::string dropEmptyNotes(std::string html) {
@@ -410,6 +446,8 @@ std::string dropEmptyNotes(std::string html) {
     static constexpr std::string_view note = "<td class=\"n\"></td>";
     static constexpr std::string_view formula = "<td class=\"r\">";
     static constexpr std::string_view spanning = "<td class=\"r\" colspan=\"2\">";
+    std::string out;
+    std::size_t copied = 0;
     for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
         const std::size_t end = html.find("</table>", at);
         if (end == std::string::npos)
@@ -436,9 +474,19 @@ std::string dropEmptyNotes(std::string html) {
                 cell += spanning.size() - formula.size();
             }
         }
-        html.replace(at, table.size(), thinned);
+        // Built once, left to right: the rest of a long sheet is not moved for every table.
+        if (out.empty())
+            out.reserve(html.size());
+        out.append(html, copied, at - copied);
+        out += thinned;
+        copied = end;
+        // The thinned table holds no other opening, so the next one lies after it.
+        at = end - 1;
     }
-    return html;
+    if (copied == 0)
+        return html;
+    out.append(html, copied);
+    return out;
 }
 
 std::string scaleFigures(const std::string& html, int maxWidth, int maxHeight) {

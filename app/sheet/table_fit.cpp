@@ -546,17 +546,28 @@ std::vector<int> stackableTables(std::string_view html) {
 }
 
 std::string stackFirstColumns(std::string html, const std::map<int, int>& tables) {
+    // Built once, left to right: every table before the one at hand is done, so each is read
+    // from the sheet as it came, and a long sheet is not moved along for every table.
+    std::string result;
+    std::size_t copied = 0;
+    const auto replace = [&](std::size_t at, std::size_t end, const std::string& text) {
+        if (result.empty())
+            result.reserve(html.size() + html.size() / 4);
+        result.append(html, copied, at - copied);
+        result += text;
+        copied = end;
+    };
     int ordinal = 0;
     for (std::size_t at = html.find("<table"); at != std::string::npos;
          at = html.find("<table", at + 6), ++ordinal) {
         const auto narrowed = tables.find(ordinal);
-        if (narrowed == tables.end())
+        if (narrowed == tables.end() || at < copied)
             continue;
         if (const auto [cells, columns] = gridCells(html, at); columns > 1) {
             const std::size_t fewer =
                 std::max<std::ptrdiff_t>(1, std::ptrdiff_t(columns) - narrowed->second);
             const std::size_t end = html.find("</table>", at);
-            html.replace(at, end - at, regrid(html, at, cells, fewer));
+            replace(at, end, regrid(html, at, cells, fewer));
             continue;
         }
         if (const auto [end, noted] = equationsEnd(html, at); end != std::string::npos) {
@@ -566,34 +577,37 @@ std::string stackFirstColumns(std::string html, const std::map<int, int>& tables
                 stacked = notesBelow(stacked);
             if (!noted || narrowed->second > 1)
                 stacked = rightSidesBelow(stacked);
-            html.replace(at, end - at, stacked);
+            replace(at, end, stacked);
             continue;
         }
         if (stackableEnd(html, at) == std::string::npos || narrowed->second > 1) {
             if (const std::size_t end = headedEnd(html, at); end != std::string::npos)
-                html.replace(at, end - at, headerPairs(html, at, end));
+                replace(at, end, headerPairs(html, at, end));
             else if (const std::size_t end = stackableEnd(html, at); end != std::string::npos)
-                html.replace(at, end - at, cellPerRow(html, at, end));
+                replace(at, end, cellPerRow(html, at, end));
             continue;
         }
         const std::size_t end = stackableEnd(html, at);
         std::string out;
-        std::size_t copied = at;
+        std::size_t from = at;
         for (std::size_t tr = html.find("<tr", at); tr < end; tr = html.find("<tr", tr + 3)) {
             const std::size_t trEnd = std::min(html.find("</tr>", tr), end);
             const std::vector<CellSpan> cells = rowCells(html, tr, trEnd);
             const std::string rowTag = html.substr(tr, html.find('>', tr) + 1 - tr);
             const std::string span = " colspan=\"" + std::to_string(cells.size() - 1) + "\"";
-            out.append(html, copied, cells[0].start + 3 - copied);
+            out.append(html, from, cells[0].start + 3 - from);
             out += span;
             out.append(html, cells[0].start + 3, cells[0].end - cells[0].start - 3);
             out += "</tr>" + rowTag;
-            copied = cells[1].start;
+            from = cells[1].start;
         }
-        out.append(html, copied, end - copied);
-        html.replace(at, end - at, out);
+        out.append(html, from, end - from);
+        replace(at, end, out);
     }
-    return html;
+    if (copied == 0)
+        return html;
+    result.append(html, copied);
+    return result;
 }
 
 std::set<int> tablesPast(QTextDocument* document, double right) {
