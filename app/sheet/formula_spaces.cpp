@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -20,7 +21,7 @@ constexpr char32_t kOpaque = U'\ufffc';
 
 // One character as a reader sees it: tags left out, an entity as the character it names.
 struct Shown {
-    std::size_t at; // its first byte in the HTML
+    std::uint32_t at; // its first byte in the HTML; half the size keeps a long sheet's list small
     char32_t c;
 };
 
@@ -47,7 +48,8 @@ char32_t decodeUtf8(const std::string& s, std::size_t& i) {
 
 std::vector<Shown> shownText(const std::string& html) {
     std::vector<Shown> text;
-    text.reserve(html.size() / 4);
+    // At most one a byte: never moved while it grows.
+    text.reserve(html.size() + 1);
     for (std::size_t i = 0; i < html.size();) {
         if (html[i] == '<') {
             const std::size_t close = html.find('>', i);
@@ -58,16 +60,16 @@ std::vector<Shown> shownText(const std::string& html) {
             while (nameEnd < close && std::isalnum(static_cast<unsigned char>(html[nameEnd])))
                 ++nameEnd;
             if (!isInlineTag(std::string_view(html).substr(name, nameEnd - name)))
-                text.push_back({i, kEdge});
+                text.push_back({std::uint32_t(i), kEdge});
             i = close + 1;
             continue;
         }
         if (const fl::HtmlEntity e = fl::htmlEntityAt(html, i); e.length > 0) {
-            text.push_back({i, e.c ? e.c : kOpaque});
+            text.push_back({std::uint32_t(i), e.c ? e.c : kOpaque});
             i += e.length;
             continue;
         }
-        const std::size_t at = i;
+        const auto at = std::uint32_t(i);
         text.push_back({at, decodeUtf8(html, i)});
     }
     return text;
@@ -175,6 +177,8 @@ bool mustNotBreak(const std::string& html, const std::vector<Shown>& text, std::
 } // namespace
 
 std::string bindFormulaSpaces(const std::string& html) {
+    if (html.size() >= UINT32_MAX)
+        return html;
     const std::vector<Shown> text = shownText(html);
     std::string out;
     out.reserve(html.size() + 64);

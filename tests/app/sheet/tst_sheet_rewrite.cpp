@@ -1,6 +1,8 @@
 #include <string>
 
+#include <map>
 #include <optional>
+#include <vector>
 
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -14,6 +16,7 @@
 #include "sheet/formula_spaces.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_styles.h"
+#include "sheet/table_fit.h"
 #include "theme/theme.h"
 
 namespace {
@@ -350,6 +353,48 @@ private slots:
         };
         for (const Case& c : cases)
             QCOMPARE(b(app::dropEmptyNotes(c.html)), b(c.expected));
+    }
+
+    // A sheet of several tables is stacked table by table: each comes out as it would alone,
+    // counted by its place among all tables, and the text between them stays as it was.
+    void tablesStackOneByOneAmongTheirText() {
+        const std::vector<std::string> tables = {
+            "<table class=\"eqs\"><tr><td class=\"l\">U</td><td class=\"m\">=</td><td "
+            "class=\"r\">2 V</td><td class=\"n\">Ohms lov</td></tr></table>",
+            "<table class=\"data\"><tr><td>R1</td><td>2 V</td><td>1 A</td></tr><tr><td>R2</td>"
+            "<td>4 V</td><td>1 A</td></tr></table>",
+            "<table><tr><td class=\"tile\">a</td><td class=\"tile\">b</td><td "
+            "class=\"tile\">c</td></tr></table>",
+            "<table class=\"data\"><tr><th>U</th><th>I</th></tr><tr><td>2 V</td><td>1 A</td>"
+            "</tr></table>",
+        };
+        const std::vector<std::string> between = {"<p>før</p>", "mellem ", "<br>", "", "<p>efter</p>"};
+        struct Case {
+            std::map<int, int> narrowed; // by the table's place: how much narrower
+        };
+        const Case cases[] = {{{{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
+                              {{{0, 2}, {1, 2}, {2, 2}, {3, 2}}},
+                              {{{1, 1}, {3, 2}}},
+                              {{{0, 1}}},
+                              {{}}};
+        for (const Case& c : cases) {
+            std::string sheet = between[0];
+            std::string expected = between[0];
+            for (std::size_t i = 0; i < tables.size(); ++i) {
+                sheet += tables[i] + between[i + 1];
+                const auto level = c.narrowed.find(int(i));
+                const std::string alone =
+                    level == c.narrowed.end()
+                        ? tables[i]
+                        : app::stackFirstColumns(tables[i], {{0, level->second}});
+                // Each stacked table is changed, so the whole sheet shows where one went.
+                QVERIFY(level == c.narrowed.end() || alone != tables[i]);
+                expected += alone + between[i + 1];
+            }
+            QCOMPARE(b(app::stackFirstColumns(sheet, c.narrowed)), b(expected));
+        }
+        QCOMPARE(b(app::stackFirstColumns("<p>ingen tabel</p>", {{0, 1}})),
+                 b("<p>ingen tabel</p>"));
     }
 
     // Qt ends a line at any blank; a formula line may end after an operator only.
