@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,87 @@ std::size_t wrapBlock(std::string& html, const DivMatch& m, const std::string& h
     return m.start + head.size();
 }
 
+// Where the block opened at each "<div" closes (its "</div>"), when every one is closed and
+// every opening tag ends before another tag starts; empty otherwise. A stray "</div>" that
+// closes nothing is passed over, as divEnd passes it over.
+std::vector<std::pair<std::size_t, std::size_t>> pairedDivs(const std::string& html) {
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    std::vector<std::size_t> open; // indices into pairs
+    // Each search goes on from where it found the last, so the text is read once.
+    std::size_t opening = html.find(kDivOpen);
+    std::size_t closing = html.find(kDivClose);
+    while (opening != std::string::npos || closing != std::string::npos) {
+        if (opening < closing) {
+            const std::size_t gt = html.find('>', opening);
+            if (gt == std::string::npos || html.find('<', opening + 1) < gt)
+                return {};
+            open.push_back(pairs.size());
+            pairs.emplace_back(opening, std::string::npos);
+            opening = html.find(kDivOpen, opening + kDivOpen.size());
+        } else {
+            if (!open.empty()) {
+                pairs[open.back()].second = closing;
+                open.pop_back();
+            }
+            closing = html.find(kDivClose, closing + kDivClose.size());
+        }
+    }
+    if (!open.empty())
+        pairs.clear();
+    return pairs;
+}
+
+// Every block with the class word with its opening tag replaced by the head `headOf` gives and
+// its closing tag by `tail`, blocks inside such blocks as well, as wrapBlock does one at a time.
+// Built once, left to right, where the blocks pair up as written; one at a time otherwise, so
+// that unclosed text comes out as it always has.
+std::string wrapBlocks(std::string html, const std::string& word,
+                       const std::function<std::string(const DivMatch&)>& headOf,
+                       const std::string& tail) {
+    const auto oneByOne = [&](std::string text) {
+        std::size_t pos = 0;
+        for (DivMatch m; (m = findDivByClass(text, pos, word)).found;)
+            pos = wrapBlock(text, m, headOf(m), tail);
+        return text;
+    };
+    if (!findDivByClass(html, 0, word).found)
+        return html;
+    const auto pairs = pairedDivs(html);
+    if (pairs.empty())
+        return oneByOne(std::move(html));
+    std::string out;
+    std::size_t copied = 0;
+    std::vector<std::size_t> closes; // of the blocks open here, the innermost last
+    const auto closeBefore = [&](std::size_t at) {
+        while (!closes.empty() && closes.back() < at) {
+            out.append(html, copied, closes.back() - copied);
+            out += tail;
+            copied = closes.back() + kDivClose.size();
+            closes.pop_back();
+        }
+    };
+    std::size_t pos = 0;
+    auto pair = pairs.begin();
+    for (DivMatch m; (m = findDivByClass(html, pos, word)).found; pos = m.contentStart) {
+        if (out.empty())
+            out.reserve(html.size() + html.size() / 8);
+        closeBefore(m.start);
+        out.append(html, copied, m.start - copied);
+        out += headOf(m);
+        copied = m.contentStart;
+        while (pair != pairs.end() && pair->first < m.start)
+            ++pair;
+        if (pair == pairs.end() || pair->first != m.start)
+            return oneByOne(std::move(html));
+        closes.push_back(pair->second);
+    }
+    if (out.empty())
+        return html;
+    closeBefore(std::string::npos);
+    out.append(html, copied);
+    return out;
+}
+
 } // namespace
 
 bool hasClassWord(const std::string& classValue, const std::string& word) {
@@ -94,20 +176,20 @@ DivMatch findDivByClass(const std::string& html, std::size_t from, const std::st
 
 std::size_t divEnd(const std::string& html, std::size_t start) {
     int depth = 0;
-    std::size_t pos = start;
+    // Each search goes on from where it found the last, so the block is read once.
+    std::size_t open = html.find(kDivOpen, start);
+    std::size_t close = html.find(kDivClose, start);
     for (;;) {
-        const std::size_t open = html.find(kDivOpen, pos);
-        const std::size_t close = html.find(kDivClose, pos);
         if (close == std::string::npos)
             return html.size();
         if (open < close) {
             ++depth;
-            pos = open + kDivOpen.size();
+            open = html.find(kDivOpen, open + kDivOpen.size());
         } else {
             if (depth == 1)
                 return close + kDivClose.size();
             --depth;
-            pos = close + kDivClose.size();
+            close = html.find(kDivClose, close + kDivClose.size());
         }
     }
 }
@@ -138,11 +220,9 @@ std::string rewriteCards(std::string html) {
         q(p.line) +
         " style=\"border-collapse:collapse;margin-top:6px;margin-bottom:14px\"><tr><td bgcolor=" +
         q(p.panel) + " align=\"left\" style=\"text-align:left;border:1px solid " + p.line + "\">";
-    const std::string tail = "</td></tr></table>";
-    std::size_t pos = 0;
-    for (DivMatch m; (m = findDivByClass(html, pos, "card")).found;)
-        pos = wrapBlock(html, m, head, tail);
-    return html;
+    return wrapBlocks(
+        std::move(html), "card", [&head](const DivMatch&) { return head; },
+        "</td></tr></table>");
 }
 
 std::optional<std::string> soleCardContent(const std::string& html) {
@@ -162,8 +242,7 @@ std::optional<std::string> soleCardContent(const std::string& html) {
 std::string boxToTable(std::string html, const std::string& word, const std::string& background,
                        const std::string& text) {
     const fl::Palette& p = fl::palette();
-    std::size_t pos = 0;
-    for (DivMatch m; (m = findDivByClass(html, pos, word)).found;) {
+    const auto headOf = [&](const DivMatch& m) {
         std::string bg = background;
         std::string fg = text;
         if (word == "msg") {
@@ -181,9 +260,9 @@ std::string boxToTable(std::string html, const std::string& word, const std::str
         if (!fg.empty())
             head += ";color:" + fg;
         head += "\">";
-        pos = wrapBlock(html, m, head, "</td></tr></table>");
-    }
-    return html;
+        return head;
+    };
+    return wrapBlocks(std::move(html), word, headOf, "</td></tr></table>");
 }
 
 namespace {
@@ -334,10 +413,8 @@ std::string keepTables(std::string html, const std::string& word) {
                              std::to_string(kKeepTableTop) +
                              "px;margin-bottom:" + std::to_string(kKeepTableBottom) +
                              "px\"><tr><td align=\"left\" style=\"text-align:left\">";
-    std::size_t pos = 0;
-    for (DivMatch m; (m = findDivByClass(html, pos, word)).found;)
-        pos = wrapBlock(html, m, head, "</td></tr></table>");
-    return html;
+    return wrapBlocks(
+        std::move(html), word, [&head](const DivMatch&) { return head; }, "</td></tr></table>");
 }
 
 std::string rewriteBoxes(std::string html) {

@@ -100,6 +100,30 @@ private slots:
                  b("<div class=\"cards\">x</div>"));
     }
 
+    // Boxes among other blocks, inside each other and after stray or missing ends: each box's
+    // own tags become the table's, whatever lies around them stays.
+    void boxesKeepTheirPlaceAmongOtherBlocks() {
+        const std::string h = boxHead("#222222", "");
+        struct Case {
+            std::string in;
+            std::string want;
+        };
+        const Case cases[] = {
+            {"<div class=\"note\">a<div>x</div>b</div><p>c</p><div class=\"note\">d</div>",
+             h + "a<div>x</div>b" + kTail + "<p>c</p>" + h + "d" + kTail},
+            {"<div class=\"note\">a<div class=\"note\">b</div>c</div>",
+             h + "a" + h + "b" + kTail + "c" + kTail},
+            {"<div><div class=\"note\">a</div>b</div>", "<div>" + h + "a" + kTail + "b</div>"},
+            {"</div><div class=\"note\">a</div></div>", "</div>" + h + "a" + kTail + "</div>"},
+            // Unclosed: the last end closes the outer box, the inner one runs to the end.
+            {"<div class=\"note\">a<div class=\"note\">b</div>", h + "a" + h + "b" + kTail + kTail},
+            {"<div class=\"note\">a", h + "a" + kTail},
+            {"<p>x</p><div>y</div>", "<p>x</p><div>y</div>"},
+        };
+        for (const Case& c : cases)
+            QCOMPARE(b(app::boxToTable(c.in, "note", "#222222", "")), b(c.want));
+    }
+
     void aSheetThatIsOneCardGivesItsContent() {
         struct Case {
             const char* in;
