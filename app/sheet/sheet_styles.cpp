@@ -489,11 +489,21 @@ bool selectorMatches(const Selector& selector, const std::vector<Element>& stack
 
 // The tags Qt's parser knows and this pass models; anything else leaves the HTML to Qt.
 bool knownTag(const QString& name) {
-    static const std::set<QString> names = {
-        "a",      "b",   "big", "br",    "center", "code", "div",  "em",    "font", "h1",    "h2",
-        "h3",     "h4",  "h5",  "h6",    "i",      "img",  "nobr", "p",     "s",    "small", "span",
-        "strong", "sub", "sup", "table", "tbody",  "td",   "th",   "thead", "tr",   "tt",    "u"};
-    return names.count(name) > 0;
+    // Met once per element of a long sheet: compared in place, without a lookup structure.
+    static constexpr QLatin1String names[] = {
+        QLatin1String("a"),     QLatin1String("b"),      QLatin1String("big"),
+        QLatin1String("br"),    QLatin1String("center"), QLatin1String("code"),
+        QLatin1String("div"),   QLatin1String("em"),     QLatin1String("font"),
+        QLatin1String("h1"),    QLatin1String("h2"),     QLatin1String("h3"),
+        QLatin1String("h4"),    QLatin1String("h5"),     QLatin1String("h6"),
+        QLatin1String("i"),     QLatin1String("img"),    QLatin1String("nobr"),
+        QLatin1String("p"),     QLatin1String("s"),      QLatin1String("small"),
+        QLatin1String("span"),  QLatin1String("strong"), QLatin1String("sub"),
+        QLatin1String("sup"),   QLatin1String("table"),  QLatin1String("tbody"),
+        QLatin1String("td"),    QLatin1String("th"),     QLatin1String("thead"),
+        QLatin1String("tr"),    QLatin1String("tt"),     QLatin1String("u")};
+    return std::any_of(std::begin(names), std::end(names),
+                       [&name](QLatin1String known) { return name == known; });
 }
 
 bool isVoid(const QString& name) {
@@ -787,9 +797,15 @@ std::optional<QString> inlineRules(const QString& css, QStringView html) {
             return std::nullopt;
         const bool closed = html.mid(at, close - at).contains(u'/');
 
-        if (!stack.empty())
-            element.chain = stack.back().chain;
-        element.chain += u'<' + element.name + u' ' + element.classes.join(u' ');
+        // Written once into room made for it: the chain grows with the depth.
+        const QString classes = element.classes.join(u' ');
+        const QString parentChain = stack.empty() ? QString() : stack.back().chain;
+        element.chain.reserve(parentChain.size() + element.name.size() + classes.size() + 32);
+        element.chain += parentChain;
+        element.chain += u'<';
+        element.chain += element.name;
+        element.chain += u' ';
+        element.chain += classes;
         if (link)
             element.chain += u'@';
         if (element.aligned)
@@ -798,20 +814,23 @@ std::optional<QString> inlineRules(const QString& css, QStringView html) {
             auto number = sheet.ownStyles.constFind(element.ownStyle);
             if (number == sheet.ownStyles.constEnd())
                 number = sheet.ownStyles.insert(element.ownStyle, int(sheet.ownStyles.size()));
-            element.chain +=
-                u'%' + QString::number(element.styles) + u'.' + QString::number(*number);
+            element.chain += u'%';
+            element.chain += QString::number(element.styles);
+            element.chain += u'.';
+            element.chain += QString::number(*number);
         }
-        stack.push_back(element);
+        const QString name = element.name;
+        stack.push_back(std::move(element));
         auto found = sheet.resolved.constFind(stack.back().chain);
         if (found == sheet.resolved.constEnd())
             found = sheet.resolved.insert(stack.back().chain, resolve(sheet, stack, link));
         stack.back().inherited = found->inherited;
         const QString style = found->style;
-        if (closed || isVoid(element.name))
+        if (closed || isVoid(name))
             stack.pop_back();
 
         const Attribute* joined =
-            style.isEmpty() ? nullptr : joinableStyle(element.name, style, attributes);
+            style.isEmpty() ? nullptr : joinableStyle(name, style, attributes);
         if (!style.isEmpty() && !joined) {
             out += html.mid(copied, nameEnd - copied);
             out += QLatin1String(" style='");
