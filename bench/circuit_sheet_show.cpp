@@ -304,6 +304,9 @@ struct Waited {
     // The first paint in the new look: the new theme's colours, or for another text size the
     // sheet made again (the one on show meanwhile is the old one); -1: none before done.
     qint64 newLookMs = -1;
+    // The first paint with the sheet standing taller than an empty view: after a Beregn, its top
+    // on show while the rest may still be laid out.
+    qint64 shownMs = -1;
 };
 
 // Paints of the sheet's viewport, counted from the action on.
@@ -354,8 +357,11 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
     const QTextDocument* documentBefore = view->document();
     const double scaleBefore = app::textScale();
     const fl::Palette paletteBefore = fl::palette();
+    bool sawEmpty = false; // a Beregn empties the view first
     watch.painted = [&] {
         paintedSince = true;
+        if (out.shownMs < 0 && sawEmpty && view->height() > 60)
+            out.shownMs = clock.elapsed();
         const bool switched = app::textScale() != scaleBefore || fl::palette() != paletteBefore;
         if (out.newLookMs < 0 && switched && !view->outdated() &&
             (app::textScale() == scaleBefore || view->document() != documentBefore))
@@ -363,6 +369,7 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
         markDone();
     };
     QObject::connect(&tick, &QTimer::timeout, [&] {
+        sawEmpty = sawEmpty || view->height() <= 60;
         markDone();
         out.longestMs = std::max(out.longestMs, clock.elapsed() - last);
         last = clock.elapsed();
@@ -388,6 +395,7 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
     QTimer::singleShot(0, &loop, [&] {
         const qint64 before = clock.elapsed();
         action();
+        sawEmpty = view->height() <= 60;
         out.firstEventMs = clock.elapsed() - before;
         out.longestMs = std::max(out.longestMs, out.firstEventMs);
         last = clock.elapsed();
@@ -408,6 +416,8 @@ void printWaited(const char* what, const Waited& w) {
         std::printf(", key answered at %lld ms", w.keyAnsweredMs);
     if (w.newLookMs >= 0)
         std::printf(", new look painted at %lld ms", w.newLookMs);
+    if (w.shownMs >= 0)
+        std::printf(", its top painted at %lld ms", w.shownMs);
     std::printf("\n");
 }
 
@@ -463,18 +473,19 @@ int pageRun(const QString& only, int reps) {
                     view->height());
         if (qEnvironmentVariableIsSet("BENCH_FIRST_ONLY"))
             return 0;
-        std::vector<double> wall, cpu, longest, keyAt;
+        std::vector<double> wall, cpu, longest, keyAt, shown;
         for (int i = 0; i < reps; ++i) {
             const Waited again = waitPainted(view, &key, click);
             wall.push_back(again.wallMs);
             cpu.push_back(again.cpuMs);
             longest.push_back(double(again.longestMs));
             keyAt.push_back(double(again.keyAnsweredMs));
+            shown.push_back(double(again.shownMs));
         }
         std::printf("  %-34s %8.1f ms wall %8.1f ms CPU, longest unanswered %4.0f ms (worst %.0f), "
-                    "key answered at %.0f ms (medians of %d)\n",
+                    "key answered at %.0f ms, its top painted at %.0f ms (medians of %d)\n",
                     "Beregn again", median(wall), median(cpu), median(longest), maxOf(longest),
-                    median(keyAt), reps);
+                    median(keyAt), median(shown), reps);
         // A digit typed in the first value cell and taken back, each with what it repaints (the
         // frame the window gets), and then with the whole window painted again.
         if (auto* table = w.page->findChild<QTableWidget*>(QStringLiteral("components")))

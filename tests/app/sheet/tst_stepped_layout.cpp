@@ -4,12 +4,18 @@
 
 #include <string>
 
+#include <QAbstractTextDocumentLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QTimer>
+#include <QWidget>
 #include <QtTest>
 
+#include "core/sheet_images.h"
 #include "sheet/sheet_view.h"
 #include "theme/theme.h"
 
@@ -249,6 +255,82 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(shown.view.document()->defaultFont() == font);
         QVERIFY(last.layout()->lineCount() > 0);
+    }
+
+    // A Beregn's long sheet, whose top (a wide figure and the given values) fills the window
+    // before its first table, shows that top as soon as it is laid out, fitted: the rest is
+    // laid out after it is painted, and the top stays as it was shown.
+    void topIsShownFittedBeforeTheRest_data() {
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("figure drawn smaller") << false;
+        QTest::newRow("figure in a frame") << true;
+    }
+
+    void topIsShownFittedBeforeTheRest() {
+        QFETCH(bool, whole);
+        const auto producer = [] {
+            std::string lines = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1200\" "
+                                "height=\"300\">";
+            for (int x = 10; x < 1200; x += 40)
+                lines += "<line x1=\"" + std::to_string(x) + "\" y1=\"5\" x2=\"" +
+                         std::to_string(x + 25) + "\" y2=\"295\" stroke=\"#2457d6\"/>";
+            std::string html = "<p class=\"fig\"><img src=\"" +
+                               fl::addSheetFigure(lines + "</svg>") +
+                               "\" width=\"1200\" height=\"300\"></p>";
+            for (int i = 1; i <= 20; ++i)
+                html += "<div>R<sub>" + std::to_string(i) + "</sub> = 100 Ω</div>";
+            for (int i = 0; i < 4; ++i)
+                html += longSheet("større");
+            return html;
+        };
+        QWidget window;
+        window.resize(720, 400);
+        app::SheetView view(&window);
+        view.setProperty("stepLongSheets", true);
+        view.figuresWhole = whole;
+        view.resize(700, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        view.setProvider(producer);
+        QVERIFY(view.document()->isEmpty());
+        // Each image of the top as the document holds it, where it stands, and the frames.
+        const auto top = [&view] {
+            QStringList seen;
+            const QTextFrame* first = view.document()->rootFrame()->childFrames().value(0);
+            for (QTextBlock b = view.document()->begin();
+                 b.isValid() && first && b.position() < first->firstPosition(); b = b.next()) {
+                for (auto it = b.begin(); !it.atEnd(); ++it)
+                    if (const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+                        image.isValid())
+                        seen << QStringLiteral("%1 %2×%3")
+                                    .arg(image.name())
+                                    .arg(image.width())
+                                    .arg(image.height());
+                const QRectF box = view.document()->documentLayout()->blockBoundingRect(b);
+                seen << QStringLiteral("%1,%2").arg(box.left()).arg(box.bottom());
+            }
+            seen << QStringLiteral("scrolled %1").arg(view.verticalScrollBar()->value());
+            for (const auto* frame :
+                 view.viewport()->findChildren<QScrollArea*>(QStringLiteral("figureFrame")))
+                if (frame->isVisible())
+                    seen << QStringLiteral("frame %1,%2 %3×%4")
+                                .arg(frame->x())
+                                .arg(frame->y())
+                                .arg(frame->width())
+                                .arg(frame->height());
+            return seen;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(view.height() > 60, 30000);
+        QVERIFY(view.layoutPending());
+        QVERIFY(view.height() >= window.height());
+        const int topHeight = view.height();
+        const QStringList shown = top();
+        QVERIFY(shown.join(QLatin1Char(' ')).contains(QLatin1String(whole ? "frame" : "f:0")));
+        finish(view);
+        QVERIFY(view.height() > topHeight);
+        QCOMPARE(top(), shown);
+        // Nothing wider than the view, as the whole sheet's fitting leaves it.
+        QVERIFY(std::ceil(view.document()->size().width()) <= view.viewport()->width() + 1);
     }
 
     // The page closed while its sheet is still being read.
