@@ -544,8 +544,7 @@ bool SheetView::showTop() {
     // The sheet's own flow before its first table: fitting changes nothing there but its
     // pictures, which are fitted here as the whole sheet's fitting would.
     const QTextBlock lastBlock = document()->findBlock(topFlowEnd - 1);
-    if (topFlowEnd <= 0 || topFlowEnd >= document()->characterCount() - 1 ||
-        document()->frameAt(lastBlock.position()) != document()->rootFrame()) {
+    if (topFlowEnd <= 0 || document()->frameAt(lastBlock.position()) != document()->rootFrame()) {
         topDue = TopDue::No;
         return false;
     }
@@ -640,6 +639,7 @@ void SheetView::parseAway(const QString& composed, bool keepShown) {
     if (!keepShown) {
         sheetParser().parse(layoutGeneration, composed, lookOf(*document()));
         aheadTimer->start();
+        showTopAhead(composed);
         return;
     }
     // Read from the next turn on: a resize that the same change brings (a text-size switch
@@ -726,13 +726,39 @@ void SheetView::takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed) {
     parsingAway = false;
     givenImages = false;
     awayHtml.clear();
+    // The top read ahead is on show: the whole sheet's top takes its place, fitted, before
+    // anything is painted.
+    const bool topAhead = topShown;
+    const bool tall = viewport()->height() > kParseAwayHeight;
+    adoptDocument(parsed.release());
+    layoutReach = 0;
+    topFlowEnd = 0;
+    for (auto it = document()->rootFrame()->begin(); !it.atEnd(); ++it)
+        if (const QTextFrame* frame = it.currentFrame()) {
+            topFlowEnd = frame->firstPosition() - 1;
+            break;
+        }
+    if (topAhead) {
+        layoutReach = topFlowEnd;
+        topDue = TopDue::Fitted;
+        showTop();
+        topShown = true;
+    } else {
+        // A Beregn's sheet comes to an empty view: its top is shown as soon as it is laid out.
+        // One made again for another text size has the view's height meanwhile: its top is
+        // fitted.
+        topDue = tall ? TopDue::Fitted : TopDue::Shown;
+    }
+    QTimer::singleShot(0, this, [this, generation = layoutGeneration] { layoutSlice(generation); });
+}
+
+void SheetView::adoptDocument(QTextDocument* next) {
     // The figures framed for the sheet kept on show go with it.
     if (FigureFrames* frames = FigureFrames::find(this); frames && !frames->figures.empty()) {
         frames->figures.clear();
         frames->place();
     }
     // Made ready before the view lays any of it out, as render() does within its edit.
-    QTextDocument* next = parsed.release();
     next->setParent(this);
     sizeFormulasToText(next);
     raiseSmallScripts(next, smallestLetterAllowed());
@@ -754,17 +780,20 @@ void SheetView::takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed) {
     const QSizeF page(std::max(200, viewport()->width()), -1);
     if (next->pageSize() != page)
         next->setPageSize(page);
-    layoutReach = 0;
-    // A Beregn's sheet comes to an empty view: its top is shown as soon as it is laid out. One
-    // made again for another text size has the view's height meanwhile: its top is fitted.
-    topDue = tall ? TopDue::Fitted : TopDue::Shown;
-    topFlowEnd = 0;
-    for (auto it = next->rootFrame()->begin(); !it.atEnd(); ++it)
-        if (const QTextFrame* frame = it.currentFrame()) {
-            topFlowEnd = frame->firstPosition() - 1;
-            break;
-        }
-    QTimer::singleShot(0, this, [this, generation = layoutGeneration] { layoutSlice(generation); });
+}
+
+void SheetView::showTopAhead(const QString& composed) {
+    // The sheet's top, all before its first table, read here and shown while the worker reads
+    // the whole: a short read, where the whole would hold the window.
+    const qsizetype cut = composed.indexOf(QLatin1String("<table"));
+    if (cut <= 0 || cut > kTopAheadLength)
+        return;
+    adoptDocument(parsedSheet(composed.left(cut), lookOf(*document())).release());
+    topFlowEnd = document()->characterCount() - 1;
+    layoutReach = topFlowEnd;
+    topDue = TopDue::Shown;
+    if (!showTop())
+        document()->clear();
 }
 
 QString SheetView::composeHtml() const {

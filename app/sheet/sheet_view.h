@@ -156,7 +156,8 @@ private:
     static constexpr int kLayoutSliceMs = 20;
     static constexpr int kDrawAheadSliceMs = 10;
     static constexpr int kParseAwayHeight = 1000;
-    static constexpr int kTopPaintWaitMs = 50; // a top shown where nothing paints it
+    static constexpr int kTopPaintWaitMs = 50;          // a top shown where nothing paints it
+    static constexpr qsizetype kTopAheadLength = 64000; // read within a frame's time
     void layoutSlice(int generation);
     void stopSteppedLayout();
     // keepShown: the document on show stays until the one read comes in.
@@ -165,6 +166,11 @@ private:
     // The worker's document for the layout of the given generation, taken in and laid out
     // in steps; one for an earlier layout is dropped.
     void takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed);
+    // Makes next the view's document, as it stands ready for the layout in steps.
+    void adoptDocument(QTextDocument* next);
+    // While the worker reads a Beregn's sheet, its top is read here and shown, where it fills
+    // the window alone.
+    void showTopAhead(const QString& composed);
     // While the worker reads a new sheet, the window's thread draws the formulas it names, a
     // slice at a time, so that the layout after it (or, for a sheet made again for another text
     // size, its first paint) finds them drawn. Its slices follow each

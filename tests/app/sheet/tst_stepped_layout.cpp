@@ -258,17 +258,21 @@ private slots:
     }
 
     // A Beregn's long sheet, whose top (a wide figure and the given values) fills the window
-    // before its first table, shows that top as soon as it is laid out, fitted: the rest is
-    // laid out after it is painted, and the top stays as it was shown.
+    // before its first table, shows that top fitted before the rest is read and laid out: read
+    // at once where it is short, else once the worker's document is laid out that far. The top
+    // then stays as it was shown.
     void topIsShownFittedBeforeTheRest_data() {
         QTest::addColumn<bool>("whole");
-        QTest::newRow("figure drawn smaller") << false;
-        QTest::newRow("figure in a frame") << true;
+        QTest::addColumn<int>("given");
+        QTest::newRow("figure drawn smaller") << false << 20;
+        QTest::newRow("figure in a frame") << true << 20;
+        QTest::newRow("top too long to read at once") << false << 1200;
     }
 
     void topIsShownFittedBeforeTheRest() {
         QFETCH(bool, whole);
-        const auto producer = [] {
+        QFETCH(int, given);
+        const auto producer = [given] {
             std::string lines = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1200\" "
                                 "height=\"300\">";
             for (int x = 10; x < 1200; x += 40)
@@ -277,8 +281,9 @@ private slots:
             std::string html = "<p class=\"fig\"><img src=\"" +
                                fl::addSheetFigure(lines + "</svg>") +
                                "\" width=\"1200\" height=\"300\"></p>";
-            for (int i = 1; i <= 20; ++i)
-                html += "<div>R<sub>" + std::to_string(i) + "</sub> = 100 Ω</div>";
+            for (int i = 1; i <= given; ++i)
+                html += "<div>R<sub>" + std::to_string(i) + "</sub> = 100 Ω <span " +
+                        "class=\"crumb\">– modstand</span></div>";
             for (int i = 0; i < 4; ++i)
                 html += longSheet("større");
             return html;
@@ -291,14 +296,15 @@ private slots:
         view.resize(700, 300);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        view.setProvider(producer);
-        QVERIFY(view.document()->isEmpty());
-        // Each image of the top as the document holds it, where it stands, and the frames.
+        // Each image of the top as the document holds it, where each line of the top stands, and
+        // the frames.
         const auto top = [&view] {
             QStringList seen;
-            const QTextFrame* first = view.document()->rootFrame()->childFrames().value(0);
-            for (QTextBlock b = view.document()->begin();
-                 b.isValid() && first && b.position() < first->firstPosition(); b = b.next()) {
+            for (QTextBlock b = view.document()->begin(); b.isValid(); b = b.next()) {
+                if (view.document()->frameAt(b.position()) != view.document()->rootFrame())
+                    break;
+                if (b.text().isEmpty())
+                    continue;
                 for (auto it = b.begin(); !it.atEnd(); ++it)
                     if (const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
                         image.isValid())
@@ -320,6 +326,9 @@ private slots:
                                 .arg(frame->height());
             return seen;
         };
+        view.setProvider(producer);
+        QVERIFY(view.layoutPending());
+        QCOMPARE(view.height() > 60, given < 1000);
         QTRY_VERIFY_WITH_TIMEOUT(view.height() > 60, 30000);
         QVERIFY(view.layoutPending());
         QVERIFY(view.height() >= window.height());
