@@ -15,9 +15,10 @@
 //                       circuits (nested_dc_35 on "kreds", ac_15 on "kredsac"): the first Beregn
 //                       and the repeated ones, from the click to the sheet painted, with the
 //                       longest time the event loop went unanswered meanwhile (as bench_pdf_export
-//                       --probe measures it) and when a key typed 20 ms after the click was
-//                       answered; then a digit typed in a value cell, a theme switch, a text-size
-//                       switch and the page opened again after a theme switch.
+//                       --probe measures it), when a key typed 20 ms after the click was
+//                       answered, and when the sheet's top was in place and first painted; then a
+//                       digit typed in a value cell, a theme switch, a text-size switch and the
+//                       page opened again after a theme switch.
 //   --dump DIR          writes the circuit page's sheets after Beregn, light and dark, 100 % and
 //                       130 % text: the HTML laid out and the document's HTML after fitting, to
 //                       compare byte for byte between builds.
@@ -304,6 +305,11 @@ struct Waited {
     // The first paint in the new look: the new theme's colours, or for another text size the
     // sheet made again (the one on show meanwhile is the old one); -1: none before done.
     qint64 newLookMs = -1;
+    // After a Beregn: when the new sheet first stood taller than an empty view (its top in place
+    // while the rest may still be read and laid out), and when the view was first painted with
+    // it, once the page's glide to the sheet brings it into sight.
+    qint64 readyMs = -1;
+    qint64 shownMs = -1;
 };
 
 // Paints of the sheet's viewport, counted from the action on.
@@ -322,8 +328,8 @@ protected:
 
 // Runs action from an event, as a click runs it, with a 5 ms timer ticking for the window, and
 // waits for the sheet painted whole (its content laid out and fitted) and 150 ms more.
-Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
-                   const std::function<void()>& action) {
+Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget, const std::function<void()>& action,
+                   bool freshSheet = false) {
     Waited out;
     QEventLoop loop;
     QElapsedTimer clock;
@@ -354,8 +360,16 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
     const QTextDocument* documentBefore = view->document();
     const double scaleBefore = app::textScale();
     const fl::Palette paletteBefore = fl::palette();
+    bool acted = false;
+    const auto ready = [&] {
+        if (out.readyMs < 0 && freshSheet && acted && view->height() > 60)
+            out.readyMs = clock.elapsed();
+    };
     watch.painted = [&] {
         paintedSince = true;
+        ready();
+        if (out.shownMs < 0 && freshSheet && acted && view->height() > 60)
+            out.shownMs = clock.elapsed();
         const bool switched = app::textScale() != scaleBefore || fl::palette() != paletteBefore;
         if (out.newLookMs < 0 && switched && !view->outdated() &&
             (app::textScale() == scaleBefore || view->document() != documentBefore))
@@ -363,6 +377,7 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
         markDone();
     };
     QObject::connect(&tick, &QTimer::timeout, [&] {
+        ready();
         markDone();
         out.longestMs = std::max(out.longestMs, clock.elapsed() - last);
         last = clock.elapsed();
@@ -388,6 +403,8 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget,
     QTimer::singleShot(0, &loop, [&] {
         const qint64 before = clock.elapsed();
         action();
+        acted = true;
+        ready();
         out.firstEventMs = clock.elapsed() - before;
         out.longestMs = std::max(out.longestMs, out.firstEventMs);
         last = clock.elapsed();
@@ -408,6 +425,8 @@ void printWaited(const char* what, const Waited& w) {
         std::printf(", key answered at %lld ms", w.keyAnsweredMs);
     if (w.newLookMs >= 0)
         std::printf(", new look painted at %lld ms", w.newLookMs);
+    if (w.readyMs >= 0)
+        std::printf(", its top in place at %lld ms, painted at %lld ms", w.readyMs, w.shownMs);
     std::printf("\n");
 }
 
@@ -457,24 +476,27 @@ int pageRun(const QString& only, int reps) {
         app::SheetView* view = w.result->view();
         std::printf("%s on \"%s\":\n", which.name, which.pageId);
         const auto click = [&] { w.beregn->click(); };
-        const Waited first = waitPainted(view, &key, click);
+        const Waited first = waitPainted(view, &key, click, true);
         printWaited("first Beregn", first);
         std::printf("    sheet %.0f kB, %d px high\n", double(view->html.size()) / 1024,
                     view->height());
         if (qEnvironmentVariableIsSet("BENCH_FIRST_ONLY"))
             return 0;
-        std::vector<double> wall, cpu, longest, keyAt;
+        std::vector<double> wall, cpu, longest, keyAt, ready, shown;
         for (int i = 0; i < reps; ++i) {
-            const Waited again = waitPainted(view, &key, click);
+            const Waited again = waitPainted(view, &key, click, true);
             wall.push_back(again.wallMs);
             cpu.push_back(again.cpuMs);
             longest.push_back(double(again.longestMs));
             keyAt.push_back(double(again.keyAnsweredMs));
+            ready.push_back(double(again.readyMs));
+            shown.push_back(double(again.shownMs));
         }
         std::printf("  %-34s %8.1f ms wall %8.1f ms CPU, longest unanswered %4.0f ms (worst %.0f), "
-                    "key answered at %.0f ms (medians of %d)\n",
+                    "key answered at %.0f ms, its top in place at %.0f ms, painted at %.0f ms "
+                    "(medians of %d)\n",
                     "Beregn again", median(wall), median(cpu), median(longest), maxOf(longest),
-                    median(keyAt), reps);
+                    median(keyAt), median(ready), median(shown), reps);
         // A digit typed in the first value cell and taken back, each with what it repaints (the
         // frame the window gets), and then with the whole window painted again.
         if (auto* table = w.page->findChild<QTableWidget*>(QStringLiteral("components")))

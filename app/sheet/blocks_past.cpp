@@ -60,6 +60,21 @@ void forBlocksPast(QTextDocument* document, double x,
     visitFlow(layout, document->rootFrame()->begin(), x, visit);
 }
 
+void forTopBlocksPast(QTextDocument* document, double x, int before,
+                      const std::function<void(const QTextBlock&, const QRectF&)>& visit) {
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    for (auto it = document->rootFrame()->begin(); !it.atEnd(); ++it) {
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid())
+            continue;
+        if (block.position() >= before)
+            return;
+        const QRectF box = layout->blockBoundingRect(block);
+        if (box.right() > x)
+            visit(block, box);
+    }
+}
+
 void forBlocksPastAt(QTextDocument* document, double x, std::vector<int> positions,
                      const std::function<void(const QTextBlock&, const QRectF&)>& visit) {
     QAbstractTextDocumentLayout* layout = document->documentLayout();

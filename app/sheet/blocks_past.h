@@ -23,6 +23,11 @@ void forBlocksPast(QTextDocument* document, double x,
 void forBlocksPastAt(QTextDocument* document, double x, std::vector<int> positions,
                      const std::function<void(const QTextBlock&, const QRectF&)>& visit);
 
+// The same for the blocks of the sheet's own flow before position `before`, frames passed over.
+// Asks for no frame's box, so it serves while the layout is still under way.
+void forTopBlocksPast(QTextDocument* document, double x, int before,
+                      const std::function<void(const QTextBlock&, const QRectF&)>& visit);
+
 // Where the longest line of text or pictures ends; lines with nothing on them, which stand at
 // the frames' edges, do not count.
 double contentEnd(QTextDocument* document);

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -216,6 +217,9 @@ void SheetView::leaveEvent(QEvent* event) {
 }
 
 void SheetView::paintEvent(QPaintEvent* event) {
+    // The top of a new sheet is on show: its layout goes on at the next turn.
+    if (const int generation = std::exchange(topPainting, 0))
+        QTimer::singleShot(0, this, [this, generation] { layoutSlice(generation); });
     QTextBrowser::paintEvent(event);
     paintTileFrame(this, hoverRect, toColor(fl::palette().accent));
     focusMark->paint(toColor(fl::palette().accent));
@@ -512,15 +516,60 @@ void SheetView::layoutSlice(int generation) {
     clock.start();
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     const int last = document()->characterCount() - 1;
-    while (layoutReach < last && clock.elapsed() < kLayoutSliceMs) {
+    // Below a top on show, what is laid out is out of sight: the view is not painted anew for it.
+    const QSignalBlocker unseen(topShown ? layout : nullptr);
+    // A top still to be shown is shown once laid out, without waiting for the slice's end.
+    const int topEnd = topDue == TopDue::No ? last : std::min(last, topFlowEnd);
+    while (layoutReach < last && clock.elapsed() < kLayoutSliceMs && layoutReach < topEnd) {
         layoutReach = std::min(last, layoutReach + 400);
         (void)layout->blockBoundingRect(document()->findBlock(layoutReach));
     }
     if (layoutReach < last) {
+        // The top just shown is painted before the layout goes on.
+        if (topDue != TopDue::No && showTop()) {
+            topPainting = generation;
+            QTimer::singleShot(kTopPaintWaitMs, this, [this, generation] {
+                if (std::exchange(topPainting, 0) == generation)
+                    layoutSlice(generation);
+            });
+            return;
+        }
         QTimer::singleShot(0, this, [this, generation] { layoutSlice(generation); });
         return;
     }
     finishLayout();
+}
+
+bool SheetView::showTop() {
+    // The sheet's own flow before its first table: fitting changes nothing there but its
+    // pictures, which are fitted here as the whole sheet's fitting would.
+    const QTextBlock lastBlock = document()->findBlock(topFlowEnd - 1);
+    if (topFlowEnd <= 0 || document()->frameAt(lastBlock.position()) != document()->rootFrame()) {
+        topDue = TopDue::No;
+        return false;
+    }
+    if (topFlowEnd > layoutReach)
+        return false;
+    const bool show = std::exchange(topDue, TopDue::No) == TopDue::Shown;
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    // A new sheet shows its top only where that fills the window alone: the tables below it
+    // are fitted with the rest.
+    if (show && layout->blockBoundingRect(lastBlock).bottom() < window()->height())
+        return false;
+    const QTextFrameFormat root = document()->rootFrame()->frameFormat();
+    const int inset = int(std::ceil(root.rightMargin() + root.border() + root.padding()));
+    shrinkWideImages(viewport()->width() - inset, false, topFlowEnd);
+    if (show) {
+        topShown = true;
+        const QMargins frame = contentsMargins();
+        setFixedHeight(int(std::ceil(layout->blockBoundingRect(lastBlock).bottom())) + frame.top() +
+                       frame.bottom());
+        // Kept in sight of the cursor while the view stood empty, the document scrolled a line.
+        verticalScrollBar()->setValue(0);
+    }
+    if (FigureFrames* frames = FigureFrames::find(this))
+        frames->place();
+    return show;
 }
 
 void SheetView::finishLayout() {
@@ -543,6 +592,9 @@ void SheetView::finishLayout() {
 
 void SheetView::stopSteppedLayout() {
     layingOut = false;
+    topDue = TopDue::No;
+    topPainting = 0;
+    topShown = false;
     setProperty("layingOut", false);
     document()->documentLayout()->removeEventFilter(qtLayoutTimer);
     if (parsingAway) {
@@ -587,6 +639,7 @@ void SheetView::parseAway(const QString& composed, bool keepShown) {
     if (!keepShown) {
         sheetParser().parse(layoutGeneration, composed, lookOf(*document()));
         aheadTimer->start();
+        showTopAhead(composed);
         return;
     }
     // Read from the next turn on: a resize that the same change brings (a text-size switch
@@ -673,13 +726,39 @@ void SheetView::takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed) {
     parsingAway = false;
     givenImages = false;
     awayHtml.clear();
+    // The top read ahead is on show: the whole sheet's top takes its place, fitted, before
+    // anything is painted.
+    const bool topAhead = topShown;
+    const bool tall = viewport()->height() > kParseAwayHeight;
+    adoptDocument(parsed.release());
+    layoutReach = 0;
+    topFlowEnd = 0;
+    for (auto it = document()->rootFrame()->begin(); !it.atEnd(); ++it)
+        if (const QTextFrame* frame = it.currentFrame()) {
+            topFlowEnd = frame->firstPosition() - 1;
+            break;
+        }
+    if (topAhead) {
+        layoutReach = topFlowEnd;
+        topDue = TopDue::Fitted;
+        showTop();
+        topShown = true;
+    } else {
+        // A Beregn's sheet comes to an empty view: its top is shown as soon as it is laid out.
+        // One made again for another text size has the view's height meanwhile: its top is
+        // fitted.
+        topDue = tall ? TopDue::Fitted : TopDue::Shown;
+    }
+    QTimer::singleShot(0, this, [this, generation = layoutGeneration] { layoutSlice(generation); });
+}
+
+void SheetView::adoptDocument(QTextDocument* next) {
     // The figures framed for the sheet kept on show go with it.
     if (FigureFrames* frames = FigureFrames::find(this); frames && !frames->figures.empty()) {
         frames->figures.clear();
         frames->place();
     }
     // Made ready before the view lays any of it out, as render() does within its edit.
-    QTextDocument* next = parsed.release();
     next->setParent(this);
     sizeFormulasToText(next);
     raiseSmallScripts(next, smallestLetterAllowed());
@@ -701,8 +780,20 @@ void SheetView::takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed) {
     const QSizeF page(std::max(200, viewport()->width()), -1);
     if (next->pageSize() != page)
         next->setPageSize(page);
-    layoutReach = 0;
-    QTimer::singleShot(0, this, [this, generation = layoutGeneration] { layoutSlice(generation); });
+}
+
+void SheetView::showTopAhead(const QString& composed) {
+    // The sheet's top, all before its first table, read here and shown while the worker reads
+    // the whole: a short read, where the whole would hold the window.
+    const qsizetype cut = composed.indexOf(QLatin1String("<table"));
+    if (cut <= 0 || cut > kTopAheadLength)
+        return;
+    adoptDocument(parsedSheet(composed.left(cut), lookOf(*document())).release());
+    topFlowEnd = document()->characterCount() - 1;
+    layoutReach = topFlowEnd;
+    topDue = TopDue::Shown;
+    if (!showTop())
+        document()->clear();
 }
 
 QString SheetView::composeHtml() const {
@@ -810,8 +901,7 @@ void SheetView::fitHeight() {
         // a data table's labels above their values, a worked formula's notes below them.
         if (tooWide()) {
             bool stacked = false;
-            for (int table :
-                 tablesPast(document(), tablesRight(document(), viewport()->width())))
+            for (int table : tablesPast(document(), tablesRight(document(), viewport()->width())))
                 // A grid loses a column at a time; it stops being stackable at one.
                 if (std::binary_search(stackable.begin(), stackable.end(), table) &&
                     stackedTables[table] < kMostNarrowings) {
@@ -849,7 +939,7 @@ void SheetView::fitHeight() {
     fitting = false;
 }
 
-std::vector<int> SheetView::shrinkWideImages(int width, bool shrunkOnly) {
+std::vector<int> SheetView::shrinkWideImages(int width, bool shrunkOnly, int before) {
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     QTextObjectInterface* handler = layout->handlerForObject(QTextFormat::ImageObject);
     if (!handler)
@@ -951,7 +1041,9 @@ std::vector<int> SheetView::shrinkWideImages(int width, bool shrunkOnly) {
         }
     };
     // Images drawn smaller already are few; the blocks around them are all there is to visit.
-    if (shrunkOnly) {
+    if (before >= 0) {
+        forTopBlocksPast(document(), width, before, visit);
+    } else if (shrunkOnly) {
         std::vector<int> shrunk;
         for (const auto& [at, format] : shrunkImages)
             shrunk.push_back(at);

@@ -76,7 +76,8 @@ public:
     void fitHeight();
     // A long sheet shown in a window is laid out a slice at a time between events (and read on a
     // worker thread first when the view stands low); until its end the view keeps its height and
-    // fits nothing. Finishes such a layout at once, and a making again that waits (refresh).
+    // fits nothing but its top (a new one, coming to an empty view, shows that top as soon as it
+    // is laid out). Finishes such a layout at once, and a making again that waits (refresh).
     void finishLayout();
     bool layoutPending() const { return layingOut || remakeDue; }
     // Figures of a sheet made again for another theme or text size still being drawn on a
@@ -155,6 +156,8 @@ private:
     static constexpr int kLayoutSliceMs = 20;
     static constexpr int kDrawAheadSliceMs = 10;
     static constexpr int kParseAwayHeight = 1000;
+    static constexpr int kTopPaintWaitMs = 50;          // a top shown where nothing paints it
+    static constexpr qsizetype kTopAheadLength = 64000; // read within a frame's time
     void layoutSlice(int generation);
     void stopSteppedLayout();
     // keepShown: the document on show stays until the one read comes in.
@@ -163,6 +166,11 @@ private:
     // The worker's document for the layout of the given generation, taken in and laid out
     // in steps; one for an earlier layout is dropped.
     void takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed);
+    // Makes next the view's document, as it stands ready for the layout in steps.
+    void adoptDocument(QTextDocument* next);
+    // While the worker reads a Beregn's sheet, its top is read here and shown, where it fills
+    // the window alone.
+    void showTopAhead(const QString& composed);
     // While the worker reads a new sheet, the window's thread draws the formulas it names, a
     // slice at a time, so that the layout after it (or, for a sheet made again for another text
     // size, its first paint) finds them drawn. Its slices follow each
@@ -184,8 +192,8 @@ private:
     bool givenImages = false; // images recoloured in place are held by the document
     FigureStandIns* standIns;
     bool recolourWaiting = false;
-    QString laidOutHtml; // composed as last laid out, before its styles were written in
-    bool fontDue = false; // the view's font is still to be given to the document
+    QString laidOutHtml;    // composed as last laid out, before its styles were written in
+    bool fontDue = false;   // the view's font is still to be given to the document
     bool remakeDue = false; // refresh's making again waits for the events in hand
     void takeFontDue();
 
@@ -194,8 +202,18 @@ private:
     void showContent(const SheetContent& content, int revealed);
     // Draws smaller every image whose right edge runs past x = width (a long typeset formula
     // row in an indented step), a typeset formula no smaller than leastReadableScale allows;
-    // with shrunkOnly, only images drawn smaller already. The positions of those changed.
-    std::vector<int> shrinkWideImages(int width, bool shrunkOnly);
+    // with shrunkOnly, only images drawn smaller already; with before, only those of the
+    // sheet's own flow before that position. The positions of those changed.
+    std::vector<int> shrinkWideImages(int width, bool shrunkOnly, int before = -1);
+    // A long sheet laid out in steps fits the top of its own flow (before the first table) as
+    // soon as that is laid out; a new one, coming to an empty view, then shows it where it
+    // fills a window alone. True when it showed it.
+    bool showTop();
+    enum class TopDue { No, Fitted, Shown };
+    TopDue topDue = TopDue::No;
+    int topPainting = 0;   // the layout whose top waits to be painted before it goes on
+    bool topShown = false; // the top of the sheet being laid out is on show
+    int topFlowEnd = 0;    // where the first table of the sheet being laid out begins
     // Whether a figure is shown wider than width pixels (kept large enough for its labels).
     bool figureWiderThan(int width) const;
     // Gives the images drawn smaller for an earlier width their own size again.

@@ -4,12 +4,18 @@
 
 #include <string>
 
+#include <QAbstractTextDocumentLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QTimer>
+#include <QWidget>
 #include <QtTest>
 
+#include "core/sheet_images.h"
 #include "sheet/sheet_view.h"
 #include "theme/theme.h"
 
@@ -249,6 +255,91 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(shown.view.document()->defaultFont() == font);
         QVERIFY(last.layout()->lineCount() > 0);
+    }
+
+    // A Beregn's long sheet, whose top (a wide figure and the given values) fills the window
+    // before its first table, shows that top fitted before the rest is read and laid out: read
+    // at once where it is short, else once the worker's document is laid out that far. The top
+    // then stays as it was shown.
+    void topIsShownFittedBeforeTheRest_data() {
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<int>("given");
+        QTest::newRow("figure drawn smaller") << false << 20;
+        QTest::newRow("figure in a frame") << true << 20;
+        QTest::newRow("top too long to read at once") << false << 1200;
+    }
+
+    void topIsShownFittedBeforeTheRest() {
+        QFETCH(bool, whole);
+        QFETCH(int, given);
+        const auto producer = [given] {
+            std::string lines = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1200\" "
+                                "height=\"300\">";
+            for (int x = 10; x < 1200; x += 40)
+                lines += "<line x1=\"" + std::to_string(x) + "\" y1=\"5\" x2=\"" +
+                         std::to_string(x + 25) + "\" y2=\"295\" stroke=\"#2457d6\"/>";
+            std::string html = "<p class=\"fig\"><img src=\"" +
+                               fl::addSheetFigure(lines + "</svg>") +
+                               "\" width=\"1200\" height=\"300\"></p>";
+            for (int i = 1; i <= given; ++i)
+                html += "<div>R<sub>" + std::to_string(i) + "</sub> = 100 Ω <span " +
+                        "class=\"crumb\">– modstand</span></div>";
+            for (int i = 0; i < 4; ++i)
+                html += longSheet("større");
+            return html;
+        };
+        QWidget window;
+        window.resize(720, 400);
+        app::SheetView view(&window);
+        view.setProperty("stepLongSheets", true);
+        view.figuresWhole = whole;
+        view.resize(700, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Each image of the top as the document holds it, where each line of the top stands, and
+        // the frames.
+        const auto top = [&view] {
+            QStringList seen;
+            for (QTextBlock b = view.document()->begin(); b.isValid(); b = b.next()) {
+                if (view.document()->frameAt(b.position()) != view.document()->rootFrame())
+                    break;
+                if (b.text().isEmpty())
+                    continue;
+                for (auto it = b.begin(); !it.atEnd(); ++it)
+                    if (const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+                        image.isValid())
+                        seen << QStringLiteral("%1 %2×%3")
+                                    .arg(image.name())
+                                    .arg(image.width())
+                                    .arg(image.height());
+                const QRectF box = view.document()->documentLayout()->blockBoundingRect(b);
+                seen << QStringLiteral("%1,%2").arg(box.left()).arg(box.bottom());
+            }
+            seen << QStringLiteral("scrolled %1").arg(view.verticalScrollBar()->value());
+            for (const auto* frame :
+                 view.viewport()->findChildren<QScrollArea*>(QStringLiteral("figureFrame")))
+                if (frame->isVisible())
+                    seen << QStringLiteral("frame %1,%2 %3×%4")
+                                .arg(frame->x())
+                                .arg(frame->y())
+                                .arg(frame->width())
+                                .arg(frame->height());
+            return seen;
+        };
+        view.setProvider(producer);
+        QVERIFY(view.layoutPending());
+        QCOMPARE(view.height() > 60, given < 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(view.height() > 60, 30000);
+        QVERIFY(view.layoutPending());
+        QVERIFY(view.height() >= window.height());
+        const int topHeight = view.height();
+        const QStringList shown = top();
+        QVERIFY(shown.join(QLatin1Char(' ')).contains(QLatin1String(whole ? "frame" : "f:0")));
+        finish(view);
+        QVERIFY(view.height() > topHeight);
+        QCOMPARE(top(), shown);
+        // Nothing wider than the view, as the whole sheet's fitting leaves it.
+        QVERIFY(std::ceil(view.document()->size().width()) <= view.viewport()->width() + 1);
     }
 
     // The page closed while its sheet is still being read.
