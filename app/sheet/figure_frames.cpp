@@ -94,6 +94,13 @@ public:
         update();
     }
 
+    // A figure never drawn starts being drawn where its frame shows it, before it is painted
+    // (a Beregn's sheet shows its top while the page still glides to it).
+    void drawAhead(const QRect& part) {
+        if (canvas && canvas->drawnSoFar().isNull() && standIn.isNull())
+            drawAway(part);
+    }
+
 protected:
     void paintEvent(QPaintEvent* event) override {
         if (!canvas)
@@ -162,6 +169,8 @@ public:
         setGeometry(place);
         QScrollArea::show();
         placeCues();
+        // The frame has no border and no bar beside it: it shows as wide a part as it stands.
+        picture->drawAhead(QRect(horizontalScrollBar()->value(), 0, place.width(), size.height()));
     }
 
 protected:

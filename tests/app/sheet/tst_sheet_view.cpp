@@ -782,9 +782,9 @@ private slots:
         }
     }
 
-    // A figure too wide for its sheet, painted for the first time (a large circuit's after
-    // Beregn), is drawn on the worker, not in the paint that shows it; once in, it is the
-    // drawing made at once.
+    // A figure too wide for its sheet, shown for the first time (a large circuit's after
+    // Beregn), is drawn on the worker from when its frame is placed, not in the paint that shows
+    // it; once in, it is the drawing made at once.
     void framedFigureFirstDrawnOnWorker() {
         app::forgetFigureCanvases();
         std::string lines = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"700\" "
@@ -804,6 +804,8 @@ private slots:
         const app::FigureFrames* frames = app::FigureFrames::find(&view);
         QVERIFY(frames && frames->figures.size() == 1);
         const app::FramedFigure framed = frames->figures.begin()->second;
+        // Its drawing starts as its frame is placed, before anything paints it.
+        QCOMPARE(app::figureDrawingsUnderWay(), 1);
         // Painted with no turn of the event loop: nothing drawn here, its drawing under way.
         (void)view.grab();
         QVERIFY(framed.canvas->drawnSoFar().isNull());
