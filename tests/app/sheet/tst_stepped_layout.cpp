@@ -2,6 +2,7 @@
 // events; it must end as the same document, at the same height, as one laid out at once, also
 // when the theme, the text size or the content changes while it is under way.
 
+#include <functional>
 #include <string>
 
 #include <QAbstractTextDocumentLayout>
@@ -60,6 +61,22 @@ std::pair<QString, int> atOnce(const std::function<std::string()>& producer, int
         return {};
     return {shown.view.document()->toHtml(), shown.view.height()};
 }
+
+// Calls back at each paint of the widget it watches.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(std::function<void()> painted) : painted(std::move(painted)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted();
+        return false;
+    }
+
+private:
+    std::function<void()> painted;
+};
 
 } // namespace
 
@@ -326,14 +343,25 @@ private slots:
                                 .arg(frame->height());
             return seen;
         };
+        // Taken at the top's first paint, however soon a fast machine lays the rest out after.
+        int topHeight = 0;
+        bool pendingWhenPainted = false;
+        QStringList shown;
+        FirstPaint watch([&] {
+            if (topHeight == 0 && view.height() > 60) {
+                topHeight = view.height();
+                pendingWhenPainted = view.layoutPending();
+                shown = top();
+            }
+        });
+        view.viewport()->installEventFilter(&watch);
         view.setProvider(producer);
         QVERIFY(view.layoutPending());
         QCOMPARE(view.height() > 60, given < 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(view.height() > 60, 30000);
-        QVERIFY(view.layoutPending());
-        QVERIFY(view.height() >= window.height());
-        const int topHeight = view.height();
-        const QStringList shown = top();
+        QTRY_VERIFY_WITH_TIMEOUT(topHeight > 0, 30000);
+        view.viewport()->removeEventFilter(&watch);
+        QVERIFY(pendingWhenPainted);
+        QVERIFY(topHeight >= window.height());
         QVERIFY(shown.join(QLatin1Char(' ')).contains(QLatin1String(whole ? "frame" : "f:0")));
         finish(view);
         QVERIFY(view.height() > topHeight);
