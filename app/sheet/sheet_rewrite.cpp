@@ -13,6 +13,7 @@
 #include "core/palette.h"
 #include "sheet/figure_tags.h"
 #include "sheet/formula_spaces.h"
+#include "sheet/text_splice.h"
 
 namespace app {
 
@@ -221,8 +222,7 @@ std::string rewriteCards(std::string html) {
         " style=\"border-collapse:collapse;margin-top:6px;margin-bottom:14px\"><tr><td bgcolor=" +
         q(p.panel) + " align=\"left\" style=\"text-align:left;border:1px solid " + p.line + "\">";
     return wrapBlocks(
-        std::move(html), "card", [&head](const DivMatch&) { return head; },
-        "</td></tr></table>");
+        std::move(html), "card", [&head](const DivMatch&) { return head; }, "</td></tr></table>");
 }
 
 std::optional<std::string> soleCardContent(const std::string& html) {
@@ -329,9 +329,7 @@ std::string alignHeadersToColumns(std::string table) {
 std::string rewriteDataTables(std::string html) {
     static constexpr std::string_view marker = "<div class=\"tbl\"><table";
     const std::string stripe = fl::palette().dark ? "#1f232a" : "#f4f6f9";
-    // Built once, left to right: a long sheet is not moved along for every table.
-    std::string result;
-    std::size_t copied = 0;
+    TextSplice result(html);
     std::size_t pos = 0;
     for (;;) {
         const std::size_t a = html.find(marker, pos);
@@ -350,16 +348,11 @@ std::string rewriteDataTables(std::string html) {
         } else {
             tag += " class=\"data\"";
         }
-        if (result.empty())
-            result.reserve(html.size() + html.size() / 8);
         const std::size_t tableEnd = html.find("</table>", tagEnd);
         if (tableEnd == std::string::npos) {
-            result.append(html, copied, tagStart - copied);
-            result += tag;
-            copied = tagEnd;
+            result.put(tagStart, tagEnd, tag);
             break;
         }
-        result.append(html, copied, a - copied);
         std::string table = html.substr(a, tagStart - a);
         table += tag;
         table.append(html, tagEnd, tableEnd - tagEnd);
@@ -398,13 +391,12 @@ std::string rewriteDataTables(std::string html) {
             }
         }
         out.append(region.substr(c));
-        result += alignHeadersToColumns(std::move(out));
-        copied = pos = tableEnd;
+        result.put(a, tableEnd, alignHeadersToColumns(std::move(out)));
+        pos = tableEnd;
     }
-    if (result.empty())
+    if (!result.changed())
         return html;
-    result.append(html, copied);
-    return result;
+    return result.take();
 }
 
 std::string keepTables(std::string html, const std::string& word) {
@@ -443,8 +435,8 @@ std::string stepTables(std::string html) {
     static constexpr std::string_view spanClose = "</span>";
     int counter = 0;
     std::size_t pos = 0;
-    // Built once, left to right; a step inside a step goes with its table.
-    std::string out;
+    // A step inside a step goes with its table.
+    TextSplice out(html);
     for (DivMatch m; (m = findDivByClass(html, pos, "step")).found;) {
         const Block b = blockOf(html, m);
         std::string number = std::to_string(++counter);
@@ -465,16 +457,12 @@ std::string stepTables(std::string html) {
             "class=\"stnum\">&nbsp;" +
             number + "&nbsp;</span></td><td class=\"stbody\" valign=\"top\">" + body +
             "</td></tr></table>";
-        if (out.empty())
-            out.reserve(html.size() + html.size() / 2);
-        out.append(html, pos, m.start - pos);
-        out += table;
+        out.put(m.start, b.end, table);
         pos = b.end;
     }
-    if (out.empty())
+    if (!out.changed())
         return html;
-    out.append(html, pos);
-    return out;
+    return out.take();
 }
 
 QString resolveSpoilers(const std::string& html, bool reveal) {
@@ -497,25 +485,18 @@ std::string alignFormulas(std::string html) {
         {"<img class=\"math\" ", "<img class=\"math\" align=\"middle\" "},
     };
     // One pass: every tag the edits change opens with "<" and none of them makes another.
-    std::string out;
-    std::size_t copied = 0;
+    TextSplice out(html);
     for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
         const std::string_view rest = std::string_view(html).substr(at);
-        for (const Edit& e : edits) {
-            if (!rest.starts_with(e.from))
-                continue;
-            if (out.empty())
-                out.reserve(html.size() + html.size() / 4);
-            out.append(html, copied, at - copied);
-            out += e.to;
-            copied = at + e.from.size();
-            break;
-        }
+        for (const Edit& e : edits)
+            if (rest.starts_with(e.from)) {
+                out.put(at, at + e.from.size(), e.to);
+                break;
+            }
     }
-    if (copied == 0)
+    if (!out.changed())
         return html;
-    out.append(html, copied);
-    return out;
+    return out.take();
 }
 
 std::string dropEmptyNotes(std::string html) {
@@ -523,8 +504,7 @@ std::string dropEmptyNotes(std::string html) {
     static constexpr std::string_view note = "<td class=\"n\"></td>";
     static constexpr std::string_view formula = "<td class=\"r\">";
     static constexpr std::string_view spanning = "<td class=\"r\" colspan=\"2\">";
-    std::string out;
-    std::size_t copied = 0;
+    TextSplice out(html);
     for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
         const std::size_t end = html.find("</table>", at);
         if (end == std::string::npos)
@@ -551,19 +531,13 @@ std::string dropEmptyNotes(std::string html) {
                 cell += spanning.size() - formula.size();
             }
         }
-        // Built once, left to right: the rest of a long sheet is not moved for every table.
-        if (out.empty())
-            out.reserve(html.size());
-        out.append(html, copied, at - copied);
-        out += thinned;
-        copied = end;
+        out.put(at, end, thinned);
         // The thinned table holds no other opening, so the next one lies after it.
         at = end - 1;
     }
-    if (copied == 0)
+    if (!out.changed())
         return html;
-    out.append(html, copied);
-    return out;
+    return out.take();
 }
 
 std::string scaleFigures(const std::string& html, int maxWidth, int maxHeight) {

@@ -16,6 +16,7 @@
 
 #include "sheet/blocks_past.h"
 #include "sheet/layout_dirty.h"
+#include "sheet/text_splice.h"
 
 namespace app {
 
@@ -546,28 +547,19 @@ std::vector<int> stackableTables(std::string_view html) {
 }
 
 std::string stackFirstColumns(std::string html, const std::map<int, int>& tables) {
-    // Built once, left to right: every table before the one at hand is done, so each is read
-    // from the sheet as it came, and a long sheet is not moved along for every table.
-    std::string result;
-    std::size_t copied = 0;
-    const auto replace = [&](std::size_t at, std::size_t end, const std::string& text) {
-        if (result.empty())
-            result.reserve(html.size() + html.size() / 4);
-        result.append(html, copied, at - copied);
-        result += text;
-        copied = end;
-    };
+    // Each table is read from the sheet as it came: every one before it is done.
+    TextSplice result(html);
     int ordinal = 0;
     for (std::size_t at = html.find("<table"); at != std::string::npos;
          at = html.find("<table", at + 6), ++ordinal) {
         const auto narrowed = tables.find(ordinal);
-        if (narrowed == tables.end() || at < copied)
+        if (narrowed == tables.end() || at < result.end())
             continue;
         if (const auto [cells, columns] = gridCells(html, at); columns > 1) {
             const std::size_t fewer =
                 std::max<std::ptrdiff_t>(1, std::ptrdiff_t(columns) - narrowed->second);
             const std::size_t end = html.find("</table>", at);
-            replace(at, end, regrid(html, at, cells, fewer));
+            result.put(at, end, regrid(html, at, cells, fewer));
             continue;
         }
         if (const auto [end, noted] = equationsEnd(html, at); end != std::string::npos) {
@@ -577,14 +569,14 @@ std::string stackFirstColumns(std::string html, const std::map<int, int>& tables
                 stacked = notesBelow(stacked);
             if (!noted || narrowed->second > 1)
                 stacked = rightSidesBelow(stacked);
-            replace(at, end, stacked);
+            result.put(at, end, stacked);
             continue;
         }
         if (stackableEnd(html, at) == std::string::npos || narrowed->second > 1) {
             if (const std::size_t end = headedEnd(html, at); end != std::string::npos)
-                replace(at, end, headerPairs(html, at, end));
+                result.put(at, end, headerPairs(html, at, end));
             else if (const std::size_t end = stackableEnd(html, at); end != std::string::npos)
-                replace(at, end, cellPerRow(html, at, end));
+                result.put(at, end, cellPerRow(html, at, end));
             continue;
         }
         const std::size_t end = stackableEnd(html, at);
@@ -602,12 +594,11 @@ std::string stackFirstColumns(std::string html, const std::map<int, int>& tables
             from = cells[1].start;
         }
         out.append(html, from, end - from);
-        replace(at, end, out);
+        result.put(at, end, out);
     }
-    if (copied == 0)
+    if (!result.changed())
         return html;
-    result.append(html, copied);
-    return result;
+    return result.take();
 }
 
 std::set<int> tablesPast(QTextDocument* document, double right) {
