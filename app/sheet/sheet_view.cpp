@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>
 #include <QDynamicPropertyChangeEvent>
 #include <QElapsedTimer>
@@ -28,6 +29,7 @@
 #include <QTextFrame>
 #include <QTextObjectInterface>
 #include <QTimer>
+#include <QTimerEvent>
 
 #include "core/palette.h"
 #include "core/sheet_blocks.h"
@@ -115,7 +117,25 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Timer)
+            return false;
+        // A held timer of no interval (the layout's size notice) would come back at every turn
+        // of the loop and keep a core busy, away from the worker reading the next sheet: it
+        // comes back no sooner than the layout's own steps. Same id, so Qt stops it as its own.
+        const int id = static_cast<QTimerEvent*>(event)->timerId();
+        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(watched->thread()))
+            for (const QAbstractEventDispatcher::TimerInfo& timer : loop->registeredTimers(watched))
+                if (timer.timerId == id && timer.interval < kHeldTimerMs) {
+                    loop->unregisterTimer(id);
+                    loop->registerTimer(id, kHeldTimerMs, timer.timerType, watched);
+                    break;
+                }
+        return true;
+    }
+
+private:
+    static constexpr int kHeldTimerMs = 10;
 };
 
 // A figure in cards within cards still shows what it is.

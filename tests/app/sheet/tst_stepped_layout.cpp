@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -62,20 +63,22 @@ std::pair<QString, int> atOnce(const std::function<std::string()>& producer, int
     return {shown.view.document()->toHtml(), shown.view.height()};
 }
 
-// Calls back at each paint of the widget it watches.
-class FirstPaint : public QObject {
+// Calls back at each event of a type that the objects it watches get.
+class OnEvent : public QObject {
 public:
-    explicit FirstPaint(std::function<void()> painted) : painted(std::move(painted)) {}
+    OnEvent(QEvent::Type type, std::function<void(QObject*)> seen)
+        : type(type), seen(std::move(seen)) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            painted();
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == type)
+            seen(watched);
         return false;
     }
 
 private:
-    std::function<void()> painted;
+    QEvent::Type type;
+    std::function<void(QObject*)> seen;
 };
 
 } // namespace
@@ -197,6 +200,43 @@ private slots:
         const auto [document, height] = atOnce(producer, width);
         QCOMPARE(shown.view.height(), height);
         QVERIFY(shown.view.document()->toHtml() == document);
+    }
+
+    // While a sheet on show waits for its successor, Qt's layout timers held meanwhile come
+    // back no more often than its own layout steps: spinning at every turn of the loop, they
+    // kept a core from the worker reading the successor.
+    void heldSheetLetsTheLoopRest() {
+        // In a window that shows only its top, as a page does: what is painted is laid out.
+        QWidget window;
+        window.resize(720, 400);
+        app::SheetView view(&window);
+        view.setProperty("stepLongSheets", true);
+        view.resize(700, 300);
+        window.show();
+        view.setProvider([] { return longSheet("større"); });
+        finish(view);
+        const QTextDocument* held = view.document();
+        const QObject* heldLayout = held->documentLayout();
+        int timers = 0;
+        // Ahead of the view's own filters, which hold them.
+        OnEvent count(QEvent::Timer, [&](QObject* to) { timers += to == heldLayout; });
+        qApp->installEventFilter(&count);
+        // As the window's restyle gives it: the sheet on show takes the larger letters until its
+        // successor comes.
+        app::setTextScale(1.3);
+        QFont larger = view.font();
+        larger.setPointSizeF(larger.pointSizeF() * 1.3);
+        view.setFont(larger);
+        view.refresh();
+        QVERIFY(view.layoutPending());
+        QCOMPARE(view.document(), held);
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(view.document() != held, 30000);
+        qApp->removeEventFilter(&count);
+        QVERIFY2(timers <= clock.elapsed() / 5 + 10,
+                 qPrintable(QString("%1 timer events in %2 ms").arg(timers).arg(clock.elapsed())));
+        finish(view);
     }
 
     // Beregn pressed again, or on other values, while the first sheet is still being read:
@@ -347,7 +387,7 @@ private slots:
         int topHeight = 0;
         bool pendingWhenPainted = false;
         QStringList shown;
-        FirstPaint watch([&] {
+        OnEvent watch(QEvent::Paint, [&](QObject*) {
             if (topHeight == 0 && view.height() > 60) {
                 topHeight = view.height();
                 pendingWhenPainted = view.layoutPending();
