@@ -6,6 +6,8 @@
 #include <QTextDocument>
 #include <QThreadPool>
 
+#include "sheet/thread_priority.h"
+
 namespace app {
 
 namespace {
@@ -109,6 +111,8 @@ void SheetParser::finishReading() {
 void SheetParser::parse(int ticket, const QString& html, const DocumentLook& look) {
     shared->latest.store(ticket);
     sheetThread().start([shared = shared, ticket, html, look, home = thread()] {
+        // Read while the sheet's top, its figure and the page's glide to it are shown.
+        lowerThisThread();
         // Pressed again meanwhile: only the latest sheet is worth reading.
         if (shared->latest.load() != ticket)
             return;

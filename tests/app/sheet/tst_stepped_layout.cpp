@@ -2,11 +2,16 @@
 // events; it must end as the same document, at the same height, as one laid out at once, also
 // when the theme, the text size or the content changes while it is under way.
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -16,6 +21,10 @@
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
+
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
 
 #include "core/sheet_images.h"
 #include "sheet/sheet_view.h"
@@ -408,6 +417,32 @@ private slots:
         QCOMPARE(top(), shown);
         // Nothing wider than the view, as the whole sheet's fitting leaves it.
         QVERIFY(std::ceil(view.document()->size().width()) <= view.viewport()->width() + 1);
+    }
+
+    // On a machine with fewer cores than busy threads, the worker reading the sheet yields to
+    // the window and to the figure drawn for the sheet's top; the window's thread keeps its own
+    // priority.
+    void theReadingYieldsToTheWindow() {
+#ifndef Q_OS_LINUX
+        QSKIP("Read from Linux's own thread records");
+#else
+        ShownView shown;
+        shown.view.setProvider([] { return longSheet("større"); });
+        finish(shown.view);
+        // Each thread's nice value: the 19th field of its stat line, the 17th after the name.
+        std::map<int, int> nice;
+        for (const QFileInfo& task : QDir("/proc/self/task").entryInfoList(QDir::Dirs)) {
+            QFile stat(task.filePath() + "/stat");
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 16)
+                nice[task.fileName().toInt()] = fields[16].toInt();
+        }
+        QCOMPARE(nice[int(gettid())], 0);
+        QVERIFY(std::any_of(nice.begin(), nice.end(), [](const auto& n) { return n.second > 0; }));
+#endif
     }
 
     // The page closed while its sheet is still being read.
