@@ -56,6 +56,18 @@ struct ShownView {
     }
 };
 
+// A view in a window that shows only its top, as a page does: what is painted is laid out.
+struct PageWindow {
+    QWidget window;
+    app::SheetView view{&window};
+    PageWindow() {
+        window.resize(720, 400);
+        view.setProperty("stepLongSheets", true);
+        view.resize(700, 300);
+        window.show();
+    }
+};
+
 void finish(app::SheetView& view) {
     QTRY_VERIFY_WITH_TIMEOUT(!view.layoutPending(), 30000);
 }
@@ -215,13 +227,8 @@ private slots:
     // back no more often than its own layout steps: spinning at every turn of the loop, they
     // kept a core from the worker reading the successor.
     void heldSheetLetsTheLoopRest() {
-        // In a window that shows only its top, as a page does: what is painted is laid out.
-        QWidget window;
-        window.resize(720, 400);
-        app::SheetView view(&window);
-        view.setProperty("stepLongSheets", true);
-        view.resize(700, 300);
-        window.show();
+        PageWindow page;
+        app::SheetView& view = page.view;
         view.setProvider([] { return longSheet("større"); });
         finish(view);
         const QTextDocument* held = view.document();
@@ -354,14 +361,10 @@ private slots:
                 html += longSheet("større");
             return html;
         };
-        QWidget window;
-        window.resize(720, 400);
-        app::SheetView view(&window);
-        view.setProperty("stepLongSheets", true);
+        PageWindow page;
+        app::SheetView& view = page.view;
         view.figuresWhole = whole;
-        view.resize(700, 300);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
         // Each image of the top as the document holds it, where each line of the top stands, and
         // the frames.
         const auto top = [&view] {
@@ -410,7 +413,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(topHeight > 0, 30000);
         view.viewport()->removeEventFilter(&watch);
         QVERIFY(pendingWhenPainted);
-        QVERIFY(topHeight >= window.height());
+        QVERIFY(topHeight >= page.window.height());
         QVERIFY(shown.join(QLatin1Char(' ')).contains(QLatin1String(whole ? "frame" : "f:0")));
         finish(view);
         QVERIFY(view.height() > topHeight);
