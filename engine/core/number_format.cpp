@@ -4,38 +4,118 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 #include "core/quantity.h"
 #include "core/settings.h"
 #include "core/text_util.h"
 
-// Every conversion goes through std::to_chars/std::from_chars: they round exactly like
-// printf's "%.*e", "%.*g" and "%.2f" in the C locale, whatever the process locale is.
+// Every number is rounded as a person rounds it: the shortest decimal that reads back as the
+// double (std::to_chars, whatever the process locale is) is rounded half up, away from zero, so
+// 0,125 at two digits is 0,13 and 164,475 at five is 164,48, though neither double is a tie.
 
 namespace fl {
 
 namespace {
 
 constexpr std::size_t kBufSize = 64;
+// Digits a double holds faithfully: beyond them the shortest decimal is binary noise
+// (0,1 + 0,2 is 0,30000000000000004), which must not tip a half.
+constexpr int kHeldDigits = 15;
 
 const char* const kMinusSign = "\u2212";
 
-std::string toChars(double x, std::chars_format fmt, int precision) {
+// A finite double as a decimal: digits[0] stands at 10^exponent; count 0 is zero.
+struct Decimal {
+    bool negative = false;
+    int count = 0;
+    int exponent = 0;
+    char digits[24] = {};
+};
+
+Decimal shortestDecimal(double x) {
+    Decimal d;
+    if (x == 0 || !std::isfinite(x))
+        return d;
     char buf[kBufSize];
-    auto res = std::to_chars(buf, buf + kBufSize, x, fmt, precision);
-    return std::string(buf, res.ptr);
+    const auto res = std::to_chars(buf, buf + kBufSize, x, std::chars_format::scientific);
+    const char* p = buf;
+    if (*p == '-') {
+        d.negative = true;
+        ++p;
+    }
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            d.digits[d.count++] = *p;
+    if (p < res.ptr)
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, d.exponent);
+    while (d.count > 0 && d.digits[d.count - 1] == '0')
+        --d.count;
+    return d;
+}
+
+// Keeps the first `keep` digits, the last of them raised by one when the next is 5 or more.
+void roundAt(Decimal& d, int keep) {
+    if (keep >= d.count)
+        return;
+    if (keep < 0) {
+        d.count = 0;
+        return;
+    }
+    const bool up = d.digits[keep] >= '5';
+    d.count = keep;
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.digits[i] == '9')
+            --i;
+        if (i < 0) {
+            d.digits[0] = '1';
+            d.count = 1;
+            ++d.exponent;
+        } else {
+            ++d.digits[i];
+            d.count = i + 1;
+        }
+    }
+    while (d.count > 0 && d.digits[d.count - 1] == '0')
+        --d.count;
+}
+
+// The decimal of x rounded half up to `digits` significant digits (at least one).
+Decimal roundedDecimal(double x, int digits) {
+    Decimal d = shortestDecimal(x);
+    digits = std::max(digits, 1);
+    if (digits < kHeldDigits)
+        roundAt(d, kHeldDigits);
+    roundAt(d, digits);
+    return d;
+}
+
+// The decimal written out, point and hyphen minus, never an exponent.
+std::string positional(const Decimal& d) {
+    if (d.count == 0)
+        return "0";
+    std::string out = d.negative ? "-" : "";
+    const std::string_view digits(d.digits, static_cast<std::size_t>(d.count));
+    const int e = d.exponent;
+    if (e < 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-e - 1), '0');
+        out += digits;
+    } else if (e + 1 < d.count) {
+        out += digits.substr(0, static_cast<std::size_t>(e + 1));
+        out += '.';
+        out += digits.substr(static_cast<std::size_t>(e + 1));
+    } else {
+        out += digits;
+        out.append(static_cast<std::size_t>(e + 1 - d.count), '0');
+    }
+    return out;
 }
 
 double readBack(const std::string& text) {
     double v = 0;
     std::from_chars(text.data(), text.data() + text.size(), v);
     return v;
-}
-
-// x rounded to d significant digits (at least one), as the double nearest that text.
-double roundSig(double x, int d) {
-    return readBack(toChars(x, std::chars_format::scientific, std::max(d - 1, 0)));
 }
 
 std::string intText(int n) {
@@ -61,6 +141,21 @@ const std::array<const char*, 10>& superscriptDigits() {
 
 } // namespace
 
+double roundSignificant(double x, int digits) {
+    if (x == 0 || !std::isfinite(x))
+        return x;
+    return readBack(positional(roundedDecimal(x, digits)));
+}
+
+double truncateSignificant(double x, int digits) {
+    if (x == 0 || !std::isfinite(x))
+        return x;
+    Decimal d = shortestDecimal(x);
+    roundAt(d, kHeldDigits);
+    d.count = std::min(d.count, std::max(digits, 1));
+    return readBack(positional(d));
+}
+
 const std::map<std::string, double>& siPrefixFactor() {
     static const std::map<std::string, double> table{
         {"p", 1e-12}, {"n", 1e-9}, {"u", 1e-6}, {"\u00b5", 1e-6}, {"\u03bc", 1e-6},
@@ -85,47 +180,15 @@ const std::map<int, std::string>& siPrefixForExponent() {
 }
 
 std::string fmtPositional(double x, int digits) {
-    if (x == 0)
-        return "0";
-    std::string text = toChars(x, std::chars_format::scientific, std::max(digits - 1, 0));
-    const bool negative = text.front() == '-';
-    if (negative)
-        text.erase(0, 1);
-    auto e = text.find('e');
-    if (e == std::string::npos) // "inf" or "nan": callers pass finite values
-        return text;
-    int exponent = 0;
-    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
-                    exponent);
-    std::string mantissa;
-    for (std::size_t i = 0; i < e; ++i)
-        if (text[i] != '.')
-            mantissa += text[i];
-    while (mantissa.size() > 1 && mantissa.back() == '0')
-        mantissa.pop_back();
-    const int n = static_cast<int>(mantissa.size());
-    std::string out = negative ? "-" : "";
-    if (exponent < 0)
-        out += "0." + std::string(-exponent - 1, '0') + mantissa;
-    else if (exponent + 1 < n)
-        out += mantissa.substr(0, exponent + 1) + "." + mantissa.substr(exponent + 1);
-    else
-        out += mantissa + std::string(exponent + 1 - n, '0');
-    return out;
+    return positional(roundedDecimal(x, digits));
 }
 
 std::string fmtShortest(double x) {
-    int p = 1;
-    for (; p < 17; ++p)
-        if (readBack(toChars(x, std::chars_format::general, p)) == x)
-            break;
-    return fmtPositional(x, p);
+    return positional(shortestDecimal(x));
 }
 
 std::string fmtSig(double x, int digits) {
-    if (x == 0)
-        return "0";
-    return fmtShortest(roundSig(x, digits));
+    return positional(roundedDecimal(x, digits));
 }
 
 std::string fmtPrecise(double x) {
@@ -166,24 +229,17 @@ std::string fmtNum(double x, int sig) {
     const double a = std::fabs(x);
     std::string text;
     if (d2 && a >= 1 && a < 1e7) {
-        text = fmtShortest(readBack(toChars(x, std::chars_format::fixed, 2)));
+        // Two decimals: the digits down to the hundredths.
+        Decimal d = shortestDecimal(x);
+        roundAt(d, kHeldDigits);
+        roundAt(d, d.exponent + 3);
+        text = positional(d);
     } else if (a != 0 && (a < 0.001 || a >= 1e7)) {
-        int digits = d2 ? 3 : sig;
-        // A subnormal double holds fewer digits: 1e-320 is 9,99989·10⁻³²¹ beyond its fourth.
-        if (a < std::numeric_limits<double>::min())
-            digits = std::clamp(static_cast<int>(std::floor(
-                                    std::log10(a / std::numeric_limits<double>::denorm_min()))) +
-                                    1,
-                                1, digits);
-        int p = 3 * static_cast<int>(std::floor(std::log10(a) / 3));
-        // 10^p itself underflows near the smallest doubles; scale in two steps there.
-        const double m = p < -290 ? x * 1e300 / std::pow(10.0, p + 300) : x / std::pow(10.0, p);
-        double v = roundSig(m, digits);
-        if (std::fabs(v) >= 1000) {
-            v = roundSig(v / 1000, digits);
-            p += 3;
-        }
-        text = fmtShortest(v) + "\u00b710" + superscript(intText(p));
+        // Rounded first, so a carry (999,996·10⁻⁶) moves the power of ten with it.
+        Decimal d = roundedDecimal(x, d2 ? 3 : sig);
+        const int p = 3 * (d.exponent >= 0 ? d.exponent / 3 : -((2 - d.exponent) / 3));
+        d.exponent -= p;
+        text = positional(d) + "\u00b710" + superscript(intText(p));
     } else {
         text = fmtSig(x, d2 ? 3 : sig);
     }

@@ -28,10 +28,18 @@ std::string fmtAgainst(double x, double bound);
 // nothing. Not escaped for HTML.
 std::string fmtValUnit(double x, const std::string& unit);
 
+// x rounded as a person rounds it: the decimal the double stands for (its shortest text, cut
+// to the 15 digits a double holds) rounded half up, away from zero, to `digits` significant
+// digits (at least one): 0,125 → 0,13, 164,475 → 164,48, −2,5 → −3. Every formatter below and
+// fmtNum round this way; checks that compare with a rounded number use it too.
+double roundSignificant(double x, int digits);
+// The same decimal cut after `digits` significant digits: 0,29 → 0,2.
+double truncateSignificant(double x, int digits);
+
 // Plain formatters for finite values: point, hyphen minus, never an exponent.
 std::string fmtSig(double x, int digits);        // at most `digits` significant digits
 std::string fmtShortest(double x);               // shortest text that reads back as x
-std::string fmtPositional(double x, int digits); // exactly `digits` digits, trailing 0s cut
+std::string fmtPositional(double x, int digits); // `digits` digits, trailing 0s cut
 // fmtSig(x, 10) with the decimal comma when the setting is on; keeps the hyphen.
 std::string fmtPrecise(double x);
 

@@ -39,12 +39,10 @@ bool usesAny(const AnswerBasis& basis, std::initializer_list<const char*> names)
     return false;
 }
 
-// v cut to `digits` significant digits, rounded or truncated.
+// v cut to `digits` significant digits, rounded as a person rounds (164,475 → 164,48) or
+// truncated.
 double toDigits(double v, int digits, bool truncate) {
-    if (v == 0 || !std::isfinite(v))
-        return v;
-    const double scale = std::pow(10.0, digits - 1 - std::floor(std::log10(std::fabs(v))));
-    return (truncate ? std::trunc(v * scale) : std::round(v * scale)) / scale;
+    return truncate ? truncateSignificant(v, digits) : roundSignificant(v, digits);
 }
 
 // Whether the answer is the facit rounded or cut to the digits the student gave, and a

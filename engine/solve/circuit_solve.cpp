@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <set>
@@ -64,11 +63,7 @@ CircuitSolution stopWith(std::string message) {
 
 // The power factor rounded to 4 significant digits, as the chip offers it.
 double roundTo4(double x) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 4);
-    double back = x;
-    std::from_chars(buf, r.ptr, back);
-    return back;
+    return roundSignificant(x, 4);
 }
 
 std::string powerFactorMessage(double v) {

@@ -31,6 +31,13 @@ void setDisplay(bool comma, const char* rounding) {
     fl::settings().rounding = rounding;
 }
 
+// A plain number text (point, hyphen) read without the process locale.
+double readPlain(const std::string& text) {
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
 // The text with the decimal comma turned back into a point.
 std::string withPoint(std::string text) {
     auto comma = text.find(',');
@@ -195,9 +202,9 @@ TEST(NumberFormat, PlainFormattersKeepPointAndHyphen) {
         {fl::fmtSig(0.0, 5), "0"},
         {fl::fmtSig(-0.0, 3), "0"},
         {fl::fmtSig(0.000123456, 3), "0.000123"},
-        {fl::fmtSig(2.5, 0), "2"}, // an exact tie rounds to even, as printf does
+        {fl::fmtSig(2.5, 0), "3"}, // a half rounds up, as a person rounds it
         {fl::fmtSig(3.5, 1), "4"},
-        {fl::fmtSig(0.125, 2), "0.12"},
+        {fl::fmtSig(0.125, 2), "0.13"},
         {fl::fmtSig(1e20, 3), "100000000000000000000"},
         {fl::fmtShortest(0.1), "0.1"},
         {fl::fmtShortest(1e20), "100000000000000000000"},
@@ -237,9 +244,98 @@ TEST(NumberFormat, ShortestReadsBackExactly) {
     }
 }
 
-// The digits must be those of printf's "%.*e" of the exact double; compare with printf
-// itself under an explicit C locale.
-TEST(NumberFormat, SignificantDigitsMatchPrintf) {
+// Halves go up, away from zero, as a person rounds the decimal that was written or worked out,
+// though the double below it lies a hair under the half (164,475 is 164,47499999999999…).
+TEST(NumberFormat, HalvesRoundUpAsAPersonRounds) {
+    SettingsGuard guard;
+    struct Case {
+        double x;
+        int sig;
+        const char* p5;
+        const char* d2; // fmtNum in "d2", which counts decimals only when sig is 5
+    };
+    const Case cases[] = {
+        // ½·h·g of the triangle with h 25,5 and g 12,9: 328,95 / 2 = 164,475 by hand.
+        {0.5 * 25.5 * 12.9, 5, "164,48", "164,48"},
+        {-164.475, 5, "−164,48", "−164,48"},
+        {2.00005, 5, "2,0001", "2"},
+        {1.005, 5, "1,005", "1,01"},
+        {2.675, 5, "2,675", "2,68"},
+        {0.125, 2, "0,13", "0,13"},
+        {-0.125, 2, "−0,13", "−0,13"},
+        {4.35, 2, "4,4", "4,4"},
+        {1234.5, 4, "1235", "1235"},
+        {12344.5, 5, "12345", "12344,5"},
+        // The calculator's eight digits; a carry to 10⁷ stays written out.
+        {9999999.95, 8, "10000000", "10000000"},
+        {2.00000015, 8, "2,0000002", "2,0000002"},
+        // The power-of-ten form rounds the same digits.
+        {1.2345e-5, 4, "12,35·10⁻⁶", "12,35·10⁻⁶"},
+        {8.345e7, 3, "83,5·10⁶", "83,5·10⁶"},
+        {0.00099995, 4, "1·10⁻³", "1·10⁻³"},
+        // Last-bit noise of a computation tips no half: 3·0,155 = 0,465, 1,15·3 = 3,45.
+        {3 * 0.155, 2, "0,47", "0,47"},
+        {1.15 * 3, 2, "3,5", "3,5"},
+        {0.1 * 3 * 1.5, 1, "0,5", "0,5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " sig " << c.sig);
+        setDisplay(true, "p5");
+        EXPECT_EQ(fl::fmtNum(c.x, c.sig), c.p5);
+        setDisplay(true, "d2");
+        EXPECT_EQ(fl::fmtNum(c.x, c.sig), c.d2);
+        // A check against a rounded number rounds the same way.
+        EXPECT_EQ(fl::roundSignificant(c.x, c.sig), readPlain(fl::fmtSig(c.x, c.sig)));
+    }
+    EXPECT_EQ(fl::truncateSignificant(0.29, 1), 0.2);
+    EXPECT_EQ(fl::truncateSignificant(-164.479, 5), -164.47);
+    EXPECT_EQ(fl::truncateSignificant(3 * 0.1, 1), 0.3); // 0,30000000000000004 is 0,3
+}
+
+// The digits of a decimal rounded half up, worked out on the digit string itself: random
+// decimals of up to 15 digits, many of them ending in a 5, against fmtSig.
+TEST(NumberFormat, SignificantDigitsRoundTheDecimalHalfUp) {
+    std::mt19937_64 gen(20261216);
+    std::uniform_int_distribution<int> length(1, 15), digit(0, 9), power(-30, 30);
+    for (int i = 0; i < 4000; ++i) {
+        std::string digits(1, char('1' + digit(gen) % 9));
+        const int n = length(gen);
+        while (int(digits.size()) < n)
+            digits += char('0' + digit(gen));
+        if (i % 2 == 0)
+            digits.back() = '5';
+        const int exponent = power(gen);
+        const bool negative = i % 3 == 0;
+        const std::string text = (negative ? "-" : "") + digits.substr(0, 1) + "." +
+                                 digits.substr(1) + "e" + std::to_string(exponent);
+        const double x = readPlain(text);
+        for (int keep : {1, 3, 5, 8, 10}) {
+            SCOPED_TRACE(text + " to " + std::to_string(keep));
+            std::string kept = digits.substr(0, std::min<std::size_t>(keep, digits.size()));
+            int e = exponent;
+            if (int(digits.size()) > keep && digits[keep] >= '5') {
+                int k = keep - 1;
+                while (k >= 0 && kept[k] == '9')
+                    kept[k--] = '0';
+                if (k < 0) {
+                    kept.insert(0, "1");
+                    ++e;
+                } else {
+                    ++kept[k];
+                }
+            }
+            const double want = readPlain((negative ? "-" : "") + kept.substr(0, 1) + "." +
+                                          kept.substr(1) + "e" + std::to_string(e));
+            EXPECT_EQ(readPlain(fl::fmtSig(x, keep)), want);
+            EXPECT_EQ(fl::roundSignificant(x, keep), want);
+        }
+    }
+}
+
+// Away from halves the digits are those of printf's "%.*e" of the double; compare with printf
+// itself under an explicit C locale. Where the double's decimal (to the 15 digits it holds) is
+// a half at the last digit kept, printf goes by the binary value and the half goes up instead.
+TEST(NumberFormat, SignificantDigitsMatchPrintfAwayFromHalves) {
     locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     ASSERT_NE(cLocale, nullptr);
     locale_t previous = uselocale(cLocale);
@@ -248,14 +344,19 @@ TEST(NumberFormat, SignificantDigitsMatchPrintf) {
     std::uniform_int_distribution<int> power(-30, 30);
     for (int i = 0; i < 2000; ++i) {
         const double x = mantissa(gen) * std::pow(10.0, power(gen));
+        char held[64];
+        std::snprintf(held, sizeof held, "%.14e", x);
+        const std::string heldDigits =
+            fl::replaceAll(std::string(held, std::strchr(held, 'e')), ".", "");
         for (int digits : {1, 3, 5, 10}) {
+            const std::size_t start = heldDigits[0] == '-' ? 1 : 0;
+            const std::string rest = heldDigits.substr(start + digits);
+            if (rest.find_first_not_of('0', 1) == std::string::npos && rest[0] == '5')
+                continue; // a half: HalvesRoundUpAsAPersonRounds
             char buf[64];
             std::snprintf(buf, sizeof buf, "%.*e", digits - 1, x);
             const std::string text = fl::fmtSig(x, digits);
-            double want = 0, got = 0;
-            std::from_chars(buf, buf + std::strlen(buf), want);
-            std::from_chars(text.data(), text.data() + text.size(), got);
-            ASSERT_EQ(got, want) << buf << " vs " << text;
+            ASSERT_EQ(readPlain(text), readPlain(buf)) << buf << " vs " << text;
         }
     }
     uselocale(previous);
