@@ -1,5 +1,6 @@
 #include "widgets/value_field.h"
 
+#include "core/calc_input.h"
 #include "core/number_format.h"
 #include "core/number_reading.h"
 #include "core/palette.h"
@@ -41,13 +42,20 @@ QString interpretation(const QString& typed, const std::string& unit) {
     // Four hundred digits are a plain number too, but no value: say so before anything else.
     if (!empty && !std::isfinite(x) && fl::numberTooLarge(s))
         return badText("tallet er for stort");
+    if (!empty && !std::isfinite(x) && fl::numberTooSmall(s))
+        return badText("tallet er for tæt på 0");
     // A number written with its unit is shown as read, so the student sees the unit was taken.
     const std::string asTyped = typed.toStdString();
     if (empty || (fl::isPlainNumber(asTyped) && asTyped.find(otherMark) == std::string::npos))
         return {};
-    if (std::isfinite(x))
-        // A tiny typed value is not 0: it keeps its power of ten.
-        return QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(x, 5));
+    if (std::isfinite(x)) {
+        // A tiny typed value is not 0: it keeps its power of ten. "1.500" is read as 1,5, and
+        // the line says how to write 1500.
+        const std::string note = fl::markReadingNote(s);
+        return QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(x, 5)) +
+               (note.empty() ? QString()
+                             : QString::fromStdString(" (" + fl::htmlEscape(note) + ")"));
+    }
     return badText("kan ikke læses – skriv fx " + fl::htmlEscape(fl::writingExample(unit)));
 }
 

@@ -24,9 +24,15 @@ using Dec = boost::multiprecision::number<boost::multiprecision::cpp_dec_float<5
 
 // The relative rounding of one operation at fifty digits, with room to spare.
 constexpr double kEps = 1e-48;
-// Below any double, even a subnormal one: such a value is 0, as it would be in a double.
+// The smallest double that holds all its digits; closer to 0 a double keeps fewer.
 const Dec& tiniest() {
-    static const Dec v("1e-400");
+    static const Dec v(std::numeric_limits<double>::min());
+    return v;
+}
+// Far below any double, but within what the decimals hold: a step on the way may go this low
+// ("1e-200*1e-200*1e300" is 1·10⁻¹⁰⁰), and nothing lower means anything.
+const Dec& lowest() {
+    static const Dec v("1e-10000");
     return v;
 }
 const Dec& largest() {
@@ -53,6 +59,11 @@ struct NoAnswer {
 [[noreturn]] void tooLarge() {
     NoAnswer n{{}, std::numeric_limits<double>::infinity()};
     n.cause.tooLarge = true;
+    throw n;
+}
+[[noreturn]] void tooSmall() {
+    NoAnswer n{{}, std::numeric_limits<double>::quiet_NaN()};
+    n.cause.tooSmall = true;
     throw n;
 }
 [[noreturn]] void byZero() {
@@ -98,13 +109,14 @@ Dec fromDouble(double x, double& rel) {
     return Dec(text);
 }
 
-// Out of the range of a double: too large is no answer, too small is 0.
+// A step beyond the range of a double is no answer when too large; a step too small is kept
+// for the steps after it, down to lowest.
 V checked(V x) {
     const Dec a = abs(x.v);
     if (a > largest())
         tooLarge();
-    if (a != 0 && a < tiniest())
-        x.v = 0;
+    if (a != 0 && a < lowest())
+        tooSmall();
     return x;
 }
 
@@ -189,10 +201,14 @@ private:
         if (text.front() == '.')
             text.insert(0, "0");
         const std::size_t e = text.find_first_of("eE");
-        // An exponent of many digits is beyond any double either way: the parser's 0 is right.
-        if (e != std::string::npos && text.size() - e > 7)
-            return {Dec(0), 0};
         const std::string mantissa = text.substr(0, e);
+        // An exponent of many digits is beyond any double either way (a large one reads as
+        // infinite above): 0 only for a mantissa of 0.
+        if (e != std::string::npos && text.size() - e > 7) {
+            if (mantissa.find_first_of("123456789") != std::string::npos)
+                tooSmall();
+            return {Dec(0), 0};
+        }
         if (mantissa.back() == '.')
             text.insert(mantissa.size(), "0");
         int digits = 0;
@@ -287,8 +303,8 @@ private:
         const double size = log10Of(a) * toDouble(e);
         if (size > 309)
             tooLarge();
-        if (size < -400)
-            return {Dec(0), 0};
+        if (size < -9999)
+            tooSmall();
         V r;
         if (whole && abs(e) < Dec(1e15)) {
             const double n = std::fabs(toDouble(e));
@@ -457,6 +473,18 @@ double rounded(const V& x) {
     return d;
 }
 
+// True when a result other than 0 is closer to 0 than a double holds it with the digits shown:
+// 1·10⁻³²⁰ is held, 2⁻¹⁰⁷⁴/2 would be a plain 0 and 1,2345678·10⁻³²⁰ would lose its digits.
+bool tooSmallToHold(const Dec& v, double held) {
+    if (v == 0 || abs(v) >= tiniest())
+        return false;
+    if (held == 0)
+        return true;
+    double rel = 0;
+    const Dec back = fromDouble(held, rel);
+    return toDouble(Dec(abs(back - v) / abs(v))) > 5e-9;
+}
+
 } // namespace
 
 CalcDecimal calcDecimal(const NodePtr& tree, const std::vector<std::string>& literals,
@@ -464,7 +492,10 @@ CalcDecimal calcDecimal(const NodePtr& tree, const std::vector<std::string>& lit
     Evaluator evaluator(literals, values);
     CalcDecimal out;
     try {
-        out.value = rounded(evaluator.eval(tree));
+        const V result = evaluator.eval(tree);
+        out.value = rounded(result);
+        if (tooSmallToHold(result.v, out.value))
+            tooSmall();
     } catch (const NoAnswer& n) {
         out.value = n.value;
         out.cause = n.cause;

@@ -1,6 +1,8 @@
 #include "core/calc_input.h"
 
+#include <cmath>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "core/ascii.h"
 #include "core/calc_decimal.h"
 #include "core/number_format.h"
+#include "core/number_reading.h"
 #include "core/overflow.h"
 #include "core/settings.h"
 #include "core/text_util.h"
@@ -110,29 +113,64 @@ struct TypedNumber {
     std::size_t end = 0;
 };
 
-// A root sign before a number gets brackets round the number with its exponent and prefix:
-// "√2.25" → "sqrt(2.25)", "√4,7k" → "sqrt(4,7k)".
+// A root sign gets brackets round what it takes: a number with its exponent and prefix
+// ("√2.25" → "sqrt(2.25)", "√4,7k" → "sqrt(4,7k)"), a name ("√x"), a function call
+// ("√sin(30)"), another root ("√√16" → "sqrt(sqrt(16))") and a sign before any of them
+// ("√-4" is the root of −4). A bracket after the root is its own ("√(2+2)").
 TypedNumber readTypedNumber(const std::string& s, std::size_t i);
+
+// The end of the bracket that opens at i, after its ")"; i when it is never closed (the
+// parser says so).
+std::size_t bracketEnd(const std::string& s, std::size_t i) {
+    int depth = 0;
+    for (std::size_t k = i; k < s.size(); ++k) {
+        depth += s[k] == '(' ? 1 : s[k] == ')' ? -1 : 0;
+        if (depth == 0)
+            return k + 1;
+    }
+    return i;
+}
+
+// The end of the operand of a root whose operand starts at i; i when there is none to take.
+std::size_t rootOperandEnd(const std::string& s, std::size_t i) {
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+        const std::size_t end = rootOperandEnd(s, skipBlanks(s, i + 1));
+        return end == skipBlanks(s, i + 1) ? i : end;
+    }
+    if (at(s, i, "√")) {
+        const std::size_t start = skipBlanks(s, i + std::string_view("√").size());
+        // The inner root keeps its bracket: "√√(2+2)".
+        const std::size_t end = at(s, start, "(") ? bracketEnd(s, start) : rootOperandEnd(s, start);
+        return end == start ? i : end;
+    }
+    if (i < s.size() && isAsciiDigit(s[i]))
+        return readTypedNumber(s, i).end;
+    if (i >= s.size() || !isAsciiLetter(s[i]))
+        return i;
+    std::size_t end = i;
+    while (end < s.size() && isWordChar(s[end]))
+        ++end;
+    const std::size_t open = skipBlanks(s, end);
+    if (!at(s, open, "("))
+        return end;
+    if (!functionNames().count(s.substr(i, end - i)))
+        return i; // "√x(2)": left as it was typed
+    const std::size_t close = bracketEnd(s, open);
+    return close == open ? i : close;
+}
 
 std::string rewriteRootNumbers(const std::string& s) {
     std::string out;
     for (std::size_t i = 0; i < s.size();) {
         if (at(s, i, "√")) {
             const std::size_t start = skipBlanks(s, i + std::string_view("√").size());
-            if (start < s.size() && isAsciiDigit(s[start])) {
-                const std::size_t end = readTypedNumber(s, start).end;
-                out += "sqrt(" + s.substr(start, end - start) + ")";
-                i = end;
-                continue;
-            }
-            // A name that is not a function: "√x", "√π".
-            std::size_t end = start;
-            while (end < s.size() && isWordChar(s[end]))
-                ++end;
-            if (end > start && isAsciiLetter(s[start]) && !at(s, skipBlanks(s, end), "(")) {
-                out += "sqrt(" + s.substr(start, end - start) + ")";
-                i = end;
-                continue;
+            if (start < s.size() && s[start] != '(') {
+                const std::size_t end = rootOperandEnd(s, start);
+                if (end > start) {
+                    out += "sqrt(" + rewriteRootNumbers(s.substr(start, end - start)) + ")";
+                    i = end;
+                    continue;
+                }
             }
         }
         out += s[i++];
@@ -469,6 +507,65 @@ std::string typedName(const std::string& name) {
     return name;
 }
 
+// A number of the rewritten line as the student reads it: the decimal sign by the settings.
+std::string shownLiteral(const std::string& token) {
+    return settings().decimalComma ? replaceAll(token, ".", ",") : token;
+}
+
+// "%" said with how a percentage is written, with the student's own number where one stands
+// before the sign: "5 % er 5/100 eller 0,05".
+std::string percentProblem(const std::string& typed) {
+    std::string number = "5";
+    const std::size_t sign = typed.find('%');
+    std::size_t start = sign;
+    while (start > 0 && isAsciiBlank(typed[start - 1]))
+        --start;
+    const std::size_t end = start;
+    while (start > 0 && (isAsciiDigit(typed[start - 1]) || isSeparator(typed[start - 1])))
+        --start;
+    if (end > start && isAsciiDigit(typed[end - 1]))
+        number = typed.substr(start, end - start);
+    const double value = parseNumber(number);
+    const std::string hundredth =
+        std::isfinite(value) ? fmtPrecise(value / 100) : std::string(shownLiteral("0.05"));
+    return "Ukendt tegn: „%“ – procent skrives som en brøk: " + number + " % er " + number +
+           "/100 eller " + hundredth + ".";
+}
+
+// A function as the student typed it ("√", "sin⁻¹") with an argument in brackets: the number
+// after it when there is one ("sin 30" → "sin(30)"), else an example of its own.
+std::string functionExample(const std::string& fn, const std::string& next) {
+    std::string arg = next;
+    if (arg.empty() || !(isAsciiDigit(arg[0]) || arg[0] == '.')) {
+        static const std::map<std::string, std::string> kExamples{
+            {"sqrt", "16"}, {"asin", "0.5"}, {"acos", "0.5"}, {"atan", "1"},
+            {"log", "100"}, {"ln", "2"},     {"abs", "-3"}};
+        const auto it = kExamples.find(fn);
+        arg = it == kExamples.end() ? "30" : it->second;
+    }
+    return typedName(fn) + "(" + replaceAll(shownLiteral(arg), "-", "−") + ")";
+}
+
+// A built-in name with digits glued on ("sin30", "ans5"), said with how to write it; "" when
+// the name is no such thing.
+std::string gluedNameProblem(const std::string& token, const std::string& next) {
+    std::size_t digits = token.size();
+    while (digits > 0 && isAsciiDigit(token[digits - 1]))
+        --digits;
+    const std::string name = token.substr(0, digits);
+    if (digits == token.size() || (!knownNames().count(name) && name != "ans"))
+        return "";
+    // "sin30.5" is read as the name "sin30" and the number ".5".
+    const std::string number =
+        token.substr(digits) + (!next.empty() && next[0] == '.' ? next : std::string());
+    if (functionNames().count(name))
+        return "„" + typedName(name) + shownLiteral(number) + "“ kan ikke læses – skriv " +
+               functionExample(name, number) + ": tallet til en funktion står i parentes.";
+    const std::string shown = name == "ans" ? name : "π";
+    return "Ukendt navn: " + token + " – skriv " + shown + "·" + shownLiteral(number) +
+           ", hvis du mener " + shown + " gange " + shownLiteral(number) + ".";
+}
+
 struct EvalLine {
     NodePtr tree;
     std::vector<std::string> literals; // the number tokens, in the order of the text
@@ -480,7 +577,8 @@ EvalLine evalTree(const std::string& text, const std::map<std::string, double>* 
     std::string s = rewriteForEval(text);
     for (std::size_t i = 0; i < s.size(); ++i)
         if (!allowedByte(static_cast<unsigned char>(s[i])))
-            throw std::runtime_error("Ukendt tegn: „" + characterAt(s, i) + "“");
+            throw std::runtime_error(s[i] == '%' ? percentProblem(typed)
+                                                 : "Ukendt tegn: „" + characterAt(s, i) + "“");
     std::vector<std::string> tokens;
     bool tokenized = true;
     try {
@@ -490,20 +588,35 @@ EvalLine evalTree(const std::string& text, const std::map<std::string, double>* 
         tokenized = false;
     }
     EvalLine line;
-    for (const std::string& token : tokens) {
+    const auto after = [&tokens](std::size_t i) {
+        return i + 1 < tokens.size() ? tokens[i + 1] : std::string();
+    };
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const std::string& token = tokens[i];
         if (isAsciiDigit(token[0]) || token[0] == '.')
             line.literals.push_back(token);
         if (!isAsciiLetter(token[0]) && token[0] != '_')
             continue;
-        if (!knownNames().count(token) && !(values && values->count(token)))
-            throw std::runtime_error("Ukendt navn: " + (typed.find(token) == std::string::npos
-                                                            ? typedName(token)
-                                                            : token));
+        if (knownNames().count(token) || (values && values->count(token)))
+            continue;
+        if (std::string glued = gluedNameProblem(token, after(i)); !glued.empty())
+            throw std::runtime_error(glued);
+        throw std::runtime_error(
+            "Ukendt navn: " + (typed.find(token) == std::string::npos ? typedName(token) : token));
     }
     try {
         line.tree = parse(s);
     } catch (const std::runtime_error& e) {
-        throw std::runtime_error(typedProblem(typed, e.what(), tokenized));
+        const std::string message = e.what();
+        // A function without its bracket, said with that function: "skriv fx cos(45)".
+        if (message.starts_with("forventede ( "))
+            for (std::size_t i = 0; i < tokens.size(); ++i)
+                if (functionNames().count(tokens[i]) && after(i) != "(")
+                    throw std::runtime_error("Der mangler en parentes efter " +
+                                             typedName(tokens[i]) + " i " + quotedTyped(typed) +
+                                             " – skriv fx " + functionExample(tokens[i], after(i)) +
+                                             ".");
+        throw std::runtime_error(typedProblem(typed, message, tokenized));
     }
     return line;
 }
@@ -516,7 +629,6 @@ CalcDecimal computeLine(const std::string& text, const std::map<std::string, dou
 } // namespace
 
 std::string withoutDigitGroups(const std::string& text) {
-    const bool comma = settings().decimalComma;
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         const bool numberStart = isAsciiDigit(text[i]) && text[i] != '0' &&
@@ -542,8 +654,9 @@ std::string withoutDigitGroups(const std::string& text) {
         const bool sameAgain = groups > 0 && j < text.size() && isSeparator(text[j]) &&
                                text[j] == sep && j + 1 < text.size() && isAsciiDigit(text[j + 1]);
         const bool exponent = j < text.size() && (text[j] == 'e' || text[j] == 'E');
-        const bool grouped = lead - i <= 3 && groups > 0 && !sameAgain && !exponent &&
-                             (otherDecimal || groups > 1 || (sep == '.' && comma));
+        // One group alone ("1.125") is a decimal, as "1.5" is: said by markReadingNote.
+        const bool grouped =
+            lead - i <= 3 && groups > 0 && !sameAgain && !exponent && (otherDecimal || groups > 1);
         if (!grouped) {
             out.append(text, i, lead - i);
             i = lead;
@@ -555,6 +668,45 @@ std::string withoutDigitGroups(const std::string& text) {
         i = j;
     }
     return out;
+}
+
+std::string markReadingNote(const std::string& text) {
+    const bool comma = settings().decimalComma;
+    const char mark = comma ? '.' : ',';
+    for (std::size_t i = 0; i < text.size();) {
+        const bool numberStart = isAsciiDigit(text[i]) && text[i] != '0' &&
+                                 (i == 0 || !(isWordChar(text[i - 1]) || isSeparator(text[i - 1])));
+        if (!numberStart) {
+            ++i;
+            continue;
+        }
+        const std::size_t lead = skipAsciiDigits(text, i);
+        const std::size_t end = lead + 4;
+        const bool oneGroup = lead - i <= 3 && lead < text.size() && text[lead] == mark &&
+                              skipAsciiDigits(text, lead + 1) == end;
+        // Anything more makes the reading plain: "1.000.000", "1.000,5", "1.125e3".
+        const bool more =
+            end < text.size() &&
+            ((isSeparator(text[end]) && end + 1 < text.size() && isAsciiDigit(text[end + 1])) ||
+             text[end] == 'e' || text[end] == 'E');
+        if (!oneGroup || more) {
+            i = skipAsciiDigits(text, lead + 1);
+            while (i < text.size() && (isSeparator(text[i]) || isAsciiDigit(text[i])))
+                ++i;
+            continue;
+        }
+        std::string prefix;
+        for (const auto& entry : siPrefixExponent())
+            if (at(text, end, entry.first) && !(end + entry.first.size() < text.size() &&
+                                                isWordChar(text[end + entry.first.size()])))
+                prefix = entry.first;
+        const std::string asThousands =
+            text.substr(i, lead - i) + text.substr(lead + 1, 3) + prefix;
+        return std::string(comma ? "punktummet er læst som decimalkomma"
+                                 : "kommaet er læst som decimaltegn") +
+               " – mener du " + asThousands + ", så skriv " + asThousands;
+    }
+    return "";
 }
 
 bool twoNumbersApart(const std::string& text) {
@@ -572,12 +724,20 @@ double calcEval(const std::string& text, const std::map<std::string, double>* va
     return computeLine(text, values).value;
 }
 
+NonFinite calcNoAnswerCause(const std::string& text, const std::map<std::string, double>* values) {
+    return computeLine(text, values).cause;
+}
+
 std::string calcNoAnswerText(const std::string& text, const std::map<std::string, double>* values) {
-    const NonFinite cause = computeLine(text, values).cause;
+    const NonFinite cause = calcNoAnswerCause(text, values);
     if (cause.tooLarge)
         return std::string(
                    "Tallene bliver for store – lommeregneren kan regne med tal op til ca. ") +
                (settings().decimalComma ? "1,8" : "1.8") + "·10³⁰⁸.";
+    if (cause.tooSmall)
+        return std::string(
+                   "Tallene bliver for små – lommeregneren kan regne med tal ned til ca. ") +
+               (settings().decimalComma ? "2,2" : "2.2") + "·10⁻³⁰⁸.";
     if (cause.byZero)
         return "Der divideres med 0 – det giver intet svar.";
     const std::string& fn = cause.noRealIn;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/expr.h"
+#include "core/overflow.h"
 
 // What a student types into a calculator line: a decimal comma, "×", "·", "÷", "−", "^",
 // "π", "√", "sin⁻¹", SI prefixes glued to numbers ("4,7k", and "4k7" for 4,7k), implicit
@@ -22,14 +23,21 @@ inline constexpr std::size_t maxCalcInputLength = 1000;
 // „2,5,3“ kan ikke læses.") or the message of evaluate. Without values only the built-in names are
 // known.
 double calcEval(const std::string& text, const std::map<std::string, double>* values);
-// Why a line that calcEval reads has no finite value: too large a number, a division by 0, or
-// no real value (with the reason). Throws as calcEval does.
+// Why a line that calcEval reads has no finite value: too large or too small a number, a
+// division by 0, or no real value (with the reason). Throws as calcEval does.
 std::string calcNoAnswerText(const std::string& text, const std::map<std::string, double>* values);
+// The same reason as flags.
+NonFinite calcNoAnswerCause(const std::string& text, const std::map<std::string, double>* values);
 
-// Numbers written with thousands separators as plain digits: "1.000,5" → "1000,5", "1,000.5" →
-// "1000.5", "1.000.000" → "1000000", and with the decimal comma on "2.500" → "2500" (a point
-// followed by groups of three digits reads as a Dane reads it). Everything else is unchanged.
+// Numbers written with thousands separators as plain digits where nothing else can be meant:
+// "1.000,5" → "1000,5", "1,000.5" → "1000.5", "1.000.000" → "1000000". One group alone
+// ("1.125", "2.500") stays a decimal, as "1.5" is. Everything else is unchanged.
 std::string withoutDigitGroups(const std::string& text);
+// For a text with a number that a reader may have meant in thousands, "1.125" or "4.700k"
+// with the decimal comma on (a comma with it off): how it was read and how to write the other,
+// "punktummet er læst som decimalkomma – mener du 1125, så skriv 1125". Empty for any other
+// text.
+std::string markReadingNote(const std::string& text);
 // True when two digits stand apart with only blanks between them ("780 230").
 bool twoNumbersApart(const std::string& text);
 

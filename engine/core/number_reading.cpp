@@ -201,6 +201,33 @@ bool numberTooLarge(const std::string& text) {
     }
 }
 
+namespace {
+
+// A scanned number whose value came out 0 though a digit of it is not 0: "1e-400".
+bool underflowed(const std::string& text, double value) {
+    if (value != 0)
+        return false;
+    const std::size_t e = text.find_first_of("eE·*xX");
+    return text.substr(0, e).find_first_of("123456789") != std::string::npos;
+}
+
+} // namespace
+
+bool numberTooSmall(const std::string& text) {
+    const std::string s = trim(text);
+    if (s.empty())
+        return false;
+    double value = 0;
+    std::string prefix;
+    if (scanNumber(s, value, prefix))
+        return underflowed(s, prefix.empty() ? value : value * siPrefixFactor().at(prefix));
+    try {
+        return calcNoAnswerCause(s, nullptr).tooSmall;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 double parseNumber(const std::string& text, bool* empty) {
     std::string s = trim(text);
     if (empty)
@@ -212,6 +239,8 @@ double parseNumber(const std::string& text, bool* empty) {
     double result = kNaN;
     if (scanNumber(s, value, prefix)) {
         result = prefix.empty() ? value : value * siPrefixFactor().at(prefix);
+        if (underflowed(s, result))
+            return kNaN;
     } else {
         try {
             result = calcEval(s, nullptr);

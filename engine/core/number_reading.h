@@ -28,6 +28,9 @@ std::string howToWrite(const std::string& unit);
 // True when the text reads as a number or a calculation but its value is too large for the
 // program ("1e400", four hundred digits, "1e200*1e200"); parseNumber gives NaN for it.
 bool numberTooLarge(const std::string& text);
+// True when the text reads as a number or a calculation other than 0 that is too close to 0 for
+// the program ("1e-400", "1e-200*1e-200"); parseNumber gives NaN for it, not 0.
+bool numberTooSmall(const std::string& text);
 // True when the text, blanks ignored, begins with a number (sign, digits with one "," or
 // ".", exponent or power of ten); `value` gets the number and `suffix` the rest, blanks
 // removed ("229,9 V" gives 229.9 and "V", "4,52·10³ kW" 4520 and "kW"). Both outputs are left

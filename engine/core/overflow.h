@@ -19,6 +19,7 @@ bool overflows(const NodePtr& node, const std::map<std::string, double>& values)
 // Where a value stops being a finite number, as evaluation meets it. Throws as evaluate does.
 struct NonFinite {
     bool tooLarge = false; // as overflows
+    bool tooSmall = false; // a value other than 0 below the smallest a double holds in full
     bool byZero = false;   // a division by 0, or 0 to a negative power
     std::string noRealIn;  // the first function ("sqrt", "asin", "log", …, "**" for a power)
                            // that gives no real value for a finite argument; "" for none

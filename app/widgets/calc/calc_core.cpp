@@ -126,7 +126,13 @@ std::string liveCalcHtml(const std::string& text) {
     std::string suffix;
     if (std::isfinite(x))
         suffix = " <span class=\"hl\">= " + fl::fmtNum(x, 8) + "</span>";
-    return "<span class=\"eq\">" + typeset + suffix + "</span>";
+    // "1.125" is read as 1,125: the line says so, and how to write 1125.
+    std::string note = fl::markReadingNote(text);
+    if (!note.empty()) {
+        note[0] = static_cast<char>(note[0] - 'a' + 'A'); // "punktummet", "kommaet"
+        note = "<br><span class=\"crumb\">" + fl::htmlEscape(note) + ".</span>";
+    }
+    return "<span class=\"eq\">" + typeset + suffix + "</span>" + note;
 }
 
 void addCalcEntry(std::vector<CalcEntry>& history, CalcEntry entry, std::size_t max) {

@@ -643,8 +643,7 @@ private slots:
                 const std::string what = entry.id + " for " + target;
                 for (app::ValueField* field : page->findChild<app::Card*>()->fields()) {
                     const std::string symbol = field->symbol.toStdString();
-                    // Written as a student writes it: "2,385" where the decimal comma is on,
-                    // since "2.385" then reads as thousands.
+                    // Written as a student writes it: "2,385" where the decimal comma is on.
                     QString text = QString::fromStdString(fl::fmtSig(values.at(symbol), 15));
                     if (fl::settings().decimalComma)
                         text.replace('.', ',');

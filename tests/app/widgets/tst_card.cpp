@@ -49,6 +49,9 @@ private slots:
         const QString tooLarge =
             QStringLiteral("<span style=\"color:%1\">tallet er for stort</span>")
                 .arg(QString::fromStdString(fl::palette().bad));
+        const QString tooSmall =
+            QStringLiteral("<span style=\"color:%1\">tallet er for tæt på 0</span>")
+                .arg(QString::fromStdString(fl::palette().bad));
         const Case cases[] = {
             {"230/47", QStringLiteral("= 4,8936")},
             {"2*3", QStringLiteral("= 6")},
@@ -61,11 +64,14 @@ private slots:
             {"47e-15", QStringLiteral("= 47·10⁻¹⁵")},
             {"12", QString()},
             {"12,5", QString()},
-            // A point is a decimal mark too, except before groups of three digits, which a Dane
-            // reads as thousands: the reading shows before the solve.
+            // A point is a decimal mark too; before three digits, where a reader may mean
+            // thousands, the line says how it was read and how to write 1500. Groups that can
+            // only be thousands read as such.
             {"1.5", QStringLiteral("= 1,5")},
-            {"1.500", QStringLiteral("= 1500")},
+            {"1.500", QStringLiteral("= 1,5 (punktummet er læst som decimalkomma – mener du "
+                                     "1500, så skriv 1500)")},
             {"1.000,5", QStringLiteral("= 1000,5")},
+            {"1.000.000", QStringLiteral("= 1000000")},
             {"-0.25", QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(-0.25, 5))},
             {" -0,25 ", QString()},
             {"", QString()},
@@ -90,6 +96,9 @@ private slots:
              tooLarge},
             {"1e400", tooLarge},
             {"1e200*1e200", tooLarge},
+            // Too close to 0 to hold is told too, never read as 0.
+            {"1e-400", tooSmall},
+            {"1e-200*1e-200", tooSmall},
             {"1e308", QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(1e308, 5))},
         };
         app::Card card(nullptr);
@@ -109,7 +118,9 @@ private slots:
         f->setText("1.500");
         QCOMPARE(f->interpLabel->text(), QString());
         f->setText("1,500");
-        QCOMPARE(f->interpLabel->text(), QStringLiteral("= 1.5"));
+        QCOMPARE(f->interpLabel->text(),
+                 QStringLiteral("= 1.5 (kommaet er læst som decimaltegn – mener du 1500, så skriv "
+                                "1500)"));
         fl::settings().decimalComma = true;
     }
 

@@ -140,7 +140,7 @@ TEST(CalcInputEval, Refusals) {
     };
     const Case cases[] = {
         // Characters left after the rewriting, named as typed.
-        {"5%", "Ukendt tegn: „%“"},
+        {"5%", "Ukendt tegn: „%“ – procent skrives som en brøk: 5 % er 5/100 eller 0,05."},
         {"2=3", "Ukendt tegn: „=“"},
         {"2?", "Ukendt tegn: „?“"},
         {"ø", "Ukendt tegn: „ø“"},
@@ -179,7 +179,7 @@ TEST(CalcInputEval, Refusals) {
         {"2+*3", "Der mangler et tal før „*“ i „2+*3“."},
         {"2÷÷3", "Der mangler et tal før „÷“ i „2÷÷3“."},
         {"(2−)", "Der mangler et tal før „)“ i „(2−)“."},
-        {"sin 30", "Der mangler en parentes efter funktionen i „sin 30“ – skriv fx sin(30)."},
+        {"sin 30", "Der mangler en parentes efter sin i „sin 30“ – skriv fx sin(30)."},
         {".", "Et komma eller punktum skal stå i et tal, fx 0,5 – tjek „.“."},
         {"2+,", "Et komma eller punktum skal stå i et tal, fx 0,5 – tjek „2+,“."},
     };

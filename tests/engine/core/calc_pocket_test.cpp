@@ -150,9 +150,10 @@ TEST(CalcPocket, ValuesAsAPocketCalculatorShowsThem) {
         {"(−32)^0,2", -2, n, "−2"},
         {"(−8)^(2/3)", 4, n, "4"},
         {"(−2)^3", -8, n, "−8"},
-        // Thousands as a Dane writes them.
-        {"1.000", 1000, n, "1000"},
-        {"2.500", 2500, n, "2500"},
+        // Thousands as a Dane writes them, where nothing else can be meant; one group alone is
+        // a decimal, as "2.5" is (markReadingNote says so).
+        {"1.000", 1, n, "1"},
+        {"2.500", 2.5, n, "2,5"},
         {"1.000,5", 1000.5, n, "1000,5"},
         {"1.000.000", 1e6, n, "1000000"},
         {"2.5", 2.5, n, "2,5"},
@@ -246,7 +247,7 @@ TEST(CalcPocket, MessagesSayWhatWasTyped) {
 TEST(CalcPocket, FieldsReadAsTheCalculator) {
     SettingsGuard guard;
     fl::settings().decimalComma = true;
-    EXPECT_EQ(fl::parseNumber("1.000"), 1000);
+    EXPECT_EQ(fl::parseNumber("1.000"), 1);
     EXPECT_EQ(fl::parseNumber("1.000,5"), 1000.5);
     EXPECT_EQ(fl::parseNumber("2,5"), 2.5);
     EXPECT_EQ(fl::parseNumber("2.5"), 2.5);
@@ -258,4 +259,93 @@ TEST(CalcPocket, FieldsReadAsTheCalculator) {
     // Without the decimal comma a point is a decimal point, and "1,000.5" is grouped.
     EXPECT_EQ(fl::parseNumber("1.000"), 1);
     EXPECT_EQ(fl::parseNumber("1,000.5"), 1000.5);
+}
+
+// Lines a student may mean in more than one way are read as meant, or told how to write them.
+// A value is checked against a hand computation (an irrational one against <cmath>); a line with
+// no value against its message; a value read from an ambiguous mark against the note saying so.
+TEST(CalcPocket, LinesReadAsMeantOrTold) {
+    SettingsGuard guard;
+    fl::settings().decimalComma = true;
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const char* const tooSmall =
+        "Tallene bliver for små – lommeregneren kan regne med tal ned til ca. 2,2·10⁻³⁰⁸.";
+    const std::map<std::string, double> ans{{"ans", 4}};
+    const struct {
+        const char* in;
+        double want;      // none when the line has no value
+        const char* said; // the message, or for a value the note on its reading ("" for none)
+    } cases[] = {
+        // A point before three digits is a decimal point, as before one or two; the note says so.
+        {"1.125", 1.125, "punktummet er læst som decimalkomma – mener du 1125, så skriv 1125"},
+        {"4.700k", 4700, "punktummet er læst som decimalkomma – mener du 4700k, så skriv 4700k"},
+        {"2·1.500", 3, "punktummet er læst som decimalkomma – mener du 1500, så skriv 1500"},
+        {"1.5", 1.5, ""},
+        {"0.125", 0.125, ""},
+        {"1234.567", 1234.567, ""},
+        {"1.000.000", 1e6, ""},
+        {"1.125e3", 1125, ""},
+        {"1,125", 1.125, ""},
+        // Roots of roots, of functions and of signed numbers.
+        {"√√16", 2, ""},
+        {"2√√16", 4, ""},
+        {"√√(2+2)", std::sqrt(2.0), ""},
+        {"√sin(30)", std::sqrt(0.5), ""},
+        {"√-4", none, "Intet reelt svar: der findes ingen kvadratrod af et negativt tal."},
+        {"√ −4", none, "Intet reelt svar: der findes ingen kvadratrod af et negativt tal."},
+        {"√+9", 3, ""},
+        // Too small to hold is told, as too large is; a step on the way may go that low.
+        {"1e-200*1e-200", none, tooSmall},
+        {"2^-1074/2", none, tooSmall},
+        {"2^−1074", none, tooSmall}, // a double holds only its first digit: 5·10⁻³²⁴
+        {"1e-99999999", none, tooSmall},
+        {"1e-400·1e300", 1e-100, ""},
+        {"1e-320", 1e-320, ""},
+        {"2,2250738585072014e-308", 2.2250738585072014e-308, ""},
+        {"0e-400", 0, ""},
+        // A function or ans with its number glued on.
+        {"sin30", none,
+         "„sin30“ kan ikke læses – skriv sin(30): tallet til en funktion står i "
+         "parentes."},
+        {"2cos45,5", none,
+         "„cos45,5“ kan ikke læses – skriv cos(45,5): tallet til en funktion "
+         "står i parentes."},
+        {"sin⁻¹0,5", none,
+         "„sin⁻¹0,5“ kan ikke læses – skriv sin⁻¹(0,5): tallet til en "
+         "funktion står i parentes."},
+        {"ans5", none, "Ukendt navn: ans5 – skriv ans·5, hvis du mener ans gange 5."},
+        {"ans 5", 20, ""},
+        {"cos 45", none, "Der mangler en parentes efter cos i „cos 45“ – skriv fx cos(45)."},
+        {"√", none, "Der mangler en parentes efter √ i „√“ – skriv fx √(16)."},
+        // A percentage, with the student's own number.
+        {"5%", none, "Ukendt tegn: „%“ – procent skrives som en brøk: 5 % er 5/100 eller 0,05."},
+        {"230·12,5 %", none,
+         "Ukendt tegn: „%“ – procent skrives som en brøk: 12,5 % er 12,5/100 "
+         "eller 0,125."},
+        {"%", none, "Ukendt tegn: „%“ – procent skrives som en brøk: 5 % er 5/100 eller 0,05."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        double got = none;
+        try {
+            got = fl::calcEval(c.in, &ans);
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(std::isnan(c.want)) << e.what();
+            EXPECT_EQ(std::string(e.what()), c.said);
+            continue;
+        }
+        if (std::isnan(c.want)) {
+            EXPECT_FALSE(std::isfinite(got)) << got;
+            EXPECT_EQ(fl::calcNoAnswerText(c.in, &ans), c.said);
+            continue;
+        }
+        EXPECT_NEAR(got, c.want, std::fabs(c.want) * 1e-15);
+        EXPECT_EQ(fl::markReadingNote(c.in), c.said);
+    }
+    // With the decimal point on, a comma before three digits is the mark a reader may misread.
+    fl::settings().decimalComma = false;
+    EXPECT_EQ(fl::calcEval("1,125", nullptr), 1.125);
+    EXPECT_EQ(fl::markReadingNote("1,125"),
+              "kommaet er læst som decimaltegn – mener du 1125, så skriv 1125");
+    EXPECT_EQ(fl::markReadingNote("1.125"), "");
 }

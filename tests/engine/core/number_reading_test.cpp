@@ -31,7 +31,7 @@ TEST(NumberReading, ParseNumber) {
         {"1.000,5", 1000.5},
         {"3p", 3e-12},
         {"2G", 2e9},
-        {"1e-400", 0},
+        {"0e-400", 0},
         // Calculator input.
         {"2*3", 6},
         {"230*√2", 230 * std::sqrt(2.0)},
@@ -50,6 +50,10 @@ TEST(NumberReading, ParseNumber) {
         {"1e308k", nan},
         {"1e308*10", nan},
         {"√(−1)", nan},
+        // Too close to 0 to hold is no 0.
+        {"1e-400", nan},
+        {"1e-320p", nan},
+        {"1e-200*1e-200", nan},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.in);
@@ -252,6 +256,19 @@ TEST(NumberReading, NumberTooLarge) {
             EXPECT_TRUE(std::isnan(fl::parseNumber(c.in))) << c.in;
         }
     }
+}
+
+TEST(NumberReading, NumberTooSmall) {
+    const struct {
+        const char* in;
+        bool want;
+    } cases[] = {
+        {"1e-400", true},        {"-2,5e-330", true}, {"1e-320p", true}, {"1·10⁻⁴⁰⁰", true},
+        {"1e-200*1e-200", true}, {"1e-320", false},   {"0e-400", false}, {"0", false},
+        {"1e400", false},        {"abc", false},      {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fl::numberTooSmall(c.in), c.want) << c.in;
 }
 
 namespace {
