@@ -1,5 +1,6 @@
 #include "catalogue/formula_generators.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -31,6 +32,30 @@ double pick(std::initializer_list<double> values) {
     return randomPick(std::vector<double>(values));
 }
 
+// raw with the fewest significant digits (three to the five a question shows) for which
+// back(shown) is target to five digits, so that a value found back lands on what was set;
+// NaN when five are not enough.
+double shownToLand(double raw, double target, const std::function<double(double)>& back) {
+    for (int digits = 3; digits <= 5; ++digits) {
+        const double shown = roundSignificant(raw, digits);
+        if (roundSignificant(back(shown), 5) == target)
+            return shown;
+    }
+    return NAN;
+}
+
+// The values of draw, drawn again (up to 100 times) while one of them does not land.
+Values landed(const std::function<Values()>& draw) {
+    Values v;
+    for (int tries = 0; tries < 100; ++tries) {
+        v = draw();
+        if (std::all_of(v.begin(), v.end(),
+                        [](const auto& kv) { return std::isfinite(kv.second); }))
+            break;
+    }
+    return v;
+}
+
 // A mains or an installation's supply voltage.
 double mainsVoltage() {
     return pick({230, 400});
@@ -51,10 +76,14 @@ double capacitorReactance() {
     return round3(1 / (2 * kPi * 50 * pick({4.7, 10, 22, 33, 47, 68, 100}) * 1e-6));
 }
 
-// The current a supply of 12–230 V drives through the resistance.
+// The current a supply of 12–230 V drives through the resistance, shown with the digits
+// that give the supply back.
 Values ohmLaw() {
-    const double r = randomStandardValue(10, 2200);
-    return {{"R", r}, {"I", round3(pick({12, 24, 48, 230}) / r)}};
+    return landed([] {
+        const double r = randomStandardValue(10, 2200);
+        const double u = pick({12, 24, 48, 230});
+        return Values{{"R", r}, {"I", shownToLand(u / r, u, [r](double i) { return i * r; })}};
+    });
 }
 
 Values powerLaw() {
@@ -119,7 +148,8 @@ Values batteryLoad() {
 Values batteryTerminal() {
     const double e = batteryEmf();
     const double ui = round3(e * uniform(0.01, 0.15));
-    return {{"UI", ui}, {"Uy", roundTo(e - ui, 3)}};
+    // The difference of two short decimals, written out, so that E comes back whole.
+    return {{"UI", ui}, {"Uy", roundSignificant(e - ui, 5)}};
 }
 
 Values batteryShortCircuit() {
@@ -138,11 +168,12 @@ Values transformerVoltages() {
     return {{"U1", mainsVoltage()}, {"U2", pick({6, 12, 24, 48})}};
 }
 
-// The primary's voltage follows from the turns, so they are counted for a mains voltage.
+// The primary's voltage follows from the turns: 2–4 turns a volt on both windings, so the
+// mains voltage comes back exactly.
 Values transformerTurns() {
     const double u2 = pick({6, 12, 24, 48});
-    const double n2 = std::round(uniform(20, 150));
-    return {{"U2", u2}, {"N2", n2}, {"N1", std::round(n2 * mainsVoltage() / u2)}};
+    const double perVolt = pick({2, 2.5, 3, 3.5, 4});
+    return {{"U2", u2}, {"N2", perVolt * u2}, {"N1", perVolt * mainsVoltage()}};
 }
 
 Values transformerCurrents() {
@@ -155,9 +186,13 @@ Values apparentPower() {
     return {{"U", 230}, {"I", round3(uniform(0.5, 16))}};
 }
 
-// The peak of a sine of 12–400 V r.m.s.
+// The peak of a sine of 12–400 V r.m.s., with the digits that give the r.m.s. value back.
 Values peakValue() {
-    return {{"Umax", round3(pick({12, 24, 230, 400}) * std::sqrt(2.0))}};
+    return landed([] {
+        const double u = pick({12, 24, 230, 400});
+        return Values{{"Umax", shownToLand(u * std::sqrt(2.0), u,
+                                           [](double x) { return x / std::sqrt(2.0); })}};
+    });
 }
 
 // Peak to peak stays within the 1000 V a student's instruments are made for.
@@ -166,7 +201,11 @@ Values peakOfLowVoltage() {
 }
 
 Values rectifiedMean() {
-    return {{"Umid", round3(pick({12, 24, 230, 400}) * 2 * std::sqrt(2.0) / kPi)}};
+    return landed([] {
+        const double u = pick({12, 24, 230, 400});
+        const double form = kPi / (2 * std::sqrt(2.0));
+        return Values{{"Umid", shownToLand(u / form, u, [form](double x) { return x * form; })}};
+    });
 }
 
 Values seriesRL() {
@@ -188,10 +227,18 @@ Values coilWithLoss() {
             {"RL", pick({2, 5, 10, 15, 20, 30, 50})}};
 }
 
-// A supply of 230 V split at a phase angle of 15–75°; the supply follows from its parts.
+// A supply of 230 V split at a phase angle of 15–75°; the reactive part is shown with the
+// digits it takes for the supply to come back as 230 V.
+double reactivePart(double resistive) {
+    return shownToLand(std::sqrt(230 * 230 - resistive * resistive), 230,
+                       [&](double x) { return std::hypot(resistive, x); });
+}
+
 Values voltageTriangle(const char* reactive) {
-    const double phi = uniform(15, 75) * kPi / 180;
-    return {{"UR", round3(230 * std::cos(phi))}, {reactive, round3(230 * std::sin(phi))}};
+    return landed([reactive] {
+        const double ur = round3(230 * std::cos(uniform(15, 75) * kPi / 180));
+        return Values{{"UR", ur}, {reactive, reactivePart(ur)}};
+    });
 }
 
 Values voltageTriangleRL() {
@@ -203,12 +250,14 @@ Values voltageTriangleRC() {
 }
 
 Values voltageTriangleRLC() {
-    Values v = voltageTriangle("UX");
-    const double ul = round3(uniform(50, 200));
-    v["UL"] = ul;
-    v["UC"] = ul + v["UX"];
-    v.erase("UX");
-    return v;
+    return landed([] {
+        const double ur = round3(230 * std::cos(uniform(15, 75) * kPi / 180));
+        const double ul = round3(uniform(50, 200));
+        const double ux = std::sqrt(230 * 230 - ur * ur);
+        const double uc =
+            shownToLand(ul + ux, 230, [ur, ul](double x) { return std::hypot(ur, x - ul); });
+        return Values{{"UR", ur}, {"UL", ul}, {"UC", uc}};
+    });
 }
 
 // A current that leaves at most the supply's 230 V over the reactance.
@@ -292,11 +341,9 @@ Values energyEfficiency() {
     return {{"P_ud", out}, {"P_ind", round3(out / uniform(0.6, 0.97))}};
 }
 
+// The Danish mains: 50 Hz.
 Values syncSpeed() {
-    static const std::vector<double> pairs = {1, 2, 3, 4};
-    static const std::vector<double> freqs = {50, 50, 50, 60};
-    const double p = randomPick(pairs);
-    return {{"p", p}, {"f", randomPick(freqs)}};
+    return {{"p", pick({1, 2, 3, 4})}, {"f", 50}};
 }
 
 Values slip() {
@@ -308,17 +355,28 @@ Values rotorFrequency() {
     return {{"s", round3(uniform(2, 8))}, {"f", 50}};
 }
 
+// A motor of a rated output; its current is shown with the digits that give that output back.
 Values threePhaseMotor() {
-    const double in = round3(uniform(1.5, 40));
-    const double cosphi = roundTo(uniform(0.75, 0.9), 2);
-    return {
-        {"U_N", 400}, {"I_N", in}, {"cosphi", cosphi}, {"eta", roundTo(uniform(0.78, 0.93), 2)}};
+    return landed([] {
+        const double p2 = randomPick(motorRatings());
+        const double cosphi = roundTo(uniform(0.75, 0.9), 2);
+        const double eta = roundTo(uniform(0.78, 0.93), 2);
+        const double k = std::sqrt(3.0) * 400 * cosphi * eta;
+        const double in = shownToLand(p2 / k, p2, [k](double i) { return k * i; });
+        return Values{{"U_N", 400}, {"I_N", in}, {"cosphi", cosphi}, {"eta", eta}};
+    });
 }
 
+// Single-phase motors are rated up to 1,5 kW.
 Values singlePhaseMotor() {
-    const double i = round3(uniform(1, 12));
-    const double cosphi = roundTo(uniform(0.7, 0.9), 2);
-    return {{"U", 230}, {"I", i}, {"cosphi", cosphi}, {"eta", roundTo(uniform(0.6, 0.85), 2)}};
+    return landed([] {
+        const double p2 = pick({250, 370, 550, 750, 1100, 1500});
+        const double cosphi = roundTo(uniform(0.7, 0.9), 2);
+        const double eta = roundTo(uniform(0.6, 0.85), 2);
+        const double k = 230 * cosphi * eta;
+        const double i = shownToLand(p2 / k, p2, [k](double x) { return k * x; });
+        return Values{{"U", 230}, {"I", i}, {"cosphi", cosphi}, {"eta", eta}};
+    });
 }
 
 Values torque() {

@@ -27,6 +27,9 @@ double randomMotorSpeed();
 // Rounded to three significant digits; 0, NaN and infinities come back unchanged.
 double round3(double x);
 
+// Rounded to `digits` (1–17) significant digits, as round3 does for three.
+double roundSignificant(double x, int digits);
+
 // Rounded to n decimals.
 double roundTo(double x, unsigned n);
 

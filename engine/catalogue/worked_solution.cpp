@@ -7,6 +7,7 @@
 
 #include "catalogue/isolate.h"
 #include "catalogue/quantity_ranges.h"
+#include "catalogue/random_values.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
@@ -37,9 +38,26 @@ std::string hint(const std::string& html) {
     return "<p class=\"hint0\">" + html + "</p>";
 }
 
+// The fewest significant digits (1–15) that write x exactly: 0,189 has three.
+int significantDigits(double x) {
+    for (int digits = 1; digits < 15; ++digits)
+        if (roundSignificant(x, digits) == x)
+            return digits;
+    return 15;
+}
+
+// Danish number words for the digit counts a given value has.
+std::string digitsText(int digits) {
+    static const char* const words[] = {"ét ciffer",  "to cifre",  "tre cifre",
+                                        "fire cifre", "fem cifre", "seks cifre"};
+    return digits >= 1 && digits <= 6 ? words[digits - 1] : std::to_string(digits) + " cifre";
+}
+
 // A count the formula gives as a fraction, made whole: the hint says which way and why, and the
 // principal quantity is worked again with the whole number, which working then holds. "" for a
-// quantity that counts nothing and for a count that came out whole.
+// quantity that counts nothing and for a count that came out whole. A count a little above a
+// whole number that gives the principal quantity back to the digits it is given with (two or
+// more) is that number: the fraction comes from the given value's rounding, not from too few.
 std::string wholeCountHtml(const FormulaEntry& entry, const FormulaVar* var,
                            const std::string& mainSymbol, const NodePtr& mainExpr, double value,
                            Values& working, const std::set<std::string>& angles) {
@@ -50,20 +68,43 @@ std::string wholeCountHtml(const FormulaEntry& entry, const FormulaVar* var,
     if (std::abs(value - nearest) <= 1e-9 * std::max(1.0, value))
         return "";
     const bool up = var->count == WholeNumber::up;
-    const double whole = up ? std::ceil(value) : std::max(1.0, nearest);
+    double whole = up ? std::ceil(value) : std::max(1.0, nearest);
+    const FormulaVar* mainVar = findFormulaVar(entry, mainSymbol);
+    const std::string mainUnit = mainVar ? mainVar->unit : "";
+    std::string given;
+    std::string digitsWord;
+    if (const auto g = working.find(mainSymbol);
+        up && nearest >= 1 && nearest < whole && var->symbol != mainSymbol && g != working.end()) {
+        Values copy = working;
+        copy[var->symbol] = nearest;
+        const double back = evaluate(mainExpr, copy);
+        const int digits = significantDigits(g->second);
+        // One digit ("0,5 A") reads as a demand to meet, not as a rounded reading.
+        if (digits >= 2 && std::isfinite(back) && roundSignificant(back, digits) == g->second) {
+            whole = nearest;
+            digitsWord = digitsText(digits);
+            given = varSpan(mainSymbol) + " er givet med " + digitsWord + " (" +
+                    fmtValUnit(g->second, mainUnit) + ")";
+        }
+    }
     working[var->symbol] = whole;
     const std::string symbol = varSpan(var->symbol);
-    std::string html = hint(symbol + " er et antal og skal være et helt tal. " + fmtNum(value) +
-                            (up ? " rundes op til <b>" + fmtNum(whole) + "</b>: med " +
-                                      fmtNum(whole - 1) + " bliver det for lidt."
-                                : " rundes til nærmeste hele tal, <b>" + fmtNum(whole) + "</b>."));
+    std::string html = symbol + " er et antal og skal være et helt tal. " + fmtNum(value);
+    if (!given.empty())
+        html += " er <b>" + fmtNum(whole) + "</b>: " + given + ", og med " + fmtNum(whole) +
+                " giver formlen netop det, rundet til " + digitsWord +
+                ". Brøkdelen kommer af afrundingen, ikke af at " + fmtNum(whole) + " er for få.";
+    else if (up)
+        html += " rundes op til <b>" + fmtNum(whole) + "</b>: med " + fmtNum(whole - 1) +
+                " bliver det for lidt.";
+    else
+        html += " rundes til nærmeste hele tal, <b>" + fmtNum(whole) + "</b>.";
+    html = hint(html);
     if (var->symbol == mainSymbol)
         return html;
     try {
         Values copy = working;
-        const FormulaVar* mainVar = findFormulaVar(entry, mainSymbol);
-        const StepResult then =
-            stepEval(mainSymbol, mainExpr, copy, mainVar ? mainVar->unit : "", &angles);
+        const StepResult then = stepEval(mainSymbol, mainExpr, copy, mainUnit, &angles);
         html +=
             hint("Med " + symbol + " = " + fmtNum(whole) + " bliver " + varSpan(mainSymbol) + ":") +
             then.html;

@@ -1,5 +1,6 @@
 #include "learn/circuit_kinds.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -7,6 +8,7 @@
 
 #include "catalogue/random_values.h"
 #include "core/number_format.h"
+#include "core/number_reading.h"
 
 namespace fl {
 
@@ -17,8 +19,9 @@ std::string pickText(const std::vector<std::string>& texts) {
     return texts[which(rng())];
 }
 
+// The source is drawn as a battery, so it has a battery's voltage.
 std::string dcVoltage() {
-    return pickText({"12", "24", "48", "230"});
+    return pickText({"4.5", "9", "12", "24", "48"});
 }
 
 // n resistors, n one of 2 or 3, each an E12 value in [10, 1000].
@@ -54,11 +57,23 @@ Circuit mixedDc() {
     return exerciseCircuit("dc", {{"U", dcVoltage()}}, {r1, makeGroup("P", {r2, r3})});
 }
 
+// The unknown resistor is at least a third of the known one, so that U / I − R₁ is no
+// difference of nearly equal numbers, and the current is shown with the digits (three to
+// five) it takes for the resistor to come back as the E12 value it is.
 Circuit unknownResistor() {
-    const double r1 = randomStandardValue(10, 470);
-    const double hidden = randomStandardValue(10, 1000);
-    const std::string u = dcVoltage();
-    const double current = round3(std::stod(u) / (r1 + hidden));
+    double r1 = 0;
+    double current = 0;
+    std::string u;
+    for (bool lands = false; !lands;) {
+        const double hidden = randomStandardValue(10, 1000);
+        r1 = randomStandardValue(10, std::min(470.0, 3 * hidden));
+        u = dcVoltage();
+        const double exact = parseNumber(u) / (r1 + hidden);
+        for (int digits = 3; digits <= 5 && !lands; ++digits) {
+            current = roundSignificant(exact, digits);
+            lands = roundSignificant(parseNumber(u) / current - r1, 5) == hidden;
+        }
+    }
     return exerciseCircuit("dc", {{"U", u}, {"I", fmtPrecise(current)}},
                            {resistorNode(r1), makeNode("R")});
 }
@@ -88,8 +103,9 @@ Circuit compensation() {
     const double r = randomStandardValue(22, 220);
     // X_L = 2π·50·L between 0.4 R and 1.1 R before the rounding.
     const double l = twoDigits(uniform(0.4, 1.1) * r / (100 * std::numbers::pi));
-    Circuit c = exerciseCircuit("ac", {{"U", "230"}, {"cos", "0.9"}},
-                                {makeGroup("P", {resistorNode(r), coilNode(l, 0), capacitorNode(0)})});
+    Circuit c =
+        exerciseCircuit("ac", {{"U", "230"}, {"cos", "0.9"}},
+                        {makeGroup("P", {resistorNode(r), coilNode(l, 0), capacitorNode(0)})});
     c.inductiveOnly = true; // the task says so
     return c;
 }

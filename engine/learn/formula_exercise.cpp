@@ -1,8 +1,10 @@
 #include "learn/formula_exercise.h"
 #include "catalogue/formula_names.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "catalogue/feature_areas.h"
 #include "catalogue/random_values.h"
@@ -24,6 +26,8 @@ namespace {
 
 constexpr int kFormulaAttempts = 80;
 constexpr double kMaxVoltage = 1000; // the low-voltage limit
+// A rounding of 0,1 % on the way may move a key by at most 0,4 %.
+constexpr double kMaxCancellation = 4;
 
 bool holdsFormulaSign(std::string_view inside) {
     for (std::string_view sign : {"=", "·", "/", "²", "√", "^"})
@@ -48,7 +52,16 @@ double pick(std::initializer_list<double> values) {
     return randomPick(std::vector<double>(values));
 }
 
+FormulaExerciseProbe& formulaProbe() {
+    static FormulaExerciseProbe p;
+    return p;
+}
+
 } // namespace
+
+void setFormulaExerciseProbe(FormulaExerciseProbe p) {
+    formulaProbe() = std::move(p);
+}
 
 std::string stripFormulaBrackets(const std::string& text) {
     // Searched by whole byte sequences: "−" and "√" share their first two bytes, so a
@@ -213,7 +226,9 @@ std::string formulaQuestionHtml(const FormulaEntry& entry,
         auto it = known.find(var.symbol);
         if (it == known.end())
             continue;
-        q += "<div>" + varSpan(var.symbol) + " = " + fmtValUnit(it->second, var.unit) +
+        const bool farad = var.unit == "F";
+        q += "<div>" + varSpan(var.symbol) + " = " +
+             fmtValUnit(farad ? it->second * 1e6 : it->second, farad ? "µF" : var.unit) +
              " <span class=\"crumb\">– " + subscripts(withDecimalSign(var.name)) + "</span></div>";
     }
     const FormulaVar* unknownVar = findFormulaVar(entry, unknown);
@@ -264,10 +279,50 @@ AnswerBasis formulaBasis(const FormulaEntry& entry, const std::map<std::string, 
     return basis;
 }
 
+// How many times a rounding of a worked intermediate value shows in the key: the largest
+// part of a sum beside the sum, for the parts a student works out first (E / I − R_y, or
+// Z² − X_L² under a root). Bare given values are taken as shown and move nothing.
+double cancellation(const NodePtr& node, const std::map<std::string, double>& values) {
+    if (!node || node->kind == Node::Num || node->kind == Node::Pi || node->kind == Node::Var)
+        return 1;
+    double worst = 1;
+    const auto deeper = [&](const NodePtr& child) {
+        worst = std::max(worst, cancellation(child, values));
+    };
+    if (node->kind == Node::Sum) {
+        const double sum = std::abs(evaluate(node, values));
+        for (const Term& t : node->terms) {
+            deeper(t.node);
+            if (t.node->kind != Node::Var && t.node->kind != Node::Num)
+                worst = std::max(worst, std::abs(evaluate(t.node, values)) / sum);
+        }
+    }
+    for (const Factor& f : node->factors)
+        deeper(f.node);
+    deeper(node->base);
+    deeper(node->exponent);
+    deeper(node->arg);
+    return std::isfinite(worst) ? worst : HUGE_VAL;
+}
+
+// A value a teacher sets as it is rather than as a reading: a count, a frequency, a speed, an
+// angle, a length in metres, a material constant, a motor's rated output, or a value of at
+// most two digits (an E12 resistor, 230 V, 1,5 V). Asked back, it must come out as itself.
+bool setAsItIs(const FormulaEntry& entry, const FormulaVar& var, double value) {
+    if (var.count != WholeNumber::no || entry.defaults.contains(var.symbol) || var.symbol == "P_2")
+        return true;
+    for (const char* unit : {"Hz", "o/min", "°", "m"})
+        if (var.unit == unit)
+            return true;
+    // 33 µF is 3,3e-5 only to the last bit of a double.
+    return std::abs(roundSignificant(value, 2) - value) <= 1e-12 * std::abs(value);
+}
+
 // One attempt; false when the draw is unusable.
 bool attemptFormula(const FormulaEntry& entry, Exercise& ex) {
     const auto& [mainVar, mainExpr] = entry.solved.front();
     std::map<std::string, double> values = drawFormulaValues(entry);
+    const std::map<std::string, double> drawnValues = values;
 
     std::map<std::string, double> scratch = values;
     for (const FormulaAux& aux : entry.aux)
@@ -283,27 +338,47 @@ bool attemptFormula(const FormulaEntry& entry, Exercise& ex) {
 
     const auto& solved = entry.solved;
     std::uniform_int_distribution<std::size_t> which(0, solved.size() - 1);
-    const std::string unknown = solved[which(rng())].first;
+    const auto& [unknown, unknownExpr] = solved[which(rng())];
     if (entry.altSolved.contains(unknown))
         return false;
+    const FormulaVar* unknownVar = findFormulaVar(entry, unknown);
+    const double drawn = values.contains(unknown) ? values.at(unknown) : NAN;
+    const bool asItIs = unknown != mainVar && unknownVar && setAsItIs(entry, *unknownVar, drawn);
 
+    // The main value is shown with three digits, or with as many more (up to the five a
+    // question shows) as it takes for a value set as it is to come back as itself.
     std::map<std::string, double> known;
-    std::map<std::string, std::string> texts;
-    for (const FormulaVar& var : entry.vars) {
-        if (var.symbol == unknown)
-            continue;
-        auto it = values.find(var.symbol);
-        const double value = it == values.end() ? 0.0 : it->second;
-        known[var.symbol] = value;
-        texts[var.symbol] = fmtPrecise(value);
+    WorkedSolution worked;
+    for (int digits = 3;; ++digits) {
+        if (unknown != mainVar)
+            values[mainVar] = roundSignificant(v, digits);
+        known.clear();
+        std::map<std::string, std::string> texts;
+        for (const FormulaVar& var : entry.vars) {
+            if (var.symbol == unknown)
+                continue;
+            auto it = values.find(var.symbol);
+            const double value = it == values.end() ? 0.0 : it->second;
+            known[var.symbol] = value;
+            // A capacitance as a student types it, in µF.
+            texts[var.symbol] = var.unit == "F" ? fmtPrecise(value * 1e6) + "u" : fmtPrecise(value);
+        }
+        resetSheetImages();
+        worked = explainFormula(entry, known, texts, unknown);
+        if (!std::isfinite(worked.value) || worked.value <= 0)
+            return false;
+        if (!asItIs || roundSignificant(worked.value, 5) == roundSignificant(drawn, 5))
+            break;
+        if (digits == 5)
+            return false;
     }
-
-    resetSheetImages();
-    const WorkedSolution worked = explainFormula(entry, known, texts, unknown);
-    if (!std::isfinite(worked.value) || worked.value <= 0)
+    // A key that a rounding on the way moves by much is no fair question.
+    std::map<std::string, double> scope = known;
+    for (const FormulaAux& aux : entry.aux)
+        scope[aux.symbol] = evaluate(parse(aux.expr), scope);
+    if (cancellation(parse(unknownExpr), scope) > kMaxCancellation)
         return false;
 
-    const FormulaVar* unknownVar = findFormulaVar(entry, unknown);
     ex = Exercise{};
     ex.valid = true;
     ex.kind = "formel";
@@ -326,6 +401,8 @@ bool attemptFormula(const FormulaEntry& entry, Exercise& ex) {
     ex.topicKey = formulaCategory(entry);
     ex.formulaId = entry.id;
     ex.basis = formulaBasis(entry, known, unknown, worked.value);
+    if (formulaProbe())
+        formulaProbe()(drawnValues, unknown);
     return true;
 }
 

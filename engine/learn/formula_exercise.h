@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -12,6 +13,12 @@ namespace fl {
 // An empty group or category means any; the empty exercise when nothing open qualifies or
 // 80 attempts fail.
 Exercise makeFormulaExercise(const std::string& group, const std::string& category);
+
+// Test seam: called with the values each exercise made was drawn from (the main form's
+// variable left out) and the symbol it asks; none by default.
+using FormulaExerciseProbe =
+    std::function<void(const std::map<std::string, double>&, const std::string&)>;
+void setFormulaExerciseProbe(FormulaExerciseProbe probe);
 
 // One attempt's values in SI units; the main form's variable is left out.
 std::map<std::string, double> drawFormulaValues(const FormulaEntry& entry);

@@ -10,8 +10,7 @@ namespace fl {
 
 namespace {
 
-const std::vector<double> kSpoleL{0.05, 0.08, 0.1, 0.12, 0.15, 0.2};
-const std::vector<double> kSpoleR{20, 30, 40, 55, 70};
+const std::vector<double> kSpoleL{0.2, 0.3, 0.4, 0.5, 0.6, 0.8};
 constexpr double kOmega50 = 314.1592653589793;
 
 const std::vector<double> kKompPower{750, 1100, 1500, 2200};
@@ -31,25 +30,31 @@ const std::vector<double> kTrafoPower{50, 60, 100, 150};
 
 } // namespace
 
+// Measured as in a workshop: an ammeter and a wattmeter. The winding's resistance is a fifth
+// to a third of its reactance (cos φ 0,2–0,3), so the coil is a coil, not a heater, and every
+// answer follows from the two readings without a difference of nearly equal numbers.
 TekstGen genSpole() {
-    const double l = randomPick(kSpoleL);
-    const double r = randomPick(kSpoleR);
-    // The student gets the current as a meter shows it, so every answer follows from it.
-    const double i = round3(230 / std::hypot(r, l * kOmega50));
+    const double xl = randomPick(kSpoleL) * kOmega50;
+    const double r = randomStandardValue(0.2 * xl, 0.33 * xl);
+    const double current = 230 / std::hypot(r, xl);
+    // The student gets the readings as the meters show them, so every answer follows from them.
+    const double i = round3(current);
+    const double p = round3(current * current * r);
     TekstGen g;
-    g.values = {{"L", l}, {"U", 230}, {"f", 50}, {"I", i}};
-    g.givens = {{"H", l, "L"}, {"V", 230, "U"}, {"Hz", 50, "f"}, {"A", i, "I"}};
-    g.story = "En spole mærket " + storyNumber(l * 1000) +
-              " mH tilsluttes 230 V, 50 Hz. Den optager " + storyNumber(i) + " A.";
+    g.values = {{"U", 230}, {"f", 50}, {"I", i}, {"P", p}};
+    g.givens = {{"V", 230, "U"}, {"Hz", 50, "f"}, {"A", i, "I"}, {"W", p, "P"}};
+    g.story = "En spole tilsluttes 230 V, 50 Hz. Et amperemeter viser " + storyNumber(i) +
+              " A, og et wattmeter viser " + storyNumber(p) + " W.";
     g.steps = {
         {"Hvor stor er spolens impedans?", "Z", "U/I", "Ω", "Ohms lov for vekselstrøm: Z = U / I."},
-        {"Hvor stor er spolens induktive reaktans?", "XL", "2*PI*f*L", "Ω",
-         "X_L = 2 · π · f · L (husk mH → H)."},
-        {"Hvor stor er spolens egen (ohmske) modstand?", "RL", "sqrt(Z**2-XL**2)", "Ω",
-         "Modstandstrekanten: Z² = R² + X_L², så R = √(Z² − X_L²)."},
-        {"Hvad er effektfaktoren cos φ?", "cosphi", "RL/Z", "", "cos φ = R / Z."},
-        {"Hvor stor er den aktive effekt (varmen i spolen)?", "P", "I**2*RL", "W",
-         "P = I² · R – kun den ohmske modstand bruger aktiv effekt."},
+        {"Hvor stor er spolens egen (ohmske) modstand?", "RL", "P/I**2", "Ω",
+         "Kun den ohmske modstand bruger aktiv effekt: P = I² · R, så R = P / I²."},
+        {"Hvad er effektfaktoren cos φ?", "cosphi", "P/(U*I)", "",
+         "P = U · I · cos φ, så cos φ = P / (U · I)."},
+        {"Hvor stor er spolens induktive reaktans?", "XL", "sqrt(Z**2-RL**2)", "Ω",
+         "Modstandstrekanten: Z² = R² + X_L², så X_L = √(Z² − R²)."},
+        {"Hvor stor er spolens induktans?", "L", "XL/(2*PI*f)", "H",
+         "X_L = 2 · π · f · L, så L = X_L / (2 · π · f)."},
     };
     return g;
 }

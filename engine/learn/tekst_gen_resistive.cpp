@@ -14,11 +14,13 @@ const std::vector<double> kKedelMinutes{10, 15, 20, 30};
 const std::vector<double> kKedelPrice{1.5, 2.0, 2.5, 3.0};
 
 const std::vector<double> kKabelLength{20, 25, 30, 35, 40, 50, 60};
-const std::vector<double> kKabelSection{1.5, 2.5};
+const std::vector<double> kKabelSection{1.5, 2.5, 4};
 const std::vector<double> kKabelCurrent{10, 13, 16};
 constexpr double kCopperRho = 0.0175;
 
-const std::vector<double> kVarmeResistance{20, 27, 33, 40, 47, 56};
+// E24 values: 2,4–10,7 kW in star.
+const std::vector<double> kVarmeResistance{15, 16, 18, 20, 22, 24, 27, 30, 33,
+                                           36, 39, 43, 47, 51, 56, 62, 68};
 
 } // namespace
 
@@ -45,10 +47,16 @@ TekstGen genKedel() {
     return g;
 }
 
+// An installation an electrician would lay: at most 5 % of the 230 V lost in the cable.
 TekstGen genKabel() {
-    const double l = randomPick(kKabelLength);
-    const double q = randomPick(kKabelSection);
-    const double i = randomPick(kKabelCurrent);
+    double l = 0;
+    double q = 0;
+    double i = 0;
+    do {
+        l = randomPick(kKabelLength);
+        q = randomPick(kKabelSection);
+        i = randomPick(kKabelCurrent);
+    } while (i * kCopperRho * 2 * l / q > 0.05 * 230);
     TekstGen g;
     g.values = {{"l", l}, {"q", q}, {"I", i}, {"rho", kCopperRho}, {"U", 230}};
     g.givens = {{"m", l, "l"},
@@ -59,8 +67,8 @@ TekstGen genKabel() {
     g.story = "Der trækkes et " + storyNumber(l) +
               " m langt kabel fra tavlen ud til en carport. Lederne er af kobber (ρ = " +
               storyNumber(kCopperRho) + " Ω·mm²/m) med tværsnittet " + storyNumber(q) +
-              " mm². Belastningen i carporten trækker " + storyNumber(i) +
-              " A ved 230 V (enfaset).";
+              " mm². Tavlen giver 230 V (enfaset), og belastningen i carporten trækker " +
+              storyNumber(i) + " A.";
     g.steps = {
         {"Hvor stor er ledningsmodstanden?", "RL", "rho*2*l/q", "Ω",
          "R = ρ · l / q. Strømmen løber både frem og tilbage, så lederlængden er 2 · " +

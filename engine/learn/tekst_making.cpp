@@ -1,7 +1,9 @@
 #include "learn/tekst_making.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <deque>
 #include <random>
 #include <stdexcept>
 #include <string_view>
@@ -95,6 +97,19 @@ private:
     SheetImages saved_;
 };
 
+// The stories of the last tasks made, so that ten in a row are ten different tasks.
+std::deque<std::string>& recentStories() {
+    static std::deque<std::string> stories;
+    return stories;
+}
+
+void remember(const std::string& story) {
+    constexpr std::size_t kRemembered = 9;
+    recentStories().push_back(story);
+    if (recentStories().size() > kRemembered)
+        recentStories().pop_front();
+}
+
 } // namespace
 
 TekstTask makeTekstTask(const std::string& choice, const std::vector<TekstEntry>& entries) {
@@ -106,16 +121,27 @@ TekstTask makeTekstTask(const std::string& choice, const std::vector<TekstEntry>
         // neither the caller's sheet nor a dropped attempt leaves stray images behind.
         ImagesAside aside;
         std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+        TekstTask repeat;
         for (int i = 0; i < kTekstAttempts; ++i) {
             resetSheetImages();
             try {
                 TekstTask task = attemptTekst(*pool[pick(rng())]);
                 task.images = std::exchange(sheetImages(), SheetImages{});
+                // A story of the last few comes only when the lists hold no other.
+                if (std::find(recentStories().begin(), recentStories().end(), task.story) !=
+                    recentStories().end()) {
+                    if (!repeat.ok)
+                        repeat = std::move(task);
+                    continue;
+                }
+                remember(task.story);
                 return task;
             } catch (...) {
                 // A failed attempt costs one try; the next draws anew.
             }
         }
+        if (repeat.ok)
+            return repeat;
     } catch (...) {
         // Only the policy or an allocation can fail here; the caller gets no task either way.
     }

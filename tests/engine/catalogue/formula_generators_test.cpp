@@ -131,7 +131,7 @@ TEST_F(GeneratorsTest, ValuesStayInTheirRanges) {
          {"p", "f"},
          [](Values& v) {
              EXPECT_TRUE(inList(v["p"], {1, 2, 3, 4}));
-             EXPECT_TRUE(inList(v["f"], {50, 60}));
+             EXPECT_EQ(v["f"], 50); // the Danish mains
          }},
         {"motSlip",
          {"n_s", "nr"},
@@ -149,11 +149,13 @@ TEST_F(GeneratorsTest, ValuesStayInTheirRanges) {
          }},
         {"motI3",
          {"U_N", "I_N", "cosphi", "eta"},
-         [](Values& v) {
+         [&](Values& v) {
              EXPECT_EQ(v["U_N"], 400);
-             EXPECT_GE(v["I_N"], 1.5);
-             EXPECT_LE(v["I_N"], 40);
-             EXPECT_TRUE(threeDigits(v["I_N"]));
+             EXPECT_GE(v["I_N"], 1.2);
+             EXPECT_LE(v["I_N"], 55);
+             // The plate's current gives a rated output back: 5,5 kW, not 5 510 W.
+             const double p2 = std::sqrt(3.0) * 400 * v["I_N"] * v["cosphi"] * v["eta"];
+             EXPECT_TRUE(inList(fl::roundSignificant(p2, 5), ratings)) << p2;
              EXPECT_TRUE(twoDecimals(v["cosphi"]) && twoDecimals(v["eta"]));
              EXPECT_GE(v["cosphi"], 0.75);
              EXPECT_LE(v["cosphi"], 0.9);
@@ -165,8 +167,10 @@ TEST_F(GeneratorsTest, ValuesStayInTheirRanges) {
          [](Values& v) {
              EXPECT_EQ(v["U"], 230);
              EXPECT_GE(v["I"], 1);
-             EXPECT_LE(v["I"], 12);
-             EXPECT_TRUE(threeDigits(v["I"]));
+             EXPECT_LE(v["I"], 16);
+             const double p2 = 230 * v["I"] * v["cosphi"] * v["eta"];
+             EXPECT_TRUE(inList(fl::roundSignificant(p2, 5), {250, 370, 550, 750, 1100, 1500}))
+                 << p2;
              EXPECT_TRUE(twoDecimals(v["cosphi"]) && twoDecimals(v["eta"]));
              EXPECT_GE(v["cosphi"], 0.7);
              EXPECT_LE(v["cosphi"], 0.9);
@@ -301,7 +305,6 @@ TEST_F(GeneratorsTest, WeightedPicks) {
             EXPECT_NEAR(share(id, "f", f), 1.0 / 6, 0.035) << f;
         }
     }
-    EXPECT_NEAR(share("motNs", "f", 50), 0.75, 0.04);
     EXPECT_NEAR(share("instRe", "U_L", 50), 0.5, 0.05);
 }
 

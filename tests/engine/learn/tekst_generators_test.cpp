@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -68,9 +69,14 @@ struct TypeCase {
 const std::vector<double> kRcStandard{47, 56, 68, 82, 100, 120, 150, 180, 220, 270, 330, 390, 470};
 constexpr double kOmega50 = 314.1592653589793;
 
-double coilCurrent(double l, double r) {
-    return fl::round3(230 / std::hypot(r, l * kOmega50));
+// The ammeter's and the wattmeter's readings on a coil of L and R at 230 V, 50 Hz.
+std::pair<double, double> coilReadings(double l, double r) {
+    const double i = 230 / std::hypot(r, l * kOmega50);
+    return {fl::round3(i), fl::round3(i * i * r)};
 }
+
+// The E12 resistances a coil of the list can have: a fifth to a third of its reactance.
+const std::vector<double> kCoilResistances{15, 18, 22, 27, 33, 39, 47, 56, 68, 82};
 
 const std::vector<TypeCase>& typeCases() {
     static const std::vector<TypeCase> cases{
@@ -89,30 +95,31 @@ const std::vector<TypeCase>& typeCases() {
           {"t_min", 1, "i alt ", " minutter om dagen"},
           {"k_el", 1, "elprisen er ", " kr/kWh."}}},
         {"kabel",
-         {{"l", {20, 25, 30, 35, 40, 50, 60}}, {"q", {1.5, 2.5}}, {"I", {10, 13, 16}}},
+         {{"l", {20, 25, 30, 35, 40, 50, 60}}, {"q", {1.5, 2.5, 4}}, {"I", {10, 13, 16}}},
          [](const std::vector<double>& d) {
              return Values{{"l", d[0]}, {"q", d[1]}, {"I", d[2]}, {"rho", 0.0175}, {"U", 230}};
          },
-         42,
+         63,
          5,
          {"l", "q", "I", "rho", "U"},
          {{"l", 1, "et ", " m langt kabel"},
           {"q", 1, "tværsnittet ", " mm²."},
-          {"I", 1, "trækker ", " A ved"},
+          {"I", 1, "trækker ", " A."},
           {"rho", 1, "(ρ = ", " Ω·mm²/m)"},
-          {"U", 1, "ved ", " V (enfaset)."}}},
+          {"U", 1, "Tavlen giver ", " V (enfaset)"}}},
         {"spole",
-         {{"L", {0.05, 0.08, 0.1, 0.12, 0.15, 0.2}}, {"R", {20, 30, 40, 55, 70}}},
+         {{"L", {0.2, 0.3, 0.4, 0.5, 0.6, 0.8}}, {"R", kCoilResistances}},
          [](const std::vector<double>& d) {
-             return Values{{"L", d[0]}, {"U", 230}, {"f", 50}, {"I", coilCurrent(d[0], d[1])}};
+             const auto [i, p] = coilReadings(d[0], d[1]);
+             return Values{{"U", 230}, {"f", 50}, {"I", i}, {"P", p}};
          },
-         30,
+         60,
          5,
-         {"L", "U", "f", "I"},
-         {{"L", 1000, "mærket ", " mH"},
-          {"U", 1, "tilsluttes ", " V,"},
+         {"U", "f", "I", "P"},
+         {{"U", 1, "tilsluttes ", " V,"},
           {"f", 1, " ", " Hz."},
-          {"I", 1, "optager ", " A."}}},
+          {"I", 1, "amperemeter viser ", " A,"},
+          {"P", 1, "wattmeter viser ", " W."}}},
         {"komp",
          {{"P", {750, 1100, 1500, 2200}}, {"cosphi1", {0.7, 0.75, 0.8}}, {"cosphi2", {0.9, 0.95}}},
          [](const std::vector<double>& d) {
@@ -128,11 +135,11 @@ const std::vector<TypeCase>& typeCases() {
           {"cosphi1", 1, "Effektfaktoren er cos φ = ", ". Den"},
           {"cosphi2", 1, "forbedres til cos φ = ", " med"}}},
         {"varme3",
-         {{"R", {20, 27, 33, 40, 47, 56}}},
+         {{"R", {15, 16, 18, 20, 22, 24, 27, 30, 33, 36, 39, 43, 47, 51, 56, 62, 68}}},
          [](const std::vector<double>& d) {
              return Values{{"R", d[0]}, {"U_N", 400}};
          },
-         6,
+         17,
          4,
          {"R", "U_N"},
          {{"R", 1, "modstande på ", " Ω."}, {"U_N", 1, "netspændingen ", " V (symmetrisk"}}},
@@ -277,11 +284,13 @@ TEST_F(TekstGenerators, TwoThousandDrawsPerType) {
 
             for (std::size_t i = 0; i < c.draws.size(); ++i) {
                 const Drawn& d = c.draws[i];
-                if (std::string(d.key) == "R" && std::string(c.id) == "spole") {
-                    // The coil's resistance is hidden: find it from the rounded current.
-                    for (double r : d.list)
-                        if (coilCurrent(g.values.at("L"), r) == g.values.at("I"))
-                            seen[i].insert(r);
+                if (std::string(c.id) == "spole") {
+                    // The coil itself is hidden: find it from the two readings.
+                    const std::pair<double, double> readings{g.values.at("I"), g.values.at("P")};
+                    for (double l : c.draws[0].list)
+                        for (double r : c.draws[1].list)
+                            if (coilReadings(l, r) == readings)
+                                seen[i].insert(i == 0 ? l : r);
                     continue;
                 }
                 const double x = g.values.at(d.key) / d.factor;
@@ -344,11 +353,12 @@ TEST_F(TekstGenerators, StoriesWordForWord) {
         {"kabel",
          {{"l", 30}, {"q", 2.5}, {"I", 16}},
          "Der trækkes et 30 m langt kabel fra tavlen ud til en carport. Lederne er af kobber (ρ "
-         "= 0,0175 Ω·mm²/m) med tværsnittet 2,5 mm². Belastningen i carporten trækker 16 A ved "
-         "230 V (enfaset)."},
+         "= 0,0175 Ω·mm²/m) med tværsnittet 2,5 mm². Tavlen giver 230 V (enfaset), og "
+         "belastningen i carporten trækker 16 A."},
         {"spole",
-         {{"L", 0.2}, {"I", 3.49}},
-         "En spole mærket 200 mH tilsluttes 230 V, 50 Hz. Den optager 3,49 A."},
+         {{"I", 1.77}, {"P", 103}},
+         "En spole tilsluttes 230 V, 50 Hz. Et amperemeter viser 1,77 A, og et wattmeter viser "
+         "103 W."},
         {"komp",
          {{"P", 750}, {"cosphi1", 0.7}, {"cosphi2", 0.9}},
          "En enfaset motor optager 750 W ved 230 V, 50 Hz. Effektfaktoren er cos φ = 0,7. Den "
@@ -427,17 +437,19 @@ TEST_F(TekstGenerators, WorkedNumbersByHand) {
         EXPECT_NEAR(v.at("P_tab"), 16 * 16 * 0.42, 1e-9);
     }
     {
-        // The coil, worked from the rounded 3.49 A: its resistance comes out near, not at, 20 Ω.
-        const std::complex<double> z0(20, 0.2 * 2 * pi * 50);
-        EXPECT_NEAR(std::abs(z0), 65.94, 0.005);
-        EXPECT_EQ(fl::round3(230 / std::abs(z0)), 3.49);
-        const Values v = evaluateSteps(drawn("spole", {{"L", 0.2}, {"I", 3.49}}).steps,
-                                       {{"L", 0.2}, {"U", 230}, {"f", 50}, {"I", 3.49}});
-        EXPECT_NEAR(v.at("Z"), 65.903, 5e-4);
-        EXPECT_NEAR(v.at("XL"), 62.832, 5e-4);
-        EXPECT_NEAR(v.at("RL"), 19.882, 5e-4);
-        EXPECT_NE(fmt5(v.at("RL")), "20");
-        EXPECT_NEAR(v.at("P"), 3.49 * 3.49 * v.at("RL"), 1e-9);
+        // A coil of 0,4 H and 33 Ω read as 1,77 A and 103 W: the coil comes back from the two
+        // readings, its cos φ a coil's, not a heater's.
+        const std::complex<double> z0(33, 0.4 * 2 * pi * 50);
+        EXPECT_NEAR(std::abs(z0), 129.92, 0.005);
+        EXPECT_EQ(fl::round3(230 / std::abs(z0)), 1.77);
+        EXPECT_EQ(fl::round3(std::norm(230.0 / z0) * 33), 103);
+        const Values v = evaluateSteps(drawn("spole", {{"I", 1.77}, {"P", 103}}).steps,
+                                       {{"U", 230}, {"f", 50}, {"I", 1.77}, {"P", 103}});
+        EXPECT_NEAR(v.at("Z"), 129.944, 5e-4);
+        EXPECT_NEAR(v.at("RL"), 32.877, 5e-4);
+        EXPECT_NEAR(v.at("cosphi"), 0.25301, 5e-6);
+        EXPECT_NEAR(v.at("XL"), 125.716, 5e-4);
+        EXPECT_NEAR(v.at("L"), 0.40017, 5e-6);
     }
     {
         // tan φ from the power triangle: sin φ / cos φ.
@@ -455,10 +467,10 @@ TEST_F(TekstGenerators, WorkedNumbersByHand) {
     }
     {
         const Values v =
-            evaluateSteps(drawn("varme3", {{"R", 40}}).steps, {{"R", 40}, {"U_N", 400}});
+            evaluateSteps(drawn("varme3", {{"R", 20}}).steps, {{"R", 20}, {"U_N", 400}});
         EXPECT_NEAR(v.at("U_F"), 230.94, 0.005);
-        EXPECT_NEAR(v.at("P"), 4000, 1e-9);        // 400² / 40
-        EXPECT_NEAR(v.at("P_Delta"), 12000, 1e-9); // each of three gets 400 V
+        EXPECT_NEAR(v.at("P"), 8000, 1e-9);        // 400² / 20
+        EXPECT_NEAR(v.at("P_Delta"), 24000, 1e-9); // each of three gets 400 V
     }
     {
         struct Motor {

@@ -196,12 +196,12 @@ TEST_F(TekstMaking, TransformerTurnsWithoutUnit) {
     EXPECT_EQ(b.workedHtml.find("vindinger"), std::string::npos);
 }
 
-TEST_F(TekstMaking, CoilWorksFromTheRoundedCurrent) {
-    const fl::TekstTask t = made("spole", {{"L", 0.2}, {"I", 3.49}});
+TEST_F(TekstMaking, CoilWorksFromTheRoundedReadings) {
+    const fl::TekstTask t = made("spole", {{"I", 1.77}, {"P", 103}});
     const auto v = answers(t);
-    EXPECT_NEAR(v.at("Z"), 65.903, 5e-4);
-    EXPECT_NEAR(v.at("RL"), 19.882, 5e-4);
-    EXPECT_EQ(fl::fmtNum(v.at("RL"), 5), "19,882");
+    EXPECT_NEAR(v.at("Z"), 129.944, 5e-4);
+    EXPECT_NEAR(v.at("RL"), 32.877, 5e-4);
+    EXPECT_EQ(fl::fmtNum(v.at("RL"), 5), "32,877");
     std::vector<std::string> labels;
     for (const auto& s : t.steps)
         labels.push_back(s.label);
