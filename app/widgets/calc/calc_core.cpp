@@ -6,6 +6,8 @@
 #include <map>
 #include <stdexcept>
 
+#include <QRegularExpression>
+
 #include "core/calc_input.h"
 #include "core/number_format.h"
 #include "core/text_util.h"
@@ -36,6 +38,44 @@ const std::array<CalcKey, 18> calcKeys = {{
 
 double lastAnswer = 0;
 
+namespace {
+
+// Whether the text stands as one operand before a power: a number, a name, or one bracket
+// pair around all of it. Anything else is put in brackets first, so "2+3" squared is
+// "(2+3)^2", not "2+3^2".
+bool wholeOperand(const QString& text) {
+    static const QRegularExpression single(
+        QStringLiteral("^\\s*(?:[0-9]+(?:[.,][0-9]*)?|[.,][0-9]+|[A-Za-z_π][A-Za-z_0-9]*)\\s*$"));
+    if (single.match(text).hasMatch())
+        return true;
+    const QString t = text.trimmed();
+    if (!t.startsWith(u'(') || !t.endsWith(u')'))
+        return false;
+    int depth = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        depth += t[i] == u'(' ? 1 : t[i] == u')' ? -1 : 0;
+        if (depth == 0 && i + 1 < t.size())
+            return false; // "(1)+(2)": the first bracket closes before the end
+    }
+    return depth == 0;
+}
+
+QString asOperand(const QString& text) {
+    return wholeOperand(text) ? text : "(" + text + ")";
+}
+
+// Whether a selection holds something to act on: a number or a name, not only signs or blanks.
+bool holdsOperand(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// A key that opens a function's bracket ("sqrt(", "sin(").
+bool opensFunction(const std::string& key) {
+    return key.size() > 1 && key.back() == '(';
+}
+
+} // namespace
+
 CalcLineEdit applyCalcKey(const QString& text, int start, int end, const std::string& key) {
     start = std::clamp(start, 0, static_cast<int>(text.size()));
     end = std::clamp(end, start, static_cast<int>(text.size()));
@@ -47,18 +87,30 @@ CalcLineEdit applyCalcKey(const QString& text, int start, int end, const std::st
         return {text.left(start) + text.mid(end), start};
     }
     const QString sel = text.mid(start, end - start);
+    const QString typed = QString::fromStdString(key);
     QString piece;
-    int cursor = 0;
+    int cursor = -1; // after the piece unless set
     if (key == "frac") {
         piece = sel.isEmpty() ? QStringLiteral("()/()") : "(" + sel + ")/()";
         cursor = sel.isEmpty() ? start + 1 : start + static_cast<int>(piece.size()) - 1;
     } else if (key == "inv") {
         piece = "1/(" + sel + ")";
-        cursor = start + static_cast<int>(piece.size()) - (sel.isEmpty() ? 1 : 0);
+        if (sel.isEmpty())
+            cursor = start + static_cast<int>(piece.size()) - 1;
+    } else if (!holdsOperand(sel)) {
+        piece = typed;
+    } else if (key == "^2" || key == "^" || key == "*10^") {
+        // What is selected raised to a power, or times a power of ten.
+        piece = asOperand(sel) + typed;
+    } else if (opensFunction(key) || key == "(" || key == ")") {
+        // The selection becomes the function's argument, or is put in brackets.
+        piece = (key == ")" ? QStringLiteral("(") : typed) + sel + ")";
     } else {
-        piece = QString::fromStdString(key);
-        cursor = start + static_cast<int>(piece.size());
+        // A number, π or ans takes the selection's place, as typing does.
+        piece = typed;
     }
+    if (cursor < 0)
+        cursor = start + static_cast<int>(piece.size());
     return {text.left(start) + piece + text.mid(end), cursor};
 }
 

@@ -41,6 +41,10 @@ struct CalcLineEdit {
 };
 
 // Applies a key to the line whose selection is [start, end) (start == end: just the cursor).
+// A key acts on what is selected: x², xʸ and ×10ˣ take it as their base (in brackets unless it
+// is one number, name or bracket), √ and the functions as their argument, a bracket key puts
+// it in brackets, the fraction key makes it the numerator and 1/x the denominator; a number,
+// π or ans replaces it, as typing does.
 CalcLineEdit applyCalcKey(const QString& text, int start, int end, const std::string& key);
 // Where Tab moves the cursor from pos: into the denominator or out of the brackets; -1 when
 // the line has no bracket at or after pos, so that the focus moves on as usual.

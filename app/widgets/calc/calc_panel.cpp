@@ -226,7 +226,11 @@ void CalcPanel::pressKey(const std::string& insert) {
     if (input->hasSelectedText()) {
         start = input->selectionStart();
         end = start + int(input->selectedText().size());
+    } else if (!input->hasFocus() && kept.end > kept.start && kept.text == input->text()) {
+        start = kept.start;
+        end = kept.end;
     }
+    kept = {};
     const CalcLineEdit edit = applyCalcKey(input->text(), start, end, insert);
     input->setText(edit.text);
     input->setCursorPosition(edit.cursor);
@@ -255,6 +259,12 @@ void CalcPanel::changeEvent(QEvent* event) {
 }
 
 bool CalcPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == input && event->type() == QEvent::FocusIn)
+        kept = {};
+    if (watched == input && event->type() == QEvent::FocusOut && input->hasSelectedText()) {
+        const int start = input->selectionStart();
+        kept = {input->text(), start, start + int(input->selectedText().size())};
+    }
     if (watched != input || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     bool consumed = false;

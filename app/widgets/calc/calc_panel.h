@@ -75,6 +75,12 @@ private:
     QWidget* keys;
     std::vector<CalcEntry> history; // newest first
     std::string lastExpr;           // recalled with Up
+    // The line's selection as it stood when the line lost the focus, which takes its selection
+    // away: a click on a key or a chip still acts on what the student had selected.
+    struct KeptSelection {
+        QString text;
+        int start = 0, end = 0;
+    } kept;
     int maxHistory;
 };
 

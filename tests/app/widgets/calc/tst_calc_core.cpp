@@ -60,11 +60,34 @@ private slots:
             // 1/x: inside the brackets when empty, after them around a selection
             {"", 0, 0, "inv", "1/()", 3},
             {"5", 0, 1, "inv", "1/(5)", 5},
-            // plain text replaces the selection or goes in at the cursor
+            // without a selection a key goes in at the cursor
             {"12", 2, 2, "sqrt(", "12sqrt(", 7},
             {"2", 1, 1, "π", "2π", 2},
-            {"a+b", 1, 2, "*10^", "a*10^b", 5},
-            {"12+3", 0, 2, "ans", "ans+3", 3},
+            {"4+5", 3, 3, "^2", "4+5^2", 5},
+            {"2", 1, 1, "(", "2(", 2},
+            // a key acts on what is selected: every kind of key
+            {"4+5", 2, 3, "7", "4+7", 3},                 // a digit replaces it
+            {"4+5", 2, 3, "+", "4++", 3},                 // so does an operator
+            {"4+5", 2, 3, "^2", "4+5^2", 5},              // squared
+            {"4+2,5", 2, 5, "^2", "4+2,5^2", 7},          // one number needs no brackets
+            {"2+3", 0, 3, "^2", "(2+3)^2", 7},            // a sum is squared whole
+            {"(2+3)", 0, 5, "^2", "(2+3)^2", 7},          // already in brackets
+            {"(1)+(2)", 0, 7, "^2", "((1)+(2))^2", 11},   // two brackets are not one
+            {"-5", 0, 2, "^2", "(-5)^2", 6},              // the sign is squared too
+            {"ans", 0, 3, "^", "ans^", 4},                // the exponent goes after
+            {"230+4,7", 4, 7, "*10^", "230+4,7*10^", 11}, // times a power of ten
+            {"2k", 0, 2, "^", "(2k)^", 5},                // a prefix is not one number
+            {"3+16", 2, 4, "sqrt(", "3+sqrt(16)", 10},    // the root's argument
+            {"30", 0, 2, "sin(", "sin(30)", 7},           // a function's argument
+            {"1/2", 0, 3, "asin(", "asin(1/2)", 9},       // ... sin⁻¹ likewise
+            {"230+47", 4, 6, "frac", "230+(47)/()", 10},  // the numerator
+            {"5", 0, 1, "inv", "1/(5)", 5},               // 1/x: the denominator
+            {"2*3+4", 2, 5, "(", "2*(3+4)", 7},           // a bracket key brackets it
+            {"2*3+4", 2, 5, ")", "2*(3+4)", 7},
+            {"12+3", 0, 2, "ans", "ans+3", 3},    // ans replaces it
+            {"2*5", 2, 3, "π", "2*π", 3},         // π replaces it
+            {"a+b", 1, 2, "*10^", "a*10^b", 5},   // a selected sign is no base
+            {"2 3", 1, 2, "sqrt(", "2sqrt(3", 6}, // nor is a blank
             // backspace
             {"12", 0, 0, "#BS", "12", 0},
             {"123", 2, 2, "#BS", "13", 1},
@@ -72,6 +95,7 @@ private slots:
             {"2π", 2, 2, "#BS", "2", 1},
             // clear
             {"123", 1, 1, "#CLR", "", 0},
+            {"123", 0, 2, "#CLR", "", 0},
         };
         for (const Case& c : cases) {
             const auto got = app::applyCalcKey(QString::fromUtf8(c.text), c.start, c.end, c.key);

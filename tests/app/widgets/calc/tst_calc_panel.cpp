@@ -482,6 +482,56 @@ private slots:
         QVERIFY(!input->hasFocus());
     }
 
+    // On a page the click on a key takes the focus from the line, and with it the selection:
+    // the key still acts on what was selected, and the focus comes back to the line.
+    void keysActOnTheSelectionOnAPage() {
+        QScrollArea page; // takes the focus on a click, as a page does
+        page.setWidgetResizable(true);
+        auto* panel = new app::CalcPanel(true, nullptr);
+        page.setWidget(panel);
+        page.resize(700, 700);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto* input = inputOf(*panel);
+        const struct {
+            const char* key;
+            const char* want;
+        } cases[] = {
+            {"x²", "4+5^2"},
+            {"▢/▢", "4+(5)/()"},
+            {"√", "4+sqrt(5)"},
+            {"sin", "4+sin(5)"},
+        };
+        for (const auto& c : cases) {
+            input->setText(QStringLiteral("4+5"));
+            input->setFocus();
+            input->setSelection(3, -1); // Shift+Left from the end
+            QPushButton* key = keyOf(*panel, c.key);
+            QTest::mouseClick(key, Qt::LeftButton, {}, key->rect().center());
+            QCOMPARE(input->text(), QString::fromUtf8(c.want));
+            QVERIFY(input->hasFocus());
+        }
+        // A chip, which takes the focus itself, replaces the selection too.
+        panel->setGivens({{"U", 230, "V"}}, 1);
+        input->setText(QStringLiteral("2*12"));
+        input->setFocus();
+        input->setSelection(2, 2);
+        QPushButton* chip = chipsOf(*panel).value(0);
+        QVERIFY(chip);
+        QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+        QCOMPARE(input->text(), QStringLiteral("2*230"));
+        // A selection made and then clicked away from a changed line is not used.
+        input->setText(QStringLiteral("4+5"));
+        input->setFocus();
+        input->setSelection(2, 1);
+        page.setFocus();
+        input->setText(QStringLiteral("4+6"));
+        input->setCursorPosition(3);
+        keyOf(*panel, "x²")->click();
+        QCOMPARE(input->text(), QStringLiteral("4+6^2"));
+    }
+
     void backspaceClearAndRecall() {
         app::CalcPanel panel(false, nullptr);
         auto* input = inputOf(panel);
