@@ -5,7 +5,11 @@
 
 namespace app {
 
-// Lowers the calling thread's priority for good; once per thread is enough.
+// How much nicer than the program's own threads a worker runs.
+inline constexpr int kYieldNice = 10;
+
+// Lowers the calling thread's priority for good, below the program's own; once per thread is
+// enough.
 void lowerThisThread();
 
 } // namespace app

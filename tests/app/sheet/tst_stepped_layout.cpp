@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #ifdef Q_OS_LINUX
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -113,6 +114,10 @@ private slots:
     void initTestCase() {
         app::SheetView::steppedLayoutLength = 6000;
         app::SheetView::parseAwayLength = 6000;
+#ifdef Q_OS_LINUX
+        // The suite may itself run niced: what counts is the nice it was started with.
+        startNice = getpriority(PRIO_PROCESS, id_t(getpid()));
+#endif
     }
 
     void cleanup() {
@@ -443,8 +448,11 @@ private slots:
             if (fields.size() > 16)
                 nice[task.fileName().toInt()] = fields[16].toInt();
         }
-        QCOMPARE(nice[int(gettid())], 0);
-        QVERIFY(std::any_of(nice.begin(), nice.end(), [](const auto& n) { return n.second > 0; }));
+        QCOMPARE(nice[int(gettid())], startNice);
+        if (startNice >= 19)
+            QSKIP("Started at the least priority there is: nothing can yield below it");
+        QVERIFY(std::any_of(nice.begin(), nice.end(),
+                            [this](const auto& n) { return n.second > startNice; }));
 #endif
     }
 
@@ -468,6 +476,9 @@ private slots:
         QCOMPARE(shown.view.height(), 0);
         QVERIFY(shown.view.document()->isEmpty());
     }
+
+private:
+    int startNice = 0;
 };
 
 QTEST_MAIN(TestSteppedLayout)
