@@ -28,7 +28,7 @@ bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isNameChar(char c) {
+bool isHtmlNameChar(char c) {
     return isLetter(c) || (c >= '0' && c <= '9');
 }
 
@@ -69,7 +69,7 @@ std::optional<Tag> readTag(std::string_view html, std::size_t at) {
     if (i >= html.size() || !isLetter(html[i]))
         return std::nullopt;
     const std::size_t nameStart = i;
-    while (i < html.size() && isNameChar(html[i]))
+    while (i < html.size() && isHtmlNameChar(html[i]))
         ++i;
     tag.name = lower(html.substr(nameStart, i - nameStart));
     const std::size_t attributesStart = i;
@@ -153,7 +153,7 @@ std::size_t keptEntityLength(std::string_view html, std::size_t at) {
     if (entity.c != 0)
         return entity.length;
     const std::string_view body = html.substr(at + 1, entity.length - 2);
-    return !body.empty() && std::all_of(body.begin(), body.end(), isNameChar) && isLetter(body[0])
+    return !body.empty() && std::all_of(body.begin(), body.end(), isHtmlNameChar) && isLetter(body[0])
                ? entity.length
                : 0;
 }

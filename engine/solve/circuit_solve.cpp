@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -12,11 +13,13 @@
 #include "circuit/circuit_compute.h"
 #include "circuit/circuit_givens.h"
 #include "circuit/circuit_keys.h"
+#include "circuit/circuit_reach.h"
 #include "circuit/circuit_search.h"
 #include "circuit/circuit_walks.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/remainder.h"
+#include "core/sheet_images.h"
 #include "core/step_eval.h"
 #include "core/text_util.h"
 #include "explain/circuit_steps.h"
@@ -40,25 +43,26 @@ std::function<void()>& solveProbe() {
     return probe;
 }
 
-// Where coils and capacitors are drawn: the alternating-current circuit is a page of its own,
-// named as the menu shows it ("Kredsløb – vekselstrøm › Tegn et kredsløb").
-std::string acCircuitPlace() {
-    std::string section;
-    for (const NavSection& s : navMenu())
-        if (s.id == "n_ac")
-            section = s.title;
-    const SearchEntry* page = findSearchEntry("kredsac");
-    std::string title = page ? page->title : "";
-    const std::string ending = " – vekselstrøm";
-    if (title.ends_with(ending))
-        title.resize(title.size() - ending.size());
-    return section + " › " + title;
-}
-
 CircuitSolution stopWith(std::string message) {
     CircuitSolution s;
     s.message = std::move(message);
     return s;
+}
+
+// Givens no positive component values can meet, with the reason when one given is out of the
+// circuit's reach on its own.
+CircuitSolution noFitMessage(const std::optional<OutOfReach>& reach,
+                             const std::vector<std::string>& unknowns) {
+    const std::string reason = reach ? outOfReachText(*reach, unknowns) + " " : "";
+    return stopWith("Programmet kunne ikke finde værdier, der passer med alle de opgivne tal. " +
+                    reason +
+                    "Tjek at tallene er skrevet rigtigt, og at de hører til de rigtige "
+                    "komponenter.");
+}
+
+bool allPositive(const ValuesMap& values, const std::vector<std::string>& keys) {
+    return std::all_of(keys.begin(), keys.end(),
+                       [&](const std::string& k) { return valueOrNaN(values, k) > 0; });
 }
 
 // The power factor rounded to 4 significant digits, as the chip offers it.
@@ -223,7 +227,45 @@ std::string describeStep(const std::string& key) {
     return note;
 }
 
+// An alternating-current circuit at U = 0 with every part known: nothing flows, so every
+// voltage, current and power is 0, while impedances and angles, which do not depend on U, come
+// from the circuit computed at an auxiliary voltage.
+CircuitSteps zeroVoltagePlan(const ValuesMap& values) {
+    ValuesMap auxIn = values;
+    auxIn["U"] = kAuxVoltage;
+    const ValuesMap aux = computeWholeCircuit(auxIn, true);
+    CircuitSteps plan;
+    plan.values = values;
+    for (const auto& [key, value] : computeWholeCircuit(values, true))
+        if (!hasFinite(plan.values, key) && std::isfinite(value))
+            plan.values[key] = value;
+    for (const char* key : {"Z", "R_tot", "X_tot", "cosphi"})
+        plan.values[key] = valueOrNaN(aux, key);
+    const double c = std::clamp(valueOrNaN(aux, "cosphi"), -1.0, 1.0);
+    plan.values["phi"] = std::acos(c) / kDegree;
+    const double omega = valueOrNaN(values, "f") * twoPi;
+    forEachNode(currentCircuit().root,
+                [&](const CNodePtr& n) { storeReactances(n, aux, plan.values, omega); });
+    plan.info.altMethod = true;
+    plan.info.wholeCircuit = true;
+    return plan;
+}
+
 } // namespace
+
+std::string circuitPagePlace(const std::string& pageId) {
+    std::string section;
+    for (const NavSection& s : navMenu())
+        if (std::find(s.pageIds.begin(), s.pageIds.end(), pageId) != s.pageIds.end())
+            section = s.title;
+    const SearchEntry* page = findSearchEntry(pageId);
+    std::string title = page ? page->title : "";
+    // The section already says which kind of current.
+    for (const char* ending : {" – vekselstrøm", " – jævnstrøm", ", vekselstrøm", ", jævnstrøm"})
+        if (title.ends_with(ending))
+            title.resize(title.size() - std::string(ending).size());
+    return section + " › " + title;
+}
 
 void setSolveProbe(std::function<void()> probe) {
     solveProbe() = std::move(probe);
@@ -264,7 +306,7 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
     else if (reactive)
         return stopWith("Spoler og kondensatorer bruges i vekselstrøm, og den regnes på en anden "
                         "side: vælg <b>" +
-                        acCircuitPlace() +
+                        circuitPagePlace("kredsac") +
                         "</b> i menuen og tegn kredsløbet dér, eller slet dem her.");
     const std::string shape = !isAC ? "dc" : topGroup ? "par" : subgroup ? "mixed" : "series";
 
@@ -313,9 +355,20 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
         return stopWith("\"=\" skal pege på en anden komponent af samme slags (fx =R1 for en "
                         "modstand, eller =L1 i spolens R-felt): " +
                         join(badReferences, ", "));
-    // A frequency of 0 or below is as good as none: every reactance would be undefined.
-    if (isAC && !(hasKey(values, "f") && std::isfinite(values["f"]) && values["f"] > 0))
+    // A frequency of 0 or below leaves every reactance undefined; 0 Hz itself is direct current.
+    if (isAC && !(hasKey(values, "f") && std::isfinite(values["f"]) && values["f"] > 0)) {
+        if (hasKey(values, "f") && values["f"] == 0)
+            return stopWith("f = 0 Hz er jævnstrøm: en spole er da bare en ledning, og en "
+                            "kondensator lader ingen strøm gå igennem. Jævnstrømskredsløb "
+                            "tegnes på en anden side: vælg <b>" +
+                            circuitPagePlace("kreds") +
+                            "</b> i menuen. Her på siden skal frekvensen være over 0 Hz "
+                            "(normalt 50 Hz).");
+        if (hasKey(values, "f") && std::isfinite(values["f"]))
+            return stopWith(
+                "Frekvensen kan ikke være negativ. Skriv frekvensen f (normalt 50 Hz).");
         return stopWith("Skriv frekvensen f (normalt 50 Hz).");
+    }
     if (isAC) {
         const double v = valueOrNaN(values, "cosphi");
         if (std::isfinite(v) && (v <= 0 || v > 1))
@@ -331,7 +384,22 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
     std::vector<std::string> unknowns;
     forEachNode(
         root, [&](const CNodePtr& n) { collectUnknownKeys(n, values, sameKeys, unknowns, isAC); });
-    CircuitSteps plan = buildCircuitSteps(shape, topGroup, values, angleKeys, sameAs);
+    // At U = 0 nothing flows, and the angles the working reads from currents and powers have
+    // no value; the impedances do not depend on U, so such a working is replaced below.
+    const bool noVoltage = isAC && unknowns.empty() && hasFinite(values, "U") && values["U"] == 0 &&
+                           !(hasFinite(values, "I") && values["I"] != 0) &&
+                           !(hasFinite(values, "P") && values["P"] != 0);
+    CircuitSteps plan;
+    bool zeroWorking = false;
+    const std::size_t formulasBefore = sheetImages().formulas.size();
+    try {
+        plan = buildCircuitSteps(shape, topGroup, values, angleKeys, sameAs);
+        zeroWorking = noVoltage && (plan.stopped || plan.needsSearch || !plan.notFound.empty());
+    } catch (const std::exception&) {
+        if (!noVoltage)
+            throw;
+        zeroWorking = true;
+    }
     bool needSearch = plan.needsSearch;
     for (const auto& k : unknowns)
         needSearch = needSearch || !hasFinite(plan.values, k);
@@ -360,7 +428,22 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
         return searchTargets(searchValues, searchUnknowns, sameAs, isAC, givenKeys, componentIndex,
                              values);
     };
-    if (!needSearch) {
+    if (zeroWorking) {
+        sheetImages().formulas.resize(formulasBefore);
+        plan = zeroVoltagePlan(values);
+        driverSteps.push_back(section(
+            "U = 0 V: der løber ingen strøm",
+            "<p class=\"hint0\">Uden spænding er alle strømme, spændinger og effekter 0. "
+            "Impedanser og vinkler afhænger ikke af spændingen, så de står i tabellen alligevel: "
+            "de gælder for alle spændinger.</p>"));
+    } else if (!needSearch) {
+        // Formulas work impossible givens out as negative parts; no drawing has those.
+        if (!unknowns.empty() && !allPositive(plan.values, unknowns)) {
+            const auto reach =
+                targetOutOfReach({searchValues, searchUnknowns, findTargets(), sameAs, isAC});
+            if (!plan.stopped || reach)
+                return noFitMessage(reach, searchUnknowns);
+        }
         if (!unknowns.empty() && !plan.stopped) {
             targets = findTargets();
             if (targets.size() >= searchUnknowns.size()) {
@@ -382,9 +465,9 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
         std::vector<SearchSolution> solutions =
             numericSearch(searchValues, searchUnknowns, targets, sameAs, isAC);
         if (solutions.empty())
-            return stopWith("Programmet kunne ikke finde værdier, der passer med alle de opgivne "
-                            "tal. Tjek at tallene er skrevet rigtigt, og at de hører til de "
-                            "rigtige komponenter.");
+            return noFitMessage(
+                targetOutOfReach({searchValues, searchUnknowns, targets, sameAs, isAC}),
+                searchUnknowns);
         if (circuit.inductiveOnly) {
             // The inductive solution is the answer; a capacitive one is no second answer.
             std::vector<SearchSolution> kept;

@@ -23,6 +23,10 @@ CircuitSolution solveCurrentCircuit();
 CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
                              const std::string* retryCoil);
 
+// Where a circuit page stands, named as the menu shows it: "Kredsløb – vekselstrøm › Tegn et
+// kredsløb" for "kredsac".
+std::string circuitPagePlace(const std::string& pageId);
+
 // Tests only: called in every solve right after the givens are read, with the root still
 // replaced; it may throw to show that the full tree comes back. Empty to switch it off.
 void setSolveProbe(std::function<void()> probe);

@@ -113,16 +113,19 @@ TEST_F(SolveMessages, EachInputProblemStopsWithItsMessage) {
              ac({R("10"), L("0.1")}, {{"U", "230"}});
          },
          "Skriv frekvensen f (normalt 50 Hz)."},
-        {"frequency 0",
+        {"frequency 0: direct current, drawn on the other page",
          [] {
              ac({R("10"), L("0.1")}, {{"U", "230"}, {"f", "0"}});
          },
-         "Skriv frekvensen f (normalt 50 Hz)."},
+         "f = 0 Hz er jævnstrøm: en spole er da bare en ledning, og en kondensator lader ingen "
+         "strøm gå igennem. Jævnstrømskredsløb tegnes på en anden side: vælg <b>Kredsløb – "
+         "jævnstrøm › Tegn et kredsløb</b> i menuen. Her på siden skal frekvensen være over 0 Hz "
+         "(normalt 50 Hz)."},
         {"negative frequency",
          [] {
              ac({R("10"), L("0.1")}, {{"U", "230"}, {"f", "-50"}});
          },
-         "Skriv frekvensen f (normalt 50 Hz)."},
+         "Frekvensen kan ikke være negativ. Skriv frekvensen f (normalt 50 Hz)."},
         {"power factor 1.5: angle and percentage",
          [] {
              ac({R("10"), L("0.1")}, {{"U", "230"}, {"f", "50"}, {"cos", "1.5"}});
@@ -170,12 +173,15 @@ TEST_F(SolveMessages, EachInputProblemStopsWithItsMessage) {
          "Alle komponenter er kendt, men der mangler en spænding eller strøm at regne med. "
          "Skriv kildespændingen " +
              v("U") + " – eller den samlede strøm " + v("I") + "."},
-        {"numbers no search can meet",
+        {"numbers no search can meet, with the current out of reach",
          [] {
              ac({R(""), L("0.1")}, {{"U", "230"}, {"f", "50"}, {"I", "100"}});
          },
-         "Programmet kunne ikke finde værdier, der passer med alle de opgivne tal. Tjek at "
-         "tallene er skrevet rigtigt, og at de hører til de rigtige komponenter."},
+         "Programmet kunne ikke finde værdier, der passer med alle de opgivne tal. <b>" + v("I") +
+             " = 100 A</b> kan ikke nås i dette kredsløb: uanset hvad " + v("R1") + " er, kan " +
+             v("I") + " højst blive 7,3211 A. Det kræver " + v("Z") + " = 2,3 Ω, men " + v("Z") +
+             " kan ikke blive under 31,416 Ω. Tjek at tallene er skrevet rigtigt, og at de "
+             "hører til de rigtige komponenter."},
         {"too few known values to start: only an empty group", [] { dc({S({})}, {}); },
          "Der er for få kendte værdier til at komme i gang. Der mangler en spænding eller strøm: "
          "skriv kildespændingen " +
