@@ -36,6 +36,12 @@ const std::vector<std::vector<std::string>>& nameGroups() {
     return groups;
 }
 
+// A quantity's bare name and the symbol it means without a word that qualifies it: a student
+// who types "effekt" means the active power, as the formula sheets write P.
+const std::pair<const char*, const char*> kBareNames[] = {
+    {"effekt", "P"},
+};
+
 // "IP44", "IPX4", "IP2X", "IP65K": a protection code, which the installation page reads.
 bool isProtectionCode(const std::string& form) {
     if (form.size() < 4 || form.compare(0, 2, "ip") != 0)
@@ -158,6 +164,10 @@ SearchQuery searchQuery(std::string_view typed) {
         return query;
     query.needles = namesOf(form);
     query.codes = codesOf(query.needles);
+    for (const std::string& word : split(form, ' '))
+        for (const auto& [name, symbol] : kBareNames)
+            if (searchFormEquals(name, word))
+                query.meantSymbols.push_back(symbol);
     // The search form has single blanks between words and none at its ends.
     if (form.find(' ') != std::string::npos) {
         std::vector<std::string> seen;
@@ -205,8 +215,14 @@ SearchRank formulaRank(const FormulaEntry& formula, const SearchQuery& query) {
     if (query.empty())
         return {};
     std::u32string name, whole;
-    return searchRank(query, rowSearchCodes<formulaName>(formulaCatalogue(), formula, name),
-                      rowSearchCodes<formulaText>(formulaCatalogue(), formula, whole));
+    SearchRank rank =
+        searchRank(query, rowSearchCodes<formulaName>(formulaCatalogue(), formula, name),
+                   rowSearchCodes<formulaText>(formulaCatalogue(), formula, whole));
+    // The first quantity of a formula is the one it gives.
+    rank.meant = rank.hit() && !formula.vars.empty() &&
+                 std::find(query.meantSymbols.begin(), query.meantSymbols.end(),
+                           formula.vars.front().symbol) != query.meantSymbols.end();
+    return rank;
 }
 
 bool pageMatches(const SearchEntry& page, const SearchQuery& query) {

@@ -23,6 +23,9 @@ struct SearchQuery {
     // For a text of several words, each word's needles as code points (the word and its other
     // names): a text that holds every word, anywhere and in any order, is found too.
     std::vector<std::vector<std::u32string>> words;
+    // The quantities a word typed on its own names: "effekt" alone is the active power P, not
+    // the apparent or the reactive power, which the student names with their own word.
+    std::vector<std::string> meantSymbols;
 
     bool empty() const { return needles.empty(); }
     // Whether the text (as stored: markup, Greek letters and subscripts allowed) holds one of
@@ -41,12 +44,14 @@ struct SearchQuery {
 // with no fit is no hit.
 //
 // For a query of several words, a hit whose name holds every word ("spænding fald" in
-// "Spændingsfald") comes before all hits that hold some of them only in their other text.
+// "Spændingsfald") comes before all hits that hold some of them only in their other text. At
+// the same fit, a formula for the quantity a bare word names ("effekt": P) comes first.
 struct SearchRank {
     WordFit fit = WordFit::None;
     bool named = false;
     bool together = true;
     bool allInName = false; // a query of several words, all of them in the name
+    bool meant = false;     // a formula that gives the quantity a bare word of the query names
 
     bool hit() const { return fit != WordFit::None; }
     // Whether this hit is listed before the other.
@@ -55,6 +60,8 @@ struct SearchRank {
             return allInName;
         if (fit != other.fit)
             return fit > other.fit;
+        if (meant != other.meant)
+            return meant;
         if (named != other.named)
             return named;
         return together && !other.together;

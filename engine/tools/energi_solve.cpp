@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "core/number_format.h"
 #include "core/number_reading.h"
@@ -63,10 +64,26 @@ bool unusedRow(const ApplianceRow& row) {
     return trim(row[0]).empty() && trim(row[1]).empty() && trim(row[2]).empty();
 }
 
+using Units = std::vector<std::string>;
+
+// The units a column's heading asks for, as a student writes them after the number: "60 W",
+// "5 h" or "5 timer" in "Timer pr. dag", "365 dage" in "Dage".
+const Units kWatts = {"W"};
+const Units kHours = {"h", "t", "time", "timer", "h/dag", "t/dag", "timer/dag", "timer pr. dag"};
+const Units kDays = {"d", "dag", "dage", "døgn"};
+
+// A cell's number, read with or without one of its column's units; NaN when unreadable.
+double cellValue(const std::string& text, const Units& units, bool* blank = nullptr) {
+    for (const std::string& unit : units)
+        if (const double x = parseNumberIn(text, unit); std::isfinite(x))
+            return x;
+    return parseNumber(text, blank);
+}
+
 // Why a cell of a row leaves the row out of the totals; "" when its number can be used.
-std::string cellProblem(const std::string& text, const char* what, const std::string& unit = "") {
+std::string cellProblem(const std::string& text, const char* what, const Units& units) {
     bool blank = false;
-    if (std::isfinite(parseNumberIn(text, unit, &blank)))
+    if (std::isfinite(cellValue(text, units, &blank)))
         return "";
     if (blank)
         return std::string(what) + " mangler";
@@ -98,19 +115,21 @@ bool solveEnergi(ToolOut& out, double price, const std::vector<ApplianceRow>& ro
             continue;
         ++used;
         const std::string name = trim(rows[i][0]);
-        const double watts = parseNumberIn(rows[i][1], "W");
-        const double hours = parseNumber(rows[i][2]);
-        const double days = parseNumber(rows[i][3]);
+        const double watts = cellValue(rows[i][1], kWatts);
+        const double hours = cellValue(rows[i][2], kHours);
+        const double days = cellValue(rows[i][3], kDays);
         if (!std::isfinite(watts) || !std::isfinite(hours) || !std::isfinite(days)) {
             std::vector<std::string> why;
-            const std::pair<const char*, const char*> cells[] = {
-                {"P", "effekten"}, {"h", "timer pr. dag"}, {"d", "antal dage"}};
+            const std::tuple<const char*, const char*, const Units*> cells[] = {
+                {"P", "effekten", &kWatts},
+                {"h", "timer pr. dag", &kHours},
+                {"d", "antal dage", &kDays}};
             for (std::size_t c = 0; c < 3; ++c)
                 if (std::string problem =
-                        cellProblem(rows[i][c + 1], cells[c].second, c == 0 ? "W" : "");
+                        cellProblem(rows[i][c + 1], std::get<1>(cells[c]), *std::get<2>(cells[c]));
                     !problem.empty()) {
                     why.push_back(std::move(problem));
-                    out.fields.push_back(cellKey(cells[c].first, i));
+                    out.fields.push_back(cellKey(std::get<0>(cells[c]), i));
                 }
             std::string named = rowName(name, i + 1);
             if (name.empty())
@@ -216,11 +235,11 @@ bool solveEnergi(ToolOut& out, double price, const std::vector<ApplianceRow>& ro
     std::vector<std::string> cmpWhy;
     const std::tuple<const char*, const char*, const char*> cmpCells[] = {
         {"P1w", "effekten før", "W"}, {"P2w", "effekten efter", "W"}, {"tt", "brugstiden", "h"}};
-    const bool cmpBegun = !trim(saving[0]).empty() || !trim(saving[1]).empty() ||
-                          !trim(saving[2]).empty();
+    const bool cmpBegun =
+        !trim(saving[0]).empty() || !trim(saving[1]).empty() || !trim(saving[2]).empty();
     for (std::size_t c = 0; c < 3 && cmpBegun; ++c) {
         const auto& [key, what, unit] = cmpCells[c];
-        if (std::string problem = cellProblem(saving[c], what, unit); !problem.empty()) {
+        if (std::string problem = cellProblem(saving[c], what, {unit}); !problem.empty()) {
             cmpWhy.push_back(std::move(problem));
             out.fields.emplace_back(key);
         }
@@ -254,7 +273,7 @@ bool solveEnergi(ToolOut& out, double price, const std::vector<ApplianceRow>& ro
         std::vector<KvCell> kv = {{"<span>Besparelse pr. år</span>", b.value, "kr", true},
                                   {"<span>Sparet energi pr. år</span>",
                                    (before / 1000 - after / 1000) * yearly, "kWh", true}};
-        if (const std::string problem = cellProblem(saving[3], "investeringen", "kr");
+        if (const std::string problem = cellProblem(saving[3], "investeringen", {"kr"});
             !problem.empty() && !trim(saving[3]).empty()) {
             out.fields.emplace_back("Inv");
             cmpNote = msgBox("Tilbagebetalingstiden er ikke regnet: " + problem + ".", true);

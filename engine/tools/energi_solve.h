@@ -20,8 +20,9 @@ using SavingFields = std::array<std::string, 4>;
 // the totals, named with why before the table, and the total says how many rows it covers. A
 // refused appliance cell, and on success a cell that left its row out, is named in fields by
 // its column ("P", "h" or "d") and row from 0: "h:2" is the hours of the third row. Every
-// field is read with the unit it names ("2,50 kr/kWh", "60 W"); a comparison begun but not
-// computable says why under the table and names its fields ("P1w", "P2w", "tt", "Inv").
+// field is read with the unit it names ("2,50 kr/kWh", "60 W", "5 h", "365 dage"); a
+// comparison begun but not computable says why under the table and names its fields ("P1w", "P2w",
+// "tt", "Inv").
 ToolOut& energiSolve(ToolOut& out, const std::string& priceText,
                      const std::vector<ApplianceRow>& rows, const SavingFields& saving);
 

@@ -97,10 +97,11 @@ CalcPanel::CalcPanel(bool fullPage, QWidget* parent)
         keys->setMaximumWidth(560);
     card->vbox->addWidget(keys);
 
-    // Under the keys, one slot of a fixed height holds the typeset line or a message about it:
-    // whatever comes and goes there while the student types, the chips and the history's links
-    // below stay under the pointer. A line taller than the slot (a long one wrapped beside a
-    // task, a tower of fractions) scrolls inside it rather than be cut off.
+    // Under the keys, one slot holds the typeset line or a message about it, at the height of a
+    // line with a fraction: whatever comes and goes there while the student types, the chips
+    // and the history's links below stay under the pointer. A taller line (a fraction of
+    // fractions, a long one wrapped beside a task) makes it grow, so that it is shown whole, up
+    // to three times that; beyond, it scrolls inside it rather than be cut off.
     auto* scroller = new QScrollArea(card);
     liveSlot = scroller;
     liveSlot->setObjectName(QStringLiteral("calcLiveSlot"));
@@ -117,6 +118,8 @@ CalcPanel::CalcPanel(bool fullPage, QWidget* parent)
     liveView = new SheetView(slotInner);
     liveView->setObjectName(QStringLiteral("calcLive"));
     liveView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The view takes the height of its line once laid out: the slot follows.
+    liveView->installEventFilter(this);
     slotBox->addWidget(liveView);
     liveView->hide();
     status = new QLabel(slotInner);
@@ -165,6 +168,7 @@ void CalcPanel::showError(const std::string& message) {
     // The message takes the line's place in the slot: it is about that line.
     liveView->hide();
     status->show();
+    sizeLiveSlot();
 }
 
 void CalcPanel::clear() {
@@ -185,9 +189,11 @@ void CalcPanel::live() {
     liveView->setVisible(!text.empty() && status->isHidden());
     if (text.empty()) {
         liveView->setContent({});
+        sizeLiveSlot();
         return;
     }
     liveView->setContent(buildSheet([&text] { return liveCalcHtml(text); }));
+    sizeLiveSlot();
 }
 
 void CalcPanel::drawHist() {
@@ -244,8 +250,16 @@ void CalcPanel::writeTitle() {
 }
 
 void CalcPanel::sizeLiveSlot() {
-    // Room for a line with a fraction at the text size of the moment.
-    liveSlot->setFixedHeight(int(std::lround(110 * std::max(1.0, textScale()))));
+    // Room for a line with a fraction at the text size of the moment, more for a taller one.
+    const int base = int(std::lround(110 * std::max(1.0, textScale())));
+    int shown = 0;
+    if (!liveView->isHidden())
+        shown = liveView->height();
+    else if (!status->isHidden())
+        shown = status->heightForWidth(liveSlot->width());
+    const int height = std::clamp(shown, base, 3 * base);
+    if (liveSlot->height() != height || liveSlot->minimumHeight() != height)
+        liveSlot->setFixedHeight(height);
 }
 
 void CalcPanel::changeEvent(QEvent* event) {
@@ -259,6 +273,8 @@ void CalcPanel::changeEvent(QEvent* event) {
 }
 
 bool CalcPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == liveView && event->type() == QEvent::Resize)
+        guarded([&] { sizeLiveSlot(); });
     if (watched == input && event->type() == QEvent::FocusIn)
         kept = {};
     if (watched == input && event->type() == QEvent::FocusOut && input->hasSelectedText()) {

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -8,6 +7,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
+#include <cstdio>
 
 #include "core/palette.h"
 #include "shell/main_window.h"
@@ -429,6 +429,9 @@ private slots:
         const int reactive = lineOf(lines, QStringLiteral("Reaktiv effekt"));
         QVERIFY(active > 0);
         QVERIFY2(reactive < 0 || active < reactive, qPrintable(lines.join(" | ")));
+        // Enter opens the three-phase active power, not the apparent power.
+        emit searchOf(window)->returnPressed();
+        QCOMPARE(window.currentPageId(), QStringLiteral("tfP"));
 
         searchOf(window)->setText(QStringLiteral("spænding fald"));
         lines = dump(treeOf(window));

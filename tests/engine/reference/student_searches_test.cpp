@@ -154,6 +154,17 @@ TEST(StudentSearches, WhatTheStudentNamedComesFirst) {
         {"Eksamen", "eksamen", "", ""},
         {"  EKSAMEN ", "eksamen", "", ""},
         {"spændingsfald", "sf1", "Spændingsfald", ""},
+        // Power typed bare is the active power P (here P = I²·R, named "Effekt"), and with
+        // three phases their P; the other powers when their own word is typed.
+        {"effekt", "", "", "powerR"},
+        {"EFFEKT", "", "", "powerR"},
+        {"effekt trefase", "", "", "tfP"},
+        {"trefaset effekt", "", "", "tfP"},
+        {"effekt 3-faset", "", "", "tfP"},
+        {"tilsyneladende effekt", "", "", "S"},
+        {"tilsyneladende effekt trefase", "", "", "tfS"},
+        {"reaktiv effekt trefase", "", "", "tfQ"},
+        {"effektfaktor", "", "", "cosZ"},
         // The device named, before entries that only mention it.
         {"RCD", "insttest", "Fejlstrømsafbryder (RCD)", "instRe"},
         {"hpfi", "insttest", "Fejlstrømsafbryder (RCD)", ""},
@@ -337,7 +348,7 @@ TEST(StudentSearches, FirstHitOfSeveralWords) {
         const char* typed;
         const char* formula; // first formula found
     } formulas[] = {
-        {"effekt trefase", "tfS"},
+        {"effekt trefase", "tfP"},
         {"aktiv effekt trefase", "tfP"},
         {"reaktiv effekt trefase", "tfQ"},
     };

@@ -143,6 +143,39 @@ TEST(EnergiSolve, RowsLeftOutAreNamed) {
                                   "„Mikroovn“: effekten „abc“ kan ikke læses."));
 }
 
+// Each column reads the unit its heading asks for, so a row typed with units counts in the
+// totals; a unit of another column leaves the row out, that cell named.
+TEST(EnergiSolve, CellsReadWithTheirColumnsUnit) {
+    const struct {
+        ApplianceRow row;
+        const char* badCell; // "" when the row counts
+    } cases[] = {
+        {{"Lampe", "60 W", "5 h", "365 dage"}, ""},
+        {{"Lampe", "60", "5 timer", "365 d"}, ""},
+        {{"Lampe", "60w", "5t", "365 døgn"}, ""},
+        {{"Lampe", "0,06 kW", "5 h/dag", "365 Dage"}, ""},
+        {{"Lampe", "60", "5 H", "365 dag"}, ""},
+        {{"Lampe", "60", "5 timer pr. dag", "365"}, ""},
+        {{"Lampe", "60", "5 W", "365"}, "h:1"},
+        {{"Lampe", "60", "5 dage", "365"}, "h:1"},
+        {{"Lampe", "60", "5", "365 h"}, "d:1"},
+        {{"Lampe", "5 h", "5", "365"}, "P:1"},
+    };
+    const ApplianceRow counted = {"Køleskab", "100", "24", "365"};
+    const double fridge = 0.1 * 24 * 365;
+    const double lamp = 0.06 * 5 * 365;
+    for (const auto& c : cases) {
+        const auto out = solveEnergi("2,5", {counted, c.row});
+        ASSERT_TRUE(out.ok) << c.row[1] << " " << c.row[2] << " " << c.row[3];
+        const double total = *c.badCell ? fridge : fridge + lamp;
+        EXPECT_TRUE(has(out.html, "<td><b>" + fl::fmtValUnit(total, "kWh") + "</b></td>"))
+            << c.row[1] << " " << c.row[2] << " " << c.row[3];
+        EXPECT_EQ(out.fields,
+                  *c.badCell ? std::vector<std::string>{c.badCell} : std::vector<std::string>{})
+            << c.row[1] << " " << c.row[2] << " " << c.row[3];
+    }
+}
+
 TEST(EnergiSolve, OneApplianceWorkedOut) {
     fl::resetSheetImages();
     const auto out = solveEnergi("2", {{"Ovn", "1000", "2", "30"}});

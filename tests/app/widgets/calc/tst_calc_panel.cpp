@@ -274,10 +274,12 @@ private slots:
         QVERIFY2(live->height() <= slot->height(),
                  qPrintable(QStringLiteral("%1 > %2").arg(live->height()).arg(slot->height())));
         QCOMPARE(places(), start);
-        // A line taller than the slot scrolls inside it: none of it is out of reach.
-        QTest::keyClicks(input,
-                         QStringLiteral("+(1/2)/(3/4)+sqrt(1/(1/(1/2)))+123456789*987654321"));
-        QCOMPARE(places(), start);
+        // A fraction of fractions is shown whole: the slot grows for it.
+        QTest::keyClicks(input, QStringLiteral("+(1/2)/(3/4)"));
+        QTRY_VERIFY2(live->height() <= slot->height(),
+                     qPrintable(QStringLiteral("%1 > %2").arg(live->height()).arg(slot->height())));
+        // A line taller still scrolls inside it: none of it is out of reach.
+        QTest::keyClicks(input, QStringLiteral("+sqrt(1/(1/(1/(1/2))))+123456789*987654321"));
         auto* scroller = qobject_cast<QScrollArea*>(slot);
         QVERIFY(scroller);
         QVERIFY(scroller->verticalScrollBar()->maximum() + scroller->viewport()->height() >=
