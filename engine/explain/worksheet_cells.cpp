@@ -49,9 +49,11 @@ std::string signedCell(const CellContext& ctx, const std::string& key, const std
 
 std::string typeCell(const CellContext& ctx, const CNodePtr& node) {
     int sign = node ? nodeReactanceSign(node, ctx.values, ctx.capacitiveBranches) : 0;
-    // Coils and capacitors whose currents cancel: no current, so neither in phase nor shifted.
+    // Coils and capacitors whose currents cancel: no current under a voltage, so neither in phase
+    // nor shifted. Without a voltage nothing flows anywhere, and the group is what it always is.
     if (node && node->isGroup && holdsReactance(node) &&
-        valueOrNaN(ctx.values, node->id == "root" ? "I" : currentKey(node)) == 0)
+        valueOrNaN(ctx.values, currentKey(node)) == 0 &&
+        valueOrNaN(ctx.values, voltageKey(node)) != 0)
         return "<td>resonans</td>";
     const char* text = sign > 0 ? "induktiv" : sign < 0 ? "kapacitiv" : "ohmsk";
     return std::string("<td>") + text + "</td>";
