@@ -320,7 +320,8 @@ private slots:
         setClipboard(acCircuit());
         const std::string dcBefore = storedCircuit("kreds");
         QString question;
-        answer(QStringLiteral("Nej"), &question);
+        answerAndKeep(QStringLiteral("Nej"), &question, qEnvironmentVariable("AMPELORA_SHOT_DIR"),
+                      QStringLiteral("paste_question"));
         click(page, QStringLiteral("Indsæt kredsløb"));
         // The question names the drawing it replaces: the other page's, not the one in view.
         QCOMPARE(question,

@@ -2,6 +2,8 @@
 #include <tuple>
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 
 #include "catalogue/feature_areas.h"
@@ -59,12 +61,15 @@ void printSheet(app::MainWindow& window, app::KredsPage* page, const QString& di
     if (dir.isEmpty())
         return;
     const QString path = dir + "/" + name + ".pdf";
-    window.saveFileDialog = [path](const QString&, const QString&, const QString&) {
-        return path;
-    };
+    window.saveFileDialog = [path](const QString&, const QString&, const QString&) { return path; };
     QTest::qWait(300);
+    QFile::remove(path);
     result(page)->findChild<QPushButton*>(QStringLiteral("pdf"))->click();
     window.saveFileDialog = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0, 120000);
+    // The job renames its file into place when done; a page switched meanwhile would stop it.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        result(page)->findChild<QPushButton*>(QStringLiteral("pdf"))->isEnabled(), 120000);
 }
 
 bool pdfBarShown(app::KredsPage* page) {

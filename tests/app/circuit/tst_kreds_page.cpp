@@ -588,7 +588,8 @@ private slots:
         click(page, QStringLiteral("Vælg gruppen udenom"));
         const std::string before = storedCircuit("kreds");
         QString question;
-        answer(QStringLiteral("Nej"), &question);
+        answerAndKeep(QStringLiteral("Nej"), &question, qEnvironmentVariable("AMPELORA_SHOT_DIR"),
+                      QStringLiteral("group_delete_question"));
         clickTool(page, QStringLiteral("Slet"));
         QCOMPARE(question, QStringLiteral("Vil du slette parallelgruppe A med 2 komponenter? "
                                           "Værdierne, der er skrevet i dem, slettes også."));
