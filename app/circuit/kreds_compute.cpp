@@ -54,8 +54,7 @@ void KredsPage::runCompute() {
     try {
         runBusy(primaryButton, [this] { compute(); });
     } catch (...) {
-        fillMessage(fl::msgBox(kStuck, true));
-        showMessage();
+        showRefusal(fl::msgBox(kStuck, true));
     }
     // The message is brought into view from there once the layout has settled.
     if (!messagePanel->isHidden())
@@ -117,8 +116,7 @@ void KredsPage::compute() {
         return;
     }
     resultArea->clear();
-    fillMessage(warnings + fl::msgBox(*message, true));
-    showMessage();
+    showRefusal(warnings + fl::msgBox(*message, true));
 }
 
 void KredsPage::showTaskSheet() {
@@ -157,6 +155,10 @@ void KredsPage::markEarlierSheet() {
 }
 
 void KredsPage::checkEarlierSheet() {
+    if (!refusedDrawing.empty() && drawingText(fl::currentCircuit()) != refusedDrawing) {
+        refusedDrawing.clear();
+        messagePanel->hide();
+    }
     if (resultArea->view()->html.empty())
         return;
     if (drawingText(fl::currentCircuit()) == sheetDrawing) {
@@ -192,7 +194,14 @@ void KredsPage::handleFix(const QString& href) {
 }
 
 void KredsPage::fillMessage(const std::string& html) {
+    refusedDrawing.clear();
     messagePanel->setContent(buildSheet([&html] { return html; }));
+}
+
+void KredsPage::showRefusal(const std::string& html) {
+    fillMessage(html);
+    refusedDrawing = drawingText(fl::currentCircuit());
+    showMessage();
 }
 
 void KredsPage::showMessage() {
@@ -222,7 +231,7 @@ bool KredsPage::openElsewhere(const fl::Circuit& circuit, const QString& title) 
     fl::Circuit there;
     const fl::JsonValue stored =
         fl::KeyValueStore::instance().get(acKind ? "kreds_ac" : "kreds", fl::JsonValue());
-    if (fl::circuitFromJson(stored, there) && !mayReplace(there, circuit, title))
+    if (fl::circuitFromJson(stored, there) && !mayReplace(there, circuit, title, target))
         return true;
     fl::setCircuitMode(acKind ? "ac" : "dc");
     fl::setCurrentCircuit(circuit);

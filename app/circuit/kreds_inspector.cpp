@@ -19,6 +19,7 @@
 #include "pages/result_area.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
+#include "widgets/page_dialogs.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 
@@ -82,6 +83,8 @@ void KredsPage::addEditButton(const QString& label, const std::string& command,
                                   !circuit.root->children.empty();
         if (wholeDrawing && !askToStartOver(QStringLiteral("Slet")))
             return;
+        if (command == "del" && !wholeDrawing && !mayDeleteGroup())
+            return;
         std::string refused;
         try {
             refused = fl::applyEdit(command, kind);
@@ -97,6 +100,24 @@ void KredsPage::addEditButton(const QString& label, const std::string& command,
         if (wholeDrawing)
             resultArea->clear(); // its sheet belonged to the drawing that is gone
     });
+}
+
+bool KredsPage::mayDeleteGroup() {
+    fl::NodeAndParent found;
+    const fl::Circuit& circuit = fl::currentCircuit();
+    if (circuit.sel.empty() || !fl::findNode(circuit.sel, found) || !found.node->isGroup)
+        return true;
+    int parts = 0;
+    fl::forEachNode(found.node, [&parts](const fl::CNodePtr& n) { parts += n->isGroup ? 0 : 1; });
+    if (parts == 0)
+        return true;
+    // A group goes with every part and value in it: one click should not take all that.
+    return askYesNo(this, QStringLiteral("Slet gruppe"),
+                    toQ("Vil du slette " + selectedName(found.node) + " med " +
+                        std::to_string(parts) + (parts == 1 ? " komponent" : " komponenter") +
+                        "? Værdierne, der er skrevet i " + (parts == 1 ? "den" : "dem") +
+                        ", slettes også."),
+                    Qt::PlainText);
 }
 
 void KredsPage::showEditRefusal(const std::string& reason) {

@@ -21,6 +21,7 @@
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell/route_links.h"
+#include "solve/circuit_solve.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
@@ -301,6 +302,8 @@ void KredsPage::startAfresh() {
     circuitView->startOver();
     render();
     resultArea->clear();
+    // Whatever the panel said was about the drawing that is gone.
+    messagePanel->hide();
 }
 
 void KredsPage::noteKeptAside(const std::string& what, const std::string& storeName) {
@@ -395,12 +398,21 @@ void KredsPage::takeCircuit(const fl::Circuit& circuit) {
 }
 
 bool KredsPage::mayReplace(const fl::Circuit& drawing, const fl::Circuit& incoming,
-                           const QString& title) {
+                           const QString& title, const std::string& elsewhere) {
     if (!worthKeeping(drawing) || sameDrawing(drawing, incoming))
         return true;
-    return askYesNo(this, title,
-                    QStringLiteral("Tegningen bliver erstattet, og det, du har tegnet nu, går "
-                                   "tabt, hvis du ikke har gemt det. Vil du fortsætte?"));
+    if (elsewhere.empty())
+        return askYesNo(this, title,
+                        QStringLiteral("Tegningen bliver erstattet, og det, du har tegnet nu, går "
+                                       "tabt, hvis du ikke har gemt det. Vil du fortsætte?"));
+    const bool acKind = incoming.mode == "ac";
+    return askYesNo(
+        this, title,
+        toQ(std::string("Det er et ") + (acKind ? "vekselstrøms" : "jævnstrøms") +
+            "kredsløb, så det sættes ind på siden \"" + fl::circuitPagePlace(elsewhere) +
+            "\". Tegningen på den side bliver erstattet, og det, du har tegnet dér, går tabt, "
+            "hvis du ikke har gemt det. Vil du fortsætte?"),
+        Qt::PlainText);
 }
 
 Page* makeKredsPage(const std::string& id, MainWindow* window) {

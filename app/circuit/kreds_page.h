@@ -72,6 +72,8 @@ private:
     void addEditButton(const QString& label, const std::string& command, const std::string& kind,
                        const char* cls, const QString& tooltip);
     void showEditRefusal(const std::string& reason);
+    // Asks before the selected group goes with the parts in it; true for anything else.
+    bool mayDeleteGroup();
     void addCellEditor(int row, int column, const std::string& nodeId, const std::string& key,
                        const QString& placeholder);
     void cellEdited(QWidget* editor, const std::string& nodeId, const std::string& key,
@@ -101,6 +103,8 @@ private:
     bool openElsewhere(const fl::Circuit& circuit, const QString& title);
     void showMessage();
     void fillMessage(const std::string& html);
+    // A refusal of the drawing as it is now: it goes once the drawing or a value changes.
+    void showRefusal(const std::string& html);
     bool isCurrentPage() const;
     // A value typed in a cell or a source field: stored at once, written to the file once the
     // typing pauses (and when the page is left), so that no keystroke waits for the disk.
@@ -109,8 +113,10 @@ private:
     // told once in the message panel.
     void noteKeptAside(const std::string& what, const std::string& storeName);
     void tellKeptAside();
-    // Asks before a drawing worth keeping is replaced by another one.
-    bool mayReplace(const fl::Circuit& drawing, const fl::Circuit& incoming, const QString& title);
+    // Asks before a drawing worth keeping is replaced by another one: this page's, or the one
+    // on the page elsewhere names (a page id), which the question then names.
+    bool mayReplace(const fl::Circuit& drawing, const fl::Circuit& incoming, const QString& title,
+                    const std::string& elsewhere = {});
     // Makes a circuit of this page's kind the drawing: stored, drawn, result and panel cleared.
     void takeCircuit(const fl::Circuit& circuit);
 
@@ -134,6 +140,7 @@ private:
     std::vector<std::string> keptAside; // message boxes not yet shown
     std::string sheetDrawing;           // what the sheet on show was made for (drawingText)
     bool sheetIsTask = false;           // that sheet is the task sheet
+    std::string refusedDrawing;         // what a refusal on show was for; empty for other messages
     bool sheetCheckQueued = false;
     Card* card = nullptr;
     CircuitEditor* circuitView = nullptr;
@@ -142,7 +149,7 @@ private:
     QLabel* editNotice = nullptr; // why the last edit button changed nothing
     std::vector<ValueField*> sourceFields;
     QTableWidget* table = nullptr;
-    std::string tableShows; // the circuit the table's cells were made for
+    std::string tableShows;  // the circuit the table's cells were made for
     double tableScale = 1.0; // the text size its rows and columns were fitted to
     QLabel* tableHint = nullptr;
     QPushButton* primaryButton = nullptr;

@@ -15,9 +15,12 @@ namespace {
 
 // "A", "B", "D" … "Z", then "AA", "AB" … as spreadsheets count columns, so labels stay
 // letters. C, L and R are left out: a group called C would be read as a capacitor on the sheet
-// (X_C, Q_C, "Q = Q_C − Q_L").
-std::string groupLabel(int index) {
-    static constexpr std::string_view letters = "ABDEFGHIJKMNOPQSTUVWXYZ";
+// (X_C, Q_C, "Q = Q_C − Q_L"). A and V are left out too while a meter of that letter is drawn,
+// so a group A never stands beside the ammeter A1.
+std::string groupLabel(int index, bool ammeter, bool voltmeter) {
+    std::string letters = "ABDEFGHIJKMNOPQSTUVWXYZ";
+    std::erase_if(letters,
+                  [&](char ch) { return (ch == 'A' && ammeter) || (ch == 'V' && voltmeter); });
     const int base = static_cast<int>(letters.size());
     std::string out;
     for (int n = index + 1; n > 0; n = (n - 1) / base)
@@ -33,10 +36,15 @@ void renumberCircuit() {
         return;
     std::map<std::string, int> counts = {{"R", 0}, {"L", 0}, {"C", 0}, {"A", 0}, {"V", 0}};
     int groups = 0;
+    bool ammeter = false, voltmeter = false;
+    forEachNode(c.root, [&](const CNodePtr& n) {
+        ammeter = ammeter || (!n->isGroup && n->kind == "A");
+        voltmeter = voltmeter || (!n->isGroup && n->kind == "V");
+    });
     forEachNode(c.root, [&](const CNodePtr& n) {
         if (n->isGroup) {
             if (!isRoot(n))
-                n->label = groupLabel(groups++);
+                n->label = groupLabel(groups++, ammeter, voltmeter);
             return;
         }
         n->label = n->kind + std::to_string(++counts[n->kind]);

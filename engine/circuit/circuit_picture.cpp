@@ -395,7 +395,9 @@ std::string circuitSvg(const ValuesMap* values, const std::set<std::string>* giv
     const double i = values ? optValueOrNaN(values, "I") : parseNumberIn(srcText("I"), "A");
     if (std::isfinite(i)) {
         const double xa = std::min(xm + 120, xe - 20);
-        parts.push_back(svgArrow(xa, yb, xa - 40, yb, "cur", 9, 4.5));
+        // No current flows at 0 A, so nothing shows a direction.
+        if (i != 0)
+            parts.push_back(svgArrow(xa, yb, xa - 40, yb, "cur", 9, 4.5));
         appendSvgText(parts, xa - 20, yb + 16, "I = " + fmtPrefixed(i, "A"),
                       values && !isGiven(givenKeys, "I") ? "hl" : "", "middle");
     }

@@ -141,7 +141,10 @@ void parallelGroup(BlockContext& ctx, const CNodePtr& g) {
     double gSum = 0, bSum = 0;
     std::vector<std::string> inverses;
     for (const auto& b : g->children) {
-        const std::string zb = impedanceKey(b);
+        // The branch as a complex number is its impedance: X_C1 is only its size.
+        std::string zb = impedanceKey(b);
+        if (zb.starts_with("X_"))
+            zb = "Z_" + b->label;
         int sign = 1;
         std::string xKey;
         const double r = keyValue(ctx.values, acResistanceKey(b));

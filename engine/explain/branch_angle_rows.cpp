@@ -175,11 +175,13 @@ void angleSumStep(AngleContext& a, const CNodePtr& g) {
         body += a.eval("Q", reactive.formula, copy, "VAr");
     }
     body += verdictPara(copy.at("Q"), q);
-    body += hintPara("Den tilsyneladende effekt kan <b>ikke</b> lægges sammen (" +
-                     join(sSpans, " + ") + " = " + fmtValUnit(sSum, "VA") + ", men " +
-                     varSpan("S") + " = " + fmtValUnit(s, "VA") +
-                     "), fordi grenstrømmene er faseforskudt. Den findes af effekttrekanten: S = "
+    body += hintPara("Den tilsyneladende effekt kan <b>ikke</b> lægges sammen, fordi "
+                     "grenstrømmene er faseforskudt. Den findes af effekttrekanten: S = "
                      "√(P² + Q²).");
+    // The worked numbers in a paragraph of their own, which the guide, showing no numbers,
+    // leaves out.
+    body += "<p class=\"hint0 worked\">" + join(sSpans, " + ") + " = " + fmtValUnit(sSum, "VA") +
+            ", men " + varSpan("S") + " = " + fmtValUnit(s, "VA") + ".</p>";
     a.steps.push_back({"Grenenes effekter lagt sammen", "13", body, "", ""});
 }
 

@@ -188,8 +188,9 @@ void appendCapacitiveNote(std::vector<SheetStep>& solved, const ValuesMap& value
         s.body += hintPara(varSpan("Ib") +
                            " er minus, fordi den kapacitive strøm er større end den induktive – "
                            "kredsen er kapacitiv (strømmen er før U). I strømtrekanten bruges "
-                           "talværdien " +
-                           fmtValUnit(-ib, "A") + ".");
+                           "talværdien.");
+        // The number apart, so the guide, which shows none, keeps the words.
+        s.body += "<p class=\"hint0 worked\">Talværdien: " + fmtValUnit(-ib, "A") + ".</p>";
         return;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "circuit/circuit_keys.h"
 #include "core/number_format.h"
+#include "core/quantity.h"
 #include "explain/branch_explain.h"
 #include "explain/explain_keys.h"
 
@@ -30,7 +31,8 @@ std::string valueCell(const CellContext& ctx, const std::string& key, const std:
     double v = 0;
     if (!known(ctx, key, v))
         return kUnknownCell;
-    return cellOpen(ctx, key) + fmtValUnit(v, unit) + "</td>";
+    // With a prefix, as the drawing above the table writes the same value.
+    return cellOpen(ctx, key) + fmtPrefixed(v, unit) + "</td>";
 }
 
 std::string signedCell(const CellContext& ctx, const std::string& key, const std::string& unit,
@@ -42,14 +44,16 @@ std::string signedCell(const CellContext& ctx, const std::string& key, const std
     if (node && (node->isGroup || node->id == "root") &&
         nodeReactanceSign(node, ctx.values, ctx.capacitiveBranches) == -1)
         mark = " <span class=\"crumb\">kap.</span>";
-    return cellOpen(ctx, key) + fmtValUnit(std::abs(v), unit) + mark + "</td>";
+    return cellOpen(ctx, key) + fmtPrefixed(std::abs(v), unit) + mark + "</td>";
 }
 
 std::string typeCell(const CellContext& ctx, const CNodePtr& node) {
     int sign = node ? nodeReactanceSign(node, ctx.values, ctx.capacitiveBranches) : 0;
-    // Coils and capacitors whose currents cancel: no current, so neither in phase nor shifted.
+    // Coils and capacitors whose currents cancel: no current under a voltage, so neither in phase
+    // nor shifted. Without a voltage nothing flows anywhere, and the group is what it always is.
     if (node && node->isGroup && holdsReactance(node) &&
-        valueOrNaN(ctx.values, node->id == "root" ? "I" : currentKey(node)) == 0)
+        valueOrNaN(ctx.values, currentKey(node)) == 0 &&
+        valueOrNaN(ctx.values, voltageKey(node)) != 0)
         return "<td>resonans</td>";
     const char* text = sign > 0 ? "induktiv" : sign < 0 ? "kapacitiv" : "ohmsk";
     return std::string("<td>") + text + "</td>";

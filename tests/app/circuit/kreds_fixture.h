@@ -219,6 +219,25 @@ inline void answer(const QString& choice, QString* text = nullptr) {
         isMessageBox);
 }
 
+// As answer, and the question's window saved as dir/name.png first when a folder is set, for
+// looking at it.
+inline void answerAndKeep(const QString& choice, QString* text, const QString& dir,
+                          const QString& name) {
+    if (dir.isEmpty())
+        return answer(choice, text);
+    whenModal(
+        [=](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            if (text)
+                *text = box->text();
+            dialog->grab().save(dir + "/" + name + ".png");
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == choice)
+                    b->click();
+        },
+        isMessageBox);
+}
+
 // Answers the next text question with text, or cancels it when text is null.
 inline void answerText(const char* text, QString* initial = nullptr) {
     whenModal(

@@ -318,12 +318,20 @@ private slots:
         app::KredsPage* page = open(window, "kreds");
         const std::string ac = storedCircuit("kreds_ac");
         setClipboard(acCircuit());
+        const std::string dcBefore = storedCircuit("kreds");
         QString question;
-        answer(QStringLiteral("Nej"), &question);
+        answerAndKeep(QStringLiteral("Nej"), &question, qEnvironmentVariable("AMPELORA_SHOT_DIR"),
+                      QStringLiteral("paste_question"));
         click(page, QStringLiteral("Indsæt kredsløb"));
-        QVERIFY(question.startsWith(QStringLiteral("Tegningen bliver erstattet")));
+        // The question names the drawing it replaces: the other page's, not the one in view.
+        QCOMPARE(question,
+                 QStringLiteral("Det er et vekselstrømskredsløb, så det sættes ind på siden "
+                                "\"Kredsløb – vekselstrøm › Tegn et kredsløb\". Tegningen på den "
+                                "side bliver erstattet, og det, du har tegnet dér, går tabt, hvis "
+                                "du ikke har gemt det. Vil du fortsætte?"));
         QCOMPARE(window.currentPageId(), QStringLiteral("kreds"));
         QCOMPARE(storedCircuit("kreds_ac"), ac);
+        QCOMPARE(storedCircuit("kreds"), dcBefore);
         // Same kind, a drawing with values: asked too; the fresh one-resistor start is not.
         typeInto(cell(page, "R1", "Værdi"), QStringLiteral("4"));
         const std::string dc = storedCircuit("kreds");
@@ -331,9 +339,23 @@ private slots:
         answer(QStringLiteral("Nej"));
         click(page, QStringLiteral("Indsæt kredsløb"));
         QCOMPARE(storedCircuit("kreds"), dc);
-        answer(QStringLiteral("Ja"));
+        answer(QStringLiteral("Ja"), &question);
         click(page, QStringLiteral("Indsæt kredsløb"));
+        QCOMPARE(question, QStringLiteral("Tegningen bliver erstattet, og det, du har tegnet nu, "
+                                          "går tabt, hvis du ikke har gemt det. Vil du "
+                                          "fortsætte?"));
         QCOMPARE(table(page)->rowCount(), 4);
+        // From the guide, the other kind's guide page is the one named.
+        app::KredsPage* guideAc = open(window, "kredsguideac");
+        typeInto(cell(guideAc, "R1", "Værdi"), QStringLiteral("47"));
+        app::KredsPage* guide = open(window, "kredsguide");
+        setClipboard(acCircuit());
+        answer(QStringLiteral("Nej"), &question);
+        click(guide, QStringLiteral("Indsæt kredsløb"));
+        QVERIFY2(
+            question.contains(QStringLiteral(
+                "\"Kredsløb – vekselstrøm › Kredsløb – fremgangsmåde\". Tegningen på den side")),
+            qPrintable(question));
     }
 };
 

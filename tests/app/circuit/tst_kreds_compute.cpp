@@ -2,6 +2,8 @@
 #include <tuple>
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 
 #include "catalogue/feature_areas.h"
@@ -51,6 +53,23 @@ void drawResonantCircuit(app::KredsPage* page) {
 
 std::string resultHtml(app::KredsPage* page) {
     return result(page)->view()->html;
+}
+
+// For looking at the sheets on paper: the sheet printed to dir/name.pdf when a folder is set.
+void printSheet(app::MainWindow& window, app::KredsPage* page, const QString& dir,
+                const QString& name) {
+    if (dir.isEmpty())
+        return;
+    const QString path = dir + "/" + name + ".pdf";
+    window.saveFileDialog = [path](const QString&, const QString&, const QString&) { return path; };
+    QTest::qWait(300);
+    QFile::remove(path);
+    result(page)->findChild<QPushButton*>(QStringLiteral("pdf"))->click();
+    window.saveFileDialog = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0, 120000);
+    // The job renames its file into place when done; a page switched meanwhile would stop it.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        result(page)->findChild<QPushButton*>(QStringLiteral("pdf"))->isEnabled(), 120000);
 }
 
 bool pdfBarShown(app::KredsPage* page) {
@@ -210,6 +229,106 @@ private slots:
         click(page, QStringLiteral("Beregn"));
         QVERIFY(messages(page)->isHidden());
         QVERIFY(resultHtml(page).find("3 A") != std::string::npos);
+    }
+
+    // Givens no drawing of these parts can meet are refused with the reason, on the
+    // direct-current page as on the alternating-current one; the refusal goes once a value is
+    // corrected, and after "Start forfra".
+    void impossibleGivensAreRefusedUntilCorrected() {
+        const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+        app::MainWindow window;
+        showWindow(window);
+        struct Case {
+            const char* page;
+            const char* json;
+            const char* field;
+            const char* because;
+            const char* corrected;
+        } cases[] = {
+            {"kreds",
+             "{\"mode\":\"dc\",\"src\":{\"U\":\"24\",\"P\":\"4\"},\"sel\":null,\"root\":"
+             "{\"k\":\"S\",\"id\":\"root\",\"ch\":[{\"k\":\"R\",\"id\":\"n1\",\"v\":\"2\"},"
+             "{\"k\":\"P\",\"id\":\"n2\",\"ch\":[{\"k\":\"R\",\"id\":\"n3\",\"v\":\"12\"},"
+             "{\"k\":\"S\",\"id\":\"n4\",\"ch\":[{\"k\":\"R\",\"id\":\"n5\",\"v\":\"\"},"
+             "{\"k\":\"R\",\"id\":\"n6\",\"v\":\"4\"}]}]}]}}",
+             "P_tot", "kan kun blive mellem 5 Ω og 14 Ω", "64"},
+            {"kredsac",
+             "{\"mode\":\"ac\",\"src\":{\"U\":\"230\",\"f\":\"50\",\"I\":\"100\"},\"sel\":"
+             "null,\"root\":{\"k\":\"S\",\"id\":\"root\",\"ch\":[{\"k\":\"R\",\"id\":\"n1\","
+             "\"v\":\"\"},{\"k\":\"L\",\"id\":\"n2\",\"v\":\"0.1\"}]}}",
+             "I", "kan ikke blive under 31,416 Ω", "2"},
+        };
+        for (const Case& c : cases) {
+            app::KredsPage* page = open(window, c.page);
+            pasteCircuit(page, c.json); // onto a fresh drawing: no question
+            click(page, QStringLiteral("Beregn"));
+            const std::string& html = messages(page)->html;
+            QVERIFY(!messages(page)->isHidden());
+            QVERIFY2(html.find("<div class=\"msg bad\">Programmet kunne ikke finde værdier, der "
+                               "passer med alle de opgivne tal.") != std::string::npos,
+                     html.c_str());
+            QVERIFY2(html.find(c.because) != std::string::npos, html.c_str());
+            QVERIFY(resultHtml(page).empty());
+            if (!dir.isEmpty()) {
+                QTest::qWait(200);
+                QVERIFY(page->widget()->grab().save(dir + "/refused_" + c.page + ".png"));
+            }
+            // Corrected: the refusal goes at once, and Beregn works the circuit out.
+            source(page, c.field)->edit->selectAll();
+            QTest::keyClicks(source(page, c.field)->edit, QString::fromUtf8(c.corrected));
+            QTRY_VERIFY(messages(page)->isHidden());
+            click(page, QStringLiteral("Beregn"));
+            QVERIFY(messages(page)->isHidden());
+            QVERIFY(!resultHtml(page).empty());
+            printSheet(window, page, dir, QStringLiteral("corrected_") + c.page);
+            // Refused again, then started afresh: nothing of it stays.
+            source(page, c.field)->edit->selectAll();
+            QTest::keyClicks(source(page, c.field)->edit, QString::fromUtf8("100000"));
+            click(page, QStringLiteral("Beregn"));
+            QVERIFY(!messages(page)->isHidden());
+            answer(QStringLiteral("Ja"));
+            click(page, QStringLiteral("Start forfra"));
+            QVERIFY(messages(page)->isHidden());
+        }
+    }
+
+    // At U = 0 V an alternating-current circuit is worked out, impedances and all, as the
+    // direct-current one is: no stuck working, no "no real answer".
+    void zeroVoltsIsWorkedOut() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kredsac");
+        pasteCircuit(
+            page, "{\"mode\":\"ac\",\"src\":{\"U\":\"0\",\"f\":\"50\"},\"sel\":null,\"root\":{"
+                  "\"k\":\"S\",\"id\":\"root\",\"ch\":[{\"k\":\"P\",\"id\":\"n1\",\"ch\":[{\"k\":"
+                  "\"R\",\"id\":\"n2\",\"v\":\"100\"},{\"k\":\"S\",\"id\":\"n3\",\"ch\":[{\"k\":"
+                  "\"L\",\"id\":\"n4\",\"v\":\"0.1\"},{\"k\":\"P\",\"id\":\"n5\",\"ch\":[{\"k\":"
+                  "\"C\",\"id\":\"n6\",\"v\":\"10u\"},{\"k\":\"R\",\"id\":\"n7\",\"v\":\"50\"}]}"
+                  "]}]}]}}");
+        click(page, QStringLiteral("Beregn"));
+        QVERIFY2(messages(page)->isHidden(), messages(page)->html.c_str());
+        QTRY_VERIFY(!resultHtml(page).empty());
+        QVERIFY(resultHtml(page).find("U = 0 V: der løber ingen strøm") != std::string::npos);
+        if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
+            QTest::qWait(300);
+            QVERIFY(page->widget()->grab().save(dir + "/zero_volts.png"));
+            printSheet(window, page, dir, QStringLiteral("zero_volts"));
+            app::KredsPage* guide = open(window, "kredsguideac");
+            source(guide, "U")->edit->selectAll();
+            QTest::keyClicks(source(guide, "U")->edit, QStringLiteral("230"));
+            click(guide, QStringLiteral("Vis fremgangsmåden"));
+            printSheet(window, guide, dir, QStringLiteral("guide_ac"));
+            source(guide, "U")->edit->selectAll();
+            QTest::keyClicks(source(guide, "U")->edit, QStringLiteral("0"));
+            page = open(window, "kredsac");
+        }
+        // 0 Hz is direct current, and the message says where that is drawn.
+        source(page, "f")->edit->selectAll();
+        QTest::keyClicks(source(page, "f")->edit, QStringLiteral("0"));
+        click(page, QStringLiteral("Beregn"));
+        QVERIFY(messages(page)->html.find("f = 0 Hz er jævnstrøm") != std::string::npos);
+        QVERIFY(messages(page)->html.find("Kredsløb – jævnstrøm › Tegn et kredsløb") !=
+                std::string::npos);
     }
 
     void aThrowShowsTheStuckMessageAndRestoresTheButton() {

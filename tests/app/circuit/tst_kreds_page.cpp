@@ -575,6 +575,50 @@ private slots:
         QCOMPARE(rowOf(page, "R1") >= 0, true);
     }
 
+    // A group goes with every part and value in it, so "Slet" asks first, naming how many
+    // parts go; "Nej" leaves the drawing and its values as they were. A single part goes at once.
+    void deletingAGroupAsksNamingItsParts() {
+        app::MainWindow window;
+        showWindow(window);
+        app::KredsPage* page = open(window, "kreds");
+        pasteCircuit(page, kGroupCircuit);
+        typeInto(cell(page, "R2", "Værdi"), QStringLiteral("33"));
+        typeInto(cell(page, "R3", "Værdi"), QStringLiteral("47"));
+        clickNode(page, "R2");
+        click(page, QStringLiteral("Vælg gruppen udenom"));
+        const std::string before = storedCircuit("kreds");
+        QString question;
+        answerAndKeep(QStringLiteral("Nej"), &question, qEnvironmentVariable("AMPELORA_SHOT_DIR"),
+                      QStringLiteral("group_delete_question"));
+        clickTool(page, QStringLiteral("Slet"));
+        QCOMPARE(question, QStringLiteral("Vil du slette parallelgruppe A med 2 komponenter? "
+                                          "Værdierne, der er skrevet i dem, slettes også."));
+        QCOMPARE(storedCircuit("kreds"), before);
+        QCOMPARE(cell(page, "R3", "Værdi")->text(), QStringLiteral("47"));
+
+        answer(QStringLiteral("Ja"));
+        clickTool(page, QStringLiteral("Slet"));
+        QCOMPARE(rowOf(page, "R2"), -1);
+        QCOMPARE(rowOf(page, "R1") >= 0, true);
+        QCOMPARE(shelltest::stored("kreds").member("root").member("ch").arrayValue.size(),
+                 std::size_t(1));
+
+        // One part alone: no question.
+        clickNode(page, "R1");
+        click(page, QStringLiteral("+ Modstand i serie"));
+        bool asked = false;
+        QTimer::singleShot(0, [&asked] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                asked = true;
+                modal->close();
+            }
+        });
+        clickTool(page, QStringLiteral("Slet"));
+        QCoreApplication::processEvents();
+        QVERIFY(!asked);
+        QCOMPARE(rowOf(page, "R2"), -1);
+    }
+
     // The table's cells are made for the circuit: a text-size or theme switch and the page
     // opened again keep them, its rows fitted to the larger letters; a change of the circuit
     // (another part selected) makes them anew.
@@ -593,9 +637,7 @@ private slots:
         };
         const Step steps[] = {
             {"text size",
-             [&] {
-                 window.findChild<QComboBox*>(QStringLiteral("textSize"))->setCurrentIndex(2);
-             }},
+             [&] { window.findChild<QComboBox*>(QStringLiteral("textSize"))->setCurrentIndex(2); }},
             {"theme", [&] { window.setTheme(); }},
             {"opened again", [&] {
                  window.navigate(QStringLiteral("hjem"));

@@ -62,8 +62,8 @@ TEST_F(CircuitTest, GroupLabelsAreNoComponentLetters) {
     fl::renumberCircuit();
     const auto& ch = fl::currentCircuit().root->children;
     const std::pair<int, const char*> want[] = {
-        {0, "A"},   {1, "B"},   {2, "D"},   {8, "J"},   {9, "K"},   {10, "M"},  {14, "Q"},
-        {15, "S"},  {22, "Z"},  {23, "AA"}, {24, "AB"}, {25, "AD"}, {45, "AZ"}, {46, "BA"},
+        {0, "A"},  {1, "B"},  {2, "D"},   {8, "J"},   {9, "K"},   {10, "M"},  {14, "Q"},
+        {15, "S"}, {22, "Z"}, {23, "AA"}, {24, "AB"}, {25, "AD"}, {45, "AZ"}, {46, "BA"},
     };
     for (const auto& [index, label] : want)
         EXPECT_EQ(ch[static_cast<std::size_t>(index)]->label, label) << index;
@@ -73,6 +73,45 @@ TEST_F(CircuitTest, GroupLabelsAreNoComponentLetters) {
         EXPECT_TRUE(seen.insert(g->label).second) << g->label;
         for (char letter : {'C', 'L', 'R'})
             EXPECT_EQ(g->label.find(letter), std::string::npos) << g->label;
+    }
+}
+
+// A group named like a meter's letter would stand beside A1 or V1 as if it were one of them.
+TEST_F(CircuitTest, GroupLabelsAvoidTheLettersOfTheMetersDrawn) {
+    struct Case {
+        const char* meters; // kinds drawn besides the groups
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"", {"A", "B", "D"}},
+        {"A", {"B", "D", "E"}},
+        {"V", {"A", "B", "D"}},
+        {"AV", {"B", "D", "E"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meters);
+        std::vector<CNodePtr> parts;
+        int id = 100;
+        for (const char* m = c.meters; *m; ++m)
+            parts.push_back(leaf(std::string(1, *m), "n" + std::to_string(id++)));
+        // 21 groups reach the letter V.
+        for (int g = 0; g < 21; ++g)
+            parts.push_back(group(
+                "P", "n" + std::to_string(id++),
+                {leaf("R", "n" + std::to_string(id++)), leaf("R", "n" + std::to_string(id++))}));
+        fl::setCurrentCircuit(circuitOf(parts));
+        fl::renumberCircuit();
+        std::vector<std::string> groups, meters;
+        fl::forEachNode(fl::currentCircuit().root, [&](const CNodePtr& n) {
+            if (n->isGroup && n->id != "root")
+                groups.push_back(n->label);
+            else if (n->kind == "A" || n->kind == "V")
+                meters.push_back(n->label);
+        });
+        EXPECT_EQ(std::vector<std::string>(groups.begin(), groups.begin() + 3), c.want);
+        for (const std::string& meter : meters)
+            for (const std::string& g : groups)
+                EXPECT_NE(g.substr(0, 1), meter.substr(0, 1)) << g << " beside " << meter;
     }
 }
 

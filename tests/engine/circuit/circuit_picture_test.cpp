@@ -379,6 +379,25 @@ TEST_F(CircuitPicture, AlternatingCurrentLeavesOutTheSupplyCurrent) {
     EXPECT_FALSE(figtest::hasText(svg, fl::svgSymbol("Z_L1") + " = 30 Ω"));
 }
 
+// The supply current's arrow shows which way the current flows; at 0 A none flows, so the value
+// stands alone.
+TEST_F(CircuitPicture, NoCurrentArrowWhereNoCurrentFlows) {
+    fl::setCurrentCircuit(circuitOf({leaf("R", "n1")}));
+    const std::string arrowHead = "<polygon" + fl::svgStyleAttrs("ah cur");
+    struct Case {
+        double current;
+        const char* shown;
+        bool arrow;
+    };
+    for (const Case& c : {Case{0.05, "I = 50 mA", true}, Case{0, "I = 0 A", false}}) {
+        SCOPED_TRACE(c.shown);
+        const fl::ValuesMap values = {{"I", c.current}, {"U", 0}, {"R1", 10}};
+        const std::string svg = draw(&values);
+        EXPECT_TRUE(figtest::hasText(svg, c.shown));
+        EXPECT_EQ(svg.find(arrowHead) != std::string::npos, c.arrow);
+    }
+}
+
 // R ∥ L ∥ C at resonance: the resistor's current equals the supply current, but it is a branch
 // current all the same and is labelled like the coil's and the capacitor's.
 TEST_F(CircuitPicture, ParallelBranchCurrentEqualToTheSupplyIsShown) {

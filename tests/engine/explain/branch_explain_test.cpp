@@ -167,22 +167,23 @@ TEST_F(ExplainTest, DescriptionsAndCapacitiveBranches) {
                           group("S", "n6", {leaf("R", "n7"), leaf("C", "n8")}), leaf("A", "n9")})},
                   "ac"));
     const auto& b = root()->children[0]->children;
-    const fl::CapacitiveBranches none, marked{{"B", -1}};
+    // Beside the ammeter A1 the groups are B and D.
+    const fl::CapacitiveBranches none, marked{{"D", -1}};
     EXPECT_EQ(fl::branchDescription(none, b[0]), fl::varSpan("R1") + " (modstand)");
     EXPECT_EQ(fl::branchDescription(none, b[1]), fl::varSpan("L1") + " (ideel spole)");
     EXPECT_EQ(fl::branchDescription(none, b[2]), fl::varSpan("L2") + " (spole med egen modstand)");
     EXPECT_EQ(fl::branchDescription(none, b[3]), fl::varSpan("C1") + " (kondensator)");
     EXPECT_EQ(fl::branchDescription(none, b[4]),
-              "seriegren B (" + fl::varSpan("R2") + " + " + fl::varSpan("C2") + ")");
+              "seriegren D (" + fl::varSpan("R2") + " + " + fl::varSpan("C2") + ")");
     EXPECT_EQ(fl::branchDescription(marked, b[4]),
-              "seriegren B (" + fl::varSpan("R2") + " + " + fl::varSpan("C2") + ", kapacitiv)");
+              "seriegren D (" + fl::varSpan("R2") + " + " + fl::varSpan("C2") + ", kapacitiv)");
     EXPECT_THROW(fl::branchDescription(none, b[5]), std::out_of_range);
 
     EXPECT_FALSE(fl::isCapacitiveBranch(none, b[0]));
     EXPECT_TRUE(fl::isCapacitiveBranch(none, b[3]));
     EXPECT_FALSE(fl::isCapacitiveBranch(none, b[4]));
     EXPECT_TRUE(fl::isCapacitiveBranch(marked, b[4]));
-    EXPECT_FALSE(fl::isCapacitiveBranch({{"B", 1}}, b[4]));
+    EXPECT_FALSE(fl::isCapacitiveBranch({{"D", 1}}, b[4]));
 }
 
 TEST_F(ExplainTest, KindCurrentSumsAndSmallHelpers) {

@@ -415,7 +415,8 @@ TEST_F(ExplainTest, AcGraphicsSelection) {
 TEST_F(ExplainTest, DcShareBarsLeaveMetersOut) {
     auto meter = leaf("A", "n9");
     use(circuitOf({leaf("R", "n1"), meter, group("P", "n2", {leaf("R", "n3"), leaf("V", "n4")})}));
-    ValuesMap values{{"U", 10}, {"U_R1", 4}, {"U_A", 6}, {"U_A1", 0}, {"I_R2", 1}, {"I_A", 1}};
+    // Beside the ammeter A1 the group is B.
+    ValuesMap values{{"U", 10}, {"U_R1", 4}, {"U_B", 6}, {"U_A1", 0}, {"I_R2", 1}, {"I_B", 1}};
     fl::resetSheetImages();
     // Two branches besides the ammeter: a voltage bar; the group has one branch besides the
     // voltmeter: no current bar.

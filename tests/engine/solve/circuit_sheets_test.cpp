@@ -260,6 +260,19 @@ TEST_F(CircuitSheetTest, GuideSheetShowsNoWorkedOutNumber) {
          circuitOf({comp("R", "n1", "10"), lossy("n2", "0.1", "4")}, "ac"),
          {{"U", "230"}, {"f", "50"}},
          {230, 50, 10, 0.1, 4}},
+        {"parallel branches, each a series chain: their powers added",
+         circuitOf({group("P", "n1",
+                          {group("S", "n2", {comp("R", "n3", "10"), comp("L", "n4", "0.05")}),
+                           group("S", "n5", {comp("R", "n6", "20"), comp("C", "n7", "47u")})})},
+                   "ac"),
+         {{"U", "230"}, {"f", "50"}},
+         {230, 50, 10, 0.05, 20, 47}},
+        {"capacitive parallel: the reactive current's size",
+         circuitOf({group("P", "n1",
+                          {comp("R", "n2", "100"), comp("L", "n3", "1"), comp("C", "n4", "47u")})},
+                   "ac"),
+         {{"U", "230"}, {"f", "50"}},
+         {230, 50, 100, 1, 47}},
         {"direct current, mixed",
          circuitOf({comp("R", "n1", "10"),
                     group("P", "n2", {comp("R", "n3", "20"), comp("R", "n4", "30")})}),
@@ -439,4 +452,19 @@ TEST_F(CircuitSheetTest, TaskGaveKeyHoldsWhatTheTaskGaveAndNothingTheSolveChose)
         for (const std::string& key : c.notGiven)
             EXPECT_FALSE(fl::taskGaveKey(solution, key)) << c.name << " " << key;
     }
+}
+
+// A value is written one way on a sheet: the table under the drawing gives a small current or a
+// large resistance the same SI prefix the drawing does, never a power of ten.
+TEST_F(CircuitSheetTest, TableWritesValuesWithThePrefixTheDrawingUses) {
+    use(circuitOf({comp("R", "n1", "470k"), comp("R", "n2", "530k")}), {{"U", "10"}});
+    const fl::CircuitSolution s = fl::solveCurrentCircuit();
+    ASSERT_EQ(s.message, "");
+    const std::size_t table = s.worksheet.find("<div class=\"tbl\"><table>");
+    ASSERT_NE(table, std::string::npos);
+    const std::string rows = s.worksheet.substr(table, s.worksheet.find("</table>", table) - table);
+    // I = 10 V / 1 MΩ, and U_R1 = 4,7 V across 470 kΩ.
+    for (const char* shown : {"10 µA", "470 kΩ", "4,7 V", "1 MΩ"})
+        EXPECT_NE(rows.find(shown), std::string::npos) << shown << " in " << rows;
+    EXPECT_EQ(rows.find("10⁻"), std::string::npos) << rows;
 }

@@ -144,7 +144,7 @@ TEST_F(Meters, KeysOfIdealMetersAndTheSimplifiedTree) {
              return std::vector{P({S({A(), R(), P({R(), R()})}), R()})};
          },
          "S(P(S(R1 P(R2 R3)) R4))",
-         {"I_B"}},
+         {"I_D"}}, // group letters skip A beside the ammeter A1
         {"ammeter alone with a resistor in a branch",
          [] {
              return std::vector{P({S({A(), R()}), R()})};
@@ -164,7 +164,7 @@ TEST_F(Meters, KeysOfIdealMetersAndTheSimplifiedTree) {
              return std::vector{P({S({A(), P({R(), R()})}), R()})};
          },
          "S(P(P(R1 R2) R3))",
-         {"I_D"}},
+         {"I_E"}},
         {"ammeter in the root and voltmeter across R2",
          [] {
              return std::vector{A(), R(), P({R(), V()})};

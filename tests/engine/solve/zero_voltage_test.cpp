@@ -60,8 +60,10 @@ TEST_F(ZeroVoltage, ImpedancesStandAndNothingFlows) {
             EXPECT_EQ(fl::valueOrNaN(s.values, "I_" + n->label), 0);
             EXPECT_EQ(fl::valueOrNaN(s.values, "U_" + n->label), 0);
         });
-        // Not the refusal of a stuck working, and no "intet reelt svar".
+        // Not the refusal of a stuck working, and no "intet reelt svar"; nothing flowing is no
+        // resonance either.
         EXPECT_EQ(s.worksheet.find("reelt svar"), std::string::npos);
+        EXPECT_EQ(s.worksheet.find("<td>resonans</td>"), std::string::npos);
         EXPECT_FALSE(s.stopped);
     }
 }
