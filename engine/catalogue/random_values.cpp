@@ -78,13 +78,6 @@ double round3(double x) {
     return roundSignificant(x, 3);
 }
 
-double roundSignificant(double x, int digits) {
-    if (x == 0 || !std::isfinite(x)) {
-        return x;
-    }
-    return throughText(x, std::chars_format::scientific, std::clamp(digits, 1, 17) - 1);
-}
-
 double roundTo(double x, unsigned n) {
     if (!std::isfinite(x)) {
         return x;

@@ -3,6 +3,8 @@
 #include <random>
 #include <vector>
 
+#include "core/number_format.h" // roundSignificant, shared with the catalogue
+
 // The program's one random source and the draws and roundings built on it.
 namespace fl {
 
@@ -24,11 +26,8 @@ double randomStandardValue(double lo, double hi);
 // A rotor speed in o/min: a synchronous speed less 2–7 % slip, a multiple of 5.
 double randomMotorSpeed();
 
-// Rounded to three significant digits; 0, NaN and infinities come back unchanged.
+// Rounded half up to three significant digits, as shown; 0, NaN and infinities come back unchanged.
 double round3(double x);
-
-// Rounded to `digits` (1–17) significant digits, as round3 does for three.
-double roundSignificant(double x, int digits);
 
 // Rounded to n decimals.
 double roundTo(double x, unsigned n);
