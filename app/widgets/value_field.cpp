@@ -50,11 +50,13 @@ QString interpretation(const QString& typed, const std::string& unit) {
         return {};
     if (std::isfinite(x)) {
         // A tiny typed value is not 0: it keeps its power of ten. "1.500" is read as 1,5, and
-        // the line says how to write 1500.
-        const std::string note = fl::markReadingNote(s);
+        // the line, short beside the field, says how to write 1500.
+        const std::string meant = fl::thousandsMeant(s);
         return QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(x, 5)) +
-               (note.empty() ? QString()
-                             : QString::fromStdString(" (" + fl::htmlEscape(note) + ")"));
+               (meant.empty()
+                    ? QString()
+                    : QString::fromStdString(" (mener du " + fl::htmlEscape(meant) + ", så skriv " +
+                                             fl::htmlEscape(meant) + ")"));
     }
     return badText("kan ikke læses – skriv fx " + fl::htmlEscape(fl::writingExample(unit)));
 }

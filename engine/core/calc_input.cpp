@@ -670,7 +670,7 @@ std::string withoutDigitGroups(const std::string& text) {
     return out;
 }
 
-std::string markReadingNote(const std::string& text) {
+std::string thousandsMeant(const std::string& text) {
     const bool comma = settings().decimalComma;
     const char mark = comma ? '.' : ',';
     for (std::size_t i = 0; i < text.size();) {
@@ -690,8 +690,11 @@ std::string markReadingNote(const std::string& text) {
             ((isSeparator(text[end]) && end + 1 < text.size() && isAsciiDigit(text[end + 1])) ||
              text[end] == 'e' || text[end] == 'E');
         if (!oneGroup || more) {
-            i = skipAsciiDigits(text, lead + 1);
-            while (i < text.size() && (isSeparator(text[i]) || isAsciiDigit(text[i])))
+            // Past the whole number, its separators and exponent digits included.
+            i = lead;
+            while (i < text.size() &&
+                   (isAsciiDigit(text[i]) || text[i] == 'e' || text[i] == 'E' ||
+                    (isSeparator(text[i]) && i + 1 < text.size() && isAsciiDigit(text[i + 1]))))
                 ++i;
             continue;
         }
@@ -700,13 +703,18 @@ std::string markReadingNote(const std::string& text) {
             if (at(text, end, entry.first) && !(end + entry.first.size() < text.size() &&
                                                 isWordChar(text[end + entry.first.size()])))
                 prefix = entry.first;
-        const std::string asThousands =
-            text.substr(i, lead - i) + text.substr(lead + 1, 3) + prefix;
-        return std::string(comma ? "punktummet er læst som decimalkomma"
-                                 : "kommaet er læst som decimaltegn") +
-               " – mener du " + asThousands + ", så skriv " + asThousands;
+        return text.substr(i, lead - i) + text.substr(lead + 1, 3) + prefix;
     }
     return "";
+}
+
+std::string markReadingNote(const std::string& text) {
+    const std::string meant = thousandsMeant(text);
+    if (meant.empty())
+        return "";
+    return std::string(settings().decimalComma ? "punktummet er læst som decimalkomma"
+                                               : "kommaet er læst som decimaltegn") +
+           " – mener du " + meant + ", så skriv " + meant;
 }
 
 bool twoNumbersApart(const std::string& text) {

@@ -34,9 +34,11 @@ NonFinite calcNoAnswerCause(const std::string& text, const std::map<std::string,
 // ("1.125", "2.500") stays a decimal, as "1.5" is. Everything else is unchanged.
 std::string withoutDigitGroups(const std::string& text);
 // For a text with a number that a reader may have meant in thousands, "1.125" or "4.700k"
-// with the decimal comma on (a comma with it off): how it was read and how to write the other,
-// "punktummet er læst som decimalkomma – mener du 1125, så skriv 1125". Empty for any other
-// text.
+// with the decimal comma on (a comma with it off): that number written in thousands, "1125" or
+// "4700k". Empty for any other text.
+std::string thousandsMeant(const std::string& text);
+// The same said whole: how it was read and how to write the other, "punktummet er læst som
+// decimalkomma – mener du 1125, så skriv 1125"; empty for any other text.
 std::string markReadingNote(const std::string& text);
 // True when two digits stand apart with only blanks between them ("780 230").
 bool twoNumbersApart(const std::string& text);

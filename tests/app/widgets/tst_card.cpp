@@ -68,8 +68,8 @@ private slots:
             // thousands, the line says how it was read and how to write 1500. Groups that can
             // only be thousands read as such.
             {"1.5", QStringLiteral("= 1,5")},
-            {"1.500", QStringLiteral("= 1,5 (punktummet er læst som decimalkomma – mener du "
-                                     "1500, så skriv 1500)")},
+            {"1.500", QStringLiteral("= 1,5 (mener du 1500, så skriv 1500)")},
+            {"4.700k", QStringLiteral("= 4700 (mener du 4700k, så skriv 4700k)")},
             {"1.000,5", QStringLiteral("= 1000,5")},
             {"1.000.000", QStringLiteral("= 1000000")},
             {"-0.25", QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(-0.25, 5))},
@@ -118,9 +118,7 @@ private slots:
         f->setText("1.500");
         QCOMPARE(f->interpLabel->text(), QString());
         f->setText("1,500");
-        QCOMPARE(f->interpLabel->text(),
-                 QStringLiteral("= 1.5 (kommaet er læst som decimaltegn – mener du 1500, så skriv "
-                                "1500)"));
+        QCOMPARE(f->interpLabel->text(), QStringLiteral("= 1.5 (mener du 1500, så skriv 1500)"));
         fl::settings().decimalComma = true;
     }
 

@@ -280,6 +280,8 @@ TEST(CalcPocket, LinesReadAsMeantOrTold) {
         {"1.125", 1.125, "punktummet er læst som decimalkomma – mener du 1125, så skriv 1125"},
         {"4.700k", 4700, "punktummet er læst som decimalkomma – mener du 4700k, så skriv 4700k"},
         {"2·1.500", 3, "punktummet er læst som decimalkomma – mener du 1500, så skriv 1500"},
+        {"1,5+1e3+1.000.000", 1001001.5, ""},
+        {"12+3.125", 15.125, "punktummet er læst som decimalkomma – mener du 3125, så skriv 3125"},
         {"1.5", 1.5, ""},
         {"0.125", 0.125, ""},
         {"1234.567", 1234.567, ""},
