@@ -341,6 +341,12 @@ bool attemptFormula(const FormulaEntry& entry, Exercise& ex) {
     const auto& [unknown, unknownExpr] = solved[which(rng())];
     if (entry.altSolved.contains(unknown))
         return false;
+    // A key that a rounding on the way moves by much is no fair question.
+    std::map<std::string, double> scope = values;
+    for (const FormulaAux& aux : entry.aux)
+        scope[aux.symbol] = evaluate(parse(aux.expr), scope);
+    if (cancellation(parse(unknownExpr), scope) > kMaxCancellation)
+        return false;
     const FormulaVar* unknownVar = findFormulaVar(entry, unknown);
     const double drawn = values.contains(unknown) ? values.at(unknown) : NAN;
     const bool asItIs = unknown != mainVar && unknownVar && setAsItIs(entry, *unknownVar, drawn);
@@ -372,13 +378,6 @@ bool attemptFormula(const FormulaEntry& entry, Exercise& ex) {
         if (digits == 5)
             return false;
     }
-    // A key that a rounding on the way moves by much is no fair question.
-    std::map<std::string, double> scope = known;
-    for (const FormulaAux& aux : entry.aux)
-        scope[aux.symbol] = evaluate(parse(aux.expr), scope);
-    if (cancellation(parse(unknownExpr), scope) > kMaxCancellation)
-        return false;
-
     ex = Exercise{};
     ex.valid = true;
     ex.kind = "formel";
