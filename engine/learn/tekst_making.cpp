@@ -136,6 +136,7 @@ Exercise tekstStepExercise(const TekstTask& task, const TekstStep& step) {
     ex.answer = step.value;
     ex.scale = step.scale;
     ex.basis = step.basis;
+    ex.basis.key = step.key; // the quantity asked, whatever the basis knows
     return ex;
 }
 
