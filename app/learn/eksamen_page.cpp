@@ -23,6 +23,7 @@
 #include "core/palette.h"
 #include "core/settings.h"
 #include "core/sheet_blocks.h"
+#include "core/step_eval.h"
 #include "core/store.h"
 #include "core/text_util.h"
 #include "learn/exercise_making.h"
@@ -525,7 +526,7 @@ void EksamenPage::takeIn() {
         const fl::Exercise& task = tasks[i];
         fl::AnswerCheck r;
         try {
-            r = fl::checkAnswer(answers[i], task.answer, task.scale, task.unit, task.basis.key);
+            r = fl::markAnswer(answers[i], task);
         } catch (const std::exception&) {
             r = fl::AnswerCheck();
             r.unreadable = true;
@@ -652,7 +653,9 @@ void EksamenPage::drawResults() {
                         toggle->setText(QStringLiteral("Vis løsning"));
                     } else {
                         area->show();
-                        area->setProvider([html, images] { return rebaseSheet(html, images); });
+                        area->setProvider([html, images] {
+                            return rebaseSheet(html, images) + fl::kCarriedDigitsNote;
+                        });
                         toggle->setText(QStringLiteral("Skjul løsning"));
                     }
                 });

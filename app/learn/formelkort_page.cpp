@@ -347,10 +347,7 @@ void FormelkortPage::saveOptions() {
 void FormelkortPage::skipCard() {
     if (!cardShowing())
         return;
-    const std::string id = pass.cards[pass.pos];
-    pass.cards.erase(pass.cards.begin() + static_cast<std::ptrdiff_t>(pass.pos));
-    pass.cards.push_back(id);
-    pass.hintShown = false;
+    pass.skip();
     draw();
 }
 

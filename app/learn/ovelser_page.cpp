@@ -210,8 +210,7 @@ void OvelserPage::check() {
         return;
     }
     try {
-        const fl::AnswerCheck r = fl::checkAnswer(text, exercise.answer, exercise.scale,
-                                                  exercise.unit, exercise.basis.key);
+        const fl::AnswerCheck r = fl::markAnswer(text, exercise);
         // An answer in another unit or for another quantity is not counted either: the student
         // puts it in the asked unit, for the asked quantity.
         if (!r.unreadable && !r.otherUnit && !r.otherSymbol && !exercise.counted) {

@@ -199,8 +199,8 @@ void TekstPage::check(std::size_t i) {
         return;
     fl::TekstStep& step = task.steps[i];
     try {
-        const fl::AnswerCheck r = fl::checkAnswer(toStd(answerEdits[i]->text()), step.value,
-                                                  step.scale, step.displayUnit, step.key);
+        const fl::Exercise asked = fl::tekstStepExercise(task, step);
+        const fl::AnswerCheck r = fl::markAnswer(toStd(answerEdits[i]->text()), asked);
         if (r.empty) {
             // Not counted, but the button answers, so it never looks dead.
             showStepFeedback(i, fl::msgBox(fl::kNoAnswerText, false));
@@ -231,8 +231,7 @@ void TekstPage::check(std::size_t i) {
             } else {
                 html = "<div class=\"msg bad\">✗ Ikke helt. Prøv igen – eller tryk "
                        "\"Hint\".</div>";
-                const std::string hint =
-                    fl::wrongAnswerHint(r.value, step.value, fl::tekstStepExercise(task, step));
+                const std::string hint = fl::wrongAnswerHint(r.value, step.value, asked);
                 if (!hint.empty())
                     html += "<div class=\"note\"><b>Tip:</b> " + hint + "</div>";
             }

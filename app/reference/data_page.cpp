@@ -99,8 +99,10 @@ DataPage::DataPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindow) {
     consent->addHint(QStringLiteral(
         "Hvis du siger ja, sender programmet ved start: hvilke sider der er brugt (kun et antal "
         "pr. side), programmets version og en rapport, når programmet er gået ned. Det er "
-        "anonymt – et tilfældigt id, ingen navne og ingen opgaver. Det hjælper udviklerne med at "
-        "se, hvad der bliver brugt, og hvad der går galt."));
+        "anonymt – ingen navne og ingen opgaver. Rapporterne sendes med et id, som programmet "
+        "vælger tilfældigt første gang og gemmer sammen med dine data: det samme id i hver "
+        "rapport, så rapporterne herfra kan holdes sammen, men det siger ikke, hvem du er. Det "
+        "hjælper udviklerne med at se, hvad der bliver brugt, og hvad der går galt."));
     // Its text wraps in a narrow window instead of holding the page wider.
     auto* telemetryRow =
         new WrapCheck(QStringLiteral("Send anonym brugsstatistik og nedbrudsrapporter"), consent);

@@ -44,6 +44,11 @@ double largestInput(const NodePtr& node, const std::map<std::string, double>& va
 
 } // namespace
 
+const char* const kCarriedDigitsNote =
+    "<p class=\"hint0\">Mellemregningerne viser tallene afrundet, men regner videre med alle "
+    "cifre. Derfor kan fx et tal i anden afvige lidt i sidste ciffer fra det viste tal ganget med "
+    "sig selv.</p>";
+
 std::string eqTable(const std::vector<StepRow>& rows) {
     std::string out = "<table class=\"eqs\">";
     for (const StepRow& r : rows)

@@ -29,6 +29,10 @@ struct StepResult {
     std::string html; // eqTable of the rows
 };
 
+// Said once on a sheet of worked solutions: the rows show their numbers rounded, while the
+// working goes on with every digit, so a square of a shown number may differ in its last digit.
+extern const char* const kCarriedDigitsNote;
+
 // <table class="eqs"> with one row per step: cells l, m ("=" unless hidden), r and n. A row of
 // numbers opens with <tr class="num">, every other row with <tr>.
 std::string eqTable(const std::vector<StepRow>& rows);

@@ -5,6 +5,7 @@
 #include "core/expr.h"
 #include "core/number_format.h"
 #include "core/number_reading.h"
+#include "core/quantity.h"
 
 namespace fl {
 
@@ -49,14 +50,77 @@ double shownError(double x) {
     return std::isfinite(shown) ? std::fabs(shown - std::fabs(x)) / std::fabs(x) : 0;
 }
 
+// The tree rebuilt once for every term of a sum that holds a quantity, without that term,
+// paired with the term left out.
+std::vector<std::pair<NodePtr, NodePtr>> withoutOneTerm(const NodePtr& node) {
+    std::vector<std::pair<NodePtr, NodePtr>> out;
+    if (node->kind == Node::Sum && node->terms.size() >= 2)
+        for (std::size_t i = 0; i < node->terms.size(); ++i) {
+            if (variablesOf(node->terms[i].node).empty())
+                continue;
+            std::vector<Term> rest = node->terms;
+            rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+            out.emplace_back(makeSum(std::move(rest)), node->terms[i].node);
+        }
+    for (const NodePtr& child : childrenOf(node))
+        for (auto& [without, term] : withoutOneTerm(child))
+            out.emplace_back(
+                mapChildren(node,
+                            [&, &w = without](const NodePtr& c) { return c == child ? w : c; }),
+                term);
+    return out;
+}
+
+// "R<sub>I</sub>", "U og I": the quantities of a left-out term as the sheets write them.
+std::string namesText(const std::set<std::string>& names) {
+    std::string text;
+    std::size_t i = 0;
+    for (const std::string& name : names) {
+        if (i > 0)
+            text += i + 1 == names.size() ? " og " : ", ";
+        text += symFnHtml(name);
+        ++i;
+    }
+    return text;
+}
+
+// The answer with each term of each step's sums left out in turn, the later steps worked on
+// from it.
+std::vector<Slip> leftOutTerms(const std::vector<std::pair<std::string, NodePtr>>& steps,
+                               const std::map<std::string, double>& values) {
+    std::vector<Slip> slips;
+    if (steps.empty())
+        return slips;
+    const double answer = evaluate(steps.back().second, values);
+    if (!std::isfinite(answer) || answer == 0)
+        return slips;
+    for (std::size_t s = 0; s < steps.size(); ++s)
+        for (const auto& [without, term] : withoutOneTerm(steps[s].second)) {
+            std::map<std::string, double> moved = values;
+            moved[steps[s].first] = evaluate(without, moved);
+            for (std::size_t t = s + 1; t < steps.size(); ++t)
+                moved[steps[t].first] = evaluate(steps[t].second, moved);
+            const double ratio = moved[steps.back().first] / answer;
+            if (!std::isfinite(ratio) || ratio <= 0 || std::fabs(ratio - 1) < 1e-9)
+                continue;
+            const std::set<std::string> names = variablesOf(term);
+            slips.push_back(
+                {ratio, "Dit svar passer til en regning, hvor du har udeladt " + namesText(names) +
+                            " – " + (names.size() == 1 ? "den" : "de") + " skal med i regningen."});
+        }
+    return slips;
+}
+
 } // namespace
 
 AnswerBasis answerBasis(const std::vector<WorkingStep>& working,
                         const std::map<std::string, double>& values) {
     std::map<std::string, AnswerBasis> found;
+    std::vector<std::pair<std::string, NodePtr>> steps;
     AnswerBasis basis;
     for (const auto& [key, expression] : working) {
         const NodePtr tree = parse(expression);
+        steps.emplace_back(key, tree);
         basis = AnswerBasis{};
         basis.key = key;
         markConstants(tree, basis);
@@ -95,6 +159,7 @@ AnswerBasis answerBasis(const std::vector<WorkingStep>& working,
         }
         found[key] = basis;
     }
+    basis.slips = leftOutTerms(steps, values);
     return basis;
 }
 

@@ -9,6 +9,13 @@
 
 namespace fl {
 
+// A slip a student can make on the way to the answer: the answer it leads to, relative to the
+// right one, and the hint that names it.
+struct Slip {
+    double ratio = 1;
+    std::string hint;
+};
+
 // What a task's answer is worked out from, so that a hint for a wrong answer names only the
 // calculation errors that can happen on the way to it. The default says nothing is known.
 struct AnswerBasis {
@@ -26,6 +33,9 @@ struct AnswerBasis {
     // The answer with the task's parallel resistances added as if they were in series (the
     // sum for a total resistance, U over the sum for the current); NaN where there are none.
     double seriesValue = std::numeric_limits<double>::quiet_NaN();
+    // Slips of this task's own working: a term of a sum left out (R_I in E/(R_I + R_y), ΔU in
+    // U − ΔU), the reactances left out of an impedance, the root a condition rules out.
+    std::vector<Slip> slips;
 };
 
 // One step of a working: the key it finds and its expression in the keys before it.

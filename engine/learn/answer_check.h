@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "learn/exercise.h"
 
@@ -55,6 +56,30 @@ std::string otherSymbolText(const AnswerCheck& check, const std::string& askedSy
 
 // The line "Tjek svar" gives for an empty answer, which is not marked or counted.
 extern const char* const kNoAnswerText;
+
+// A typical calculation error: the answer it gives, in SI units, and the hint that names it.
+struct HintCandidate {
+    double value;
+    std::string message;
+};
+
+// The calculation errors that can happen in the exercise's quantity and working, for the
+// facit, in the order a hint is looked for: the task's own slips first.
+std::vector<HintCandidate> hintCandidates(double facit, const Exercise& exercise);
+
+// Whether the answer agrees with the facit to the digits it is written with (three at
+// least), allowing for the rounding of the task's data as shown (the basis' spread). Both in
+// SI units; scale is the display scale the digits are counted in.
+bool agreesToItsDigits(double answer, double facit, double scale, double spread);
+
+// Whether the candidate's value, told apart from the facit, lies nearer the answer than the
+// facit does; an answer that is the facit to three digits or more is never taken for it.
+bool nearerCandidate(double answer, double facit, double candidate, double scale, double spread);
+
+// The answer marked as a teacher marks it: checkAnswer's 2 % is the outer bound; within it
+// the answer must agree with the facit to its digits and lie nearer the facit than any known
+// calculation error's value.
+AnswerCheck markAnswer(const std::string& answerText, const Exercise& exercise);
 
 // The likely calculation error behind a readable wrong answer. A cause is named only where
 // it can happen in the exercise's quantity and working (Exercise::basis) and explains the

@@ -13,11 +13,6 @@ namespace fl {
 
 namespace {
 
-struct HintCandidate {
-    double value;
-    std::string message;
-};
-
 bool anyOf(const std::string& text, std::initializer_list<const char*> words) {
     for (const char* w : words)
         if (contains(text, w))
@@ -142,22 +137,20 @@ HintContext contextOf(const Exercise& e) {
 
 } // namespace
 
-std::string wrongAnswerHint(double answerValue, double facit, const Exercise& exercise) {
-    const double a = answerValue;
+std::vector<HintCandidate> hintCandidates(double facit, const Exercise& exercise) {
     const double x = facit;
     const AnswerBasis& b = exercise.basis;
     const HintContext h = contextOf(exercise);
     const std::string& u = h.base;
-
-    if (tooFewDigits(a, x))
-        return "Du har afrundet svaret for meget: med så få cifre ligger det mere end 2 % fra "
-               "facit. Skriv mindst 3 betydende cifre.";
 
     const double r3 = std::sqrt(3.0);
     const double r2 = std::sqrt(2.0);
     const double twoPi = 6.283185307179586;
     const double deg = 0.017453292519943295;
     std::vector<HintCandidate> c;
+    // The task's own slips say most: they come first.
+    for (const Slip& slip : b.slips)
+        c.push_back({slip.ratio * x, slip.hint});
     // Efficiency and power factor turn up in powers, currents, energies and torques.
     if (std::isfinite(h.eta) && h.eta > 0 && h.eta < 1 && oneOf(u, {"W", "A", "Wh", "J", "Nm"})) {
         c.push_back({h.eta * x, std::string("Dit svar er η gange for lille.") + kEtaNote});
@@ -197,9 +190,10 @@ std::string wrongAnswerHint(double answerValue, double facit, const Exercise& ex
                              "U<sub>N</sub> · I<sub>N</sub> · √3 · cos φ, eller blandet fase- og "
                              "netstørrelser (U<sub>F</sub> = U<sub>N</sub>/√3, I<sub>F</sub> = "
                              "I<sub>N</sub>/√3)?"});
-        c.push_back({r3 * x, "Dit svar er √3 gange for stort. Har du blandet netspænding og "
-                             "fasespænding (U<sub>F</sub> = U<sub>N</sub>/√3) eller net- og "
-                             "fasestrøm (I<sub>F</sub> = I<sub>N</sub>/√3)?"});
+        c.push_back({r3 * x, "Dit svar er √3 gange for stort. Har du glemt √3 – fx i I = P / "
+                             "(√3 · U<sub>N</sub> · cos φ), eller blandet net- og fasestørrelser "
+                             "(U<sub>F</sub> = U<sub>N</sub>/√3, I<sub>F</sub> = "
+                             "I<sub>N</sub>/√3)?"});
     }
     c.push_back({x / 2, h.cable ? "Dit svar er halvt så stort som facit. Har du glemt, at "
                                   "lederlængden er 2 × kabellængden (strømmen løber frem og "
@@ -280,20 +274,43 @@ std::string wrongAnswerHint(double answerValue, double facit, const Exercise& ex
                                    "cos φ."});
     }
 
-    for (const HintCandidate& cand : c)
-        // A candidate as near the facit as a right answer may be tells nothing.
-        if (std::isfinite(cand.value) && cand.value != 0 &&
-            std::fabs(cand.value - x) > 0.02 * std::fabs(x) &&
+    return c;
+}
+
+std::string wrongAnswerHint(double answerValue, double facit, const Exercise& exercise) {
+    const double a = answerValue;
+    const double x = facit;
+    const AnswerBasis& b = exercise.basis;
+    const double off = std::fabs(a - x) / std::fabs(x);
+
+    if (!(off <= 0.02) && tooFewDigits(a, x))
+        return "Du har afrundet svaret for meget: med så få cifre ligger det mere end 2 % fra "
+               "facit. Skriv mindst 3 betydende cifre.";
+
+    for (const HintCandidate& cand : hintCandidates(x, exercise)) {
+        if (!std::isfinite(cand.value) || cand.value == 0)
+            continue;
+        // Far from the facit, an answer within 2 % of the candidate is that error; nearer,
+        // the answer must lie nearer the candidate than the facit, as its marking says.
+        if (std::fabs(cand.value - x) > 0.02 * std::fabs(x) &&
             std::fabs(a - cand.value) <= 0.02 * std::fabs(cand.value))
             return cand.message;
+        if (off <= 0.02 &&
+            nearerCandidate(a, x, cand.value, exercise.scale, exercise.basis.roundingSpread))
+            return cand.message;
+    }
 
-    const double off = std::fabs(a - x) / std::fabs(x);
     if (!(off <= 0.1))
         return {};
     // The student's own last answer may lose up to half a unit in its third digit.
     if (off <= b.roundingSpread + 0.005)
         return "Du er tæt på. Forskellen skyldes nok afrunding undervejs – brug flere decimaler "
                "i mellemregningerne.";
+    // Within 2 %, yet not the facit to the digits it is written with.
+    if (off <= 0.02)
+        return "Dit svar ligger " + fmtNum(std::round(off * 1000) / 10, 3) +
+               " % fra facit – for langt til at være facit afrundet til de cifre, du har "
+               "skrevet. Regn med alle cifre undervejs, og afrund først til sidst.";
     // To a tenth of a percent, and never shown as the 2 % that is still right.
     return "Dit svar ligger " + fmtNum(std::max(std::round(off * 1000) / 10, 2.1), 3) +
            " % fra facit – mere end de 2 %, der godkendes.";

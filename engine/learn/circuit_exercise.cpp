@@ -17,6 +17,7 @@
 #include "core/text_util.h"
 #include "learn/answer_basis.h"
 #include "learn/circuit_kinds.h"
+#include "learn/circuit_slips.h"
 #include "solve/circuit_solve.h"
 
 namespace fl {
@@ -152,6 +153,7 @@ Exercise attemptCircuit(const std::string& kind, const CircuitExerciseKind& row)
     ex.solutionHtml = solution.worksheet;
     ex.topicKey = "circ:" + kind + "|" + row.title;
     ex.basis = circuitBasis(c, key, ex.givens);
+    ex.basis.slips = circuitSlips(c, key, answer);
     forEachNode(c.root, [&](const CNodePtr& node) {
         if (!node->isGroup)
             ex.setting += node->label + "=" + node->value + "/" + node->ownR + ";";

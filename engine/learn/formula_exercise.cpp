@@ -85,10 +85,22 @@ std::string stripFormulaBrackets(const std::string& text) {
     return trim(out);
 }
 
-std::string exerciseTitle(const FormulaEntry& entry) {
+std::string exerciseTitle(const FormulaEntry& entry, const std::string& asked) {
     std::string title = stripFormulaBrackets(entry.title);
+    const std::string topic = entry.category.empty() ? entry.group : entry.category;
     if (contains(title, "="))
-        title = entry.category.empty() ? entry.group : entry.category;
+        title = topic;
+    if (!asked.empty()) {
+        // What follows a colon says what is found ("halv effekt"): a task keeps the topic.
+        if (const std::size_t colon = title.find(':'); colon != std::string::npos)
+            title = trim(title.substr(0, colon));
+        // A title naming the principal quantity names another than the one asked.
+        const FormulaVar* principal =
+            entry.solved.empty() ? nullptr : findFormulaVar(entry, entry.solved.front().first);
+        if (principal && asked != principal->symbol && !principal->name.empty() &&
+            contains(lower(title), lower(principal->name)))
+            title = topic;
+    }
     return subscripts(title);
 }
 
@@ -381,7 +393,7 @@ bool attemptFormula(const FormulaEntry& entry, Exercise& ex) {
     ex = Exercise{};
     ex.valid = true;
     ex.kind = "formel";
-    ex.title = exerciseTitle(entry);
+    ex.title = exerciseTitle(entry, unknown);
     ex.crumb = entry.bookPage == standardFormulaPage ? "Standardformel"
                                                      : pageRef(entry.bookPage, "Formelsamling");
     for (const FormulaVar& var : entry.vars)

@@ -40,7 +40,9 @@ std::string formulaQuestionHtml(const FormulaEntry& entry,
 std::string askedName(const std::string& name, double answer);
 
 // The title without its formula brackets, or the category (group) when it is a formula itself.
-std::string exerciseTitle(const FormulaEntry& entry);
+// As the title of a task asking `asked`, it also never says what is found: the topic before a
+// colon, and the category where the title names another quantity than the one asked.
+std::string exerciseTitle(const FormulaEntry& entry, const std::string& asked = "");
 
 // Removes bracketed parts (nested brackets included) that hold "=", "·", "/", "²", "√" or
 // "^", with the blanks before them, then trims.

@@ -3,6 +3,7 @@
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "core/sheet_images.h"
+#include "core/step_eval.h"
 
 namespace fl {
 
@@ -18,7 +19,10 @@ std::string tekstSolutionCard(const TekstTask& task) {
     for (const TekstStep& s : task.steps)
         html += "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">" + s.label +
                 "</span> " + s.question + "</p>" + s.workedHtml + "</div>";
-    html += "</div></div>";
+    html += "</div>";
+    if (!task.steps.empty())
+        html += kCarriedDigitsNote;
+    html += "</div>";
     // The worked HTML names the task's own images; the card may be shown in any later sheet.
     return embedSheet(html, task.images);
 }

@@ -99,7 +99,7 @@ TekstGen genVarme3() {
         {"Hvor stor er strømmen i hver ledning?", "I_F", "U_F/R", "A",
          "I = U_F / R. I stjerne er fasestrømmen lig netstrømmen."},
         {"Hvor stor er den samlede effekt?", "P", "3*U_F*I_F", "W",
-         "P = 3 · U_F · I_F (tre ens faser, cos φ = 1)."},
+         "P = 3 · U_F · I_F · cos φ, og et varmelegeme er en ren modstand, så cos φ = 1."},
         {"Hvor stor bliver effekten, hvis varmelegemet kobles om til trekant?", "P_Delta",
          "3*U_N**2/R", "W",
          "I trekant får hver modstand hele netspændingen: P = 3 · U_N² / R (3 gange så meget "

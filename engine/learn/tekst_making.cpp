@@ -12,6 +12,7 @@
 #include "catalogue/feature_areas.h"
 #include "catalogue/random_values.h"
 #include "core/number_format.h"
+#include "core/quantity.h"
 #include "core/step_eval.h"
 #include "learn/answer_basis.h"
 
@@ -44,8 +45,11 @@ std::vector<const TekstEntry*> candidates(const std::string& choice,
 
 // Works one step out in W and fills the maker's fields; throws when it cannot.
 void workTekstStep(TekstStep& step, std::size_t position, TekstValues& w) {
-    const std::string explanation =
-        step.explain ? "<p class=\"hint0\">" + step.explain(w) + "</p>" : std::string();
+    // The working opens with the rule the hint gives, so the solution says why as the hint does.
+    const std::string explanation = step.explain ? "<p class=\"hint0\">" + step.explain(w) + "</p>"
+                                    : step.hint.empty()
+                                        ? std::string()
+                                        : "<p class=\"hint0\">" + subscripts(step.hint) + "</p>";
     const std::string unit = step.unit == "vindinger" ? std::string() : step.unit;
     const StepResult r = stepEvalText(step.key, step.expression, w, unit, nullptr);
     if (!std::isfinite(r.value) || r.value <= 0)
@@ -158,6 +162,7 @@ Exercise tekstStepExercise(const TekstTask& task, const TekstStep& step) {
     ex.answer = step.value;
     ex.scale = step.scale;
     ex.basis = step.basis;
+    ex.basis.key = step.key; // the quantity asked, whatever the basis knows
     return ex;
 }
 

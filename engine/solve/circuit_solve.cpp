@@ -10,6 +10,7 @@
 
 #include "catalogue/nav_menu.h"
 #include "catalogue/search_index.h"
+#include "catalogue/units.h"
 #include "circuit/circuit_compute.h"
 #include "circuit/circuit_givens.h"
 #include "circuit/circuit_keys.h"
@@ -116,6 +117,18 @@ std::string countingMessage(const std::vector<std::string>& unknowns,
            "komponent (kolonnerne \"Kendt U\" og \"Kendt I\"). Står der i opgaven, at nogle "
            "komponenter er ens, så skriv fx <b>=R1</b> i feltet for den anden – så tæller de "
            "som én ukendt.";
+}
+
+// "C₁ = 166,05 µF giver også …, men gør kredsen kapacitiv": the second solution of a task
+// whose circuit must stay inductive.
+std::string ruledOutLine(const SearchSolution& other, const std::vector<std::string>& keys) {
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < keys.size() && i < other.values.size(); ++i)
+        parts.push_back(varSpan(keys[i]) + " = " +
+                        fmtPrefixed(other.values[i], unitForSymbol(keys[i])));
+    return join(parts, ", ") +
+           " giver også den ønskede effektfaktor, men gør kredsen <b>kapacitiv</b>. Opgaven "
+           "siger, at kredsen skal være induktiv, så den løsning bruges ikke.";
 }
 
 SheetStep section(std::string title, std::string html) {
@@ -415,6 +428,9 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
     // Stage 5: straight through, searched, or stuck.
     std::vector<SearchTarget> targets;
     std::vector<SearchSolution> alternatives;
+    // Solutions that leave a circuit capacitive which the task says stays inductive.
+    std::vector<SearchSolution> capacitive;
+    bool capacitiveNamed = false;
     std::vector<SheetStep> driverSteps;
     // Whether a searched solution leaves the whole circuit capacitive.
     auto capacitiveWith = [&](const SearchSolution& found) {
@@ -453,8 +469,9 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
                     for (std::size_t i = 0; i < found.size() && i < s.values.size(); ++i)
                         differs = differs ||
                                   !(std::abs(s.values[i] - found[i]) <= 1e-4 * std::abs(found[i]));
-                    if (differs && !(circuit.inductiveOnly && capacitiveWith(s)))
-                        alternatives.push_back(std::move(s));
+                    if (differs)
+                        (circuit.inductiveOnly && capacitiveWith(s) ? capacitive : alternatives)
+                            .push_back(std::move(s));
                 }
             }
         }
@@ -472,10 +489,11 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
             // The inductive solution is the answer; a capacitive one is no second answer.
             std::vector<SearchSolution> kept;
             for (auto& s : solutions)
-                if (!capacitiveWith(s))
-                    kept.push_back(std::move(s));
+                (capacitiveWith(s) ? capacitive : kept).push_back(std::move(s));
             if (!kept.empty())
                 solutions = std::move(kept);
+            else
+                capacitive.clear();
         }
         // References resolve until nothing changes, so a chain of "=R1" comes out in any order.
         const ValuesMap found =
@@ -487,6 +505,12 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
               equalGroupSteps(found, searchUnknowns, sameAs, givenKeys, driverSteps)))
             driverSteps = trialTable(solutions.front(), searchUnknowns, targets, isAC, others,
                                      searchValues, sameAs);
+        // Where the root is picked, the one the task rules out is named once.
+        if (!capacitive.empty() && !driverSteps.empty()) {
+            driverSteps.back().body +=
+                "<p class=\"hint0\">" + ruledOutLine(capacitive.front(), searchUnknowns) + "</p>";
+            capacitiveNamed = true;
+        }
         ValuesMap solved =
             buildTrialValues(values, searchUnknowns, valuesOf(found, searchUnknowns), sameAs);
         if (impedanceOnly) {
@@ -595,6 +619,8 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
                 fmtValUnit(plan.values["R_" + *retryCoil], "Ω") +
                 "</b>. Skulle spolen være ideel, er nogle af de opgivne tal forkerte.",
             false));
+    if (!capacitive.empty() && !capacitiveNamed)
+        notes.push_back(msgBox(ruledOutLine(capacitive.front(), searchUnknowns), false));
     if (!alternatives.empty()) {
         std::vector<std::string> texts;
         for (std::size_t a = 0; a < alternatives.size() && a < 2; ++a) {

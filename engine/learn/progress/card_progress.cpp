@@ -252,4 +252,13 @@ void CardSession::grade(int g) {
     hintShown = false;
 }
 
+void CardSession::skip() {
+    if (pos >= cards.size())
+        return;
+    cards.push_back(cards[pos]);
+    ++pos;
+    backShown = false;
+    hintShown = false;
+}
+
 } // namespace fl

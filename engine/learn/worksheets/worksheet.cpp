@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/number_format.h"
+#include "core/step_eval.h"
 #include "learn/topics.h"
 
 namespace fl {
@@ -161,7 +162,8 @@ std::string sheetParts(const std::string& sheet) {
 }
 
 std::string solutionCard(const std::string& html) {
-    return "<div class=\"card\"><h3 class=\"sh\">Løsning</h3>" + html + "</div>";
+    return "<div class=\"card\"><h3 class=\"sh\">Løsning</h3>" + html + kCarriedDigitsNote +
+           "</div>";
 }
 
 std::string worksheetHtml(const std::vector<Exercise>& exercises, const WorksheetOptions& options,
@@ -196,6 +198,8 @@ std::string worksheetHtml(const std::vector<Exercise>& exercises, const Workshee
             out += "<tr><td>" + std::to_string(i + 1) + "</td><td>" + exercises[i].title +
                    "</td><td><b>" + facitText(exercises[i]) + "</b></td></tr>";
         out += "</table></div>";
+        if (options.facit == "losning")
+            out += kCarriedDigitsNote;
         if (options.facit == "losning")
             for (std::size_t i = 0; i < exercises.size(); ++i)
                 out += "<h3 class=\"sh\">Løsning til opgave " + std::to_string(i + 1) + ": " +

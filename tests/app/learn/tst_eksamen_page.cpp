@@ -7,11 +7,16 @@
 
 #include <cstdint>
 
+#include "catalogue/random_values.h"
 #include "core/clock.h"
 #include "core/json.h"
 #include "core/palette.h"
 #include "core/settings.h"
+#include "core/step_eval.h"
 #include "core/store.h"
+#include "core/text_util.h"
+#include "learn/circuit_exercise.h"
+#include "learn/circuit_kinds.h"
 #include "learn/practice_stats.h"
 #include "learn/progress/exam_history.h"
 #include "learn_fixture.h"
@@ -423,7 +428,7 @@ private slots:
         QCOMPARE(toggle->text(), QStringLiteral("Skjul løsning"));
         bool open = false;
         for (app::SheetView* v : shown<app::SheetView>(exam.page))
-            open |= v->html == "<p>I = 12 V / 4 Ω = 3 A</p>";
+            open |= v->html == "<p>I = 12 V / 4 Ω = 3 A</p>" + std::string(fl::kCarriedDigitsNote);
         QVERIFY(open);
         toggle->click();
         QCOMPARE(toggle->text(), QStringLiteral("Vis løsning"));
@@ -558,6 +563,80 @@ private slots:
         // The statistics count the wrong symbol as a wrong answer, as the exam does.
         QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 10);
         QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].r, 9);
+    }
+
+    // Marked as a teacher marks: 230/180 A for R 180 Ω, L 0,2 H and C 100 µF in series, within
+    // 2 % of 1,2592 A, and the capacitor that makes a compensation capacitive are wrong with
+    // their tip; honest roundings are right. The compensation's solution names the root it
+    // leaves out.
+    void methodErrorsMarkedWrongWithTheirTip() {
+        const auto made = [](const std::string& title, const std::string& key,
+                             std::vector<fl::CNodePtr> parts,
+                             std::map<std::string, std::string> source) {
+            fl::setCircuitExerciseProbe([parts, source](fl::Circuit& c) {
+                const bool inductive = c.inductiveOnly;
+                c = fl::exerciseCircuit("ac", source, parts);
+                c.inductiveOnly = inductive;
+            });
+            fl::Exercise ex;
+            for (unsigned seed = 1; seed < 80 && ex.basis.key != key; ++seed) {
+                fl::rng().seed(seed);
+                ex = fl::makeCircuitExercise("ac", title);
+            }
+            fl::setCircuitExerciseProbe({});
+            return ex;
+        };
+        const fl::Exercise rlc =
+            made("R, L og C i serie", "I",
+                 {fl::resistorNode(180), fl::coilNode(0.2, 0), fl::capacitorNode(100e-6)},
+                 {{"U", "230"}});
+        const fl::Exercise comp =
+            made("Kompensering", "C1",
+                 {fl::makeGroup(
+                     "P", {fl::resistorNode(100), fl::coilNode(0.2, 0), fl::capacitorNode(0)})},
+                 {{"U", "230"}, {"cos", "0.9"}});
+        QCOMPARE(rlc.basis.key, std::string("I"));
+        QCOMPARE(comp.basis.key, std::string("C1"));
+        QVERIFY(fl::contains(comp.solutionHtml, "men gør kredsen <b>kapacitiv</b>"));
+        struct Row {
+            const char* typed;
+            bool right;
+            const char* says;
+        };
+        // An exam holds each task once: the two tasks, answered three ways.
+        const Row exams[][2] = {
+            {{"1,28", false, "udeladt X<sub>L</sub> og X<sub>C</sub>"},
+             {"66,08", false, "men kredsen bliver <b>kapacitiv</b>"}},
+            {{"1,27 A", false, "udeladt X<sub>L</sub> og X<sub>C</sub>"},
+             {"66 µF", false, "men kredsen bliver <b>kapacitiv</b>"}},
+            {{"1,26", true, ""}, {"35,24", true, ""}},
+        };
+        for (const auto& rows : exams) {
+            FixedTasks tasks({rlc, comp});
+            Exam exam;
+            exam.start("", "10", "20");
+            for (const Row& r : rows)
+                enterAnswer(exam.field(), QString::fromUtf8(r.typed));
+            QVERIFY(QTest::qWaitFor([&] { return exam.marked().size() == 2; }));
+            const QStringList marked = exam.marked();
+            for (int i = 0; i < 2; ++i) {
+                const Row& r = rows[i];
+                QVERIFY2(marked[i].startsWith(r.right ? QStringLiteral("<p><b>✓")
+                                                      : QStringLiteral("<p><b>✗")),
+                         r.typed);
+                QVERIFY2(marked[i].contains(QString::fromUtf8(r.says)), qPrintable(marked[i]));
+            }
+            const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
+            if (!dir.isEmpty() && !rows[0].right) {
+                exam.window.resize(1000, 1000);
+                exam.window.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&exam.window));
+                QApplication::processEvents();
+                const auto views = exam.markedViews();
+                views[0]->parentWidget()->grab().save(dir + "/exam-reactances.png");
+                views[1]->parentWidget()->grab().save(dir + "/exam-capacitive.png");
+            }
+        }
     }
 
     // A switch of the decimal sign during the exam leaves the marking in the sign the tasks

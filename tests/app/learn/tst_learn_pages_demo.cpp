@@ -11,6 +11,7 @@
 
 #include "catalogue/random_values.h"
 #include "core/clock.h"
+#include "core/number_format.h"
 #include "learn/formula_exercise.h"
 #include "learn_fixture.h"
 #include "shell/main_window.h"
@@ -75,16 +76,17 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        // Exercise: right, 1 % off, with the solution and a calculation beside it.
+        // Exercise: right, rounded to three digits, with the solution and a calculation beside
+        // it. (An answer 1 % off written with six digits does not agree with the facit.)
         window.navigate(QStringLiteral("ovelser"));
         app::Page* page = window.cachedPage(QStringLiteral("ovelser"));
         QVERIFY(!made.empty());
         const fl::Exercise ex = made.back();
         calculate(page, QStringLiteral("230/47"));
         QLineEdit* field = answerFields(page).at(0);
-        QTest::keyClicks(field, typed(ex.answer / ex.scale * 1.01));
+        QTest::keyClicks(field, QString::fromStdString(fl::fmtNum(ex.answer / ex.scale, 3)));
         QTest::keyClick(field, Qt::Key_Return);
-        QVERIFY(htmlOf(page, "feedback").contains(QStringLiteral("afrundingsforskel")));
+        QVERIFY(htmlOf(page, "feedback").contains(QStringLiteral("Rigtigt!")));
         button(page, QStringLiteral("Vis løsning"))->click();
         // The page scrolls to the solution; the picture shows the marking above it too.
         QTest::qWait(600);

@@ -8,8 +8,10 @@
 #include "catalogue/random_values.h"
 #include "core/settings.h"
 #include "core/sheet_blocks.h"
+#include "core/step_eval.h"
 #include "core/store.h"
 #include "learn/circuit_exercise.h"
+#include "learn/circuit_kinds.h"
 #include "learn/practice_stats.h"
 #include "learn_fixture.h"
 #include "pages/result_area.h"
@@ -212,6 +214,8 @@ private slots:
         QCOMPARE(drill.score(), QStringLiteral("Rigtige: <b>7</b> af 7 (100 %)"));
     }
 
+    // A right answer rounded coarser than the facit: the note gives the facit in the answer's
+    // unit.
     void roundingNoteInTheAnswersUnit() {
         struct Case {
             bool microfarad;
@@ -219,16 +223,18 @@ private slots:
             const char* note; // "" for none
         };
         const Case cases[] = {
-            {false, "3,03", " (lidt afrundingsforskel – det præcise facit er 3 A)"},
-            {false, "3,012", ""},
-            {true, "47", ""},
-            {true, "47,47", " (lidt afrundingsforskel – det præcise facit er 47 µF)"},
-            {true, "47u", ""},
-            {true, "47 µF", ""},
-            {true, "0,04747 mF", " (lidt afrundingsforskel – det præcise facit er 47 µF)"},
+            {false, "3", " (lidt afrundingsforskel – det præcise facit er 3,04 A)"},
+            {false, "3,04", ""},
+            {true, "47,4", ""},
+            {true, "47", " (lidt afrundingsforskel – det præcise facit er 47,4 µF)"},
+            {true, "47,4u", ""},
+            {true, "47,4 µF", ""},
+            {true, "0,047 mF", " (lidt afrundingsforskel – det præcise facit er 47,4 µF)"},
         };
         for (const Case& c : cases) {
-            FixedTasks tasks({c.microfarad ? capacitanceExercise() : currentExercise()});
+            fl::Exercise ex = c.microfarad ? capacitanceExercise() : currentExercise();
+            ex.answer = c.microfarad ? 47.4e-6 : 3.04;
+            FixedTasks tasks({ex});
             Drill drill;
             drill.answer(QString::fromUtf8(c.typed));
             QVERIFY2(drill.feedback().contains(QStringLiteral("Rigtigt!")), c.typed);
@@ -251,7 +257,8 @@ private slots:
         bool solution = false;
         for (app::SheetView* v : drill.page->findChildren<app::SheetView*>())
             solution |= v->html == "<div class=\"card\"><h3 class=\"sh\">Løsning</h3><p>I = 12 V "
-                                   "/ 4 Ω = 3 A</p></div>";
+                                   "/ 4 Ω = 3 A</p>" +
+                                       std::string(fl::kCarriedDigitsNote) + "</div>";
         QVERIFY(solution);
         QCOMPARE(drill.score(), QStringLiteral("Rigtige: <b>0</b> af 1 (0 %)"));
         drill.answer(QStringLiteral("3"));
@@ -595,6 +602,73 @@ private slots:
         }
         QVERIFY(fl::palette().dark == false);
         QCOMPARE(made, 1);
+    }
+
+    // Marked as a teacher marks: 230/180 for the current of R 180 Ω, L 0,2 H and C 100 µF in
+    // series lies within 2 % of 1,2592 A, yet leaves X_L and X_C out; the other capacitor of a
+    // compensation that must stay inductive makes the circuit capacitive. Both are wrong with
+    // their tip, and the honest roundings are right.
+    void methodErrorsWithinTwoPercentAreWrong_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("reactances left out")
+            << "R, L og C i serie"
+            << "1,28"
+            << "udeladt X<sub>L</sub> og X<sub>C</sub>. Ved vekselstrøm skal reaktanserne med";
+        QTest::newRow("rounded current") << "R, L og C i serie"
+                                         << "1,26"
+                                         << "Rigtigt!";
+        QTest::newRow("capacitive root") << "Kompensering"
+                                         << "66,08"
+                                         << "men kredsen bliver <b>kapacitiv</b>";
+        QTest::newRow("inductive root") << "Kompensering"
+                                        << "35,24"
+                                        << "Rigtigt!";
+    }
+    void methodErrorsWithinTwoPercentAreWrong() {
+        QFETCH(QString, title);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        const bool compensation = title == QStringLiteral("Kompensering");
+        fl::setCircuitExerciseProbe([compensation](fl::Circuit& c) {
+            const bool inductive = c.inductiveOnly;
+            c = compensation ? fl::exerciseCircuit(
+                                   "ac", {{"U", "230"}, {"cos", "0.9"}},
+                                   {fl::makeGroup("P", {fl::resistorNode(100), fl::coilNode(0.2, 0),
+                                                        fl::capacitorNode(0)})})
+                             : fl::exerciseCircuit("ac", {{"U", "230"}},
+                                                   {fl::resistorNode(180), fl::coilNode(0.2, 0),
+                                                    fl::capacitorNode(100e-6)});
+            c.inductiveOnly = inductive;
+        });
+        fl::exerciseSource() = [title](const std::string&) {
+            fl::Exercise ex;
+            for (unsigned seed = 1; seed < 80 && ex.basis.key != "I" && ex.basis.key != "C1";
+                 ++seed) {
+                fl::rng().seed(seed);
+                ex = fl::makeCircuitExercise("ac", title.toStdString());
+            }
+            return ex;
+        };
+        const auto restore = qScopeGuard([] {
+            fl::exerciseSource() = nullptr;
+            fl::setCircuitExerciseProbe({});
+        });
+        Drill drill;
+        drill.window.resize(1100, 860);
+        drill.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drill.window));
+        drill.answer(typed);
+        apptest::settle();
+        QVERIFY2(drill.feedback().contains(shown), qPrintable(drill.feedback()));
+        QCOMPARE(drill.score().startsWith(shown == QStringLiteral("Rigtigt!")
+                                              ? QStringLiteral("Rigtige: <b>1</b>")
+                                              : QStringLiteral("Rigtige: <b>0</b>")),
+                 true);
+        if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty())
+            drill.page->widget()->grab().save(
+                QStringLiteral("%1/marked-%2.png").arg(dir, QString(QTest::currentDataTag())));
     }
 
     // A circuit task at the largest text size, in a narrow and a full window: the drawing is

@@ -173,11 +173,18 @@ private slots:
             {2, "207,6 volte",
              "<div class=\"msg bad\">Jeg kan ikke læse „volte“ i dit svar. Skriv et tal i V, fx "
              "2,38 eller 2,38 V (eller med præfiks: 2,38 kV).</div>"},
+            // Within 2 %, yet not the facit to the digits written: wrong, and told why.
             {0, "3,03",
-             "<div class=\"msg ok-box\">✓ <b>Rigtigt!</b> (det præcise svar er 3 A)</div>"},
-            {0, "3,012", "<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>"},
+             "<div class=\"msg bad\">✗ Ikke helt. Prøv igen – eller tryk \"Hint\".</div><div "
+             "class=\"note\"><b>Tip:</b> Dit svar ligger 1 % fra facit – for langt til at være "
+             "facit afrundet til de cifre, du har skrevet. Regn med alle cifre undervejs, og "
+             "afrund først til sidst.</div>"},
+            {0, "3,00", "<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>"},
             {1, "47,47",
-             "<div class=\"msg ok-box\">✓ <b>Rigtigt!</b> (det præcise svar er 47 µF)</div>"},
+             "<div class=\"msg bad\">✗ Ikke helt. Prøv igen – eller tryk \"Hint\".</div><div "
+             "class=\"note\"><b>Tip:</b> Dit svar ligger 1 % fra facit – for langt til at være "
+             "facit afrundet til de cifre, du har skrevet. Regn med alle cifre undervejs, og "
+             "afrund først til sidst.</div>"},
             {1, "47", "<div class=\"msg ok-box\">✓ <b>Rigtigt!</b></div>"},
         };
         for (const Case& c : cases) {

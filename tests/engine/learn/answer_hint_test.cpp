@@ -10,15 +10,20 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue/areas_lock_scope.h"
 #include "catalogue/random_values.h"
 #include "core/expr.h"
+#include "core/number_format.h"
 #include "core/settings_guard.h"
+#include "core/text_util.h"
 #include "exercise_fixture.h"
 #include "learn/answer_basis.h"
 #include "learn/answer_check.h"
 #include "learn/circuit_exercise.h"
 #include "learn/circuit_kinds.h"
+#include "learn/formula_exercise.h"
 #include "learn/tekst_making.h"
+#include "learn/topics.h"
 
 namespace {
 
@@ -66,6 +71,11 @@ const std::string kPoles =
 const std::string kDouble = "Dit svar er præcis dobbelt så stort som facit.";
 const std::string kHalf = "Dit svar er præcis halvt så stort som facit – har du glemt en faktor 2?";
 const std::string kUnits = "Tjek enhederne og præfikserne: mA ↔ A, W ↔ kW, mH ↔ H, mm ↔ m, ms ↔ s.";
+// √3 forgotten where it divides: named first, then the phase and line quantities.
+const std::string kRootThreeLarge =
+    "Dit svar er √3 gange for stort. Har du glemt √3 – fx i I = P / (√3 · U<sub>N</sub> · cos "
+    "φ), eller blandet net- og fasestørrelser (U<sub>F</sub> = U<sub>N</sub>/√3, I<sub>F</sub> = "
+    "I<sub>N</sub>/√3)?";
 const std::string kRounding = "Du er tæt på. Forskellen skyldes nok afrunding undervejs – brug "
                               "flere decimaler i mellemregningerne.";
 
@@ -175,10 +185,7 @@ TEST(WrongAnswerHint, CausesOnlyWhereTheyFit) {
          "Dit svar er √3 gange for lille. Har du glemt √3 – fx i P = U<sub>N</sub> · "
          "I<sub>N</sub> · √3 · cos φ, eller blandet fase- og netstørrelser (U<sub>F</sub> = "
          "U<sub>N</sub>/√3, I<sub>F</sub> = I<sub>N</sub>/√3)?"},
-        {"√3, three-phase", &phaseR, times(std::sqrt(3.0)),
-         "Dit svar er √3 gange for stort. Har du blandet netspænding og fasespænding "
-         "(U<sub>F</sub> = U<sub>N</sub>/√3) eller net- og fasestrøm (I<sub>F</sub> = "
-         "I<sub>N</sub>/√3)?"},
+        {"√3, three-phase", &phaseR, times(std::sqrt(3.0)), kRootThreeLarge},
         {"√3, not single-phase", &ohm, times(std::sqrt(3.0)), ""},
         {"√3, not a triangle", &triangle, times(std::sqrt(3.0)), ""},
         {"cable length", &cable, times(0.5),
@@ -672,10 +679,7 @@ TEST(WrongAnswerHint, OneRowPerCandidate) {
          "U<sub>N</sub>/√3, I<sub>F</sub> = I<sub>N</sub>/√3)?"},
         // √3 belongs to three-phase quantities only.
         {&plain, x, x / std::sqrt(3.0), ""},
-        {&three, x, x * std::sqrt(3.0),
-         "Dit svar er √3 gange for stort. Har du blandet netspænding og fasespænding "
-         "(U<sub>F</sub> = U<sub>N</sub>/√3) eller net- og fasestrøm (I<sub>F</sub> = "
-         "I<sub>N</sub>/√3)?"},
+        {&three, x, x * std::sqrt(3.0), kRootThreeLarge},
         {&plain, x, x * std::sqrt(3.0), ""},
         {&cable, x, x / 2,
          "Dit svar er halvt så stort som facit. Har du glemt, at lederlængden er 2 × "
@@ -748,10 +752,7 @@ TEST(WrongAnswerHint, OneRowPerCandidate) {
         {&powerFactor, 0.5, std::acos(0.5),
          "Du har angivet vinklen i radianer – der skal svares med cos φ."},
         // overlaps the order decides
-        {&three, 10, 17.32,
-         "Dit svar er √3 gange for stort. Har du blandet netspænding og fasespænding "
-         "(U<sub>F</sub> = U<sub>N</sub>/√3) eller net- og fasestrøm (I<sub>F</sub> = "
-         "I<sub>N</sub>/√3)?"},
+        {&three, 10, 17.32, kRootThreeLarge},
         {&plain, 10, 17.32, ""},
         {&motor, 2, 4,
          "Dit svar er dobbelt så stort som facit. Har du brugt antal <b>poler</b> i stedet for "
@@ -786,3 +787,174 @@ TEST(WrongAnswerHint, OnlyRealEfficienciesCount) {
 }
 
 } // namespace
+
+namespace {
+
+// The circuit exercise drawn with these parts until it asks key.
+fl::Exercise circuitAsking(const std::string& kind, const std::string& title,
+                           const std::string& key, std::vector<fl::CNodePtr> parts,
+                           std::map<std::string, std::string> source = {{"U", "230"}}) {
+    fl::setCircuitExerciseProbe([kind, parts, source](fl::Circuit& c) {
+        std::vector<fl::CNodePtr> copies;
+        for (const fl::CNodePtr& p : parts)
+            copies.push_back(fl::cloneNode(p));
+        const bool inductive = c.inductiveOnly;
+        c = fl::exerciseCircuit(kind, source, copies);
+        c.inductiveOnly = inductive;
+    });
+    fl::rng().seed(6);
+    fl::Exercise ex;
+    for (int i = 0; i < 80 && ex.basis.key != key; ++i)
+        ex = fl::makeCircuitExercise(kind, title);
+    return ex;
+}
+
+} // namespace
+
+// Marked as a teacher marks: a method error that lands within 2 % of the facit is wrong, with
+// its own tip, and so is an answer that does not agree with the facit to its own digits;
+// honest roundings of the same facit are right.
+TEST_F(CircuitHintTest, MarkedAsATeacherMarks) {
+    SettingsGuard keep;
+    fl::settings().rounding = "p5";
+    // R 180 Ω, L 0,2 H, C 100 µF in series on 230 V, 50 Hz, by complex numbers: I = 1,2592 A;
+    // 230/180 = 1,2778 A leaves X_L and X_C out.
+    const double w = 2 * M_PI * 50;
+    const std::complex<double> z(180, w * 0.2 - 1 / (w * 100e-6));
+    const fl::Exercise rlc =
+        circuitAsking("ac", "R, L og C i serie", "I",
+                      {fl::resistorNode(180), fl::coilNode(0.2, 0), fl::capacitorNode(100e-6)});
+    ASSERT_EQ(rlc.basis.key, "I");
+    EXPECT_NEAR(rlc.answer, 230 / std::abs(z), 1e-9);
+    EXPECT_NEAR(rlc.answer, 1.2592, 5e-5);
+    // Compensation of 100 Ω ∥ 0,2 H to cos φ = 0,9, inductive: ω·C = 1/X_L ∓ tan φ / R.
+    const double tanPhi = std::tan(std::acos(0.9));
+    const double inductiveC = (1 / (w * 0.2) - tanPhi / 100) / w;
+    const double capacitiveC = (1 / (w * 0.2) + tanPhi / 100) / w;
+    const fl::Exercise comp = circuitAsking(
+        "ac", "Kompensering", "C1",
+        {fl::makeGroup("P", {fl::resistorNode(100), fl::coilNode(0.2, 0), fl::capacitorNode(0)})},
+        {{"U", "230"}, {"cos", "0.9"}});
+    ASSERT_EQ(comp.basis.key, "C1");
+    EXPECT_NEAR(comp.answer, inductiveC, 1e-6 * inductiveC);
+    // Its solution names the capacitor the task rules out where it picks the root.
+    const std::string capacitiveText = fl::fmtNum(capacitiveC * 1e6, 5);
+    EXPECT_TRUE(fl::contains(comp.solutionHtml, capacitiveText + " µF giver også den ønskede "
+                                                                 "effektfaktor, men gør kredsen "
+                                                                 "<b>kapacitiv</b>"))
+        << capacitiveText;
+    // EMK 12 V, R_I 0,716 Ω, R_y 39 Ω: I = 0,30215 A; 12/39 = 0,30769 A leaves R_I out.
+    const Task battery = task("Strøm fra batteri (EMK)", "A", {{"I", "E/(RI+Ry)"}},
+                              {{"E", 12}, {"RI", 0.716}, {"Ry", 39}}, {"E:V", "RI:Ω", "Ry:Ω"});
+    EXPECT_NEAR(battery.facit, 0.30215, 5e-6);
+    // The voltage at the load, 230 V less a drop of 1,5 % and of 0,5 %: copying the supply
+    // voltage leaves the drop out, though it lies within 2 %.
+    const Task drop = task("Spændingsfald (ΔU = U − U_B)", "V", {{"UB", "U-dU"}},
+                           {{"U", 230}, {"dU", 3.45}}, {"U:V", "dU:V"});
+    const Task smallDrop = task("Spændingsfald (ΔU = U − U_B)", "V", {{"UB", "U-dU"}},
+                                {{"U", 230}, {"dU", 1.15}}, {"U:V", "dU:V"});
+
+    const std::string reactances =
+        "Dit svar passer til en regning med modstandene alene, hvor du har udeladt "
+        "X<sub>L</sub> og X<sub>C</sub>. Ved vekselstrøm skal reaktanserne med i impedansen Z – "
+        "det er Z, der begrænser strømmen: I = U / Z.";
+    const std::string innerR = "Dit svar passer til en regning, hvor du har udeladt "
+                               "R<sub>I</sub> – den skal med i regningen.";
+    const std::string dropOut = "Dit svar passer til en regning, hvor du har udeladt ΔU – den "
+                                "skal med i regningen.";
+    const std::string capacitive =
+        "Med den kondensator bliver cos φ rigtig nok, men kredsen bliver <b>kapacitiv</b>: "
+        "strømmen løber foran spændingen. Opgaven siger, at kredsen skal være induktiv – så det "
+        "er den mindre kapacitet.";
+    struct Row {
+        const fl::Exercise* ex;
+        std::string answer;
+        bool right;
+        std::string tip; // of a wrong answer; "*" for any tip but a cause
+    };
+    const Row rows[] = {
+        // Method errors within 2 %.
+        {&rlc, "1,28", false, reactances},
+        {&rlc, "230/180", false, reactances},
+        {&rlc, "1,27", false, reactances}, // nearer 1,2778 than 1,2592
+        {&battery.ex, "0,308", false, innerR},
+        {&battery.ex, "0,308 A", false, innerR},
+        {&drop.ex, "230", false, dropOut},
+        {&drop.ex, "230 V", false, dropOut},
+        {&smallDrop.ex, "230", false, dropOut},
+        {&comp, capacitiveText, false, capacitive},
+        // Honest roundings of the same facits.
+        {&rlc, "1,26", true, ""},
+        {&rlc, "1,259", true, ""},
+        {&rlc, "1259 mA", true, ""},
+        {&rlc, "1,2592 A", true, ""},
+        {&rlc, "1,257", true, ""},
+        {&battery.ex, "0,302", true, ""},
+        {&battery.ex, "0,30", true, ""},
+        {&battery.ex, "0,3", true, ""},
+        {&battery.ex, "302 mA", true, ""},
+        {&drop.ex, "227", true, ""},
+        {&drop.ex, "226,55", true, ""},
+        {&smallDrop.ex, "229", true, ""},
+        {&comp, fl::fmtNum(inductiveC * 1e6, 4), true, ""},
+        {&comp, fl::fmtNum(inductiveC * 1e6, 3) + " µF", true, ""},
+        // Within 2 % but not the facit to the digits written.
+        {&rlc, "1,25", false, "*"},
+        {&rlc, "1,265", false, "*"},
+        {&battery.ex, "0,299", false, "*"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.ex->title + ": " + r.answer);
+        const fl::AnswerCheck check = fl::markAnswer(r.answer, *r.ex);
+        ASSERT_FALSE(check.unreadable || check.otherUnit || check.empty);
+        EXPECT_EQ(check.right, r.right);
+        if (r.right)
+            continue;
+        const std::string tip = fl::wrongAnswerHint(check.value, r.ex->answer, *r.ex);
+        if (r.tip == "*") {
+            EXPECT_FALSE(tip.empty());
+            EXPECT_FALSE(tip.starts_with("Dit svar passer til")) << tip;
+        } else {
+            EXPECT_EQ(tip, r.tip);
+        }
+    }
+}
+
+// Over generated tasks of every kind the facit rounded to three, four or five digits is
+// marked right, whatever slips the task knows; and no slip is the facit itself.
+TEST_F(CircuitHintTest, HonestRoundingsOfGeneratedTasksAreRight) {
+    SettingsGuard keep;
+    AreasLockScope open({});
+    fl::settings().rounding = "p5";
+    fl::rng().seed(17);
+    std::vector<fl::Exercise> tasks;
+    for (const std::string& key : fl::topicKeys()) {
+        if (!key.starts_with("sub:"))
+            continue;
+        const std::string rest = key.substr(4);
+        for (int draw = 0; draw < 10; ++draw)
+            tasks.push_back(fl::makeFormulaExercise(rest.substr(0, rest.find('|')),
+                                                    rest.substr(rest.find('|') + 1)));
+    }
+    for (const char* kind : {"dc", "ac"})
+        for (const std::string& title : fl::circuitExerciseTitles(kind))
+            for (int draw = 0; draw < 4; ++draw)
+                tasks.push_back(fl::makeCircuitExercise(kind, title));
+    for (const fl::TekstEntry& entry : fl::tekstRegistry())
+        for (int draw = 0; draw < 4; ++draw) {
+            const fl::TekstTask t = fl::makeTekstTask(entry.id);
+            for (const fl::TekstStep& step : t.steps)
+                tasks.push_back(fl::tekstStepExercise(t, step));
+        }
+    for (const fl::Exercise& ex : tasks) {
+        if (ex.answer == 0)
+            continue;
+        SCOPED_TRACE(ex.title + " " + ex.basis.key);
+        for (const fl::Slip& s : ex.basis.slips)
+            EXPECT_GT(std::fabs(s.ratio - 1), 1e-6);
+        for (int digits : {3, 4, 5}) {
+            const std::string shown = fl::fmtNum(ex.answer / ex.scale, digits);
+            EXPECT_TRUE(fl::markAnswer(shown, ex).right) << shown << " for " << ex.answer;
+        }
+    }
+}

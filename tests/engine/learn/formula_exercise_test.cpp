@@ -78,6 +78,30 @@ TEST(ExerciseTitle, FormulaTitlesFallBackToCategoryOrGroup) {
     EXPECT_EQ(fl::formulaCategory(e), "sub:Trefaset|Andet");
 }
 
+// A task's title never gives its answer away nor names another quantity than the one asked.
+TEST(ExerciseTitle, TaskTitlesSayOnlyTheTopic) {
+    struct Case {
+        const char* id;
+        const char* asked;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"tfHalf", "P_fejl", "En fase mindre"},
+        {"tfHalf", "P", "En fase mindre"},
+        {"vecX", "x", "Vektorens x-komposant"},
+        {"vecX", "v", "Vektorer"},
+        {"ik", "RI", "Batteri"},
+        {"ik", "Ik", "Kortslutningsstrøm"},
+        {"motI3", "cosphi", "Trefaset motor"},
+        {"ohm", "R", "Ohms lov"},
+    };
+    for (const Case& c : cases) {
+        const fl::FormulaEntry* e = fl::findFormula(c.id);
+        ASSERT_NE(e, nullptr) << c.id;
+        EXPECT_EQ(fl::exerciseTitle(*e, c.asked), c.title) << c.id << " " << c.asked;
+    }
+}
+
 TEST_F(FormulaExerciseTest, VariableRulesInOrder) {
     fl::FormulaEntry e;
     e.defaults["U"] = "0,0175";
@@ -191,7 +215,7 @@ TEST_F(FormulaExerciseTest, SweepEveryOpenCategory) {
                     EXPECT_EQ(ex.crumb.find('_'), std::string::npos);
                 } else
                     EXPECT_EQ(ex.crumb, entry->bookPage);
-                EXPECT_EQ(ex.title, fl::exerciseTitle(*entry));
+                EXPECT_EQ(ex.title, fl::exerciseTitle(*entry, ex.basis.key));
                 EXPECT_FALSE(fl::contains(ex.title, "="));
                 EXPECT_TRUE(fl::startsWith(ex.formulaHtml, "<div class=\"eq\">"));
                 EXPECT_FALSE(ex.solutionHtml.empty());

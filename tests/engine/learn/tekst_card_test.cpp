@@ -7,6 +7,7 @@
 
 #include "core/quantity.h"
 #include "core/sheet_images.h"
+#include "core/step_eval.h"
 #include "learn/tekst_making.h"
 #include "tekst_test_util.h"
 
@@ -49,7 +50,8 @@ TEST_F(TekstCard, FixedTaskWordForWord) {
             "<i>X</i>?</p><table class=\"eqs\">A</table></div>"
             "<div class=\"step\"><p class=\"h4\"><span class=\"stnum\">b</span> Og strømmen?</p>"
             "<p class=\"hint0\">B</p></div>"
-            "</div></div>");
+            "</div>" +
+            std::string(fl::kCarriedDigitsNote) + "</div>");
 }
 
 TEST_F(TekstCard, TaskNotMadeGivesAnEmptyCard) {

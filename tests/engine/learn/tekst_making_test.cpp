@@ -12,6 +12,7 @@
 #include "catalogue/areas_lock_scope.h"
 #include "catalogue/feature_areas.h"
 #include "core/number_format.h"
+#include "core/quantity.h"
 #include "core/sheet_images.h"
 #include "core/step_eval.h"
 #include "learn/tekst_generators.h"
@@ -102,7 +103,12 @@ TEST_F(TekstMaking, EveryMadeTaskIsWholeAndLawful) {
                 const bool farad = s.unit == "F";
                 EXPECT_EQ(s.scale, farad ? 1e-6 : 1.0);
                 EXPECT_EQ(s.displayUnit, farad ? "µF" : s.unit);
-                EXPECT_EQ(s.workedHtml.rfind("<table class=\"eqs\">", 0) == 0, !s.explain);
+                // The working opens with its explanation, else with the rule the hint gives.
+                const std::string opening = s.explain
+                                                ? "<p class=\"hint0\">"
+                                                : "<p class=\"hint0\">" + fl::subscripts(s.hint) +
+                                                      "</p><table class=\"eqs\">";
+                EXPECT_EQ(s.workedHtml.rfind(opening, 0), 0u) << s.key;
                 EXPECT_FALSE(s.counted || s.solved);
                 EXPECT_TRUE(s.answerText.empty() && s.feedbackHtml.empty());
             }

@@ -33,8 +33,11 @@ namespace {
 const std::string kHead =
     "<div class=\"card\"><div class=\"crumb\">Øv dig</div><h2>Statistik</h2><p class=\"hint\">Her "
     "kan du se, hvordan det går i Øvelser, Tekstopgaver og Eksamen – og hvilke emner du skal øve "
-    "mere. Hver opgave – og hver del af en tekstopgave – tæller én gang: med dit første svar, der "
-    "kan læses. \"Mine svage emner\" giver dig flest opgaver i dem, du oftest regner forkert. "
+    "mere. I Øvelser og Tekstopgaver tæller hver opgave – og hver del af en tekstopgave – én "
+    "gang: med dit første svar, der kan læses i den enhed, der spørges om. I en afleveret Eksamen "
+    "tæller hver opgave med det svar, du afleverede; en opgave uden svar, eller med et svar der "
+    "ikke kan læses, tæller som forkert. \"Mine svage emner\" giver dig flest opgaver i dem, du "
+    "oftest regner forkert. "
     "Statistikken gemmes kun på denne computer.</p>";
 
 // Milliseconds of a local Copenhagen wall-clock time (TZ is set by CTest).

@@ -6,6 +6,7 @@
 
 #include "catalogue/random_values.h"
 #include "core/settings.h"
+#include "core/step_eval.h"
 #include "core/text_util.h"
 #include "learn/exercise_making.h"
 #include "learn/topics.h"
@@ -90,7 +91,8 @@ TEST_F(WorksheetTest, ModesTimesShowFacit) {
         {"svar", true, true, " Facit står bagerst.", table + "</div>"},
         // Without the facit the sheet does not promise it.
         {"svar", false, true, "", ""},
-        {"losning", true, true, " Facit står bagerst.", table + solutions + "</div>"},
+        {"losning", true, true, " Facit står bagerst.",
+         table + fl::kCarriedDigitsNote + solutions + "</div>"},
         {"losning", false, false, "", ""},
         {"ingen", true, true, "", ""},
         {"ingen", false, true, "", ""},
@@ -185,7 +187,8 @@ TEST(SheetParts, DivBlockHelpers) {
 
 TEST(SolutionCard, FramesTheSolution) {
     EXPECT_EQ(fl::solutionCard("<p>x</p>"),
-              "<div class=\"card\"><h3 class=\"sh\">Løsning</h3><p>x</p></div>");
+              "<div class=\"card\"><h3 class=\"sh\">Løsning</h3><p>x</p>" +
+                  std::string(fl::kCarriedDigitsNote) + "</div>");
 }
 
 } // namespace
