@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace app {
 
@@ -30,7 +31,8 @@ QString badText(const std::string& html) {
         .arg(QString::fromStdString(fl::palette().bad), QString::fromStdString(html));
 }
 
-QString interpretation(const QString& typed, const std::string& unit) {
+QString interpretation(const QString& typed, const std::string& unit,
+                       const std::function<std::string(const std::string&)>& unreadableHint) {
     // Written with the field's unit ("4,7 kΩ", "230 V"), it reads as the number before it.
     const std::string s = fl::withoutUnit(typed.toStdString(), unit);
     bool empty = false;
@@ -48,6 +50,9 @@ QString interpretation(const QString& typed, const std::string& unit) {
     if (std::isfinite(x))
         // A tiny typed value is not 0: it keeps its power of ten.
         return QStringLiteral("= ") + QString::fromStdString(fl::fmtNum(x, 5));
+    if (unreadableHint)
+        if (const std::string hint = unreadableHint(asTyped); !hint.empty())
+            return badText(fl::htmlEscape(hint));
     return badText("kan ikke læses – skriv fx " + fl::htmlEscape(fl::writingExample(unit)));
 }
 
@@ -139,8 +144,13 @@ ValueField::ValueField(const QString& symbol, const std::string& description,
 
 void ValueField::interpret() {
     failure.clear();
-    setInterpretation(noInterp ? QString()
-                               : interpretation(edit->text(), unitLabel->text().toStdString()));
+    setInterpretation(
+        noInterp ? QString()
+                 : interpretation(edit->text(), unitLabel->text().toStdString(), unreadableHint));
+}
+
+void ValueField::setUnreadableHint(std::function<std::string(const std::string& typed)> hint) {
+    unreadableHint = std::move(hint);
 }
 
 void ValueField::showFailure(const std::string& message) {
