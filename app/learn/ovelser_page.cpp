@@ -156,6 +156,12 @@ OvelserPage::OvelserPage(MainWindow* window) : Page(nullptr), mainWindow(window)
     connect(sound, &QCheckBox::toggled, this, [](bool on) { store("ov_lyd", fl::JsonValue(on)); });
     connect(checkButton, &QPushButton::clicked, this, [this] { check(); });
     connect(answerEdit, &QLineEdit::returnPressed, this, [this] { check(); });
+    // A verdict is about the answer it was given for: a new answer, typed or written by the
+    // calculator's "→ svar", takes it away until it is checked.
+    connect(answerEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.trimmed() != checkedAnswer)
+            feedbackView->hide();
+    });
     connect(formulaButton, &QPushButton::clicked, this, [this] { showFormula(); });
     connect(solution, &QPushButton::clicked, this, [this] { showSolution(); });
 
@@ -204,6 +210,7 @@ void OvelserPage::check() {
     if (!exercise.valid)
         return;
     const std::string text = fl::trim(toStd(answerEdit->text()));
+    checkedAnswer = toQ(text);
     if (text.empty()) {
         // Not counted, but the button answers, so it never looks dead.
         showFeedback(SheetContent{fl::msgBox(fl::kNoAnswerText, false), {}});

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <QString>
+
 #include "learn/answer_check.h"
 #include "learn/exercise.h"
 #include "sheet/sheet_view.h"
@@ -60,6 +62,7 @@ private:
     SheetView* feedbackView = nullptr;
     SheetView* figureView = nullptr; // the question's figures, after its answer field
     QLineEdit* answerEdit = nullptr;
+    QString checkedAnswer; // the answer the verdict shown is about, trimmed
     QLabel* unitLabel = nullptr;
     QPushButton* formulaButton = nullptr;
     QPushButton* solutionButton = nullptr;

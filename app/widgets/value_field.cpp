@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace app {
 
@@ -31,7 +32,8 @@ QString badText(const std::string& html) {
         .arg(QString::fromStdString(fl::palette().bad), QString::fromStdString(html));
 }
 
-QString interpretation(const QString& typed, const std::string& unit) {
+QString interpretation(const QString& typed, const std::string& unit,
+                       const std::function<std::string(const std::string&)>& unreadableHint) {
     // Written with the field's unit ("4,7 kΩ", "230 V"), it reads as the number before it.
     const std::string s = fl::withoutUnit(typed.toStdString(), unit);
     bool empty = false;
@@ -58,6 +60,9 @@ QString interpretation(const QString& typed, const std::string& unit) {
                     : QString::fromStdString(" (mener du " + fl::htmlEscape(meant) + ", så skriv " +
                                              fl::htmlEscape(meant) + ")"));
     }
+    if (unreadableHint)
+        if (const std::string hint = unreadableHint(asTyped); !hint.empty())
+            return badText(fl::htmlEscape(hint));
     return badText("kan ikke læses – skriv fx " + fl::htmlEscape(fl::writingExample(unit)));
 }
 
@@ -149,8 +154,13 @@ ValueField::ValueField(const QString& symbol, const std::string& description,
 
 void ValueField::interpret() {
     failure.clear();
-    setInterpretation(noInterp ? QString()
-                               : interpretation(edit->text(), unitLabel->text().toStdString()));
+    setInterpretation(
+        noInterp ? QString()
+                 : interpretation(edit->text(), unitLabel->text().toStdString(), unreadableHint));
+}
+
+void ValueField::setUnreadableHint(std::function<std::string(const std::string& typed)> hint) {
+    unreadableHint = std::move(hint);
 }
 
 void ValueField::showFailure(const std::string& message) {

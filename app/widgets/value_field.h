@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 class QGridLayout;
@@ -33,6 +34,10 @@ public:
     void setPlaceholder(const QString& text);
     // A request shown whole before the description while the field is empty ("" for none).
     void setRequest(const QString& text);
+    // What to say instead of "kan ikke læses" about a text the field cannot read, such as a
+    // unit typed where only the number goes (plain text; "" keeps the general line). Read at
+    // the next interpretation.
+    void setUnreadableHint(std::function<std::string(const std::string& typed)> hint);
     // The least width the row takes right of its symbol, with the interpretation and the
     // description beside the unit or, stacked, under the edit.
     int widthBesideSymbol(bool stackedTail) const;
@@ -69,6 +74,7 @@ private:
     QString description; // rich text
     QString request;
     std::string failure; // the failure shown, empty while none is
+    std::function<std::string(const std::string&)> unreadableHint;
 };
 
 } // namespace app

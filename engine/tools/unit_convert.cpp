@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/number_format.h"
+#include "core/number_reading.h"
 #include "core/sheet_blocks.h"
 #include "core/text_util.h"
 #include "tools/solver_format.h"
@@ -121,7 +123,8 @@ std::string twoPrefixText(const DoublePrefix& two, const std::string& unit, doub
     std::string text = "Enheden „" + htmlEscape(unit) + "“ har to præfikser, " +
                        htmlEscape(two.outer) + " og " + htmlEscape(two.inner) +
                        ". En enhed har kun ét præfiks: skriv enheden med ét præfiks eller uden, "
-                       "fx " + htmlEscape(two.inner + two.base) + " eller " + htmlEscape(two.base) +
+                       "fx " +
+                       htmlEscape(two.inner + two.base) + " eller " + htmlEscape(two.base) +
                        ", og sæt et præfiks på tallet, fx 4,7k.";
     if (std::isfinite(value))
         text += " " + fmtNum(value, 6) + " " + htmlEscape(unit) + " ville være " +
@@ -161,7 +164,75 @@ std::string temperature(double value, int index) {
         {{"°C", fmtNum(c, 6)}, {"K", fmtNum(c + 273.15, 6)}, {"°F", fmtNum(c * 9 / 5 + 32, 6)}});
 }
 
+// Whether a text after a number reads as a unit: letters and the signs units are written with
+// ("°C", "Ω", "µF", "mm²", "km/h"), no digit, blank or operator.
+bool unitLike(const std::string& text) {
+    if (text.empty() || text[0] == '/')
+        return false;
+    static const std::string_view signs[] = {"\u00b0", "\u03a9", "\u2126", "\u00b5", "\u03bc",
+                                             "\u00b2", "\u00b3", "\u00e6", "\u00f8", "\u00e5",
+                                             "\u00c6", "\u00d8", "\u00c5", "/"};
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            ++i;
+            continue;
+        }
+        const auto sign = std::find_if(std::begin(signs), std::end(signs), [&](std::string_view s) {
+            return text.compare(i, s.size(), s) == 0;
+        });
+        if (sign == std::end(signs))
+            return false;
+        i += sign->size();
+    }
+    return true;
+}
+
+// The unit of the list the typed unit names: by its whole name, the name before its bracket
+// ("hk" of "hk (hestekraft)") or what the bracket holds ("°" of "grader (°)").
+const UnitDef* listedUnit(const std::vector<UnitDef>& units, const std::string& typed) {
+    for (const UnitDef& unit : units) {
+        const std::string& name = unit.name;
+        if (name == typed)
+            return &unit;
+        const std::size_t open = name.find(" (");
+        if (open == std::string::npos || name.back() != ')')
+            continue;
+        if (name.substr(0, open) == typed || name.substr(open + 2, name.size() - open - 3) == typed)
+            return &unit;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+std::string unitInValueText(const std::string& category, const std::string& typed) {
+    double value = 0;
+    std::string suffix;
+    if (!scanLeadingNumber(typed, value, suffix) || !unitLike(suffix))
+        return "";
+    const std::string number = "skriv kun tallet her (fx " + fmtNum(value, 6) + ")";
+    // The unit field reads a prefixed unit too: "kV" goes there whole.
+    if (category == "Præfikser")
+        return number + " og " + suffix + " i feltet Enhed";
+    std::vector<UnitDef> units;
+    if (category == "Temperatur")
+        units = {{"°C", 1}, {"K", 1}, {"°F", 1}};
+    for (const UnitCategory& c : unitCategories())
+        if (c.name == category)
+            units.insert(units.end(), c.units.begin(), c.units.end());
+    // The words a student writes for a unit the list names by its sign.
+    static const std::pair<std::string_view, std::string_view> words[] = {
+        {"d", "døgn"}, {"dag", "døgn"}, {"dage", "døgn"}, {"t", "h"},
+        {"time", "h"}, {"timer", "h"},  {"sek", "s"},
+    };
+    for (const auto& [word, sign] : words)
+        if (suffix == word)
+            suffix = sign;
+    if (const UnitDef* unit = listedUnit(units, suffix))
+        return number + " og vælg „" + unit->name + "“ under Fra";
+    return number + " og vælg enheden under Fra";
+}
 
 std::string enhederConvert(const std::string& category, double value, const std::string& unitText,
                            int unitIndex, double d, double q, bool areaLast) {

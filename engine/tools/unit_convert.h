@@ -14,4 +14,10 @@ namespace fl {
 std::string enhederConvert(const std::string& category, double value, const std::string& unitText,
                            int unitIndex, double d, double q, bool areaLast = false);
 
+// What to say about a value typed with its unit in the converter's value field ("4,7 kV",
+// "365 dage"), which takes the number only: the number to write there and where the unit goes
+// (the unit field of "Præfikser", the "Fra" list of the others). Plain text; "" when the text
+// is not a number followed by a unit.
+std::string unitInValueText(const std::string& category, const std::string& typed);
+
 } // namespace fl

@@ -76,6 +76,10 @@ ValueField* EnhederPage::addValueField(const char* symbol, const std::string& de
         new ValueField(QString::fromLatin1(symbol), description, unit, QString(), converterArea);
     converterLayout->addWidget(field);
     connect(field, &ValueField::changed, this, &EnhederPage::calc);
+    // The unit has a field or a list of its own: a unit typed with the number is sent there.
+    if (unit.empty())
+        field->setUnreadableHint(
+            [c = category](const std::string& typed) { return fl::unitInValueText(c, typed); });
     return field;
 }
 

@@ -176,8 +176,9 @@ std::string liveCalcHtml(const std::string& text) {
         return "<span class=\"crumb\">" + fl::htmlEscape(text) + "</span>";
     }
     std::string suffix;
+    // The value keeps to its "=" where a narrow panel wraps the line.
     if (std::isfinite(x))
-        suffix = " <span class=\"hl\">= " + fl::fmtNum(x, 8) + "</span>";
+        suffix = " <span class=\"hl\">=&nbsp;" + fl::fmtNum(x, 8) + "</span>";
     // "1.125" is read as 1,125: the line says so, and how to write 1125.
     std::string note = fl::markReadingNote(text);
     if (!note.empty()) {

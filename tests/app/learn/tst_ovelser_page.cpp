@@ -383,7 +383,9 @@ private slots:
         Drill drill;
         drill.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&drill.window));
-        drill.field()->setText(QStringLiteral("99"));
+        // The verdict on a wrong answer goes when "→ svar" writes a new one.
+        drill.answer(QStringLiteral("99"));
+        QVERIFY(view(drill.page, "feedback"));
         calculate(drill.page, QStringLiteral("12/4"));
         app::SheetView* history = nullptr;
         for (app::SheetView* v : shown<app::SheetView>(drill.page))
@@ -392,8 +394,10 @@ private slots:
         QVERIFY(history);
         QVERIFY(clickLink(history, QStringLiteral("use:0")));
         QCOMPARE(drill.field()->text(), QStringLiteral("3"));
+        QVERIFY(!view(drill.page, "feedback"));
         drill.answer(drill.field()->text());
-        QCOMPARE(drill.score(), QStringLiteral("Rigtige: <b>1</b> af 1 (100 %)"));
+        QVERIFY(drill.feedback().contains(QStringLiteral("Rigtigt!")));
+        QCOMPARE(drill.score(), QStringLiteral("Rigtige: <b>0</b> af 1 (0 %)"));
     }
 
     // Beside the task, the calculator grows with its history and shows a message: the answer
@@ -568,9 +572,8 @@ private slots:
         };
         app::setThemeMode(1);
         Drill drill;
-        drill.answer(QStringLiteral("2"));
         calculate(drill.page, QStringLiteral("12/4"));
-        drill.field()->setText(QStringLiteral("2,9"));
+        drill.answer(QStringLiteral("2,9"));
         const auto change = [&](int step) {
             switch (step) {
             case 0:

@@ -323,3 +323,36 @@ TEST(EnhederConvert, CircleFromTheFieldTypedLast) {
 }
 
 } // namespace
+
+// A value typed with its unit in the value field is told where the unit goes; text that is not
+// a number followed by a unit gets no such line.
+TEST(EnhederConvert, AUnitInTheValueFieldIsSentToItsPlace) {
+    SettingsGuard guard;
+    fl::settings().decimalComma = true;
+    const struct {
+        const char* category;
+        const char* typed;
+        const char* want;
+    } cases[] = {
+        {"Præfikser", "4,7 kV", "skriv kun tallet her (fx 4,7) og kV i feltet Enhed"},
+        {"Præfikser", "50µF", "skriv kun tallet her (fx 50) og µF i feltet Enhed"},
+        {"Præfikser", "2,5 mm²", "skriv kun tallet her (fx 2,5) og mm² i feltet Enhed"},
+        {"Tid", "365 dage", "skriv kun tallet her (fx 365) og vælg „døgn“ under Fra"},
+        {"Tid", "5 timer", "skriv kun tallet her (fx 5) og vælg „h“ under Fra"},
+        {"Tid", "2 uger", "skriv kun tallet her (fx 2) og vælg enheden under Fra"},
+        {"Tid", "2 døgn", "skriv kun tallet her (fx 2) og vælg „døgn“ under Fra"},
+        {"Energi", "1,5 kWh", "skriv kun tallet her (fx 1,5) og vælg „kWh“ under Fra"},
+        {"Effekt", "3 hk", "skriv kun tallet her (fx 3) og vælg „hk (hestekraft)“ under Fra"},
+        {"Vinkel", "90°", "skriv kun tallet her (fx 90) og vælg „grader (°)“ under Fra"},
+        {"Temperatur", "-5 °C", "skriv kun tallet her (fx −5) og vælg „°C“ under Fra"},
+        {"Længde", "1,5e3 km", "skriv kun tallet her (fx 1500) og vælg „km“ under Fra"},
+        // Not a unit after a number: the general line stays.
+        {"Præfikser", "abc", ""},
+        {"Præfikser", "2x3", ""},
+        {"Præfikser", "2+", ""},
+        {"Tid", "5 min 3", ""},
+        {"Tid", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fl::unitInValueText(c.category, c.typed), c.want) << c.typed;
+}

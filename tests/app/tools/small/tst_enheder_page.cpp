@@ -93,6 +93,33 @@ private slots:
         }
     }
 
+    // A value typed with its unit is told where the unit goes, in the line beside the field,
+    // on the tab the student is on; the diameter field reads its own unit.
+    void aUnitTypedWithTheValueIsSentToItsPlace() {
+        const struct {
+            const char* tab;
+            const char* symbol;
+            const char* typed;
+            const char* said;
+        } cases[] = {
+            {"Præfikser", "ev", "4,7 kV", "og kV i feltet Enhed"},
+            {"Tid", "ev", "365 dage", "vælg „døgn“ under Fra"},
+            {"Tid", "ev", "abc", "kan ikke læses"},
+            {"Tværsnit og diameter", "ed", "2 mm", ""},
+        };
+        app::MainWindow window;
+        auto* page = smalltest::open<app::EnhederPage>(window, "enheder");
+        for (const auto& c : cases) {
+            smalltest::click(page, c.tab);
+            type(page, c.symbol, c.typed);
+            const QString line = field(page, c.symbol)->interpLabel->text();
+            if (*c.said)
+                QVERIFY2(line.contains(QString::fromUtf8(c.said)), qPrintable(line));
+            else
+                QVERIFY2(!line.contains(QStringLiteral("color")), qPrintable(line));
+        }
+    }
+
     // With diameter and cross-section both filled, the field typed last is used, and the
     // sheet says which; a prefix written in the unit is read.
     void lastTypedCircleFieldAndPrefixedUnit() {

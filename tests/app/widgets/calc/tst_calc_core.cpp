@@ -172,8 +172,9 @@ private slots:
         // a fraction is typeset as a formula image, registered like any sheet formula
         const std::string typeset = fl::calcInputHtml("230/47");
         fl::resetSheetImages();
-        QCOMPARE(q(app::liveCalcHtml("230/47")), q("<span class=\"eq\">" + typeset +
-                                                   " <span class=\"hl\">= 4,893617</span></span>"));
+        QCOMPARE(q(app::liveCalcHtml("230/47")),
+                 q("<span class=\"eq\">" + typeset +
+                   " <span class=\"hl\">=&nbsp;4,893617</span></span>"));
         // a typed line that cannot be computed yet is shown without a value
         const std::string unknown = fl::calcInputHtml("x+1");
         fl::resetSheetImages();
@@ -181,7 +182,7 @@ private slots:
         // one that cannot even be typeset shows the raw text, escaped
         QCOMPARE(q(app::liveCalcHtml("2*(<3")), q("<span class=\"crumb\">2*(&lt;3</span>"));
         app::lastAnswer = 21;
-        QVERIFY(app::liveCalcHtml("ans*2").find("= 42</span>") != std::string::npos);
+        QVERIFY(app::liveCalcHtml("ans*2").find("=&nbsp;42</span>") != std::string::npos);
         QCOMPARE(app::lastAnswer, 21.0);
     }
 

@@ -178,7 +178,7 @@ private slots:
         QSignalSpy results(&panel, &app::CalcPanel::result);
         auto* live = viewOf(panel, "calcLive");
         QTest::keyClicks(inputOf(panel), QStringLiteral("230/47"));
-        QVERIFY(live->html.find("<span class=\"hl\">= 4,893617</span>") != std::string::npos);
+        QVERIFY(live->html.find("<span class=\"hl\">=&nbsp;4,893617</span>") != std::string::npos);
         QVERIFY(live->html.find("src=\"m:0\"") != std::string::npos); // typeset fraction
         QVERIFY(live->height() > 0);
         QTest::keyClick(inputOf(panel), Qt::Key_Return);
@@ -391,7 +391,7 @@ private slots:
         inputOf(panel)->end(false);
         QTest::keyClicks(inputOf(panel), QStringLiteral("3"));
         QVERIFY(statusOf(panel)->isHidden());
-        QVERIFY(viewOf(panel, "calcLive")->html.find("= 6") != std::string::npos);
+        QVERIFY(viewOf(panel, "calcLive")->html.find("=&nbsp;6") != std::string::npos);
         QTest::keyClick(inputOf(panel), Qt::Key_Return);
         QVERIFY(statusOf(panel)->isHidden());
         QCOMPARE(panel.entries().front().value, 6.0);
