@@ -64,7 +64,7 @@ void KredsPage::runCompute() {
 
 void KredsPage::computeFromField() {
     runCompute();
-    if (!messagePanel->isHidden() || resultArea->view()->html.empty())
+    if (!messagePanel->isHidden() || resultArea->view()->html().empty())
         return;
     settleThen([this, field = QPointer<QWidget>(QApplication::focusWidget())] {
         SheetView* sheet = resultArea->view();
@@ -157,7 +157,7 @@ void KredsPage::markEarlierSheet() {
 }
 
 void KredsPage::checkEarlierSheet() {
-    if (resultArea->view()->html.empty())
+    if (resultArea->view()->html().empty())
         return;
     if (drawingText(fl::currentCircuit()) == sheetDrawing) {
         resultArea->markOutdated({}, {});

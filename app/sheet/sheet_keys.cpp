@@ -9,8 +9,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "widgets/tab_order.h"
-#include "widgets/tiles.h"
+#include "sheet/tab_order.h"
+#include "sheet/tiles.h"
 
 namespace app {
 

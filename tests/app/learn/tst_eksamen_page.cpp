@@ -119,7 +119,7 @@ struct Exam {
         QStringList out;
         for (app::SheetView* v : shown<app::SheetView>(page))
             if (v->objectName() == QStringLiteral("marked"))
-                out << QString::fromStdString(v->html);
+                out << QString::fromStdString(v->html());
         return out;
     }
     std::vector<app::SheetView*> markedViews() const {
@@ -423,7 +423,7 @@ private slots:
         QCOMPARE(toggle->text(), QStringLiteral("Skjul løsning"));
         bool open = false;
         for (app::SheetView* v : shown<app::SheetView>(exam.page))
-            open |= v->html == "<p>I = 12 V / 4 Ω = 3 A</p>";
+            open |= v->html() == "<p>I = 12 V / 4 Ω = 3 A</p>";
         QVERIFY(open);
         toggle->click();
         QCOMPARE(toggle->text(), QStringLiteral("Vis løsning"));
@@ -770,7 +770,7 @@ private slots:
             int figures = 0;
             for (app::SheetView* v : shown<app::SheetView>(exam.page)) {
                 QVERIFY(!v->outdated());
-                for (const std::string& figure : v->images.figures) {
+                for (const std::string& figure : v->images().figures) {
                     QVERIFY2(figure.find(fl::palette().text) != std::string::npos, figure.c_str());
                     ++figures;
                 }

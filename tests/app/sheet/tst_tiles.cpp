@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "sheet/sheet_view.h"
-#include "widgets/tiles.h"
+#include "sheet/tiles.h"
 
 namespace {
 
@@ -239,11 +239,11 @@ private slots:
         QMouseEvent moveEvent(QEvent::MouseMove, empty, view.viewport()->mapToGlobal(empty),
                               Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view.viewport(), &moveEvent);
-        QVERIFY(!view.hoverRect.isNull());
+        QVERIFY(!view.hoverRect().isNull());
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, empty);
         QCOMPARE(action.count(), 1);
         QCOMPARE(action.at(0).at(0).toString(), QStringLiteral("go:b"));
-        QVERIFY(view.hoverRect.isNull());
+        QVERIFY(view.hoverRect().isNull());
     }
 };
 
