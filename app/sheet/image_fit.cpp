@@ -81,6 +81,11 @@ void ImageFit::widenAround(const std::vector<int>& relaid) {
     std::ranges::move(widenSqueezedColumns(view.document(), relaid), std::back_inserter(widened));
 }
 
+void ImageFit::restore() {
+    restoreImages();
+    restoreTables(view.document(), widened);
+}
+
 void ImageFit::forget() {
     shrunk.clear();
     widened.clear();

@@ -42,6 +42,8 @@ public:
     // images drawn smaller already; with before, only those of the sheet's own flow before
     // that position. The positions of those changed.
     std::vector<int> shrink(int width, bool shrunkOnly, int before = -1);
+    // Gives the images and tables fitted so far their own size and columns again.
+    void restore();
     // New content: nothing of the document before it is kept.
     void forget();
 

@@ -301,6 +301,7 @@ bool SheetView::recolour() {
     document()->setPageSize(QSizeF(0, 0));
     takeFontDue();
     recolourDocument(document(), *changes);
+    givenHtml = QString();
     const bool card = soleCardContent(madeHtml).has_value();
     frameAsCard(document(), card, card ? QMarginsF(13, 19, 13, 26) : QMarginsF(12, 12, 12, 12));
     // The document keeps the images it was given; those drawn so far are given again in the

@@ -37,6 +37,7 @@
 #include "core/typeset.h"
 #include "sheet/blocks_past.h"
 #include "sheet/card_frame.h"
+#include "sheet/document_patch.h"
 #include "sheet/figure_canvas.h"
 #include "sheet/figure_frames.h"
 #include "sheet/figure_room.h"
@@ -144,7 +145,11 @@ SheetView::SheetView(QWidget* parent)
                                  source, renderSheetImage(madeImages, source, screenRatio()));
                      },
                  .sheetIsCard = [this] { return soleCardContent(madeHtml).has_value(); },
-                 .adopted = [this](const QString&) { givenImages = false; },
+                 .adopted =
+                     [this](const QString& html) {
+                         givenImages = false;
+                         givenHtml = html;
+                     },
                  .finished = [this] { finishLayout(); }})),
       fit(*this, madeImages),
       standIns(new FigureStandIns(this,
@@ -401,6 +406,7 @@ void SheetView::clear() {
     stackedTables.clear();
     ownFormulas = 0;
     laidOutHtml.clear();
+    givenHtml = QString();
     document()->clear();
     setHtml(QString());
     if (FigureFrames* frames = FigureFrames::find(this)) {
@@ -458,8 +464,9 @@ void SheetView::render() {
         composed = std::move(*inlined);
     else
         css = usedStyleRules(fullCss, composed);
+    const bool sameRules = css == document()->defaultStyleSheet();
     // Qt parses the style sheet again whenever it is set, so only set a changed one.
-    if (css != document()->defaultStyleSheet())
+    if (!sameRules)
         document()->setDefaultStyleSheet(css);
     // A long sheet in a window is laid out in steps between events, so that the window answers
     // meanwhile (in a view whose property "stepLongSheets" a page has set): nothing is laid out
@@ -470,6 +477,12 @@ void SheetView::render() {
                          composed.size() >= steppedLayoutLength;
     if (layout->pending())
         layout->stop();
+    // Fitting stacked a table or split a formula, which it sees only once the sheet is laid
+    // out: only the tables changed are read and laid out again, not the whole sheet.
+    if (std::exchange(refitting, false) && sameRules && !givenImages && !givenHtml.isNull() &&
+        patchLaidOut(composed))
+        return;
+    givenHtml = QString();
     // Nothing tall on show (a Beregn clears the view first): Qt reads the HTML on a worker
     // thread as well, and the document comes in whole. A sheet the student reads (made anew
     // for another text size or number format) stays on show until its successor comes.
@@ -496,6 +509,7 @@ void SheetView::render() {
     if (FigureFrames* frames = FigureFrames::find(this))
         frames->figures.clear();
     setHtml(composed);
+    givenHtml = composed;
     raiseSmallScripts(document(), smallestLetterAllowed());
     // The card table stood one pixel further in than the document margin.
     const bool card = soleCardContent(madeHtml).has_value();
@@ -510,6 +524,28 @@ void SheetView::render() {
         return;
     }
     fitHeight();
+}
+
+bool SheetView::patchLaidOut(const QString& composed) {
+    // The document as it was made, before its images and tables were fitted.
+    fit.restore();
+    if (FigureFrames* frames = FigureFrames::find(this))
+        frames->figures.clear();
+    const bool undo = document()->isUndoRedoEnabled();
+    document()->setUndoRedoEnabled(false);
+    const bool patched = patchTables(document(), givenHtml, composed);
+    if (patched)
+        raiseSmallScripts(document(), smallestLetterAllowed());
+    document()->setUndoRedoEnabled(undo);
+    if (!patched)
+        return false;
+    givenHtml = composed;
+    fit.forget();
+    wrapCheckedWidth = -1;
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fitHeight();
+    return true;
 }
 
 void SheetView::finishLayout() {
@@ -549,8 +585,10 @@ void SheetView::takeFontDue() {
     if (!std::exchange(fontDue, false))
         return;
     const QFont shown = document()->defaultFont();
-    if (shown != font() || shown.resolveMask() != font().resolveMask())
+    if (shown != font() || shown.resolveMask() != font().resolveMask()) {
         document()->setDefaultFont(font());
+        givenHtml = QString();
+    }
 }
 
 QString SheetView::composeHtml() const {
@@ -618,6 +656,7 @@ void SheetView::fitHeight() {
                                            splitFormulas)) {
             splitWidth = width;
             fitting = false;
+            refitting = true;
             render();
             return;
         }
@@ -635,6 +674,7 @@ void SheetView::fitHeight() {
             if (stacked) {
                 stackWidth = width;
                 fitting = false;
+                refitting = true;
                 render();
                 return;
             }

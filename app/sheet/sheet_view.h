@@ -178,6 +178,8 @@ private:
     FigureStandIns* standIns;
     bool recolourWaiting = false;
     QString laidOutHtml;    // composed as last laid out, before its styles were written in
+    QString givenHtml;      // what the document was made from, styles written in; null when unknown
+    bool refitting = false; // a layout again to fit the same sheet to the width it was laid out at
     bool fontDue = false;   // the view's font is still to be given to the document
     bool remakeDue = false; // refresh's making again waits for the events in hand
     void takeFontDue();
@@ -185,6 +187,9 @@ private:
     // Runs the producer and shows its sheet with at least revealed steps shown.
     void showProduced(int revealed);
     void showContent(const SheetContent& content, int revealed);
+    // Puts the composed sheet into the document laid out before, where only its tables changed,
+    // and fits it. False, nothing laid out, where it cannot.
+    bool patchLaidOut(const QString& composed);
     // The content's formulas whole again; true when one was split.
     bool joinSplitFormulas();
     // The link as written in the HTML: Qt hands clicked links on as a QUrl, whose text
