@@ -302,6 +302,17 @@ void SheetView::focusInEvent(QFocusEvent* event) {
         !textCursor().hasSelection() && standBeforeLink(this, leftLinkStart, leftLinkHref))
         QTextBrowser::focusNextPrevChild(true);
     leftLinkStart = -1;
+    // Tab into a sheet with links stops on a link, the first that shows (Shift+Tab: the last),
+    // which Enter opens; a sheet framed whole would be a stop where Enter does nothing. Taken
+    // once the page has brought the sheet into view.
+    if (enteredFrom != 0 && !textCursor().hasSelection())
+        QTimer::singleShot(0, this, [this, next = enteredFrom > 0] {
+            if (hasFocus() && enteredFrom == (next ? 1 : -1) && !textCursor().hasSelection() &&
+                enterShownLink(this, next)) {
+                enteredFrom = 0;
+                viewport()->update();
+            }
+        });
 }
 
 void SheetView::setProvider(std::function<std::string()> made) {
