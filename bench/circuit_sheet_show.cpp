@@ -105,7 +105,7 @@ void showWorksheet(benchmark::State& state, Circuit (*make)(), int theme) {
         view.setProvider(producer);
         // The view's deferred work (height fits, a re-render for the width) counts; painting not.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        bytes = view.html.size();
+        bytes = view.html().size();
     }
     state.counters["producer_ms"] =
         benchmark::Counter(producing, benchmark::Counter::kAvgIterations);
@@ -196,7 +196,7 @@ int breakdown(int reps, const QString& only) {
                 parse.push_back(threadCpuMs() - t);
                 t = threadCpuMs();
                 {
-                    DrawnImages doc(view.imageCache);
+                    DrawnImages doc(view.drawnImages());
                     doc.setDefaultFont(view.document()->defaultFont());
                     doc.setDocumentMargin(12);
                     app::sizeFormulasToText(&doc);
@@ -344,7 +344,7 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget, const std::functi
     // Laid out whole: a view that lays a long sheet out in steps says so meanwhile, and its
     // figures drawn anew on a worker are in.
     const auto finished = [&] {
-        return !view->html.empty() && view->height() > 60 && !view->outdated() &&
+        return !view->html().empty() && view->height() > 60 && !view->outdated() &&
                !view->property("layingOut").toBool() && !view->drawingFigures() &&
                app::figureDrawingsUnderWay() == 0;
     };
@@ -478,7 +478,7 @@ int pageRun(const QString& only, int reps) {
         const auto click = [&] { w.beregn->click(); };
         const Waited first = waitPainted(view, &key, click, true);
         printWaited("first Beregn", first);
-        std::printf("    sheet %.0f kB, %d px high\n", double(view->html.size()) / 1024,
+        std::printf("    sheet %.0f kB, %d px high\n", double(view->html().size()) / 1024,
                     view->height());
         if (qEnvironmentVariableIsSet("BENCH_FIRST_ONLY"))
             return 0;
@@ -579,14 +579,15 @@ int dump(const QString& dir) {
                 const std::pair<QString, QString> files[] = {
                     {base + QStringLiteral(".html"), html},
                     {base + QStringLiteral("-document.html"), view->document()->toHtml()},
-                    {base + QStringLiteral("-produced.html"), QString::fromStdString(view->html)}};
+                    {base + QStringLiteral("-produced.html"),
+                     QString::fromStdString(view->html())}};
                 for (const auto& [path, text] : files) {
                     QFile file(path);
                     if (file.open(QIODevice::WriteOnly))
                         file.write(text.toUtf8());
                 }
                 std::printf("%s: %zu bytes produced, %d px high\n", qPrintable(base),
-                            view->html.size(), view->height());
+                            view->html().size(), view->height());
             }
     app::setTextScale(1.0);
     return 0;

@@ -210,7 +210,7 @@ int documentAlone(int reps) {
             }
             const auto t1 = Clock::now();
             {
-                PreparedImages doc(view.imageCache);
+                PreparedImages doc(view.drawnImages());
                 doc.setDefaultFont(view.document()->defaultFont());
                 doc.setDocumentMargin(12);
                 app::sizeFormulasToText(&doc);
@@ -255,7 +255,7 @@ int grab(const QString& dir) {
                     continue;
                 app::SheetView view;
                 view.resize(760, 400);
-                view.stepMode = steps;
+                view.setStepMode(steps);
                 view.show();
                 view.setProvider(producerOf(sheets[i]));
                 QCoreApplication::processEvents();

@@ -63,7 +63,7 @@ void KredsPage::runCompute() {
 
 void KredsPage::computeFromField() {
     runCompute();
-    if (!messagePanel->isHidden() || resultArea->view()->html.empty())
+    if (!messagePanel->isHidden() || resultArea->view()->html().empty())
         return;
     settleThen([this, field = QPointer<QWidget>(QApplication::focusWidget())] {
         SheetView* sheet = resultArea->view();
@@ -159,7 +159,7 @@ void KredsPage::checkEarlierSheet() {
         refusedDrawing.clear();
         messagePanel->hide();
     }
-    if (resultArea->view()->html.empty())
+    if (resultArea->view()->html().empty())
         return;
     if (drawingText(fl::currentCircuit()) == sheetDrawing) {
         resultArea->markOutdated({}, {});

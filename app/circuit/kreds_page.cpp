@@ -62,7 +62,7 @@ KredsPage::KredsPage(MainWindow* window, bool guide, bool ac)
     // The largest circuits' sheets are laid out while the window keeps answering.
     resultArea->view()->setProperty("stepLongSheets", true);
     connect(resultArea->view(), &SheetView::contentChanged, this,
-            [this] { resultArea->setVisible(!resultArea->view()->html.empty()); });
+            [this] { resultArea->setVisible(!resultArea->view()->html().empty()); });
     connect(resultArea, &ResultArea::redoRequested, this, [this] {
         // The note's button goes with the mark; the keyboard carries on from the page's own.
         primaryButton->setFocus();

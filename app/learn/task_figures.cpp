@@ -68,7 +68,7 @@ TaskParts splitTask(const SheetContent& sheet) {
 SheetView* makeFigureView(QWidget* parent) {
     auto* view = new SheetView(parent);
     view->setObjectName(QStringLiteral("figure"));
-    view->figuresWhole = true;
+    view->setFiguresWhole(true);
     view->hide();
     return view;
 }

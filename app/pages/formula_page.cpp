@@ -184,14 +184,14 @@ void FormulaPage::renderStatic() {
 void FormulaPage::followSteps() {
     std::string held;
     const SheetView* view = resultArea->view();
-    if (!isolating.empty() && view->stepMode && !view->html.empty()) {
-        const auto steps = splitSteps(view->html);
+    if (!isolating.empty() && view->stepMode() && !view->html().empty()) {
+        const auto steps = splitSteps(view->html());
         for (std::size_t i = 0; i < steps.size(); ++i) {
             const auto& [start, end] = steps[i];
-            if (std::string_view(view->html).substr(start, end - start).find("</span> Isolér ") ==
+            if (std::string_view(view->html()).substr(start, end - start).find("</span> Isolér ") ==
                 std::string_view::npos)
                 continue;
-            if (int(i) >= view->shownSteps)
+            if (int(i) >= view->shownSteps())
                 held = isolating;
             break;
         }

@@ -161,7 +161,7 @@ void ResultArea::clear() {
 }
 
 void ResultArea::markOutdated(const QString& text, const QString& redoLabel) {
-    const bool on = !text.isEmpty() && !box->view->html.empty();
+    const bool on = !text.isEmpty() && !box->view->html().empty();
     // Every edit of a drawing asks again: an unchanged mark must not repaint the sheet under it.
     if (on == outdated() && (!on || (noteText->text() == text && redoButton->text() == redoLabel)))
         return;
@@ -180,7 +180,7 @@ bool ResultArea::outdated() const {
 }
 
 void ResultArea::updatePdfBar() {
-    const std::string& html = box->view->html;
+    const std::string& html = box->view->html();
     const bool show = !outdated() && !html.empty() &&
                       (alwaysPdf || html.find("class=\"card sheet\"") != std::string::npos ||
                        html.find("class=\"result\"") != std::string::npos);

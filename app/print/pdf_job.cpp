@@ -228,11 +228,11 @@ PdfJob* startPdfExport(SheetView* view, const QString& path, const QString& titl
     print->file.setFileName(path);
     if (!print->file.open(QIODevice::WriteOnly))
         return fail(pdfNotWrittenText(path, danishReason(print->file.errorString())));
-    print->content = {view->html, view->images};
-    if (view->provider) {
+    print->content = {view->html(), view->images()};
+    if (view->provider()) {
         const LightPalette light;
         try {
-            print->content = buildSheet(view->provider);
+            print->content = buildSheet(view->provider());
         } catch (const std::exception& e) {
             return fail(QStringLiteral("PDF'en kunne ikke laves: %1").arg(toQ(e.what())));
         }

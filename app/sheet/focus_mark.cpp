@@ -15,7 +15,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
-#include "widgets/tiles.h"
+#include "sheet/tiles.h"
 
 namespace app {
 

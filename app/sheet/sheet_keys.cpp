@@ -1,5 +1,7 @@
 #include "sheet/sheet_keys.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include <QKeyEvent>
@@ -9,8 +11,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "widgets/tab_order.h"
-#include "widgets/tiles.h"
+#include "sheet/tab_order.h"
+#include "sheet/tiles.h"
 
 namespace app {
 
@@ -138,6 +140,20 @@ void startLinksFromView(QTextBrowser* sheet, bool next) {
         stand = last + 1 < count ? last + 1 : -1;
     }
     standOn(sheet, stand >= 0 ? &runs[static_cast<std::size_t>(stand)] : nullptr);
+}
+
+bool enterShownLink(QTextBrowser* sheet, bool next) {
+    const std::vector<LinkRun> runs = linkRunsOf(sheet->document());
+    const QRect shown = shownPartOf(sheet->viewport());
+    const auto shows = [&](const LinkRun& run) {
+        return shown.contains(runRect(sheet, run.start, run.end));
+    };
+    const auto first = next ? std::ranges::find_if(runs, shows)
+                            : std::ranges::find_if(runs.rbegin(), runs.rend(), shows).base();
+    if (next ? first == runs.end() : first == runs.begin())
+        return false;
+    standOn(sheet, next ? &*first : &*std::prev(first));
+    return true;
 }
 
 bool standBeforeLink(QTextBrowser* sheet, int start, const QString& href) {

@@ -23,6 +23,9 @@ void revealFocusedLink(QTextBrowser* sheet);
 // link that shows whole, or back from the last. Puts the cursor on the link just outside the
 // view on that side, or on nothing when the walk starts at the sheet's first (last) link.
 void startLinksFromView(QTextBrowser* sheet, bool next);
+// Puts the cursor on the first link that shows whole (next) or on the last, as Tab or Shift+Tab
+// brings the keys into the sheet. False, the cursor as it was, where no link shows.
+bool enterShownLink(QTextBrowser* sheet, bool next);
 // Puts the cursor where Tab goes on to the link that starts at start with target href: on the
 // link before it, or on nothing. False when the sheet has no such link.
 bool standBeforeLink(QTextBrowser* sheet, int start, const QString& href);

@@ -28,6 +28,7 @@
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_view.h"
+#include "sheet/stepped_layout.h"
 #include "theme/theme.h"
 
 namespace app {
@@ -259,11 +260,11 @@ bool SheetView::recolour() {
     std::optional<ColourMap> changes;
     QString after;
     qsizetype composedLength = 0;
-    if (!html.empty() && renderedScale == textScale() && !layingOut && !widthRenderPending &&
-        wrapCheckedWidth == std::max(200, viewport()->width()) &&
+    if (!madeHtml.empty() && laidScale == textScale() && !layout->pending() &&
+        !widthRenderPending && wrapCheckedWidth == std::max(200, viewport()->width()) &&
         lastRenderWidth == viewport()->width() && document()->defaultStyleSheet().isEmpty()) {
         // The sheet as laid out is kept; composed again in the old palette only when not.
-        fl::palette() = renderedPalette;
+        fl::palette() = laidPalette;
         const QString before = laidOutHtml.isEmpty() ? composeHtml() : laidOutHtml;
         composedLength = before.size();
         const QString cssBefore = sheetCss();
@@ -278,19 +279,19 @@ bool SheetView::recolour() {
         render();
         return false;
     }
-    if (!hoverRect.isNull()) {
-        hoverRect = QRectF();
+    if (!hovered.isNull()) {
+        hovered = QRectF();
         viewport()->update();
     }
-    const std::vector<std::string> figuresBefore = images.figures;
-    fl::followPalette(images);
+    const std::vector<std::string> figuresBefore = madeImages.figures;
+    fl::followPalette(madeImages);
     // A framed figure is drawn by its frame, anew from its recoloured drawing, in the place it
     // has while the document is laid out again.
     if (FigureFrames* frames = FigureFrames::find(this)) {
         for (auto& [at, framed] : frames->figures) {
             const int index = sheetImageIndex(framed.source);
-            if (index >= 0 && std::size_t(index) < images.figures.size())
-                framed.canvas = figureCanvas(images.figures[std::size_t(index)], deviceRatio(),
+            if (index >= 0 && std::size_t(index) < madeImages.figures.size())
+                framed.canvas = figureCanvas(madeImages.figures[std::size_t(index)], deviceRatio(),
                                              sheetFigureWidth(framed.source));
         }
         frames->place();
@@ -300,7 +301,8 @@ bool SheetView::recolour() {
     document()->setPageSize(QSizeF(0, 0));
     takeFontDue();
     recolourDocument(document(), *changes);
-    const bool card = soleCardContent(html).has_value();
+    givenHtml = QString();
+    const bool card = soleCardContent(madeHtml).has_value();
     frameAsCard(document(), card, card ? QMarginsF(13, 19, 13, 26) : QMarginsF(12, 12, 12, 12));
     // The document keeps the images it was given; those drawn so far are given again in the
     // new colours, the rest are drawn when asked for.
@@ -309,7 +311,7 @@ bool SheetView::recolour() {
         drawn.push_back(source);
     // A long sheet's figures are drawn in the new colours on a worker, the old standing in.
     if (isVisible() && property("stepLongSheets").toBool())
-        standIns->keep(imageCache, figuresBefore, images.figures);
+        standIns->keep(imageCache, figuresBefore, madeImages.figures);
     else
         standIns->forget();
     imageCache.clear();
@@ -319,18 +321,12 @@ bool SheetView::recolour() {
                                 loadResource(QTextDocument::ImageResource, name));
     }
     givenImages = true;
-    renderedPalette = now;
+    laidPalette = now;
     laidOutHtml = std::move(after);
-    ++layoutGeneration;
+    layout->supersede();
     if (isVisible() && property("stepLongSheets").toBool() &&
         composedLength >= steppedLayoutLength) {
-        layingOut = true;
-        setProperty("layingOut", true);
-        document()->documentLayout()->installEventFilter(qtLayoutTimer);
-        document()->setPageSize(page);
-        layoutReach = 0;
-        QTimer::singleShot(0, this,
-                           [this, generation = layoutGeneration] { layoutSlice(generation); });
+        layout->begin(page);
         return true;
     }
     document()->setPageSize(page);

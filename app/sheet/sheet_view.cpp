@@ -37,6 +37,7 @@
 #include "core/typeset.h"
 #include "sheet/blocks_past.h"
 #include "sheet/card_frame.h"
+#include "sheet/document_patch.h"
 #include "sheet/figure_canvas.h"
 #include "sheet/figure_frames.h"
 #include "sheet/figure_room.h"
@@ -52,8 +53,9 @@
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_styles.h"
+#include "sheet/stepped_layout.h"
+#include "sheet/tiles.h"
 #include "theme/theme.h"
-#include "widgets/tiles.h"
 
 namespace app {
 
@@ -110,34 +112,6 @@ std::string producerErrorBox(const std::string& message) {
     return fl::msgBox(fl::htmlEscape(message), true);
 }
 
-// Qt's own lazy layout lays out twice as much at each of its steps; held while the view drives
-// the layout in slices of its own.
-class TimerHold : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Timer)
-            return false;
-        // A held timer of no interval (the layout's size notice) would come back at every turn
-        // of the loop and keep a core busy, away from the worker reading the next sheet: it
-        // comes back no sooner than the layout's own steps. Same id, so Qt stops it as its own.
-        const int id = static_cast<QTimerEvent*>(event)->timerId();
-        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(watched->thread()))
-            for (const QAbstractEventDispatcher::TimerInfo& timer : loop->registeredTimers(watched))
-                if (timer.timerId == id && timer.interval < kHeldTimerMs) {
-                    loop->unregisterTimer(id);
-                    loop->registerTimer(id, kHeldTimerMs, timer.timerType, watched);
-                    break;
-                }
-        return true;
-    }
-
-private:
-    static constexpr int kHeldTimerMs = 10;
-};
-
 // A figure in cards within cards still shows what it is.
 constexpr int kLeastFigureRoom = 120;
 
@@ -161,7 +135,23 @@ std::string rebaseSheet(const std::string& html, const fl::SheetImages& images) 
 }
 
 SheetView::SheetView(QWidget* parent)
-    : QTextBrowser(parent), qtLayoutTimer(new TimerHold(this)),
+    : QTextBrowser(parent),
+      layout(new SteppedLayout(
+          this, {.fitTop = [this](int width, int before) { fit.shrink(width, false, before); },
+                 .drawAhead =
+                     [this](const QString& source) {
+                         if (!imageCache.contains(source))
+                             imageCache.emplace(
+                                 source, renderSheetImage(madeImages, source, screenRatio()));
+                     },
+                 .sheetIsCard = [this] { return soleCardContent(madeHtml).has_value(); },
+                 .adopted =
+                     [this](const QString& html) {
+                         givenImages = false;
+                         givenHtml = html;
+                     },
+                 .finished = [this] { finishLayout(); }})),
+      fit(*this, madeImages),
       standIns(new FigureStandIns(this,
                                   [this](const QString& source, const QImage& image) {
                                       imageCache[source] = image;
@@ -199,11 +189,16 @@ SheetView::~SheetView() {
 }
 
 void SheetView::setStepMode(bool on) {
-    stepMode = on;
+    inSteps = on;
     // Other steps shown: fitted anew, from the content's own formulas.
     wrapCheckedWidth = -1;
-    if (!html.empty())
-        setContent(SheetContent{html, images});
+    if (!madeHtml.empty())
+        setContent(SheetContent{madeHtml, madeImages});
+}
+
+void SheetView::revealSteps(int steps) {
+    stepsShown = steps;
+    render();
 }
 
 QString SheetView::linkText(const QUrl& url) const {
@@ -216,7 +211,7 @@ QString SheetView::linkText(const QUrl& url) const {
 
 void SheetView::mouseReleaseEvent(QMouseEvent* event) {
     enteredFrom = 0;
-    const QString href = tileClick(this, event, hoverRect);
+    const QString href = tileClick(this, event, hovered);
     if (!href.isEmpty()) {
         emit action(href);
         return;
@@ -228,20 +223,18 @@ void SheetView::mouseReleaseEvent(QMouseEvent* event) {
 
 void SheetView::mouseMoveEvent(QMouseEvent* event) {
     QTextBrowser::mouseMoveEvent(event);
-    updateTileHover(this, event->position().toPoint(), hoverRect);
+    updateTileHover(this, event->position().toPoint(), hovered);
 }
 
 void SheetView::leaveEvent(QEvent* event) {
     QTextBrowser::leaveEvent(event);
-    clearTileHover(this, hoverRect);
+    clearTileHover(this, hovered);
 }
 
 void SheetView::paintEvent(QPaintEvent* event) {
-    // The top of a new sheet is on show: its layout goes on at the next turn.
-    if (const int generation = std::exchange(topPainting, 0))
-        QTimer::singleShot(0, this, [this, generation] { layoutSlice(generation); });
+    layout->painted();
     QTextBrowser::paintEvent(event);
-    paintTileFrame(this, hoverRect, toColor(fl::palette().accent));
+    paintTileFrame(this, hovered, toColor(fl::palette().accent));
     focusMark->paint(toColor(fl::palette().accent));
 }
 
@@ -309,32 +302,43 @@ void SheetView::focusInEvent(QFocusEvent* event) {
         !textCursor().hasSelection() && standBeforeLink(this, leftLinkStart, leftLinkHref))
         QTextBrowser::focusNextPrevChild(true);
     leftLinkStart = -1;
+    // Tab into a sheet with links stops on a link, the first that shows (Shift+Tab: the last),
+    // which Enter opens; a sheet framed whole would be a stop where Enter does nothing. Taken
+    // once the page has brought the sheet into view.
+    if (enteredFrom != 0 && !textCursor().hasSelection())
+        QTimer::singleShot(0, this, [this, next = enteredFrom > 0] {
+            if (hasFocus() && enteredFrom == (next ? 1 : -1) && !textCursor().hasSelection() &&
+                enterShownLink(this, next)) {
+                enteredFrom = 0;
+                viewport()->update();
+            }
+        });
 }
 
-void SheetView::setProvider(std::function<std::string()> producer) {
-    provider = std::move(producer);
-    if (provider)
+void SheetView::setProvider(std::function<std::string()> made) {
+    producer = std::move(made);
+    if (producer)
         showProduced(0);
 }
 
 void SheetView::refresh() {
     // The same sheet made again (another theme, text size or number format): the steps the
     // student has revealed stay revealed.
-    if (!provider)
+    if (!producer)
         return;
     // For another text size: made now, it would be made for the page's old width and again once
     // the page takes the new one, and the sheet on show would be laid out for that width in
     // between.
-    if (renderedScale != textScale() && isVisible() && property("stepLongSheets").toBool() &&
+    if (laidScale != textScale() && isVisible() && property("stepLongSheets").toBool() &&
         viewport()->height() > kParseAwayHeight && !document()->isEmpty()) {
         if (!std::exchange(remakeDue, true))
             QTimer::singleShot(0, this, [this] {
-                if (std::exchange(remakeDue, false) && provider)
-                    showProduced(shownSteps);
+                if (std::exchange(remakeDue, false) && producer)
+                    showProduced(stepsShown);
             });
         return;
     }
-    showProduced(shownSteps);
+    showProduced(stepsShown);
 }
 
 void SheetView::showProduced(int revealed) {
@@ -342,7 +346,7 @@ void SheetView::showProduced(int revealed) {
     // view instead of unwinding through Qt.
     SheetContent content;
     try {
-        content = buildSheet(provider);
+        content = buildSheet(producer);
     } catch (const std::exception& e) {
         content = {producerErrorBox(e.what()), {}};
     } catch (...) {
@@ -359,7 +363,7 @@ void SheetView::showContent(const SheetContent& content, int revealed) {
     remakeDue = false;
     const auto steps = splitSteps(content.html);
     int shown = 0;
-    if (stepMode) {
+    if (inSteps) {
         for (const auto& [start, end] : steps) {
             const std::string title =
                 stepTitle(std::string_view(content.html).substr(start, end - start));
@@ -373,46 +377,47 @@ void SheetView::showContent(const SheetContent& content, int revealed) {
     // formulas split and the tables stacked to fit this width are what fitting would find
     // again, so the sheet is laid out with them at once, and its pictures are the ones drawn.
     const int width = std::max(200, viewport()->width());
-    const bool again = !html.empty() && shown == shownSteps &&
-                       sameContent(content, html, images, ownFormulas) &&
+    const bool again = !madeHtml.empty() && shown == stepsShown &&
+                       sameContent(content, madeHtml, madeImages, ownFormulas) &&
                        wrapCheckedWidth == width && lastRenderWidth == viewport()->width() &&
                        (splitFormulas.empty() || splitWidth == width) &&
                        (stackedTables.empty() || stackWidth == width) && !outdated();
     if (!again) {
         // The same figures made again for another text size or theme.
         if (isVisible() && property("stepLongSheets").toBool())
-            standIns->keep(imageCache, images.figures, content.images.figures);
+            standIns->keep(imageCache, madeImages.figures, content.images.figures);
         else
             standIns->forget();
-        html = content.html;
-        images = content.images;
+        madeHtml = content.html;
+        madeImages = content.images;
         imageCache.clear();
         splitFormulas.clear();
         stackedTables.clear();
-        ownFormulas = images.formulas.size();
+        ownFormulas = madeImages.formulas.size();
     }
-    totalSteps = int(steps.size());
-    shownSteps = shown;
+    stepsTotal = int(steps.size());
+    stepsShown = shown;
     render();
     followTabStop();
     emit contentChanged();
 }
 
 void SheetView::clear() {
-    if (layingOut)
-        stopSteppedLayout();
-    ++layoutGeneration;
-    provider = nullptr;
+    if (layout->pending())
+        layout->stop();
+    layout->supersede();
+    producer = nullptr;
     remakeDue = false;
     takeFontDue();
-    html.clear();
-    images = {};
+    madeHtml.clear();
+    madeImages = {};
     imageCache.clear();
     standIns->forget();
     splitFormulas.clear();
     stackedTables.clear();
     ownFormulas = 0;
     laidOutHtml.clear();
+    givenHtml = QString();
     document()->clear();
     setHtml(QString());
     if (FigureFrames* frames = FigureFrames::find(this)) {
@@ -442,23 +447,23 @@ void SheetView::followTabStop() {
 void SheetView::render() {
     takeFontDue();
     // Kept content from before a theme switch: its figures and formulas in the new colours.
-    if (images.palette != fl::palette()) {
-        fl::followPalette(images);
+    if (madeImages.palette != fl::palette()) {
+        fl::followPalette(madeImages);
         imageCache.clear();
     }
-    if (!hoverRect.isNull()) {
-        hoverRect = QRectF();
+    if (!hovered.isNull()) {
+        hovered = QRectF();
         viewport()->update();
     }
     // Revealed steps count tables of their own.
-    if (stackedSteps != shownSteps) {
+    if (stackedSteps != stepsShown) {
         stackedTables.clear();
-        stackedSteps = shownSteps;
+        stackedSteps = stepsShown;
     }
     lastRenderWidth = viewport()->width();
     widthRenderPending = false;
-    renderedPalette = fl::palette();
-    renderedScale = textScale();
+    laidPalette = fl::palette();
+    laidScale = textScale();
     QString composed = composeHtml();
     laidOutHtml = composed;
     stackable = stackableTables(composed.toStdString());
@@ -470,46 +475,55 @@ void SheetView::render() {
         composed = std::move(*inlined);
     else
         css = usedStyleRules(fullCss, composed);
+    const bool sameRules = css == document()->defaultStyleSheet();
     // Qt parses the style sheet again whenever it is set, so only set a changed one.
-    if (css != document()->defaultStyleSheet())
+    if (!sameRules)
         document()->setDefaultStyleSheet(css);
     // A long sheet in a window is laid out in steps between events, so that the window answers
     // meanwhile (in a view whose property "stepLongSheets" a page has set): nothing is laid out
     // while its content is set (a page size of none), then Qt's own lazy layout is driven from here
     // a slice at a time.
-    ++layoutGeneration;
+    layout->supersede();
     const bool stepped = isVisible() && property("stepLongSheets").toBool() &&
                          composed.size() >= steppedLayoutLength;
-    if (layingOut)
-        stopSteppedLayout();
+    if (layout->pending())
+        layout->stop();
+    // Fitting stacked a table or split a formula, which it sees only once the sheet is laid
+    // out: only the tables changed are read and laid out again, not the whole sheet.
+    if (std::exchange(refitting, false) && sameRules && !givenImages && !givenHtml.isNull() &&
+        patchLaidOut(composed))
+        return;
+    givenHtml = QString();
     // Nothing tall on show (a Beregn clears the view first): Qt reads the HTML on a worker
     // thread as well, and the document comes in whole. A sheet the student reads (made anew
     // for another text size or number format) stays on show until its successor comes.
     const bool tall = viewport()->height() > kParseAwayHeight;
     if (stepped &&
         ((composed.size() >= parseAwayLength && !tall) || (tall && !document()->isEmpty()))) {
-        parseAway(composed, tall);
+        fit.forget();
+        wrapCheckedWidth = -1;
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        layout->readAway(composed, tall);
         return;
     }
-    if (stepped) {
-        layingOut = true;
-        setProperty("layingOut", true);
-        document()->setPageSize(QSizeF(0, 0));
-    }
+    if (stepped)
+        layout->hold();
     // Images given to the document by a recolouring would stand in for the new content's.
     if (std::exchange(givenImages, false))
         document()->clear();
     // One edit, so that the document is laid out once with its frame, not before it as well.
     QTextCursor edit(document());
     edit.beginEditBlock();
-    shrunkImages.clear();
+    fit.forget();
     if (FigureFrames* frames = FigureFrames::find(this))
         frames->figures.clear();
-    widenedTables.clear();
     setHtml(composed);
+    givenHtml = composed;
     raiseSmallScripts(document(), smallestLetterAllowed());
     // The card table stood one pixel further in than the document margin.
-    const bool card = soleCardContent(html).has_value();
+    const bool card = soleCardContent(madeHtml).has_value();
     frameAsCard(document(), card, card ? QMarginsF(13, 19, 13, 26) : QMarginsF(12, 12, 12, 12));
     edit.endEditBlock();
     wrapCheckedWidth = -1;
@@ -517,191 +531,43 @@ void SheetView::render() {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (stepped) {
-        // From the top: the first steps now, the rest between events.
-        document()->documentLayout()->installEventFilter(qtLayoutTimer);
-        document()->setPageSize(QSizeF(std::max(200, viewport()->width()), -1));
-        layoutReach = 0;
-        QTimer::singleShot(0, this,
-                           [this, generation = layoutGeneration] { layoutSlice(generation); });
+        layout->begin(QSizeF(std::max(200, viewport()->width()), -1));
         return;
     }
     fitHeight();
 }
 
-void SheetView::layoutSlice(int generation) {
-    if (generation != layoutGeneration || !layingOut)
-        return;
-    // Qt lays out from where it stopped to the block asked for, a few screens at a time.
-    QElapsedTimer clock;
-    clock.start();
-    QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    const int last = document()->characterCount() - 1;
-    // Below a top on show, what is laid out is out of sight: the view is not painted anew for it.
-    const QSignalBlocker unseen(topShown ? layout : nullptr);
-    // A top still to be shown is shown once laid out, without waiting for the slice's end.
-    const int topEnd = topDue == TopDue::No ? last : std::min(last, topFlowEnd);
-    while (layoutReach < last && clock.elapsed() < kLayoutSliceMs && layoutReach < topEnd) {
-        layoutReach = std::min(last, layoutReach + 400);
-        (void)layout->blockBoundingRect(document()->findBlock(layoutReach));
-    }
-    if (layoutReach < last) {
-        // The top just shown is painted before the layout goes on.
-        if (topDue != TopDue::No && showTop()) {
-            topPainting = generation;
-            QTimer::singleShot(kTopPaintWaitMs, this, [this, generation] {
-                if (std::exchange(topPainting, 0) == generation)
-                    layoutSlice(generation);
-            });
-            return;
-        }
-        QTimer::singleShot(0, this, [this, generation] { layoutSlice(generation); });
-        return;
-    }
-    finishLayout();
-}
-
-bool SheetView::showTop() {
-    // The sheet's own flow before its first table: fitting changes nothing there but its
-    // pictures, which are fitted here as the whole sheet's fitting would.
-    const QTextBlock lastBlock = document()->findBlock(topFlowEnd - 1);
-    if (topFlowEnd <= 0 || document()->frameAt(lastBlock.position()) != document()->rootFrame()) {
-        topDue = TopDue::No;
-        return false;
-    }
-    if (topFlowEnd > layoutReach)
-        return false;
-    const bool show = std::exchange(topDue, TopDue::No) == TopDue::Shown;
-    QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    // A new sheet shows its top only where that fills the window alone: the tables below it
-    // are fitted with the rest.
-    if (show && layout->blockBoundingRect(lastBlock).bottom() < window()->height())
-        return false;
-    const QTextFrameFormat root = document()->rootFrame()->frameFormat();
-    const int inset = int(std::ceil(root.rightMargin() + root.border() + root.padding()));
-    shrinkWideImages(viewport()->width() - inset, false, topFlowEnd);
-    if (show) {
-        topShown = true;
-        const QMargins frame = contentsMargins();
-        setFixedHeight(int(std::ceil(layout->blockBoundingRect(lastBlock).bottom())) + frame.top() +
-                       frame.bottom());
-        // Kept in sight of the cursor while the view stood empty, the document scrolled a line.
-        verticalScrollBar()->setValue(0);
-    }
+bool SheetView::patchLaidOut(const QString& composed) {
+    // The document as it was made, before its images and tables were fitted.
+    fit.restore();
     if (FigureFrames* frames = FigureFrames::find(this))
-        frames->place();
-    return show;
-}
-
-void SheetView::finishLayout() {
-    if (std::exchange(remakeDue, false) && provider)
-        showProduced(shownSteps);
-    // Still being read on the worker: read here instead, at once.
-    if (parsingAway) {
-        parser->cancel();
-        aheadSources.clear();
-        std::unique_ptr<QTextDocument> parsed = std::move(heldSheet);
-        if (!parsed)
-            parsed = parsedSheet(awayHtml, lookOf(*document()));
-        takeParsed(layoutGeneration, std::move(parsed));
-    }
-    if (!layingOut)
-        return;
-    stopSteppedLayout();
-    fitHeight();
-}
-
-void SheetView::stopSteppedLayout() {
-    layingOut = false;
-    topDue = TopDue::No;
-    topPainting = 0;
-    topShown = false;
-    setProperty("layingOut", false);
-    document()->documentLayout()->removeEventFilter(qtLayoutTimer);
-    if (parsingAway) {
-        parsingAway = false;
-        awayHtml.clear();
-        parser->cancel();
-    }
-    heldSheet.reset();
-}
-
-void SheetView::parseAway(const QString& composed, bool keepShown) {
-    layingOut = true;
-    setProperty("layingOut", true);
-    shrunkImages.clear();
-    widenedTables.clear();
-    // What stood here goes at once; no sheet of an earlier Beregn shows meanwhile. One kept on
-    // show is laid out no further by Qt (a new font would have it laid out anew in steps).
-    if (!keepShown && !document()->isEmpty())
-        document()->clear();
-    else if (keepShown)
-        document()->documentLayout()->installEventFilter(qtLayoutTimer);
-    if (FigureFrames* frames = FigureFrames::find(this); frames && !keepShown) {
         frames->figures.clear();
-        frames->place();
-    }
+    const bool undo = document()->isUndoRedoEnabled();
+    document()->setUndoRedoEnabled(false);
+    const bool patched = patchTables(document(), givenHtml, composed);
+    if (patched)
+        raiseSmallScripts(document(), smallestLetterAllowed());
+    document()->setUndoRedoEnabled(undo);
+    if (!patched)
+        return false;
+    givenHtml = composed;
+    fit.forget();
     wrapCheckedWidth = -1;
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    parsingAway = true;
-    awayHtml = composed;
-    aheadSources = sheetFormulaSources(composed);
-    aheadNext = 0;
-    aheadGeneration = layoutGeneration;
-    aheadHolds = keepShown;
-    if (!aheadTimer) {
-        aheadTimer = new QTimer(this);
-        aheadTimer->setSingleShot(true);
-        aheadTimer->setInterval(0);
-        connect(aheadTimer, &QTimer::timeout, this, [this] { drawImagesAhead(); });
-    }
-    if (!keepShown) {
-        sheetParser().parse(layoutGeneration, composed, lookOf(*document()));
-        aheadTimer->start();
-        showTopAhead(composed);
-        return;
-    }
-    // Read from the next turn on: a resize that the same change brings (a text-size switch
-    // narrows the page) makes it anew first, and only the new one is read.
-    QTimer::singleShot(0, this, [this, generation = layoutGeneration] {
-        if (parsingAway && generation == layoutGeneration) {
-            sheetParser().parse(generation, awayHtml, lookOf(*document()));
-            aheadTimer->start();
-        }
-    });
+    fitHeight();
+    return true;
 }
 
-void SheetView::drawImagesAhead() {
-    // Those not drawn when the document comes are drawn as its layout reaches them.
-    if (aheadGeneration != layoutGeneration || !parsingAway) {
-        aheadSources.clear();
-        return;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    while (aheadNext < aheadSources.size() && clock.elapsed() < kDrawAheadSliceMs) {
-        const QString& source = aheadSources[aheadNext++];
-        if (!imageCache.contains(source))
-            imageCache.emplace(source, renderSheetImage(images, source, screenRatio()));
-    }
-    if (aheadNext < aheadSources.size()) {
-        aheadTimer->start();
-        return;
-    }
-    aheadSources.clear();
-    if (heldSheet)
-        takeParsed(layoutGeneration, std::move(heldSheet));
+void SheetView::finishLayout() {
+    if (std::exchange(remakeDue, false) && producer)
+        showProduced(stepsShown);
+    if (layout->finish())
+        fitHeight();
 }
 
-SheetParser& SheetView::sheetParser() {
-    if (!parser) {
-        parser = new SheetParser(this);
-        parser->parsed = [this](int ticket, std::unique_ptr<QTextDocument> parsed) {
-            takeParsed(ticket, std::move(parsed));
-        };
-    }
-    return *parser;
+bool SheetView::layoutPending() const {
+    return layout->pending() || remakeDue;
 }
 
 bool SheetView::event(QEvent* event) {
@@ -730,114 +596,34 @@ void SheetView::takeFontDue() {
     if (!std::exchange(fontDue, false))
         return;
     const QFont shown = document()->defaultFont();
-    if (shown != font() || shown.resolveMask() != font().resolveMask())
+    if (shown != font() || shown.resolveMask() != font().resolveMask()) {
         document()->setDefaultFont(font());
-}
-
-void SheetView::takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed) {
-    if (ticket != layoutGeneration || !parsingAway || !parsed)
-        return;
-    // A sheet kept on show gives way once its successor's formulas are drawn, so that the first
-    // paint of the successor draws none of them in one go.
-    if (aheadHolds && aheadNext < aheadSources.size()) {
-        heldSheet = std::move(parsed);
-        return;
+        givenHtml = QString();
     }
-    parsingAway = false;
-    givenImages = false;
-    awayHtml.clear();
-    // The top read ahead is on show: the whole sheet's top takes its place, fitted, before
-    // anything is painted.
-    const bool topAhead = topShown;
-    const bool tall = viewport()->height() > kParseAwayHeight;
-    adoptDocument(parsed.release());
-    layoutReach = 0;
-    topFlowEnd = 0;
-    for (auto it = document()->rootFrame()->begin(); !it.atEnd(); ++it)
-        if (const QTextFrame* frame = it.currentFrame()) {
-            topFlowEnd = frame->firstPosition() - 1;
-            break;
-        }
-    if (topAhead) {
-        layoutReach = topFlowEnd;
-        topDue = TopDue::Fitted;
-        showTop();
-        topShown = true;
-    } else {
-        // A Beregn's sheet comes to an empty view: its top is shown as soon as it is laid out.
-        // One made again for another text size has the view's height meanwhile: its top is
-        // fitted.
-        topDue = tall ? TopDue::Fitted : TopDue::Shown;
-    }
-    QTimer::singleShot(0, this, [this, generation = layoutGeneration] { layoutSlice(generation); });
-}
-
-void SheetView::adoptDocument(QTextDocument* next) {
-    // The figures framed for the sheet kept on show go with it.
-    if (FigureFrames* frames = FigureFrames::find(this); frames && !frames->figures.empty()) {
-        frames->figures.clear();
-        frames->place();
-    }
-    // Made ready before the view lays any of it out, as render() does within its edit.
-    next->setParent(this);
-    sizeFormulasToText(next);
-    raiseSmallScripts(next, smallestLetterAllowed());
-    const bool card = soleCardContent(html).has_value();
-    frameAsCard(next, card, card ? QMarginsF(13, 19, 13, 26) : QMarginsF(12, 12, 12, 12));
-    next->documentLayout()->installEventFilter(qtLayoutTimer);
-    // Qt deletes the view's first document itself, and lays out the top of the new one.
-    QTextDocument* old = document()->parent() == this ? document() : nullptr;
-    // Qt lays a new document out at once as far down as the view reaches, and a sheet on show
-    // reaches to its end: the view stands low for the swap and keeps its height.
-    const int shownHeight = height();
-    const bool tall = viewport()->height() > kParseAwayHeight;
-    if (tall)
-        setFixedHeight(0);
-    setDocument(next);
-    if (tall)
-        setFixedHeight(shownHeight);
-    delete old;
-    const QSizeF page(std::max(200, viewport()->width()), -1);
-    if (next->pageSize() != page)
-        next->setPageSize(page);
-}
-
-void SheetView::showTopAhead(const QString& composed) {
-    // The sheet's top, all before its first table, read here and shown while the worker reads
-    // the whole: a short read, where the whole would hold the window.
-    const qsizetype cut = composed.indexOf(QLatin1String("<table"));
-    if (cut <= 0 || cut > kTopAheadLength)
-        return;
-    adoptDocument(parsedSheet(composed.left(cut), lookOf(*document())).release());
-    topFlowEnd = document()->characterCount() - 1;
-    layoutReach = topFlowEnd;
-    topDue = TopDue::Shown;
-    if (!showTop())
-        document()->clear();
 }
 
 QString SheetView::composeHtml() const {
     // Figures grow with the text and fit the room the cards around them leave; fitting the
     // width shrinks none below a readable label.
     const int viewportWidth = viewport()->width();
-    const double least = figuresFit ? 0 : smallestLetterAllowed();
-    std::string sized = readableFigures(html, images, textScale(), least);
+    const double least = fit.figuresFit() ? 0 : smallestLetterAllowed();
+    std::string sized = readableFigures(madeHtml, madeImages, textScale(), least);
     sized = scaleFiguresToRoom(sized, viewportWidth <= 200 ? 170 : viewportWidth - 30,
                                kLeastFigureRoom);
-    if (figuresWhole)
-        sized = atLeastOwnSize(sized, html);
-    sized = nameFigureWidths(readableFigures(sized, images, 1, least));
+    if (fit.figuresWhole())
+        sized = atLeastOwnSize(sized, madeHtml);
+    sized = nameFigureWidths(readableFigures(sized, madeImages, 1, least));
     std::optional<std::string> card = soleCardContent(sized);
     std::string h = card ? std::move(*card) : rewriteCards(std::move(sized));
     h = withSplitFormulas(std::move(h), splitFormulas);
     h = layoutRewrites(std::move(h));
     bool reveal = true;
-    if (stepMode && totalSteps > 0) {
+    if (inSteps && stepsTotal > 0) {
         const auto steps = splitSteps(h);
         // From the last step backwards, so earlier positions stay valid.
-        for (std::size_t i = steps.size(); i-- > std::size_t(std::max(shownSteps, 0));)
+        for (std::size_t i = steps.size(); i-- > std::size_t(std::max(stepsShown, 0));)
             h.erase(steps[i].first, steps[i].second - steps[i].first);
-        reveal = shownSteps >= totalSteps;
+        reveal = stepsShown >= stepsTotal;
     }
     // Last, so that the tables are counted as the document holds them.
     const QString resolved = resolveSpoilers(h, reveal);
@@ -851,12 +637,12 @@ bool SheetView::drawingFigures() const {
 }
 
 bool SheetView::outdated() const {
-    return renderedPalette != fl::palette() || renderedScale != textScale();
+    return laidPalette != fl::palette() || laidScale != textScale();
 }
 
 void SheetView::fitHeight() {
     // Fitted once the layout in steps has come to the end.
-    if (fitting || layingOut)
+    if (fitting || layout->pending())
         return;
     fitting = true;
     // Setting the width lays the whole document out again, even an unchanged one.
@@ -875,45 +661,13 @@ void SheetView::fitHeight() {
             return;
         }
         // The first layout of a page's sheet comes before the page has its width.
-        restoreShrunkImages();
-        restoreTables(document(), widenedTables);
-        if (document()->textWidth() != width)
-            document()->setTextWidth(width);
-        // A column Qt squeezed under its text ("=" over "ΔU_net") gets that text's width first,
-        // so that the formula beside it is what gives way below.
-        widenedTables = widenSqueezedColumns(document());
-        // Only the tables laid out again from here on can have a squeezed column later.
-        std::vector<int> relaid;
-        for (const auto& [table, format] : widenedTables)
-            if (table)
-                relaid.push_back(table->firstPosition());
-        const auto shrink = [&](int limit, bool shrunkOnly) {
-            std::vector<int> changed = shrinkWideImages(limit, shrunkOnly);
-            relaid.insert(relaid.end(), changed.begin(), changed.end());
-            return !changed.empty();
-        };
-        // First the images that run past the edge themselves. What lies right of an image
-        // (cell and card padding) is seen only after a pass, so each further pass takes off
-        // what still runs over, from those images only (and the ones in a card that still runs
-        // past): one that cannot get narrower enough must not make its neighbours smaller. A
-        // figure that would not stay readable any narrower goes into a frame of its own
-        // instead, so it never holds the sheet wider.
-        // Nothing may reach into the margin and padding right of the sheet's own frame either.
-        const QTextFrameFormat root = document()->rootFrame()->frameFormat();
-        const int inset = int(std::ceil(root.rightMargin() + root.border() + root.padding()));
-        for (int pass = 0, limit = viewport()->width() - inset; pass < 3 && tooWide(); ++pass) {
-            const int over = int(std::ceil(document()->size().width())) - viewport()->width();
-            if (pass == 0 && shrink(limit, false))
-                continue;
-            limit -= over;
-            if (!shrink(limit, pass > 0))
-                break;
-        }
+        std::vector<int> relaid = fit.fit(width);
         // A formula still too wide breaks after an operator where it has one.
-        if (tooWide() &&
-            splitFormulasPast(document(), viewport()->width(), images.formulas, splitFormulas)) {
+        if (tooWide() && splitFormulasPast(document(), viewport()->width(), madeImages.formulas,
+                                           splitFormulas)) {
             splitWidth = width;
             fitting = false;
+            refitting = true;
             render();
             return;
         }
@@ -931,14 +685,14 @@ void SheetView::fitHeight() {
             if (stacked) {
                 stackWidth = width;
                 fitting = false;
+                refitting = true;
                 render();
                 return;
             }
         }
         // What is still too wide scrolls; no cell's text may run over its neighbour meanwhile.
         if (tooWide())
-            std::ranges::move(widenSqueezedColumns(document(), relaid),
-                              std::back_inserter(widenedTables));
+            fit.widenAround(relaid);
         wrapCheckedWidth = width;
     }
     // A row that cannot wrap (a long worked formula at a large text size) scrolls sideways
@@ -948,7 +702,7 @@ void SheetView::fitHeight() {
     const int bar = wide ? horizontalScrollBar()->sizeHint().height() : 0;
     // The style sheet's padding and border lie around the viewport and take height as well.
     const QMargins frame = contentsMargins();
-    const int target = !html.empty() || provider
+    const int target = !madeHtml.empty() || producer
                            ? int(std::ceil(document()->size().height())) +
                                  std::max(4, frame.top() + frame.bottom()) + bar
                            : 0;
@@ -959,143 +713,12 @@ void SheetView::fitHeight() {
     fitting = false;
 }
 
-std::vector<int> SheetView::shrinkWideImages(int width, bool shrunkOnly, int before) {
-    QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    QTextObjectInterface* handler = layout->handlerForObject(QTextFormat::ImageObject);
-    if (!handler)
-        return {};
-    std::vector<int> changed;
-    const RunningText running = sheetRunningText(document()->defaultFont());
-    QTextCursor edit(document());
-    // A pass over the images drawn smaller visits those in a card that runs past the view
-    // as well: one that fitted its own room may still hold its card's padding past the edge.
-    bool inOverrun = false;
-    const auto visit = [&](const QTextBlock& block, const QRectF& box) {
-        if (!block.layout())
-            return;
-        if (inOverrun) {
-            bool past = false;
-            for (QTextFrame* frame = document()->frameAt(block.position());
-                 frame && frame != document()->rootFrame() && !past; frame = frame->parentFrame())
-                past = layout->frameBoundingRect(frame).right() > viewport()->width();
-            if (!past)
-                return;
-        }
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
-                continue;
-            // One character per image; neighbours of one format share a fragment.
-            for (int at = fragment.position(); at < fragment.position() + fragment.length(); ++at) {
-                if (shrunkOnly && (shrunkImages.count(at) != 0) == inOverrun)
-                    continue;
-                const int inBlock = at - block.position();
-                const QTextLine line = block.layout()->lineForTextPosition(inBlock);
-                const QTextImageFormat image = fragment.charFormat().toImageFormat();
-                // As the layout sees it: typeset formulas at the size of their text.
-                const QSizeF shown = handler->intrinsicSize(document(), at, image);
-                if (!line.isValid() || shown.width() <= 0 || shown.height() <= 0)
-                    continue;
-                double room = width - (box.x() + line.cursorToX(inBlock));
-                if (shown.width() <= room || room < 40)
-                    continue;
-                // A formula keeps its letters readable; what is still too wide scrolls.
-                const int index = sheetImageIndex(image.name());
-                if (image.name().startsWith(QLatin1String("m:")) && index >= 0 &&
-                    std::size_t(index) < images.formulas.size()) {
-                    QTextImageFormat whole = image;
-                    whole.clearProperty(QTextFormat::ImageWidth);
-                    whole.clearProperty(QTextFormat::ImageHeight);
-                    const double natural = handler->intrinsicSize(document(), at, whole).width();
-                    const double text = formulaTextPixels(image);
-                    room = std::max(room, natural * leastReadableScale(
-                                                        images.formulas[std::size_t(index)],
-                                                        text >= 1 ? text : kFormulaSize, running));
-                    if (shown.width() <= room + 0.5)
-                        continue;
-                }
-                // A framed figure's frame only gets narrower; the figure in it stays.
-                if (isFramedSource(image.name())) {
-                    if (std::abs(image.width() - room) < 0.5)
-                        continue;
-                    QTextImageFormat narrower = image;
-                    narrower.setWidth(room);
-                    edit.setPosition(at);
-                    edit.setPosition(at + 1, QTextCursor::KeepAnchor);
-                    edit.setCharFormat(narrower);
-                    changed.push_back(at);
-                    continue;
-                }
-                // A figure keeps its labels readable as well: one that would not be readable
-                // in the room is shown whole in a frame of its own, which scrolls sideways
-                // with its bar right under it, and holds its room and the bar's.
-                if (image.name().startsWith(QLatin1String("f:")) && index >= 0 &&
-                    std::size_t(index) < images.figures.size() &&
-                    (figuresWhole ||
-                     (!figuresFit && readableFigureWidth(images.figures[std::size_t(index)],
-                                                         smallestLetterAllowed()) > room + 0.5))) {
-                    shrunkImages.try_emplace(at, fragment.charFormat());
-                    FigureFrames::of(this).figures[at] = {
-                        image.name(), QSize(qRound(shown.width()), qRound(shown.height())),
-                        figureCanvas(images.figures[std::size_t(index)], screenRatio(),
-                                     sheetFigureWidth(image.name()))};
-                    QTextImageFormat stand = image;
-                    stand.setName(framedSource(image.name()));
-                    stand.setWidth(room);
-                    stand.setHeight(shown.height() + horizontalScrollBar()->sizeHint().height());
-                    edit.setPosition(at);
-                    edit.setPosition(at + 1, QTextCursor::KeepAnchor);
-                    edit.setCharFormat(stand);
-                    changed.push_back(at);
-                    continue;
-                }
-                shrunkImages.try_emplace(at, fragment.charFormat());
-                QTextImageFormat smaller = image;
-                smaller.setHeight(shown.height() * room / shown.width());
-                smaller.setWidth(room);
-                edit.setPosition(at);
-                edit.setPosition(at + 1, QTextCursor::KeepAnchor);
-                edit.setCharFormat(smaller);
-                changed.push_back(at);
-            }
-        }
-    };
-    // Images drawn smaller already are few; the blocks around them are all there is to visit.
-    if (before >= 0) {
-        forTopBlocksPast(document(), width, before, visit);
-    } else if (shrunkOnly) {
-        std::vector<int> shrunk;
-        for (const auto& [at, format] : shrunkImages)
-            shrunk.push_back(at);
-        forBlocksPastAt(document(), width, std::move(shrunk), visit);
-        inOverrun = true;
-        forBlocksPast(document(), width, visit);
-    } else {
-        forBlocksPast(document(), width, visit);
-    }
-    // Every cell of a changed image's table measured again: a formula's left side would be
-    // squeezed under its "=" otherwise.
-    relayoutAround(document(), changed);
-    return changed;
-}
-
-bool SheetView::figureWiderThan(int width) const {
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
-            if (image.isValid() && image.name().startsWith(QLatin1String("f:")) &&
-                image.width() > width)
-                return true;
-        }
-    return false;
-}
-
 bool SheetView::joinSplitFormulas() {
     if (splitFormulas.empty())
         return false;
     splitFormulas.clear();
     // The pieces' pictures go, and what was drawn for them.
-    images.formulas.resize(ownFormulas);
+    madeImages.formulas.resize(ownFormulas);
     for (auto it = imageCache.begin(); it != imageCache.end();) {
         const int index = sheetImageIndex(it->first);
         it = it->first.startsWith(QLatin1String("m:")) && index >= int(ownFormulas)
@@ -1106,46 +729,28 @@ bool SheetView::joinSplitFormulas() {
     return true;
 }
 
-void SheetView::restoreShrunkImages() {
-    if (shrunkImages.empty())
-        return;
-    // Image by image: one edit would lay out everything between the first and the last.
-    QTextCursor edit(document());
-    std::vector<int> restored;
-    for (const auto& [at, format] : shrunkImages) {
-        edit.setPosition(at);
-        edit.setPosition(at + 1, QTextCursor::KeepAnchor);
-        edit.setCharFormat(format);
-        restored.push_back(at);
-    }
-    shrunkImages.clear();
-    if (FigureFrames* frames = FigureFrames::find(this))
-        frames->figures.clear();
-    // As after drawing them smaller: every cell around them measured again.
-    relayoutAround(document(), std::move(restored));
-}
-
 void SheetView::resizeEvent(QResizeEvent* event) {
     // A sheet on show whose successor is being read is not laid out again for the new width;
     // the successor is read for it.
-    if ((parsingAway || remakeDue) && !document()->isEmpty())
+    if ((layout->reading() || remakeDue) && !document()->isEmpty())
         QAbstractScrollArea::resizeEvent(event);
     else
         QTextBrowser::resizeEvent(event);
     // Qt starts a layout under way from the top again at a new width.
-    if (layingOut)
-        layoutReach = 0;
+    if (layout->pending())
+        layout->restartFromTop();
     followTabStop();
     // The sheet made again is made for this width.
     if (remakeDue)
         return;
     const int width = viewport()->width();
-    if (std::abs(width - lastRenderWidth) > 12 && html.find("<img src=\"f:") != std::string::npos) {
+    if (std::abs(width - lastRenderWidth) > 12 &&
+        madeHtml.find("<img src=\"f:") != std::string::npos) {
         lastRenderWidth = width;
         widthRenderPending = true;
         // A successor still to be read would be for the old width.
-        if (parsingAway && !document()->isEmpty())
-            ++layoutGeneration;
+        if (layout->reading() && !document()->isEmpty())
+            layout->supersede();
         QTimer::singleShot(0, this, [this] {
             // A layout since the resize (a theme or text-size switch) already fits this width.
             if (!widthRenderPending)
@@ -1193,8 +798,9 @@ QString SheetView::selectionText(const QString& plain) const {
             bool ok = false;
             const int index = name.mid(2).toInt(&ok);
             if (name.startsWith(QLatin1String("m:")) && ok && index >= 0 &&
-                std::size_t(index) < images.formulas.size() && images.formulas[std::size_t(index)])
-                text = formulaText(images.formulas[std::size_t(index)]);
+                std::size_t(index) < madeImages.formulas.size() &&
+                madeImages.formulas[std::size_t(index)])
+                text = formulaText(madeImages.formulas[std::size_t(index)]);
             for (int i = 0; i < fragment.length(); ++i)
                 texts.push_back(text);
         }
@@ -1236,12 +842,13 @@ QVariant SheetView::loadResource(int type, const QUrl& name) {
         return QTextBrowser::loadResource(type, name);
     if (const auto it = imageCache.find(source); it != imageCache.end())
         return it->second;
-    if (QImage standIn = standIns->standInFor(source, images.figures, screenRatio(), laidOutHtml);
+    if (QImage standIn =
+            standIns->standInFor(source, madeImages.figures, screenRatio(), laidOutHtml);
         !standIn.isNull()) {
         imageCache.emplace(source, standIn);
         return standIn;
     }
-    const QImage image = renderSheetImage(images, source, screenRatio());
+    const QImage image = renderSheetImage(madeImages, source, screenRatio());
     imageCache.emplace(source, image);
     return image;
 }

@@ -9,7 +9,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include <QImage>
@@ -17,19 +16,16 @@
 #include <QString>
 #include <QStringList>
 #include <QTextBrowser>
-#include <QTextCharFormat>
 #include <QTextDocument>
 
 #include "core/sheet_images.h"
-#include "sheet/table_fit.h"
-
-class QTimer;
+#include "sheet/image_fit.h"
 
 namespace app {
 
 class FigureStandIns;
 class SheetFocusMark;
-class SheetParser;
+class SteppedLayout;
 
 // A sheet ready to show: its HTML and the figures and formulas registered while it was made.
 struct SheetContent {
@@ -79,7 +75,7 @@ public:
     // fits nothing but its top (a new one, coming to an empty view, shows that top as soon as it
     // is laid out). Finishes such a layout at once, and a making again that waits (refresh).
     void finishLayout();
-    bool layoutPending() const { return layingOut || remakeDue; }
+    bool layoutPending() const;
     // Figures of a sheet made again for another theme or text size still being drawn on a
     // worker, their earlier drawings standing in (in a view set to lay long sheets out in steps).
     bool drawingFigures() const;
@@ -97,34 +93,39 @@ public:
     // than it shows: a click still focuses it, to select and copy.
     void setTabStopOnlyToAct(bool on);
 
-    // State shared with the step bar, the tile painter and the PDF export.
-    std::function<std::string()> provider;
-    std::string html; // the current content as produced; rewriting works on copies
-    fl::SheetImages images;
-    std::map<QString, QImage> imageCache; // per image source of the current content
-    QRectF hoverRect;
-    bool stepMode = false;
+    // The producer kept, and the sheet it made (its HTML as produced, its figures and formulas).
+    const std::function<std::string()>& provider() const { return producer; }
+    const std::string& html() const { return madeHtml; }
+    const fl::SheetImages& images() const { return madeImages; }
+    // What is drawn so far for the image sources of the current content.
+    const std::map<QString, QImage>& drawnImages() const { return imageCache; }
+    // Step-by-step display: how many of the sheet's steps there are and how many show.
+    bool stepMode() const { return inSteps; }
+    int shownSteps() const { return stepsShown; }
+    int totalSteps() const { return stepsTotal; }
+    // Shows the first `steps` steps of the sheet on show.
+    void revealSteps(int steps);
     // Figures never drawn below their own size (a task's drawings): one too wide for the view
     // stands in a frame of its own, which scrolls sideways.
-    bool figuresWhole = false;
+    bool figuresWhole() const { return fit.figuresWhole(); }
+    void setFiguresWhole(bool on) { fit.setFiguresWhole(on); }
     // Figures drawn as large as the text asks, but smaller where the view is narrower, never in
     // a frame that scrolls (a form's picture, which is looked at as a whole).
-    bool figuresFit = false;
-    int shownSteps = 0;
-    int totalSteps = 0;
-    bool fitting = false;
-    int lastRenderWidth = -1000;
-    bool widthRenderPending = false; // a resize asked for a layout at the new width
-    int wrapCheckedWidth = -1;       // the width images were fitted to; -1 after new content
-    fl::Palette renderedPalette;     // what the last layout was made with
-    double renderedScale = 1.0;
+    bool figuresFit() const { return fit.figuresFit(); }
+    void setFiguresFit(bool on) { fit.setFiguresFit(on); }
+    // The tile under the mouse, in document coordinates; null when none.
+    QRectF hoverRect() const { return hovered; }
+    // What the last layout was made for: the viewport's width, the palette and the text size.
+    int renderedWidth() const { return lastRenderWidth; }
+    const fl::Palette& renderedPalette() const { return laidPalette; }
+    double renderedScale() const { return laidScale; }
 
 signals:
     void action(const QString& href);
     void contentChanged();
 
 protected:
-    // Table cells with one link act as tiles (widgets/tiles.h).
+    // Table cells with one link act as tiles (sheet/tiles.h).
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -152,47 +153,33 @@ protected:
     // The selection's plain text with each formula image written out as text.
     QString selectionText(const QString& plain) const;
 
+    // Drawn so far, by image source of the current content.
+    std::map<QString, QImage> imageCache;
+
 private:
-    static constexpr int kLayoutSliceMs = 20;
-    static constexpr int kDrawAheadSliceMs = 10;
+    std::function<std::string()> producer;
+    std::string madeHtml; // the current content as produced; rewriting works on copies
+    fl::SheetImages madeImages;
+    QRectF hovered;
+    bool inSteps = false;
+    int stepsShown = 0;
+    int stepsTotal = 0;
+    bool fitting = false;
+    int lastRenderWidth = -1000;
+    bool widthRenderPending = false; // a resize asked for a layout at the new width
+    int wrapCheckedWidth = -1;       // the width images were fitted to; -1 after new content
+    fl::Palette laidPalette;         // what the last layout was made with
+    double laidScale = 1.0;
+
     static constexpr int kParseAwayHeight = 1000;
-    static constexpr int kTopPaintWaitMs = 50;          // a top shown where nothing paints it
-    static constexpr qsizetype kTopAheadLength = 64000; // read within a frame's time
-    void layoutSlice(int generation);
-    void stopSteppedLayout();
-    // keepShown: the document on show stays until the one read comes in.
-    void parseAway(const QString& composed, bool keepShown);
-    SheetParser& sheetParser();
-    // The worker's document for the layout of the given generation, taken in and laid out
-    // in steps; one for an earlier layout is dropped.
-    void takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed);
-    // Makes next the view's document, as it stands ready for the layout in steps.
-    void adoptDocument(QTextDocument* next);
-    // While the worker reads a Beregn's sheet, its top is read here and shown, where it fills
-    // the window alone.
-    void showTopAhead(const QString& composed);
-    // While the worker reads a new sheet, the window's thread draws the formulas it names, a
-    // slice at a time, so that the layout after it (or, for a sheet made again for another text
-    // size, its first paint) finds them drawn. Its slices follow each
-    // other on a timer, which lets the window's own timers and keys in between.
-    void drawImagesAhead();
-    QTimer* aheadTimer = nullptr;
-    int aheadGeneration = 0;
-    QStringList aheadSources;
-    qsizetype aheadNext = 0;
-    bool aheadHolds = false; // the sheet on show waits for the drawing ahead to end
-    std::unique_ptr<QTextDocument> heldSheet; // read, waiting for its formulas
-    SheetParser* parser = nullptr;
-    bool parsingAway = false;
-    QString awayHtml; // what the worker reads, for finishLayout
-    bool layingOut = false;
-    int layoutGeneration = 0; // a slice of an earlier layout finds it changed and stops
-    int layoutReach = 0;      // the position the layout has been asked to reach
-    QObject* qtLayoutTimer;   // holds Qt's own layout steps meanwhile
+    SteppedLayout* layout;
+    ImageFit fit;
     bool givenImages = false; // images recoloured in place are held by the document
     FigureStandIns* standIns;
     bool recolourWaiting = false;
     QString laidOutHtml;    // composed as last laid out, before its styles were written in
+    QString givenHtml;      // what the document was made from, styles written in; null when unknown
+    bool refitting = false; // a layout again to fit the same sheet to the width it was laid out at
     bool fontDue = false;   // the view's font is still to be given to the document
     bool remakeDue = false; // refresh's making again waits for the events in hand
     void takeFontDue();
@@ -200,24 +187,9 @@ private:
     // Runs the producer and shows its sheet with at least revealed steps shown.
     void showProduced(int revealed);
     void showContent(const SheetContent& content, int revealed);
-    // Draws smaller every image whose right edge runs past x = width (a long typeset formula
-    // row in an indented step), a typeset formula no smaller than leastReadableScale allows;
-    // with shrunkOnly, only images drawn smaller already; with before, only those of the
-    // sheet's own flow before that position. The positions of those changed.
-    std::vector<int> shrinkWideImages(int width, bool shrunkOnly, int before = -1);
-    // A long sheet laid out in steps fits the top of its own flow (before the first table) as
-    // soon as that is laid out; a new one, coming to an empty view, then shows it where it
-    // fills a window alone. True when it showed it.
-    bool showTop();
-    enum class TopDue { No, Fitted, Shown };
-    TopDue topDue = TopDue::No;
-    int topPainting = 0;   // the layout whose top waits to be painted before it goes on
-    bool topShown = false; // the top of the sheet being laid out is on show
-    int topFlowEnd = 0;    // where the first table of the sheet being laid out begins
-    // Whether a figure is shown wider than width pixels (kept large enough for its labels).
-    bool figureWiderThan(int width) const;
-    // Gives the images drawn smaller for an earlier width their own size again.
-    void restoreShrunkImages();
+    // Puts the composed sheet into the document laid out before, where only its tables changed,
+    // and fits it. False, nothing laid out, where it cannot.
+    bool patchLaidOut(const QString& composed);
     // The content's formulas whole again; true when one was split.
     bool joinSplitFormulas();
     // The link as written in the HTML: Qt hands clicked links on as a QUrl, whose text
@@ -235,8 +207,6 @@ private:
     // the other key takes them back out there. 0 once they moved, scrolled or came otherwise.
     int enteredFrom = 0;
     SheetFocusMark* focusMark;
-    std::map<int, QTextCharFormat> shrunkImages; // by document position, the format it came with
-    std::vector<WidenedTable> widenedTables;     // tables given fixed columns for this width
     // Formulas too wide for the width even at their least readable size, by index, written as
     // pieces a line may end between; the pieces' pictures follow the content's own formulas.
     std::map<int, std::string> splitFormulas;

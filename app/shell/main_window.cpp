@@ -22,12 +22,12 @@
 
 #include "core/settings.h"
 #include "core/store.h"
+#include "sheet/tab_order.h"
 #include "shell/dialogs/about_dialog.h"
 #include "shell/notice_bar.h"
 #include "shell/web_link.h"
 #include "theme/theme.h"
 #include "widgets/page.h"
-#include "widgets/tab_order.h"
 #include "widgets/wheel_guard.h"
 #include "widgets/widget_helpers.h"
 

@@ -22,11 +22,11 @@
 
 #include "core/store.h"
 #include "pages/placeholder_page.h"
+#include "sheet/tab_order.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "theme/theme.h"
 #include "widgets/page.h"
-#include "widgets/tab_order.h"
 
 namespace app {
 

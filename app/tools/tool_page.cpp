@@ -73,7 +73,7 @@ void styleFigureView(SheetView* view) {
     view->setFocusPolicy(Qt::ClickFocus);
     // The form's picture is looked at as a whole: on a narrow page it is drawn smaller rather
     // than cut at the frame's edge and scrolled.
-    view->figuresFit = true;
+    view->setFiguresFit(true);
 }
 
 ToolPage::ToolPage(MainWindow* mainWindow, const QString& crumb, const QString& heading,

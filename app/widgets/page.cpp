@@ -1,8 +1,8 @@
 #include "widgets/page.h"
 
 #include "sheet/sheet_view.h"
+#include "sheet/tab_order.h"
 #include "widgets/card.h"
-#include "widgets/tab_order.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -330,9 +330,9 @@ void Page::keepPlace(const std::function<void()>& change) {
 void Page::followTheme() {
     for (SheetView* view : inner->findChildren<SheetView*>()) {
         // An empty view has nothing to draw again; one is about to be recoloured.
-        if (!view->outdated() || view->recolourDue() || (view->html.empty() && !view->provider))
+        if (!view->outdated() || view->recolourDue() || (view->html().empty() && !view->provider()))
             continue;
-        if (view->provider)
+        if (view->provider())
             view->refresh();
         else
             view->render();

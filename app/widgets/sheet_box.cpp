@@ -103,8 +103,7 @@ void SheetBox::reveal(bool all) {
     try {
         const QWidget* focused = QApplication::focusWidget();
         const bool barFocused = focused && stepBar->isAncestorOf(focused);
-        view->shownSteps = all ? view->totalSteps : view->shownSteps + 1;
-        view->render();
+        view->revealSteps(all ? view->totalSteps() : view->shownSteps() + 1);
         updateStepBar();
         // The bar went with the button the keyboard used: the focus goes to the steps it
         // revealed, rather than nowhere on screen.
@@ -130,17 +129,17 @@ void SheetBox::reveal(bool all) {
 void SheetBox::setStepMode(bool on) {
     view->setStepMode(on);
     updateStepBar();
-    if (answersShown() && !view->html.empty())
+    if (answersShown() && !view->html().empty())
         emit answersRevealed();
 }
 
 bool SheetBox::answersShown() const {
-    return !view->stepMode || view->totalSteps == 0 || view->shownSteps >= view->totalSteps;
+    return !view->stepMode() || view->totalSteps() == 0 || view->shownSteps() >= view->totalSteps();
 }
 
 void SheetBox::updateStepBar() {
-    const bool visible = view->stepMode && view->totalSteps > 0 &&
-                         view->shownSteps < view->totalSteps && !view->html.empty();
+    const bool visible = view->stepMode() && view->totalSteps() > 0 &&
+                         view->shownSteps() < view->totalSteps() && !view->html().empty();
     if (!visible) {
         stepBar->hide();
         emit stepsChanged();
@@ -148,9 +147,9 @@ void SheetBox::updateStepBar() {
     }
     stepLabel->setText(
         QStringLiteral("Trin %1 af %2 vist – prøv selv at regne det næste trin, før du ser det")
-            .arg(view->shownSteps)
-            .arg(view->totalSteps));
-    nextButton->setText(view->totalSteps == view->shownSteps + 1
+            .arg(view->shownSteps())
+            .arg(view->totalSteps()));
+    nextButton->setText(view->totalSteps() == view->shownSteps() + 1
                             ? QStringLiteral("Vis sidste trin og facit")
                             : QStringLiteral("Vis næste trin"));
     stepBar->show();

@@ -20,10 +20,10 @@ namespace sheetfit {
 inline QStringList sheetFaults(QWidget* root) {
     QStringList faults;
     for (app::SheetView* sheet : root->findChildren<app::SheetView*>()) {
-        if (!sheet->isVisible() || sheet->html.empty())
+        if (!sheet->isVisible() || sheet->html().empty())
             continue;
         const QString name = sheet->objectName().isEmpty()
-                                 ? QString::fromStdString(sheet->html.substr(0, 40))
+                                 ? QString::fromStdString(sheet->html().substr(0, 40))
                                  : sheet->objectName();
         const int view = sheet->viewport()->width();
         // No figure reaches past the view: one that is too wide has a frame of its own.

@@ -82,7 +82,7 @@ AcDemoPage::AcDemoPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindo
     // The diagram holds nothing to act on: no Tab stop.
     phasorView->setFocusPolicy(Qt::ClickFocus);
     // Watched whole while a slider moves: on a narrow page drawn smaller, never scrolled.
-    phasorView->figuresFit = true;
+    phasorView->setFiguresFit(true);
     column->insertWidget(column->count() - 1, phasorView, 1);
 
     connect(coupling, &QComboBox::currentIndexChanged, this, &AcDemoPage::upd);

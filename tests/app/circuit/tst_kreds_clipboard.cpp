@@ -28,7 +28,7 @@ const char* const kNotACircuit = "Udklipsholderen indeholder ikke et kredsløb f
 
 bool refusedInABadBox(app::KredsPage* page, const std::string& text = kNotACircuit) {
     return !messages(page)->isHidden() &&
-           messages(page)->html.find("<div class=\"msg bad\">" + text + "</div>") !=
+           messages(page)->html().find("<div class=\"msg bad\">" + text + "</div>") !=
                std::string::npos;
 }
 
@@ -86,7 +86,7 @@ private slots:
         QVERIFY(clipboardText().find('\n') == std::string::npos);
         QVERIFY(clipboardText().find("\": ") == std::string::npos);
         QVERIFY(!messages(page)->isHidden());
-        QVERIFY(messages(page)->html.find(
+        QVERIFY(messages(page)->html().find(
                     "<div class=\"msg\">Kredsløbet er kopieret. Sæt det ind på lærersiden under "
                     "\"Opgaver til klassen\", eller send teksten til en kammerat.</div>") !=
                 std::string::npos);
@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(working(), before); // the selection too
         QCOMPARE(storedCircuit("kreds"), before);
         QVERIFY(messages(page)->isHidden());
-        QVERIFY(result(page)->view()->html.empty());
+        QVERIFY(result(page)->view()->html().empty());
         // Texts that look like markup stay as typed.
         QCOMPARE(source(page, "U")->text(), QStringLiteral("<b>1</b> & \"x\""));
         QCOMPARE(cell(page, "R1", "Værdi")->text(), QStringLiteral("4,7k"));
@@ -228,7 +228,7 @@ private slots:
         typeInto(cell(page, "R1", "Værdi"), QStringLiteral("10"));
         QTest::keyClicks(source(page, "U")->edit, QStringLiteral("230"));
         click(page, QStringLiteral("Beregn"));
-        const std::string sheet = result(page)->view()->html;
+        const std::string sheet = result(page)->view()->html();
         QVERIFY(!sheet.empty());
         const std::string before = working();
         const std::string dc = storedCircuit("kreds");
@@ -244,7 +244,7 @@ private slots:
             QVERIFY2(working() == before, c.name);
             QVERIFY2(storedCircuit("kreds") == dc, c.name);
             QVERIFY2(storedCircuit("kreds_ac") == ac, c.name);
-            QVERIFY2(result(page)->view()->html == sheet, c.name);
+            QVERIFY2(result(page)->view()->html() == sheet, c.name);
             QCOMPARE(window.currentPageId(), QStringLiteral("kreds"));
         }
         // The message is scrolled into view after 40 ms.
@@ -298,9 +298,10 @@ private slots:
         setClipboard(acCircuit());
         click(page, QStringLiteral("Indsæt kredsløb"));
         QCOMPARE(window.currentPageId(), QStringLiteral("kreds"));
-        QCOMPARE(messages(page)->html, app::KredsPage::lockNotice(true));
-        QVERIFY(messages(page)->html.find("Det er et vekselstrømskredsløb, og din lærer har slået "
-                                          "vekselstrøm fra.") != std::string::npos);
+        QCOMPARE(messages(page)->html(), app::KredsPage::lockNotice(true));
+        QVERIFY(
+            messages(page)->html().find("Det er et vekselstrømskredsløb, og din lærer har slået "
+                                        "vekselstrøm fra.") != std::string::npos);
         QVERIFY(!messages(page)->isHidden());
         QCOMPARE(working(), before);
         QCOMPARE(storedCircuit("kreds"), dc);

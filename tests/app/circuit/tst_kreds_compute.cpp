@@ -52,7 +52,7 @@ void drawResonantCircuit(app::KredsPage* page) {
 }
 
 std::string resultHtml(app::KredsPage* page) {
-    return result(page)->view()->html;
+    return result(page)->view()->html();
 }
 
 // For looking at the sheets on paper: the sheet printed to dir/name.pdf when a folder is set.
@@ -132,7 +132,7 @@ private slots:
             clickNode(page, "R2");
             QVERIFY(!fl::currentCircuit().sel.empty());
             click(page, QString::fromUtf8(sheet));
-            const std::vector<std::string> figures = result(page)->view()->images.figures;
+            const std::vector<std::string> figures = result(page)->view()->images().figures;
             QVERIFY2(!figures.empty(), sheet);
             for (const std::string& svg : figures)
                 for (const char* highlight : {"hit hsel", "comp hlc"})
@@ -140,7 +140,7 @@ private slots:
                              highlight);
             fl::currentCircuit().sel.clear();
             click(page, QString::fromUtf8(sheet));
-            QVERIFY2(result(page)->view()->images.figures == figures, sheet);
+            QVERIFY2(result(page)->view()->images().figures == figures, sheet);
         }
     }
 
@@ -185,7 +185,7 @@ private slots:
         const int scrolled = page->verticalScrollBar()->value();
         click(page, QStringLiteral("Beregn"));
         QVERIFY(!messages(page)->isHidden());
-        QVERIFY(messages(page)->html.find("<div class=\"msg bad\">") != std::string::npos);
+        QVERIFY(messages(page)->html().find("<div class=\"msg bad\">") != std::string::npos);
         QVERIFY(resultHtml(page).empty());
         QVERIFY(!pdfBarShown(page));
         // The page goes only as far as the message needs: the button stays in view with it.
@@ -211,11 +211,11 @@ private slots:
         QCOMPARE(cell(page, "R2", "Værdi")->styleSheet(), QString());
         click(page, QStringLiteral("Beregn"));
         QVERIFY(!messages(page)->isHidden());
-        QVERIFY2(messages(page)->html.find(
+        QVERIFY2(messages(page)->html().find(
                      "<div class=\"msg bad\"><b><span class=\"v\">R<sub>3</sub></span> = −220 "
                      "Ω</b> kan ikke bruges – en modstand skal være større end 0 Ω.</div>") !=
                      std::string::npos,
-                 messages(page)->html.c_str());
+                 messages(page)->html().c_str());
         QVERIFY(resultHtml(page).empty());
         if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
             QTest::qWait(200);
@@ -358,7 +358,7 @@ private slots:
         QVERIFY(beregn->isEnabled());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(!messages(page)->isHidden());
-        QVERIFY(messages(page)->html.find("Udregningen gik i stå – tjek værdierne.") !=
+        QVERIFY(messages(page)->html().find("Udregningen gik i stå – tjek værdierne.") !=
                 std::string::npos);
         QVERIFY(resultHtml(page).empty());
         // The drawing is whole again, unchanged in the store, and solves.

@@ -53,7 +53,7 @@ double seriesCurrent(double u, double f, double r, double l, double c) {
 }
 
 std::string sheet(app::KredsPage* page) {
-    return result(page)->view()->html;
+    return result(page)->view()->html();
 }
 
 QWidget* note(app::KredsPage* page) {

@@ -16,7 +16,7 @@
 #include "kreds_fixture.h"
 #include "painted_contrast.h"
 #include "settle.h"
-#include "widgets/tab_order.h"
+#include "sheet/tab_order.h"
 
 using namespace kredstest;
 

@@ -511,7 +511,7 @@ private slots:
             clickNode(page, "R1");
             click(page, QStringLiteral("+ Kondensator i serie"));
             click(page, QStringLiteral("Vis fremgangsmåden"));
-            QVERIFY(!result(page)->view()->html.empty());
+            QVERIFY(!result(page)->view()->html().empty());
             auto press = [&] {
                 if (std::string(c.button) == "Slet") {
                     click(page, QStringLiteral("Vælg hele kredsen"));
@@ -527,7 +527,7 @@ private slots:
             QCOMPARE(question, QStringLiteral("Vil du slette tegningen og starte forfra?"));
             QCOMPARE(storedCircuit("kreds_ac"), before);
             QCOMPARE(rowOf(page, "C1") >= 0, true);
-            QVERIFY(!result(page)->view()->html.empty());
+            QVERIFY(!result(page)->view()->html().empty());
 
             QString title;
             whenModal(
@@ -547,7 +547,7 @@ private slots:
             if (!members.empty())
                 QCOMPARE(members[0].member("k").str(), std::string("R"));
             QCOMPARE(std::size_t(table(page)->rowCount()), c.membersAfter);
-            QVERIFY(result(page)->view()->html.empty());
+            QVERIFY(result(page)->view()->html().empty());
         }
 
         // One component: no question.

@@ -136,7 +136,7 @@ std::string savedInFile(const std::string& name) {
 }
 
 std::string previewHtml(QWidget* page) {
-    return preview(page)->html;
+    return preview(page)->html();
 }
 
 } // namespace
@@ -451,7 +451,7 @@ private slots:
         click(page, QStringLiteral("Åbn"));
         QCOMPARE(table(page)->rowCount(), 2);
         QVERIFY(messages(page)->isHidden());
-        QVERIFY(result(page)->view()->html.empty());
+        QVERIFY(result(page)->view()->html().empty());
         QVERIFY(storedCircuit("kreds").find("\"n51\"") != std::string::npos);
         // Typing after the tree was replaced reaches the new tree and the store.
         typeInto(cell(page, "R2", "Værdi"), QStringLiteral("68"));
@@ -528,7 +528,7 @@ private slots:
             QVERIFY(view->isVisible());
             const double least = app::smallestReadableLetter(view->document()->defaultFont());
             const lettertest::Smallest shown =
-                lettertest::smallestLetter(view->document(), view->images, name.left(20));
+                lettertest::smallestLetter(view->document(), view->images(), name.left(20));
             QVERIFY2(shown.pixels >= least - 0.01,
                      qPrintable(QStringLiteral("%1 at %2 px, the least %3 px")
                                     .arg(shown.where)

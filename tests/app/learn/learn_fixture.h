@@ -211,7 +211,7 @@ inline app::SheetView* view(QWidget* root, const char* name) {
 
 inline QString htmlOf(QWidget* root, const char* name) {
     app::SheetView* v = view(root, name);
-    return v ? QString::fromStdString(v->html) : QString();
+    return v ? QString::fromStdString(v->html()) : QString();
 }
 
 // Clicks a link of a sheet view where it stands on screen.

@@ -124,7 +124,7 @@ struct Exam {
         QStringList out;
         for (app::SheetView* v : shown<app::SheetView>(page))
             if (v->objectName() == QStringLiteral("marked"))
-                out << QString::fromStdString(v->html);
+                out << QString::fromStdString(v->html());
         return out;
     }
     std::vector<app::SheetView*> markedViews() const {
@@ -428,7 +428,7 @@ private slots:
         QCOMPARE(toggle->text(), QStringLiteral("Skjul løsning"));
         bool open = false;
         for (app::SheetView* v : shown<app::SheetView>(exam.page))
-            open |= v->html == "<p>I = 12 V / 4 Ω = 3 A</p>" + std::string(fl::kCarriedDigitsNote);
+            open |= v->html() == "<p>I = 12 V / 4 Ω = 3 A</p>" + std::string(fl::kCarriedDigitsNote);
         QVERIFY(open);
         toggle->click();
         QCOMPARE(toggle->text(), QStringLiteral("Vis løsning"));
@@ -849,7 +849,7 @@ private slots:
             int figures = 0;
             for (app::SheetView* v : shown<app::SheetView>(exam.page)) {
                 QVERIFY(!v->outdated());
-                for (const std::string& figure : v->images.figures) {
+                for (const std::string& figure : v->images().figures) {
                     QVERIFY2(figure.find(fl::palette().text) != std::string::npos, figure.c_str());
                     ++figures;
                 }

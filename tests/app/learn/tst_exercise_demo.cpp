@@ -117,13 +117,13 @@ private slots:
                 const QString id = it.next().captured(1);
                 (id.startsWith('m') ? formulas : figures) += 1;
                 // formulas are kept per size: "m:4@14"
-                auto cached = view.imageCache.find(id);
-                if (cached == view.imageCache.end()) {
-                    cached = view.imageCache.lower_bound(id + '@');
-                    if (cached != view.imageCache.end() && !cached->first.startsWith(id + '@'))
-                        cached = view.imageCache.end();
+                auto cached = view.drawnImages().find(id);
+                if (cached == view.drawnImages().end()) {
+                    cached = view.drawnImages().lower_bound(id + '@');
+                    if (cached != view.drawnImages().end() && !cached->first.startsWith(id + '@'))
+                        cached = view.drawnImages().end();
                 }
-                QVERIFY2(cached != view.imageCache.end() && !cached->second.isNull(),
+                QVERIFY2(cached != view.drawnImages().end() && !cached->second.isNull(),
                          qPrintable(id));
             }
             QVERIFY2(formulas > 0, s.name);
@@ -137,7 +137,7 @@ private slots:
             // than a formula may shrink to.
             const double least = app::smallestReadableLetter(view.document()->defaultFont());
             const lettertest::Smallest painted =
-                lettertest::smallestLetter(view.document(), view.images, s.name);
+                lettertest::smallestLetter(view.document(), view.images(), s.name);
             QVERIFY2(painted.pixels >= least - 0.01,
                      qPrintable(QStringLiteral("%1 at %2 px, the least %3 px")
                                     .arg(painted.where)

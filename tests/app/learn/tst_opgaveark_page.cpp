@@ -48,7 +48,7 @@ struct Sheet {
             return v;
         return nullptr;
     }
-    QString html() const { return QString::fromStdString(sheet()->html); }
+    QString html() const { return QString::fromStdString(sheet()->html()); }
     QString text() const {
         return sheet()->toPlainText().remove(QChar(0x2060));
     } // as read, word joiners left out

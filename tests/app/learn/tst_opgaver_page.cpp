@@ -395,7 +395,7 @@ private slots:
         auto* sheet = t.card()->findChild<app::SheetView*>(QStringLiteral("taskCircuit"));
         QVERIFY(sheet->isVisible());
         QVERIFY(button(t.card(), QStringLiteral("Skjul tegningen")));
-        const QString html = QString::fromStdString(sheet->html);
+        const QString html = QString::fromStdString(sheet->html());
         QVERIFY2(html.contains(QStringLiteral("Det er opgivet")), qPrintable(html));
         QVERIFY(!sheet->toPlainText().contains(QStringLiteral("kunne ikke")));
         button(t.card(), QStringLiteral("Skjul tegningen"))->click();

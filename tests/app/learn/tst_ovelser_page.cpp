@@ -16,6 +16,7 @@
 #include "learn_fixture.h"
 #include "pages/result_area.h"
 #include "settle.h"
+#include "sheet/tab_order.h"
 #include "sheet_fit.h"
 #include "shell/main_window.h"
 #include "shell/return_key.h"
@@ -25,7 +26,6 @@
 #include "widgets/page.h"
 #include "widgets/sheet_box.h"
 #include "widgets/sound.h"
-#include "widgets/tab_order.h"
 
 using namespace learntest;
 
@@ -256,7 +256,7 @@ private slots:
         button(drill.page, QStringLiteral("Vis løsning"))->click();
         bool solution = false;
         for (app::SheetView* v : drill.page->findChildren<app::SheetView*>())
-            solution |= v->html == "<div class=\"card\"><h3 class=\"sh\">Løsning</h3><p>I = 12 V "
+            solution |= v->html() == "<div class=\"card\"><h3 class=\"sh\">Løsning</h3><p>I = 12 V "
                                    "/ 4 Ω = 3 A</p>" +
                                        std::string(fl::kCarriedDigitsNote) + "</div>";
         QVERIFY(solution);
@@ -493,7 +493,7 @@ private slots:
         QVERIFY(shelltest::showActive(drill.window, QSize(1085, 578)));
         app::SheetBox* box = solutionByEnter(drill);
         QVERIFY(box->stepBar->isVisible());
-        QVERIFY(box->view->totalSteps > 2);
+        QVERIFY(box->view->totalSteps() > 2);
         int steps = 0;
         while (box->stepBar->isVisible()) {
             QPushButton* used = all ? box->allButton : box->nextButton;
@@ -506,7 +506,7 @@ private slots:
             QVERIFY2(shelltest::wholeInView(drill.page, used), qPrintable(at));
             QVERIFY2(shelltest::wholeInView(drill.page, box->stepLabel), qPrintable(at));
         }
-        QCOMPARE(steps, all ? 1 : box->view->totalSteps);
+        QCOMPARE(steps, all ? 1 : box->view->totalSteps());
         // The keys on the sheet, whose end with the facit stands in view.
         QCOMPARE(QApplication::focusWidget(), box->view);
         const int end =
@@ -591,13 +591,13 @@ private slots:
             change(step);
             app::SheetView* question = view(drill.page, "question");
             QVERIFY(question);
-            QVERIFY(QString::fromStdString(question->html).contains(QStringLiteral("nr. 1")));
+            QVERIFY(QString::fromStdString(question->html()).contains(QStringLiteral("nr. 1")));
             app::SheetView* figures = view(drill.page, "figure");
             QVERIFY(figures);
-            const std::string& figure = figures->images.figures.at(0);
+            const std::string& figure = figures->images().figures.at(0);
             QVERIFY2(figure.find(fl::palette().text) != std::string::npos, figure.c_str());
             for (app::SheetView* v : drill.page->findChildren<app::SheetView*>())
-                QVERIFY2(!v->outdated() || (v->html.empty() && !v->provider),
+                QVERIFY2(!v->outdated() || (v->html().empty() && !v->provider()),
                          qPrintable(v->objectName()));
             QCOMPARE(drill.field()->text(), QStringLiteral("2,9"));
             QVERIFY(drill.feedback().contains(QStringLiteral("Ikke helt")));

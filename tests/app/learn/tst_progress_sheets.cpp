@@ -83,14 +83,14 @@ QPoint anchorPoint(app::SheetView& view, const QString& href) {
 
 // Every "f:N" and "m:N" of the shown sheet was drawn.
 void checkImages(const app::SheetView& view) {
-    const QString html = QString::fromStdString(view.html);
+    const QString html = QString::fromStdString(view.html());
     const QRegularExpression src("src=\"([fm]:[0-9]+)\"");
     for (auto it = src.globalMatch(html); it.hasNext();) {
         const QString id = it.next().captured(1);
-        auto cached = view.imageCache.find(id);
-        if (cached == view.imageCache.end())
-            cached = view.imageCache.lower_bound(id + '@');
-        QVERIFY2(cached != view.imageCache.end() &&
+        auto cached = view.drawnImages().find(id);
+        if (cached == view.drawnImages().end())
+            cached = view.drawnImages().lower_bound(id + '@');
+        QVERIFY2(cached != view.drawnImages().end() &&
                      (cached->first == id || cached->first.startsWith(id + '@')) &&
                      !cached->second.isNull(),
                  qPrintable(id));

@@ -51,15 +51,15 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&view));
             QTest::qWait(30);
 
-            QCOMPARE(view.images.formulas.size(), task.images.formulas.size());
-            const QString html = QString::fromStdString(view.html);
+            QCOMPARE(view.images().formulas.size(), task.images.formulas.size());
+            const QString html = QString::fromStdString(view.html());
             const QRegularExpression src("src=\"(m:[0-9]+)\"");
             int shown = 0;
             for (auto it = src.globalMatch(html); it.hasNext(); ++shown) {
                 const QString id = it.next().captured(1);
                 // Formulas are kept under their source and the text size: "m:3@18".
-                const auto cached = view.imageCache.lower_bound(id + '@');
-                QVERIFY2(cached != view.imageCache.end() && cached->first.startsWith(id + '@') &&
+                const auto cached = view.drawnImages().lower_bound(id + '@');
+                QVERIFY2(cached != view.drawnImages().end() && cached->first.startsWith(id + '@') &&
                              !cached->second.isNull(),
                          qPrintable(id));
             }

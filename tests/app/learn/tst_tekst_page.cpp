@@ -78,7 +78,7 @@ struct TekstTasks {
         for (app::SheetView* v : views)
             if (v->parentWidget()->isVisibleTo(page))
                 live.push_back(v);
-        return QString::fromStdString(live.at(std::size_t(part))->html);
+        return QString::fromStdString(live.at(std::size_t(part))->html());
     }
     QString status() const { return page->findChild<QLabel*>(QStringLiteral("status"))->text(); }
     fl::StatCount stats() const { return fl::practiceStats().t["tekst:test"]; }
@@ -432,7 +432,7 @@ private slots:
         button(t.page, QStringLiteral("Vis hele løsningen"))->click();
         app::SheetView* solution = nullptr;
         for (app::SheetView* v : t.page->findChildren<app::SheetView*>())
-            if (v->html.find("Løsning – Varmelegeme") != std::string::npos)
+            if (v->html().find("Løsning – Varmelegeme") != std::string::npos)
                 solution = v;
         QVERIFY(solution);
         // The result area's top 12 pixels under the view's top, or as near as the page goes.
@@ -450,16 +450,16 @@ private slots:
         button(t.page, QStringLiteral("Vis hele løsningen"))->click();
         app::SheetView* solution = nullptr;
         for (app::SheetView* v : t.page->findChildren<app::SheetView*>())
-            if (v->html.find("Løsning – Varmelegeme") != std::string::npos)
+            if (v->html().find("Løsning – Varmelegeme") != std::string::npos)
                 solution = v;
         QVERIFY(solution);
         int runs = 0;
         connect(solution, &app::SheetView::contentChanged, this, [&] { ++runs; });
         t.window.setTheme();
         QVERIFY(runs > 0);
-        QVERIFY(solution->html.find("Løsning – Varmelegeme") != std::string::npos);
+        QVERIFY(solution->html().find("Løsning – Varmelegeme") != std::string::npos);
         button(t.page, QStringLiteral("Ny opgave"))->click();
-        QVERIFY(solution->html.empty());
+        QVERIFY(solution->html().empty());
     }
 };
 

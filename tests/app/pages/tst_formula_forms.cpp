@@ -84,9 +84,10 @@ std::vector<ShownFormula> shownFormulas(app::SheetView* view, const QString& whe
                 // Typeset at the size of its text, as the document asks for it.
                 const double size = std::round(app::formulaTextPixels(image) * 10) / 10;
                 const QImage typeset = app::renderSheetFormula(
-                    view->images, image.name() + "@" + QString::number(size, 'f', 1), Qt::black, 1);
+                    view->images(), image.name() + "@" + QString::number(size, 'f', 1), Qt::black,
+                    1);
                 const double scale = shown / typeset.width();
-                const fl::NodePtr& tree = view->images.formulas[std::size_t(index)];
+                const fl::NodePtr& tree = view->images().formulas[std::size_t(index)];
                 out.push_back(
                     {QStringLiteral("%1: %2").arg(where,
                                                   QString::fromStdString(fl::nodeHtml(tree, true))),
@@ -137,7 +138,7 @@ double leastAllowed(app::SheetView* view) {
 bool checkLetters(app::SheetView* view, const QString& where) {
     const double least = leastAllowed(view);
     const lettertest::Smallest painted =
-        lettertest::smallestLetter(view->document(), view->images, where);
+        lettertest::smallestLetter(view->document(), view->images(), where);
     if (painted.pixels >= least - 0.01)
         return true;
     QTest::qFail(qPrintable(QStringLiteral("%1 at %2 px; the least is %3 px")
@@ -250,7 +251,7 @@ private slots:
         card->field(QStringLiteral("C"))->edit->setText(QStringLiteral("10µ"));
         QTest::keyClick(card->field(QStringLiteral("C"))->edit, Qt::Key_Return);
         app::SheetView* worked = xc->findChild<app::ResultArea*>()->view();
-        QVERIFY(worked->html.find("Det skal vi finde") != std::string::npos);
+        QVERIFY(worked->html().find("Det skal vi finde") != std::string::npos);
         QVERIFY(checkLetters(worked, QStringLiteral("XC solved")));
         // Every formula's sheets laid out as its page lays them out: first at the width its
         // views have when the page is made, then at the width the shown page gives them.

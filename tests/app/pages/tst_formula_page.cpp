@@ -62,7 +62,7 @@ app::ResultArea* area(app::FormulaPage* page) {
 }
 
 std::string sheet(app::FormulaPage* page) {
-    return area(page)->view()->html;
+    return area(page)->view()->html();
 }
 
 bool pdfBarShown(app::FormulaPage* page) {
@@ -150,10 +150,10 @@ private slots:
                     .contains("0,0175"));
         QCOMPARE(edit(page, "rho")->text(), QStringLiteral("0,0175"));
 
-        const std::string formula = page->findChild<app::SheetView*>("formula")->html;
+        const std::string formula = page->findChild<app::SheetView*>("formula")->html();
         QVERIFY(formula.starts_with("<div class=\"eq\"><span class=\"v\">R<sub>L</sub></span> = "
                                     "<img class=\"math\" src=\"m:0\">"));
-        const std::string forms = page->findChild<app::SheetView*>("forms")->html;
+        const std::string forms = page->findChild<app::SheetView*>("forms")->html();
         QVERIFY(forms.starts_with("<p class=\"crumb\">Formlen omskrevet til hver størrelse</p>"));
         std::size_t count = 0;
         for (std::size_t at = forms.find("<div class=\"eqform\""); at != std::string::npos;
@@ -225,8 +225,8 @@ private slots:
         fill(page, {{"U", "230"}, {"R", "1k"}, {"I", ""}});
         pressEnter(page, "U");
         app::SheetBox* box = area(page)->sheetBox();
-        QVERIFY(box->view->totalSteps > box->view->shownSteps);
-        while (box->view->shownSteps + 1 < box->view->totalSteps) {
+        QVERIFY(box->view->totalSteps() > box->view->shownSteps());
+        while (box->view->shownSteps() + 1 < box->view->totalSteps()) {
             QVERIFY(window.resultList().empty());
             QVERIFY(edit(page, "I")->placeholderText().isEmpty());
             box->nextButton->click();
@@ -249,12 +249,12 @@ private slots:
         const std::string held = "<div class=\"eqform\">" + fl::varSpan("RL") +
                                  " = <span class=\"crumb\">vises med trinnet „Isolér " +
                                  fl::varSpan("RL") + "“</span></div>";
-        QVERIFY(fl::contains(forms->html, isolated));
+        QVERIFY(fl::contains(forms->html(), isolated));
         fill(page, {{"dU", "4,6"}, {"I", "10"}, {"RL", ""}});
         pressEnter(page, "dU");
         app::SheetBox* box = area(page)->sheetBox();
         // The steps before "Isolér" leave it held back; the form of I stays.
-        QVERIFY(fl::contains(forms->html, held));
+        QVERIFY(fl::contains(forms->html(), held));
         // Not a check: with AMPELORA_SHOT_DIR set, the forms held back, for a look by eye.
         if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
             window.resize(900, 1000);
@@ -263,11 +263,12 @@ private slots:
             QApplication::processEvents();
             forms->grab().save(dir + QStringLiteral("/formula-forms-held.png"));
         }
-        QVERIFY(fl::contains(forms->html, "<div class=\"eqform\">" + fl::varSpan("I") + " = <img"));
+        QVERIFY(
+            fl::contains(forms->html(), "<div class=\"eqform\">" + fl::varSpan("I") + " = <img"));
         int revealed = 0;
-        while (!fl::contains(forms->html, isolated)) {
-            QVERIFY(fl::contains(forms->html, held));
-            QVERIFY(box->view->shownSteps < box->view->totalSteps);
+        while (!fl::contains(forms->html(), isolated)) {
+            QVERIFY(fl::contains(forms->html(), held));
+            QVERIFY(box->view->shownSteps() < box->view->totalSteps());
             box->nextButton->click();
             ++revealed;
         }
@@ -277,13 +278,13 @@ private slots:
         QVERIFY(revealed >= 1);
         // Solved again: held back again; out of step mode: shown.
         pressEnter(page, "dU");
-        QVERIFY(fl::contains(forms->html, held));
+        QVERIFY(fl::contains(forms->html(), held));
         window.setStepMode(false);
-        QVERIFY(fl::contains(forms->html, isolated));
+        QVERIFY(fl::contains(forms->html(), isolated));
         window.setStepMode(true);
-        QVERIFY(fl::contains(forms->html, held));
+        QVERIFY(fl::contains(forms->html(), held));
         button(page, "clear")->click();
-        QVERIFY(fl::contains(forms->html, isolated));
+        QVERIFY(fl::contains(forms->html(), isolated));
     }
 
     void wrongFillingsGetARedMessage_data() {
@@ -444,7 +445,7 @@ private slots:
                 symbol = label;
         QVERIFY(symbol);
         QCOMPARE(symbol->text(), QStringLiteral("U<sub>1</sub>"));
-        const std::string formula = page->findChild<app::SheetView*>("formula")->html;
+        const std::string formula = page->findChild<app::SheetView*>("formula")->html();
         QVERIFY(formula.starts_with("<div class=\"eq\"><span class=\"v\">U<sub>1</sub></span>"));
         fill(page, {{"U1", ""}, {"U2", "230"}, {"N1", "1000"}, {"N2", "100"}});
         pressEnter(page, "U2");
@@ -486,7 +487,7 @@ private slots:
         QCOMPARE(sheet(page),
                  bad(fl::varSpan(missing) + " kan ikke isoleres direkte i denne formel. " +
                      (withNote ? "Se noten ovenfor." : "Prøv et af værktøjerne.")));
-        QVERIFY(page->findChild<app::SheetView*>("forms")->html.ends_with(
+        QVERIFY(page->findChild<app::SheetView*>("forms")->html().ends_with(
             "<p class=\"crumb\">De øvrige størrelser kan ikke isoleres enkelt her – brug et af "
             "værktøjerne til dem.</p>"));
     }

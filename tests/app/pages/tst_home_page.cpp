@@ -36,7 +36,7 @@ app::SheetView* viewOf(const app::MainWindow& window, const char* name) {
 }
 
 QString tiles(const app::MainWindow& window) {
-    return QString::fromStdString(viewOf(window, "homeTiles")->html);
+    return QString::fromStdString(viewOf(window, "homeTiles")->html());
 }
 
 QLineEdit* searchOf(const app::MainWindow& window) {
@@ -695,7 +695,7 @@ private slots:
         QVERIFY(hitsFrameOf(window)->isHidden());
         search->setText(QStringLiteral("xyzzy"));
         QVERIFY(!hitsFrameOf(window)->isHidden());
-        QCOMPARE(hits->html, std::string("<p class=\"hint\">Ingen resultater.</p>"));
+        QCOMPARE(hits->html(), std::string("<p class=\"hint\">Ingen resultater.</p>"));
         emit search->returnPressed();
         QCOMPARE(window.currentPageId(), QStringLiteral("hjem"));
 
@@ -704,7 +704,7 @@ private slots:
 
         // Many hits: the frame stops at 160 px and its content scrolls.
         search->setText(QStringLiteral("e"));
-        QCOMPARE(QString::fromStdString(hits->html).count(QStringLiteral("class=\"hchip\"")), 18);
+        QCOMPARE(QString::fromStdString(hits->html()).count(QStringLiteral("class=\"hchip\"")), 18);
         QCOMPARE(hitsFrameOf(window)->height(), 160);
         QVERIFY(hits->height() > 160);
 
@@ -766,7 +766,7 @@ private slots:
         QVERIFY(pixelsOf(hits, dark) > 100);
         // The hits themselves stay.
         QCOMPARE(searchOf(window)->text(), QStringLiteral("ohms lov"));
-        QVERIFY(hits->html.find("go:ohm") != std::string::npos);
+        QVERIFY(hits->html().find("go:ohm") != std::string::npos);
     }
 
     // Not a check: with AMPELORA_SHOT_DIR set, the home page in both themes.

@@ -444,7 +444,7 @@ QStringList shrunkLabels(const app::Page* page) {
         if (!view->isVisibleTo(page))
             continue;
         std::map<int, double> ownWidths;
-        for (auto it = own.globalMatch(QString::fromStdString(view->html)); it.hasNext();) {
+        for (auto it = own.globalMatch(QString::fromStdString(view->html())); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             ownWidths[m.captured(1).toInt()] = m.captured(2).toDouble();
         }
@@ -461,7 +461,7 @@ QStringList shrunkLabels(const app::Page* page) {
                 if (!source.startsWith(QStringLiteral("f:")))
                     continue;
                 const int index = source.mid(2).section('@', 0, 0).toInt();
-                const QString svg = QString::fromStdString(view->images.figures.at(index));
+                const QString svg = QString::fromStdString(view->images().figures.at(index));
                 double smallest = 1e9;
                 for (auto font = fontSize.globalMatch(svg); font.hasNext();)
                     smallest = std::min(smallest, font.next().captured(1).toDouble());

@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(runs, 2);
         area.clear();
         QVERIFY(!barShown(area));
-        QVERIFY(area.view()->html.empty());
+        QVERIFY(area.view()->html().empty());
         area.view()->refresh(); // the producer went with the sheet
         QCOMPARE(runs, 2);
         area.setHtml(resultSheet);
@@ -119,12 +119,12 @@ private slots:
         QVERIFY(before.sheetBox()->stepBar->isHidden());
         QCheckBox* stepMode = window.findChild<QCheckBox*>(QStringLiteral("stepMode"));
         stepMode->setChecked(true);
-        QVERIFY(before.view()->stepMode);
+        QVERIFY(before.view()->stepMode());
         QVERIFY(!before.sheetBox()->stepBar->isHidden());
         app::ResultArea after(&window, QStringLiteral("Formel"), nullptr);
-        QVERIFY(after.view()->stepMode);
+        QVERIFY(after.view()->stepMode());
         stepMode->setChecked(false);
-        QVERIFY(!before.view()->stepMode && !after.view()->stepMode);
+        QVERIFY(!before.view()->stepMode() && !after.view()->stepMode());
         QVERIFY(before.sheetBox()->stepBar->isHidden());
     }
 

@@ -151,7 +151,7 @@ private slots:
                                                 .arg(dir, QString::fromStdString(name))
                                                 .arg(dark ? QStringLiteral("-dark") : QString()));
             for (const app::SheetView* sheet : page->findChildren<app::SheetView*>()) {
-                if (!sheet->isVisibleTo(page.get()) || sheet->html.empty())
+                if (!sheet->isVisibleTo(page.get()) || sheet->html().empty())
                     continue;
                 ++sheets;
                 const QString where = QStringLiteral("%1 %2").arg(id, sheet->objectName());

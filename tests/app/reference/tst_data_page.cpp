@@ -702,7 +702,7 @@ private slots:
         app::MainWindow window;
         window.navigate(QStringLiteral("minedata"));
         app::DataPage* page = dataOf(window);
-        const std::string html = page->summaryView()->html;
+        const std::string html = page->summaryView()->html();
         for (const char* label :
              {"Opgaver besvaret", "Eksamener", "Formelkort øvet", "Formelkort lært (kasse 3+)",
               "Komponenter i dit kredsløb", "Gemte ting i alt"})
@@ -731,7 +731,7 @@ private slots:
         store.set("exam_hist", fl::JsonValue::makeArray());
         window.navigate(QStringLiteral("hjem"));
         window.navigate(QStringLiteral("minedata"));
-        const std::string again = page->summaryView()->html;
+        const std::string again = page->summaryView()->html();
         const std::size_t examsAt = again.find("Eksamener");
         QCOMPARE(again.substr(again.find("class=\"val\">", examsAt) + 12, 1), std::string("0"));
 

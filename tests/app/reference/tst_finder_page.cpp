@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(app::storedString("finder_path", ""), std::string("dc/ohm"));
         QCOMPARE(crumbs(page), (QStringList{"Alle emner", "›  Jævnstrøm",
                                             "›  Ohms lov og effekt [sel]", "← Tilbage"}));
-        QVERIFY(page->sheetView()->html.find("href=\"go:ohm\"") != std::string::npos);
+        QVERIFY(page->sheetView()->html().find("href=\"go:ohm\"") != std::string::npos);
 
         // A link to a level that does not exist changes nothing.
         page->sheetView()->setContent({"<p><a href=\"fm:dc/ohm/x\">x</a></p>", {}});
@@ -207,7 +207,7 @@ private slots:
             app::FinderPage* calculators = finderOf(window, "udregnere");
             QCOMPARE(calculators->currentPath(), std::string());
             calculators->setPath("dc/ohm");
-            QVERIFY(calculators->sheetView()->html.find(
+            QVERIFY(calculators->sheetView()->html().find(
                         "<h3 class=\"sh\">Udregnere <span class=\"crumb\">(") != std::string::npos);
         }
         app::MainWindow window;

@@ -48,7 +48,7 @@ std::string expected(const std::string& id, const std::string& code) {
 }
 
 std::string shown(app::InstallPage* page) {
-    return page->sheetView()->html;
+    return page->sheetView()->html();
 }
 
 void clickTab(app::InstallPage* page, const char* title) {

@@ -60,11 +60,11 @@ void click(app::InstTestPage* page, const char* text) {
 }
 
 std::string result(app::InstTestPage* page) {
-    return page->resultArea()->view()->html;
+    return page->resultArea()->view()->html();
 }
 
 std::string note(app::InstTestPage* page) {
-    return page->notes()->isHidden() ? std::string() : page->notes()->html;
+    return page->notes()->isHidden() ? std::string() : page->notes()->html();
 }
 
 } // namespace
@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(markedTabs(page), QStringList{"hvad"});
         QVERIFY(page->calculatorCard()->isHidden());
         QVERIFY(page->resultArea()->isHidden());
-        QCOMPARE(page->tabSheet()->html, tabSheet("hvad"));
+        QCOMPARE(page->tabSheet()->html(), tabSheet("hvad"));
         bool credited = false;
         for (const QLabel* label : page->findChildren<QLabel*>())
             credited |= label->text().contains(QStringLiteral("Bygger på Metrels vejledning til"));
@@ -148,7 +148,7 @@ private slots:
         click(page, "Sådan gør du");
         QCOMPARE(markedTabs(page), QStringList{"hvordan"});
         QCOMPARE(insttest::storedText("insttest_tab"), std::string("hvordan"));
-        QCOMPARE(page->tabSheet()->html, tabSheet("hvordan"));
+        QCOMPARE(page->tabSheet()->html(), tabSheet("hvordan"));
 
         // Another page stores a tab; showing the page follows it.
         window.navigate(QStringLiteral("hjem"));
@@ -163,7 +163,7 @@ private slots:
         app::InstTestPage* second = openInstTestPage(other);
         QCOMPARE(markedTabs(second), QStringList());
         QVERIFY(second->calculatorCard()->isHidden());
-        QCOMPARE(second->tabSheet()->html, tabSheet("hvordan"));
+        QCOMPARE(second->tabSheet()->html(), tabSheet("hvordan"));
     }
 
     void titleScrollsToItsCard() {

@@ -40,7 +40,7 @@ std::string storedText(const char* key) {
 }
 
 std::string sheetOf(app::MinformPage* page) {
-    return page->resultArea()->view()->html;
+    return page->resultArea()->view()->html();
 }
 
 QPushButton* buttonNamed(QWidget* page, const QString& text) {

@@ -23,7 +23,7 @@ QWidget* topicsOf(const app::MainWindow& window) {
 }
 
 std::string glossarySheetOf(const app::MainWindow& window) {
-    return glossaryOf(window)->sheetView()->html;
+    return glossaryOf(window)->sheetView()->html();
 }
 
 } // namespace
@@ -181,7 +181,7 @@ private slots:
         app::OrdlistePage* page = glossaryOf(window);
         app::SheetView* view = page->sheetView();
         apptest::settle();
-        QVERIFY(!view->html.empty());
+        QVERIFY(!view->html().empty());
         const QString wide = reftest::widerThanView(view);
         QVERIFY2(wide.isEmpty(), qPrintable(wide));
         shelltest::resetDisplayState();

@@ -100,19 +100,19 @@ private slots:
         // Numbers the student is to find stay off both sheets (R1 ≈ 110,6 Ω).
         QVERIFY(!text.contains("110,6"));
         QVERIFY(!text.contains("Programmet kunne ikke"));
-        QCOMPARE(view.images.figures.size(), std::size_t(1));
+        QCOMPARE(view.images().figures.size(), std::size_t(1));
         // Named with the width it is shown at ("f:0@720").
-        const auto picture = view.imageCache.lower_bound(QStringLiteral("f:0@"));
-        QVERIFY(picture != view.imageCache.end() && picture->first.startsWith("f:0@") &&
+        const auto picture = view.drawnImages().lower_bound(QStringLiteral("f:0@"));
+        QVERIFY(picture != view.drawnImages().end() && picture->first.startsWith("f:0@") &&
                 !picture->second.isNull());
         // Every formula line of the guide came out as an image; the task sheet has none.
-        const QString html = QString::fromStdString(view.html);
+        const QString html = QString::fromStdString(view.html());
         const QRegularExpression source("src=\"(m:\\d+)\"");
         int formulas = 0;
         for (auto it = source.globalMatch(html); it.hasNext(); ++formulas) {
             const QString id = it.next().captured(1) + "@";
-            const auto image = view.imageCache.lower_bound(id);
-            QVERIFY2(image != view.imageCache.end() && image->first.startsWith(id) &&
+            const auto image = view.drawnImages().lower_bound(id);
+            QVERIFY2(image != view.drawnImages().end() && image->first.startsWith(id) &&
                          !image->second.isNull(),
                      qPrintable(id));
         }

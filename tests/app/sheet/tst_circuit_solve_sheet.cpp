@@ -110,7 +110,7 @@ private slots:
             at = next;
         }
         QVERIFY(!text.contains("passer ikke sammen"));
-        QVERIFY(!QString::fromStdString(view.html).contains("msg bad"));
+        QVERIFY(!QString::fromStdString(view.html()).contains("msg bad"));
 
         const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");
         for (int y = 0, k = 1; !dir.isEmpty() && y < view.height(); y += 1200, ++k)

@@ -62,7 +62,7 @@ private slots:
         }
         QVERIFY(text.contains("formelsamlingen s. 4"));
         QVERIFY(!text.contains("reelt svar"));
-        QVERIFY(!view.images.formulas.empty());
+        QVERIFY(!view.images().formulas.empty());
         QVERIFY(view.height() > 1000);
 
         const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR");

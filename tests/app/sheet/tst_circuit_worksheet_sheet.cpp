@@ -310,14 +310,14 @@ private slots:
         QVERIFY(!text.contains("passer ikke sammen"));
         // Every figure came out as an image, except the bare picture, which the view leaves
         // out once the whole sheet is shown.
-        QVERIFY(view.images.figures.size() >= 4);
-        for (std::size_t k = 0; k < view.images.figures.size(); ++k) {
+        QVERIFY(view.images().figures.size() >= 4);
+        for (std::size_t k = 0; k < view.images().figures.size(); ++k) {
             if (k == 1)
                 continue;
             // Named with the width it is shown at: "f:2@720".
             const QString source = QString("f:%1@").arg(k);
-            const auto it = view.imageCache.lower_bound(source);
-            QVERIFY2(it != view.imageCache.end() && it->first.startsWith(source) &&
+            const auto it = view.drawnImages().lower_bound(source);
+            QVERIFY2(it != view.drawnImages().end() && it->first.startsWith(source) &&
                          !it->second.isNull(),
                      qPrintable(QString::number(k)));
         }

@@ -84,8 +84,8 @@ private slots:
                             symbolPixels = it.fragment().charFormat().font().pointSizeF() *
                                            qApp->primaryScreen()->logicalDotsPerInchY() / 72;
                 QVERIFY2(symbolPixels > 0, row);
-                QCOMPARE(view.imageCache.size(), std::size_t(1));
-                const QString source = view.imageCache.begin()->first;
+                QCOMPARE(view.drawnImages().size(), std::size_t(1));
+                const QString source = view.drawnImages().begin()->first;
                 QVERIFY2(source.startsWith(QStringLiteral("m:0@")), qPrintable(source));
                 QVERIFY2(std::abs(app::sheetFormulaSize(source) - symbolPixels) < 0.06,
                          qPrintable(source + QStringLiteral(" in ") + QString::fromLatin1(row)));
@@ -185,8 +185,8 @@ private slots:
             view.resize(600, 100);
             view.setProvider(std::move(producer));
             view.document()->size();
-            return view.imageCache.size() == 1
-                       ? app::sheetFormulaSize(view.imageCache.begin()->first)
+            return view.drawnImages().size() == 1
+                       ? app::sheetFormulaSize(view.drawnImages().begin()->first)
                        : 0.0;
         };
         const double dpi = qApp->primaryScreen()->logicalDotsPerInchY();

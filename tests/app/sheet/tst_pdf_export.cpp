@@ -705,7 +705,7 @@ private slots:
 
     void writesAnA4SheetWithHeaderAndFooter() {
         app::SheetView view(nullptr);
-        view.stepMode = true;
+        view.setStepMode(true);
         view.setProvider([] {
             return "<p>Opgaven om modstanden.</p>" + steps(5) +
                    "<div class=\"spoiler-alt\">Svaret er skjult</div>"
@@ -714,7 +714,7 @@ private slots:
                    "<p>" +
                    fl::calcInputHtml("230/47") + "</p>";
         });
-        QCOMPARE(view.shownSteps, 2);
+        QCOMPARE(view.shownSteps(), 2);
         const QString path = dir.filePath(QStringLiteral("ark.pdf"));
         QVERIFY(view.exportPdf(path, QStringLiteral("Ohms lov")));
 
@@ -744,8 +744,8 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("Svaret er skjult")));
         QVERIFY(!text.contains(QStringLiteral("Kun på skærmen")));
         // the view itself is unchanged
-        QCOMPARE(view.shownSteps, 2);
-        QVERIFY(view.stepMode);
+        QCOMPARE(view.shownSteps(), 2);
+        QVERIFY(view.stepMode());
     }
 
     void longSheetsArePaged() {
@@ -1617,8 +1617,7 @@ private slots:
         for (const QString& name : pieces) {
             const QStringList parts = name.mid(2).split(QLatin1Char(':'));
             across = parts[0].section(QLatin1Char('@'), 1).toInt();
-            drawn += QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(),
-                           parts[4].toInt());
+            drawn += QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(), parts[4].toInt());
         }
         QVERIFY(drawn.contains(QPoint(2, 2)));
         QVERIFY(drawn.contains(QPoint(across - 3, across - 3))); // square: as tall as wide
@@ -2070,7 +2069,7 @@ private slots:
         QVERIFY(!view.exportPdf(path, QString()));
         QVERIFY(fl::palette() == dark);
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(view.html, std::string("<p>Tekst</p>"));
+        QCOMPARE(view.html(), std::string("<p>Tekst</p>"));
     }
 
     void unwritablePathFails() {

@@ -67,7 +67,7 @@ std::vector<double> figureLabels(app::SheetView& view) {
                 const int index =
                     app::sheetImageIndex(it.fragment().charFormat().toImageFormat().name());
                 const lettertest::FigureText text =
-                    lettertest::figureText(view.images.figures[std::size_t(index)]);
+                    lettertest::figureText(view.images().figures[std::size_t(index)]);
                 labels.push_back(text.smallest * (line.cursorToX(at + 1) - line.cursorToX(at)) /
                                  text.width);
             }
@@ -110,7 +110,7 @@ private slots:
                 QVERIFY(QTest::qWaitForWindowExposed(&view));
                 const double least = app::smallestReadableLetter(view.document()->defaultFont());
                 const lettertest::Smallest shown =
-                    lettertest::smallestLetter(view.document(), view.images, where);
+                    lettertest::smallestLetter(view.document(), view.images(), where);
                 QVERIFY2(shown.pixels >= least - 0.01,
                          qPrintable(QStringLiteral("%1 at %2 px, the least %3 px")
                                         .arg(shown.where)

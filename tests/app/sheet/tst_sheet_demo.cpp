@@ -84,16 +84,16 @@ private slots:
         QFETCH(QString, file);
         app::setThemeMode(mode);
         app::SheetView view;
-        view.stepMode = stepMode;
+        view.setStepMode(stepMode);
         view.resize(620, 100);
         view.setProvider(sampleSheet);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         apptest::settle();
 
-        QVERIFY2(view.images.formulas.size() == 2, view.html.c_str());
-        const auto formula = view.imageCache.lower_bound(QStringLiteral("m:0@"));
-        QVERIFY(formula != view.imageCache.end() && formula->first.startsWith("m:0@") &&
+        QVERIFY2(view.images().formulas.size() == 2, view.html().c_str());
+        const auto formula = view.drawnImages().lower_bound(QStringLiteral("m:0@"));
+        QVERIFY(formula != view.drawnImages().end() && formula->first.startsWith("m:0@") &&
                 !formula->second.isNull());
         QVERIFY(view.height() > 400);
         const QImage shot = view.grab().toImage();
@@ -104,8 +104,8 @@ private slots:
         QCOMPARE(text.contains("Facit: I = 5 A"), !stepMode);
         QCOMPARE(text.contains("Del spændingen"), !stepMode);
         // The picture, named with the width it is shown at ("f:0@720").
-        const auto picture = view.imageCache.lower_bound(QStringLiteral("f:0@"));
-        QVERIFY(picture != view.imageCache.end() && picture->first.startsWith("f:0@") &&
+        const auto picture = view.drawnImages().lower_bound(QStringLiteral("f:0@"));
+        QVERIFY(picture != view.drawnImages().end() && picture->first.startsWith("f:0@") &&
                 !picture->second.isNull());
 
         // Screenshots for a person to look at, only when asked for.

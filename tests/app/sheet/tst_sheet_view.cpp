@@ -31,8 +31,9 @@
 
 namespace {
 
-// Exposes the resource loader the document calls.
+// Exposes the resource loader the document calls, and what it keeps drawn.
 struct View : app::SheetView {
+    using app::SheetView::imageCache;
     using app::SheetView::loadResource;
 };
 
@@ -68,18 +69,18 @@ private slots:
             return "<p>run " + std::to_string(runs) + "</p>";
         });
         QCOMPARE(runs, 1);
-        QCOMPARE(view.html, std::string("<p>run 1</p>"));
-        QCOMPARE(view.images.figures.size(), std::size_t(1));
+        QCOMPARE(view.html(), std::string("<p>run 1</p>"));
+        QCOMPARE(view.images().figures.size(), std::size_t(1));
         view.refresh();
         QCOMPARE(runs, 2);
-        QCOMPARE(view.html, std::string("<p>run 2</p>"));
+        QCOMPARE(view.html(), std::string("<p>run 2</p>"));
         // A fresh registry each time: still one figure.
-        QCOMPARE(view.images.figures.size(), std::size_t(1));
+        QCOMPARE(view.images().figures.size(), std::size_t(1));
         QCOMPARE(changed.count(), 2);
 
         // An empty producer keeps the sheet on show, and refresh then does nothing.
         view.setProvider({});
-        QCOMPARE(view.html, std::string("<p>run 2</p>"));
+        QCOMPARE(view.html(), std::string("<p>run 2</p>"));
         view.refresh();
         QCOMPARE(runs, 2);
         QCOMPARE(changed.count(), 2);
@@ -89,7 +90,7 @@ private slots:
         app::SheetView view;
         view.setContent({"<p>fast</p>", {}});
         view.refresh();
-        QCOMPARE(view.html, std::string("<p>fast</p>"));
+        QCOMPARE(view.html(), std::string("<p>fast</p>"));
         QVERIFY(view.toPlainText().contains("fast"));
     }
 
@@ -98,29 +99,28 @@ private slots:
         view.setContent({"<p>gammel</p>", {}});
         view.setProvider(
             []() -> std::string { throw std::runtime_error("mangler R <1> & \"x\""); });
-        QCOMPARE(view.html,
+        QCOMPARE(view.html(),
                  std::string("<div class=\"msg bad\">mangler R &lt;1> &amp; \"x\"</div>"));
         QVERIFY(view.toPlainText().contains("mangler R <1> & \"x\""));
-        QVERIFY(view.images.figures.empty());
+        QVERIFY(view.images().figures.empty());
         view.refresh(); // runs the failing producer again without throwing
-        QVERIFY(view.provider);
+        QVERIFY(view.provider());
         view.setProvider([]() -> std::string { throw 42; });
-        QVERIFY(view.html.find("msg bad") != std::string::npos);
+        QVERIFY(view.html().find("msg bad") != std::string::npos);
     }
 
     void stepModeShowsTheLeadingKnownSteps() {
         app::SheetView view;
-        view.stepMode = true;
+        view.setStepMode(true);
         const std::string four = step(" Det kender vi") + step("Det skal findes") +
                                  step("Strømmen") + step("Effekten") + kSpoiler;
         view.setContent({four, {}});
-        QCOMPARE(view.totalSteps, 4);
-        QCOMPARE(view.shownSteps, 2);
+        QCOMPARE(view.totalSteps(), 4);
+        QCOMPARE(view.shownSteps(), 2);
         QString shown = view.composeHtml();
         QCOMPARE(shown.count("class=\"stept\""), 2);
         QVERIFY(shown.contains("SKJULT") && !shown.contains("SVAR"));
-        view.shownSteps += 2; // two presses of "Vis næste trin"
-        view.render();
+        view.revealSteps(view.shownSteps() + 2); // two presses of "Vis næste trin"
         shown = view.composeHtml();
         QCOMPARE(shown.count("class=\"stept\""), 4);
         QVERIFY(shown.contains("SVAR") && !shown.contains("SKJULT"));
@@ -138,14 +138,14 @@ private slots:
         };
         for (const Case& c : cases) {
             view.setContent({c.html, {}});
-            QCOMPARE(view.shownSteps, c.shown);
+            QCOMPARE(view.shownSteps(), c.shown);
         }
         // Without steps the answers are shown, step mode or not.
         view.setContent({kSpoiler, {}});
         QVERIFY(view.composeHtml().contains("SVAR"));
-        view.stepMode = false;
+        view.setStepMode(false);
         view.setContent({step("Strømmen") + kSpoiler, {}});
-        QCOMPARE(view.shownSteps, 0);
+        QCOMPARE(view.shownSteps(), 0);
         QVERIFY(view.composeHtml().contains("SVAR"));
     }
 
@@ -161,8 +161,8 @@ private slots:
         view.clear();
         QCOMPARE(view.height(), 0);
         QCOMPARE(changed.count(), 1);
-        QVERIFY(!view.provider);
-        QVERIFY(view.html.empty());
+        QVERIFY(!view.provider());
+        QVERIFY(view.html().empty());
     }
 
     void aSheetThatIsOneCardIsFramedByTheDocument() {
@@ -282,8 +282,8 @@ private slots:
                          images});
         // The formula has no size of its own, so laying out already asked for it, at the size
         // of the paragraph's text.
-        const auto formula = view.imageCache.lower_bound(QStringLiteral("m:0@"));
-        QVERIFY(formula != view.imageCache.end() && formula->first.startsWith("m:0@"));
+        const auto formula = view.drawnImages().lower_bound(QStringLiteral("m:0@"));
+        QVERIFY(formula != view.drawnImages().end() && formula->first.startsWith("m:0@"));
         const double ratio = qApp->primaryScreen()->devicePixelRatio();
 
         const QImage figure =
@@ -298,8 +298,8 @@ private slots:
             const QVariant v = view.loadResource(QTextDocument::ImageResource, QUrl(source));
             QVERIFY2(v.value<QImage>().isNull(), source);
         }
-        QVERIFY(view.imageCache.count("f:7"));
-        QVERIFY(view.imageCache.at("f:7").isNull());
+        QVERIFY(view.drawnImages().count("f:7"));
+        QVERIFY(view.drawnImages().at("f:7").isNull());
         // A cached image is served again as it is, without drawing anew.
         view.imageCache["f:1"] = QImage(3, 3, QImage::Format_ARGB32);
         QCOMPARE(
@@ -318,7 +318,7 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2").arg(small).arg(large)));
         // New content starts a new cache.
         view.setContent({"<p>x</p>", {}});
-        QVERIFY(view.imageCache.empty());
+        QVERIFY(view.drawnImages().empty());
 
         struct Source {
             const char* text;
@@ -607,7 +607,7 @@ private slots:
                     const QString sized =
                         QStringLiteral("m:0@%1").arg(app::formulaTextPixels(image), 0, 'f', 1);
                     const QImage typeset =
-                        app::renderSheetFormula(view.images, sized, Qt::black, 1);
+                        app::renderSheetFormula(view.images(), sized, Qt::black, 1);
                     return (line.cursorToX(at + 1) - line.cursorToX(at)) / typeset.width();
                 }
             return 0.0;
@@ -764,7 +764,7 @@ private slots:
             "<p class=\"fig\"><img src=\"f:0\" width=\"600\" height=\"200\"></p>";
         for (const bool whole : {false, true}) {
             app::SheetView view;
-            view.figuresWhole = whole;
+            view.setFiguresWhole(whole);
             view.resize(400, 300);
             view.setContent({html, images});
             view.show();
@@ -791,16 +791,17 @@ private slots:
                             "height=\"120\">";
         for (int x = 10; x < 700; x += 40)
             lines += "<line x1=\"" + std::to_string(x) + "\" y1=\"5\" x2=\"" +
-                     std::to_string(x + 25) + "\" y2=\"115\" stroke=\"#2457d6\" "
+                     std::to_string(x + 25) +
+                     "\" y2=\"115\" stroke=\"#2457d6\" "
                      "stroke-width=\"3\"/>";
         lines += "</svg>";
         fl::SheetImages images;
         images.figures = {lines};
         app::SheetView view;
-        view.figuresWhole = true;
+        view.setFiguresWhole(true);
         view.resize(400, 300);
-        view.setContent({"<p class=\"fig\"><img src=\"f:0\" width=\"700\" height=\"120\"></p>",
-                         images});
+        view.setContent(
+            {"<p class=\"fig\"><img src=\"f:0\" width=\"700\" height=\"120\"></p>", images});
         const app::FigureFrames* frames = app::FigureFrames::find(&view);
         QVERIFY(frames && frames->figures.size() == 1);
         const app::FramedFigure framed = frames->figures.begin()->second;
@@ -810,9 +811,8 @@ private slots:
         (void)view.grab();
         QVERIFY(framed.canvas->drawnSoFar().isNull());
         QCOMPARE(app::figureDrawingsUnderWay(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(app::figureDrawingsUnderWay() == 0 &&
-                                     !framed.canvas->drawnSoFar().isNull(),
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            app::figureDrawingsUnderWay() == 0 && !framed.canvas->drawnSoFar().isNull(), 30000);
         const double ratio = qApp->primaryScreen()->devicePixelRatio();
         const int width = app::sheetFigureWidth(framed.source);
         app::FigureCanvas atOnce(lines, ratio, width);
@@ -861,13 +861,13 @@ private slots:
                    "\" width=\"700\" height=\"100\"></p>";
         };
         const auto drawn = [](app::SheetView& view) {
-            QTRY_VERIFY_WITH_TIMEOUT(
-                !view.drawingFigures() && app::figureDrawingsUnderWay() == 0, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!view.drawingFigures() && app::figureDrawingsUnderWay() == 0,
+                                     30000);
             apptest::settle();
         };
         const auto shown = [&](app::SheetView& view, bool painted) {
             view.setProperty("stepLongSheets", true);
-            view.figuresWhole = true;
+            view.setFiguresWhole(true);
             view.resize(400, 300);
             view.setProvider(painted ? producer : [] { return std::string("<p>x</p>"); });
             view.show();
@@ -924,18 +924,18 @@ private slots:
         view.render();
         // The style sheet's padding makes the viewport narrower than the view.
         const int start = view.viewport()->width();
-        QCOMPARE(view.lastRenderWidth, start);
+        QCOMPARE(view.renderedWidth(), start);
         const auto figureWidth = [](int viewport) {
             return QString("width=\"%1\"").arg(viewport - 30);
         };
         QVERIFY(view.toHtml().contains(figureWidth(start)));
         view.resize(500 + 12, view.height());
         apptest::settle();
-        QCOMPARE(view.lastRenderWidth, start);
+        QCOMPARE(view.renderedWidth(), start);
         QVERIFY(view.toHtml().contains(figureWidth(start)));
         view.resize(500 + 13, view.height());
         apptest::settle();
-        QCOMPARE(view.lastRenderWidth, start + 13);
+        QCOMPARE(view.renderedWidth(), start + 13);
         QVERIFY(view.toHtml().contains(figureWidth(start + 13)));
         view.resize(150, view.height());
         apptest::settle();

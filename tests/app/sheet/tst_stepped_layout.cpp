@@ -368,7 +368,7 @@ private slots:
         };
         PageWindow page;
         app::SheetView& view = page.view;
-        view.figuresWhole = whole;
+        view.setFiguresWhole(whole);
         QVERIFY(QTest::qWaitForWindowExposed(&page.window));
         // Each image of the top as the document holds it, where each line of the top stands, and
         // the frames.

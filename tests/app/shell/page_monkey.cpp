@@ -368,7 +368,7 @@ private:
                 continue;
             QStringList links;
             for (const QRegularExpressionMatch& match :
-                 href.globalMatch(QString::fromStdString(view->html)))
+                 href.globalMatch(QString::fromStdString(view->html())))
                 links << match.captured(1)
                              .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
                              .replace(QStringLiteral("&lt;"), QStringLiteral("<"))

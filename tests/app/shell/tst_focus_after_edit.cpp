@@ -17,10 +17,10 @@
 #include "core/json.h"
 #include "core/store.h"
 #include "sheet/sheet_view.h"
+#include "sheet/tab_order.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "widgets/page.h"
-#include "widgets/tab_order.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include "reference/finder_page.h"
 #include "sheet/sheet_view.h"
+#include "sheet/tiles.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "widgets/page.h"
-#include "widgets/tiles.h"
 
 namespace {
 

@@ -99,8 +99,8 @@ private slots:
         box->nextButton->click();
         box->nextButton->click();
         settle();
-        const int revealed = box->view->shownSteps;
-        QVERIFY(revealed >= 2 && revealed < box->view->totalSteps);
+        const int revealed = box->view->shownSteps();
+        QVERIFY(revealed >= 2 && revealed < box->view->totalSteps());
         const QStringList fields = fieldTexts(page);
         const QString result = box->view->toPlainText();
 
@@ -122,7 +122,7 @@ private slots:
         save(window, QStringLiteral("switches-2-home-dark-130"));
         // Out of sight, nothing of the page was redone.
         QVERIFY(box->view->outdated());
-        QCOMPARE(box->view->renderedPalette, fl::Palette());
+        QCOMPARE(box->view->renderedPalette(), fl::Palette());
 
         window.navigate(QStringLiteral("ac"));
         settle();
@@ -130,7 +130,7 @@ private slots:
         QVERIFY(!box->view->outdated());
         QCOMPARE(fieldTexts(page), fields);
         QCOMPARE(box->view->toPlainText(), result);
-        QCOMPARE(box->view->shownSteps, revealed);
+        QCOMPARE(box->view->shownSteps(), revealed);
         QVERIFY(box->stepBar->isVisible());
         QCOMPARE(QApplication::focusWidget(), focus);
         QCOMPARE(page->verticalScrollBar()->value(), place);
@@ -140,7 +140,7 @@ private slots:
         // And the new text size: every text shown on it 1,3 times as large, its sheet as well;
         // and back to normal the same way.
         const auto followsSize = [&](double scale) {
-            QCOMPARE(box->view->renderedScale, scale);
+            QCOMPARE(box->view->renderedScale(), scale);
             QStringList wrong;
             for (const auto& [w, before] : sizesBefore)
                 if (w && w->isVisible() && before > 0 &&
@@ -166,7 +166,7 @@ private slots:
             return;
         QCOMPARE(fieldTexts(page), fields);
         QCOMPARE(box->view->toPlainText(), result);
-        QCOMPARE(box->view->shownSteps, revealed);
+        QCOMPARE(box->view->shownSteps(), revealed);
     }
 
     // The button that computes, clicked with the mouse, keeps its size and its whole text under

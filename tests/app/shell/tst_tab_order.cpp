@@ -19,11 +19,11 @@
 #include <QtTest>
 
 #include "reference/finder_page.h"
+#include "sheet/tiles.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "shell_fixture.h"
 #include "widgets/page.h"
-#include "widgets/tiles.h"
 
 namespace {
 
@@ -357,9 +357,8 @@ private slots:
                 continue;
             const QWidget* above = forward[(i + forward.size() - 1) % forward.size()];
             const QWidget* below = forward[(i + 1) % forward.size()];
-            for (const auto& [from, in, out] :
-                 {std::tuple{below, Qt::Key_Backtab, Qt::Key_Tab},
-                  std::tuple{above, Qt::Key_Tab, Qt::Key_Backtab}}) {
+            for (const auto& [from, in, out] : {std::tuple{below, Qt::Key_Backtab, Qt::Key_Tab},
+                                                std::tuple{above, Qt::Key_Tab, Qt::Key_Backtab}}) {
                 if (qobject_cast<const QTextBrowser*>(from))
                     continue;
                 const_cast<QWidget*>(from)->setFocus(Qt::OtherFocusReason);

@@ -125,7 +125,7 @@ inline void click(QWidget* in, const char* label) {
 }
 
 inline std::string result(app::ToolPage* page) {
-    return page->findChild<app::ResultArea*>()->view()->html;
+    return page->findChild<app::ResultArea*>()->view()->html();
 }
 
 // The form card's own sheet views: a live figure (when the page has one) first, the notes
@@ -142,9 +142,9 @@ inline app::SheetView* figure(app::ToolPage* page) {
 
 inline std::string figureSvg(app::ToolPage* page) {
     app::SheetView* view = figure(page);
-    if (!view || view->images.figures.empty())
+    if (!view || view->images().figures.empty())
         return std::string();
-    return view->images.figures.front();
+    return view->images().figures.front();
 }
 
 inline std::string stored(const std::string& key) {

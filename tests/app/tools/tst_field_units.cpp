@@ -19,9 +19,9 @@
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
+#include "theme/theme.h"
 #include "tools/small/energi_page.h"
 #include "tools/small/enheder_page.h"
-#include "theme/theme.h"
 #include "tools/tool_page.h"
 #include "widgets/value_field.h"
 
@@ -49,7 +49,7 @@ void retype(app::ValueField* f, const QString& text) {
 }
 
 std::string sheetOf(app::EnhederPage* page) {
-    return page->resultSheet()->html;
+    return page->resultSheet()->html();
 }
 
 app::ValueField* enhField(app::EnhederPage* page, const char* symbol) {
@@ -112,12 +112,13 @@ private slots:
             for (app::ValueField* f : page->findChildren<app::ValueField*>()) {
                 const QString plain = f->text().trimmed();
                 const QString unit = f->unitLabel->text();
-                if (!f->isVisibleTo(page) || unit.isEmpty() || !fl::isPlainNumber(app::toStd(plain)))
+                if (!f->isVisibleTo(page) || unit.isEmpty() ||
+                    !fl::isPlainNumber(app::toStd(plain)))
                     continue;
                 const double v = fl::parseNumber(app::toStd(plain));
                 for (const QString& typed : writings(plain, v, unit)) {
-                    const std::string where =
-                        std::string(id) + " " + app::toStd(f->symbol) + " \"" + app::toStd(typed) + "\"";
+                    const std::string where = std::string(id) + " " + app::toStd(f->symbol) +
+                                              " \"" + app::toStd(typed) + "\"";
                     retype(f, typed);
                     // The field shows the number it read, and the page computes with it.
                     QVERIFY2(f->value() == v || std::abs(f->value() / v - 1) < 1e-12,
@@ -180,7 +181,7 @@ private slots:
             return qobject_cast<QLineEdit*>(page->applianceTable()->cellWidget(0, 1));
         };
         page->run();
-        const std::string base = page->resultArea()->view()->html;
+        const std::string base = page->resultArea()->view()->html();
         // 100 W for 24 h a day, 365 days at 2,50 kr/kWh; (60 − 8) W for 1500 h: 78 kWh, 195 kr.
         QVERIFY2(fl::contains(base, "876 kWh") && fl::contains(base, "2190 kr"), base.c_str());
         QVERIFY2(fl::contains(base, "195 kr") && fl::contains(base, "78 kWh"), base.c_str());
@@ -197,7 +198,7 @@ private slots:
                 powerCell()->setText(QString::fromUtf8(c.typed));
             }
             page->run();
-            const std::string html = page->resultArea()->view()->html;
+            const std::string html = page->resultArea()->view()->html();
             if (c.want) {
                 QVERIFY2(fl::contains(html, c.want), (where + ": " + html).c_str());
                 // A field that left the comparison out shows the error look.
@@ -232,16 +233,17 @@ private slots:
             const char* want;
         };
         const Case cases[] = {
-            {"ed", "1,78", "<b>2,4885 mm²</b>"}, {"ed", "1,78 mm", "<b>2,4885 mm²</b>"},
+            {"ed", "1,78", "<b>2,4885 mm²</b>"},   {"ed", "1,78 mm", "<b>2,4885 mm²</b>"},
             {"ed", "1,78mm", "<b>2,4885 mm²</b>"}, {"eq", "1,5", "<b>1,382 mm</b>"},
-            {"eq", "1,5 mm²", "<b>1,382 mm</b>"}, {"eq", "1,5mm²", "<b>1,382 mm</b>"},
+            {"eq", "1,5 mm²", "<b>1,382 mm</b>"},  {"eq", "1,5mm²", "<b>1,382 mm</b>"},
         };
         for (const Case& c : cases) {
             for (const char* symbol : {"ed", "eq"})
                 retype(enhField(page, symbol), QString());
             app::ValueField* f = enhField(page, c.symbol);
             retype(f, QString::fromUtf8(c.typed));
-            QVERIFY2(fl::contains(sheetOf(page), c.want), (std::string(c.typed) + ": " + sheetOf(page)).c_str());
+            QVERIFY2(fl::contains(sheetOf(page), c.want),
+                     (std::string(c.typed) + ": " + sheetOf(page)).c_str());
         }
 
         page->selectCategory("Præfikser");

@@ -46,7 +46,7 @@ private slots:
             auto* demo = qobject_cast<app::AcDemoPage*>(page);
             app::SheetView* view =
                 demo ? demo->phasors() : figure(qobject_cast<app::ToolPage*>(page));
-            QVERIFY2(view && !view->images.figures.empty(), id);
+            QVERIFY2(view && !view->images().figures.empty(), id);
             for (const QScrollArea* frame :
                  view->findChildren<QScrollArea*>(QStringLiteral("figureFrame")))
                 QVERIFY2(frame->isHidden(), id);
@@ -56,7 +56,7 @@ private slots:
             QVERIFY2(view->document()->size().width() > view->viewport()->width() * 0.8, id);
             // Nor does a picture of the page's other sheets reach into the margin right of it.
             for (app::SheetView* other : page->findChildren<app::SheetView*>())
-                if (other->isVisible() && !other->html.empty())
+                if (other->isVisible() && !other->html().empty())
                     QVERIFY2(other->document()->size().width() <= other->viewport()->width() + 0.5,
                              qPrintable(QStringLiteral("%1: %2 in %3")
                                             .arg(QLatin1String(id))

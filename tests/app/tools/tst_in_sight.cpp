@@ -79,7 +79,7 @@ private slots:
             page->verticalScrollBar()->setValue(0);
             QTRY_COMPARE(page->verticalScrollBar()->value(), 0);
             r.run();
-            QVERIFY2(fl::contains(notes(page)->html, "skal være større end 0 V"), r.how);
+            QVERIFY2(fl::contains(notes(page)->html(), "skal være større end 0 V"), r.how);
             if (std::exchange(first, false))
                 QVERIFY(!shelltest::wholeInView(page, notes(page)));
             QTRY_VERIFY2(shelltest::wholeInView(page, notes(page)), r.how);
@@ -118,7 +118,7 @@ private slots:
         used->setFocus(Qt::TabFocusReason);
         QTest::keyClick(used, Qt::Key_Return);
         auto* area = page->findChild<app::ResultArea*>();
-        QTRY_VERIFY(area->isVisible() && !area->view()->html.empty());
+        QTRY_VERIFY(area->isVisible() && !area->view()->html().empty());
         settle(page);
         // The fault as it was: the control used stands out of sight. On a busy machine the
         // scroll can come after the page seemed to settle.

@@ -45,7 +45,7 @@ private slots:
             QCOMPARE(text(page, key), QString::fromLatin1(key == std::string("U_N") ? "400"
                                                           : key == std::string("f") ? "50"
                                                                                     : ""));
-        QVERIFY(fl::contains(figure(page)->html, "width=\"640\""));
+        QVERIFY(fl::contains(figure(page)->html(), "width=\"640\""));
         QVERIFY(fl::contains(figureSvg(page), " = ?"));
         QVERIFY(button(page, "Beregn") && button(page, "Ryd") && button(page, "Eksempel"));
     }
@@ -197,8 +197,8 @@ private slots:
         QCOMPARE(result(page), std::string());
         QVERIFY(window.resultList().empty());
         QVERIFY(!notes(page)->isHidden());
-        QVERIFY2(fl::contains(notes(page)->html, fl::varSpan("P_2") + " kan ikke være negativ."),
-                 notes(page)->html.c_str());
+        QVERIFY2(fl::contains(notes(page)->html(), fl::varSpan("P_2") + " kan ikke være negativ."),
+                 notes(page)->html().c_str());
         QCOMPARE(markedOf(page, {"U_N", "f", "P_2", "I_N", "cosphi", "eta", "nr", "p", "k_st"}),
                  std::vector<std::string>{"P_2"});
         type(page, "P_2", "5,5k");
@@ -207,7 +207,7 @@ private slots:
         type(page, "nr", "3100");
         type(page, "p", "1");
         click(page, "Beregn");
-        QVERIFY(fl::contains(notes(page)->html,
+        QVERIFY(fl::contains(notes(page)->html(),
                              "Omdrejningstallet n skal ligge over 0 og under det "
                              "synkrone omdrejningstal"));
         QVERIFY(marked(page, "nr"));
@@ -217,7 +217,7 @@ private slots:
         type(page, "nr", "1445");
         type(page, "P_2", "8000");
         click(page, "Beregn");
-        QVERIFY(fl::contains(notes(page)->html, "De givne værdier passer altså ikke sammen"));
+        QVERIFY(fl::contains(notes(page)->html(), "De givne værdier passer altså ikke sammen"));
         QCOMPARE(markedOf(page, {"U_N", "f", "P_2", "I_N", "cosphi", "eta", "nr", "p", "k_st"}),
                  (std::vector<std::string>{"U_N", "P_2", "I_N", "cosphi"}));
 
@@ -235,7 +235,7 @@ private slots:
         click(page, "Beregn");
         QCOMPARE(result(page), std::string());
         QVERIFY(!notes(page)->isHidden());
-        QVERIFY(fl::contains(notes(page)->html, "Med de tal kan programmet ikke finde mere."));
+        QVERIFY(fl::contains(notes(page)->html(), "Med de tal kan programmet ikke finde mere."));
     }
 };
 

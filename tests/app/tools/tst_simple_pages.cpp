@@ -166,7 +166,7 @@ private slots:
         page->type->setCurrentIndex(0);
         QCOMPARE(result(page), std::string());
         QVERIFY(page->findChild<app::ResultArea*>()->isHidden());
-        QVERIFY(fl::contains(notes(page)->html, "Skriv mindst én gyldig modstandsværdi"));
+        QVERIFY(fl::contains(notes(page)->html(), "Skriv mindst én gyldig modstandsværdi"));
         // A message shown is worked out again too: a good list brings the answer back.
         typeOn(page, "R", "100 220 330");
         page->type->setCurrentIndex(1);
@@ -222,7 +222,7 @@ private slots:
             click(page, "Beregn");
             QCOMPARE(result(page), std::string());
             QVERIFY(!notes(page)->isHidden());
-            QVERIFY2(fl::contains(notes(page)->html, c.want), c.list);
+            QVERIFY2(fl::contains(notes(page)->html(), c.want), c.list);
             QVERIFY(window.resultList().empty());
             if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
                 window.show();
@@ -331,7 +331,7 @@ private slots:
         typeOn(page, "a", "3");
         click(page, "Løs");
         QVERIFY(!notes(page)->isHidden());
-        QVERIFY(fl::contains(notes(page)->html, "Udfyld præcis 2 værdier"));
+        QVERIFY(fl::contains(notes(page)->html(), "Udfyld præcis 2 værdier"));
         page->run();
         click(page, "Ryd");
         for (const char* key : {"a", "b", "c", "A", "B"})
@@ -359,8 +359,8 @@ private slots:
             for (const auto& [key, text] : c.typed)
                 typeOn(page, key, text);
             QTest::keyClick(cardField(page, c.typed.back().first)->edit, Qt::Key_Return);
-            QVERIFY2(fl::contains(notes(page)->html, c.want), notes(page)->html.c_str());
-            QVERIFY(!fl::contains(notes(page)->html, "Hypotenusen skal være den længste"));
+            QVERIFY2(fl::contains(notes(page)->html(), c.want), notes(page)->html().c_str());
+            QVERIFY(!fl::contains(notes(page)->html(), "Hypotenusen skal være den længste"));
             QCOMPARE(result(page), std::string());
             QStringList marked;
             for (const char* key : {"a", "b", "c", "A", "B"})

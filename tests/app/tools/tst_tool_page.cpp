@@ -83,11 +83,11 @@ public:
 };
 
 std::string shown(ProbePage& page) {
-    return page.area()->view()->html;
+    return page.area()->view()->html();
 }
 
 std::string notesHtml(ProbePage& page) {
-    return page.notesView()->html;
+    return page.notesView()->html();
 }
 
 } // namespace

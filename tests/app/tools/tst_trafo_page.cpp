@@ -82,7 +82,7 @@ private slots:
             QCOMPARE(trafoStored(key), std::string("<none>"));
         // The empty figure: every quantity asks.
         QVERIFY(fl::contains(figureSvg(page), " = ?"));
-        QVERIFY(fl::contains(figure(page)->html, "width=\"640\""));
+        QVERIFY(fl::contains(figure(page)->html(), "width=\"640\""));
     }
 
     // The whole figure shows: its frame grows with the padding and border around the image, so
@@ -154,7 +154,7 @@ private slots:
         typeOn(page, "S", "1000");
         QTest::mouseClick(button(page, "Beregn"), Qt::LeftButton);
         app::SheetBox* box = page->findChild<app::ResultArea*>()->sheetBox();
-        QVERIFY(box->view->shownSteps < box->view->totalSteps);
+        QVERIFY(box->view->shownSteps() < box->view->totalSteps());
         QVERIFY(window.resultList().empty());
         box->nextButton->click();
         QVERIFY(window.resultList().empty());
@@ -167,7 +167,7 @@ private slots:
         typeOn(page, "S", "0"); // 10000 VA
         QTest::mouseClick(button(page, "Beregn"), Qt::LeftButton);
         const double before = window.resultList().front().value;
-        QVERIFY(box->view->shownSteps < box->view->totalSteps);
+        QVERIFY(box->view->shownSteps() < box->view->totalSteps());
         window.setStepMode(false);
         QVERIFY(window.resultList().front().value != before);
     }
@@ -197,7 +197,7 @@ private slots:
         QTest::mouseClick(button(page, "Beregn"), Qt::LeftButton);
         QCOMPARE(result(page), std::string());
         QVERIFY(!notesView(page)->isHidden());
-        QCOMPARE(notesView(page)->html,
+        QCOMPARE(notesView(page)->html(),
                  fl::msgBox("Jeg kan ikke læse " + fl::varSpan("U_P"), true));
         QCOMPARE(window.resultList().size(), std::size_t(3));
     }
@@ -221,7 +221,7 @@ private slots:
         QTest::mouseClick(button(page, "Beregn"), Qt::LeftButton);
         QCOMPARE(result(page), std::string());
         QVERIFY(!notesView(page)->isHidden());
-        QCOMPARE(notesView(page)->html,
+        QCOMPARE(notesView(page)->html(),
                  fl::msgBox(fl::varSpan("U_P") + ", " + fl::varSpan("S") + ", " +
                                 fl::varSpan("U_S") + " skal være større end 0.",
                             true));
@@ -236,7 +236,7 @@ private slots:
         cardField(page, "S")->edit->clear();
         typeOn(page, "S", "1000");
         QTest::mouseClick(button(page, "Beregn"), Qt::LeftButton);
-        QCOMPARE(notesView(page)->html,
+        QCOMPARE(notesView(page)->html(),
                  fl::msgBox(fl::varSpan("U_P") + " kan ikke være negativ.", true));
         QCOMPARE(markedKeys(), std::vector<std::string>{"U_P"});
         QVERIFY(window.resultList().empty());

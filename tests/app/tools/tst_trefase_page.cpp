@@ -16,11 +16,11 @@ using namespace pagedriver;
 namespace {
 
 bool showsDelta(app::ToolPage* page) {
-    return fl::contains(figure(page)->html, "Trekant (Δ)");
+    return fl::contains(figure(page)->html(), "Trekant (Δ)");
 }
 
 bool showsStar(app::ToolPage* page) {
-    return fl::contains(figure(page)->html, "Stjerne (Y)");
+    return fl::contains(figure(page)->html(), "Stjerne (Y)");
 }
 
 } // namespace
@@ -109,7 +109,7 @@ private slots:
         click(page, "Beregn");
         QCOMPARE(result(page), std::string());
         QVERIFY(!notes(page)->isHidden());
-        QVERIFY(fl::contains(notes(page)->html, "cos φ skal ligge mellem 0 og 1."));
+        QVERIFY(fl::contains(notes(page)->html(), "cos φ skal ligge mellem 0 og 1."));
     }
 
     void deltaRedrawsAtOnceAndSurvivesARestart() {
@@ -171,10 +171,10 @@ private slots:
         click(page, "Beregn");
         QCOMPARE(result(page), std::string());
         QVERIFY(!notes(page)->isHidden());
-        QVERIFY2(fl::contains(notes(page)->html,
+        QVERIFY2(fl::contains(notes(page)->html(),
                               "Med de givne tal bliver " + fl::varSpan("cosphi") + " = 1,1547"),
-                 notes(page)->html.c_str());
-        QVERIFY(fl::contains(notes(page)->html, "De givne værdier passer altså ikke sammen"));
+                 notes(page)->html().c_str());
+        QVERIFY(fl::contains(notes(page)->html(), "De givne værdier passer altså ikke sammen"));
         QCOMPARE(markedOf(page, all), (std::vector<std::string>{"U_N", "I_N", "P"}));
 
         type(page, "P", "");
@@ -182,7 +182,8 @@ private slots:
         type(page, "R", "-100");
         type(page, "cosphi", "1");
         click(page, "Beregn");
-        QCOMPARE(notes(page)->html, fl::msgBox(fl::varSpan("R") + " kan ikke være negativ.", true));
+        QCOMPARE(notes(page)->html(),
+                 fl::msgBox(fl::varSpan("R") + " kan ikke være negativ.", true));
         QCOMPARE(markedOf(page, all), std::vector<std::string>{"R"});
         QCOMPARE(result(page), std::string());
 

@@ -37,7 +37,7 @@ QString label(const app::VecPage::Row& row) {
 }
 
 std::string vecResult(app::VecPage* page) {
-    return page->resultArea->view()->html;
+    return page->resultArea->view()->html();
 }
 
 bool near(double got, double want) {
@@ -82,7 +82,7 @@ private slots:
         QVERIFY(page->rows.empty());
         click(page, "Læg sammen");
         QVERIFY(!page->notes->isHidden());
-        QVERIFY(fl::contains(page->notes->html, "Tilføj mindst én vektor."));
+        QVERIFY(fl::contains(page->notes->html(), "Tilføj mindst én vektor."));
         QCOMPARE(vecResult(page), std::string());
         QVERIFY(window.resultList().empty());
     }
@@ -163,7 +163,8 @@ private slots:
         QTest::keyClicks(page->rows[1].angle, angle);
         QTest::keyClick(page->rows[1].length, Qt::Key_Return);
         QVERIFY(!page->notes->isHidden());
-        QVERIFY2(fl::contains(page->notes->html, message.toStdString()), page->notes->html.c_str());
+        QVERIFY2(fl::contains(page->notes->html(), message.toStdString()),
+                 page->notes->html().c_str());
         QCOMPARE(vecResult(page), std::string());
         QVERIFY(page->resultArea->isHidden());
         QCOMPARE(window.resultList().size(), std::size_t(2));

@@ -73,7 +73,7 @@ private slots:
         QVERIFY(box.stepBar->isVisibleTo(&box));
         box.allButton->click();
         QVERIFY(!box.stepBar->isVisibleTo(&box));
-        QCOMPARE(box.view->shownSteps, 5);
+        QCOMPARE(box.view->shownSteps(), 5);
         QVERIFY(box.view->toPlainText().contains("Facit: 42 A"));
     }
 
@@ -95,7 +95,7 @@ private slots:
         box.view->setContent(sheet(knownAndTask, 4));
         box.setStepMode(true);
         QVERIFY(box.stepBar->isVisibleTo(&box));
-        QCOMPARE(box.view->shownSteps, 2);
+        QCOMPARE(box.view->shownSteps(), 2);
         box.nextButton->click();
         QCOMPARE(box.stepLabel->text(), barText.arg(3).arg(4));
         box.setStepMode(true);
@@ -145,11 +145,11 @@ private slots:
         app::SheetView view;
         view.setContent(sheet(knownAndTask, 4));
         view.setStepMode(true);
-        QCOMPARE(view.shownSteps, 2);
-        QCOMPARE(view.totalSteps, 4);
+        QCOMPARE(view.shownSteps(), 2);
+        QCOMPARE(view.totalSteps(), 4);
         QVERIFY(!view.toPlainText().contains("Trinnet 3"));
         view.setStepMode(false);
-        QCOMPARE(view.shownSteps, 0);
+        QCOMPARE(view.shownSteps(), 0);
         QVERIFY(view.toPlainText().contains("Trinnet 4"));
     }
 

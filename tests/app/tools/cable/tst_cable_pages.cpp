@@ -151,7 +151,7 @@ private slots:
         click(page, "Beregn");
         QCOMPARE(result(page), std::string());
         QVERIFY(!notes(page)->isHidden());
-        QVERIFY(fl::contains(notes(page)->html, "Udfyld "));
+        QVERIFY(fl::contains(notes(page)->html(), "Udfyld "));
     }
 
     // An impossible factor or voltage goes to the notes by name and marks its field; the next
@@ -183,7 +183,7 @@ private slots:
             click(page, "Beregn");
             QCOMPARE(result(page), std::string());
             QVERIFY(!notes(page)->isHidden());
-            QVERIFY2(fl::contains(notes(page)->html, c.want), c.want);
+            QVERIFY2(fl::contains(notes(page)->html(), c.want), c.want);
             for (app::ValueField* f : form(page)->findChildren<app::ValueField*>())
                 QCOMPARE(f->edit->property("class").toString() == QStringLiteral("err"),
                          f->symbol == QString::fromLatin1(c.key));
@@ -224,7 +224,7 @@ private slots:
         type(page, "P", "0");
         click(page, "Find kablet");
         QCOMPARE(result(page), std::string());
-        QVERIFY(fl::contains(notes(page)->html, "(effekten) skal være større end 0."));
+        QVERIFY(fl::contains(notes(page)->html(), "(effekten) skal være større end 0."));
         QCOMPARE(field(page, "P")->edit->property("class").toString(), QStringLiteral("err"));
     }
 
@@ -396,7 +396,7 @@ private slots:
             // As narrow as the sheet still wraps at whole words only.
             app::SheetView narrow;
             narrow.resize(560, 100);
-            narrow.setContent({view->html, view->images});
+            narrow.setContent({view->html(), view->images()});
             QCOMPARE(narrow.wordWrapMode(), QTextOption::WordWrap);
             const QStringList bad = formulalines::badBreaks(narrow.document(), &narrowBreaks);
             QVERIFY2(bad.isEmpty(), qPrintable(QString(c.id) + ": " + bad.join("; ")));

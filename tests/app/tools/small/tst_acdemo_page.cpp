@@ -34,7 +34,7 @@ void slide(app::AcDemoPage* page, const char* symbol, int value) {
 }
 
 std::string text(app::AcDemoPage* page) {
-    return page->explanation()->html;
+    return page->explanation()->html();
 }
 
 } // namespace
@@ -58,7 +58,7 @@ private slots:
                  std::string(R"({"C":40,"L":150,"R":50,"U":230,"f":50,"k":"S"})"));
         QVERIFY(fl::contains(text(page), "Kapacitiv: strømmen kommer 32,986° før spændingen"));
         QVERIFY(fl::contains(text(page), "f<sub>0</sub> = 64,975 Hz"));
-        const std::string phasors = page->phasors()->html;
+        const std::string phasors = page->phasors()->html();
         QVERIFY(phasors.starts_with("<div class=\"figs\">") && phasors.ends_with("</div>"));
         QVERIFY(fl::contains(phasors, "<img"));
         // Series: φ = atan((X_L − X_C) / R).
@@ -103,7 +103,7 @@ private slots:
             QTest::keyClick(slider, Qt::Key_Home);
         }
         QVERIFY(fl::contains(text(page), "Kortslutning: uden R, L og C er der ingen modstand."));
-        QCOMPARE(page->phasors()->html, std::string());
+        QCOMPARE(page->phasors()->html(), std::string());
         // The frequency stops at 1 Hz.
         QSlider* f = page->slider(QStringLiteral("f"));
         f->setFocus();

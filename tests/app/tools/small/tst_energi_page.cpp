@@ -40,7 +40,7 @@ QStringList comparisonText(app::EnergiPage* page) {
 }
 
 std::string result(app::EnergiPage* page) {
-    return page->resultArea()->view()->html;
+    return page->resultArea()->view()->html();
 }
 
 const QStringList kDefaultRows = {"Køleskab|100|24|365", "LED-pære|8|5|365",
@@ -101,12 +101,12 @@ private slots:
         QVERIFY(result(page).empty());
         QVERIFY(page->resultArea()->isHidden());
         QVERIFY(!page->notes()->isHidden());
-        QVERIFY(fl::contains(page->notes()->html, "class=\"msg bad\""));
+        QVERIFY(fl::contains(page->notes()->html(), "class=\"msg bad\""));
         QVERIFY(fl::contains(smalltest::stored("energi"), R"("pris":"0")"));
         page->priceField()->edit->clear();
         smalltest::click(page, "Beregn");
-        QVERIFY2(fl::contains(page->notes()->html, "Skriv elprisen i kr/kWh."),
-                 page->notes()->html.c_str());
+        QVERIFY2(fl::contains(page->notes()->html(), "Skriv elprisen i kr/kWh."),
+                 page->notes()->html().c_str());
     }
 
     // 30 hours a day: the message names the appliance and its hours cell is marked; typing in
@@ -126,10 +126,10 @@ private slots:
         smalltest::click(page, "Beregn");
         QVERIFY(result(page).empty());
         QVERIFY(!page->notes()->isHidden());
-        QVERIFY2(fl::contains(page->notes()->html,
+        QVERIFY2(fl::contains(page->notes()->html(),
                               "Timer pr. dag skal være mere end 0 og højst 24, for et døgn har 24 "
                               "timer. Ret tallet for „LED-pære“."),
-                 page->notes()->html.c_str());
+                 page->notes()->html().c_str());
         QCOMPARE(markedCells(), QStringList{QStringLiteral("1,2")});
         // The input is kept as typed, refused or not.
         QVERIFY(fl::contains(smalltest::stored("energi"), R"(["LED-pære","8","30","365"])"));

@@ -39,7 +39,7 @@ void type(app::EnhederPage* page, const char* symbol, const char* text) {
 }
 
 std::string sheet(app::EnhederPage* page) {
-    return page->resultSheet()->html;
+    return page->resultSheet()->html();
 }
 
 } // namespace

@@ -51,7 +51,7 @@ void pick(app::FarvePage* page, const char* row, const char* colour) {
 }
 
 bool shows(app::SheetView* view, const char* text) {
-    return fl::contains(view->html, text);
+    return fl::contains(view->html(), text);
 }
 
 void typeValue(app::FarvePage* page, const char* text) {
@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(none->property("class").toString(), QStringLiteral("sw"));
         QCOMPARE(page->toleranceChoice()->currentText(), QStringLiteral("± 5 % (guld)"));
         QCOMPARE(page->toleranceChoice()->itemText(2), QStringLiteral("± 0,5 % (grøn)"));
-        QVERIFY(page->reverseSheet()->html.empty());
+        QVERIFY(page->reverseSheet()->html().empty());
     }
 
     void swatchesSetTheRings() {
@@ -118,7 +118,7 @@ private slots:
         QVERIFY(shows(page->valueSheet(), "4,7 Ω ± 5 %"));
         page->ringCountChoice()->setCurrentIndex(1);
         QCOMPARE(rows(page).at(2), QStringLiteral("Ring 3 (3. ciffer): sort"));
-        QVERIFY2(shows(page->valueSheet(), "470 Ω"), page->valueSheet()->html.c_str());
+        QVERIFY2(shows(page->valueSheet(), "470 Ω"), page->valueSheet()->html().c_str());
         QCOMPARE(smalltest::stored("farve"), std::string(R"({"b":[4,7,0,0],"n":5,"t":6})"));
     }
 
@@ -152,11 +152,11 @@ private slots:
         auto* page = smalltest::open<app::FarvePage>(window, "farve");
         for (const Case& c : cases) {
             typeValue(page, c.typed);
-            QVERIFY2(shows(page->reverseSheet(), c.want), page->reverseSheet()->html.c_str());
+            QVERIFY2(shows(page->reverseSheet(), c.want), page->reverseSheet()->html().c_str());
             QVERIFY(shows(page->reverseSheet(), c.want2));
         }
         typeValue(page, "");
-        QVERIFY(page->reverseSheet()->html.empty());
+        QVERIFY(page->reverseSheet()->html().empty());
         QVERIFY(page->reverseSheet()->isHidden());
         // The tolerance choice redraws at once.
         typeValue(page, "4,7k");
@@ -299,7 +299,7 @@ private slots:
         typeValue(page, "4,7k");
         apptest::settle();
         for (app::SheetView* view : {page->valueSheet(), page->reverseSheet()}) {
-            QVERIFY(view->isVisible() && !view->html.empty());
+            QVERIFY(view->isVisible() && !view->html().empty());
             const QString wide = reftest::widerThanView(view);
             QVERIFY2(wide.isEmpty(), qPrintable(wide));
         }

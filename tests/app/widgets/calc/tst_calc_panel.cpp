@@ -152,7 +152,7 @@ private slots:
                      QStringLiteral("fx 230/47 eller √3·400·12"));
             QVERIFY(statusOf(*panel)->isHidden());
             // an empty history is an empty table
-            QCOMPARE(QString::fromStdString(viewOf(*panel, "calcHistory")->html),
+            QCOMPARE(QString::fromStdString(viewOf(*panel, "calcHistory")->html()),
                      QStringLiteral("<table width=\"100%\"></table>"));
         }
         bool heading = false;
@@ -178,8 +178,8 @@ private slots:
         QSignalSpy results(&panel, &app::CalcPanel::result);
         auto* live = viewOf(panel, "calcLive");
         QTest::keyClicks(inputOf(panel), QStringLiteral("230/47"));
-        QVERIFY(live->html.find("<span class=\"hl\">=&nbsp;4,893617</span>") != std::string::npos);
-        QVERIFY(live->html.find("src=\"m:0\"") != std::string::npos); // typeset fraction
+        QVERIFY(live->html().find("<span class=\"hl\">=&nbsp;4,893617</span>") != std::string::npos);
+        QVERIFY(live->html().find("src=\"m:0\"") != std::string::npos); // typeset fraction
         QVERIFY(live->height() > 0);
         QTest::keyClick(inputOf(panel), Qt::Key_Return);
         QCOMPARE(panel.entries().size(), std::size_t(1));
@@ -189,9 +189,9 @@ private slots:
         QCOMPARE(results[0][0].toDouble(), 230.0 / 47.0);
         QCOMPARE(app::lastAnswer, 230.0 / 47.0);
         // the live view collapses until the next character
-        QVERIFY(live->html.empty());
+        QVERIFY(live->html().empty());
         QCOMPARE(live->height(), 0);
-        QVERIFY(viewOf(panel, "calcHistory")->html.find("= 4,893617") != std::string::npos);
+        QVERIFY(viewOf(panel, "calcHistory")->html().find("= 4,893617") != std::string::npos);
     }
 
     void historyRowsKeepOneSize() {
@@ -391,7 +391,7 @@ private slots:
         inputOf(panel)->end(false);
         QTest::keyClicks(inputOf(panel), QStringLiteral("3"));
         QVERIFY(statusOf(panel)->isHidden());
-        QVERIFY(viewOf(panel, "calcLive")->html.find("=&nbsp;6") != std::string::npos);
+        QVERIFY(viewOf(panel, "calcLive")->html().find("=&nbsp;6") != std::string::npos);
         QTest::keyClick(inputOf(panel), Qt::Key_Return);
         QVERIFY(statusOf(panel)->isHidden());
         QCOMPARE(panel.entries().front().value, 6.0);
@@ -408,7 +408,7 @@ private slots:
         enter(panel, QStringLiteral("sin(π/6)"));
         enter(panel, QStringLiteral("cos(2*30)"));
         app::SheetView* history = viewOf(panel, "calcHistory");
-        QVERIFY(history->html.find("m:") != std::string::npos); // typeset as images
+        QVERIFY(history->html().find("m:") != std::string::npos); // typeset as images
         history->selectAll();
         history->copy();
         const QString copied = QGuiApplication::clipboard()->text();
@@ -433,10 +433,10 @@ private slots:
         app::CalcPanel panel(false, nullptr);
         auto* live = viewOf(panel, "calcLive");
         inputOf(panel)->setText(QStringLiteral("x+1"));
-        QVERIFY(live->html.starts_with("<span class=\"eq\">"));
-        QVERIFY(live->html.find("class=\"hl\"") == std::string::npos);
+        QVERIFY(live->html().starts_with("<span class=\"eq\">"));
+        QVERIFY(live->html().find("class=\"hl\"") == std::string::npos);
         inputOf(panel)->setText(QStringLiteral("2*(<3"));
-        QCOMPARE(QString::fromStdString(live->html),
+        QCOMPARE(QString::fromStdString(live->html()),
                  QStringLiteral("<span class=\"crumb\">2*(&lt;3</span>"));
     }
 
@@ -567,7 +567,7 @@ private slots:
     void historyLinksFillTheAnswerField() {
         app::CalcPanel page(true, nullptr);
         enter(page, QStringLiteral("2"));
-        QVERIFY(viewOf(page, "calcHistory")->html.find("use:") == std::string::npos);
+        QVERIFY(viewOf(page, "calcHistory")->html().find("use:") == std::string::npos);
 
         app::CalcPanel panel(false, nullptr);
         QLineEdit answer;
@@ -575,7 +575,7 @@ private slots:
         panel.answerField = [&target] { return target; };
         enter(panel, QStringLiteral("2,5"));
         enter(panel, QStringLiteral("4"));
-        const std::string& hist = viewOf(panel, "calcHistory")->html;
+        const std::string& hist = viewOf(panel, "calcHistory")->html();
         QVERIFY(hist.find("<a class=\"chip\" href=\"use:1\">→&nbsp;svar</a>") != std::string::npos);
 
         emit viewOf(panel, "calcHistory")->action(QStringLiteral("use:1"));

@@ -1,4 +1,4 @@
-#include "widgets/tab_order.h"
+#include "sheet/tab_order.h"
 
 #include <algorithm>
 #include <vector>

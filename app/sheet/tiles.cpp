@@ -1,4 +1,4 @@
-#include "widgets/tiles.h"
+#include "sheet/tiles.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>

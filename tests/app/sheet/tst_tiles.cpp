@@ -1,15 +1,17 @@
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "sheet/sheet_view.h"
-#include "widgets/tiles.h"
+#include "sheet/tiles.h"
 
 namespace {
 
@@ -239,11 +241,58 @@ private slots:
         QMouseEvent moveEvent(QEvent::MouseMove, empty, view.viewport()->mapToGlobal(empty),
                               Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view.viewport(), &moveEvent);
-        QVERIFY(!view.hoverRect.isNull());
+        QVERIFY(!view.hoverRect().isNull());
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, empty);
         QCOMPARE(action.count(), 1);
         QCOMPARE(action.at(0).at(0).toString(), QStringLiteral("go:b"));
-        QVERIFY(view.hoverRect.isNull());
+        QVERIFY(view.hoverRect().isNull());
+    }
+
+    // Tab into a sheet of tiles stops on a tile, which Enter opens, never on the sheet as a
+    // whole; Shift+Tab comes in on the last link. Out again the way it came.
+    void tabStopsOnTilesOnly() {
+        QWidget window;
+        auto* before = new QPushButton(QStringLiteral("Før"), &window);
+        auto* view = new app::SheetView(&window);
+        auto* after = new QPushButton(QStringLiteral("Efter"), &window);
+        auto* column = new QVBoxLayout(&window);
+        for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(view),
+                           static_cast<QWidget*>(after)})
+            column->addWidget(w);
+        view->setContent({grid, {}});
+        window.resize(600, 400);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto standsOn = [view] {
+            const QTextCursor cursor = view->textCursor();
+            if (!cursor.hasSelection())
+                return QString();
+            QTextCursor inside(view->document());
+            inside.setPosition(cursor.selectionStart() + 1);
+            return inside.charFormat().anchorHref();
+        };
+        QSignalSpy action(view, &app::SheetView::action);
+        struct Entry {
+            QPushButton* from;
+            Qt::Key key;
+            const char* first;
+            QPushButton* out;
+        };
+        for (const Entry& entry : {Entry{before, Qt::Key_Tab, "go:a", before},
+                                   Entry{after, Qt::Key_Backtab, "go:d", after}}) {
+            entry.from->setFocus();
+            QTest::keyClick(entry.from, entry.key);
+            QVERIFY(view->hasFocus());
+            QTRY_COMPARE(standsOn(), QLatin1String(entry.first));
+            QTest::keyClick(view, Qt::Key_Return);
+            QCOMPARE(action.count(), 1);
+            QCOMPARE(action.takeFirst().at(0).toString(), QLatin1String(entry.first));
+            // Back the way the keys came in: the sheet had no stop before its first link.
+            QTest::keyClick(view, entry.key == Qt::Key_Tab ? Qt::Key_Backtab : Qt::Key_Tab);
+            QVERIFY(entry.out->hasFocus());
+            view->setTextCursor(QTextCursor(view->document()));
+        }
     }
 };
 

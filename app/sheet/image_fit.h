@@ -1,0 +1,62 @@
+#pragma once
+
+// A sheet's images and tables fitted to the width of its view: a column Qt squeezed under its
+// text gets that text's width, and an image whose right edge runs past the view is drawn
+// smaller (a typeset formula no smaller than it stays readable) or, a figure that would not stay
+// readable, shown whole in a frame of its own that scrolls sideways. What was changed is kept,
+// to be given its own size again for another width.
+
+#include <map>
+#include <vector>
+
+#include <QTextCharFormat>
+
+#include "core/sheet_images.h"
+#include "sheet/table_fit.h"
+
+class QTextEdit;
+
+namespace app {
+
+class ImageFit {
+public:
+    // For the view's document, whose figures and formulas are images.
+    ImageFit(QTextEdit& view, const fl::SheetImages& images) : view(view), images(images) {}
+
+    // Figures never drawn below their own size (a task's drawings): one too wide for the view
+    // stands in a frame of its own, which scrolls sideways.
+    bool figuresWhole() const { return whole; }
+    void setFiguresWhole(bool on) { whole = on; }
+    // Figures drawn as large as the text asks, but smaller where the view is narrower, never in
+    // a frame that scrolls (a form's picture, which is looked at as a whole).
+    bool figuresFit() const { return fitted; }
+    void setFiguresFit(bool on) { fitted = on; }
+
+    // Fits the laid-out document to a text width of `width` (the view's, at least 200), from
+    // its images and tables as they came. The positions of what was laid out again.
+    std::vector<int> fit(int width);
+    // What fitting has to give way: a table squeezed again by the images around the positions
+    // gets fixed columns as well.
+    void widenAround(const std::vector<int>& relaid);
+    // Draws smaller every image whose right edge runs past x = width; with shrunkOnly, only
+    // images drawn smaller already; with before, only those of the sheet's own flow before
+    // that position. The positions of those changed.
+    std::vector<int> shrink(int width, bool shrunkOnly, int before = -1);
+    // Gives the images and tables fitted so far their own size and columns again.
+    void restore();
+    // New content: nothing of the document before it is kept.
+    void forget();
+
+private:
+    // Gives the images drawn smaller for an earlier width their own size again.
+    void restoreImages();
+
+    QTextEdit& view;
+    const fl::SheetImages& images;
+    bool whole = false;
+    bool fitted = false;
+    std::map<int, QTextCharFormat> shrunk; // by document position, the format it came with
+    std::vector<WidenedTable> widened;     // tables given fixed columns for this width
+};
+
+} // namespace app
