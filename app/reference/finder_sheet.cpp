@@ -18,6 +18,7 @@
 #include "core/sheet_images.h"
 #include "core/text_util.h"
 #include "core/typeset.h"
+#include "pages/chip_text.h"
 #include "reference/finder_page.h"
 #include "shell/page_catalogue.h"
 
@@ -100,7 +101,7 @@ std::string calculatorChips(const fl::FormulaGroup& group) {
     for (const std::string& id : open)
         if (const fl::SearchEntry* entry = fl::findSearchEntry(id))
             html += "<a class=\"hchip\" href=\"go:" + id + "\">&nbsp;" +
-                    fl::subscripts(entry->title) + "&nbsp;</a>&nbsp; ";
+                    chipText(fl::subscripts(entry->title)) + "&nbsp;</a>&nbsp; ";
     return html + "</p>";
 }
 
