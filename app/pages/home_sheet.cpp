@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/sheet_images.h"
 #include "core/store.h"
+#include "pages/chip_text.h"
 #include "reference/inst_tests.h"
 #include "reference/ordliste.h"
 #include "shell/page_catalogue.h"
@@ -71,7 +72,7 @@ std::string chipRow(const std::vector<std::string>& ids) {
     std::string html = R"(<p class="chips">)";
     for (const std::string& id : ids)
         if (fl::pageUnlocked(id))
-            html += R"(<a class="hchip" href="go:)" + id + R"(">&nbsp;)" + pageTitle(id) +
+            html += R"(<a class="hchip" href="go:)" + id + R"(">&nbsp;)" + chipText(pageTitle(id)) +
                     "&nbsp;</a>&nbsp; ";
     return html + "</p>";
 }
@@ -115,8 +116,9 @@ std::string topicChips() {
         const std::string tag = entry->group == "El-lære"    ? "El"
                                 : entry->group == "Trefaset" ? "3-faset"
                                                              : "Mat";
-        html += R"(<a class="hchip" href="go:)" + entry->id + R"(">&nbsp;<span class="crumb">)" +
-                tag + "</span> " + entry->category + "&nbsp;</a>&nbsp; ";
+        html += R"(<a class="hchip" href="go:)" + entry->id + R"(">&nbsp;)" +
+                chipText(R"(<span class="crumb">)" + tag + "</span> " + entry->category) +
+                "&nbsp;</a>&nbsp; ";
     }
     return html + "</p>";
 }
@@ -246,8 +248,8 @@ std::string homeHitsHtml(const std::vector<HomeHit>& hits) {
         return R"(<p class="hint">Ingen resultater.</p>)";
     std::string html = R"(<p class="chips">)";
     for (const HomeHit& hit : hits)
-        html +=
-            R"(<a class="hchip" href=")" + homeHitLink(hit) + R"(">)" + hit.label + "</a> &nbsp; ";
+        html += R"(<a class="hchip" href=")" + homeHitLink(hit) + R"(">)" + chipText(hit.label) +
+                "</a> &nbsp; ";
     return html + "</p>";
 }
 

@@ -18,6 +18,7 @@
 #include "core/sheet_images.h"
 #include "core/text_util.h"
 #include "core/typeset.h"
+#include "pages/chip_text.h"
 #include "reference/finder_page.h"
 #include "shell/page_catalogue.h"
 
@@ -100,7 +101,7 @@ std::string calculatorChips(const fl::FormulaGroup& group) {
     for (const std::string& id : open)
         if (const fl::SearchEntry* entry = fl::findSearchEntry(id))
             html += "<a class=\"hchip\" href=\"go:" + id + "\">&nbsp;" +
-                    fl::subscripts(entry->title) + "&nbsp;</a>&nbsp; ";
+                    chipText(fl::subscripts(entry->title)) + "&nbsp;</a>&nbsp; ";
     return html + "</p>";
 }
 
@@ -130,9 +131,11 @@ std::string calculatorTiles(const std::vector<const fl::FormulaEntry*>& found, s
 
 std::string formulaCard(const fl::FormulaEntry& entry) {
     const fl::FormelHelp* help = fl::formulaHelp(entry.id);
-    std::string html = "<div class=\"card\"><p><a href=\"go:" + entry.id +
-                       "\"><b class=\"fmtitle\">" + fl::subscripts(entry.title) +
-                       "</b></a> <span class=\"crumb\">(" + bookRef(entry) + ")</span></p>";
+    // The card's one link is its "Åbn udregneren": a title linking there as well would be a
+    // second Tab stop that does the same.
+    std::string html = "<div class=\"card\"><p><b class=\"fmtitle\">" +
+                       fl::subscripts(entry.title) + "</b> <span class=\"crumb\">(" +
+                       bookRef(entry) + ")</span></p>";
     // A class of its own: beside a style attribute, Qt sets the letters at the size of "eq" and
     // the signs and numbers between them at the style's size.
     html += "<p class=\"eqcard\">" + mainForm(entry) + "</p>";

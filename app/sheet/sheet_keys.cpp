@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -230,6 +231,48 @@ void dropHiddenLink(QTextBrowser* sheet) {
     QTextCursor cursor = sheet->textCursor();
     cursor.clearSelection();
     sheet->setTextCursor(cursor);
+}
+
+LinkPlace focusedLinkPlace(const QTextBrowser* sheet) {
+    if (focusedLinkRect(sheet).isNull())
+        return {};
+    const int start = sheet->textCursor().selectionStart();
+    const std::vector<LinkRun> runs = linkRunsOf(sheet->document());
+    const auto on = std::find_if(runs.begin(), runs.end(), [start](const LinkRun& run) {
+        return run.start <= start && start < run.end;
+    });
+    if (on == runs.end())
+        return {};
+    const auto after = std::count_if(std::next(on), runs.end(),
+                                     [&](const LinkRun& run) { return run.href == on->href; });
+    return {on->href, static_cast<int>(after)};
+}
+
+bool standOnLink(QTextBrowser* sheet, const LinkPlace& place) {
+    if (place.href.isEmpty())
+        return false;
+    const std::vector<LinkRun> runs = linkRunsOf(sheet->document());
+    int seen = 0;
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+        if (run->href == place.href && seen++ == place.fromEnd) {
+            standOn(sheet, &*run);
+            return true;
+        }
+    return false;
+}
+
+bool tabBackToLink(QTextBrowser* sheet, const LinkPlace& place) {
+    if (!standOnLink(sheet, place))
+        return false;
+    revealFocusedLink(sheet);
+    // From the link before it, or from nothing before the first, Tab comes to it. The sheet
+    // goes on from what shows: the link before stands in view, or the walk starts there.
+    const int start = sheet->textCursor().selectionStart();
+    standBeforeLink(sheet, start, place.href);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(sheet, &tab);
+    const LinkPlace now = focusedLinkPlace(sheet);
+    return now.href == place.href && now.fromEnd == place.fromEnd;
 }
 
 QString linkKeysHint() {

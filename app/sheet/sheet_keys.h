@@ -37,6 +37,20 @@ bool scrollByKey(QTextBrowser* sheet, const QKeyEvent* event);
 // not see and Tab goes on from what is on screen.
 void dropHiddenLink(QTextBrowser* sheet);
 
+// Which link the sheet's cursor stands on, told so that it is found again in the sheet made
+// anew: its target, and how many links to the same target come after it (a sheet grows at its
+// top, as the home page's recent tiles do). An empty href when the cursor stands on no link.
+struct LinkPlace {
+    QString href;
+    int fromEnd = 0;
+};
+LinkPlace focusedLinkPlace(const QTextBrowser* sheet);
+// Puts the cursor on that link again; false when the sheet has no such link.
+bool standOnLink(QTextBrowser* sheet, const LinkPlace& place);
+// The same in a sheet that has the focus, as Tab comes to the link: marked as the keys mark a
+// link (a cursor merely put there shows as selected text) and brought into view.
+bool tabBackToLink(QTextBrowser* sheet, const LinkPlace& place);
+
 // The line a page shows where a sheet holds a long list of links: how the keys go through it.
 QString linkKeysHint();
 

@@ -24,6 +24,7 @@
 #include "core/store.h"
 #include "sheet/tab_order.h"
 #include "shell/dialogs/about_dialog.h"
+#include "shell/keyboard_spot.h"
 #include "shell/notice_bar.h"
 #include "shell/web_link.h"
 #include "theme/theme.h"
@@ -232,6 +233,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
+MainWindow::~MainWindow() = default;
+
 Page* MainWindow::cachedPage(const QString& id) const {
     auto it = pageCache.find(id);
     return it == pageCache.end() ? nullptr : it->second;
@@ -366,7 +369,10 @@ bool MainWindow::goBack() {
                 button->click();
                 return true;
             }
-    return false;
+    if (visits.empty())
+        return false;
+    navigateBack(visits.back().id);
+    return true;
 }
 
 } // namespace app

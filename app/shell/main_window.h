@@ -29,6 +29,7 @@ namespace app {
 
 class NoticeBar;
 class Page;
+struct PageVisit;
 
 // One value offered to the results list.
 struct ResultEntry {
@@ -44,12 +45,14 @@ class MainWindow : public QMainWindow {
 
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Shows the page of a page id or formula id; unknown ids end on "hjem", switched-off ones
     // on "laast". Never fails.
     void navigate(const QString& id);
     // Back to a page shown before, as the student left it: at the same place, where navigate
-    // starts a page at its top.
+    // starts a page at its top, and when it is the page left last, with the keyboard focus
+    // where it stood then (the way back is one page shorter then).
     void navigateBack(const QString& id);
     // Routes "go:", "gl:" and "it:" links; ignores every other link.
     void openLink(const QString& link);
@@ -80,7 +83,7 @@ public:
     // is typed.
     void openFirstHit();
     // Alt+Left and the mouse's back button: what the page's own back button does, where it
-    // shows one; false where it has none.
+    // shows one, else back to the page left last, as navigateBack; false when there is none.
     bool goBack();
     // Within the available area of the screen the window is on: no larger than it, and moved
     // inside it, so a size saved at another scaling or on a larger screen never runs off it;
@@ -207,6 +210,8 @@ private:
     std::map<QString, Page*> pageCache;
     QString currentId;
     QString previousId;
+    std::vector<PageVisit> visits; // the way back; the page left last at the end
+    bool goingBack = false;        // a navigation that walks the way back, not along it
     std::vector<ResultEntry> results;
     QPointer<QLineEdit> lastField;
     bool geometryRestored = false; // a saved size and place were taken up

@@ -1,6 +1,7 @@
 #include "shell/navigation.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -23,12 +25,19 @@
 #include "core/store.h"
 #include "pages/placeholder_page.h"
 #include "sheet/tab_order.h"
+#include "shell/keyboard_spot.h"
 #include "shell/main_window.h"
 #include "shell/page_factory.h"
 #include "theme/theme.h"
 #include "widgets/page.h"
 
 namespace app {
+
+namespace {
+
+constexpr std::size_t maxVisits = 100;
+
+} // namespace
 
 fl::JsonValue recentWith(const fl::JsonValue& recent, const std::string& id) {
     std::vector<std::string> ids;
@@ -71,6 +80,9 @@ void MainWindow::navigate(const QString& requested) {
     // page, not in the one that goes or nowhere.
     const QWidget* focusedBefore = QApplication::focusWidget();
     const bool keysInPages = focusedBefore && pageStack->isAncestorOf(focusedBefore);
+    Page* leaving = cachedPage(currentId);
+    PageVisit left{currentId, leaving ? leaving->verticalScrollBar()->value() : 0,
+                   keyboardSpotNow()};
 
     Page* page = cachedPage(id);
     if (!page) {
@@ -93,8 +105,15 @@ void MainWindow::navigate(const QString& requested) {
         }
     }
 
-    if (id != currentId)
+    if (id != currentId) {
         previousId = currentId;
+        if (!goingBack && !currentId.isEmpty()) {
+            visits.push_back(std::move(left));
+            // A long day's way back stays a list, not a store of every page ever left.
+            if (visits.size() > maxVisits)
+                visits.erase(visits.begin());
+        }
+    }
     currentId = id;
 
     store.set("last", fl::JsonValue(key));
@@ -132,15 +151,31 @@ void MainWindow::navigate(const QString& requested) {
         }
     }
     buildNav();
+    // Where the keys landed shows, however far down the page the first control stands.
+    page->showFocusLater();
     emit navigated(id);
 }
 
-void MainWindow::navigateBack(const QString& id) {
+void MainWindow::navigateBack(const QString& target) {
+    // A copy: the id may be the one of the visit taken off the way back below.
+    const QString id = target;
     Page* page = cachedPage(id);
-    const int place = page ? page->verticalScrollBar()->value() : 0;
-    navigate(id);
+    int place = page ? page->verticalScrollBar()->value() : 0;
+    std::optional<PageVisit> visit;
+    if (!visits.empty() && visits.back().id == id) {
+        visit = std::move(visits.back());
+        visits.pop_back();
+        place = visit->scroll;
+    }
+    {
+        const QScopedValueRollback<bool> back(goingBack, visit.has_value());
+        navigate(id);
+    }
     if (page && cachedPage(currentId) == page)
         page->verticalScrollBar()->setValue(place);
+    // The page's own first control took the keys meanwhile; they go back where they stood.
+    if (visit)
+        returnKeysTo(visit->keys);
 }
 
 bool MainWindow::onScreen(const Page* page) const {

@@ -54,7 +54,6 @@ QCheckBox::indicator:focus { border: 2px solid @ACCENT; width: 14px; height: 14p
 QCheckBox::indicator:checked { background: @ACCENT; border-color: @ACCENT; image: url(@CHECKIMG); }
 QCheckBox::indicator:indeterminate { background: @ACCENT; border-color: @ACCENT; image: url(@DASHIMG); }
 QCheckBox::indicator:disabled { background: @CHIP; border-color: @LINE; }
-QSlider:focus::handle:horizontal { border-color: @TEXT; }
 QPushButton:disabled { color: @MUTED; }
 QPushButton.primary { background: @ACCENT; color: @BTNTEXT; border: 0; font-weight: 600; }
 QPushButton.primary:hover { background: @ACCENT; color: @BTNTEXT; }
@@ -111,7 +110,9 @@ QScrollBar::handle:horizontal:hover, QScrollBar::handle:horizontal:pressed { bac
 QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }
 QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }
 QCheckBox { spacing: 6px; border: 2px solid transparent; border-radius: 6px; padding: 1px 3px; outline: 0; }
-QSlider { background: transparent; min-height: 22px; }
+/* A slider is ringed where the keys stand, as a field is: the handle alone is too small a mark. */
+QSlider { background: transparent; min-height: 22px; border: 2px solid transparent; border-radius: 7px; padding: 2px 6px; }
+QSlider:focus { border-color: @ACCENT; }
 QSlider::groove:horizontal { height: 6px; background: @CHIP; border: 1px solid @LINE; border-radius: 4px; margin: 0; }
 QSlider::sub-page:horizontal { background: @ACCENT; border: 1px solid @ACCENT; border-radius: 4px; }
 QSlider::add-page:horizontal { background: @CHIP; border: 1px solid @LINE; border-radius: 4px; }

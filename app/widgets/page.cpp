@@ -1,5 +1,6 @@
 #include "widgets/page.h"
 
+#include "sheet/sheet_keys.h"
 #include "sheet/sheet_view.h"
 #include "sheet/tab_order.h"
 #include "widgets/card.h"
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
+#include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
@@ -204,6 +206,25 @@ void Page::revealLater(QWidget* w, QWidget* andThen) {
             value = area.bottom() + 1 + margin - viewHeight;
         bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
         keepFocusInSight(target, bar->value());
+    });
+}
+
+void Page::showFocusLater() {
+    settleThen([this] {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || !isVisible() || !inner->isAncestorOf(focused))
+            return;
+        if (auto* sheet = qobject_cast<QTextBrowser*>(focused)) {
+            if (!focusedLinkRect(sheet).isNull()) {
+                revealFocusedLink(sheet);
+                return;
+            }
+            // Standing on no link, a sheet is read where it shows; the keys go on from there.
+            const QRect shown(sheet->mapTo(viewport(), QPoint(0, 0)), sheet->size());
+            if (shown.intersects(viewport()->rect()))
+                return;
+        }
+        bringIntoView(focused, focused->rect());
     });
 }
 

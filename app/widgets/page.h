@@ -80,6 +80,10 @@ public:
     // when given; when they do not fit, the end of andThen, else the top of w. Nothing happens
     // when w is gone or hidden.
     void revealLater(QWidget* w, QWidget* andThen = nullptr);
+    // Once the layout is settled, scrolls as little as needed to show where the keyboard
+    // stands on the page: the control that has the focus, or the link a sheet's keys stand on.
+    // Nothing happens when the focus is elsewhere by then.
+    void showFocusLater();
 
     // Out of sight a page answers with the hints it last worked out: the window's stack of
     // pages asks every page it holds on each layout, and after a new style each would work

@@ -198,6 +198,8 @@ void CalcPanel::live() {
 
 void CalcPanel::drawHist() {
     histView->setContent(buildSheet([this] { return historyHtml(); }));
+    // Empty, it has nothing for the keys; filled, they read it and use its answers.
+    histView->setFocusPolicy(history.empty() ? Qt::ClickFocus : Qt::StrongFocus);
 }
 
 std::string CalcPanel::historyHtml() const {

@@ -5,6 +5,10 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSvgRenderer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QtTest>
 
 #include "catalogue/feature_areas.h"
@@ -344,9 +348,54 @@ private slots:
         // El-lære first, then Trefaset, then Matematik.
         QStringList order = tags;
         order.removeDuplicates();
-        QCOMPARE(order, QStringList({"El", "3-faset", "Mat"}));
-        QVERIFY(tags.lastIndexOf("El") < tags.indexOf("3-faset"));
-        QVERIFY(tags.lastIndexOf("3-faset") < tags.indexOf("Mat"));
+        // The hyphen is a non-breaking one: the chip stands on one line.
+        const QString threePhase = QStringLiteral("3\u2011faset");
+        QCOMPARE(order, QStringList({"El", threePhase, "Mat"}));
+        QVERIFY(tags.lastIndexOf("El") < tags.indexOf(threePhase));
+        QVERIFY(tags.lastIndexOf(threePhase) < tags.indexOf("Mat"));
+    }
+
+    // A chip never breaks inside itself, wherever a line of chips ends, at the text sizes up
+    // to 130 % and in widths down to a narrow window's at 150 %.
+    void chipsStandOnOneLine() {
+        for (double scale : {1.0, 1.3}) {
+            app::setTextScale(scale);
+            app::SheetView view;
+            view.setProvider(app::homeTilesHtml);
+            QTextDocument* document = view.document();
+            for (int width = 380; width <= 740; width += 9) {
+                document->setTextWidth(width);
+                document->size(); // laid out
+                for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                    if (QTextCursor(block).currentTable())
+                        continue; // the tiles, not chips
+                    const QTextLayout* layout = block.layout();
+                    int start = -1;
+                    QString href;
+                    const auto lineOf = [&](int position) {
+                        return layout->lineForTextPosition(position - block.position())
+                            .lineNumber();
+                    };
+                    for (auto it = block.begin(); !it.atEnd(); ++it) {
+                        const QTextFragment fragment = it.fragment();
+                        const QString target = fragment.charFormat().anchorHref();
+                        if (target != href)
+                            start = fragment.position();
+                        href = target;
+                        if (target.isEmpty())
+                            continue;
+                        const int end = fragment.position() + fragment.length() - 1;
+                        QVERIFY(lineOf(start) >= 0);
+                        QVERIFY2(lineOf(start) == lineOf(end),
+                                 qPrintable(QStringLiteral("%1 breaks at %2 px, text %3")
+                                                .arg(target)
+                                                .arg(width)
+                                                .arg(scale)));
+                    }
+                }
+            }
+        }
+        app::setTextScale(1.0);
     }
 
     void closedAreasLeaveTheirSections_data() {

@@ -161,6 +161,13 @@ private slots:
         QVERIFY(fl::contains(ohm, "<a class=\"chip\" href=\"go:ohm\">→ Åbn udregneren</a>"));
         QVERIFY(fl::contains(ohm, "<b>Det betyder bogstaverne:</b>"));
         QVERIFY(fl::contains(ohm, "Omskrevet til hver størrelse:"));
+        // A formula card is one Tab stop: its "Åbn udregneren", and no second link beside it
+        // that does the same. Likewise a calculator tile.
+        for (bool calculators : {false, true}) {
+            const std::string level = topicSheet("dc/ohm", calculators);
+            for (const std::string& id : fl::findFormulaGroup("dc/ohm")->formulaIds)
+                QVERIFY2(count(level, "href=\"go:" + id + "\"") == 1, id.c_str());
+        }
         const std::string ohmTiles = topicSheet("dc/ohm", true);
         QVERIFY(fl::contains(ohmTiles, "<h3 class=\"sh\">Udregnere <span class=\"crumb\">("));
         QVERIFY(fl::contains(ohmTiles,

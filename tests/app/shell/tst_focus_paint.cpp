@@ -11,9 +11,12 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include "reference/finder_page.h"
+#include "sheet/sheet_keys.h"
 #include "sheet/sheet_view.h"
 #include "sheet/tiles.h"
 #include "shell/main_window.h"
@@ -223,13 +226,88 @@ private slots:
         QTest::mouseClick(sheet->viewport(), Qt::BackButton);
         repaint();
         QCOMPARE(window->currentPageId(), QStringLiteral("finder"));
-        // Opened from the home page: no back button, and the keys leave the page be.
+        // Opened from the home page: no back button, and the keys go back to the home page.
         window->navigate(QStringLiteral("hjem"));
         window->navigate(QStringLiteral("ohm"));
         repaint();
         QVERIFY(back->isHidden());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
-        QCOMPARE(window->currentPageId(), QStringLiteral("ohm"));
+        QCOMPARE(window->currentPageId(), QStringLiteral("hjem"));
+    }
+
+    // Alt+Left goes back from a page the keyboard opened, whichever way it came in, and the
+    // keys stand again where Enter was pressed: on the same tile, chip or link (the home page
+    // makes its tiles anew, with the page just left among the recent ones at its top), or on
+    // the menu. The way back is walked, not lengthened: a second Alt+Left goes on back.
+    void backReturnsTheKeys_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("href");
+        QTest::newRow("home tile") << "hjem"
+                                   << "homeTiles"
+                                   << "go:trefase";
+        QTest::newRow("home chip") << "hjem"
+                                   << "homeTiles"
+                                   << "go:calc";
+        QTest::newRow("finder card") << "finder"
+                                     << "finder"
+                                     << "go:ohm";
+        QTest::newRow("menu") << "finder"
+                              << "menu"
+                              << "go:acdemo";
+    }
+    void backReturnsTheKeys() {
+        QFETCH(QString, from);
+        QFETCH(QString, way);
+        QFETCH(QString, href);
+        const QString before = QStringLiteral("formelkort");
+        arrive(before);
+        arrive(from);
+        if (auto* finder = qobject_cast<app::FinderPage*>(window->cachedPage(from)))
+            finder->setPath("dc/ohm");
+        repaint();
+        QWidget* origin = nullptr;
+        if (way == QLatin1String("menu")) {
+            auto* tree = window->findChild<QTreeWidget*>();
+            QVERIFY(tree);
+            QTreeWidgetItem* item = nullptr;
+            for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
+                if ((*it)->data(0, Qt::UserRole).toString() == href.mid(3))
+                    item = *it;
+            QVERIFY(item);
+            item->parent()->setExpanded(true);
+            tree->setFocus(Qt::TabFocusReason);
+            tree->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+            origin = tree;
+        } else {
+            auto* sheet =
+                way == QLatin1String("finder")
+                    ? qobject_cast<app::FinderPage*>(window->cachedPage(from))->sheetView()
+                    : window->findChild<QTextBrowser*>(way);
+            QVERIFY(sheet);
+            sheet->setFocus(Qt::TabFocusReason);
+            QVERIFY(app::tabBackToLink(sheet, {href, 0}));
+            origin = sheet;
+        }
+        repaint();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        repaint();
+        QCOMPARE(window->currentPageId(), href.mid(3));
+        // The keys went on in the page opened, wherever they stand there.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+        repaint();
+        QCOMPARE(window->currentPageId(), from);
+        QCOMPARE(QApplication::focusWidget(), origin);
+        if (auto* sheet = qobject_cast<QTextBrowser*>(origin)) {
+            QCOMPARE(focusedHref(sheet), href);
+            QTRY_VERIFY(app::focusedLinkShown(sheet));
+        }
+        // The finder's own back button climbs its topics first.
+        if (auto* finder = qobject_cast<app::FinderPage*>(window->cachedPage(from)))
+            finder->setPath("");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+        repaint();
+        QCOMPARE(window->currentPageId(), before);
     }
 
     void homeHits() {

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QStyleFactory>
 #include <QTextBlock>
 #include <QToolButton>
@@ -133,6 +134,10 @@ private slots:
         checked->setChecked(true);
         auto* own = new app::WrapCheck(QStringLiteral("Ohms lov"), card);
         own->box->setChecked(true);
+        // A slider of the AC demonstration, its handle half way.
+        auto* slider = new QSlider(Qt::Horizontal, card);
+        slider->setRange(0, 400);
+        slider->setValue(230);
         auto* tiles = new app::SheetView(card);
         tiles->setProvider([] {
             return app::homeTileTable({"kreds", "formler", "ordliste"}, true);
@@ -148,8 +153,9 @@ private slots:
         rows->addLayout(buttons);
         rows->addLayout(tabRow);
         for (QWidget* w : {static_cast<QWidget*>(unchecked), static_cast<QWidget*>(checked),
-                           static_cast<QWidget*>(own), static_cast<QWidget*>(tiles),
-                           static_cast<QWidget*>(links), static_cast<QWidget*>(sheet)})
+                           static_cast<QWidget*>(own), static_cast<QWidget*>(slider),
+                           static_cast<QWidget*>(tiles), static_cast<QWidget*>(links),
+                           static_cast<QWidget*>(sheet)})
             rows->addWidget(w);
         rows->addStretch(1);
         columns->addWidget(card, 1);
@@ -204,6 +210,7 @@ private slots:
             {"check box", unchecked, tab(unchecked), whole(unchecked)},
             {"check box, checked", checked, tab(checked), whole(checked)},
             {"check box alone, checked", own->box, tab(own->box), whole(own->box)},
+            {"slider", slider, tab(slider), whole(slider)},
             {"tile", tiles, firstLink(tiles),
              [tiles] {
                  const QRect link = focusedLinkRect(tiles);

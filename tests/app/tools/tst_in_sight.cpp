@@ -127,6 +127,28 @@ private slots:
         QTRY_VERIFY(seenOnPage(page, QApplication::focusWidget()));
     }
 
+    // A page opens with the keys on a control the student sees. In a window as small as a
+    // laptop's at 150 % (1366 × 768), the first empty field of a form stands below a figure
+    // that fills the view: the page shows the field, so a typed value goes where it is seen.
+    void theFocusOpensInView_data() {
+        QTest::addColumn<QString>("id");
+        for (const char* id : {"trafo", "trefase", "motor", "ohm", "calc"})
+            QTest::newRow(id) << QString::fromLatin1(id);
+    }
+    void theFocusOpensInView() {
+        QFETCH(QString, id);
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(910, 480)));
+        window.navigate(QStringLiteral("hjem"));
+        window.navigate(id);
+        app::Page* page = window.cachedPage(id);
+        QVERIFY(page);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && page->widget()->isAncestorOf(focused));
+        QTRY_VERIFY2(shelltest::wholeInView(page, focused), focused->metaObject()->className());
+        QCOMPARE(QApplication::focusWidget(), focused);
+    }
+
     // In step mode the last step's button and "Vis alle trin og facit" go with the bar they
     // stand in: the focus goes to the steps they revealed, in view, and Tab goes on from
     // there rather than from the top of the page.

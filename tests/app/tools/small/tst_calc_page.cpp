@@ -8,6 +8,7 @@
 #include "small_fixture.h"
 #include "tools/small/calc_page.h"
 #include "widgets/calc/calc_panel.h"
+#include "widgets/tab_order.h"
 
 class TestCalcPage : public QObject {
     Q_OBJECT
@@ -38,6 +39,26 @@ private slots:
         QVERIFY(!page->inputLine()->hasFocus());
         smalltest::open<app::CalcPage>(window, "calc");
         QCOMPARE(QApplication::focusWidget(), page->inputLine());
+    }
+
+    // One Tab stop for each thing that acts: the input line and "=", and the history under
+    // the keys only once it holds a calculation to read.
+    void tabStopsAreWhatActs() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(1280, 860)));
+        auto* page = smalltest::open<app::CalcPage>(window, "calc");
+        const auto stops = [page] {
+            QStringList names;
+            for (const QWidget* stop : app::tabStops(page))
+                names << (stop->objectName().isEmpty() ? stop->metaObject()->className()
+                                                       : stop->objectName());
+            return names.join(QStringLiteral(", "));
+        };
+        QCOMPARE(stops(), QStringLiteral("calcInput, calcEquals"));
+        evaluate(page, QStringLiteral("2+3"));
+        QCOMPARE(stops(), QStringLiteral("calcInput, calcEquals, calcHistory"));
+        page->findChild<app::CalcPanel*>()->clear();
+        QCOMPARE(stops(), QStringLiteral("calcInput, calcEquals"));
     }
 
     void resultsGoToTheResultsList() {
