@@ -1,7 +1,9 @@
 #include "widgets/choice_box.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -18,6 +20,26 @@ constexpr int kLeastLetters = 12;
 
 ChoiceBox::ChoiceBox(QWidget* parent) : QComboBox(parent) {
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
+}
+
+QSize ChoiceBox::sizeHint() const {
+    QSize hint = QComboBox::sizeHint();
+    if (isEditable())
+        return hint;
+    QStyleOptionComboBox option;
+    QComboBox::initStyleOption(&option);
+    option.rect = QRect(QPoint(0, 0), hint);
+    const QRect room =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    // Measured to a fraction of a pixel, as eliding measures: a whole-pixel width may round a
+    // text down that then no longer fits.
+    const QFontMetricsF metrics(font());
+    double longest = metrics.horizontalAdvance(closedText());
+    for (int i = 0; i < count(); ++i)
+        longest = std::max(longest, metrics.horizontalAdvance(itemText(i)));
+    // The label is drawn one pixel in from each side of the edit field (shownText).
+    hint.rwidth() += std::max(0, int(std::ceil(longest)) + 3 - room.width());
+    return hint;
 }
 
 QSize ChoiceBox::minimumSizeHint() const {

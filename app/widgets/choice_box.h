@@ -11,6 +11,9 @@ class ChoiceBox : public QComboBox {
 public:
     explicit ChoiceBox(QWidget* parent = nullptr);
 
+    // As wide as the longest entry needs between the style's frame and its arrow, which a style
+    // sheet's padding and arrow width may make wider than QComboBox reckons.
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     // Public, so that a test sees what the closed box draws.
     void initStyleOption(QStyleOptionComboBox* option) const override;

@@ -6,6 +6,7 @@
 #include "core/sheet_images.h"
 #include "core/text_util.h"
 #include "figures/svg_style.h"
+#include "figures/text_extent.h"
 
 namespace fl {
 
@@ -46,7 +47,13 @@ Pt Fig::map(Pt world) const {
 
 void Fig::text(double x, double y, const std::string& text, const std::string& anchor,
                const std::string& classes) {
-    add(svgText(x, y, text, anchor, classes));
+    const std::string element = svgText(x, y, text, anchor, classes);
+    if (element.empty())
+        return;
+    const TextBox box = svgTextBox(x, y, text, anchor, classes);
+    reach = {std::min(reach.left, box.left), std::min(reach.top, box.top),
+             std::max(reach.right, box.right), std::max(reach.bottom, box.bottom)};
+    add(element);
 }
 
 void Fig::add(const std::string& element) {

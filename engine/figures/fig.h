@@ -36,6 +36,14 @@ struct Fig {
     double minX = 0;
     double minY = 0;
     std::vector<std::string> parts; // element texts in painting order
+    // How far the texts written through text() reach, in pixels: a figure whose labels reach
+    // past its canvas is drawn again on a larger one.
+    struct Reach {
+        double left = 1e300;
+        double top = 1e300;
+        double right = -1e300;
+        double bottom = -1e300;
+    } reach;
 
     // Only finite points count; no finite point fits the unit square.
     static Fig fitPoints(const std::vector<Pt>& points, const FigFrame& frame);

@@ -222,9 +222,28 @@ void Fig::circleArc(Pt centre, double radius, double from, double to, const std:
 
 void Fig::sideLabel(Pt p1, Pt p2, const std::string& text, Pt inside, const std::string& classes,
                     double offset) {
-    const LabelCandidate at = sideLabelSpot(*this, p1, p2, inside, offset);
-    if (std::isfinite(at.x) && std::isfinite(at.y))
-        this->text(at.x, at.y, text, at.anchor, classes);
+    LabelCandidate at = sideLabelSpot(*this, p1, p2, inside, offset);
+    if (!std::isfinite(at.x) || !std::isfinite(at.y))
+        return;
+    // Beside a slanting side the corner of the label's box nearest to it comes closer than the
+    // offset: the label is moved out until that corner keeps clear of the side's line too.
+    const Pt a = map(p1), b = map(p2);
+    const Pt mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    const double out = std::hypot(at.x - mid.x, at.y - mid.y);
+    if (offset == 0 && out > 0) {
+        constexpr double clearance = 5;
+        const Pt n{(at.x - mid.x) / out, (at.y - mid.y) / out};
+        const LabelBox box = labelBox(at, text, classes);
+        double nearest = 1e300;
+        for (const double x : {box.left, box.right})
+            for (const double y : {box.top + 4, box.bottom - 4}) // the box's blank above and below
+                nearest = std::min(nearest, (x - mid.x) * n.x + (y - mid.y) * n.y);
+        if (nearest < clearance) {
+            at.x += (clearance - nearest) * n.x;
+            at.y += (clearance - nearest) * n.y;
+        }
+    }
+    this->text(at.x, at.y, text, at.anchor, classes);
 }
 
 void Fig::textAt(Pt p, const std::string& text, double dx, double dy, const std::string& anchor,

@@ -12,6 +12,7 @@
 #include "core/palette.h"
 #include "core/quantity.h"
 #include "core/sheet_images.h"
+#include "figure_clash.h"
 #include "figures/formula_figures_geometry.h"
 #include "figures/primitives.h"
 #include "formula_figure_check.h"
@@ -94,6 +95,29 @@ TEST(FormulaFigureGeometry, TrigTriangleCompletesItsSides) {
     for (const Case& c : none) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(geometrySvg(fl::trigTriangleFigure, c.values, hl), "");
+    }
+}
+
+// Long values beside a steep or a flat triangle: every label on the canvas, none on another,
+// and each keeps clear of every line, a slanting one too.
+TEST(FormulaFigureGeometry, TrigTriangleLabelsStandWholeAndClear) {
+    PaletteScope light{fl::Palette{}};
+    const auto hl = solvedFor("V", {"V", "mod", "hyp"});
+    const Values shapes[] = {
+        {{"V", 19.8}, {"hyp", 17.4}, {"mod", 5.9}},     // "mod.kat = 5,9" was cut at the edge
+        {{"V", 66.9}, {"hyp", 17.4}, {"mod", 16.003}},  // steep
+        {{"V", 5.7}, {"hyp", 1234.5}, {"mod", 122.61}}, // flat, long numbers
+    };
+    for (const Values& v : shapes) {
+        SCOPED_TRACE(v.at("V"));
+        const std::string svg = geometrySvg(fl::trigTriangleFigure, v, hl);
+        ASSERT_NE(svg, "");
+        EXPECT_EQ(figtest::figureClashes(svg), std::vector<std::string>{});
+        const figtest::FigureInk ink = figtest::readInk(svg);
+        for (const figtest::InkText& t : ink.texts)
+            for (const figtest::InkSegment& line : ink.strokes)
+                EXPECT_FALSE(figtest::clash::crosses(line.a, line.b, figtest::clash::grown(t, 2)))
+                    << figtest::clash::show(t) << " touches " << line.tag;
     }
 }
 

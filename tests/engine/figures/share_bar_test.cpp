@@ -9,6 +9,7 @@
 #include "core/palette.h"
 #include "core/quantity.h"
 #include "core/sheet_images.h"
+#include "figure_clash.h"
 #include "figures/label_placement.h"
 #include "figures/share_bar.h"
 #include "figures/svg_style.h"
@@ -78,13 +79,16 @@ TEST(ShareBar, LabelsOfNarrowEndPartsStayOnTheCanvas) {
 }
 
 // Many narrow parts, as a circuit of thirty resistors gives: every label stands clear of the
-// others, on the canvas, in as many rows as that takes; few parts keep their two rows.
+// others and on the canvas; few parts keep their two rows under one bar, more get a bar each,
+// level with its label and as long as its part against the largest, so that the figure stays
+// as wide as the sheet and reads upright on paper.
 TEST(ShareBar, ManyPartsLabelsNeverOverlap) {
+    figtest::PaletteScope light{fl::Palette{}};
     struct Case {
         int parts;
-        int rows; // at least
+        bool rows; // a bar each
     };
-    for (const Case& c : {Case{2, 2}, Case{3, 2}, Case{12, 3}, Case{30, 6}}) {
+    for (const Case& c : {Case{2, false}, Case{3, false}, Case{12, true}, Case{30, true}}) {
         SCOPED_TRACE(c.parts);
         std::vector<fl::SharePart> parts;
         for (int i = 1; i <= c.parts; ++i)
@@ -92,35 +96,28 @@ TEST(ShareBar, ManyPartsLabelsNeverOverlap) {
         fl::resetSheetImages();
         ASSERT_NE(fl::shareBar(parts, "W", ""), "");
         const std::string doc = figtest::lastFigure();
-        const double height =
-            figtest::number(figtest::attrOf(doc.substr(0, doc.find('>')), "height"));
-        struct Box {
-            double left, right, y;
-        };
-        std::vector<Box> boxes;
-        for (int i = 1; i <= c.parts; ++i) {
-            const std::string label =
-                fl::svgSymbol("R_" + std::to_string(i)) + " = " + fl::fmtValUnit(10.0 + i, "W");
-            const auto t = figtest::textWith(doc, label);
-            const double half = (7.4 * fl::visibleLength(label) + 4) / 2;
-            boxes.push_back({t.x - half, t.x + half, t.y});
-            EXPECT_GE(t.x - half, -0.01);
-            EXPECT_LE(t.x + half, 480.01);
-            EXPECT_LE(t.y + 17, height + 0.01);
-        }
-        std::set<double> rows;
-        for (std::size_t a = 0; a < boxes.size(); ++a) {
-            rows.insert(boxes[a].y);
-            for (std::size_t b = a + 1; b < boxes.size(); ++b) {
-                if (std::abs(boxes[a].y - boxes[b].y) < 1) {
-                    EXPECT_TRUE(boxes[a].right <= boxes[b].left || boxes[b].right <= boxes[a].left)
-                        << a + 1 << " and " << b + 1;
-                }
-            }
-        }
-        EXPECT_GE(int(rows.size()), std::min(c.rows, c.parts));
-        if (c.parts <= 3) {
+        EXPECT_EQ(figtest::figureClashes(doc), std::vector<std::string>{});
+        const std::string root = doc.substr(0, doc.find('>'));
+        const double width = figtest::number(figtest::attrOf(root, "width"));
+        const double height = figtest::number(figtest::attrOf(root, "height"));
+        EXPECT_LE(width, 540);
+        const std::vector<std::string> bars = figtest::elements(doc, "rect");
+        ASSERT_EQ(int(bars.size()), c.parts);
+        if (!c.rows) {
             EXPECT_EQ(height, 92);
+            continue;
+        }
+        const double longest = figtest::number(figtest::attrOf(bars.back(), "width"));
+        for (int i = 1; i <= c.parts; ++i) {
+            const std::string& bar = bars[std::size_t(i - 1)];
+            const auto t = figtest::textWith(doc, fl::svgSymbol("R_" + std::to_string(i)) + " = " +
+                                                      fl::fmtValUnit(10.0 + i, "W"));
+            const double top = figtest::number(figtest::attrOf(bar, "y"));
+            EXPECT_NEAR(t.y, top + figtest::number(figtest::attrOf(bar, "height")) / 2, 0.1);
+            EXPECT_EQ(t.anchor, "end");
+            EXPECT_LT(t.x, figtest::number(figtest::attrOf(bar, "x")));
+            EXPECT_NEAR(figtest::number(figtest::attrOf(bar, "width")) / longest,
+                        (10.0 + i) / (10.0 + c.parts), 0.01);
         }
     }
 }
