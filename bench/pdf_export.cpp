@@ -54,13 +54,14 @@ std::string transformer() {
     return out.html;
 }
 
-// Twenty tasks of a topic set, each made on a sheet of its own as the worksheet page makes them,
-// with the facit and the full solutions.
-std::function<std::string()> worksheetOf(const std::string& set, unsigned seed) {
+// Twenty tasks of a topic set (or `count`), each made on a sheet of its own as the worksheet
+// page makes them, with the facit and the full solutions.
+std::function<std::string()> worksheetOf(const std::string& set, unsigned seed,
+                                         std::size_t count = 20) {
     fl::rng().seed(seed);
     std::vector<fl::Exercise> exercises;
     std::vector<fl::SheetImages> images;
-    while (exercises.size() < 20) {
+    while (exercises.size() < count) {
         fl::Exercise made;
         const app::SheetContent own = app::buildSheet([&] {
             made = fl::makeExercise(set);
@@ -170,6 +171,7 @@ const Sheet kLookSheets[] = {
     {"ark_tf", [] { return worksheetOf("tf", 3); }},
     {"ark_dc", [] { return worksheetOf("dc", 4); }},
     {"ark_ac", [] { return worksheetOf("ac", 5); }},
+    {"ark_ac5", [] { return worksheetOf("ac", 6, 5); }},
 };
 
 int writeAll(const QString& folder, bool more, const QString& only = QString()) {

@@ -292,14 +292,19 @@ private:
         const qreal limit = top + room;
         if (const auto forced = forcedBreak(top, limit))
             return *forced;
-        // A kept block (a task), a step, or a table with its heading, that fits a page moves to
-        // the next one whole, however much room that leaves, even at the cost of a paragraph's
-        // single line left at the foot of the page.
+        // A kept block (a task) that fits a page moves to the next one whole, as does a step or
+        // a table with its heading where this page is mostly full; else the page is filled, the
+        // step or table cut between its lines as a printed sheet does: its title stays with its
+        // first line, a table's header with its first row, an equation, a row and a figure
+        // whole. Only then may a block move whole however much room that leaves, even at the
+        // cost of a paragraph's single line left at the foot of the page.
         struct Level {
             std::vector<const std::vector<Span>*> kept;
             qreal least; // the page at least this full
         };
-        const Level levels[] = {{{&wholes, &keeps, &units, &atoms, &lines}, room / 4},
+        const Level levels[] = {{{&wholes, &keeps, &units, &atoms, &lines}, room * 3 / 4},
+                                {{&wholes, &units, &atoms, &lines}, room / 4},
+                                {{&wholes, &keeps, &units, &atoms, &lines}, room / 4},
                                 {{&wholes, &keeps, &atoms, &lines}, 1},
                                 {{&keeps, &units, &atoms, &lines}, room / 4},
                                 {{&keeps, &atoms, &lines}, holdsFigure ? -1.0 : 1.0},
@@ -768,7 +773,9 @@ private:
         for (int r = 0; r < table->rows(); ++r) {
             if (!rows.rows[std::size_t(r)])
                 continue;
+            // The row's bottom border is its own: a page ends below it, not a pixel into it.
             Span span = *rows.rows[std::size_t(r)];
+            span.bottom += kPrintTouch;
             // A box is cut above its padding, not across its first line's top.
             if (table->rows() == 1 && table->columns() == 1)
                 span.top = std::min(span.top, boxTop(table));

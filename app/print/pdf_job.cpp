@@ -147,9 +147,9 @@ struct PdfPrint {
         painter.save();
         painter.setFont(font);
         painter.setPen(grey);
-        painter.drawText(QRect(0, 0, width, scaled(16)), Qt::AlignLeft | Qt::AlignVCenter, header);
+        painter.drawText(QRect(0, 0, width, scaled(17)), Qt::AlignLeft | Qt::AlignVCenter, header);
         painter.setPen(QPen(QColor(QStringLiteral("#d3d9e1")), 1));
-        painter.drawLine(0, scaled(18), width, scaled(18));
+        painter.drawLine(0, scaled(19), width, scaled(19));
         painter.setPen(grey);
         painter.drawText(QRect(0, height - scaled(18), width, scaled(18)),
                          Qt::AlignRight | Qt::AlignVCenter,

@@ -107,119 +107,151 @@ std::optional<LargeFigure> largeFigureOf(const QString& source) {
     return figure;
 }
 
-// A figure's pieces as the page shows them: where each begins across and down, and how large.
-struct Pieces {
-    std::vector<QRect> shown; // in the order they are printed
-    int pages = 0;            // that they fill, each on a line of its own
-};
-
-// Pieces of a drawing `across` × `down` as the page shows it: columns of one width, as few as
-// fit the room; rows as tall as the page, the last one what is left, so that the short pieces
-// at the end share a page.
-Pieces cutIntoPieces(int across, int down, int width, int height, int overlap) {
-    int columns = 1;
-    while (columns * (width - overlap) + overlap < across)
-        ++columns;
-    const int pieceWidth = (across + (columns - 1) * overlap + columns - 1) / columns;
-    std::vector<std::pair<int, int>> rows; // top, height
-    for (int y = 0;; y += height - overlap) {
-        rows.emplace_back(y, std::min(height, down - y));
-        if (y + height >= down)
-            break;
+// The pieces a drawing `along` long is cut into down the page: the first as tall as `first`,
+// the room left on the page it begins on (0: a page of its own), the others a page each, each
+// overlapping the one before.
+std::vector<std::pair<int, int>> piecesAlong(int along, int first, int height, int overlap) {
+    std::vector<std::pair<int, int>> out; // start, length
+    int at = 0;
+    int room = first > overlap ? first : height;
+    while (true) {
+        out.emplace_back(at, std::min(room, along - at));
+        if (at + room >= along)
+            return out;
+        at += room - overlap;
+        room = height;
     }
-    Pieces out;
-    constexpr int gap = 6; // between the lines the pieces stand on
-    int used = height;     // a new page for the first
-    for (const auto& [y, h] : rows)
-        for (int c = 0; c < columns; ++c) {
-            const int x = c * (pieceWidth - overlap);
-            out.shown.emplace_back(x, y, std::min(pieceWidth, across - x), h);
-            if (used + gap + h > height) {
-                ++out.pages;
-                used = h;
-            } else {
-                used += gap + h;
-            }
-        }
-    return out;
+}
+
+// The longest a drawing may run down the pages to be cut into at most `most` pieces.
+int longestAlong(int most, int first, int height, int overlap) {
+    return (first > overlap ? first : height) + (most - 1) * (height - overlap);
 }
 
 // Figures that their labels need larger than a page, as paper cannot scroll: turned a quarter
-// where that fits them on a page, as on a landscape page, else cut into pieces as large as a
-// page, upright or turned, whichever fills fewer pages, each on a line of its own. Paper's least
-// letter gives way to the readable size, no further, where that keeps a figure whole or on
-// fewer pages: a drawing whole reads better than one cut for a few hundredths of its letters.
+// where that fits them on a page, as on a landscape page, else cut across into at most three
+// pieces as wide as the page, upright or turned, whichever reads larger, the first filling the
+// room left where the drawing begins (firstRoom, by figure). A drawing too large for that is
+// drawn smaller: three pages of it are as much as a student can lay side by side, and a piece
+// of a column or a fourth page only makes the student look for where it goes on. Paper's least
+// letter gives way to the readable size, no further, where that keeps a figure whole.
 std::string fitLargeFigures(const std::string& html, const fl::SheetImages& images, int width,
-                            int height, double readable) {
+                            int height, double readable,
+                            const std::map<std::size_t, int>& firstRoom) {
     constexpr int overlap = 40; // a label cut at one piece's edge reads whole on the next
-    // The pages and the pieces a figure drawn w × h fills.
-    const auto pagesOf = [&](int w, int h) {
-        if (w <= height && h <= width)
-            return std::pair(1, std::size_t(1));
-        const Pieces upright = cutIntoPieces(w, h, width, height, overlap);
-        const Pieces turned = cutIntoPieces(h, w, width, height, overlap);
-        return std::min(std::pair(upright.pages, upright.shown.size()),
-                        std::pair(turned.pages, turned.shown.size()));
-    };
+    constexpr int mostPieces = 3;
     return replaceFigureTags(html, [&](const FigureTag& tag) -> std::optional<std::string> {
         if (tag.index >= images.figures.size() || tag.width > std::numeric_limits<int>::max())
             return std::nullopt;
-        int w = int(tag.width);
+        const int w = int(tag.width);
         // The tag's height was rounded at every resize; the drawing keeps its own proportions.
         const FigureLetters drawn = figureLetters(images.figures[tag.index]);
         const auto heightAt = [&](int across) {
             return int(std::ceil(across * drawn.height / drawn.width));
         };
-        int h = heightAt(w);
-        if (w <= width && h <= height)
+        const auto widthAt = [&](int down) {
+            return int(std::floor(down * drawn.width / drawn.height));
+        };
+        if (w <= width && heightAt(w) <= height)
             return std::nullopt;
         const int least = std::min(
             w, int(std::ceil(readableFigureWidth(images.figures[tag.index], readable, true))));
         // As large as the page holds it whole, where its letters still read there.
-        const int whole =
-            std::min(width, int(std::floor(double(height) * drawn.width / drawn.height)));
+        const int whole = std::min(width, widthAt(height));
         if (least > 0 && least <= whole)
             return figureTag(tag.index, whole, heightAt(whole));
-        if (least > 0 && least < w && pagesOf(least, heightAt(least)) < pagesOf(w, h)) {
-            w = least;
-            h = heightAt(w);
-        }
-        const std::string figure = std::to_string(tag.index) + "@" + std::to_string(w);
-        if (w <= height && h <= width)
-            return "<img src=\"r:" + figure + "\" width=\"" + std::to_string(h) + "\" height=\"" +
-                   std::to_string(w) + "\">";
-        const Pieces upright = cutIntoPieces(w, h, width, height, overlap);
+        const std::string figure = std::to_string(tag.index) + "@";
+        // Turned, as large as a landscape page holds it, where its letters read there.
+        if (const int turned = std::min(height, widthAt(width)); least > 0 && least <= turned)
+            return "<img src=\"r:" + figure + std::to_string(turned) + "\" width=\"" +
+                   std::to_string(heightAt(turned)) + "\" height=\"" + std::to_string(turned) +
+                   "\">";
+        const auto room = firstRoom.find(tag.index);
+        const int first = room == firstRoom.end() ? 0 : room->second;
+        const int longest = longestAlong(mostPieces, first, height, overlap);
+        // The drawing's width for each way: as wide as the page across, no wider than its
+        // letters need, and short enough down the pages for three pieces.
+        const int least1 = std::max(1, least);
+        const int upright = std::max(1, std::min({least1, width, widthAt(longest)}));
+        const int sideways = std::max(1, std::min({least1, widthAt(width), longest}));
+        const bool turn = sideways > upright;
+        const int drawnWidth = turn ? sideways : upright;
+        const int drawnHeight = heightAt(drawnWidth);
+        const int along = turn ? drawnWidth : drawnHeight;
+        if (along <= height) // drawn smaller, it fits a page whole
+            return turn ? "<img src=\"r:" + figure + std::to_string(drawnWidth) + "\" width=\"" +
+                              std::to_string(drawnHeight) + "\" height=\"" +
+                              std::to_string(drawnWidth) + "\">"
+                        : figureTag(tag.index, drawnWidth, drawnHeight);
         // Turned a quarter to the left, the drawing's right edge is at the top of the page.
-        const Pieces turned = cutIntoPieces(h, w, width, height, overlap);
-        const bool turn =
-            turned.pages < upright.pages ||
-            (turned.pages == upright.pages && turned.shown.size() < upright.shown.size());
-        const Pieces& pieces = turn ? turned : upright;
-        // Each piece in the drawing's own coordinates.
-        std::vector<QRect> own;
-        for (const QRect& shown : pieces.shown)
-            own.push_back(turn ? QRect(w - shown.y() - shown.height(), shown.x(), shown.height(),
-                                       shown.width())
-                               : shown);
-        const std::vector<bool> inked = piecesWithOwnInk(images.figures[tag.index], {w, h}, own);
-        std::string large = "<span class=\"crumb\">Tegningen er for stor til siden og er delt i " +
-                            std::to_string(std::count(inked.begin(), inked.end(), true)) +
-                            (turn ? " stykker, drejet en kvart omgang: fra højre mod venstre, "
-                                    "oppefra og ned.</span>"
-                                  : " stykker: fra venstre mod højre, oppefra og ned.</span>");
+        std::vector<QRect> own; // each piece in the drawing's own coordinates
+        for (const auto& [start, length] : piecesAlong(along, first, height, overlap))
+            own.push_back(turn ? QRect(drawnWidth - start - length, 0, length, drawnHeight)
+                               : QRect(0, start, drawnWidth, length));
+        const std::vector<bool> inked =
+            piecesWithOwnInk(images.figures[tag.index], {drawnWidth, drawnHeight}, own);
+        const auto count = std::count(inked.begin(), inked.end(), true);
+        std::string large =
+            "<span class=\"crumb\">Tegningen er for stor til siden og er delt i " +
+            std::to_string(count) +
+            (turn ? " stykker, drejet en kvart omgang: fra højre mod venstre.</span>"
+                  : " stykker: oppefra og ned.</span>");
         for (std::size_t i = 0; i < own.size(); ++i) {
             if (!inked[i])
                 continue;
-            const QRect& shown = pieces.shown[i];
             const QRect& piece = own[i];
-            large += std::string("<br><img src=\"") + (turn ? "u:" : "t:") + figure + ":" +
-                     std::to_string(piece.x()) + ":" + std::to_string(piece.y()) + ":" +
-                     std::to_string(piece.width()) + ":" + std::to_string(piece.height()) +
-                     "\" width=\"" + std::to_string(shown.width()) + "\" height=\"" +
+            const QSize shown = turn ? QSize(piece.height(), piece.width()) : piece.size();
+            large += std::string("<br><img src=\"") + (turn ? "u:" : "t:") + figure +
+                     std::to_string(drawnWidth) + ":" + std::to_string(piece.x()) + ":" +
+                     std::to_string(piece.y()) + ":" + std::to_string(piece.width()) + ":" +
+                     std::to_string(piece.height()) + "\" width=\"" +
+                     std::to_string(shown.width()) + "\" height=\"" +
                      std::to_string(shown.height()) + "\">";
         }
         return large;
     });
+}
+
+// Where each figure cut into pieces would begin, the note over its pieces included: the room
+// left for its first piece on the page that shows what stands before it, by figure; none where
+// that is less than a quarter of the page, which a piece of its own fills better.
+std::map<std::size_t, int> firstPieceRooms(const QTextDocument& document,
+                                           const std::vector<PrintPage>& pages, qreal pageHeight) {
+    std::map<std::size_t, int> rooms;
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const auto large = format.isImageFormat() ? largeFigureOf(format.toImageFormat().name())
+                                                      : std::nullopt;
+            if (!large || large->piece.isNull() || rooms.contains(std::size_t(large->index)))
+                continue;
+            const QTextLayout* lines = block.layout();
+            const QTextLine piece =
+                lines->lineForTextPosition(it.fragment().position() - block.position());
+            if (!piece.isValid() || piece.lineNumber() < 1)
+                continue;
+            const qreal top = layout->blockBoundingRect(block).top();
+            const qreal before = top + lines->lineAt(0).y(); // the note's top
+            qreal used = -1;
+            for (const PrintPage& page : pages) {
+                qreal height = 0;
+                for (const PrintSlice& slice : page) {
+                    if (before > slice.top + 0.5 && before <= slice.bottom + 0.5)
+                        used = height + (before - slice.top) * slice.scale;
+                    height += (slice.bottom - slice.top) * slice.scale;
+                }
+                if (used >= 0)
+                    break;
+            }
+            if (used < 0)
+                continue;
+            // Less the note's lines, and the paragraph's margin under the piece.
+            const qreal room = pageHeight - used - (piece.y() - lines->lineAt(0).y()) - 16;
+            if (room >= pageHeight / 4)
+                rooms[std::size_t(large->index)] = int(std::floor(room));
+        }
+    return rooms;
 }
 
 // The figures standing in a grid's tiles (the circuit symbols): cut to their ink they would
@@ -377,6 +409,7 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
     // those that cannot break set in a smaller size.
     std::map<int, std::string> split;
     std::map<int, double> sizes;
+    std::map<std::size_t, int> firstRooms; // of drawings cut into pieces, once the pages are known
     // As on screen: figures grow with the text and keep their labels readable, and where that
     // allows, they stay about half a page high, so that two figures with their captions share a
     // page. One that its labels need larger than a page is printed in page-sized tiles.
@@ -390,7 +423,7 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
         html = scaleFigures(html, width - 70, kFigureShare * bodyHeight);
         html = readableFigures(html, images, 1, least, 0, 0, true);
         html = fitLargeFigures(html, images, width - 70, bodyHeight - 40, // the paragraph's margins
-                               smallestLetterAllowed());
+                               smallestLetterAllowed(), firstRooms);
         return nameFigureWidths(html);
     };
     const bool soleCard = soleCardContent(content.html).has_value();
@@ -482,25 +515,40 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
         narrowed = std::move(narrower);
         laidOut = layOut(narrowed);
     }
-    // What still cannot wrap narrower than the paper is printed whole, the page drawn smaller,
-    // rather than cut at the paper's edge.
-    out.shrink = laidOut > width + 1 ? width / laidOut : 1.0;
-    if (out.shrink < 1)
-        document->setTextWidth(laidOut);
-    out.total = document->documentLayout()->documentSize().height();
-    out.pageHeight = bodyHeight / out.shrink;
     // A figure drawn smaller to keep its task on the page keeps three fifths of its size and its
     // letters readable: as for a large drawing kept whole, they may give way from the running
     // text's subscripts to the readable size, since a task read across two pages reads worse.
-    const fl::SheetImages& images = document->images;
-    out.pages = cutIntoPages(*document, out.pageHeight, [&](const QTextImageFormat& format) {
-        const int index = sheetImageIndex(format.name());
-        if (index < 0 || std::size_t(index) >= images.figures.size() || format.width() <= 0)
-            return 1.0;
-        return std::max(kLeastFigureScale, readableFigureWidth(images.figures[std::size_t(index)],
-                                                               smallestLetterAllowed(), true) /
-                                               format.width());
-    });
+    const auto cut = [&] {
+        // What still cannot wrap narrower than the paper is printed whole, the page drawn
+        // smaller, rather than cut at the paper's edge.
+        out.shrink = laidOut > width + 1 ? width / laidOut : 1.0;
+        document->setTextWidth(out.shrink < 1 ? laidOut : width);
+        out.total = document->documentLayout()->documentSize().height();
+        out.pageHeight = bodyHeight / out.shrink;
+        const fl::SheetImages& images = document->images;
+        out.pages = cutIntoPages(*document, out.pageHeight, [&](const QTextImageFormat& format) {
+            const int index = sheetImageIndex(format.name());
+            if (index < 0 || std::size_t(index) >= images.figures.size() || format.width() <= 0)
+                return 1.0;
+            return std::max(kLeastFigureScale,
+                            readableFigureWidth(images.figures[std::size_t(index)],
+                                                smallestLetterAllowed(), true) /
+                                format.width());
+        });
+    };
+    cut();
+    // A drawing cut into pieces begins on the page before it, its first piece as tall as the
+    // room left there, rather than after a page left empty under its heading.
+    if (std::map<std::size_t, int> rooms = firstPieceRooms(*document, out.pages, out.pageHeight);
+        !rooms.empty()) {
+        if (stop && *stop)
+            return out;
+        firstRooms = std::move(rooms);
+        h = printed();
+        document->setTextWidth(width);
+        laidOut = layOut(stackFirstColumns(h, stacked));
+        cut();
+    }
     out.document = std::move(document);
     return out;
 }

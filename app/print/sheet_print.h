@@ -15,10 +15,11 @@
 
 namespace app {
 
-// The header over each page and the page number under it, at 100 % text.
+// The header over each page and the page number under it, at 100 % text: their small letters as
+// tall as the running text's smallest, since paper cannot be zoomed.
 inline constexpr int kPrintHeaderSpace = 22;
 inline constexpr int kPrintFooterSpace = 20;
-inline constexpr double kPrintHeaderPoints = 8.5;
+inline constexpr double kPrintHeaderPoints = 10;
 
 struct PrintLayout {
     std::unique_ptr<QTextDocument> document;

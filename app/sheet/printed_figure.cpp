@@ -1,16 +1,20 @@
 #include "sheet/printed_figure.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <variant>
 #include <vector>
 
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QSvgRenderer>
 #include <QTransform>
 #include <QXmlStreamReader>
@@ -242,14 +246,33 @@ QFont runFont(const LabelStyle& style, double size, const QPaintDevice* device) 
     return font;
 }
 
+// Whether the family the font is drawn in has a bold face of its own: one that has not is made
+// bold by the PDF writer, which writes its text twice.
+bool hasBoldFace(const QFont& font) {
+    thread_local std::map<QString, bool> known; // the figures' families are few
+    const QString family = QFontInfo(font).family();
+    const auto [it, fresh] = known.try_emplace(family, false);
+    if (fresh)
+        for (const QString& style : QFontDatabase::styles(family))
+            it->second = it->second || QFontDatabase::weight(family, style) >= QFont::DemiBold;
+    return it->second;
+}
+
 // A label of a piece that falls outside it is left out: hidden by the clip, its text would still
 // be read out of the page.
 void drawLabel(QPainter* painter, const PrintedLabel& label, const QRectF& shown) {
     const QPaintDevice* device = painter->device();
     std::vector<QFont> fonts;
+    // A family without a bold face is made bold by the PDF writer drawing the text twice, and
+    // a reader then finds it twice ("QQ==5 VAr"): such a label is written once at its own
+    // weight and made heavier by its outline drawn around it.
+    std::vector<bool> thicken;
     double width = 0;
     for (const LabelRun& run : label.runs) {
         fonts.push_back(runFont(label.style, run.size, device));
+        thicken.push_back(fonts.back().bold() && !hasBoldFace(fonts.back()));
+        if (thicken.back())
+            fonts.back().setBold(false);
         width += QFontMetricsF(fonts.back(), device).horizontalAdvance(run.text);
     }
     double x = label.at.x();
@@ -297,6 +320,21 @@ void drawLabel(QPainter* painter, const PrintedLabel& label, const QRectF& shown
     for (std::size_t i = 0; i < label.runs.size(); ++i) {
         painter->setFont(fonts[i]);
         painter->drawText(QPointF(x, label.at.y()), label.runs[i].text);
+        if (thicken[i]) {
+            QFont big = fonts[i];
+            big.setPixelSize(100);
+            QPainterPath glyphs;
+            glyphs.addText(QPointF(0, 0), big, label.runs[i].text);
+            QTransform place;
+            place.translate(x, label.at.y());
+            place.scale(label.runs[i].size / 100, label.runs[i].size / 100);
+            painter->save();
+            painter->setPen(
+                QPen(fill, label.runs[i].size / 24, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawPath(place.map(glyphs));
+            painter->restore();
+        }
         x += QFontMetricsF(fonts[i], device).horizontalAdvance(label.runs[i].text);
     }
 }
@@ -304,6 +342,11 @@ void drawLabel(QPainter* painter, const PrintedLabel& label, const QRectF& shown
 } // namespace
 
 void drawPrintedFigure(QPainter* painter, const QRectF& rect, const PrintedFigure& figure) {
+    // Wholly hidden by the painter's clip, as under the frames drawn beside a figure drawn
+    // smaller: drawn anyway, its labels would be in the file's text twice.
+    if (painter->hasClipping() &&
+        !painter->clipRegion().intersects(rect.adjusted(1, 1, -1, -1).toAlignedRect()))
+        return;
     const std::optional<PrintedDrawing> drawing = readDrawing(figure.svg);
     QSvgRenderer whole;
     if (!drawing)

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -43,6 +44,7 @@
 #include "explain/circuit_steps.h"
 #include "explain/circuit_worksheet.h"
 #include "explain/explain_keys.h"
+#include "figures/svg_style.h"
 #include "learn/exercise_making.h"
 #include "learn/worksheets/worksheet.h"
 #include "print/figure_ink.h"
@@ -119,10 +121,11 @@ void collectTables(QTextFrame* frame, std::vector<QTextTable*>& out) {
         collectTables(child, out);
 }
 
-// What a print layout must keep on one page: every worked step, every table that follows a
-// heading together with its heading, every row of a table (an equation is one), every check
-// with its verdict, and every heading with the first line under it, as long as it is no taller
-// than a page.
+// What a print layout must keep on one page: every task, a worked step's title with the first
+// line under it, a heading with the table under it as far as its first row, every row of a
+// table (an equation is one), every check with its verdict, and every heading with the first
+// line under it, as long as it is no taller than a page. A long step or table fills the page it
+// begins on and goes on on the next.
 struct KeptSpan {
     QString what;
     qreal top;
@@ -192,20 +195,34 @@ std::vector<KeptSpan> spansKeptWhole(const app::PrintLayout& print) {
         const QTextBlock first = table->cellAt(0, 0).firstCursorPosition().block();
         // The step table: a rule row over the number and the body.
         if (table->rows() == 2 && table->columns() == 2 && table->cellAt(0, 0).columnSpan() == 2) {
-            const QTextCursor body = table->cellAt(1, 1).firstCursorPosition();
-            spans.push_back({QStringLiteral("step \"%1\"").arg(body.block().text().left(40)),
-                             box.top(), box.bottom()});
+            const QTextBlock title = table->cellAt(1, 1).firstCursorPosition().block();
+            QTextBlock next = title.next();
+            while (next.isValid() && next.text().isEmpty())
+                next = next.next();
+            spans.push_back({QStringLiteral("step \"%1\"").arg(title.text().left(40)), box.top(),
+                             next.isValid() && next.position() <= table->lastPosition()
+                                 ? lineBox(layout, next, 0).bottom
+                                 : box.bottom()});
             continue;
         }
         QTextBlock before = first.previous();
         while (before.isValid() && before.text().isEmpty() && !QTextCursor(before).currentTable())
             before = before.previous();
         if (before.isValid() && before.blockFormat().headingLevel() > 0 &&
-            QTextCursor(before).currentTable() != table)
+            QTextCursor(before).currentTable() != table) {
+            // As far as its first row, the one under a bold header row.
+            qreal firstRow = box.bottom();
+            if (table->rows() >= 2) {
+                const QTextTableCell cell = table->cellAt(std::min(table->rows() - 1, 1), 0);
+                const QTextBlock last = cell.lastCursorPosition().block();
+                if (!last.text().isEmpty())
+                    firstRow = std::min(firstRow, lineBox(layout, last, 0).bottom);
+            }
             spans.push_back(
                 {QStringLiteral("table under \"%1\"").arg(before.text()),
                  layout->blockBoundingRect(before).top() + before.layout()->lineAt(0).y(),
-                 box.bottom()});
+                 firstRow});
+        }
     }
     return spans;
 }
@@ -365,6 +382,42 @@ QStringList pageLines(const app::PrintLayout& print, std::size_t page) {
                                  b.text();
             }
     return shown;
+}
+
+// Lines that show something but no page shows whole: cut by a page's edge, they would be
+// printed in part at the foot of one page and the head of the next.
+QStringList linesCut(const app::PrintLayout& print) {
+    QStringList cut;
+    QAbstractTextDocumentLayout* layout = print.document->documentLayout();
+    for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
+        for (int i = 0; !b.text().trimmed().isEmpty() && i < b.layout()->lineCount(); ++i) {
+            const LineBox line = lineBox(layout, b, i);
+            if (std::none_of(
+                    print.pages.begin(), print.pages.end(), [&](const app::PrintPage& page) {
+                        return std::any_of(page.begin(), page.end(), [&](const app::PrintSlice& s) {
+                            return sliceShows(s, line);
+                        });
+                    }))
+                cut << QStringLiteral("\"%1\" at %2").arg(b.text().left(60)).arg(line.top);
+        }
+    return cut;
+}
+
+// Pages filled less than `share` of their height though the sheet goes on: all but the last,
+// and but the one before the facit, which begins a page of its own.
+QStringList thinPages(const app::PrintLayout& print, double share) {
+    QStringList thin;
+    for (std::size_t p = 0; p + 1 < print.pages.size(); ++p) {
+        const qreal held = app::printedHeight(print.pages[p]);
+        if (held < share * print.pageHeight &&
+            !pageLines(print, p + 1).value(0).startsWith(QStringLiteral("# Facit")))
+            thin << QStringLiteral("page %1 holds %2 of %3 px, the next begins \"%4\"")
+                        .arg(p + 1)
+                        .arg(held)
+                        .arg(print.pageHeight)
+                        .arg(pageLines(print, p + 1).value(0).left(40));
+    }
+    return thin;
 }
 
 // Tables whose first row is their header (bold, the rows under it not), by their header's text:
@@ -736,6 +789,18 @@ private slots:
         QVERIFY2(match.hasMatch(), qPrintable(text));
         QCOMPARE(match.captured(1).toInt(), QDate::currentDate().day());
         QVERIFY(text.contains(QStringLiteral("Side 1 af 1")));
+        // The header and the page number as readable as the text under them: their small
+        // letters at least 7 px high at 100 dpi, as the running text's are.
+        for (const lettertest::PdfText& written : lettertest::pdfTexts(path))
+            if (written.letters.contains(QStringLiteral("Ampelora")) ||
+                written.letters.contains(QStringLiteral("Side 1"))) {
+                QFont font(written.family);
+                font.setPixelSize(int(written.pixels));
+                QVERIFY2(QFontMetricsF(font).xHeight() * 100 / 96 >= 7,
+                         qPrintable(QStringLiteral("\"%1\" at %2 px")
+                                        .arg(written.letters)
+                                        .arg(written.pixels)));
+            }
         // every step and the answer are printed; placeholders and screen-only parts are not
         for (const char* title :
              {"Det kender vi", "Det skal findes", "Strømmen", "Effekten", "Facit"})
@@ -835,8 +900,8 @@ private slots:
         const QRect paint = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                         QMarginsF(16, 14, 16, 14), QPageLayout::Millimeter)
                                 .paintRectPixels(96);
-        const int bodyTop = paint.top() + 22;
-        const int bodyBottom = paint.bottom() + 1 - 20;
+        const int bodyTop = paint.top() + app::kPrintHeaderSpace;
+        const int bodyBottom = paint.bottom() + 1 - app::kPrintFooterSpace;
         for (int spacer = 0; spacer < 60; spacer += 6) {
             app::SheetView view(nullptr);
             view.setProvider([spacer] {
@@ -987,8 +1052,9 @@ private slots:
     }
 
     // Worked steps and tables under their headings, moved down the pages by a spacer of growing
-    // height: each is printed on one page, never cut by a page edge.
-    void stepsAndHeadedTablesStayWhole() {
+    // height: a page edge never parts a step's title from its first line, a heading from its
+    // table's first row, nor runs through an equation or a row.
+    void stepsAndHeadedTablesKeepTheirHeads() {
         const QSize body = app::printBodySize();
         for (int spacer = 0; spacer < 700; spacer += 140) {
             const app::SheetContent content = app::buildSheet([spacer] {
@@ -1028,7 +1094,7 @@ private slots:
     // The installation calculators' sheets and a worksheet with the full solution of every
     // task, as their pages print them. Each calculator's sheet is printed four times behind
     // spacers of different heights, so that page edges fall across every part of it.
-    void namedSheetsKeepStepsAndHeadedTablesWhole() {
+    void namedSheetsKeepStepsAndHeadedTablesTogether() {
         using Fields = std::map<std::string, std::string>;
         struct Case {
             const char* name;
@@ -1090,15 +1156,32 @@ private slots:
             QVERIFY2(split.isEmpty(), qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") +
                                                  split.join(QStringLiteral("; "))));
         }
+        // Ten tasks with their solutions at 130 %: no line cut by a page.
+        {
+            app::setTextScale(1.3);
+            const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
+            const app::SheetContent content = worksheetWithSolutions(10, 3, "14.12.2026");
+            const app::PrintLayout print =
+                app::layOutForPrint(content, app::printBodySize(), Qt::black);
+            const QStringList cut = linesCut(print);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+            const QStringList thin = thinPages(print, 0.5);
+            QVERIFY2(thin.isEmpty(), qPrintable(thin.join(QStringLiteral("; "))));
+        }
         // Ten tasks with their solutions, some thirty pages. The PDF has the pages of the layout.
         {
             const app::SheetContent content = worksheetWithSolutions(10, 3, "14.12.2026");
             const app::PrintLayout print = app::layOutForPrint(content, body, Qt::black);
             QVERIFY(print.pages.size() >= 6);
+            const QStringList cut = linesCut(print);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
             const QStringList split = splitSpans(print);
             QVERIFY2(split.isEmpty(), qPrintable(split.join(QStringLiteral("; "))));
             const QStringList faults = tableCutFaults(print);
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+            // A long solution fills the page before it rather than leaving it half empty.
+            const QStringList thin = thinPages(print, 0.5);
+            QVERIFY2(thin.isEmpty(), qPrintable(thin.join(QStringLiteral("; "))));
             app::SheetView view(nullptr);
             view.setContent(content);
             const QString path = dir.filePath(QStringLiteral("opgaveark.pdf"));
@@ -1141,7 +1224,7 @@ private slots:
         const Case cases[] = {
             {"Transformer 100 %", transformer, 1.0, false},
             {"Transformer 130 %", transformer, 1.3, false},
-            {"20 modstande 100 %", twentyResistorCircuit, 1.0, true},
+            {"20 modstande 100 %", twentyResistorCircuit, 1.0, false},
             {"Lang tabel 130 %", longTable, 1.3, false},
         };
         const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
@@ -1362,12 +1445,13 @@ private slots:
                 const qreal room = print.pageHeight - app::printedHeight(print.pages[p - 1]);
                 QVERIFY2(room < least + 2,
                          qPrintable(QStringLiteral("%1: \"%2\" begins page %3, page %4 had %5 px "
-                                                   "for its %6")
+                                                   "for its %6 under \"%7\"")
                                         .arg(at, heading.text())
                                         .arg(p + 1)
                                         .arg(p)
                                         .arg(room)
-                                        .arg(least)));
+                                        .arg(least)
+                                        .arg(pageLines(print, p - 1).join(QStringLiteral(" | ")))));
             }
             for (std::size_t p = 0; p < print.pages.size(); ++p) {
                 QVERIFY2(app::printedHeight(print.pages[p]) <= print.pageHeight + 1,
@@ -1519,9 +1603,34 @@ private slots:
                                 .arg(sides.rbegin()->first)));
     }
 
-    // A drawing no page holds at a readable size is cut into as few pieces as the pages hold,
-    // turned where that fills fewer pages, each as large as a page allows: no more pages show
-    // it than its area asks for, and one.
+    // Beside a figure drawn smaller the frames are drawn with the figure cut out of the clip: a
+    // figure the clip hides wholly is not drawn, so that its labels are in the file's text once.
+    void aFigureTheClipHidesLeavesNoText() {
+        const app::PrintedFigure figure{
+            app::svgForQt("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" "
+                          "height=\"100\">" +
+                          fl::svgText(100, 50, "Måling 17", "middle", "hl") + "</svg>"),
+            200, QRect(), false};
+        const QString path = dir.filePath(QStringLiteral("skjult.pdf"));
+        {
+            QPdfWriter writer(path);
+            QPainter painter(&writer);
+            painter.scale(writer.resolution() / 96.0, writer.resolution() / 96.0);
+            const QRectF shown(20, 20, 200, 100);
+            const QRectF hidden(20, 200, 200, 100);
+            QRegion beside(QRect(0, 0, 400, 400));
+            beside -= hidden.toAlignedRect();
+            painter.setClipRegion(beside);
+            app::drawPrintedFigure(&painter, shown, figure);
+            app::drawPrintedFigure(&painter, hidden, figure);
+        }
+        QCOMPARE(pdfText(path).count(QStringLiteral("Måling 17")), 1);
+    }
+
+    // A drawing no page holds at a readable size is drawn as large as its letters need, but
+    // as wide as the page at most and in three pieces at most, turned where that reads larger:
+    // cut, its pieces follow one another down the pages, the first on the page of the text
+    // before it, each but the last filling its page; whole, it stands on one page.
     void largeDrawingsFillFewPages() {
         const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
         const auto wide = [] {
@@ -1539,6 +1648,7 @@ private slots:
         };
         const Case cases[] = {
             {"12 modstande 130 %", twelveResistorCircuit, 1.3},
+            {"20 modstande 130 %", twentyResistorCircuit, 1.3},
             {"30 komponenter 100 %", thirtyPartCircuit, 1.0},
             {"bred 100 %", wide, 1.0},
         };
@@ -1548,8 +1658,7 @@ private slots:
             const QSize body = app::printBodySize();
             const app::PrintLayout print = app::layOutForPrint(content, body, Qt::black);
             QAbstractTextDocumentLayout* layout = print.document->documentLayout();
-            QRegion drawn; // of the drawing, in its own pixels
-            std::set<std::size_t> pages;
+            std::vector<std::size_t> pages; // of the pieces, in their order
             for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
                 for (auto it = b.begin(); !it.atEnd(); ++it) {
                     const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
@@ -1557,10 +1666,8 @@ private slots:
                     if (!image.isValid() || !(name.startsWith(QLatin1String("t:")) ||
                                               name.startsWith(QLatin1String("u:"))))
                         continue;
-                    const QStringList parts = name.mid(2).split(QLatin1Char(':'));
-                    QCOMPARE(parts.size(), 5);
-                    drawn += QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(),
-                                   parts[4].toInt());
+                    QCOMPARE(name.mid(2).split(QLatin1Char(':')).size(), 5);
+                    QVERIFY2(image.width() <= body.width(), c.name);
                     const qreal top =
                         layout->blockBoundingRect(b).top() +
                         b.layout()
@@ -1569,34 +1676,40 @@ private slots:
                     for (std::size_t p = 0; p < print.pages.size(); ++p)
                         for (const app::PrintSlice& slice : print.pages[p])
                             if (top >= slice.top - 0.5 && top < slice.bottom - 0.5)
-                                pages.insert(p);
+                                pages.push_back(p);
                 }
-            QVERIFY2(!drawn.isEmpty(), c.name);
-            qint64 area = 0;
-            for (const QRect& r : drawn)
-                area += qint64(r.width()) * r.height();
-            const qint64 page = qint64(body.width()) * body.height();
-            const std::size_t most = std::size_t((area + page - 1) / page) + 1;
-            QVERIFY2(pages.size() <= most,
-                     qPrintable(QStringLiteral("%1: %2 pages for %3 px², at most %4")
-                                    .arg(QString::fromUtf8(c.name))
-                                    .arg(pages.size())
-                                    .arg(area)
-                                    .arg(most)));
+            const QString where = QString::fromUtf8(c.name) + QStringLiteral(": pages ");
+            QString shown;
+            for (const std::size_t p : pages)
+                shown += QString::number(p + 1) + QLatin1Char(' ');
+            QVERIFY2(pages.size() <= 3, qPrintable(where + shown));
+            for (std::size_t i = 0; i < pages.size(); ++i) {
+                // One a page, each after the one before.
+                QVERIFY2(i == 0 || pages[i] == pages[i - 1] + 1, qPrintable(where + shown));
+                // The first on the page of what stands before it, not after a page left empty.
+                if (i == 0 && pages[0] > 0)
+                    QVERIFY2(app::printedHeight(print.pages[pages[0] - 1]) >=
+                                 0.75 * print.pageHeight,
+                             qPrintable(where + shown));
+                if (i + 1 < pages.size())
+                    QVERIFY2(app::printedHeight(print.pages[pages[i]]) >= 0.75 * print.pageHeight,
+                             qPrintable(where + shown));
+            }
         }
     }
 
     // A large drawing that inks only its corners prints the pieces that hold its ink, and the
     // note counts the pieces printed: no page of blank paper among them.
     void blankPiecesAreLeftOut() {
-        // Labels too small to shrink: the drawing must be printed about 3400 px across.
+        // Labels too small to shrink: the drawing is printed as wide as the page, and as tall
+        // as three pages, its middle blank.
         const std::string svg =
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2400\" height=\"2400\">"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"600\" height=\"4000\">"
             "<text x=\"4\" y=\"14\" font-size=\"8\">R1</text>"
-            "<text x=\"2380\" y=\"2396\" font-size=\"8\">R2</text></svg>";
+            "<text x=\"580\" y=\"3996\" font-size=\"8\">R2</text></svg>";
         const app::SheetContent content = app::buildSheet([&] {
             return "<p class=\"fig\"><img src=\"" + fl::addSheetFigure(svg) +
-                   "\" width=\"720\" height=\"720\"></p><p class=\"figcap\">Hjørnerne</p>";
+                   "\" width=\"300\" height=\"2000\"></p><p class=\"figcap\">Hjørnerne</p>";
         });
         const app::PrintLayout print =
             app::layOutForPrint(content, app::printBodySize(), Qt::black);
@@ -1608,7 +1721,7 @@ private slots:
                     pieces << name;
             }
         const QString text = print.document->toPlainText();
-        QVERIFY2(pieces.size() >= 2 && pieces.size() <= 4, qPrintable(pieces.join(u' ')));
+        QVERIFY2(pieces.size() == 2, qPrintable(pieces.join(u' ')));
         QVERIFY2(text.contains(QStringLiteral("delt i %1 stykker").arg(pieces.size())),
                  qPrintable(text.left(300)));
         // The drawing's both corners are among them.
@@ -1620,7 +1733,7 @@ private slots:
             drawn += QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(), parts[4].toInt());
         }
         QVERIFY(drawn.contains(QPoint(2, 2)));
-        QVERIFY(drawn.contains(QPoint(across - 3, across - 3))); // square: as tall as wide
+        QVERIFY(drawn.contains(QPoint(across - 3, across * 4000 / 600 - 3)));
     }
 
     // Indices written as characters in a caption and a step's title ("L₁ afbrudt", "z₁, z₂")
