@@ -101,8 +101,9 @@ DataPage::DataPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindow) {
         "pr. side), programmets version og en rapport, når programmet er gået ned. Det er "
         "anonymt – ingen navne og ingen opgaver. Rapporterne sendes med et id, som programmet "
         "vælger tilfældigt første gang og gemmer sammen med dine data: det samme id i hver "
-        "rapport, så rapporterne herfra kan holdes sammen, men det siger ikke, hvem du er. Det "
-        "hjælper udviklerne med at se, hvad der bliver brugt, og hvad der går galt."));
+        "rapport, så rapporterne herfra kan holdes sammen, men det siger ikke, hvem du er. "
+        "Rapporterne går til skolens klasseserver, når en sådan er sat op, og viser, hvad der "
+        "bliver brugt, og hvad der går galt."));
     // Its text wraps in a narrow window instead of holding the page wider.
     auto* telemetryRow =
         new WrapCheck(QStringLiteral("Send anonym brugsstatistik og nedbrudsrapporter"), consent);
