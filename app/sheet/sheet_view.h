@@ -79,7 +79,7 @@ public:
     // Figures of a sheet made again for another theme or text size still being drawn on a
     // worker, their earlier drawings standing in (in a view set to lay long sheets out in steps).
     bool drawingFigures() const;
-    // Composed HTML at least this long is laid out in steps, each up to kLayoutSliceMs.
+    // Composed HTML at least this long is laid out in steps (stepped_layout.h).
     static inline qsizetype steppedLayoutLength = 60000;
     // Composed HTML at least this long is read on a worker thread first, when the view stands
     // low (a Beregn clears it): Qt's reading alone would hold the window longer than a frame.
