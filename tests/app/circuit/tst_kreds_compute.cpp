@@ -262,7 +262,7 @@ private slots:
             app::KredsPage* page = open(window, c.page);
             pasteCircuit(page, c.json); // onto a fresh drawing: no question
             click(page, QStringLiteral("Beregn"));
-            const std::string& html = messages(page)->html;
+            const std::string& html = messages(page)->html();
             QVERIFY(!messages(page)->isHidden());
             QVERIFY2(html.find("<div class=\"msg bad\">Programmet kunne ikke finde værdier, der "
                                "passer med alle de opgivne tal.") != std::string::npos,
@@ -306,7 +306,7 @@ private slots:
                   "\"C\",\"id\":\"n6\",\"v\":\"10u\"},{\"k\":\"R\",\"id\":\"n7\",\"v\":\"50\"}]}"
                   "]}]}]}}");
         click(page, QStringLiteral("Beregn"));
-        QVERIFY2(messages(page)->isHidden(), messages(page)->html.c_str());
+        QVERIFY2(messages(page)->isHidden(), messages(page)->html().c_str());
         QTRY_VERIFY(!resultHtml(page).empty());
         QVERIFY(resultHtml(page).find("U = 0 V: der løber ingen strøm") != std::string::npos);
         if (const QString dir = qEnvironmentVariable("AMPELORA_SHOT_DIR"); !dir.isEmpty()) {
@@ -326,8 +326,8 @@ private slots:
         source(page, "f")->edit->selectAll();
         QTest::keyClicks(source(page, "f")->edit, QStringLiteral("0"));
         click(page, QStringLiteral("Beregn"));
-        QVERIFY(messages(page)->html.find("f = 0 Hz er jævnstrøm") != std::string::npos);
-        QVERIFY(messages(page)->html.find("Kredsløb – jævnstrøm › Tegn et kredsløb") !=
+        QVERIFY(messages(page)->html().find("f = 0 Hz er jævnstrøm") != std::string::npos);
+        QVERIFY(messages(page)->html().find("Kredsløb – jævnstrøm › Tegn et kredsløb") !=
                 std::string::npos);
     }
 

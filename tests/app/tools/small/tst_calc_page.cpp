@@ -8,7 +8,7 @@
 #include "small_fixture.h"
 #include "tools/small/calc_page.h"
 #include "widgets/calc/calc_panel.h"
-#include "widgets/tab_order.h"
+#include "sheet/tab_order.h"
 
 class TestCalcPage : public QObject {
     Q_OBJECT
