@@ -153,7 +153,8 @@ std::size_t keptEntityLength(std::string_view html, std::size_t at) {
     if (entity.c != 0)
         return entity.length;
     const std::string_view body = html.substr(at + 1, entity.length - 2);
-    return !body.empty() && std::all_of(body.begin(), body.end(), isHtmlNameChar) && isLetter(body[0])
+    return !body.empty() && std::all_of(body.begin(), body.end(), isHtmlNameChar) &&
+                   isLetter(body[0])
                ? entity.length
                : 0;
 }

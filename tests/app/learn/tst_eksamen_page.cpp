@@ -428,7 +428,8 @@ private slots:
         QCOMPARE(toggle->text(), QStringLiteral("Skjul løsning"));
         bool open = false;
         for (app::SheetView* v : shown<app::SheetView>(exam.page))
-            open |= v->html() == "<p>I = 12 V / 4 Ω = 3 A</p>" + std::string(fl::kCarriedDigitsNote);
+            open |=
+                v->html() == "<p>I = 12 V / 4 Ω = 3 A</p>" + std::string(fl::kCarriedDigitsNote);
         QVERIFY(open);
         toggle->click();
         QCOMPARE(toggle->text(), QStringLiteral("Vis løsning"));

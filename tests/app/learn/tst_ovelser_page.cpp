@@ -257,8 +257,8 @@ private slots:
         bool solution = false;
         for (app::SheetView* v : drill.page->findChildren<app::SheetView*>())
             solution |= v->html() == "<div class=\"card\"><h3 class=\"sh\">Løsning</h3><p>I = 12 V "
-                                   "/ 4 Ω = 3 A</p>" +
-                                       std::string(fl::kCarriedDigitsNote) + "</div>";
+                                     "/ 4 Ω = 3 A</p>" +
+                                         std::string(fl::kCarriedDigitsNote) + "</div>";
         QVERIFY(solution);
         QCOMPARE(drill.score(), QStringLiteral("Rigtige: <b>0</b> af 1 (0 %)"));
         drill.answer(QStringLiteral("3"));

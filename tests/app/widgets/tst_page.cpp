@@ -393,10 +393,12 @@ private slots:
         QVERIFY(kept->outdated());
         page->followTheme();
         QVERIFY(!kept->outdated());
-        QVERIFY(kept->images().figures.at(0).find(fl::Palette::makeDark().text) != std::string::npos);
+        QVERIFY(kept->images().figures.at(0).find(fl::Palette::makeDark().text) !=
+                std::string::npos);
         QVERIFY(kept->images().figures.at(0).find(fl::Palette().text) == std::string::npos);
         QCOMPARE(runs, 2);
-        QVERIFY(made->images().figures.at(0).find(fl::Palette::makeDark().text) != std::string::npos);
+        QVERIFY(made->images().figures.at(0).find(fl::Palette::makeDark().text) !=
+                std::string::npos);
         page->followTheme(); // nothing outdated: nothing runs
         QCOMPARE(runs, 2);
         fl::palette() = fl::Palette();

@@ -3,12 +3,12 @@
 #include <QtTest>
 
 #include "sheet/sheet_view.h"
+#include "sheet/tab_order.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "small_fixture.h"
 #include "tools/small/calc_page.h"
 #include "widgets/calc/calc_panel.h"
-#include "sheet/tab_order.h"
 
 class TestCalcPage : public QObject {
     Q_OBJECT

@@ -178,7 +178,8 @@ private slots:
         QSignalSpy results(&panel, &app::CalcPanel::result);
         auto* live = viewOf(panel, "calcLive");
         QTest::keyClicks(inputOf(panel), QStringLiteral("230/47"));
-        QVERIFY(live->html().find("<span class=\"hl\">=&nbsp;4,893617</span>") != std::string::npos);
+        QVERIFY(live->html().find("<span class=\"hl\">=&nbsp;4,893617</span>") !=
+                std::string::npos);
         QVERIFY(live->html().find("src=\"m:0\"") != std::string::npos); // typeset fraction
         QVERIFY(live->height() > 0);
         QTest::keyClick(inputOf(panel), Qt::Key_Return);
