@@ -69,12 +69,15 @@ std::vector<HintCandidate> hintCandidates(double facit, const Exercise& exercise
 
 // Whether the answer agrees with the facit to the digits it is written with (three at
 // least), allowing for the rounding of the task's data as shown (the basis' spread). Both in
-// SI units; scale is the display scale the digits are counted in.
-bool agreesToItsDigits(double answer, double facit, double scale, double spread);
+// SI units; scale is the display scale the digits are counted in. writtenPlace, where known,
+// is the place of the last digit as written ("1,00" → 0,01); 0 takes it from the value.
+bool agreesToItsDigits(double answer, double facit, double scale, double spread,
+                       double writtenPlace = 0);
 
 // Whether the candidate's value, told apart from the facit, lies nearer the answer than the
 // facit does; an answer that is the facit to three digits or more is never taken for it.
-bool nearerCandidate(double answer, double facit, double candidate, double scale, double spread);
+bool nearerCandidate(double answer, double facit, double candidate, double scale, double spread,
+                     double writtenPlace = 0);
 
 // The answer marked as a teacher marks it: checkAnswer's 2 % is the outer bound; within it
 // the answer must agree with the facit to its digits and lie nearer the facit than any known

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "learn/answer_check.h"
 
@@ -28,18 +29,51 @@ double thirdDigitPlace(double v) {
     return std::pow(10.0, std::floor(std::log10(std::fabs(v))) - 2);
 }
 
+// The place value, in SI units, of the last digit the student wrote: "1,00" for 1 A is 0,01 A,
+// though the value read is just 1. 0 where it cannot be told (a calculation, a power of ten).
+double writtenDigitPlace(const std::string& text, double value) {
+    if (value == 0 || !std::isfinite(value) ||
+        text.find_first_of("eE*/+^()") != std::string::npos ||
+        text.find("\u00b7") != std::string::npos || text.find("\u221a") != std::string::npos)
+        return 0;
+    const std::size_t start = text.find_first_of("0123456789");
+    if (start == std::string::npos)
+        return 0;
+    int digits = 0;
+    bool leading = true;
+    for (std::size_t i = start; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ',' || c == '.')
+            continue;
+        if (c < '0' || c > '9')
+            break;
+        leading = leading && c == '0';
+        digits += leading ? 0 : 1;
+    }
+    if (digits == 0)
+        return 0;
+    return std::pow(10.0, std::floor(std::log10(std::fabs(value))) - (digits - 1));
+}
+
+// The place of the answer's last digit: as written where known, else as its value shows it.
+double answerPlace(double answer, double scale, double writtenPlace) {
+    return writtenPlace > 0 ? writtenPlace : lastDigitPlace(answer / scale) * std::fabs(scale);
+}
+
 } // namespace
 
-bool agreesToItsDigits(double answer, double facit, double scale, double spread) {
+bool agreesToItsDigits(double answer, double facit, double scale, double spread,
+                       double writtenPlace) {
     if (!std::isfinite(answer) || !std::isfinite(facit) || facit == 0 || scale == 0)
         return false;
     // A calculation typed as the answer has digits without end: three count.
-    const double place =
-        std::max(lastDigitPlace(answer / scale), thirdDigitPlace(facit / scale)) * std::fabs(scale);
+    const double place = std::max(answerPlace(answer, scale, writtenPlace),
+                                  thirdDigitPlace(facit / scale) * std::fabs(scale));
     return std::fabs(answer - facit) <= (0.5 + 1e-9) * place + std::fabs(facit) * spread;
 }
 
-bool nearerCandidate(double answer, double facit, double candidate, double scale, double spread) {
+bool nearerCandidate(double answer, double facit, double candidate, double scale, double spread,
+                     double writtenPlace) {
     if (!std::isfinite(candidate) || candidate == 0 || !std::isfinite(facit) || facit == 0 ||
         scale == 0)
         return false;
@@ -49,7 +83,7 @@ bool nearerCandidate(double answer, double facit, double candidate, double scale
         return false;
     if (!(std::fabs(answer - candidate) < std::fabs(answer - facit)))
         return false;
-    const double place = lastDigitPlace(answer / scale) * std::fabs(scale);
+    const double place = answerPlace(answer, scale, writtenPlace);
     const bool threeDigits =
         place > 0 && place <= thirdDigitPlace(answer / scale) * std::fabs(scale) * (1 + 1e-9);
     return !(threeDigits &&
@@ -62,12 +96,14 @@ AnswerCheck markAnswer(const std::string& answerText, const Exercise& exercise) 
     if (!check.right)
         return check;
     const double spread = exercise.basis.roundingSpread;
-    if (!agreesToItsDigits(check.value, exercise.answer, exercise.scale, spread)) {
+    const double written = writtenDigitPlace(answerText, check.value);
+    if (!agreesToItsDigits(check.value, exercise.answer, exercise.scale, spread, written)) {
         check.right = false;
         return check;
     }
     for (const HintCandidate& c : hintCandidates(exercise.answer, exercise))
-        if (nearerCandidate(check.value, exercise.answer, c.value, exercise.scale, spread)) {
+        if (nearerCandidate(check.value, exercise.answer, c.value, exercise.scale, spread,
+                            written)) {
             check.right = false;
             break;
         }

@@ -920,6 +920,27 @@ TEST_F(CircuitHintTest, MarkedAsATeacherMarks) {
     }
 }
 
+namespace {
+
+// x to `digits` significant digits as a student writes it, keeping trailing zeros: 1,00
+// for 1,0026 at three digits, where the shown number drops them.
+std::string writtenTo(double x, int digits) {
+    std::string text = fl::fmtNum(x, digits);
+    if (text.find("\u00b710") != std::string::npos)
+        return text;
+    const std::size_t first = text.find_first_of("123456789");
+    int count = 0;
+    for (std::size_t i = first; i < text.size(); ++i)
+        count += text[i] >= '0' && text[i] <= '9';
+    if (first == std::string::npos || count >= digits)
+        return text;
+    if (text.find_first_of(",.") == std::string::npos)
+        text += fl::settings().decimalComma ? ',' : '.';
+    return text + std::string(static_cast<std::size_t>(digits - count), '0');
+}
+
+} // namespace
+
 // Over generated tasks of every kind the facit rounded to three, four or five digits is
 // marked right, whatever slips the task knows; and no slip is the facit itself.
 TEST_F(CircuitHintTest, HonestRoundingsOfGeneratedTasksAreRight) {
@@ -953,7 +974,7 @@ TEST_F(CircuitHintTest, HonestRoundingsOfGeneratedTasksAreRight) {
         for (const fl::Slip& s : ex.basis.slips)
             EXPECT_GT(std::fabs(s.ratio - 1), 1e-6);
         for (int digits : {3, 4, 5}) {
-            const std::string shown = fl::fmtNum(ex.answer / ex.scale, digits);
+            const std::string shown = writtenTo(ex.answer / ex.scale, digits);
             EXPECT_TRUE(fl::markAnswer(shown, ex).right) << shown << " for " << ex.answer;
         }
     }
