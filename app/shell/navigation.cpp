@@ -216,8 +216,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // for its own history, and a control under the mouse would swallow its back button.
     const auto* widget = qobject_cast<QWidget*>(watched);
     const bool here = widget && widget->window() == this;
+    // Some desktops bind Back to Backspace too; here it deletes in the field it is typed in.
     if (here && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Back) && goBack())
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Back) &&
+        static_cast<QKeyEvent*>(event)->key() != Qt::Key_Backspace && goBack())
         return true;
     if (here && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::BackButton && goBack())

@@ -129,7 +129,8 @@ private slots:
         view->setFocus(Qt::TabFocusReason);
         // Link after link down the sheet, none skipped back or passed twice.
         int at = -1;
-        for (int i = 0; i < 25; ++i) {
+        // A card is one link, so the sheet holds a dozen or so.
+        for (int i = 0; i < 12; ++i) {
             QTest::keyClick(view, Qt::Key_Tab);
             QVERIFY(view->hasFocus());
             QVERIFY(view->textCursor().selectionStart() > at);
