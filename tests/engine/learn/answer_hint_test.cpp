@@ -949,14 +949,11 @@ TEST_F(CircuitHintTest, HonestRoundingsOfGeneratedTasksAreRight) {
     fl::settings().rounding = "p5";
     fl::rng().seed(17);
     std::vector<fl::Exercise> tasks;
-    for (const std::string& key : fl::topicKeys()) {
-        if (!key.starts_with("sub:"))
-            continue;
-        const std::string rest = key.substr(4);
-        for (int draw = 0; draw < 10; ++draw)
-            tasks.push_back(fl::makeFormulaExercise(rest.substr(0, rest.find('|')),
-                                                    rest.substr(rest.find('|') + 1)));
-    }
+    forEachFormulaTopic(
+        [&](const std::string&, const std::string& group, const std::string& category) {
+            for (int draw = 0; draw < 10; ++draw)
+                tasks.push_back(fl::makeFormulaExercise(group, category));
+        });
     for (const char* kind : {"dc", "ac"})
         for (const std::string& title : fl::circuitExerciseTitles(kind))
             for (int draw = 0; draw < 4; ++draw)

@@ -39,76 +39,72 @@ TEST_F(ExerciseBoundsTest, FormulaExercises) {
     AreasLockScope open({});
     fl::rng().seed(11);
     std::set<std::string> formulasSeen;
-    for (const std::string& key : fl::topicKeys()) {
-        if (!fl::startsWith(key, "sub:"))
-            continue;
-        const std::string rest = key.substr(4);
-        const std::string group = rest.substr(0, rest.find('|'));
-        const std::string category = rest.substr(rest.find('|') + 1);
-        for (int draw = 0; draw < 200; ++draw) {
-            const fl::Exercise ex = fl::makeFormulaExercise(group, category);
-            ASSERT_TRUE(ex.valid) << key;
-            const fl::FormulaEntry* f = fl::findFormula(ex.formulaId);
-            ASSERT_NE(f, nullptr);
-            formulasSeen.insert(f->id);
-            SCOPED_TRACE(f->id);
-            std::map<std::string, double> values;
-            for (const fl::TekstGiven& g : ex.givens) {
-                values[g.symbol] = g.value;
-                if (g.unit == "V") {
-                    EXPECT_GT(g.value, 0);
-                    EXPECT_LE(g.value, kLowVoltage) << g.symbol;
+    forEachFormulaTopic(
+        [&](const std::string& key, const std::string& group, const std::string& category) {
+            for (int draw = 0; draw < 200; ++draw) {
+                const fl::Exercise ex = fl::makeFormulaExercise(group, category);
+                ASSERT_TRUE(ex.valid) << key;
+                const fl::FormulaEntry* f = fl::findFormula(ex.formulaId);
+                ASSERT_NE(f, nullptr);
+                formulasSeen.insert(f->id);
+                SCOPED_TRACE(f->id);
+                std::map<std::string, double> values;
+                for (const fl::TekstGiven& g : ex.givens) {
+                    values[g.symbol] = g.value;
+                    if (g.unit == "V") {
+                        EXPECT_GT(g.value, 0);
+                        EXPECT_LE(g.value, kLowVoltage) << g.symbol;
+                    }
+                    if (g.symbol == "U_N") {
+                        EXPECT_TRUE(kNetVoltages.contains(g.value)) << g.value;
+                    }
                 }
-                if (g.symbol == "U_N") {
-                    EXPECT_TRUE(kNetVoltages.contains(g.value)) << g.value;
+                std::string unknown;
+                for (const fl::FormulaVar& v : f->vars)
+                    if (!values.contains(v.symbol))
+                        unknown = v.symbol;
+                ASSERT_FALSE(unknown.empty());
+                const double answer = ex.answer;
+                values[unknown] = answer;
+                if (ex.unit == "V") {
+                    EXPECT_LE(answer, kLowVoltage * (1 + 1e-9));
+                }
+                // Found back from a rounded result, a net voltage lands close to its value.
+                if (unknown == "U_N") {
+                    const bool near =
+                        std::any_of(kNetVoltages.begin(), kNetVoltages.end(),
+                                    [&](double u) { return std::abs(answer - u) < 5e-3 * u; });
+                    EXPECT_TRUE(near) << answer;
+                }
+                if (values.contains("U1") && values.contains("U2")) {
+                    EXPECT_GT(std::abs(values["U1"] - values["U2"]), 1e-6 * values["U1"]);
+                }
+                if (f->id == "trR") {
+                    EXPECT_GT(std::abs(values["u"] - 1), 1e-6);
+                }
+                // Exact: the principal form holds for the givens and the answer together; a count
+                // is a whole number, rounded from what the form gives.
+                const fl::FormulaVar* asked = fl::findFormulaVar(*f, unknown);
+                const bool count = asked && asked->count != fl::WholeNumber::no;
+                const auto& [mainVar, mainExpr] = f->solved.front();
+                if (count) {
+                    // One count fewer and one more bracket the given value.
+                    EXPECT_EQ(answer, std::round(answer)) << unknown;
+                    const auto with = [&](double n) {
+                        std::map<std::string, double> scope = values;
+                        scope[unknown] = n;
+                        return fl::evaluate(fl::parse(mainExpr), scope);
+                    };
+                    const double a = with(answer - 1), b = with(answer + 1);
+                    EXPECT_GE(values.at(mainVar), std::min(a, b)) << unknown;
+                    EXPECT_LE(values.at(mainVar), std::max(a, b)) << unknown;
+                } else if (f->aux.empty() && !f->altSolved.contains(unknown)) {
+                    const double lhs = values.at(mainVar);
+                    const double rhs = fl::evaluate(fl::parse(mainExpr), values);
+                    EXPECT_NEAR(lhs, rhs, 1e-6 * std::abs(lhs) + 1e-12) << mainVar;
                 }
             }
-            std::string unknown;
-            for (const fl::FormulaVar& v : f->vars)
-                if (!values.contains(v.symbol))
-                    unknown = v.symbol;
-            ASSERT_FALSE(unknown.empty());
-            const double answer = ex.answer;
-            values[unknown] = answer;
-            if (ex.unit == "V") {
-                EXPECT_LE(answer, kLowVoltage * (1 + 1e-9));
-            }
-            // Found back from a rounded result, a net voltage lands close to its value.
-            if (unknown == "U_N") {
-                const bool near =
-                    std::any_of(kNetVoltages.begin(), kNetVoltages.end(),
-                                [&](double u) { return std::abs(answer - u) < 5e-3 * u; });
-                EXPECT_TRUE(near) << answer;
-            }
-            if (values.contains("U1") && values.contains("U2")) {
-                EXPECT_GT(std::abs(values["U1"] - values["U2"]), 1e-6 * values["U1"]);
-            }
-            if (f->id == "trR") {
-                EXPECT_GT(std::abs(values["u"] - 1), 1e-6);
-            }
-            // Exact: the principal form holds for the givens and the answer together; a count
-            // is a whole number, rounded from what the form gives.
-            const fl::FormulaVar* asked = fl::findFormulaVar(*f, unknown);
-            const bool count = asked && asked->count != fl::WholeNumber::no;
-            const auto& [mainVar, mainExpr] = f->solved.front();
-            if (count) {
-                // One count fewer and one more bracket the given value.
-                EXPECT_EQ(answer, std::round(answer)) << unknown;
-                const auto with = [&](double n) {
-                    std::map<std::string, double> scope = values;
-                    scope[unknown] = n;
-                    return fl::evaluate(fl::parse(mainExpr), scope);
-                };
-                const double a = with(answer - 1), b = with(answer + 1);
-                EXPECT_GE(values.at(mainVar), std::min(a, b)) << unknown;
-                EXPECT_LE(values.at(mainVar), std::max(a, b)) << unknown;
-            } else if (f->aux.empty() && !f->altSolved.contains(unknown)) {
-                const double lhs = values.at(mainVar);
-                const double rhs = fl::evaluate(fl::parse(mainExpr), values);
-                EXPECT_NEAR(lhs, rhs, 1e-6 * std::abs(lhs) + 1e-12) << mainVar;
-            }
-        }
-    }
+        });
     EXPECT_EQ(formulasSeen.size(), fl::formulaCatalogue().size());
 }
 

@@ -115,12 +115,8 @@ TEST_F(GeneratorCheck, FormulaKeysFollowFromTheShownValues) {
     static const std::set<double> supplies = {1.2, 1.5, 4.5, 6, 9, 12, 24, 48, 230, 400, 690};
     static const std::set<double> syncSpeeds = {3000, 1500, 1000, 750};
     std::map<std::string, int> setAsked;
-    for (const std::string& key : fl::topicKeys()) {
-        if (!fl::startsWith(key, "sub:"))
-            continue;
-        const std::string rest = key.substr(4);
-        const std::string group = rest.substr(0, rest.find('|'));
-        const std::string category = rest.substr(rest.find('|') + 1);
+    forEachFormulaTopic([&](const std::string& key, const std::string& group,
+                            const std::string& category) {
         for (int draw = 0; draw < 120; ++draw) {
             drawn.clear();
             const fl::Exercise ex = fl::makeFormulaExercise(group, category);
@@ -170,7 +166,7 @@ TEST_F(GeneratorCheck, FormulaKeysFollowFromTheShownValues) {
                 EXPECT_EQ(shown.at("f"), 50);
             }
         }
-    }
+    });
     // The cases the issue met are asked and checked.
     for (const char* asked : {"cells/n", "par2/R2", "XL/f", "power/U", "motNs/f"})
         EXPECT_GT(setAsked[asked], 0) << asked;
