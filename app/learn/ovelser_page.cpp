@@ -17,6 +17,7 @@
 #include "core/sheet_blocks.h"
 #include "core/store.h"
 #include "core/text_util.h"
+#include "learn/answer_verdict.h"
 #include "learn/exercise_making.h"
 #include "learn/practice_stats.h"
 #include "learn/side_calc.h"
@@ -156,12 +157,7 @@ OvelserPage::OvelserPage(MainWindow* window) : Page(nullptr), mainWindow(window)
     connect(sound, &QCheckBox::toggled, this, [](bool on) { store("ov_lyd", fl::JsonValue(on)); });
     connect(checkButton, &QPushButton::clicked, this, [this] { check(); });
     connect(answerEdit, &QLineEdit::returnPressed, this, [this] { check(); });
-    // A verdict is about the answer it was given for: a new answer, typed or written by the
-    // calculator's "→ svar", takes it away until it is checked.
-    connect(answerEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (text.trimmed() != checkedAnswer)
-            feedbackView->hide();
-    });
+    verdict = new AnswerVerdict(answerEdit, [this] { feedbackView->hide(); });
     connect(formulaButton, &QPushButton::clicked, this, [this] { showFormula(); });
     connect(solution, &QPushButton::clicked, this, [this] { showSolution(); });
 
@@ -210,10 +206,10 @@ void OvelserPage::check() {
     if (!exercise.valid)
         return;
     const std::string text = fl::trim(toStd(answerEdit->text()));
-    checkedAnswer = toQ(text);
     if (text.empty()) {
         // Not counted, but the button answers, so it never looks dead.
         showFeedback(SheetContent{fl::msgBox(fl::kNoAnswerText, false), {}});
+        verdict->given();
         return;
     }
     try {
@@ -244,6 +240,7 @@ void OvelserPage::check() {
     } catch (const std::exception& e) {
         showFeedback(SheetContent{fl::msgBox(fl::htmlEscape(e.what()), true), {}});
     }
+    verdict->given();
 }
 
 void OvelserPage::showFeedback(const SheetContent& content) {
@@ -285,6 +282,8 @@ void OvelserPage::showFormula() {
     // The formula's image was registered with the question, so it comes from the kept sheet.
     const std::string html = formulaHtml(exercise);
     const fl::SheetImages images = questionSheet.images;
+    // The formula takes the verdict's place and stays while the answer is typed.
+    verdict->withdrawn();
     try {
         showFeedback(buildSheet([&] { return rebaseSheet(html, images); }));
     } catch (const std::exception& e) {

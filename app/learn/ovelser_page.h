@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <QString>
-
 #include "learn/answer_check.h"
 #include "learn/exercise.h"
 #include "sheet/sheet_view.h"
@@ -16,6 +14,7 @@ class QPushButton;
 
 namespace app {
 
+class AnswerVerdict;
 class CalcPanel;
 class MainWindow;
 class ResultArea;
@@ -62,7 +61,7 @@ private:
     SheetView* feedbackView = nullptr;
     SheetView* figureView = nullptr; // the question's figures, after its answer field
     QLineEdit* answerEdit = nullptr;
-    QString checkedAnswer; // the answer the verdict shown is about, trimmed
+    AnswerVerdict* verdict = nullptr; // the feedback's, on answerEdit
     QLabel* unitLabel = nullptr;
     QPushButton* formulaButton = nullptr;
     QPushButton* solutionButton = nullptr;

@@ -19,6 +19,7 @@
 #include "core/store.h"
 #include "core/text_util.h"
 #include "learn/answer_check.h"
+#include "learn/answer_verdict.h"
 #include "learn/practice_stats.h"
 #include "learn/side_calc.h"
 #include "learn/tekst_card.h"
@@ -148,6 +149,8 @@ void TekstPage::next() {
     }
     answerEdits.clear();
     feedbackViews.clear();
+    verdicts.clear();
+    hintsShown.clear();
     unitLabels.clear();
 
     calcPanel->clear();
@@ -181,6 +184,11 @@ void TekstPage::next() {
             rows->addWidget(row);
             answerEdits.push_back(edit);
             feedbackViews.push_back(feedback);
+            verdicts.push_back(new AnswerVerdict(edit, [this, i, edit] {
+                if (i < answerEdits.size() && answerEdits[i] == edit)
+                    dropVerdict(i);
+            }));
+            hintsShown.push_back(false);
 
             connect(edit, &QLineEdit::returnPressed, this, [this, i] { check(i); });
             connect(checkButton, &QPushButton::clicked, this, [this, i] {
@@ -204,6 +212,8 @@ void TekstPage::check(std::size_t i) {
         if (r.empty) {
             // Not counted, but the button answers, so it never looks dead.
             showStepFeedback(i, fl::msgBox(fl::kNoAnswerText, false));
+            hintsShown[i] = false;
+            verdicts[i]->given();
             return;
         }
         std::string html;
@@ -241,7 +251,18 @@ void TekstPage::check(std::size_t i) {
     } catch (const std::exception& e) {
         showStepFeedback(i, fl::msgBox(fl::htmlEscape(e.what()), true));
     }
+    hintsShown[i] = false;
+    verdicts[i]->given();
     updateStatus();
+}
+
+void TekstPage::dropVerdict(std::size_t i) {
+    task.steps[i].feedbackHtml.clear();
+    // A hint is about the part, not the answer: it stays without the verdict under it.
+    if (hintsShown[i])
+        showHint(i);
+    else
+        feedbackViews[i]->hide();
 }
 
 void TekstPage::showStepFeedback(std::size_t i, const std::string& html) {
@@ -261,6 +282,9 @@ void TekstPage::showHint(std::size_t i) {
     // Hints name quantities as the formulas do ("U_F"): shown with their subscripts.
     showStepFeedback(i, "<div class=\"note\"><b>Hint:</b> " + fl::subscripts(step.hint) + "</div>" +
                             step.feedbackHtml);
+    hintsShown[i] = true;
+    if (step.feedbackHtml.empty())
+        verdicts[i]->withdrawn();
 }
 
 void TekstPage::showSolution() {

@@ -13,6 +13,7 @@ class QLineEdit;
 
 namespace app {
 
+class AnswerVerdict;
 class CalcPanel;
 class MainWindow;
 class ResultArea;
@@ -44,6 +45,8 @@ protected:
 
 private:
     void showStepFeedback(std::size_t step, const std::string& html);
+    // The part's answer changed from the one marked: its marking goes, a hint shown stays.
+    void dropVerdict(std::size_t step);
     // Every unit as wide as the widest, so the answer fields end at one x ("vindinger" too).
     void alignUnits();
 
@@ -51,6 +54,8 @@ private:
     fl::TekstTask task;
     std::vector<QLineEdit*> answerEdits;
     std::vector<SheetView*> feedbackViews;
+    std::vector<AnswerVerdict*> verdicts; // one per step, on its field
+    std::vector<bool> hintsShown;         // the step's view shows its hint
     std::vector<QLabel*> unitLabels;
     std::size_t currentRow = 0;
 

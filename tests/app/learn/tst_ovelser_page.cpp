@@ -398,6 +398,11 @@ private slots:
         drill.answer(drill.field()->text());
         QVERIFY(drill.feedback().contains(QStringLiteral("Rigtigt!")));
         QCOMPARE(drill.score(), QStringLiteral("Rigtige: <b>0</b> af 1 (0 %)"));
+        // The formula is no verdict: it stays while a new answer is written.
+        button(drill.page, QStringLiteral("Vis formlen"))->click();
+        QVERIFY(clickLink(history, QStringLiteral("use:0")));
+        drill.field()->setText(QStringLiteral("2"));
+        QVERIFY(drill.feedback().contains(QStringLiteral("Formlen:")));
     }
 
     // Beside the task, the calculator grows with its history and shows a message: the answer

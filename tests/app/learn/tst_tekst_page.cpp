@@ -352,6 +352,58 @@ private slots:
             QVERIFY(e->text().isEmpty());
     }
 
+    // A part's marking goes when its answer changes, typed or written by "→ svar"; a hint shown
+    // with it stays, and the other parts keep theirs.
+    void markingGoesWithTheAnswer() {
+        FixedTasks tasks({});
+        TekstTasks t;
+        t.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+        const auto shownFeedback = [&](int part) {
+            return t.field(part)
+                ->parentWidget()
+                ->findChild<app::SheetView*>(QStringLiteral("feedback"))
+                ->isVisibleTo(t.page);
+        };
+        const auto writeFromCalculator = [&](const QString& expression) {
+            calculate(t.page, expression);
+            for (app::SheetView* v : shown<app::SheetView>(t.page))
+                if (v->objectName() == QStringLiteral("calcHistory"))
+                    return clickLink(v, QStringLiteral("use:0"));
+            return false;
+        };
+        std::vector<QPushButton*> checks;
+        for (QPushButton* b : shown<QPushButton>(t.page))
+            if (b->text() == QStringLiteral("Tjek"))
+                checks.push_back(b);
+        t.answer(0, QStringLiteral("2"));
+        t.field(2)->setText(QStringLiteral("200"));
+        checks[2]->click();
+        QVERIFY(t.feedback(2).contains(QStringLiteral("Ikke helt")));
+        QVERIFY(writeFromCalculator(QStringLiteral("690/3")));
+        QCOMPARE(t.field(2)->text(), QStringLiteral("230"));
+        QVERIFY(!shownFeedback(2));
+        QVERIFY(t.feedback(0).contains(QStringLiteral("Ikke helt")));
+        // Checked again, the marking is about the new answer.
+        checks[2]->click();
+        QCOMPARE(t.feedback(2), kMarkedRight);
+
+        // Part a: the hint above the wrong marking; a new answer leaves the hint alone.
+        const QString hint = QStringLiteral(
+            "<div class=\"note\"><b>Hint:</b> Brug Ohms lov: I = U<sub>F</sub> / R.</div>");
+        button(t.page, QStringLiteral("Hint"))->click();
+        QVERIFY(t.feedback(0).startsWith(hint) && t.feedback(0).contains("Ikke helt"));
+        QVERIFY(writeFromCalculator(QStringLiteral("690/230")));
+        QCOMPARE(t.field(0)->text(), QStringLiteral("3"));
+        QVERIFY(shownFeedback(0));
+        QCOMPARE(t.feedback(0), hint);
+        // Typed back to the answer marked, nothing returns; the hint stays on as typing goes.
+        t.field(0)->setText(QStringLiteral("2"));
+        QCOMPARE(t.feedback(0), hint);
+        QCOMPARE(t.feedback(2), kMarkedRight);
+        QVERIFY(shownFeedback(2));
+    }
+
     void focusChoosesThePart() {
         FixedTasks tasks({});
         TekstTasks t;
