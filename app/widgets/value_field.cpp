@@ -50,6 +50,10 @@ QString interpretation(const QString& typed, const std::string& unit,
     const std::string asTyped = typed.toStdString();
     if (empty || (fl::isPlainNumber(asTyped) && asTyped.find(otherMark) == std::string::npos))
         return {};
+    // Said before any reading: "5 m" where the metre belongs elsewhere is no 5 milli.
+    if (unreadableHint)
+        if (const std::string hint = unreadableHint(asTyped); !hint.empty())
+            return badText(fl::htmlEscape(hint));
     if (std::isfinite(x)) {
         // A tiny typed value is not 0: it keeps its power of ten. "1.500" is read as 1,5, and
         // the line, short beside the field, says how to write 1500.
@@ -60,9 +64,6 @@ QString interpretation(const QString& typed, const std::string& unit,
                     : QString::fromStdString(" (mener du " + fl::htmlEscape(meant) + ", så skriv " +
                                              fl::htmlEscape(meant) + ")"));
     }
-    if (unreadableHint)
-        if (const std::string hint = unreadableHint(asTyped); !hint.empty())
-            return badText(fl::htmlEscape(hint));
     return badText("kan ikke læses – skriv fx " + fl::htmlEscape(fl::writingExample(unit)));
 }
 
@@ -229,7 +230,10 @@ QString ValueField::text() const {
 }
 
 double ValueField::value() const {
-    return fl::parseNumberIn(edit->text().toStdString(), unitLabel->text().toStdString());
+    const std::string typed = edit->text().toStdString();
+    if (unreadableHint && !unreadableHint(typed).empty())
+        return std::nan("");
+    return fl::parseNumberIn(typed, unitLabel->text().toStdString());
 }
 
 void ValueField::setText(const QString& text) {

@@ -34,9 +34,10 @@ public:
     void setPlaceholder(const QString& text);
     // A request shown whole before the description while the field is empty ("" for none).
     void setRequest(const QString& text);
-    // What to say instead of "kan ikke læses" about a text the field cannot read, such as a
-    // unit typed where only the number goes (plain text; "" keeps the general line). Read at
-    // the next interpretation.
+    // What to say about a text the field does not take, such as a unit typed where only the
+    // number goes ("5 m" where the metre is chosen elsewhere, not 5 milli): said instead of any
+    // reading, and the value is NaN (plain text; "" reads the text as usual). Read at the next
+    // interpretation.
     void setUnreadableHint(std::function<std::string(const std::string& typed)> hint);
     // The least width the row takes right of its symbol, with the interpretation and the
     // description beside the unit or, stacked, under the edit.

@@ -1,6 +1,7 @@
 #include "core/number_reading.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -271,6 +272,32 @@ std::string kiloForK(const std::string& value) {
     return out;
 }
 
+// A length typed in another length unit than the field's, as a number in the field's unit:
+// "5 m" where the field is in mm is "5000", for m is the metre there, not milli. "" for any
+// other text or field.
+std::string lengthInFieldUnit(const std::string& text, const std::string& unit) {
+    static const std::map<std::string, int> kLengthPowers{
+        {"mm", -3}, {"cm", -2}, {"dm", -1}, {"m", 0}, {"km", 3}};
+    const auto field = kLengthPowers.find(unit);
+    double value = 0;
+    std::string suffix;
+    if (field == kLengthPowers.end() || !scanLeadingNumber(text, value, suffix) || suffix == unit)
+        return "";
+    const auto typed = kLengthPowers.find(suffix);
+    if (typed == kLengthPowers.end() || !std::isfinite(value))
+        return "";
+    // Scaled by a power of ten read as decimal text, so 2,3 m is 2300 mm exactly.
+    char digits[32];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    const std::string scaled =
+        std::string(digits, end) + "e" + std::to_string(typed->second - field->second);
+    const double inField = readDecimal(scaled);
+    if (!std::isfinite(inField))
+        return scaled;
+    const auto shortEnd = std::to_chars(std::begin(digits), std::end(digits), inField).ptr;
+    return std::string(digits, shortEnd);
+}
+
 } // namespace
 
 std::string withoutUnit(const std::string& text, const std::string& unit) {
@@ -304,9 +331,15 @@ std::string withoutUnit(const std::string& text, const std::string& unit) {
         const std::string value = trim(std::string_view(t).substr(0, t.size() - spelled.size()));
         if (value.empty())
             continue;
-        // "4,7 KΩ" means kilo.
-        return kiloForK(value);
+        // "4,7 KΩ" means kilo; "30 cm" for m is no "30 c".
+        const std::string number = kiloForK(value);
+        if (const std::string length = lengthInFieldUnit(t, unit);
+            !length.empty() && !std::isfinite(parseNumber(number)))
+            return length;
+        return number;
     }
+    if (const std::string length = lengthInFieldUnit(t, unit); !length.empty())
+        return length;
     const std::string kilo = kiloForK(t);
     return kilo == t ? text : kilo;
 }

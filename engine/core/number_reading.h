@@ -14,8 +14,9 @@ double parseNumber(const std::string& text, bool* empty = nullptr);
 // The typed text of a field whose value is in `unit` ("Ω", "F", "V", "Ω/km") without that unit
 // where it is written after the value as the program prints it: "4,7 kΩ" gives "4,7 k",
 // "100 µF" "100 µ", "100mH" "100m", "230 v" "230". "ohm" stands for Ω, and a capital K before
-// the unit for k. Any other text is returned as it is, so a value in another unit stays
-// unreadable.
+// the unit for k. A length in another length unit is given in the field's: "5 m" for mm is
+// "5000" (m is the metre there, not milli), "30 cm" for m "0.3". Any other text is returned as
+// it is, so a value in another unit stays unreadable.
 std::string withoutUnit(const std::string& text, const std::string& unit);
 // parseNumber of the text with its field's unit taken off (withoutUnit).
 double parseNumberIn(const std::string& text, const std::string& unit, bool* empty = nullptr);

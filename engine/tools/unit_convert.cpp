@@ -212,9 +212,10 @@ std::string unitInValueText(const std::string& category, const std::string& type
     if (!scanLeadingNumber(typed, value, suffix) || !unitLike(suffix))
         return "";
     const std::string number = "skriv kun tallet her (fx " + fmtNum(value, 6) + ")";
-    // The unit field reads a prefixed unit too: "kV" goes there whole.
+    // The unit field reads a prefixed unit too: "kV" goes there whole. A prefix alone ("4,7k")
+    // is part of the number, save where the list has a unit of that symbol (the metre).
     if (category == "Præfikser")
-        return number + " og " + suffix + " i feltet Enhed";
+        return siPrefixFactor().count(suffix) ? "" : number + " og " + suffix + " i feltet Enhed";
     std::vector<UnitDef> units;
     if (category == "Temperatur")
         units = {{"°C", 1}, {"K", 1}, {"°F", 1}};
@@ -231,6 +232,8 @@ std::string unitInValueText(const std::string& category, const std::string& type
             suffix = sign;
     if (const UnitDef* unit = listedUnit(units, suffix))
         return number + " og vælg „" + unit->name + "“ under Fra";
+    if (siPrefixFactor().count(suffix))
+        return "";
     return number + " og vælg enheden under Fra";
 }
 

@@ -15,9 +15,10 @@ std::string enhederConvert(const std::string& category, double value, const std:
                            int unitIndex, double d, double q, bool areaLast = false);
 
 // What to say about a value typed with its unit in the converter's value field ("4,7 kV",
-// "365 dage"), which takes the number only: the number to write there and where the unit goes
-// (the unit field of "Præfikser", the "Fra" list of the others). Plain text; "" when the text
-// is not a number followed by a unit.
+// "365 dage", "5 m" in "Længde"), which takes the number only: the number to write there and
+// where the unit goes (the unit field of "Præfikser", the "Fra" list of the others). A symbol
+// that is both a prefix and a unit of the list is the unit: "5 m" is 5 metres, not 5 milli.
+// Plain text; "" when the text is not a number followed by a unit, as "4,7k" is not.
 std::string unitInValueText(const std::string& category, const std::string& typed);
 
 } // namespace fl

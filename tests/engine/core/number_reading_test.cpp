@@ -12,6 +12,23 @@ struct ParseCase {
     double want; // NaN for "not readable"
 };
 
+// A text typed into a field in `unit`, and the value it must read as.
+struct FieldCase {
+    const char* text;
+    const char* unit;
+    double want; // NaN: not read
+};
+
+template <std::size_t N> void expectFieldReadings(const FieldCase (&cases)[N]) {
+    for (const FieldCase& c : cases) {
+        const double got = fl::parseNumberIn(c.text, c.unit);
+        if (std::isnan(c.want))
+            EXPECT_TRUE(std::isnan(got)) << c.text << " in " << c.unit;
+        else
+            EXPECT_NEAR(got, c.want, 1e-12 * std::fabs(c.want)) << c.text << " in " << c.unit;
+    }
+}
+
 } // namespace
 
 TEST(NumberReading, ParseNumber) {
@@ -277,11 +294,7 @@ namespace {
 // prefix before it; another unit, or a unit alone, is not read.
 TEST(NumberReading, ValueInItsFieldsUnit) {
     const double nan = std::nan("");
-    const struct {
-        const char* text;
-        const char* unit;
-        double want; // NaN: not read
-    } cases[] = {
+    const FieldCase cases[] = {
         {"100 µF", "F", 100e-6},
         {"100µF", "F", 100e-6},
         {"100 uF", "F", 100e-6},
@@ -314,13 +327,7 @@ TEST(NumberReading, ValueInItsFieldsUnit) {
         {"5 M", "m", 5e6},
         {"100 µF F", "F", nan},
     };
-    for (const auto& c : cases) {
-        const double got = fl::parseNumberIn(c.text, c.unit);
-        if (std::isnan(c.want))
-            EXPECT_TRUE(std::isnan(got)) << c.text << " in " << c.unit;
-        else
-            EXPECT_NEAR(got, c.want, 1e-12 * c.want) << c.text << " in " << c.unit;
-    }
+    expectFieldReadings(cases);
     bool empty = false;
     EXPECT_TRUE(std::isnan(fl::parseNumberIn("  ", "V", &empty)));
     EXPECT_TRUE(empty);
@@ -328,16 +335,56 @@ TEST(NumberReading, ValueInItsFieldsUnit) {
     EXPECT_EQ(fl::withoutUnit("230 A", "V"), "230 A");
 }
 
+// A symbol after a number that is a unit of the field's kind is that unit, never a prefix: "5 m"
+// for a length is the metre, "2 T" a tesla, "3 h" hours; where it is no unit of the field, "m"
+// stays milli ("5 m" for H is 5 mH). A length in another length unit is converted.
+TEST(NumberReading, ABareUnitSymbolIsTheUnit) {
+    const double nan = std::nan("");
+    const FieldCase cases[] = {
+        // m is the unit.
+        {"5 m", "m", 5},
+        {"5m", "m", 5},
+        {"5 mm", "m", 0.005},
+        {"5 km", "m", 5000},
+        {"30 cm", "m", 0.3},
+        {"5 m", "mm", 5000},
+        {"2,3 m", "mm", 2300},
+        {"5m", "mm", 5000},
+        {"5 mm", "mm", 5},
+        {"1,5 cm", "mm", 15},
+        {"5 m", "km", 0.005},
+        {"5 M", "m", 5e6},
+        // Other units as themselves.
+        {"2 T", "T", 2},
+        {"3 h", "h", 3},
+        {"3 s", "s", 3},
+        {"3 ms", "s", 0.003},
+        {"2 Nm", "Nm", 2},
+        {"1450 o/min", "o/min", 1450},
+        {"90°", "°", 90},
+        // m where it is no unit of the field: milli.
+        {"5 m", "H", 0.005},
+        {"30m", "A", 0.03},
+        {"5 m", "s", 0.005},
+        {"0,5 m", "Ω/km", 0.0005},
+        // Another unit, not read.
+        {"3 h", "s", nan},
+        {"2 T", "V", nan},
+        {"5 m²", "mm", nan},
+        {"5 kg", "m", nan},
+    };
+    expectFieldReadings(cases);
+    // Exactly, as the sheet shows what was typed.
+    EXPECT_EQ(fl::withoutUnit("2,3 m", "mm"), "2300");
+    EXPECT_EQ(fl::withoutUnit("5 mm", "m"), "5 m");
+}
+
 // The spellings of one resistance a student types into a value field: each reads alike, with
 // or without its unit, with K as kilo (no field is in kelvin); M stays mega and m milli. A field
 // without a unit (the unit converter's number, a temperature) takes no K.
 TEST(NumberReading, ValueFieldSpellings) {
     const double nan = std::nan("");
-    const struct {
-        const char* text;
-        const char* unit;
-        double want; // NaN: not read
-    } cases[] = {
+    const FieldCase cases[] = {
         {"2,2 K", "Ω", 2200},    {"2,2K", "Ω", 2200},     {"2,2 KΩ", "Ω", 2200},
         {"2,2KΩ", "Ω", 2200},    {"2,2 kΩ", "Ω", 2200},   {"2,2 k", "Ω", 2200},
         {"2,2k", "Ω", 2200},     {"2k2", "Ω", 2200},      {"2K2", "Ω", 2200},
@@ -348,13 +395,7 @@ TEST(NumberReading, ValueFieldSpellings) {
         {"2,2 K", "", nan},      {"2K2", "", nan},        {"K", "Ω", nan},
         {"2,2 KK", "Ω", nan},    {"2 K2 Ω", "Ω", nan},
     };
-    for (const auto& c : cases) {
-        const double got = fl::parseNumberIn(c.text, c.unit);
-        if (std::isnan(c.want))
-            EXPECT_TRUE(std::isnan(got)) << c.text << " in " << c.unit;
-        else
-            EXPECT_NEAR(got, c.want, 1e-12 * c.want) << c.text << " in " << c.unit;
-    }
+    expectFieldReadings(cases);
 }
 
 TEST(NumberReading, HowToWriteAValue) {

@@ -346,6 +346,22 @@ TEST(EnhederConvert, AUnitInTheValueFieldIsSentToItsPlace) {
         {"Vinkel", "90°", "skriv kun tallet her (fx 90) og vælg „grader (°)“ under Fra"},
         {"Temperatur", "-5 °C", "skriv kun tallet her (fx −5) og vælg „°C“ under Fra"},
         {"Længde", "1,5e3 km", "skriv kun tallet her (fx 1500) og vælg „km“ under Fra"},
+        // A symbol that is a unit of the list and a prefix is the unit: 5 m is no 5 milli.
+        {"Længde", "5 m", "skriv kun tallet her (fx 5) og vælg „m“ under Fra"},
+        {"Længde", "5m", "skriv kun tallet her (fx 5) og vælg „m“ under Fra"},
+        {"Længde", "5 mm", "skriv kun tallet her (fx 5) og vælg „mm“ under Fra"},
+        {"Tid", "3 h", "skriv kun tallet her (fx 3) og vælg „h“ under Fra"},
+        {"Tid", "3 s", "skriv kun tallet her (fx 3) og vælg „s“ under Fra"},
+        {"Effekt", "2 W", "skriv kun tallet her (fx 2) og vælg „W“ under Fra"},
+        {"Energi", "2 J", "skriv kun tallet her (fx 2) og vælg „J“ under Fra"},
+        {"Temperatur", "2 K", "skriv kun tallet her (fx 2) og vælg „K“ under Fra"},
+        {"Præfikser", "2 T", "skriv kun tallet her (fx 2) og T i feltet Enhed"},
+        // A prefix that is no unit of the list is part of the number: "4,7k" is 4700.
+        {"Præfikser", "4,7k", ""},
+        {"Præfikser", "5 m", ""},
+        {"Længde", "2 k", ""},
+        {"Tid", "5 m", ""},
+        {"Effekt", "3 M", ""},
         // Not a unit after a number: the general line stays.
         {"Præfikser", "abc", ""},
         {"Præfikser", "2x3", ""},

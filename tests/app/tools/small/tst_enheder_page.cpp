@@ -94,7 +94,7 @@ private slots:
     }
 
     // A value typed with its unit is told where the unit goes, in the line beside the field,
-    // on the tab the student is on; the diameter field reads its own unit.
+    // on the tab the student is on; the diameter field reads its own unit and the metre.
     void aUnitTypedWithTheValueIsSentToItsPlace() {
         const struct {
             const char* tab;
@@ -106,6 +106,10 @@ private slots:
             {"Tid", "ev", "365 dage", "vælg „døgn“ under Fra"},
             {"Tid", "ev", "abc", "kan ikke læses"},
             {"Tværsnit og diameter", "ed", "2 mm", ""},
+            // m is the metre where it is a unit, not milli.
+            {"Længde", "ev", "5 m", "vælg „m“ under Fra"},
+            {"Længde", "ev", "5k", "= 5000"},
+            {"Tværsnit og diameter", "ed", "2,3 m", "= 2300"},
         };
         app::MainWindow window;
         auto* page = smalltest::open<app::EnhederPage>(window, "enheder");
@@ -118,6 +122,10 @@ private slots:
             else
                 QVERIFY2(!line.contains(QStringLiteral("color")), qPrintable(line));
         }
+        // Nothing is converted from a value the field does not take.
+        smalltest::click(page, "Længde");
+        type(page, "ev", "5 m");
+        QVERIFY(sheet(page).empty());
     }
 
     // With diameter and cross-section both filled, the field typed last is used, and the
