@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "learn/answer_check.h"
 
@@ -30,28 +31,51 @@ double thirdDigitPlace(double v) {
 }
 
 // The place value, in SI units, of the last digit the student wrote: "1,00" for 1 A is 0,01 A,
-// though the value read is just 1. 0 where it cannot be told (a calculation, a power of ten).
+// though the value read is just 1. A whole number's trailing zeros count up to its third digit
+// and no further, as the answers are asked to three: "230" is to 1, "2000" to 10. 0 where it
+// cannot be told (a calculation, a power of ten).
 double writtenDigitPlace(const std::string& text, double value) {
-    if (value == 0 || !std::isfinite(value) ||
-        text.find_first_of("eE*/+^()") != std::string::npos ||
-        text.find("\u00b7") != std::string::npos || text.find("\u221a") != std::string::npos)
+    if (value == 0 || !std::isfinite(value))
         return 0;
-    const std::size_t start = text.find_first_of("0123456789");
+    // The number after the name the answer may be written with ("U_1 = ").
+    const std::size_t equals = text.find('=');
+    const std::size_t start =
+        text.find_first_of("0123456789", equals == std::string::npos ? 0 : equals + 1);
     if (start == std::string::npos)
         return 0;
+    // Around the number only a name and a unit ("U_1 = ", "o/min", "vindinger"): a sign of
+    // arithmetic, or a digit after it, makes a calculation or a power of ten ("230/180", "2e3").
+    const auto arithmetic = [](std::string_view part) {
+        return part.find_first_of("*+^()") != std::string_view::npos ||
+               part.find("\u00b7") != std::string_view::npos ||
+               part.find("\u00d7") != std::string_view::npos ||
+               part.find("\u221a") != std::string_view::npos;
+    };
+    const std::size_t end = std::min(text.find_first_not_of("0123456789,.", start), text.size());
+    const std::string_view after = std::string_view(text).substr(end);
+    if (arithmetic(std::string_view(text).substr(0, start)) || arithmetic(after) ||
+        after.find_first_of("0123456789") != std::string_view::npos)
+        return 0;
     int digits = 0;
+    int trailingZeros = 0;
     bool leading = true;
+    bool whole = true;
     for (std::size_t i = start; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == ',' || c == '.')
+        if (c == ',' || c == '.') {
+            whole = false;
             continue;
+        }
         if (c < '0' || c > '9')
             break;
         leading = leading && c == '0';
         digits += leading ? 0 : 1;
+        trailingZeros = c == '0' ? trailingZeros + 1 : 0;
     }
     if (digits == 0)
         return 0;
+    if (whole)
+        digits = std::max(std::min(digits, 3), digits - trailingZeros);
     return std::pow(10.0, std::floor(std::log10(std::fabs(value))) - (digits - 1));
 }
 

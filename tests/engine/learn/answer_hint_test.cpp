@@ -854,6 +854,17 @@ TEST_F(CircuitHintTest, MarkedAsATeacherMarks) {
     const Task smallDrop = task("Spændingsfald (ΔU = U − U_B)", "V", {{"UB", "U-dU"}},
                                 {{"U", 230}, {"dU", 1.15}}, {"U:V", "dU:V"});
 
+    // The voltage before a drop of 0,19 V at 230 V: leaving the drop out gives 230 exactly,
+    // which is also the facit written to three digits.
+    const Task rise = task("Spænding før kablet (U = U_B + ΔU)", "V", {{"U", "UB+dU"}},
+                           {{"UB", 230}, {"dU", 0.19}}, {"UB:V", "dU:V"});
+    // 229,8 V + 0,6 V = 230,4 V: leaving the drop out gives 229,8, nearer 230 than the facit.
+    const Task rise1 = task("Spænding før kablet (U₁ = U_B + ΔU)", "V", {{"U1", "UB+dU"}},
+                            {{"UB", 229.8}, {"dU", 0.6}}, {"UB:V", "dU:V"});
+    // 2001,5 W − 5,56 W = 1995,94 W, which is 2000 to three digits; so is the 2001,5 W of
+    // leaving the loss out, and 2000 lies nearer it.
+    const Task output = task("Afgivet effekt (P₂ = P₁ − P_tab)", "W", {{"P2", "P1-Ptab"}},
+                             {{"P1", 2001.5}, {"Ptab", 5.56}}, {"P1:W", "Ptab:W"});
     const std::string reactances =
         "Dit svar passer til en regning med modstandene alene, hvor du har udeladt "
         "X<sub>L</sub> og X<sub>C</sub>. Ved vekselstrøm skal reaktanserne med i impedansen Z – "
@@ -898,10 +909,24 @@ TEST_F(CircuitHintTest, MarkedAsATeacherMarks) {
         {&smallDrop.ex, "229", true, ""},
         {&comp, fl::fmtNum(inductiveC * 1e6, 4), true, ""},
         {&comp, fl::fmtNum(inductiveC * 1e6, 3) + " µF", true, ""},
+        // A whole number's zeros count to its third digit and no further, wherever it stands
+        // between a name and a unit: 230 and 2000 are written to three digits.
+        {&rise.ex, "230", true, ""},
+        {&rise.ex, "230 V", true, ""},
+        {&rise1.ex, "230", true, ""},
+        {&rise1.ex, "U1 = 230", true, ""},
+        {&rise1.ex, "U1 = 230 V", true, ""},
+        {&output.ex, "2000", true, ""},
+        {&output.ex, "2000 W", true, ""},
+        {&output.ex, "2,00 kW", true, ""},
+        {&output.ex, "1996", true, ""},
         // Within 2 % but not the facit to the digits written.
         {&rlc, "1,25", false, "*"},
         {&rlc, "1,265", false, "*"},
         {&battery.ex, "0,299", false, "*"},
+        {&output.ex, "1990", false, "*"},
+        {&output.ex, "2001", false,
+         "Dit svar passer til en regning, hvor du har udeladt Ptab – den skal med i regningen."},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.ex->title + ": " + r.answer);
@@ -973,6 +998,10 @@ TEST_F(CircuitHintTest, HonestRoundingsOfGeneratedTasksAreRight) {
         for (int digits : {3, 4, 5}) {
             const std::string shown = writtenTo(ex.answer / ex.scale, digits);
             EXPECT_TRUE(fl::markAnswer(shown, ex).right) << shown << " for " << ex.answer;
+            // Written with the unit too, as many students do: "1450 o/min", "575 vindinger".
+            if (!ex.unit.empty() && ex.unit != "%" && ex.unit != "\u00b0")
+                EXPECT_TRUE(fl::markAnswer(shown + " " + ex.unit, ex).right)
+                    << shown << " " << ex.unit << " for " << ex.answer;
         }
     }
 }
