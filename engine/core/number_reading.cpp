@@ -184,25 +184,17 @@ bool isPlainNumber(const std::string& text) {
     return anyDigit && end == s.size();
 }
 
-bool numberTooLarge(const std::string& text) {
-    const std::string s = trim(text);
-    if (s.empty())
-        return false;
-    double value = 0;
-    std::string prefix;
-    if (scanNumber(s, value, prefix))
-        return std::isinf(prefix.empty() ? value : value * siPrefixFactor().at(prefix));
-    try {
-        if (std::isfinite(calcEval(s, nullptr)))
-            return false;
-        static const std::map<std::string, double> noValues;
-        return overflows(calcInputTree(s), noValues);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 namespace {
+
+// A number with an optional prefix, the prefix applied: "4,7k" gives 4700.
+bool scanPrefixedNumber(const std::string& text, double& value) {
+    double number = 0;
+    std::string prefix;
+    if (!scanNumber(text, number, prefix))
+        return false;
+    value = prefix.empty() ? number : number * siPrefixFactor().at(prefix);
+    return true;
+}
 
 // A scanned number whose value came out 0 though a digit of it is not 0: "1e-400".
 bool underflowed(const std::string& text, double value) {
@@ -212,21 +204,38 @@ bool underflowed(const std::string& text, double value) {
     return text.substr(0, e).find_first_of("123456789") != std::string::npos;
 }
 
-} // namespace
-
-bool numberTooSmall(const std::string& text) {
+// A test of a typed text, trimmed: of the number it is, prefix applied, or else of the
+// calculation it is; false for a blank text and where the calculation cannot be read.
+template <typename OfNumber, typename OfCalculation>
+bool testReading(const std::string& text, OfNumber ofNumber, OfCalculation ofCalculation) {
     const std::string s = trim(text);
     if (s.empty())
         return false;
-    double value = 0;
-    std::string prefix;
-    if (scanNumber(s, value, prefix))
-        return underflowed(s, prefix.empty() ? value : value * siPrefixFactor().at(prefix));
+    if (double value = 0; scanPrefixedNumber(s, value))
+        return ofNumber(s, value);
     try {
-        return calcNoAnswerCause(s, nullptr).tooSmall;
+        return ofCalculation(s);
     } catch (const std::exception&) {
         return false;
     }
+}
+
+} // namespace
+
+bool numberTooLarge(const std::string& text) {
+    return testReading(
+        text, [](const std::string&, double value) { return std::isinf(value); },
+        [](const std::string& s) {
+            if (std::isfinite(calcEval(s, nullptr)))
+                return false;
+            static const std::map<std::string, double> noValues;
+            return overflows(calcInputTree(s), noValues);
+        });
+}
+
+bool numberTooSmall(const std::string& text) {
+    return testReading(text, underflowed,
+                       [](const std::string& s) { return calcNoAnswerCause(s, nullptr).tooSmall; });
 }
 
 double parseNumber(const std::string& text, bool* empty) {
@@ -235,11 +244,8 @@ double parseNumber(const std::string& text, bool* empty) {
         *empty = s.empty();
     if (s.empty())
         return kNaN;
-    double value = 0;
-    std::string prefix;
     double result = kNaN;
-    if (scanNumber(s, value, prefix)) {
-        result = prefix.empty() ? value : value * siPrefixFactor().at(prefix);
+    if (scanPrefixedNumber(s, result)) {
         if (underflowed(s, result))
             return kNaN;
     } else {
