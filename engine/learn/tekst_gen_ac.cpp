@@ -40,49 +40,44 @@ TekstGen genSpole() {
     // The student gets the readings as the meters show them, so every answer follows from them.
     const double i = round3(current);
     const double p = round3(current * current * r);
-    TekstGen g;
-    g.values = {{"U", 230}, {"f", 50}, {"I", i}, {"P", p}};
-    g.givens = {{"V", 230, "U"}, {"Hz", 50, "f"}, {"A", i, "I"}, {"W", p, "P"}};
-    g.story = "En spole tilsluttes 230 V, 50 Hz. Et amperemeter viser " + storyNumber(i) +
-              " A, og et wattmeter viser " + storyNumber(p) + " W.";
-    g.steps = {
-        {"Hvor stor er spolens impedans?", "Z", "U/I", "Ω", "Ohms lov for vekselstrøm: Z = U / I."},
-        {"Hvor stor er spolens egen (ohmske) modstand?", "RL", "P/I**2", "Ω",
-         "Kun den ohmske modstand bruger aktiv effekt: P = I² · R, så R = P / I²."},
-        {"Hvad er effektfaktoren cos φ?", "cosphi", "P/(U*I)", "",
-         "P = U · I · cos φ, så cos φ = P / (U · I)."},
-        {"Hvor stor er spolens induktive reaktans?", "XL", "sqrt(Z**2-RL**2)", "Ω",
-         "Modstandstrekanten: Z² = R² + X_L², så X_L = √(Z² − R²)."},
-        {"Hvor stor er spolens induktans?", "L", "XL/(2*PI*f)", "H",
-         "X_L = 2 · π · f · L, så L = X_L / (2 · π · f)."},
-    };
-    return g;
+    return storyGen({{"V", 230, "U"}, {"Hz", 50, "f"}, {"A", i, "I"}, {"W", p, "P"}},
+                    "En spole tilsluttes 230 V, 50 Hz. Et amperemeter viser " + storyNumber(i) +
+                        " A, og et wattmeter viser " + storyNumber(p) + " W.",
+                    {
+                        {"Hvor stor er spolens impedans?", "Z", "U/I", "Ω",
+                         "Ohms lov for vekselstrøm: Z = U / I."},
+                        {"Hvor stor er spolens egen (ohmske) modstand?", "RL", "P/I**2", "Ω",
+                         "Kun den ohmske modstand bruger aktiv effekt: P = I² · R, så R = P / I²."},
+                        {"Hvad er effektfaktoren cos φ?", "cosphi", "P/(U*I)", "",
+                         "P = U · I · cos φ, så cos φ = P / (U · I)."},
+                        {"Hvor stor er spolens induktive reaktans?", "XL", "sqrt(Z**2-RL**2)", "Ω",
+                         "Modstandstrekanten: Z² = R² + X_L², så X_L = √(Z² − R²)."},
+                        {"Hvor stor er spolens induktans?", "L", "XL/(2*PI*f)", "H",
+                         "X_L = 2 · π · f · L, så L = X_L / (2 · π · f)."},
+                    });
 }
 
 TekstGen genKomp() {
     const double p = randomPick(kKompPower);
     const double c1 = randomPick(kKompCos1);
     const double c2 = randomPick(kKompCos2);
-    TekstGen g;
-    g.values = {{"P", p}, {"U", 230}, {"f", 50}, {"cosphi1", c1}, {"cosphi2", c2}};
-    g.givens = {
-        {"W", p, "P"}, {"V", 230, "U"}, {"Hz", 50, "f"}, {"", c1, "cosphi1"}, {"", c2, "cosphi2"}};
-    g.story = "En enfaset motor optager " + storyNumber(p) +
-              " W ved 230 V, 50 Hz. Effektfaktoren er cos φ = " + storyNumber(c1) +
-              ". Den skal forbedres til cos φ = " + storyNumber(c2) +
-              " med en kondensator parallelt med motoren.";
-    g.steps = {
-        {"Hvor stor er strømmen før kompenseringen?", "I1", "P/(U*cosphi1)", "A",
-         "P = U · I · cos φ, så I = P / (U · cos φ)."},
-        {"Hvor meget reaktiv effekt skal kondensatoren levere?", "QC",
-         "P*(tan(acos(cosphi1))-tan(acos(cosphi2)))", "VAr",
-         "Q_C = P · (tan φ₁ − tan φ₂), hvor φ = cos⁻¹(cos φ)."},
-        {"Hvor stor skal kondensatoren være?", "C", "QC/(2*PI*f*U**2)", "F",
-         "C = Q_C / (2 · π · f · U²). Svar i µF."},
-        {"Hvor stor er strømmen efter kompenseringen?", "I2", "P/(U*cosphi2)", "A",
-         "Samme P, men med den nye cos φ: I = P / (U · cos φ)."},
-    };
-    return g;
+    return storyGen(
+        {{"W", p, "P"}, {"V", 230, "U"}, {"Hz", 50, "f"}, {"", c1, "cosphi1"}, {"", c2, "cosphi2"}},
+        "En enfaset motor optager " + storyNumber(p) +
+            " W ved 230 V, 50 Hz. Effektfaktoren er cos φ = " + storyNumber(c1) +
+            ". Den skal forbedres til cos φ = " + storyNumber(c2) +
+            " med en kondensator parallelt med motoren.",
+        {
+            {"Hvor stor er strømmen før kompenseringen?", "I1", "P/(U*cosphi1)", "A",
+             "P = U · I · cos φ, så I = P / (U · cos φ)."},
+            {"Hvor meget reaktiv effekt skal kondensatoren levere?", "QC",
+             "P*(tan(acos(cosphi1))-tan(acos(cosphi2)))", "VAr",
+             "Q_C = P · (tan φ₁ − tan φ₂), hvor φ = cos⁻¹(cos φ)."},
+            {"Hvor stor skal kondensatoren være?", "C", "QC/(2*PI*f*U**2)", "F",
+             "C = Q_C / (2 · π · f · U²). Svar i µF."},
+            {"Hvor stor er strømmen efter kompenseringen?", "I2", "P/(U*cosphi2)", "A",
+             "Samme P, men med den nye cos φ: I = P / (U · cos φ)."},
+        });
 }
 
 std::string polePairText(const TekstValues& values) {
@@ -99,26 +94,31 @@ TekstGen genMotor() {
     const double nr = randomPick(kMotorSpeed);
     // 3000 = 60 · 50 Hz: the synchronous speed just above the rated one.
     const double p = std::floor(3000 / nr);
-    TekstGen g;
-    g.values = {{"P_2", p2}, {"U_N", 400}, {"cosphi", cosphi}, {"eta", eta}, {"nr", nr},
-                {"f", 50},   {"p", p}};
-    g.givens = {{"W", p2, "P_2"}, {"V", 400, "U_N"},   {"", cosphi, "cosphi"},
-                {"", eta, "eta"}, {"o/min", nr, "nr"}, {"Hz", 50, "f"}};
-    g.story = "På mærkepladen af en trefaset asynkronmotor står: " + storyNumber(p2 / 1000) +
-              " kW · 400 V · cos φ " + storyNumber(cosphi) + " · η " + storyNumber(eta) + " · " +
-              storyNumber(nr) + " o/min · 50 Hz. Motoren kører ved fuld belastning.";
-    g.steps = {
-        {"Hvor stor effekt optager motoren fra nettet?", "P_1", "P_2/eta", "W",
-         "Mærkepladens effekt er den afgivne (P₂). Optaget: P₁ = P₂ / η."},
-        {"Hvor stor er strømmen i tilledningen?", "I_N", "P_1/(sqrt(3)*U_N*cosphi)", "A",
-         "P₁ = √3 · U · I · cos φ, så I = P₁ / (√3 · U · cos φ)."},
-        {"Hvad er motorens synkrone omdrejningstal?", "n_s", "60*f/p", "o/min",
-         "n_s = 60 · f / p. Det nærmeste synkrone omdrejningstal over n er 3000, 1500, 1000 "
-         "eller 750 o/min."},
-        {"Hvor stort er slippet?", "s", "(n_s-nr)/n_s*100", "%", "s = (n_s − n) / n_s · 100 %."},
-        {"Hvor stort er momentet på akslen?", "M", "60*P_2/(2*PI*nr)", "Nm",
-         "M = P₂ · 60 / (2 · π · n) ≈ 9550 · P₂[kW] / n."},
-    };
+    TekstGen g = storyGen(
+        {{"W", p2, "P_2"},
+         {"V", 400, "U_N"},
+         {"", cosphi, "cosphi"},
+         {"", eta, "eta"},
+         {"o/min", nr, "nr"},
+         {"Hz", 50, "f"}},
+        "På mærkepladen af en trefaset asynkronmotor står: " + storyNumber(p2 / 1000) +
+            " kW · 400 V · cos φ " + storyNumber(cosphi) + " · η " + storyNumber(eta) + " · " +
+            storyNumber(nr) + " o/min · 50 Hz. Motoren kører ved fuld belastning.",
+        {
+            {"Hvor stor effekt optager motoren fra nettet?", "P_1", "P_2/eta", "W",
+             "Mærkepladens effekt er den afgivne (P₂). Optaget: P₁ = P₂ / η."},
+            {"Hvor stor er strømmen i tilledningen?", "I_N", "P_1/(sqrt(3)*U_N*cosphi)", "A",
+             "P₁ = √3 · U · I · cos φ, så I = P₁ / (√3 · U · cos φ)."},
+            {"Hvad er motorens synkrone omdrejningstal?", "n_s", "60*f/p", "o/min",
+             "n_s = 60 · f / p. Det nærmeste synkrone omdrejningstal over n er 3000, 1500, 1000 "
+             "eller 750 o/min."},
+            {"Hvor stort er slippet?", "s", "(n_s-nr)/n_s*100", "%",
+             "s = (n_s − n) / n_s · 100 %."},
+            {"Hvor stort er momentet på akslen?", "M", "60*P_2/(2*PI*nr)", "Nm",
+             "M = P₂ · 60 / (2 · π · n) ≈ 9550 · P₂[kW] / n."},
+        });
+    // The pole pairs are worked from the speed, not given.
+    g.values["p"] = p;
     g.steps[2].explain = polePairText;
     return g;
 }
@@ -126,44 +126,40 @@ TekstGen genMotor() {
 TekstGen genRc() {
     const double r = randomStandardValue(47, 470);
     const double c = randomPick(kRcMicrofarad) * 1e-6;
-    TekstGen g;
-    g.values = {{"R", r}, {"C", c}, {"U", 230}, {"f", 50}};
-    g.givens = {{"Ω", r, "R"}, {"F", c, "C"}, {"V", 230, "U"}, {"Hz", 50, "f"}};
-    g.story = "En modstand på " + storyNumber(r) + " Ω og en kondensator på " +
-              storyNumber(c * 1e6) + " µF er forbundet i serie og tilsluttet 230 V, 50 Hz.";
-    g.steps = {
-        {"Hvor stor er kondensatorens kapacitive reaktans?", "XC", "1/(2*PI*f*C)", "Ω",
-         "X_C = 1 / (2 · π · f · C) (husk µF → F)."},
-        {"Hvor stor er kredsens impedans?", "Z", "sqrt(R**2+XC**2)", "Ω",
-         "Modstandstrekanten: Z = √(R² + X_C²)."},
-        {"Hvor stor er strømmen?", "I", "U/Z", "A", "I = U / Z."},
-        {"Hvor stor er spændingen over modstanden?", "UR", "I*R", "V", "U_R = I · R."},
-        {"Hvor stor er spændingen over kondensatoren?", "UC", "I*XC", "V",
-         "U_C = I · X_C. (U_R + U_C er større end U – de skal lægges sammen som vektorer.)"},
-    };
-    return g;
+    return storyGen(
+        {{"Ω", r, "R"}, {"F", c, "C"}, {"V", 230, "U"}, {"Hz", 50, "f"}},
+        "En modstand på " + storyNumber(r) + " Ω og en kondensator på " + storyNumber(c * 1e6) +
+            " µF er forbundet i serie og tilsluttet 230 V, 50 Hz.",
+        {
+            {"Hvor stor er kondensatorens kapacitive reaktans?", "XC", "1/(2*PI*f*C)", "Ω",
+             "X_C = 1 / (2 · π · f · C) (husk µF → F)."},
+            {"Hvor stor er kredsens impedans?", "Z", "sqrt(R**2+XC**2)", "Ω",
+             "Modstandstrekanten: Z = √(R² + X_C²)."},
+            {"Hvor stor er strømmen?", "I", "U/Z", "A", "I = U / Z."},
+            {"Hvor stor er spændingen over modstanden?", "UR", "I*R", "V", "U_R = I · R."},
+            {"Hvor stor er spændingen over kondensatoren?", "UC", "I*XC", "V",
+             "U_C = I · X_C. (U_R + U_C er større end U – de skal lægges sammen som vektorer.)"},
+        });
 }
 
 TekstGen genTrafo() {
     const double uS = randomPick(kTrafoSecondary);
     const double nP = randomPick(kTrafoPrimaryTurns);
     const double p = randomPick(kTrafoPower);
-    TekstGen g;
-    g.values = {{"U_P", 230}, {"U_S", uS}, {"N_P", nP}, {"P", p}};
-    g.givens = {{"V", 230, "U_P"}, {"V", uS, "U_S"}, {"", nP, "N_P"}, {"W", p, "P"}};
-    g.story = "En transformer (regn den som ideel) omsætter 230 V til " + storyNumber(uS) +
-              " V. Primærviklingen har " + storyNumber(nP) +
-              " vindinger. På sekundærsiden er der tilsluttet lamper på i alt " + storyNumber(p) +
-              " W.";
-    g.steps = {
-        {"Hvad er transformerens omsætningsforhold?", "n", "U_P/U_S", "", "n = U_P / U_S."},
-        {"Hvor mange vindinger har sekundærviklingen?", "N_S", "N_P/n", "vindinger",
-         "n = N_P / N_S, så N_S = N_P / n."},
-        {"Hvor stor er strømmen på sekundærsiden?", "I_S", "P/U_S", "A", "I_S = P / U_S."},
-        {"Hvor stor er strømmen på primærsiden?", "I_P", "I_S/n", "A",
-         "Strømmen omsættes den modsatte vej: I_P = I_S / n (samme effekt på begge sider)."},
-    };
-    return g;
+    return storyGen(
+        {{"V", 230, "U_P"}, {"V", uS, "U_S"}, {"", nP, "N_P"}, {"W", p, "P"}},
+        "En transformer (regn den som ideel) omsætter 230 V til " + storyNumber(uS) +
+            " V. Primærviklingen har " + storyNumber(nP) +
+            " vindinger. På sekundærsiden er der tilsluttet lamper på i alt " + storyNumber(p) +
+            " W.",
+        {
+            {"Hvad er transformerens omsætningsforhold?", "n", "U_P/U_S", "", "n = U_P / U_S."},
+            {"Hvor mange vindinger har sekundærviklingen?", "N_S", "N_P/n", "vindinger",
+             "n = N_P / N_S, så N_S = N_P / n."},
+            {"Hvor stor er strømmen på sekundærsiden?", "I_S", "P/U_S", "A", "I_S = P / U_S."},
+            {"Hvor stor er strømmen på primærsiden?", "I_P", "I_S/n", "A",
+             "Strømmen omsættes den modsatte vej: I_P = I_S / n (samme effekt på begge sider)."},
+        });
 }
 
 } // namespace fl

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/number_format.h"
 #include "learn/tekst_task.h"
@@ -16,6 +18,18 @@ TekstGen genVarme3();
 TekstGen genMotor();
 TekstGen genRc();
 TekstGen genTrafo();
+
+// A story's task from the numbers it gives, each also a value its steps are worked from.
+inline TekstGen storyGen(std::vector<TekstGiven> givens, std::string story,
+                         std::vector<TekstStep> steps) {
+    TekstGen g;
+    for (const TekstGiven& given : givens)
+        g.values[given.symbol] = given.value;
+    g.givens = std::move(givens);
+    g.story = std::move(story);
+    g.steps = std::move(steps);
+    return g;
+}
 
 // A number as a story writes it: five significant digits.
 inline std::string storyNumber(double x) {
