@@ -20,6 +20,7 @@
 #include "tools/unit_tables.h"
 #include "widgets/card.h"
 #include "widgets/choice_box.h"
+#include "widgets/field_panel.h"
 #include "widgets/flow_layout.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
@@ -54,8 +55,10 @@ EnhederPage::EnhederPage(MainWindow* mainWindow)
         connect(tab, &QPushButton::clicked, this, [this, name = c.name] { selectCategory(name); });
     }
     card->vbox->addWidget(tabBar);
-    converterArea = new QWidget(card);
-    converterLayout = new QVBoxLayout(converterArea);
+    // A field's line, such as where a typed unit goes, moves under its edit in a narrow window.
+    auto* panel = new FieldPanel(card);
+    converterArea = panel;
+    converterLayout = panel->column;
     converterLayout->setContentsMargins(0, 6, 0, 0);
     card->vbox->addWidget(converterArea);
     sheet = new SheetView(card);

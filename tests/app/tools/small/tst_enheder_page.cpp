@@ -128,6 +128,24 @@ private slots:
         QVERIFY(sheet(page).empty());
     }
 
+    // Where the converter is narrow, the line of where a unit goes stands under the field
+    // instead of running past the page's edge.
+    void aLongLineGoesUnderItsFieldWhereNarrow() {
+        app::MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* page = smalltest::open<app::EnhederPage>(window, "enheder");
+        smalltest::click(page, "Længde");
+        QTest::qWait(20); // a layout shows its new fields on the next turn of the loop
+        type(page, "ev", "5 m");
+        app::ValueField* value = field(page, "ev");
+        page->converter()->resize(1200, page->converter()->height());
+        QVERIFY(!value->isStacked());
+        page->converter()->resize(520, page->converter()->height());
+        QVERIFY(value->isStacked());
+        QVERIFY(value->widthBesideSymbol(true) + value->symbolLabel->width() <= 520);
+    }
+
     // With diameter and cross-section both filled, the field typed last is used, and the
     // sheet says which; a prefix written in the unit is read.
     void lastTypedCircleFieldAndPrefixedUnit() {
