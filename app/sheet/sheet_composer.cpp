@@ -9,7 +9,7 @@
 #include "sheet/figure_room.h"
 #include "sheet/figure_sizes.h"
 #include "sheet/formula_split.h"
-#include "sheet/sheet_pictures.h"
+#include "sheet/sheet_letters.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/table_fit.h"
 #include "theme/theme.h"
