@@ -15,7 +15,7 @@
 #include <QThreadPool>
 
 #include "sheet/figure_halos.h"
-#include "sheet/sheet_pictures.h"
+#include "sheet/figure_svg.h"
 
 namespace app {
 
@@ -53,20 +53,6 @@ QThreadPool& figureThread() {
 std::atomic<int> drawingsUnderWay{0};
 
 } // namespace
-
-QSizeF figureDrawnSize(const QSvgRenderer& renderer, int width) {
-    QSizeF size = renderer.defaultSize();
-    if (!size.isValid() || size.width() < 1)
-        size = QSizeF(460, 280);
-    // Drawn at the width it is shown at, larger than its own size at a larger text size; the
-    // document only scales what comes without a width. Absurd sizes are kept in bounds.
-    if (width > 0)
-        size *= width / size.width();
-    const double longest = std::max(size.width(), size.height());
-    if (longest > 4000)
-        size *= 4000 / longest;
-    return size;
-}
 
 FigureCanvas::FigureCanvas(std::string svg, double ratio, int width)
     : source(std::move(svg)), ratio(ratio), width(width) {}
@@ -252,8 +238,7 @@ struct FigureDrawer::Shared {
     FigureDrawer* receiver = nullptr;
 };
 
-FigureDrawer::FigureDrawer(QObject* parent)
-    : QObject(parent), shared(std::make_shared<Shared>()) {
+FigureDrawer::FigureDrawer(QObject* parent) : QObject(parent), shared(std::make_shared<Shared>()) {
     shared->receiver = this;
 }
 

@@ -17,13 +17,7 @@
 
 #include "sheet/figure_elements.h"
 
-class QSvgRenderer;
-
 namespace app {
-
-// The size a figure is drawn at: its own (460 × 280 when it gives none), or `width` wide when that
-// is above 0, kept within 4000 pixels.
-QSizeF figureDrawnSize(const QSvgRenderer& renderer, int width);
 
 class FigureCanvas {
 public:

@@ -1,6 +1,8 @@
 #pragma once
 
-// The pictures that sheet HTML names by "f:N" (an SVG figure) and "m:N" (a formula tree).
+// The pictures that sheet HTML names by "f:N" (an SVG figure) and "m:N" (a formula tree). The
+// SVG as Qt's renderer takes it is figure_svg.h's; the letter sizes they keep to,
+// sheet_letters.h's.
 
 #include <optional>
 #include <string>
@@ -13,7 +15,9 @@
 #include <QStringList>
 
 #include "core/sheet_images.h"
+#include "sheet/figure_svg.h"
 #include "sheet/printed_formula.h"
+#include "sheet/sheet_letters.h"
 
 class QTextDocument;
 class QTextFormat;
@@ -23,9 +27,6 @@ namespace app {
 // Formulas are typeset at this size (px) unless the sheet's text around them says otherwise.
 constexpr double kFormulaSize = 18;
 
-// The SVG with every font-family list cut to one family: Qt's SVG renderer reads a list as a
-// single (unknown) name and would fall back to the default sans font.
-QByteArray svgForQt(const std::string& svg);
 // The index after "f:"/"m:" when the rest is a plain decimal number, else -1. A formula source
 // may name its size after the index ("m:3@25.3"), a figure source its width ("f:3@720").
 int sheetImageIndex(const QString& source);
@@ -66,35 +67,6 @@ QImage renderSheetFormula(const fl::SheetImages& images, const QString& source, 
 std::optional<PrintedFormula> printedSheetFormula(const fl::SheetImages& images,
                                                   const QString& source, const QColor& ink,
                                                   double ratio);
-// The pixel size of the text an image of this format stands in; 0 when the format gives none.
-double formulaTextPixels(const QTextFormat& format);
-// The pixel sizes Qt draws a sheet's running text and its subscripts at, in a document whose
-// default font is `font` (a sheet view's, which the application's style sheet sizes).
-struct RunningText {
-    double text = 0;
-    double subscript = 0;
-};
-RunningText sheetRunningText(const QFont& font);
-// The least scale a formula typeset at `size` px may be drawn at and still read beside the
-// running text: its letters no smaller than the running text, its smallest index no smaller than
-// the running text's subscripts. 1 when it may not be drawn smaller at all.
-double leastReadableScale(const fl::NodePtr& tree, double size, const RunningText& running);
-// How small a letter of a typeset formula may be drawn beside running text set in `text`: 0.7 of
-// the text, a little above the size Qt draws the text's subscripts at.
-double smallestReadableLetter(const QFont& text);
-// The sheets' running text at the current text size: the body of the sheet CSS and the text
-// views' own font.
-QFont sheetTextFont();
-// The smallest letter, index or exponent a sheet draws at the current text size, on screen and in
-// print: what a formula may shrink to beside the sheets' running text.
-double smallestLetterAllowed();
-// How many times the size of the sheets' running text a letter of this font family must be set
-// in for its digits to stand as tall (a serif's digits are shorter than a sans serif's at one
-// size); 1 for a family whose letters are as tall or taller. Figure labels are measured by it.
-double letterSizeFactor(const QString& family);
-// The least pixel size of the letters of a sheet's typeset formulas: smallestLetterAllowed in
-// whole pixels, the sizes a formula's letters are drawn at.
-int smallestFormulaLetter();
 // From now on the document asks for every "m:N" image as "m:N@size", the pixel size of the text
 // the image stands in, so both sides of an equation are set at one size. A printed document
 // may answer with a PrintedFormula, laid out as large as its picture would be.

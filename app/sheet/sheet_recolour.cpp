@@ -5,31 +5,19 @@
 #include <utility>
 #include <vector>
 
-#include <QAbstractTextDocumentLayout>
 #include <QBrush>
 #include <QColor>
-#include <QGuiApplication>
 #include <QPen>
-#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextFrame>
 #include <QTextTable>
-#include <QTimer>
-#include <QUrl>
 
-#include "core/palette.h"
-#include "sheet/card_frame.h"
 #include "sheet/figure_canvas.h"
 #include "sheet/figure_frames.h"
-#include "sheet/figure_sizes.h"
-#include "sheet/figure_stand_ins.h"
 #include "sheet/sheet_pictures.h"
-#include "sheet/sheet_rewrite.h"
-#include "sheet/sheet_view.h"
-#include "sheet/stepped_layout.h"
-#include "theme/theme.h"
 
 namespace app {
 
@@ -100,11 +88,6 @@ std::optional<QTextFormat> recoloured(const QTextFormat& format, const ColourMap
         out->setProperty(it.key(), value);
     }
     return out;
-}
-
-double deviceRatio() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 1.0;
 }
 
 void collectFrames(QTextFrame* frame, std::vector<QTextFrame*>& frames) {
@@ -242,96 +225,17 @@ bool recolourDocument(QTextDocument* document, const ColourMap& changes) {
     return true;
 }
 
-void SheetView::recolourSoon() {
-    if (std::exchange(recolourWaiting, true))
+void recolourFramedFigures(QTextEdit* view, const std::vector<std::string>& figures, double ratio) {
+    FigureFrames* frames = FigureFrames::find(view);
+    if (!frames)
         return;
-    QTimer::singleShot(0, this, [this] {
-        if (recolourWaiting)
-            recolour();
-    });
-}
-
-bool SheetView::recolour() {
-    recolourWaiting = false;
-    if (!outdated())
-        return true;
-    const fl::Palette now = fl::palette();
-    // Only the colours differ from what is laid out: the same text size, width and fitting.
-    std::optional<ColourMap> changes;
-    QString after;
-    qsizetype composedLength = 0;
-    if (!madeHtml.empty() && laidScale == textScale() && !layout->pending() &&
-        !widthRenderPending && wrapCheckedWidth == std::max(200, viewport()->width()) &&
-        lastRenderWidth == viewport()->width() && document()->defaultStyleSheet().isEmpty()) {
-        // The sheet as laid out is kept; composed again in the old palette only when not.
-        fl::palette() = laidPalette;
-        const QString before = laidOutHtml.isEmpty() ? composeHtml() : laidOutHtml;
-        composedLength = before.size();
-        const QString cssBefore = sheetCss();
-        fl::palette() = now;
-        after = composeHtml();
-        const std::optional<ColourMap> inSheet = colourChanges(before, after);
-        const std::optional<ColourMap> inStyles = colourChanges(cssBefore, sheetCss());
-        if (inSheet && inStyles)
-            changes = joinColourChanges(*inSheet, *inStyles);
+    for (auto& [at, framed] : frames->figures) {
+        const int index = sheetImageIndex(framed.source);
+        if (index >= 0 && std::size_t(index) < figures.size())
+            framed.canvas =
+                figureCanvas(figures[std::size_t(index)], ratio, sheetFigureWidth(framed.source));
     }
-    if (!changes) {
-        render();
-        return false;
-    }
-    if (!hovered.isNull()) {
-        hovered = QRectF();
-        viewport()->update();
-    }
-    const std::vector<std::string> figuresBefore = madeImages.figures;
-    fl::followPalette(madeImages);
-    // A framed figure is drawn by its frame, anew from its recoloured drawing, in the place it
-    // has while the document is laid out again.
-    if (FigureFrames* frames = FigureFrames::find(this)) {
-        for (auto& [at, framed] : frames->figures) {
-            const int index = sheetImageIndex(framed.source);
-            if (index >= 0 && std::size_t(index) < madeImages.figures.size())
-                framed.canvas = figureCanvas(madeImages.figures[std::size_t(index)], deviceRatio(),
-                                             sheetFigureWidth(framed.source));
-        }
-        frames->place();
-    }
-    // Nothing is laid out while the formats change; then it is laid out anew, as render does.
-    const QSizeF page = document()->pageSize();
-    document()->setPageSize(QSizeF(0, 0));
-    takeFontDue();
-    recolourDocument(document(), *changes);
-    givenHtml = QString();
-    const bool card = soleCardContent(madeHtml).has_value();
-    frameAsCard(document(), card, card ? QMarginsF(13, 19, 13, 26) : QMarginsF(12, 12, 12, 12));
-    // The document keeps the images it was given; those drawn so far are given again in the
-    // new colours, the rest are drawn when asked for.
-    std::vector<QString> drawn;
-    for (const auto& [source, image] : imageCache)
-        drawn.push_back(source);
-    // A long sheet's figures are drawn in the new colours on a worker, the old standing in.
-    if (isVisible() && property("stepLongSheets").toBool())
-        standIns->keep(imageCache, figuresBefore, madeImages.figures);
-    else
-        standIns->forget();
-    imageCache.clear();
-    for (const QString& source : drawn) {
-        const QUrl name(source);
-        document()->addResource(QTextDocument::ImageResource, name,
-                                loadResource(QTextDocument::ImageResource, name));
-    }
-    givenImages = true;
-    laidPalette = now;
-    laidOutHtml = std::move(after);
-    layout->supersede();
-    if (isVisible() && property("stepLongSheets").toBool() &&
-        composedLength >= steppedLayoutLength) {
-        layout->begin(page);
-        return true;
-    }
-    document()->setPageSize(page);
-    fitHeight();
-    return true;
+    frames->place();
 }
 
 } // namespace app

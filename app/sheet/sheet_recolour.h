@@ -6,11 +6,14 @@
 
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QRgb>
 #include <QStringView>
 
 class QTextDocument;
+class QTextEdit;
 
 namespace app {
 
@@ -28,5 +31,8 @@ std::optional<ColourMap> joinColourChanges(const ColourMap& a, const ColourMap& 
 // Swaps the colours of every format in the document (characters, blocks, frames, tables and
 // their cells) by the map, in one edit. Returns whether anything changed.
 bool recolourDocument(QTextDocument* document, const ColourMap& changes);
+// The figures the view shows in frames of their own (figure_frames.h) drawn anew from `figures`,
+// the sheet's figures in their new colours, and placed again.
+void recolourFramedFigures(QTextEdit* view, const std::vector<std::string>& figures, double ratio);
 
 } // namespace app

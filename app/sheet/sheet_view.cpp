@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -32,21 +31,15 @@
 #include <QTimerEvent>
 
 #include "core/palette.h"
-#include "core/sheet_blocks.h"
 #include "core/text_util.h"
 #include "core/typeset.h"
-#include "sheet/blocks_past.h"
 #include "sheet/card_frame.h"
 #include "sheet/document_patch.h"
 #include "sheet/figure_canvas.h"
 #include "sheet/figure_frames.h"
-#include "sheet/figure_room.h"
-#include "sheet/figure_sizes.h"
 #include "sheet/figure_stand_ins.h"
 #include "sheet/focus_mark.h"
 #include "sheet/formula_split.h"
-#include "sheet/formula_typesetter.h"
-#include "sheet/layout_dirty.h"
 #include "sheet/readable_scripts.h"
 #include "sheet/sheet_keys.h"
 #include "sheet/sheet_parse.h"
@@ -64,75 +57,12 @@ namespace {
 // Sheet views alive; the last to close waits for the workers.
 int openSheetViews = 0;
 
-// The title of a step: up to 12 bytes after its first "</span>", trimmed.
-std::string stepTitle(std::string_view step) {
-    static constexpr std::string_view spanClose = "</span>";
-    const std::size_t at = step.find(spanClose);
-    if (at == std::string_view::npos)
-        return {};
-    return fl::trim(step.substr(at + spanClose.size(), 12));
-}
-
-// Whether two formulas are written alike, node for node.
-bool sameTree(const fl::NodePtr& a, const fl::NodePtr& b) {
-    if (a == b)
-        return true;
-    if (!a || !b || a->kind != b->kind || a->value != b->value || a->degrees != b->degrees ||
-        a->hasText != b->hasText || a->text != b->text || a->name != b->name ||
-        a->terms.size() != b->terms.size() || a->factors.size() != b->factors.size() ||
-        !sameTree(a->base, b->base) || !sameTree(a->exponent, b->exponent) ||
-        !sameTree(a->arg, b->arg))
-        return false;
-    for (std::size_t i = 0; i < a->terms.size(); ++i)
-        if (a->terms[i].sign != b->terms[i].sign || !sameTree(a->terms[i].node, b->terms[i].node))
-            return false;
-    for (std::size_t i = 0; i < a->factors.size(); ++i)
-        if (a->factors[i].op != b->factors[i].op ||
-            !sameTree(a->factors[i].node, b->factors[i].node))
-            return false;
-    return true;
-}
-
-// Whether content is what a view shows as html and images, the first `own` of whose formulas
-// came with it.
-bool sameContent(const SheetContent& content, const std::string& html,
-                 const fl::SheetImages& images, std::size_t own) {
-    if (content.html != html || content.images.figures != images.figures ||
-        content.images.palette != images.palette || content.images.formulas.size() != own ||
-        images.formulas.size() < own)
-        return false;
-    for (std::size_t i = 0; i < own; ++i)
-        if (!sameTree(content.images.formulas[i], images.formulas[i]))
-            return false;
-    return true;
-}
-
-// The producer's message is plain text; the box takes HTML.
-std::string producerErrorBox(const std::string& message) {
-    return fl::msgBox(fl::htmlEscape(message), true);
-}
-
-// A figure in cards within cards still shows what it is.
-constexpr int kLeastFigureRoom = 120;
-
-double screenRatio() {
+double viewScreenRatio() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->devicePixelRatio() : 1.0;
 }
 
 } // namespace
-
-SheetContent buildSheet(const std::function<std::string()>& producer) {
-    fl::resetSheetImages();
-    SheetContent content;
-    content.html = producer();
-    content.images = fl::sheetImages();
-    return content;
-}
-
-std::string rebaseSheet(const std::string& html, const fl::SheetImages& images) {
-    return fl::embedSheet(html, images);
-}
 
 SheetView::SheetView(QWidget* parent)
     : QTextBrowser(parent),
@@ -142,16 +72,16 @@ SheetView::SheetView(QWidget* parent)
                      [this](const QString& source) {
                          if (!imageCache.contains(source))
                              imageCache.emplace(
-                                 source, renderSheetImage(madeImages, source, screenRatio()));
+                                 source, renderSheetImage(images(), source, viewScreenRatio()));
                      },
-                 .sheetIsCard = [this] { return soleCardContent(madeHtml).has_value(); },
+                 .sheetIsCard = [this] { return isCard(); },
                  .adopted =
                      [this](const QString& html) {
                          givenImages = false;
                          givenHtml = html;
                      },
                  .finished = [this] { finishLayout(); }})),
-      fit(*this, madeImages),
+      fit(*this, images()),
       standIns(new FigureStandIns(this,
                                   [this](const QString& source, const QImage& image) {
                                       imageCache[source] = image;
@@ -189,15 +119,15 @@ SheetView::~SheetView() {
 }
 
 void SheetView::setStepMode(bool on) {
-    inSteps = on;
+    setInSteps(on);
     // Other steps shown: fitted anew, from the content's own formulas.
     wrapCheckedWidth = -1;
-    if (!madeHtml.empty())
-        setContent(SheetContent{madeHtml, madeImages});
+    if (!html().empty())
+        setContent(SheetContent{html(), images()});
 }
 
 void SheetView::revealSteps(int steps) {
-    stepsShown = steps;
+    showSteps(steps);
     render();
 }
 
@@ -316,15 +246,15 @@ void SheetView::focusInEvent(QFocusEvent* event) {
 }
 
 void SheetView::setProvider(std::function<std::string()> made) {
-    producer = std::move(made);
-    if (producer)
+    setProducer(std::move(made));
+    if (provider())
         showProduced(0);
 }
 
 void SheetView::refresh() {
     // The same sheet made again (another theme, text size or number format): the steps the
     // student has revealed stay revealed.
-    if (!producer)
+    if (!provider())
         return;
     // For another text size: made now, it would be made for the page's old width and again once
     // the page takes the new one, and the sheet on show would be laid out for that width in
@@ -333,26 +263,16 @@ void SheetView::refresh() {
         viewport()->height() > kParseAwayHeight && !document()->isEmpty()) {
         if (!std::exchange(remakeDue, true))
             QTimer::singleShot(0, this, [this] {
-                if (std::exchange(remakeDue, false) && producer)
-                    showProduced(stepsShown);
+                if (std::exchange(remakeDue, false) && provider())
+                    showProduced(shownSteps());
             });
         return;
     }
-    showProduced(stepsShown);
+    showProduced(shownSteps());
 }
 
 void SheetView::showProduced(int revealed) {
-    // Refresh runs from settings and theme slots: a failing producer shows its message in the
-    // view instead of unwinding through Qt.
-    SheetContent content;
-    try {
-        content = buildSheet(producer);
-    } catch (const std::exception& e) {
-        content = {producerErrorBox(e.what()), {}};
-    } catch (...) {
-        content = {producerErrorBox("Arket kunne ikke laves."), {}};
-    }
-    showContent(content, revealed);
+    showContent(produce(), revealed);
 }
 
 void SheetView::setContent(const SheetContent& content) {
@@ -361,42 +281,23 @@ void SheetView::setContent(const SheetContent& content) {
 
 void SheetView::showContent(const SheetContent& content, int revealed) {
     remakeDue = false;
-    const auto steps = splitSteps(content.html);
-    int shown = 0;
-    if (inSteps) {
-        for (const auto& [start, end] : steps) {
-            const std::string title =
-                stepTitle(std::string_view(content.html).substr(start, end - start));
-            if (!title.starts_with("Det kender") && !title.starts_with("Det skal"))
-                break;
-            ++shown;
-        }
-        shown = std::clamp(revealed, shown, int(steps.size()));
-    }
+    const Steps steps = stepsOf(content.html, revealed);
     // The same sheet made again for the same view (a refresh that changed nothing of it): the
     // formulas split and the tables stacked to fit this width are what fitting would find
     // again, so the sheet is laid out with them at once, and its pictures are the ones drawn.
     const int width = std::max(200, viewport()->width());
-    const bool again = !madeHtml.empty() && shown == stepsShown &&
-                       sameContent(content, madeHtml, madeImages, ownFormulas) &&
-                       wrapCheckedWidth == width && lastRenderWidth == viewport()->width() &&
-                       (splitFormulas.empty() || splitWidth == width) &&
-                       (stackedTables.empty() || stackWidth == width) && !outdated();
+    const bool again = keeps(content, steps, width) && wrapCheckedWidth == width &&
+                       lastRenderWidth == viewport()->width() && !outdated();
     if (!again) {
         // The same figures made again for another text size or theme.
         if (isVisible() && property("stepLongSheets").toBool())
-            standIns->keep(imageCache, madeImages.figures, content.images.figures);
+            standIns->keep(imageCache, images().figures, content.images.figures);
         else
             standIns->forget();
-        madeHtml = content.html;
-        madeImages = content.images;
+        take(content);
         imageCache.clear();
-        splitFormulas.clear();
-        stackedTables.clear();
-        ownFormulas = madeImages.formulas.size();
     }
-    stepsTotal = int(steps.size());
-    stepsShown = shown;
+    showSteps(steps);
     render();
     followTabStop();
     emit contentChanged();
@@ -406,16 +307,11 @@ void SheetView::clear() {
     if (layout->pending())
         layout->stop();
     layout->supersede();
-    producer = nullptr;
     remakeDue = false;
     takeFontDue();
-    madeHtml.clear();
-    madeImages = {};
+    forgetSheet();
     imageCache.clear();
     standIns->forget();
-    splitFormulas.clear();
-    stackedTables.clear();
-    ownFormulas = 0;
     laidOutHtml.clear();
     givenHtml = QString();
     document()->clear();
@@ -560,8 +456,8 @@ bool SheetView::patchLaidOut(const QString& composed) {
 }
 
 void SheetView::finishLayout() {
-    if (std::exchange(remakeDue, false) && producer)
-        showProduced(stepsShown);
+    if (std::exchange(remakeDue, false) && provider())
+        showProduced(shownSteps());
     if (layout->finish())
         fitHeight();
 }
@@ -603,33 +499,80 @@ void SheetView::takeFontDue() {
 }
 
 QString SheetView::composeHtml() const {
-    // Figures grow with the text and fit the room the cards around them leave; fitting the
-    // width shrinks none below a readable label.
-    const int viewportWidth = viewport()->width();
-    const double least = fit.figuresFit() ? 0 : smallestLetterAllowed();
-    std::string sized = readableFigures(madeHtml, madeImages, textScale(), least);
-    sized = scaleFiguresToRoom(sized, viewportWidth <= 200 ? 170 : viewportWidth - 30,
-                               kLeastFigureRoom);
-    if (fit.figuresWhole())
-        sized = atLeastOwnSize(sized, madeHtml);
-    sized = nameFigureWidths(readableFigures(sized, madeImages, 1, least));
-    std::optional<std::string> card = soleCardContent(sized);
-    std::string h = card ? std::move(*card) : rewriteCards(std::move(sized));
-    h = withSplitFormulas(std::move(h), splitFormulas);
-    h = layoutRewrites(std::move(h));
-    bool reveal = true;
-    if (inSteps && stepsTotal > 0) {
-        const auto steps = splitSteps(h);
-        // From the last step backwards, so earlier positions stay valid.
-        for (std::size_t i = steps.size(); i-- > std::size_t(std::max(stepsShown, 0));)
-            h.erase(steps[i].first, steps[i].second - steps[i].first);
-        reveal = stepsShown >= stepsTotal;
+    return compose(room());
+}
+
+SheetComposer::Room SheetView::room() const {
+    return {viewport()->width(), fit.figuresFit(), fit.figuresWhole()};
+}
+
+void SheetView::recolourSoon() {
+    if (std::exchange(recolourWaiting, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (recolourWaiting)
+            recolour();
+    });
+}
+
+bool SheetView::recolour() {
+    recolourWaiting = false;
+    if (!outdated())
+        return true;
+    // Only the colours differ from what is laid out: the same text size, width and fitting.
+    ColourSwap swap;
+    if (!html().empty() && laidScale == textScale() && !layout->pending() && !widthRenderPending &&
+        wrapCheckedWidth == std::max(200, viewport()->width()) &&
+        lastRenderWidth == viewport()->width() && document()->defaultStyleSheet().isEmpty())
+        swap = colourSwap(room(), laidPalette, laidOutHtml);
+    if (!swap.changes) {
+        render();
+        return false;
     }
-    // Last, so that the tables are counted as the document holds them.
-    const QString resolved = resolveSpoilers(h, reveal);
-    if (stackedTables.empty())
-        return resolved;
-    return QString::fromStdString(stackFirstColumns(resolved.toStdString(), stackedTables));
+    if (!hovered.isNull()) {
+        hovered = QRectF();
+        viewport()->update();
+    }
+    const std::vector<std::string> figuresBefore = followPalette();
+    // A framed figure is drawn by its frame, anew from its recoloured drawing, in the place it
+    // has while the document is laid out again.
+    recolourFramedFigures(this, images().figures, viewScreenRatio());
+    // Nothing is laid out while the formats change; then it is laid out anew, as render does.
+    const QSizeF page = document()->pageSize();
+    document()->setPageSize(QSizeF(0, 0));
+    takeFontDue();
+    recolourDocument(document(), *swap.changes);
+    givenHtml = QString();
+    const bool card = isCard();
+    frameAsCard(document(), card, card ? QMarginsF(13, 19, 13, 26) : QMarginsF(12, 12, 12, 12));
+    // The document keeps the images it was given; those drawn so far are given again in the
+    // new colours, the rest are drawn when asked for.
+    std::vector<QString> drawn;
+    for (const auto& [source, image] : imageCache)
+        drawn.push_back(source);
+    // A long sheet's figures are drawn in the new colours on a worker, the old standing in.
+    if (isVisible() && property("stepLongSheets").toBool())
+        standIns->keep(imageCache, figuresBefore, images().figures);
+    else
+        standIns->forget();
+    imageCache.clear();
+    for (const QString& source : drawn) {
+        const QUrl name(source);
+        document()->addResource(QTextDocument::ImageResource, name,
+                                loadResource(QTextDocument::ImageResource, name));
+    }
+    givenImages = true;
+    laidPalette = fl::palette();
+    laidOutHtml = std::move(swap.after);
+    layout->supersede();
+    if (isVisible() && property("stepLongSheets").toBool() &&
+        swap.lengthBefore >= steppedLayoutLength) {
+        layout->begin(page);
+        return true;
+    }
+    document()->setPageSize(page);
+    fitHeight();
+    return true;
 }
 
 bool SheetView::drawingFigures() const {
@@ -714,18 +657,15 @@ void SheetView::fitHeight() {
 }
 
 bool SheetView::joinSplitFormulas() {
-    if (splitFormulas.empty())
+    if (!joinFormulas())
         return false;
-    splitFormulas.clear();
-    // The pieces' pictures go, and what was drawn for them.
-    madeImages.formulas.resize(ownFormulas);
+    // What was drawn for the pieces goes with them.
     for (auto it = imageCache.begin(); it != imageCache.end();) {
         const int index = sheetImageIndex(it->first);
-        it = it->first.startsWith(QLatin1String("m:")) && index >= int(ownFormulas)
+        it = it->first.startsWith(QLatin1String("m:")) && index >= int(ownFormulaCount())
                  ? imageCache.erase(it)
                  : std::next(it);
     }
-    splitWidth = 0;
     return true;
 }
 
@@ -798,9 +738,9 @@ QString SheetView::selectionText(const QString& plain) const {
             bool ok = false;
             const int index = name.mid(2).toInt(&ok);
             if (name.startsWith(QLatin1String("m:")) && ok && index >= 0 &&
-                std::size_t(index) < madeImages.formulas.size() &&
-                madeImages.formulas[std::size_t(index)])
-                text = formulaText(madeImages.formulas[std::size_t(index)]);
+                std::size_t(index) < images().formulas.size() &&
+                images().formulas[std::size_t(index)])
+                text = formulaText(images().formulas[std::size_t(index)]);
             for (int i = 0; i < fragment.length(); ++i)
                 texts.push_back(text);
         }
@@ -843,12 +783,12 @@ QVariant SheetView::loadResource(int type, const QUrl& name) {
     if (const auto it = imageCache.find(source); it != imageCache.end())
         return it->second;
     if (QImage standIn =
-            standIns->standInFor(source, madeImages.figures, screenRatio(), laidOutHtml);
+            standIns->standInFor(source, images().figures, viewScreenRatio(), laidOutHtml);
         !standIn.isNull()) {
         imageCache.emplace(source, standIn);
         return standIn;
     }
-    const QImage image = renderSheetImage(madeImages, source, screenRatio());
+    const QImage image = renderSheetImage(images(), source, viewScreenRatio());
     imageCache.emplace(source, image);
     return image;
 }

@@ -18,8 +18,10 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
-#include "core/sheet_images.h"
+#include "core/palette.h"
 #include "sheet/image_fit.h"
+#include "sheet/sheet_composer.h"
+#include "sheet/sheet_content.h"
 
 namespace app {
 
@@ -27,19 +29,10 @@ class FigureStandIns;
 class SheetFocusMark;
 class SteppedLayout;
 
-// A sheet ready to show: its HTML and the figures and formulas registered while it was made.
-struct SheetContent {
-    std::string html;
-    fl::SheetImages images;
-};
-
-// Runs the producer with an emptied image registry and keeps what it registered. Exceptions
-// from the producer reach the caller. Never call it inside another producer.
-SheetContent buildSheet(const std::function<std::string()>& producer);
-// Inside a producer: registers a kept sheet's images again and returns its HTML renumbered.
-std::string rebaseSheet(const std::string& html, const fl::SheetImages& images);
-
-class SheetView : public QTextBrowser {
+// Composing the sheet is the composer's (sheet_composer.h); the view lays it out, fits it to
+// its width and serves its pictures, keys and clipboard. The composer is a base, not a member,
+// as fitting the width (render, fitHeight) narrows its formulas and tables in place.
+class SheetView : public QTextBrowser, private SheetComposer {
     Q_OBJECT
 
 public:
@@ -94,15 +87,15 @@ public:
     void setTabStopOnlyToAct(bool on);
 
     // The producer kept, and the sheet it made (its HTML as produced, its figures and formulas).
-    const std::function<std::string()>& provider() const { return producer; }
-    const std::string& html() const { return madeHtml; }
-    const fl::SheetImages& images() const { return madeImages; }
+    using SheetComposer::html;
+    using SheetComposer::images;
+    using SheetComposer::provider;
     // What is drawn so far for the image sources of the current content.
     const std::map<QString, QImage>& drawnImages() const { return imageCache; }
     // Step-by-step display: how many of the sheet's steps there are and how many show.
-    bool stepMode() const { return inSteps; }
-    int shownSteps() const { return stepsShown; }
-    int totalSteps() const { return stepsTotal; }
+    using SheetComposer::shownSteps;
+    using SheetComposer::stepMode;
+    using SheetComposer::totalSteps;
     // Shows the first `steps` steps of the sheet on show.
     void revealSteps(int steps);
     // Figures never drawn below their own size (a task's drawings): one too wide for the view
@@ -157,13 +150,7 @@ protected:
     std::map<QString, QImage> imageCache;
 
 private:
-    std::function<std::string()> producer;
-    std::string madeHtml; // the current content as produced; rewriting works on copies
-    fl::SheetImages madeImages;
     QRectF hovered;
-    bool inSteps = false;
-    int stepsShown = 0;
-    int stepsTotal = 0;
     bool fitting = false;
     int lastRenderWidth = -1000;
     bool widthRenderPending = false; // a resize asked for a layout at the new width
@@ -190,8 +177,11 @@ private:
     // Puts the composed sheet into the document laid out before, where only its tables changed,
     // and fits it. False, nothing laid out, where it cannot.
     bool patchLaidOut(const QString& composed);
-    // The content's formulas whole again; true when one was split.
+    // The content's formulas whole again, with what was drawn for the pieces; true when one
+    // was split.
     bool joinSplitFormulas();
+    // What the composed HTML is fitted to now.
+    Room room() const;
     // The link as written in the HTML: Qt hands clicked links on as a QUrl, whose text
     // percent-encodes "|" and letters such as "æ".
     QString linkText(const QUrl& url) const;
@@ -207,17 +197,6 @@ private:
     // the other key takes them back out there. 0 once they moved, scrolled or came otherwise.
     int enteredFrom = 0;
     SheetFocusMark* focusMark;
-    // Formulas too wide for the width even at their least readable size, by index, written as
-    // pieces a line may end between; the pieces' pictures follow the content's own formulas.
-    std::map<int, std::string> splitFormulas;
-    std::size_t ownFormulas = 0; // how many formulas the content brought
-    int splitWidth = 0;          // the width the formulas were split for
-    // Data tables, by ordinal among the content's tables, shown with their labels above their
-    // values for a view as narrow as stackWidth; and those that can be.
-    std::map<int, int> stackedTables; // how many times each was made narrower
-    int stackWidth = 0;
-    int stackedSteps = 0;
-    std::vector<int> stackable;
 };
 
 } // namespace app

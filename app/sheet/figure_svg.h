@@ -1,0 +1,21 @@
+#pragma once
+
+// A figure's SVG as Qt's renderer takes it, and the size it is drawn at.
+
+#include <string>
+
+#include <QByteArray>
+#include <QSizeF>
+
+class QSvgRenderer;
+
+namespace app {
+
+// The SVG with every font-family list cut to one family: Qt's SVG renderer reads a list as a
+// single (unknown) name and would fall back to the default sans font.
+QByteArray svgForQt(const std::string& svg);
+// The size a figure is drawn at: its own (460 × 280 when it gives none), or `width` wide when that
+// is above 0, kept within 4000 pixels.
+QSizeF figureDrawnSize(const QSvgRenderer& renderer, int width);
+
+} // namespace app

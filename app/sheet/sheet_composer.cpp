@@ -1,0 +1,180 @@
+#include "sheet/sheet_composer.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "core/text_util.h"
+#include "core/typeset.h"
+#include "sheet/figure_room.h"
+#include "sheet/figure_sizes.h"
+#include "sheet/formula_split.h"
+#include "sheet/sheet_letters.h"
+#include "sheet/sheet_rewrite.h"
+#include "sheet/table_fit.h"
+#include "theme/theme.h"
+
+namespace app {
+
+namespace {
+
+// The title of a step: up to 12 bytes after its first "</span>", trimmed.
+std::string stepTitle(std::string_view step) {
+    static constexpr std::string_view spanClose = "</span>";
+    const std::size_t at = step.find(spanClose);
+    if (at == std::string_view::npos)
+        return {};
+    return fl::trim(step.substr(at + spanClose.size(), 12));
+}
+
+// Whether two formulas are written alike, node for node.
+bool sameTree(const fl::NodePtr& a, const fl::NodePtr& b) {
+    if (a == b)
+        return true;
+    if (!a || !b || a->kind != b->kind || a->value != b->value || a->degrees != b->degrees ||
+        a->hasText != b->hasText || a->text != b->text || a->name != b->name ||
+        a->terms.size() != b->terms.size() || a->factors.size() != b->factors.size() ||
+        !sameTree(a->base, b->base) || !sameTree(a->exponent, b->exponent) ||
+        !sameTree(a->arg, b->arg))
+        return false;
+    for (std::size_t i = 0; i < a->terms.size(); ++i)
+        if (a->terms[i].sign != b->terms[i].sign || !sameTree(a->terms[i].node, b->terms[i].node))
+            return false;
+    for (std::size_t i = 0; i < a->factors.size(); ++i)
+        if (a->factors[i].op != b->factors[i].op ||
+            !sameTree(a->factors[i].node, b->factors[i].node))
+            return false;
+    return true;
+}
+
+// Whether content is what a view shows as html and images, the first `own` of whose formulas
+// came with it.
+bool sameContent(const SheetContent& content, const std::string& html,
+                 const fl::SheetImages& images, std::size_t own) {
+    if (content.html != html || content.images.figures != images.figures ||
+        content.images.palette != images.palette || content.images.formulas.size() != own ||
+        images.formulas.size() < own)
+        return false;
+    for (std::size_t i = 0; i < own; ++i)
+        if (!sameTree(content.images.formulas[i], images.formulas[i]))
+            return false;
+    return true;
+}
+
+// A figure in cards within cards still shows what it is.
+constexpr int kLeastFigureRoom = 120;
+
+} // namespace
+
+SheetComposer::Steps SheetComposer::stepsOf(const std::string& html, int revealed) const {
+    const auto steps = splitSteps(html);
+    int shown = 0;
+    if (inSteps) {
+        for (const auto& [start, end] : steps) {
+            const std::string title = stepTitle(std::string_view(html).substr(start, end - start));
+            if (!title.starts_with("Det kender") && !title.starts_with("Det skal"))
+                break;
+            ++shown;
+        }
+        shown = std::clamp(revealed, shown, int(steps.size()));
+    }
+    return {int(steps.size()), shown};
+}
+
+bool SheetComposer::keeps(const SheetContent& content, const Steps& steps, int width) const {
+    return !madeHtml.empty() && steps.shown == stepsShown &&
+           sameContent(content, madeHtml, madeImages, ownFormulas) &&
+           (splitFormulas.empty() || splitWidth == width) &&
+           (stackedTables.empty() || stackWidth == width);
+}
+
+void SheetComposer::take(const SheetContent& content) {
+    madeHtml = content.html;
+    madeImages = content.images;
+    splitFormulas.clear();
+    stackedTables.clear();
+    ownFormulas = madeImages.formulas.size();
+}
+
+void SheetComposer::showSteps(const Steps& steps) {
+    stepsTotal = steps.total;
+    stepsShown = steps.shown;
+}
+
+void SheetComposer::forgetSheet() {
+    producer = nullptr;
+    madeHtml.clear();
+    madeImages = {};
+    splitFormulas.clear();
+    stackedTables.clear();
+    ownFormulas = 0;
+}
+
+std::vector<std::string> SheetComposer::followPalette() {
+    std::vector<std::string> before = madeImages.figures;
+    fl::followPalette(madeImages);
+    return before;
+}
+
+bool SheetComposer::isCard() const {
+    return soleCardContent(madeHtml).has_value();
+}
+
+bool SheetComposer::joinFormulas() {
+    if (splitFormulas.empty())
+        return false;
+    splitFormulas.clear();
+    madeImages.formulas.resize(ownFormulas);
+    splitWidth = 0;
+    return true;
+}
+
+QString SheetComposer::compose(const Room& room) const {
+    // Figures grow with the text and fit the room the cards around them leave; fitting the
+    // width shrinks none below a readable label.
+    const int viewportWidth = room.viewportWidth;
+    const double least = room.figuresFit ? 0 : smallestLetterAllowed();
+    std::string sized = readableFigures(madeHtml, madeImages, textScale(), least);
+    sized = scaleFiguresToRoom(sized, viewportWidth <= 200 ? 170 : viewportWidth - 30,
+                               kLeastFigureRoom);
+    if (room.figuresWhole)
+        sized = atLeastOwnSize(sized, madeHtml);
+    sized = nameFigureWidths(readableFigures(sized, madeImages, 1, least));
+    std::optional<std::string> card = soleCardContent(sized);
+    std::string h = card ? std::move(*card) : rewriteCards(std::move(sized));
+    h = withSplitFormulas(std::move(h), splitFormulas);
+    h = layoutRewrites(std::move(h));
+    bool reveal = true;
+    if (inSteps && stepsTotal > 0) {
+        const auto steps = splitSteps(h);
+        // From the last step backwards, so earlier positions stay valid.
+        for (std::size_t i = steps.size(); i-- > std::size_t(std::max(stepsShown, 0));)
+            h.erase(steps[i].first, steps[i].second - steps[i].first);
+        reveal = stepsShown >= stepsTotal;
+    }
+    // Last, so that the tables are counted as the document holds them.
+    const QString resolved = resolveSpoilers(h, reveal);
+    if (stackedTables.empty())
+        return resolved;
+    return QString::fromStdString(stackFirstColumns(resolved.toStdString(), stackedTables));
+}
+
+SheetComposer::ColourSwap SheetComposer::colourSwap(const Room& room, const fl::Palette& laid,
+                                                    const QString& laidOut) const {
+    ColourSwap swap;
+    const fl::Palette now = fl::palette();
+    // The sheet as laid out is kept; composed again in the old palette only when not.
+    fl::palette() = laid;
+    const QString before = laidOut.isEmpty() ? compose(room) : laidOut;
+    swap.lengthBefore = before.size();
+    const QString cssBefore = sheetCss();
+    fl::palette() = now;
+    swap.after = compose(room);
+    const std::optional<ColourMap> inSheet = colourChanges(before, swap.after);
+    const std::optional<ColourMap> inStyles = colourChanges(cssBefore, sheetCss());
+    if (inSheet && inStyles)
+        swap.changes = joinColourChanges(*inSheet, *inStyles);
+    return swap;
+}
+
+} // namespace app
