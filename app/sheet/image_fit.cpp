@@ -36,9 +36,6 @@ double screenRatio() {
 } // namespace
 
 std::vector<int> ImageFit::fit(int width) {
-    const auto tooWide = [this] {
-        return int(std::ceil(view.document()->size().width())) > view.viewport()->width() + 1;
-    };
     // The first layout of a page's sheet comes before the page has its width.
     restoreImages();
     restoreTables(view.document(), widened);
@@ -52,6 +49,35 @@ std::vector<int> ImageFit::fit(int width) {
     for (const auto& [table, format] : widened)
         if (table)
             relaid.push_back(table->firstPosition());
+    shrinkPastView(relaid);
+    return relaid;
+}
+
+std::vector<int> ImageFit::refit(int width, std::pair<int, int> replaced) {
+    QTextDocument* document = view.document();
+    if (!shrunk.empty() || document->textWidth() != width)
+        return fit(width);
+    // A table of the root's flow is laid out from its own cells and the width alone, so one
+    // that stayed keeps what its columns were given; the new ones are widened as fit() widens
+    // every table.
+    std::vector<int> fresh;
+    for (QTextFrame* frame : document->rootFrame()->childFrames())
+        if (frame->firstPosition() >= replaced.first && frame->lastPosition() < replaced.second)
+            fresh.push_back(frame->firstPosition());
+    if (!fresh.empty())
+        std::ranges::move(widenSqueezedColumns(document, fresh), std::back_inserter(widened));
+    std::vector<int> relaid;
+    for (const auto& [table, format] : widened)
+        if (table)
+            relaid.push_back(table->firstPosition());
+    shrinkPastView(relaid);
+    return relaid;
+}
+
+void ImageFit::shrinkPastView(std::vector<int>& relaid) {
+    const auto tooWide = [this] {
+        return int(std::ceil(view.document()->size().width())) > view.viewport()->width() + 1;
+    };
     const auto shrinkPast = [&](int limit, bool shrunkOnly) {
         std::vector<int> changed = shrink(limit, shrunkOnly);
         relaid.insert(relaid.end(), changed.begin(), changed.end());
@@ -74,7 +100,6 @@ std::vector<int> ImageFit::fit(int width) {
         if (!shrinkPast(limit, pass > 0))
             break;
     }
-    return relaid;
 }
 
 void ImageFit::widenAround(const std::vector<int>& relaid) {
