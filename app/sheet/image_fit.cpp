@@ -228,8 +228,10 @@ std::vector<int> ImageFit::shrink(int width, bool shrunkOnly, int before) {
         for (const auto& [at, format] : shrunk)
             positions.push_back(at);
         forBlocksPastAt(view.document(), width, std::move(positions), visit);
+        // Only a frame that runs past the view can hold such a card; frames only get narrower
+        // as images are drawn smaller, so one that does not at first never does.
         inOverrun = true;
-        forBlocksPast(view.document(), width, visit);
+        forBlocksPastWithin(view.document(), width, view.viewport()->width(), visit);
     } else {
         forBlocksPast(view.document(), width, visit);
     }
