@@ -36,8 +36,7 @@ void visitFlowWithin(QAbstractTextDocumentLayout* layout, QTextFrame::iterator i
         if (QTextFrame* frame = it.currentFrame()) {
             const double right = layout->frameBoundingRect(frame).right();
             if (right > x)
-                visitFlowWithin(layout, frame->begin(), x, frameX, within || right > frameX,
-                                visit);
+                visitFlowWithin(layout, frame->begin(), x, frameX, within || right > frameX, visit);
             continue;
         }
         if (!within)

@@ -57,15 +57,9 @@ std::vector<int> ImageFit::refit(int width, std::pair<int, int> replaced) {
     QTextDocument* document = view.document();
     if (!shrunk.empty() || document->textWidth() != width)
         return fit(width);
-    // A table of the root's flow is laid out from its own cells and the width alone, so one
-    // that stayed keeps what its columns were given; the new ones are widened as fit() widens
-    // every table.
-    std::vector<int> fresh;
-    for (QTextFrame* frame : document->rootFrame()->childFrames())
-        if (frame->firstPosition() >= replaced.first && frame->lastPosition() < replaced.second)
-            fresh.push_back(frame->firstPosition());
-    if (!fresh.empty())
-        std::ranges::move(widenSqueezedColumns(document, fresh), std::back_inserter(widened));
+    // The tables that stayed keep what their columns were given; the new ones are widened as
+    // fit() widens every table.
+    std::ranges::move(widenSqueezedColumnsIn(document, replaced), std::back_inserter(widened));
     std::vector<int> relaid;
     for (const auto& [table, format] : widened)
         if (table)

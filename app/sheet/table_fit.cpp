@@ -434,6 +434,17 @@ std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document,
     return widenUntilNoneSqueezed(document, tables);
 }
 
+std::vector<WidenedTable> widenSqueezedColumnsIn(QTextDocument* document,
+                                                 std::pair<int, int> range) {
+    std::vector<int> within;
+    for (QTextFrame* frame : document->rootFrame()->childFrames())
+        if (frame->firstPosition() >= range.first && frame->lastPosition() < range.second)
+            within.push_back(frame->firstPosition());
+    if (within.empty())
+        return {};
+    return widenSqueezedColumns(document, within);
+}
+
 namespace {
 
 // The end of a worked formula's table, and whether its rows have a note beside them.
