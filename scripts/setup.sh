@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
   libcurl4-openssl-dev libssl-dev libboost-dev libboost-stacktrace-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth poppler-utils libxml2-utils
+  xvfb xauth poppler-utils libxml2-utils linux-perf
   clang libclang-rt-14-dev lld
   fonts-dejavu-core fonts-liberation2 fonts-symbola locales
 )

@@ -441,11 +441,11 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
             text = std::move(*inlined);
         else
             rules = usedStyleRules(css, text);
+        // The tables that stay keep the columns they were given.
         bool patched = false;
-        if (!laidText.isNull() && rules == document->defaultStyleSheet()) {
-            restoreTables(document.get(), widened);
-            patched = patchTables(document.get(), laidText, text);
-        }
+        std::pair<int, int> replaced;
+        if (!laidText.isNull() && rules == document->defaultStyleSheet())
+            patched = patchTables(document.get(), laidText, text, &replaced);
         if (!patched && rules != document->defaultStyleSheet())
             document->setDefaultStyleSheet(rules);
         QTextCursor edit(document.get());
@@ -465,7 +465,11 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
         // A column Qt squeezed under its text (a wrapped formula's side under the "=" beside it)
         // gets that text's width, though the table then fits the paper no longer: only so is it
         // seen as too wide and narrowed below, its notes under its formulas.
-        widened = widenSqueezedColumns(document.get());
+        if (patched)
+            std::ranges::move(widenSqueezedColumnsIn(document.get(), replaced),
+                              std::back_inserter(widened));
+        else
+            widened = widenSqueezedColumns(document.get());
         return document->documentLayout()->documentSize().width();
     };
     qreal laidOut = layOut(h);

@@ -27,6 +27,27 @@ void visitFlow(QAbstractTextDocumentLayout* layout, QTextFrame::iterator it, dou
     }
 }
 
+// visitFlow for the blocks of frames that end past frameX and of the frames inside them only;
+// a frame that does not is still looked through for such frames.
+void visitFlowWithin(QAbstractTextDocumentLayout* layout, QTextFrame::iterator it, double x,
+                     double frameX, bool within,
+                     const std::function<void(const QTextBlock&, const QRectF&)>& visit) {
+    for (; !it.atEnd(); ++it) {
+        if (QTextFrame* frame = it.currentFrame()) {
+            const double right = layout->frameBoundingRect(frame).right();
+            if (right > x)
+                visitFlowWithin(layout, frame->begin(), x, frameX, within || right > frameX, visit);
+            continue;
+        }
+        if (!within)
+            continue;
+        const QTextBlock block = it.currentBlock();
+        const QRectF box = layout->blockBoundingRect(block);
+        if (box.right() > x)
+            visit(block, box);
+    }
+}
+
 void widestEnd(QAbstractTextDocumentLayout* layout, QTextFrame::iterator it, double& end) {
     for (; !it.atEnd(); ++it) {
         if (QTextFrame* frame = it.currentFrame()) {
@@ -58,6 +79,12 @@ void forBlocksPast(QTextDocument* document, double x,
                    const std::function<void(const QTextBlock&, const QRectF&)>& visit) {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     visitFlow(layout, document->rootFrame()->begin(), x, visit);
+}
+
+void forBlocksPastWithin(QTextDocument* document, double x, double frameX,
+                         const std::function<void(const QTextBlock&, const QRectF&)>& visit) {
+    visitFlowWithin(document->documentLayout(), document->rootFrame()->begin(), x, frameX, false,
+                    visit);
 }
 
 void forTopBlocksPast(QTextDocument* document, double x, int before,

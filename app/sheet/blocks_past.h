@@ -18,6 +18,11 @@ namespace app {
 void forBlocksPast(QTextDocument* document, double x,
                    const std::function<void(const QTextBlock&, const QRectF&)>& visit);
 
+// The same for the blocks within a frame below the root that ends right of frameX, or within a
+// frame inside such a one: the frames that reach past x are looked through for those.
+void forBlocksPastWithin(QTextDocument* document, double x, double frameX,
+                         const std::function<void(const QTextBlock&, const QRectF&)>& visit);
+
 // The same, for the blocks that hold one of the positions only: each visited when it and every
 // frame around it end right of x, a frame judged once, when its first block is reached.
 void forBlocksPastAt(QTextDocument* document, double x, std::vector<int> positions,

@@ -117,9 +117,13 @@ QString tagName(const QString& html, qsizetype start) {
 
 } // namespace
 
-bool patchTables(QTextDocument* document, const QString& before, const QString& after) {
-    if (before == after)
+bool patchTables(QTextDocument* document, const QString& before, const QString& after,
+                 std::pair<int, int>* replaced) {
+    if (before == after) {
+        if (replaced)
+            *replaced = {0, 0};
         return true;
+    }
     const qsizetype shorter = std::min(before.size(), after.size());
     qsizetype same = 0;
     while (same < shorter && before[same] == after[same])
@@ -168,8 +172,11 @@ bool patchTables(QTextDocument* document, const QString& before, const QString& 
     edit.setPosition(frames[qsizetype(to)]->lastPosition() + 1, QTextCursor::KeepAnchor);
     edit.beginEditBlock();
     edit.removeSelectedText();
+    const int start = edit.position();
     edit.insertFragment(fragment);
     edit.endEditBlock();
+    if (replaced)
+        *replaced = {start, edit.position()};
     return true;
 }
 

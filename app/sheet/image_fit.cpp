@@ -36,9 +36,6 @@ double screenRatio() {
 } // namespace
 
 std::vector<int> ImageFit::fit(int width) {
-    const auto tooWide = [this] {
-        return int(std::ceil(view.document()->size().width())) > view.viewport()->width() + 1;
-    };
     // The first layout of a page's sheet comes before the page has its width.
     restoreImages();
     restoreTables(view.document(), widened);
@@ -52,6 +49,29 @@ std::vector<int> ImageFit::fit(int width) {
     for (const auto& [table, format] : widened)
         if (table)
             relaid.push_back(table->firstPosition());
+    shrinkPastView(relaid);
+    return relaid;
+}
+
+std::vector<int> ImageFit::refit(int width, std::pair<int, int> replaced) {
+    QTextDocument* document = view.document();
+    if (!shrunk.empty() || document->textWidth() != width)
+        return fit(width);
+    // The tables that stayed keep what their columns were given; the new ones are widened as
+    // fit() widens every table.
+    std::ranges::move(widenSqueezedColumnsIn(document, replaced), std::back_inserter(widened));
+    std::vector<int> relaid;
+    for (const auto& [table, format] : widened)
+        if (table)
+            relaid.push_back(table->firstPosition());
+    shrinkPastView(relaid);
+    return relaid;
+}
+
+void ImageFit::shrinkPastView(std::vector<int>& relaid) {
+    const auto tooWide = [this] {
+        return int(std::ceil(view.document()->size().width())) > view.viewport()->width() + 1;
+    };
     const auto shrinkPast = [&](int limit, bool shrunkOnly) {
         std::vector<int> changed = shrink(limit, shrunkOnly);
         relaid.insert(relaid.end(), changed.begin(), changed.end());
@@ -74,7 +94,6 @@ std::vector<int> ImageFit::fit(int width) {
         if (!shrinkPast(limit, pass > 0))
             break;
     }
-    return relaid;
 }
 
 void ImageFit::widenAround(const std::vector<int>& relaid) {
@@ -203,8 +222,10 @@ std::vector<int> ImageFit::shrink(int width, bool shrunkOnly, int before) {
         for (const auto& [at, format] : shrunk)
             positions.push_back(at);
         forBlocksPastAt(view.document(), width, std::move(positions), visit);
+        // Only a frame that runs past the view can hold such a card; frames only get narrower
+        // as images are drawn smaller, so one that does not at first never does.
         inOverrun = true;
-        forBlocksPast(view.document(), width, visit);
+        forBlocksPastWithin(view.document(), width, view.viewport()->width(), visit);
     } else {
         forBlocksPast(view.document(), width, visit);
     }

@@ -7,6 +7,7 @@
 // to be given its own size again for another width.
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include <QTextCharFormat>
@@ -35,6 +36,11 @@ public:
     // Fits the laid-out document to a text width of `width` (the view's, at least 200), from
     // its images and tables as they came. The positions of what was laid out again.
     std::vector<int> fit(int width);
+    // The same for a document fitted to `width` before, whose images were then given their own
+    // size again (unshrink) and whose tables from `replaced.first` to `replaced.second` were put
+    // in anew (document_patch.h): the tables around them keep their columns, which depend on
+    // nothing else, and only the new ones are measured. Ends as fit(width) would.
+    std::vector<int> refit(int width, std::pair<int, int> replaced);
     // What fitting has to give way: a table squeezed again by the images around the positions
     // gets fixed columns as well.
     void widenAround(const std::vector<int>& relaid);
@@ -44,12 +50,16 @@ public:
     std::vector<int> shrink(int width, bool shrunkOnly, int before = -1);
     // Gives the images and tables fitted so far their own size and columns again.
     void restore();
+    // Gives the images drawn smaller their own size again; the tables keep their columns.
+    void unshrink() { restoreImages(); }
     // New content: nothing of the document before it is kept.
     void forget();
 
 private:
     // Gives the images drawn smaller for an earlier width their own size again.
     void restoreImages();
+    // Draws smaller what runs past the view, the tables being widened already; adds to relaid.
+    void shrinkPastView(std::vector<int>& relaid);
 
     QTextEdit& view;
     const fl::SheetImages& images;

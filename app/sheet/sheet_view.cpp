@@ -386,6 +386,7 @@ void SheetView::render() {
         layout->stop();
     // Fitting stacked a table or split a formula, which it sees only once the sheet is laid
     // out: only the tables changed are read and laid out again, not the whole sheet.
+    patchedRange.reset();
     if (std::exchange(refitting, false) && sameRules && !givenImages && !givenHtml.isNull() &&
         patchLaidOut(composed))
         return;
@@ -434,20 +435,21 @@ void SheetView::render() {
 }
 
 bool SheetView::patchLaidOut(const QString& composed) {
-    // The document as it was made, before its images and tables were fitted.
-    fit.restore();
+    // The images as they were made; the tables that stay keep the columns fitting gave them.
+    fit.unshrink();
     if (FigureFrames* frames = FigureFrames::find(this))
         frames->figures.clear();
     const bool undo = document()->isUndoRedoEnabled();
     document()->setUndoRedoEnabled(false);
-    const bool patched = patchTables(document(), givenHtml, composed);
+    std::pair<int, int> replaced;
+    const bool patched = patchTables(document(), givenHtml, composed, &replaced);
     if (patched)
         raiseSmallScripts(document(), smallestLetterAllowed());
     document()->setUndoRedoEnabled(undo);
     if (!patched)
         return false;
     givenHtml = composed;
-    fit.forget();
+    patchedRange = replaced;
     wrapCheckedWidth = -1;
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -594,6 +596,7 @@ void SheetView::fitHeight() {
         return int(std::ceil(document()->size().width())) > viewport()->width() + 1;
     };
     if (wrapCheckedWidth != width) {
+        const std::optional<std::pair<int, int>> patched = std::exchange(patchedRange, {});
         // Split or stacked for a narrower view, a formula or a table may fit whole now.
         const bool unstack = width > stackWidth && !stackedTables.empty();
         if (unstack)
@@ -603,8 +606,9 @@ void SheetView::fitHeight() {
             render();
             return;
         }
-        // The first layout of a page's sheet comes before the page has its width.
-        std::vector<int> relaid = fit.fit(width);
+        // The first layout of a page's sheet comes before the page has its width. After a
+        // patch only the tables put in are measured anew.
+        std::vector<int> relaid = patched ? fit.refit(width, *patched) : fit.fit(width);
         // A formula still too wide breaks after an operator where it has one.
         if (tooWide() && splitFormulasPast(document(), viewport()->width(), madeImages.formulas,
                                            splitFormulas)) {

@@ -9,7 +9,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <QImage>
 #include <QRectF>
@@ -167,6 +169,8 @@ private:
     QString laidOutHtml;    // composed as last laid out, before its styles were written in
     QString givenHtml;      // what the document was made from, styles written in; null when unknown
     bool refitting = false; // a layout again to fit the same sheet to the width it was laid out at
+    // Where the last patch put its tables in, until the sheet is fitted again.
+    std::optional<std::pair<int, int>> patchedRange;
     bool fontDue = false;   // the view's font is still to be given to the document
     bool remakeDue = false; // refresh's making again waits for the events in hand
     void takeFontDue();

@@ -367,9 +367,8 @@ std::vector<WidenedTable> widenColumns(QTextDocument* document,
     // Qt lays a table out again whole when its format changes, but a table inside another
     // only: the cells around it are measured as empty meanwhile.
     std::vector<int> nested;
-    // One edit: each table's change on its own would move everything below it once per table.
-    QTextCursor edit(document);
-    edit.beginEditBlock();
+    // Each change on its own: one edit would lay out again everything between the first table
+    // changed and the last, where each on its own lays out its table and only moves the rest.
     for (const auto& [table, columns] : needed) {
         QTextTableFormat format = table->format();
         changed.emplace_back(table, format);
@@ -383,7 +382,6 @@ std::vector<WidenedTable> widenColumns(QTextDocument* document,
         if (table->parentFrame() != document->rootFrame())
             nested.push_back(table->firstPosition());
     }
-    edit.endEditBlock();
     relayoutAround(document, std::move(nested));
     return changed;
 }
@@ -432,6 +430,17 @@ std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document,
     for (QTextFrame* frame : outermost)
         collectTables(frame, tables);
     return widenUntilNoneSqueezed(document, tables);
+}
+
+std::vector<WidenedTable> widenSqueezedColumnsIn(QTextDocument* document,
+                                                 std::pair<int, int> range) {
+    std::vector<int> within;
+    for (QTextFrame* frame : document->rootFrame()->childFrames())
+        if (frame->firstPosition() >= range.first && frame->lastPosition() < range.second)
+            within.push_back(frame->firstPosition());
+    if (within.empty())
+        return {};
+    return widenSqueezedColumns(document, within);
 }
 
 namespace {

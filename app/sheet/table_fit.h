@@ -29,6 +29,11 @@ std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document);
 // was last looked at has no squeezed column still.
 std::vector<WidenedTable> widenSqueezedColumns(QTextDocument* document,
                                                const std::vector<int>& within);
+// The same for the tables of the root's flow that stand between the positions from and to (as
+// patchTables reports the tables it put in): a table is laid out from its own cells and the width
+// alone, so the others keep what they were given.
+std::vector<WidenedTable> widenSqueezedColumnsIn(QTextDocument* document,
+                                                 std::pair<int, int> range);
 // Puts the tables' formats from before back, the last widened first.
 void restoreTables(QTextDocument* document, std::vector<WidenedTable>& tables);
 

@@ -127,12 +127,22 @@ private slots:
         QTextDocument document;
         laidOutFrom(document, before);
         const QStringList untouched = laidOutDocument(document);
-        QCOMPARE(app::patchTables(&document, before, after), patched);
+        const QString text = document.toRawText();
+        std::pair<int, int> replaced{-1, -1};
+        QCOMPARE(app::patchTables(&document, before, after, &replaced), patched);
         QTextDocument whole;
         laidOutFrom(whole, patched ? after : before);
         QCOMPARE(laidOutDocument(document), laidOutDocument(whole));
-        if (!patched)
+        if (!patched) {
             QCOMPARE(laidOutDocument(document), untouched);
+            return;
+        }
+        // What lies outside the range reported is what stood there before, moved by its growth.
+        const QString now = document.toRawText();
+        QVERIFY(0 <= replaced.first && replaced.first <= replaced.second &&
+                replaced.second <= now.size());
+        QCOMPARE(now.left(replaced.first), text.left(replaced.first));
+        QCOMPARE(now.mid(replaced.second), text.right(now.size() - replaced.second));
     }
 };
 
