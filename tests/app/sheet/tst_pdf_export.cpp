@@ -1258,7 +1258,7 @@ private slots:
         const Case cases[] = {
             {"Transformer 100 %", transformer, 1.0, false},
             {"Transformer 130 %", transformer, 1.3, false},
-            {"20 modstande 100 %", twentyResistorCircuit, 1.0, false},
+            {"20 modstande 100 %", twentyResistorCircuit, 1.0, true},
             {"Lang tabel 130 %", longTable, 1.3, false},
         };
         const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
@@ -1716,7 +1716,8 @@ private slots:
             QString shown;
             for (const std::size_t p : pages)
                 shown += QString::number(p + 1) + QLatin1Char(' ');
-            QVERIFY2(pages.size() <= 3, qPrintable(where + shown));
+            // None reads on one page, turned or not: each is in pieces, as wide as the page.
+            QVERIFY2(!pages.empty() && pages.size() <= 3, qPrintable(where + shown));
             for (std::size_t i = 0; i < pages.size(); ++i) {
                 // One a page, each after the one before.
                 QVERIFY2(i == 0 || pages[i] == pages[i - 1] + 1, qPrintable(where + shown));
