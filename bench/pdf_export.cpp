@@ -6,6 +6,10 @@
 // Thread CPU time ("CPU") is the export's own on a shared machine (the drawing thread's time
 // counted too where the export draws in one); "Time" is the wall clock.
 //   --write DIR        writes each sheet's PDF into DIR, to read and look at.
+//   --hunt SETS SEEDS [COUNT [DIR]]
+//                      worksheets of COUNT tasks (20) of each topic set from seeds 1 to SEEDS,
+//                      or sheets named above, laid out at 100, 115 and 130 %: lines cut by a
+//                      page, pages showing nothing or less than half full.
 //   --probe            the longest time the event loop went unanswered while each sheet was
 //                      exported in the background, as a window showing its progress does.
 
@@ -19,11 +23,14 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -32,9 +39,11 @@
 #include "catalogue/random_values.h"
 #include "catalogue/worked_solution.h"
 #include "circuit_worksheets.h"
+#include "core/palette.h"
 #include "learn/exercise_making.h"
 #include "learn/worksheets/worksheet.h"
 #include "offscreen_app.h"
+#include "print/sheet_print.h"
 #include "sheet/sheet_view.h"
 #include "shell/startup.h"
 #include "theme/theme.h"
@@ -204,6 +213,108 @@ int writeAll(const QString& folder, bool more, const QString& only = QString()) 
     return 0;
 }
 
+// The lines of a print layout that no page shows whole (a picture's line may reach a touch into
+// the next page, a line of text not at all), or that a page draws cut (a page draws the lines its
+// slice's clip meets, less a touch at either edge), and the pages that show no line at all or are
+// filled less than half though the sheet goes on.
+QStringList printFaults(const app::PrintLayout& print) {
+    QStringList faults;
+    QAbstractTextDocumentLayout* layout = print.document->documentLayout();
+    std::vector<int> linesOn(print.pages.size(), 0);
+    std::vector<QString> firstOn(print.pages.size());
+    for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next()) {
+        if (b.text().trimmed().isEmpty() || !b.layout())
+            continue;
+        const qreal y = layout->blockBoundingRect(b).top();
+        const qreal reach =
+            b.text().contains(QChar::ObjectReplacementCharacter) ? app::kPrintTouch + 0.5 : 0.5;
+        for (int i = 0; i < b.layout()->lineCount(); ++i) {
+            const QTextLine line = b.layout()->lineAt(i);
+            const qreal top = y + line.y();
+            const qreal bottom = top + line.height();
+            bool whole = false;
+            int parts = 0; // slices that draw the line but cut it
+            for (std::size_t p = 0; p < print.pages.size(); ++p)
+                for (const app::PrintSlice& s : print.pages[p]) {
+                    const bool in = top >= s.top - 0.5 && bottom <= s.bottom + reach;
+                    if (in) {
+                        whole = true;
+                        if (linesOn[p]++ == 0)
+                            firstOn[p] = b.text().mid(line.textStart(), 40);
+                    } else if (bottom > s.top + app::kPrintTouch + 0.5 &&
+                               top < s.bottom - app::kPrintTouch - 0.5) {
+                        ++parts;
+                    }
+                }
+            if (!whole || parts > 0)
+                faults << QStringLiteral("%1 \"%2\" at %3–%4")
+                              .arg(whole ? QStringLiteral("also drawn cut %1×").arg(parts)
+                                         : QStringLiteral("cut, drawn %1×").arg(parts))
+                              .arg(b.text().mid(line.textStart(), 50))
+                              .arg(top)
+                              .arg(bottom);
+        }
+    }
+    for (std::size_t p = 0; p < print.pages.size(); ++p) {
+        if (linesOn[p] == 0)
+            faults << QStringLiteral("page %1 shows no line").arg(p + 1);
+        const qreal held = app::printedHeight(print.pages[p]);
+        if (p + 1 < print.pages.size() && held < print.pageHeight / 2)
+            faults << QStringLiteral("page %1 %2 % full, the next begins \"%3\"")
+                          .arg(p + 1)
+                          .arg(std::lround(100 * held / print.pageHeight))
+                          .arg(firstOn[p + 1]);
+    }
+    return faults;
+}
+
+// Worksheets of the sets (comma-separated) from seeds 1 to `seeds`, or the named sheets above,
+// each laid out for print at 100, 115 and 130 %: prints the page count and every fault
+// printFaults finds, and writes each PDF into `folder` where one is given.
+int hunt(const QString& sets, int seeds, int count, const QString& folder) {
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    for (const QString& set : sets.split(QLatin1Char(',')))
+        for (int seed = 1; seed <= seeds; ++seed)
+            for (const double scale : {1.0, 1.15, 1.3}) {
+                app::setTextScale(scale);
+                std::function<std::string()> producer;
+                for (const Sheet& sheet : kSheets)
+                    if (set == QLatin1String(sheet.name))
+                        producer = sheet.producer();
+                for (const Sheet& sheet : kLookSheets)
+                    if (set == QLatin1String(sheet.name))
+                        producer = sheet.producer();
+                if (!producer)
+                    producer = worksheetOf(set.toStdString(), unsigned(seed), std::size_t(count));
+                const fl::Palette screen = fl::palette();
+                fl::palette() = fl::Palette();
+                const app::SheetContent content = app::buildSheet(producer);
+                const app::PrintLayout print = app::layOutForPrint(
+                    content, app::printBodySize(), app::toColor(fl::Palette().text));
+                fl::palette() = screen;
+                const QStringList faults = printFaults(print);
+                std::printf("%s seed %d %d %%: %zu pages%s\n", qPrintable(set), seed,
+                            int(std::lround(scale * 100)), print.pages.size(),
+                            faults.isEmpty() ? "" : ", faults:");
+                for (const QString& fault : faults)
+                    std::printf("  %s\n", qPrintable(fault));
+                if (!folder.isEmpty()) {
+                    app::SheetView view;
+                    view.resize(760, 400);
+                    view.setProvider(producer);
+                    view.exportPdf(QDir(folder).filePath(QStringLiteral("%1_%2_%3.pdf")
+                                                             .arg(set)
+                                                             .arg(seed)
+                                                             .arg(std::lround(scale * 100))),
+                                   set);
+                }
+                std::fflush(stdout);
+            }
+    app::setTextScale(1.0);
+    return 0;
+}
+
 #ifdef HAS_PDF_JOB
 // A 5 ms timer stands for the window: the longest gap between its ticks while a sheet is
 // printed in the background is the longest the window went without painting or answering.
@@ -274,6 +385,9 @@ int main(int argc, char** argv) {
         return writeAll(args[2], false);
     if (args.size() >= 3 && args[1] == QLatin1String("--write-all"))
         return writeAll(args[2], true, args.value(3));
+    if (args.size() >= 4 && args[1] == QLatin1String("--hunt"))
+        return hunt(args[2], args[3].toInt(), args.size() >= 5 ? args[4].toInt() : 20,
+                    args.value(5));
 #ifdef HAS_PDF_JOB
     if (args.size() >= 2 && args[1] == QLatin1String("--probe"))
         return probe();

@@ -138,6 +138,12 @@ public:
             const qreal end = placed && room < 2 * kPrintTouch + 1
                                   ? top
                                   : std::min(pageEnd(top, room, holdsFigure), total);
+            // Only the space between two blocks before what the page cannot hold from there but
+            // the next holds from its own top: no page of blank paper, the next begins with it.
+            if (page.empty() && end > top && end < ink - 0.5 && !showsLine(top, end)) {
+                top = end;
+                continue;
+            }
             if (end > top)
                 page.push_back({top, end});
             carriedHead = false;
@@ -320,6 +326,13 @@ private:
         return limit;
     }
 
+    // Whether a part of a line stands between top and bottom, more than the touch either side.
+    bool showsLine(qreal top, qreal bottom) const {
+        return std::any_of(lines.begin(), lines.end(), [&](const Span& line) {
+            return line.bottom > top + kPrintTouch && line.top < bottom - kPrintTouch;
+        });
+    }
+
     std::optional<qreal> forcedBreak(qreal top, qreal limit) const {
         for (qreal forced : breaks)
             if (forced > top + 1 && forced < limit)
@@ -382,7 +395,10 @@ private:
                 return s.top + 0.5 < y && y < s.bottom - kPrintTouch;
             });
         };
-        if (free(limit))
+        // The page's own foot is no such top: it may lie anywhere, and a line it ran through by
+        // that pixel would lose its descenders there and show their tips on the next page.
+        if (std::none_of(near.begin(), near.end(),
+                         [limit](const Span& s) { return s.top < limit && limit < s.bottom; }))
             return limit;
         qreal best = top;
         for (const Span& s : near)

@@ -129,12 +129,13 @@ int longestAlong(int most, int first, int height, int overlap) {
 }
 
 // Figures that their labels need larger than a page, as paper cannot scroll: turned a quarter
-// where that fits them on a page, as on a landscape page, else cut across into at most three
-// pieces as wide as the page, upright or turned, whichever reads larger, the first filling the
-// room left where the drawing begins (firstRoom, by figure). A drawing too large for that is
-// drawn smaller: three pages of it are as much as a student can lay side by side, and a piece
-// of a column or a fourth page only makes the student look for where it goes on. Paper's least
-// letter gives way to the readable size, no further, where that keeps a figure whole.
+// where that fits them on a page, as on a landscape page, else cut into at most three pieces
+// as wide as the page: across, upright or turned, or upright side by side, whichever reads
+// larger, the first filling the room left where the drawing begins (firstRoom, by figure). A
+// drawing too large for that is drawn smaller: three pages of it are as much as a student can lay
+// side by side, and a grid of pieces or a fourth page only makes the student look for where it
+// goes on. Paper's least letter gives way to the readable size, no further, where that keeps a
+// figure whole.
 std::string fitLargeFigures(const std::string& html, const fl::SheetImages& images, int width,
                             int height, double readable,
                             const std::map<std::size_t, int>& firstRoom) {
@@ -174,28 +175,46 @@ std::string fitLargeFigures(const std::string& html, const fl::SheetImages& imag
         const int least1 = std::max(1, least);
         const int upright = std::max(1, std::min({least1, width, widthAt(longest)}));
         const int sideways = std::max(1, std::min({least1, widthAt(width), longest}));
-        const bool turn = sideways > upright;
-        const int drawnWidth = turn ? sideways : upright;
+        // Or side by side, upright, each piece as tall as the drawing and the room where the
+        // first stands, and as wide as the page: a drawing that is too tall for its width to
+        // grow on one page. As few pieces as read about as large as more would; every piece
+        // but the last as wide as the page.
+        const int tallest = (first > overlap ? first : height) - 1;
+        int across = 1;
+        for (int pieces = 2; pieces <= mostPieces; ++pieces) {
+            const int wide = std::max(
+                1, std::min({least1, widthAt(tallest), pieces * width - (pieces - 1) * overlap}));
+            if (wide > across * 1.1)
+                across = wide;
+        }
+        const bool columns = across > std::max(upright, sideways);
+        const bool turn = !columns && sideways > upright;
+        const int drawnWidth = columns ? across : turn ? sideways : upright;
         const int drawnHeight = heightAt(drawnWidth);
-        const int along = turn ? drawnWidth : drawnHeight;
-        if (along <= height) // drawn smaller, it fits a page whole
+        const int along = columns ? drawnHeight : turn ? drawnWidth : drawnHeight;
+        if (along <= height && (!columns || drawnWidth <= width)) // drawn smaller, it fits a page
             return turn ? "<img src=\"r:" + figure + std::to_string(drawnWidth) + "\" width=\"" +
                               std::to_string(drawnHeight) + "\" height=\"" +
                               std::to_string(drawnWidth) + "\">"
                         : figureTag(tag.index, drawnWidth, drawnHeight);
         // Turned a quarter to the left, the drawing's right edge is at the top of the page.
         std::vector<QRect> own; // each piece in the drawing's own coordinates
-        for (const auto& [start, length] : piecesAlong(along, first, height, overlap))
-            own.push_back(turn ? QRect(drawnWidth - start - length, 0, length, drawnHeight)
-                               : QRect(0, start, drawnWidth, length));
+        if (columns)
+            for (const auto& [start, length] : piecesAlong(drawnWidth, 0, width, overlap))
+                own.emplace_back(start, 0, length, drawnHeight);
+        else
+            for (const auto& [start, length] : piecesAlong(along, first, height, overlap))
+                own.push_back(turn ? QRect(drawnWidth - start - length, 0, length, drawnHeight)
+                                   : QRect(0, start, drawnWidth, length));
         const std::vector<bool> inked =
             piecesWithOwnInk(images.figures[tag.index], {drawnWidth, drawnHeight}, own);
         const auto count = std::count(inked.begin(), inked.end(), true);
         std::string large =
             "<span class=\"crumb\">Tegningen er for stor til siden og er delt i " +
             std::to_string(count) +
-            (turn ? " stykker, drejet en kvart omgang: fra højre mod venstre.</span>"
-                  : " stykker: oppefra og ned.</span>");
+            (columns ? " stykker: fra venstre mod højre.</span>"
+             : turn  ? " stykker, drejet en kvart omgang: fra højre mod venstre.</span>"
+                     : " stykker: oppefra og ned.</span>");
         for (std::size_t i = 0; i < own.size(); ++i) {
             if (!inked[i])
                 continue;

@@ -17,7 +17,7 @@ namespace app {
 
 // The header over each page and the page number under it, at 100 % text: their small letters as
 // tall as the running text's smallest, since paper cannot be zoomed.
-inline constexpr int kPrintHeaderSpace = 22;
+inline constexpr int kPrintHeaderSpace = 24;
 inline constexpr int kPrintFooterSpace = 20;
 inline constexpr double kPrintHeaderPoints = 10;
 

@@ -385,21 +385,30 @@ QStringList pageLines(const app::PrintLayout& print, std::size_t page) {
 }
 
 // Lines that show something but no page shows whole: cut by a page's edge, they would be
-// printed in part at the foot of one page and the head of the next.
+// printed in part at the foot of one page and the head of the next. Only a picture's line may
+// reach a pixel into the next page; a line of text loses its descenders to that pixel.
 QStringList linesCut(const app::PrintLayout& print) {
     QStringList cut;
     QAbstractTextDocumentLayout* layout = print.document->documentLayout();
-    for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
-        for (int i = 0; !b.text().trimmed().isEmpty() && i < b.layout()->lineCount(); ++i) {
+    for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next()) {
+        if (b.text().trimmed().isEmpty())
+            continue;
+        const bool pictures = b.text().contains(QChar::ObjectReplacementCharacter);
+        for (int i = 0; i < b.layout()->lineCount(); ++i) {
             const LineBox line = lineBox(layout, b, i);
+            const qreal reach = pictures ? app::kPrintTouch + 0.5 : 0.5;
             if (std::none_of(
                     print.pages.begin(), print.pages.end(), [&](const app::PrintPage& page) {
                         return std::any_of(page.begin(), page.end(), [&](const app::PrintSlice& s) {
-                            return sliceShows(s, line);
+                            return line.top >= s.top - 0.5 && line.bottom <= s.bottom + reach;
                         });
                     }))
-                cut << QStringLiteral("\"%1\" at %2").arg(b.text().left(60)).arg(line.top);
+                cut << QStringLiteral("\"%1\" at %2–%3")
+                           .arg(b.text().left(60))
+                           .arg(line.top)
+                           .arg(line.bottom);
         }
+    }
     return cut;
 }
 
@@ -990,6 +999,29 @@ private slots:
         }
     }
 
+    // A page's foot that falls in the last pixel of a line of text ends the page above that
+    // line, which goes whole to the next page: cut there, it lost its descenders at the foot and
+    // showed their tips under the next page's header.
+    void aPageFootTakesNoPixelOfALine() {
+        QTextDocument document;
+        document.setTextWidth(400);
+        QString html;
+        for (int i = 0; i < 30; ++i)
+            html +=
+                QStringLiteral("<p>Det samme gælder Q, men de kapacitive Q trækkes %1</p>").arg(i);
+        document.setHtml(html);
+        QAbstractTextDocumentLayout* layout = document.documentLayout();
+        const QTextBlock tenth = document.findBlockByNumber(9);
+        const LineBox line = lineBox(layout, tenth, 0);
+        for (const qreal into : {0.3, 0.6, 0.9}) {
+            const std::vector<app::PrintPage> pages =
+                app::cutIntoPages(document, line.bottom - into);
+            QVERIFY(pages.size() >= 2);
+            QCOMPARE(pages[0].back().bottom, line.top);
+            QCOMPARE(pages[1].front().top, line.top);
+        }
+    }
+
     // Figures with their captions below them, as the engine writes them, moved down the pages
     // by a spacer of growing height: a caption is always printed on its figure's page, and tall
     // figures are shrunk so that two of them share a page instead of one leaving half of it
@@ -1167,6 +1199,8 @@ private slots:
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
             const QStringList thin = thinPages(print, 0.5);
             QVERIFY2(thin.isEmpty(), qPrintable(thin.join(QStringLiteral("; "))));
+            for (std::size_t p = 0; p < print.pages.size(); ++p)
+                QVERIFY2(!pageLines(print, p).isEmpty(), qPrintable(QString::number(p + 1)));
         }
         // Ten tasks with their solutions, some thirty pages. The PDF has the pages of the layout.
         {
@@ -1224,7 +1258,7 @@ private slots:
         const Case cases[] = {
             {"Transformer 100 %", transformer, 1.0, false},
             {"Transformer 130 %", transformer, 1.3, false},
-            {"20 modstande 100 %", twentyResistorCircuit, 1.0, false},
+            {"20 modstande 100 %", twentyResistorCircuit, 1.0, true},
             {"Lang tabel 130 %", longTable, 1.3, false},
         };
         const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
@@ -1682,7 +1716,8 @@ private slots:
             QString shown;
             for (const std::size_t p : pages)
                 shown += QString::number(p + 1) + QLatin1Char(' ');
-            QVERIFY2(pages.size() <= 3, qPrintable(where + shown));
+            // None reads on one page, turned or not: each is in pieces, as wide as the page.
+            QVERIFY2(!pages.empty() && pages.size() <= 3, qPrintable(where + shown));
             for (std::size_t i = 0; i < pages.size(); ++i) {
                 // One a page, each after the one before.
                 QVERIFY2(i == 0 || pages[i] == pages[i - 1] + 1, qPrintable(where + shown));
