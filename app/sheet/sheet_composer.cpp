@@ -89,6 +89,7 @@ bool SheetComposer::keeps(const SheetContent& content, const Steps& steps, int w
 }
 
 void SheetComposer::take(const SheetContent& content) {
+    restackDue = false;
     madeHtml = content.html;
     madeImages = content.images;
     splitFormulas.clear();
@@ -97,11 +98,13 @@ void SheetComposer::take(const SheetContent& content) {
 }
 
 void SheetComposer::showSteps(const Steps& steps) {
+    restackDue = false;
     stepsTotal = steps.total;
     stepsShown = steps.shown;
 }
 
 void SheetComposer::forgetSheet() {
+    restackDue = false;
     producer = nullptr;
     madeHtml.clear();
     madeImages = {};
@@ -111,6 +114,7 @@ void SheetComposer::forgetSheet() {
 }
 
 std::vector<std::string> SheetComposer::followPalette() {
+    restackDue = false;
     std::vector<std::string> before = madeImages.figures;
     fl::followPalette(madeImages);
     return before;
@@ -120,16 +124,7 @@ bool SheetComposer::isCard() const {
     return soleCardContent(madeHtml).has_value();
 }
 
-bool SheetComposer::joinFormulas() {
-    if (splitFormulas.empty())
-        return false;
-    splitFormulas.clear();
-    madeImages.formulas.resize(ownFormulas);
-    splitWidth = 0;
-    return true;
-}
-
-QString SheetComposer::compose(const Room& room) const {
+QString SheetComposer::composeUnstacked(const Room& room) const {
     // Figures grow with the text and fit the room the cards around them leave; fitting the
     // width shrinks none below a readable label.
     const int viewportWidth = room.viewportWidth;
@@ -152,11 +147,79 @@ QString SheetComposer::compose(const Room& room) const {
             h.erase(steps[i].first, steps[i].second - steps[i].first);
         reveal = stepsShown >= stepsTotal;
     }
+    return resolveSpoilers(h, reveal);
+}
+
+QString SheetComposer::stacked(const QString& unstacked) const {
     // Last, so that the tables are counted as the document holds them.
-    const QString resolved = resolveSpoilers(h, reveal);
     if (stackedTables.empty())
-        return resolved;
-    return QString::fromStdString(stackFirstColumns(resolved.toStdString(), stackedTables));
+        return unstacked;
+    return QString::fromStdString(stackFirstColumns(unstacked.toStdString(), stackedTables));
+}
+
+QString SheetComposer::compose(const Room& room) const {
+    return stacked(composeUnstacked(room));
+}
+
+QString SheetComposer::composeToLay(const Room& room) {
+    // Revealed steps count tables of their own.
+    if (stackedSteps != stepsShown) {
+        stackedTables.clear();
+        stackedSteps = stepsShown;
+        restackDue = false;
+    }
+    // Only the stacking changed since the last composition: the rest is not composed again.
+    if (!std::exchange(restackDue, false) || unstackedRoom != room ||
+        unstackedPalette != fl::palette() || unstackedScale != textScale()) {
+        unstackedLaid = composeUnstacked(room);
+        unstackedRoom = room;
+        unstackedPalette = fl::palette();
+        unstackedScale = textScale();
+    }
+    QString composed = stacked(unstackedLaid);
+    stackable = stackableTables(composed.toStdString());
+    return composed;
+}
+
+bool SheetComposer::joinFormulasWiderThan(int width) {
+    if (width <= splitWidth || splitFormulas.empty())
+        return false;
+    restackDue = false;
+    splitFormulas.clear();
+    madeImages.formulas.resize(ownFormulas);
+    splitWidth = 0;
+    return true;
+}
+
+bool SheetComposer::unstackWiderThan(int width) {
+    if (width <= stackWidth || stackedTables.empty())
+        return false;
+    stackedTables.clear();
+    return true;
+}
+
+bool SheetComposer::splitFormulasFor(QTextDocument* document, int viewportWidth, int width) {
+    if (!splitFormulasPast(document, viewportWidth, madeImages.formulas, splitFormulas))
+        return false;
+    restackDue = false;
+    splitWidth = width;
+    return true;
+}
+
+bool SheetComposer::narrowTables(const std::set<int>& tables, int width) {
+    bool narrowed = false;
+    for (int table : tables)
+        // A grid loses a column at a time; it stops being stackable at one.
+        if (std::binary_search(stackable.begin(), stackable.end(), table) &&
+            stackedTables[table] < kMostNarrowings) {
+            ++stackedTables[table];
+            narrowed = true;
+        }
+    if (!narrowed)
+        return false;
+    stackWidth = width;
+    restackDue = true;
+    return true;
 }
 
 SheetComposer::ColourSwap SheetComposer::colourSwap(const Room& room, const fl::Palette& laid,

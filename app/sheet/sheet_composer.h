@@ -8,10 +8,13 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <QString>
+
+class QTextDocument;
 
 #include "core/palette.h"
 #include "core/sheet_images.h"
@@ -38,6 +41,7 @@ protected:
         int viewportWidth = 0;
         bool figuresFit = false;
         bool figuresWhole = false;
+        bool operator==(const Room&) const = default;
     };
     // The steps of a sheet and how many of them show.
     struct Steps {
@@ -57,21 +61,29 @@ protected:
     // A new sheet: what fitting did to the one before is forgotten.
     void take(const SheetContent& content);
     void showSteps(const Steps& steps);
-    void showSteps(int shown) { stepsShown = shown; }
-    void setInSteps(bool on) { inSteps = on; }
+    void showSteps(int shown) {
+        stepsShown = shown;
+        restackDue = false;
+    }
+    void setInSteps(bool on) {
+        inSteps = on;
+        restackDue = false;
+    }
     // No sheet and no producer.
     void forgetSheet();
     // The sheet's figures and formulas in the current palette; the figures as they were.
     std::vector<std::string> followPalette();
     bool isCard() const;
-    // The formulas whole again, the pieces' pictures gone; false when none was split.
-    bool joinFormulas();
     // How many formulas the sheet brought; the split pieces' follow them.
     std::size_t ownFormulaCount() const { return ownFormulas; }
 
     // The HTML laid out: the figures sized to the room and the text size, the cards rewritten,
     // the split formulas and the steps shown, the spoilers resolved, the tables stacked.
     QString compose(const Room& room) const;
+    // The same, for a layout of the sheet: tables stacked for other steps than those shown are
+    // whole again, and after narrowTables the composition before stacking is used again. Notes
+    // which tables of it can be stacked.
+    QString composeToLay(const Room& room);
     // What a recolouring in place needs: the colours that change between the sheet as laid out
     // in `laid` (`laidOut` when known, else composed anew in it) and as composed in the current
     // palette, with its style sheet's; nothing when more than colours change.
@@ -82,11 +94,29 @@ protected:
     };
     ColourSwap colourSwap(const Room& room, const fl::Palette& laid, const QString& laidOut) const;
 
-    // Read and written by the view's layout as it fits the sheet to its width.
+    // Fitting the sheet to a view `width` wide (at least 200). Split or stacked for a narrower
+    // view, the formulas (their pieces' pictures gone) or the tables whole again; true when any
+    // were.
+    bool joinFormulasWiderThan(int width);
+    bool unstackWiderThan(int width);
+    // The formulas still running past the viewport in the laid-out document written as pieces
+    // a line may end between; true when one was.
+    bool splitFormulasFor(QTextDocument* document, int viewportWidth, int width);
+    // The stackable ones of these tables (ordinals among the sheet's) a step narrower; true
+    // when one was.
+    bool narrowTables(const std::set<int>& tables, int width);
+
+private:
+    QString composeUnstacked(const Room& room) const;
+    QString stacked(const QString& unstacked) const;
+
     std::function<std::string()> producer;
     std::string madeHtml; // the current content as produced; rewriting works on copies
     fl::SheetImages madeImages;
+    bool inSteps = false;
+    int stepsTotal = 0;
     int stepsShown = 0;
+    std::size_t ownFormulas = 0; // how many formulas the content brought
     // Formulas too wide for the width even at their least readable size, by index, written as
     // pieces a line may end between; the pieces' pictures follow the content's own formulas.
     std::map<int, std::string> splitFormulas;
@@ -97,11 +127,13 @@ protected:
     int stackWidth = 0;
     int stackedSteps = 0;
     std::vector<int> stackable;
-
-private:
-    bool inSteps = false;
-    int stepsTotal = 0;
-    std::size_t ownFormulas = 0; // how many formulas the content brought
+    // The last composition to lay out before its tables were stacked, and what it was composed
+    // for; used again once when narrowTables stacked more of it and nothing else changed.
+    QString unstackedLaid;
+    Room unstackedRoom;
+    fl::Palette unstackedPalette;
+    double unstackedScale = 0;
+    bool restackDue = false;
 };
 
 } // namespace app

@@ -39,7 +39,6 @@
 #include "sheet/figure_frames.h"
 #include "sheet/figure_stand_ins.h"
 #include "sheet/focus_mark.h"
-#include "sheet/formula_split.h"
 #include "sheet/readable_scripts.h"
 #include "sheet/sheet_keys.h"
 #include "sheet/sheet_parse.h"
@@ -47,6 +46,7 @@
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_styles.h"
 #include "sheet/stepped_layout.h"
+#include "sheet/table_fit.h"
 #include "sheet/tiles.h"
 #include "theme/theme.h"
 
@@ -343,26 +343,20 @@ void SheetView::followTabStop() {
 void SheetView::render() {
     takeFontDue();
     // Kept content from before a theme switch: its figures and formulas in the new colours.
-    if (madeImages.palette != fl::palette()) {
-        fl::followPalette(madeImages);
+    if (images().palette != fl::palette()) {
+        followPalette();
         imageCache.clear();
     }
     if (!hovered.isNull()) {
         hovered = QRectF();
         viewport()->update();
     }
-    // Revealed steps count tables of their own.
-    if (stackedSteps != stepsShown) {
-        stackedTables.clear();
-        stackedSteps = stepsShown;
-    }
     lastRenderWidth = viewport()->width();
     widthRenderPending = false;
     laidPalette = fl::palette();
     laidScale = textScale();
-    QString composed = composeHtml();
+    QString composed = composeToLay(room());
     laidOutHtml = composed;
-    stackable = stackableTables(composed.toStdString());
     // Styles written into the tags spare Qt matching every rule against every element; HTML
     // the pass does not model keeps the rules it can use as the document's style sheet.
     const QString fullCss = sheetCss();
@@ -420,7 +414,7 @@ void SheetView::render() {
     givenHtml = composed;
     raiseSmallScripts(document(), smallestLetterAllowed());
     // The card table stood one pixel further in than the document margin.
-    const bool card = soleCardContent(madeHtml).has_value();
+    const bool card = isCard();
     frameAsCard(document(), card, card ? QMarginsF(13, 19, 13, 26) : QMarginsF(12, 12, 12, 12));
     edit.endEditBlock();
     wrapCheckedWidth = -1;
@@ -598,10 +592,8 @@ void SheetView::fitHeight() {
     if (wrapCheckedWidth != width) {
         const std::optional<std::pair<int, int>> patched = std::exchange(patchedRange, {});
         // Split or stacked for a narrower view, a formula or a table may fit whole now.
-        const bool unstack = width > stackWidth && !stackedTables.empty();
-        if (unstack)
-            stackedTables.clear();
-        if ((width > splitWidth && joinSplitFormulas()) || unstack) {
+        const bool unstack = unstackWiderThan(width);
+        if (joinSplitFormulas(width) || unstack) {
             fitting = false;
             render();
             return;
@@ -610,9 +602,7 @@ void SheetView::fitHeight() {
         // patch only the tables put in are measured anew.
         std::vector<int> relaid = patched ? fit.refit(width, *patched) : fit.fit(width);
         // A formula still too wide breaks after an operator where it has one.
-        if (tooWide() && splitFormulasPast(document(), viewport()->width(), madeImages.formulas,
-                                           splitFormulas)) {
-            splitWidth = width;
+        if (tooWide() && splitFormulasFor(document(), viewport()->width(), width)) {
             fitting = false;
             refitting = true;
             render();
@@ -620,22 +610,13 @@ void SheetView::fitHeight() {
         }
         // A table that holds the sheet wider than the view even at its columns' least widths:
         // a data table's labels above their values, a worked formula's notes below them.
-        if (tooWide()) {
-            bool stacked = false;
-            for (int table : tablesPast(document(), tablesRight(document(), viewport()->width())))
-                // A grid loses a column at a time; it stops being stackable at one.
-                if (std::binary_search(stackable.begin(), stackable.end(), table) &&
-                    stackedTables[table] < kMostNarrowings) {
-                    ++stackedTables[table];
-                    stacked = true;
-                }
-            if (stacked) {
-                stackWidth = width;
-                fitting = false;
-                refitting = true;
-                render();
-                return;
-            }
+        if (tooWide() &&
+            narrowTables(tablesPast(document(), tablesRight(document(), viewport()->width())),
+                         width)) {
+            fitting = false;
+            refitting = true;
+            render();
+            return;
         }
         // What is still too wide scrolls; no cell's text may run over its neighbour meanwhile.
         if (tooWide())
@@ -649,7 +630,7 @@ void SheetView::fitHeight() {
     const int bar = wide ? horizontalScrollBar()->sizeHint().height() : 0;
     // The style sheet's padding and border lie around the viewport and take height as well.
     const QMargins frame = contentsMargins();
-    const int target = !madeHtml.empty() || producer
+    const int target = !html().empty() || provider()
                            ? int(std::ceil(document()->size().height())) +
                                  std::max(4, frame.top() + frame.bottom()) + bar
                            : 0;
@@ -660,8 +641,8 @@ void SheetView::fitHeight() {
     fitting = false;
 }
 
-bool SheetView::joinSplitFormulas() {
-    if (!joinFormulas())
+bool SheetView::joinSplitFormulas(int width) {
+    if (!joinFormulasWiderThan(width))
         return false;
     // What was drawn for the pieces goes with them.
     for (auto it = imageCache.begin(); it != imageCache.end();) {
@@ -689,7 +670,7 @@ void SheetView::resizeEvent(QResizeEvent* event) {
         return;
     const int width = viewport()->width();
     if (std::abs(width - lastRenderWidth) > 12 &&
-        madeHtml.find("<img src=\"f:") != std::string::npos) {
+        html().find("<img src=\"f:") != std::string::npos) {
         lastRenderWidth = width;
         widthRenderPending = true;
         // A successor still to be read would be for the old width.

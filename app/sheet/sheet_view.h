@@ -32,8 +32,8 @@ class SheetFocusMark;
 class SteppedLayout;
 
 // Composing the sheet is the composer's (sheet_composer.h); the view lays it out, fits it to
-// its width and serves its pictures, keys and clipboard. The composer is a base, not a member,
-// as fitting the width (render, fitHeight) narrows its formulas and tables in place.
+// its width and serves its pictures, keys and clipboard. The composer is a private base whose
+// state is its own: fitting the width (fitHeight) asks it to split formulas and stack tables.
 class SheetView : public QTextBrowser, private SheetComposer {
     Q_OBJECT
 
@@ -181,9 +181,9 @@ private:
     // Puts the composed sheet into the document laid out before, where only its tables changed,
     // and fits it. False, nothing laid out, where it cannot.
     bool patchLaidOut(const QString& composed);
-    // The content's formulas whole again, with what was drawn for the pieces; true when one
-    // was split.
-    bool joinSplitFormulas();
+    // The content's formulas whole again, with what was drawn for the pieces, when split for a
+    // view narrower than `width`; true when one was.
+    bool joinSplitFormulas(int width);
     // What the composed HTML is fitted to now.
     Room room() const;
     // The link as written in the HTML: Qt hands clicked links on as a QUrl, whose text
