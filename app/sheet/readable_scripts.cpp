@@ -35,7 +35,7 @@ int readableScriptFontPixels(double smallest) {
     return (3 * least + 1) / 2;
 }
 
-void raiseSmallScripts(QTextDocument* document, double smallest) {
+void raiseSmallScripts(QTextDocument* document, double smallest, int from, int to) {
     const int asked = readableScriptFontPixels(smallest);
     struct Raised {
         int start;
@@ -43,7 +43,8 @@ void raiseSmallScripts(QTextDocument* document, double smallest) {
         QTextCharFormat format;
     };
     std::vector<Raised> raised; // set after the walk, which a change of format would upset
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+    for (QTextBlock block = from > 0 ? document->findBlock(from) : document->begin();
+         block.isValid() && block.position() < to; block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             QTextCharFormat format = fragment.charFormat();

@@ -4,6 +4,8 @@
 // superscript at two thirds of its text's whole point size, which leaves the index of a small
 // text (the L of X_L in a symbol line) a few pixels high.
 
+#include <limits>
+
 class QFont;
 class QTextDocument;
 
@@ -16,7 +18,9 @@ double scriptPixels(const QFont& font);
 int readableScriptFontPixels(double smallest);
 
 // Every subscript and superscript of the document that Qt would draw smaller than `smallest`
-// pixels set so that it is drawn at least that large; larger ones keep Qt's own size.
-void raiseSmallScripts(QTextDocument* document, double smallest);
+// pixels set so that it is drawn at least that large; larger ones keep Qt's own size. Only
+// the blocks that reach into [from, to), where the rest is raised already.
+void raiseSmallScripts(QTextDocument* document, double smallest, int from = 0,
+                       int to = std::numeric_limits<int>::max());
 
 } // namespace app

@@ -438,7 +438,7 @@ bool SheetView::patchLaidOut(const QString& composed) {
     std::pair<int, int> replaced;
     const bool patched = patchTables(document(), givenHtml, composed, &replaced);
     if (patched)
-        raiseSmallScripts(document(), smallestLetterAllowed());
+        raiseSmallScripts(document(), smallestLetterAllowed(), replaced.first, replaced.second);
     document()->setUndoRedoEnabled(undo);
     if (!patched)
         return false;
