@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -25,6 +26,8 @@ constexpr double kInkMargin = 12;    // figure pixels kept around the ink
 constexpr double kInkSampling = 240; // the longer side of the picture the ink is sought in
 // Pieces are page-sized, so a finer picture: a label a few pixels tall still shows in it.
 constexpr double kPieceSampling = 900;
+// Cuts between labels are sought a pixel of the printed drawing at a time.
+constexpr double kColumnSampling = 2400;
 
 // The root tag's size: width, height and the view box they show (the whole canvas when it gives
 // none). Invalid when the figure gives no size of its own or shows its box with other proportions,
@@ -276,6 +279,87 @@ std::vector<bool> piecesWithOwnInk(const std::string& svg, QSize drawn,
     if (std::none_of(kept.begin(), kept.end(), [](bool k) { return k; }))
         kept[0] = true;
     return kept;
+}
+
+std::vector<std::pair<int, int>> quietColumnPieces(const std::string& svg, QSize drawn, int width,
+                                                   int most) {
+    constexpr int joint = 3; // each side of a cut, so that the wire cut reads as one
+    if (drawn.isEmpty() || width <= 4 * joint || most < 1)
+        return {};
+    const double scale = std::min(1.0, kColumnSampling / drawn.width());
+    QImage image(std::max(1, int(std::ceil(drawn.width() * scale))),
+                 std::max(1, int(std::ceil(drawn.height() * scale))), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        drawPrintedFigure(&painter, QRectF(QPointF(0, 0), QSizeF(drawn) * scale),
+                          {withoutIdleHalos(svgForQt(svg)), 0, {}, false});
+    }
+    std::vector<int> ink(std::size_t(image.width()), 0);
+    const QRgb white = qRgb(255, 255, 255);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            ink[std::size_t(x)] += line[x] != white;
+    }
+    // The most ink a column holds within a joint of x: both pieces show that band.
+    const auto inkAt = [&](int x) {
+        int most = 0;
+        for (int at = x - joint; at <= x + joint; ++at)
+            most =
+                std::max(most, ink[std::size_t(std::clamp(int(at * scale), 0, image.width() - 1))]);
+        return most;
+    };
+    const int whole = drawn.width();
+    const auto cutInto = [&](int pieces) {
+        std::vector<std::pair<int, int>> out;
+        int start = 0;
+        for (int left = pieces - 1; left > 0; --left) {
+            // Far enough right for the pieces after it to hold the rest, and the piece at least
+            // half a page.
+            const int highest = start + width - joint;
+            const int lowest =
+                std::max(start + width / 2, whole - left * (width - 2 * joint) + joint);
+            if (lowest > highest)
+                return std::vector<std::pair<int, int>>{};
+            int cut = highest; // the rightmost of equally quiet columns fills the page most
+            for (int x = highest; x >= lowest; --x)
+                if (inkAt(x) < inkAt(cut))
+                    cut = x;
+            out.emplace_back(start, cut + joint - start);
+            start = cut - joint;
+        }
+        if (whole - start > width)
+            return std::vector<std::pair<int, int>>{};
+        out.emplace_back(start, whole - start);
+        return out;
+    };
+    // The wires alone: the least ink any column inside the drawing holds. A cut with more runs
+    // through a label, and another piece is taken where that finds a cut through wires alone.
+    const int inside = std::max(1, int(width * scale / 4));
+    int wires = 0;
+    if (image.width() > 2 * inside) {
+        wires = std::numeric_limits<int>::max();
+        for (int x = int(inside / scale); x < int((image.width() - inside) / scale); ++x)
+            wires = std::min(wires, inkAt(x));
+    }
+    const auto throughLabel = [&](const std::vector<std::pair<int, int>>& cuts) {
+        for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
+            if (inkAt(cuts[i].first + cuts[i].second - joint) > wires)
+                return true;
+        return false;
+    };
+    std::vector<std::pair<int, int>> first;
+    for (int pieces = std::max(1, (whole + width - 1) / width); pieces <= most; ++pieces) {
+        std::vector<std::pair<int, int>> cuts = cutInto(pieces);
+        if (cuts.empty())
+            continue;
+        if (!throughLabel(cuts))
+            return cuts;
+        if (first.empty())
+            first = std::move(cuts);
+    }
+    return first;
 }
 
 std::string inkCroppedTags(const std::string& html, const fl::SheetImages& whole,

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QRect>
@@ -29,6 +30,13 @@ fl::SheetImages inkCroppedFigures(fl::SheetImages images, const std::set<std::si
 // blank paper only makes the student look for what is missing.
 std::vector<bool> piecesWithOwnInk(const std::string& svg, QSize drawn,
                                    const std::vector<QRect>& pieces);
+// Where a figure drawn at `drawn` is cut into upright pieces side by side, each at most `width`
+// wide, in as few pieces as that takes and no more than `most`: at the column of least ink near
+// each piece's right edge, so that a cut runs through a wire between two labels, not through a
+// label. Start and width of each piece, neighbours sharing a few pixels of wire; none where no
+// such cuts fit.
+std::vector<std::pair<int, int>> quietColumnPieces(const std::string& svg, QSize drawn, int width,
+                                                   int most);
 // Every figure tag of the HTML (<img src="f:N" width="W" height="H">) shown at the same scale as
 // before but only as large as the part `cropped` keeps of figure N of `whole`.
 std::string inkCroppedTags(const std::string& html, const fl::SheetImages& whole,

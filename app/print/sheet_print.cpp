@@ -179,11 +179,13 @@ std::string fitLargeFigures(const std::string& html, const fl::SheetImages& imag
         // first stands, and as wide as the page: a drawing that is too tall for its width to
         // grow on one page. As few pieces as read about as large as more would; every piece
         // but the last as wide as the page.
+        // Each cut leaves an eighth of a page to find a place between two labels in.
         const int tallest = (first > overlap ? first : height) - 1;
+        const int slack = std::max(overlap, width / 8);
         int across = 1;
         for (int pieces = 2; pieces <= mostPieces; ++pieces) {
             const int wide = std::max(
-                1, std::min({least1, widthAt(tallest), pieces * width - (pieces - 1) * overlap}));
+                1, std::min({least1, widthAt(tallest), pieces * width - (pieces - 1) * slack}));
             if (wide > across * 1.1)
                 across = wide;
         }
@@ -199,10 +201,14 @@ std::string fitLargeFigures(const std::string& html, const fl::SheetImages& imag
                         : figureTag(tag.index, drawnWidth, drawnHeight);
         // Turned a quarter to the left, the drawing's right edge is at the top of the page.
         std::vector<QRect> own; // each piece in the drawing's own coordinates
-        if (columns)
-            for (const auto& [start, length] : piecesAlong(drawnWidth, 0, width, overlap))
+        if (columns) {
+            std::vector<std::pair<int, int>> cuts = quietColumnPieces(
+                images.figures[tag.index], {drawnWidth, drawnHeight}, width, mostPieces);
+            if (cuts.empty())
+                cuts = piecesAlong(drawnWidth, 0, width, overlap);
+            for (const auto& [start, length] : cuts)
                 own.emplace_back(start, 0, length, drawnHeight);
-        else
+        } else
             for (const auto& [start, length] : piecesAlong(along, first, height, overlap))
                 own.push_back(turn ? QRect(drawnWidth - start - length, 0, length, drawnHeight)
                                    : QRect(0, start, drawnWidth, length));

@@ -1771,6 +1771,47 @@ private slots:
         QVERIFY(drawn.contains(QPoint(across - 3, across * 4000 / 600 - 3)));
     }
 
+    // A drawing cut into pieces side by side is cut through a wire between two labels, never
+    // through a label, and a piece is added where the page's edge leaves no such place.
+    void piecesSideBySideAreCutBetweenLabels() {
+        struct Case {
+            int gap;   // between the labels
+            int width; // of a piece
+            std::size_t pieces;
+        };
+        for (const Case& c : {Case{20, 600, 2}, Case{20, 420, 3}, Case{4, 600, 2}}) {
+            // A wire across, and a row of labels, 100 px apart.
+            std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" "
+                              "height=\"200\"><path d=\"M0 50 H1000\" stroke=\"black\" "
+                              "stroke-width=\"2\"/>";
+            for (int x = 0; x < 1000; x += 100)
+                svg += "<rect x=\"" + std::to_string(x + c.gap / 2) + "\" y=\"100\" width=\"" +
+                       std::to_string(100 - c.gap) + "\" height=\"12\"/>";
+            svg += "</svg>";
+            const auto cuts = app::quietColumnPieces(svg, QSize(1000, 200), c.width, 3);
+            QCOMPARE(cuts.size(), c.pieces);
+            QCOMPARE(cuts.front().first, 0);
+            QCOMPARE(cuts.back().first + cuts.back().second, 1000);
+            for (std::size_t i = 0; i < cuts.size(); ++i) {
+                QVERIFY(cuts[i].second <= c.width);
+                if (i + 1 == cuts.size())
+                    continue;
+                const int end = cuts[i].first + cuts[i].second;
+                // The neighbour takes up a few pixels before the cut, so the wire reads as one.
+                QVERIFY(cuts[i + 1].first < end && cuts[i + 1].first > end - 10);
+                if (c.gap < 10)
+                    continue; // no gap wide enough for both pieces' share of the wire
+                // Both edges in the same gap between two labels.
+                const int gapStart = (cuts[i + 1].first + 50) / 100 * 100 - c.gap / 2;
+                QVERIFY2(cuts[i + 1].first >= gapStart && end <= gapStart + c.gap,
+                         qPrintable(QStringLiteral("piece %1 ends at %2, next starts at %3")
+                                        .arg(i)
+                                        .arg(end)
+                                        .arg(cuts[i + 1].first)));
+            }
+        }
+    }
+
     // Indices written as characters in a caption and a step's title ("L₁ afbrudt", "z₁, z₂")
     // are printed as indices no smaller than the readable size, at 100 % and 130 %.
     void indexCharactersAreReadable() {
