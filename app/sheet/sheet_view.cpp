@@ -590,7 +590,8 @@ void SheetView::fitHeight() {
         return int(std::ceil(document()->size().width())) > viewport()->width() + 1;
     };
     if (wrapCheckedWidth != width) {
-        const std::optional<std::pair<int, int>> patched = std::exchange(patchedRange, {});
+        const std::optional<std::pair<int, int>> patched = patchedRange;
+        patchedRange.reset();
         // Split or stacked for a narrower view, a formula or a table may fit whole now.
         const bool unstack = unstackWiderThan(width);
         if (joinSplitFormulas(width) || unstack) {
