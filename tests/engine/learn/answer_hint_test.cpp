@@ -999,9 +999,10 @@ TEST_F(CircuitHintTest, HonestRoundingsOfGeneratedTasksAreRight) {
             const std::string shown = writtenTo(ex.answer / ex.scale, digits);
             EXPECT_TRUE(fl::markAnswer(shown, ex).right) << shown << " for " << ex.answer;
             // Written with the unit too, as many students do: "1450 o/min", "575 vindinger".
-            if (!ex.unit.empty() && ex.unit != "%" && ex.unit != "\u00b0")
+            if (!ex.unit.empty() && ex.unit != "%" && ex.unit != "\u00b0") {
                 EXPECT_TRUE(fl::markAnswer(shown + " " + ex.unit, ex).right)
                     << shown << " " << ex.unit << " for " << ex.answer;
+            }
         }
     }
 }
