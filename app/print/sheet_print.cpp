@@ -551,7 +551,10 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
         // What still cannot wrap narrower than the paper is printed whole, the page drawn
         // smaller, rather than cut at the paper's edge.
         out.shrink = laidOut > width + 1 ? width / laidOut : 1.0;
-        document->setTextWidth(out.shrink < 1 ? laidOut : width);
+        // Qt lays the whole document out again on every new width, even the one it has.
+        if (const qreal laidWidth = out.shrink < 1 ? laidOut : width;
+            document->textWidth() != laidWidth)
+            document->setTextWidth(laidWidth);
         out.total = document->documentLayout()->documentSize().height();
         out.pageHeight = bodyHeight / out.shrink;
         const fl::SheetImages& images = document->images;
