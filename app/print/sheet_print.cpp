@@ -470,7 +470,8 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
         bool patched = false;
         std::pair<int, int> replaced;
         if (!laidText.isNull() && rules == document->defaultStyleSheet())
-            patched = patchTables(document.get(), laidText, text, &replaced);
+            patched = patchTables(document.get(), laidText, text, &replaced) ||
+                      patchImages(document.get(), laidText, text);
         if (!patched && rules != document->defaultStyleSheet())
             document->setDefaultStyleSheet(rules);
         QTextCursor edit(document.get());
@@ -577,7 +578,8 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
             return out;
         firstRooms = std::move(rooms);
         h = printed();
-        document->setTextWidth(width);
+        if (document->textWidth() != width)
+            document->setTextWidth(width);
         laidOut = layOut(stackFirstColumns(h, stacked));
         cut();
     }
