@@ -148,6 +148,11 @@ void exportSheet(benchmark::State& state, const Sheet* sheet, double scale) {
     app::SheetView view;
     view.resize(760, 400);
     view.setProvider(sheet->producer());
+    // What showing the sheet left to its workers (a framed figure drawn ahead for the screen) is
+    // done first, as it is long before a student clicks: timed, it would count the screen's work.
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
     const QString path = QDir::temp().filePath(QStringLiteral("bench_pdf_export.pdf"));
     for (auto _ : state) {
         const double cpu = processCpuMs();

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -11,6 +13,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QRegularExpression>
 
 #include "sheet/figure_halos.h"
@@ -24,9 +27,8 @@ namespace {
 
 constexpr double kInkMargin = 12;    // figure pixels kept around the ink
 constexpr double kInkSampling = 240; // the longer side of the picture the ink is sought in
-// Pieces are page-sized, so a finer picture: a label a few pixels tall still shows in it.
-constexpr double kPieceSampling = 900;
-// Cuts between labels are sought a pixel of the printed drawing at a time.
+// A drawing cut for the pages is read a pixel of the printed drawing at a time: cuts between
+// labels to the column, and a label a few pixels tall still shows on a page's share of it.
 constexpr double kColumnSampling = 2400;
 
 // The root tag's size: width, height and the view box they show (the whole canvas when it gives
@@ -79,21 +81,84 @@ InkCanvas inkCanvasOf(const QString& svg) {
     return canvas;
 }
 
+// The figure drawn `size` large on white, as the print draws it, in a picture `scale` of that
+// size: its labels as text, for Qt's renderer would draw their outlines, which costs more than
+// the rest of the figure.
+QImage drawnOnWhite(const std::string& svg, const QSizeF& size, double scale) {
+    QImage image(std::max(1, int(std::ceil(size.width() * scale))),
+                 std::max(1, int(std::ceil(size.height() * scale))), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        drawPrintedFigure(&painter, QRectF(QPointF(0, 0), size * scale),
+                          {withoutIdleHalos(svgForQt(svg)), 0, {}, false});
+    }
+    return image;
+}
+
+// Which pixels of a large figure drawn at `drawn` hold ink, sampled `scale` of that size; and how
+// many each column holds. Where it is cut for the pages, both finding the cuts and leaving out
+// the blank pages of it read it, each several times while a sheet is laid out.
+struct InkMask {
+    std::string svg;
+    QSize drawn;
+    double scale = 1;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> inked; // row by row
+    std::vector<int> columns;        // inked pixels in each column
+
+    bool at(int x, int y) const {
+        return inked[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
+};
+
+// Drawn once for each size the layout asks about, however often it asks.
+std::shared_ptr<const InkMask> inkMaskOf(const std::string& svg, QSize drawn) {
+    struct Kept {
+        std::mutex guard;
+        std::list<std::shared_ptr<const InkMask>> masks; // the latest first
+    };
+    static Kept kept;
+    {
+        const std::lock_guard lock(kept.guard);
+        for (auto it = kept.masks.begin(); it != kept.masks.end(); ++it)
+            if ((*it)->drawn == drawn && (*it)->svg == svg) {
+                kept.masks.splice(kept.masks.begin(), kept.masks, it);
+                return kept.masks.front();
+            }
+    }
+    auto mask = std::make_shared<InkMask>();
+    mask->svg = svg;
+    mask->drawn = drawn;
+    mask->scale = std::min(1.0, kColumnSampling / drawn.width());
+    const QImage image = drawnOnWhite(svg, QSizeF(drawn), mask->scale);
+    mask->width = image.width();
+    mask->height = image.height();
+    mask->inked.resize(std::size_t(mask->width) * std::size_t(mask->height));
+    mask->columns.assign(std::size_t(mask->width), 0);
+    const QRgb white = qRgb(255, 255, 255);
+    for (int y = 0; y < mask->height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        std::uint8_t* row = mask->inked.data() + std::size_t(y) * std::size_t(mask->width);
+        for (int x = 0; x < mask->width; ++x) {
+            row[x] = line[x] != white;
+            mask->columns[std::size_t(x)] += row[x];
+        }
+    }
+    const std::lock_guard lock(kept.guard);
+    kept.masks.push_front(mask);
+    if (kept.masks.size() > 4) // a sheet seldom holds more than one such drawing
+        kept.masks.pop_back();
+    return mask;
+}
+
 // The ink's bounds on white, in the figure's own pixels, drawn small: a label's few pixels still
 // show there, and the margin covers what the small drawing rounds away.
 QRectF measureInk(const std::string& svg, const QSizeF& size) {
     const QRectF whole(QPointF(0, 0), size);
     const double scale = std::min(1.0, kInkSampling / std::max(size.width(), size.height()));
-    QImage image(std::max(1, int(std::ceil(size.width() * scale))),
-                 std::max(1, int(std::ceil(size.height() * scale))), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        // As the print draws it, its labels as text: Qt's renderer would draw their outlines,
-        // which costs more than the rest of the figure.
-        QPainter painter(&image);
-        drawPrintedFigure(&painter, QRectF(QPointF(0, 0), size * scale),
-                          {withoutIdleHalos(svgForQt(svg)), 0, {}, false});
-    }
+    const QImage image = drawnOnWhite(svg, size, scale);
     const QRgb white = qRgb(255, 255, 255);
     int left = image.width();
     int right = -1;
@@ -234,46 +299,32 @@ std::vector<bool> piecesWithOwnInk(const std::string& svg, QSize drawn,
     std::vector<bool> kept(pieces.size(), true);
     if (drawn.isEmpty() || pieces.size() < 2)
         return kept;
-    const double scale = std::min(1.0, kPieceSampling / std::max(drawn.width(), drawn.height()));
-    QImage image(std::max(1, int(std::ceil(drawn.width() * scale))),
-                 std::max(1, int(std::ceil(drawn.height() * scale))), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        drawPrintedFigure(&painter, QRectF(QPointF(0, 0), QSizeF(drawn) * scale),
-                          {withoutIdleHalos(svgForQt(svg)), 0, {}, false});
-    }
-    // How many kept pieces hold each inked sample; a piece goes where all its ink is held twice.
-    const int columns = image.width();
-    std::vector<int> held(std::size_t(columns) * image.height(), 0);
-    const QRgb white = qRgb(255, 255, 255);
+    const std::shared_ptr<const InkMask> mask = inkMaskOf(svg, drawn);
+    const double scale = mask->scale;
     const auto samples = [&](const QRect& piece) {
         // The samples whose centres lie in the piece.
         const int x0 = std::max(0, int(std::ceil(piece.left() * scale - 0.5)));
         const int y0 = std::max(0, int(std::ceil(piece.top() * scale - 0.5)));
         const int x1 =
-            std::min(columns, int(std::ceil((piece.left() + piece.width()) * scale - 0.5)));
+            std::min(mask->width, int(std::ceil((piece.left() + piece.width()) * scale - 0.5)));
         const int y1 =
-            std::min(image.height(), int(std::ceil((piece.top() + piece.height()) * scale - 0.5)));
+            std::min(mask->height, int(std::ceil((piece.top() + piece.height()) * scale - 0.5)));
         return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
     };
-    const auto forInk = [&](const QRect& area, const auto& visit) {
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (line[x] != white && !visit(held[std::size_t(y) * columns + x]))
-                    return false;
-        }
-        return true;
-    };
-    for (const QRect& piece : pieces)
-        forInk(samples(piece), [](int& count) { return ++count, true; });
+    // Left out where the others kept hold all its ink.
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const QRect area = samples(pieces[i]);
-        if (!forInk(area, [](int& count) { return count > 1; }))
-            continue; // ink of its own
-        kept[i] = false;
-        forInk(area, [](int& count) { return --count, true; });
+        QRegion own(samples(pieces[i]));
+        for (std::size_t j = 0; j < pieces.size(); ++j)
+            if (j != i && kept[j])
+                own -= samples(pieces[j]);
+        const auto inked = [&](const QRect& area) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (mask->at(x, y))
+                        return true;
+            return false;
+        };
+        kept[i] = std::any_of(own.begin(), own.end(), inked);
     }
     // Never none: a drawing that shows nothing at this size still prints where it stands.
     if (std::none_of(kept.begin(), kept.end(), [](bool k) { return k; }))
@@ -286,28 +337,15 @@ std::vector<std::pair<int, int>> quietColumnPieces(const std::string& svg, QSize
     constexpr int joint = 3; // each side of a cut, so that the wire cut reads as one
     if (drawn.isEmpty() || width <= 4 * joint || most < 1)
         return {};
-    const double scale = std::min(1.0, kColumnSampling / drawn.width());
-    QImage image(std::max(1, int(std::ceil(drawn.width() * scale))),
-                 std::max(1, int(std::ceil(drawn.height() * scale))), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        drawPrintedFigure(&painter, QRectF(QPointF(0, 0), QSizeF(drawn) * scale),
-                          {withoutIdleHalos(svgForQt(svg)), 0, {}, false});
-    }
-    std::vector<int> ink(std::size_t(image.width()), 0);
-    const QRgb white = qRgb(255, 255, 255);
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            ink[std::size_t(x)] += line[x] != white;
-    }
+    const std::shared_ptr<const InkMask> mask = inkMaskOf(svg, drawn);
+    const double scale = mask->scale;
+    const std::vector<int>& ink = mask->columns;
+    const int sampled = mask->width;
     // The most ink a column holds within a joint of x: both pieces show that band.
     const auto inkAt = [&](int x) {
         int most = 0;
         for (int at = x - joint; at <= x + joint; ++at)
-            most =
-                std::max(most, ink[std::size_t(std::clamp(int(at * scale), 0, image.width() - 1))]);
+            most = std::max(most, ink[std::size_t(std::clamp(int(at * scale), 0, sampled - 1))]);
         return most;
     };
     const int whole = drawn.width();
@@ -338,9 +376,9 @@ std::vector<std::pair<int, int>> quietColumnPieces(const std::string& svg, QSize
     // through a label, and another piece is taken where that finds a cut through wires alone.
     const int inside = std::max(1, int(width * scale / 4));
     int wires = 0;
-    if (image.width() > 2 * inside) {
+    if (sampled > 2 * inside) {
         wires = std::numeric_limits<int>::max();
-        for (int x = int(inside / scale); x < int((image.width() - inside) / scale); ++x)
+        for (int x = int(inside / scale); x < int((sampled - inside) / scale); ++x)
             wires = std::min(wires, inkAt(x));
     }
     const auto throughLabel = [&](const std::vector<std::pair<int, int>>& cuts) {

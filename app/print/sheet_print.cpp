@@ -470,7 +470,8 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
         bool patched = false;
         std::pair<int, int> replaced;
         if (!laidText.isNull() && rules == document->defaultStyleSheet())
-            patched = patchTables(document.get(), laidText, text, &replaced);
+            patched = patchTables(document.get(), laidText, text, &replaced) ||
+                      patchImages(document.get(), laidText, text);
         if (!patched && rules != document->defaultStyleSheet())
             document->setDefaultStyleSheet(rules);
         QTextCursor edit(document.get());
@@ -551,7 +552,10 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
         // What still cannot wrap narrower than the paper is printed whole, the page drawn
         // smaller, rather than cut at the paper's edge.
         out.shrink = laidOut > width + 1 ? width / laidOut : 1.0;
-        document->setTextWidth(out.shrink < 1 ? laidOut : width);
+        // Qt lays the whole document out again on every new width, even the one it has.
+        if (const qreal laidWidth = out.shrink < 1 ? laidOut : width;
+            document->textWidth() != laidWidth)
+            document->setTextWidth(laidWidth);
         out.total = document->documentLayout()->documentSize().height();
         out.pageHeight = bodyHeight / out.shrink;
         const fl::SheetImages& images = document->images;
@@ -574,7 +578,8 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
             return out;
         firstRooms = std::move(rooms);
         h = printed();
-        document->setTextWidth(width);
+        if (document->textWidth() != width)
+            document->setTextWidth(width);
         laidOut = layOut(stackFirstColumns(h, stacked));
         cut();
     }

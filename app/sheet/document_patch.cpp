@@ -1,8 +1,11 @@
 #include "sheet/document_patch.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <vector>
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -115,6 +118,42 @@ QString tagName(const QString& html, qsizetype start) {
     return html.mid(start + 1, end - start - 1);
 }
 
+// An image tag's source and size, and the tag without them.
+struct ImageTag {
+    QString source;
+    double width = -1; // none given
+    double height = -1;
+    QString rest;
+};
+
+std::optional<ImageTag> imageTagOf(QStringView tag) {
+    static const QRegularExpression sized(QStringLiteral("\\s(src|width|height)=\"([^\"]*)\""));
+    ImageTag image;
+    image.rest = tag.toString();
+    bool ok = true;
+    for (QRegularExpressionMatchIterator it = sized.globalMatch(image.rest); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QStringView value = m.capturedView(2);
+        if (m.capturedView(1) == u"src")
+            image.source = value.toString();
+        else
+            (m.capturedView(1) == u"width" ? image.width : image.height) = value.toDouble(&ok);
+        if (!ok)
+            return std::nullopt; // a share of the page, say
+    }
+    image.rest.remove(sized);
+    return image;
+}
+
+// Where each image tag of the HTML starts and ends.
+std::vector<std::pair<qsizetype, qsizetype>> imageTags(const QString& html) {
+    std::vector<std::pair<qsizetype, qsizetype>> tags;
+    for (qsizetype at = html.indexOf(QLatin1String("<img"), 0, Qt::CaseInsensitive); at >= 0;
+         at = html.indexOf(QLatin1String("<img"), at + 1, Qt::CaseInsensitive))
+        tags.emplace_back(at, tagEnd(html, at) + 1);
+    return tags;
+}
+
 } // namespace
 
 bool patchTables(QTextDocument* document, const QString& before, const QString& after,
@@ -177,6 +216,73 @@ bool patchTables(QTextDocument* document, const QString& before, const QString& 
     edit.endEditBlock();
     if (replaced)
         *replaced = {start, edit.position()};
+    return true;
+}
+
+bool patchImages(QTextDocument* document, const QString& before, const QString& after) {
+    const auto old = imageTags(before);
+    const auto made = imageTags(after);
+    if (old.size() != made.size() || old.empty())
+        return false;
+    // The images changed, by their old source, which names one image only.
+    std::map<QString, ImageTag> changed;
+    std::map<QString, int> sources;
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        const qsizetype from = i == 0 ? 0 : old[i - 1].second;
+        const qsizetype madeFrom = i == 0 ? 0 : made[i - 1].second;
+        if (QStringView(before).mid(from, old[i].first - from) !=
+            QStringView(after).mid(madeFrom, made[i].first - madeFrom))
+            return false;
+        const auto was =
+            imageTagOf(QStringView(before).mid(old[i].first, old[i].second - old[i].first));
+        const auto is =
+            imageTagOf(QStringView(after).mid(made[i].first, made[i].second - made[i].first));
+        if (!was || !is || was->rest != is->rest || (was->width < 0) != (is->width < 0) ||
+            (was->height < 0) != (is->height < 0))
+            return false;
+        ++sources[was->source];
+        if (was->source != is->source || was->width != is->width || was->height != is->height)
+            changed[was->source] = *is;
+    }
+    if (QStringView(before).mid(old.back().second) != QStringView(after).mid(made.back().second))
+        return false;
+    for (const auto& [source, image] : changed)
+        if (sources[source] != 1)
+            return false;
+    struct Found {
+        int position;
+        QTextImageFormat format;
+    };
+    std::vector<Found> found;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            QTextImageFormat image = format.toImageFormat();
+            const auto change = changed.find(image.name());
+            if (change == changed.end())
+                continue;
+            // In a table, the columns around it are measured again: parsing it again does.
+            if (QTextCursor(block).currentTable() || it.fragment().length() != 1)
+                return false;
+            image.setName(change->second.source);
+            if (change->second.width >= 0)
+                image.setWidth(change->second.width);
+            if (change->second.height >= 0)
+                image.setHeight(change->second.height);
+            found.push_back({it.fragment().position(), image});
+        }
+    if (found.size() != changed.size())
+        return false;
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    for (const Found& image : found) {
+        edit.setPosition(image.position);
+        edit.setPosition(image.position + 1, QTextCursor::KeepAnchor);
+        edit.setCharFormat(image.format);
+    }
+    edit.endEditBlock();
     return true;
 }
 

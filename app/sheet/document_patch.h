@@ -1,7 +1,8 @@
 #pragma once
 
-// Puts a sheet whose tables changed into the document laid out from it before: only the tables
-// around the change are parsed and laid out again, not the whole sheet.
+// Puts a sheet whose tables or images changed into the document laid out from it before: only the
+// tables around the change are parsed and laid out again, or the images changed, not the whole
+// sheet.
 
 #include <utility>
 
@@ -18,5 +19,8 @@ namespace app {
 // moved by as much as that range grew.
 bool patchTables(QTextDocument* document, const QString& before, const QString& after,
                  std::pair<int, int>* replaced = nullptr);
+// The same where only the source and size of images outside tables changed (a large drawing cut
+// anew): each such image is given its new source and size in place.
+bool patchImages(QTextDocument* document, const QString& before, const QString& after);
 
 } // namespace app

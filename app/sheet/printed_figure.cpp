@@ -258,6 +258,19 @@ bool hasBoldFace(const QFont& font) {
     return it->second;
 }
 
+// The outline of a run's glyphs standing at `at`, taken from the font at a large size and scaled
+// to the run's: outlines taken at a few pixels are rounded to them.
+QPainterPath runOutline(const QFont& font, const LabelRun& run, const QPointF& at) {
+    QFont big = font;
+    big.setPixelSize(100);
+    QPainterPath glyphs;
+    glyphs.addText(QPointF(0, 0), big, run.text);
+    QTransform place;
+    place.translate(at.x(), at.y());
+    place.scale(run.size / 100, run.size / 100);
+    return place.map(glyphs);
+}
+
 // A label of a piece that falls outside it is left out: hidden by the clip, its text would still
 // be read out of the page.
 void drawLabel(QPainter* painter, const PrintedLabel& label, const QRectF& shown) {
@@ -295,14 +308,7 @@ void drawLabel(QPainter* painter, const PrintedLabel& label, const QRectF& shown
         QPainterPath outline;
         double at = x;
         for (std::size_t i = 0; i < label.runs.size(); ++i) {
-            QFont big = fonts[i];
-            big.setPixelSize(100);
-            QPainterPath glyphs;
-            glyphs.addText(QPointF(0, 0), big, label.runs[i].text);
-            QTransform place;
-            place.translate(at, label.at.y());
-            place.scale(label.runs[i].size / 100, label.runs[i].size / 100);
-            outline.addPath(place.map(glyphs));
+            outline.addPath(runOutline(fonts[i], label.runs[i], QPointF(at, label.at.y())));
             at += QFontMetricsF(fonts[i], device).horizontalAdvance(label.runs[i].text);
         }
         QPen pen(QColor(label.style.stroke), label.style.strokeWidth);
@@ -321,18 +327,11 @@ void drawLabel(QPainter* painter, const PrintedLabel& label, const QRectF& shown
         painter->setFont(fonts[i]);
         painter->drawText(QPointF(x, label.at.y()), label.runs[i].text);
         if (thicken[i]) {
-            QFont big = fonts[i];
-            big.setPixelSize(100);
-            QPainterPath glyphs;
-            glyphs.addText(QPointF(0, 0), big, label.runs[i].text);
-            QTransform place;
-            place.translate(x, label.at.y());
-            place.scale(label.runs[i].size / 100, label.runs[i].size / 100);
             painter->save();
             painter->setPen(
                 QPen(fill, label.runs[i].size / 24, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter->setBrush(Qt::NoBrush);
-            painter->drawPath(place.map(glyphs));
+            painter->drawPath(runOutline(fonts[i], label.runs[i], QPointF(x, label.at.y())));
             painter->restore();
         }
         x += QFontMetricsF(fonts[i], device).horizontalAdvance(label.runs[i].text);

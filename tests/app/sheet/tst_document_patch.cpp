@@ -80,6 +80,25 @@ const QString kSecondLonger =
 const QString kInBox = QStringLiteral("<td>I<sup>2</sup></td><td>4 A</td>");
 const QString kInBoxStacked = QStringLiteral("<td>I<sup>2</sup></td></tr><tr><td>4 A</td>");
 
+// A drawing cut in two over the sheet, and a small figure in its first table.
+QString drawnSheet(const QString& drawing, const QString& inTable = QStringLiteral("40"),
+                   const QString& intro = QStringLiteral("Indledning")) {
+    return QStringLiteral("<p>%1</p><p style='margin-top: 4px'>%2</p>").arg(intro, drawing) +
+           table(QStringLiteral("<td><img src=\"f:1\" width=\"%1\" height=\"30\"></td>"
+                                "<td>10 Ω</td>")
+                     .arg(inTable)) +
+           QStringLiteral("<p>Efter</p>") + table(kSecond);
+}
+
+QString cutInTwo(int width, int first, int height) {
+    return QStringLiteral("<img src=\"t:0@%1:0:0:%2:%3\" width=\"%2\" height=\"%3\"><br><img "
+                          "src=\"t:0@%1:%4:0:%5:%3\" width=\"%5\" height=\"%3\">")
+        .arg(width)
+        .arg(first)
+        .arg(height)
+        .arg(first - 6)
+        .arg(width - first + 6);
+}
 } // namespace
 
 class TestDocumentPatch : public QObject {
@@ -143,6 +162,46 @@ private slots:
                 replaced.second <= now.size());
         QCOMPARE(now.left(replaced.first), text.left(replaced.first));
         QCOMPARE(now.mid(replaced.second), text.right(now.size() - replaced.second));
+    }
+    // Images outside tables given another source and size in place give the document a whole
+    // parse gives; any other change, or an image in a table, leaves it for a whole parse.
+    void imagesPatchedAsParsedWhole_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("patched");
+        const QString start = drawnSheet(cutInTwo(300, 180, 120));
+        QTest::newRow("cut elsewhere") << start << drawnSheet(cutInTwo(280, 170, 112)) << true;
+        QTest::newRow("in a table") << start << drawnSheet(cutInTwo(300, 180, 120), "50") << false;
+        QTest::newRow("and the text")
+            << start << drawnSheet(cutInTwo(280, 170, 112), "40", QStringLiteral("Ny")) << false;
+        QTest::newRow("a share of the page")
+            << start
+            << QString(start).replace(QStringLiteral("width=\"180\""),
+                                      QStringLiteral("width=\"50%\""))
+            << false;
+        QTest::newRow("cut in three")
+            << start
+            << drawnSheet(cutInTwo(300, 180, 120) +
+                          QStringLiteral("<br><img src=\"t:0@300:0:0:9:9\" width=\"9\" "
+                                         "height=\"9\">"))
+            << false;
+        QTest::newRow("one of two of a source")
+            << drawnSheet(cutInTwo(300, 180, 120) + QStringLiteral("<img src=\"f:1\">"))
+            << drawnSheet(cutInTwo(300, 180, 120) + QStringLiteral("<img src=\"f:2\">")) << false;
+    }
+    void imagesPatchedAsParsedWhole() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, patched);
+        QTextDocument document;
+        laidOutFrom(document, before);
+        const QStringList untouched = laidOutDocument(document);
+        QCOMPARE(app::patchImages(&document, before, after), patched);
+        QTextDocument whole;
+        laidOutFrom(whole, patched ? after : before);
+        QCOMPARE(laidOutDocument(document), laidOutDocument(whole));
+        if (!patched)
+            QCOMPARE(laidOutDocument(document), untouched);
     }
 };
 
