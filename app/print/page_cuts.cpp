@@ -78,7 +78,7 @@ public:
             if (whole.bottom - whole.top <= pageHeight / 3)
                 atoms.push_back(whole); // a check with its verdict, a short kept block
         // What is taller than a page cannot be kept whole and must not stand in the way.
-        for (std::vector<Span>* spans : {&atoms, &units})
+        for (std::vector<Span>* spans : {&atoms, &units, &equations})
             spans->erase(std::remove_if(
                              spans->begin(), spans->end(),
                              [this](const Span& s) { return s.bottom - s.top > this->pageHeight; }),
@@ -236,7 +236,8 @@ private:
     qreal keptFrom(qreal y) const {
         for (bool moved = true; moved;) {
             moved = false;
-            for (const std::vector<Span>* spans : {&wholes, &keeps, &units, &atoms, &lines})
+            for (const std::vector<Span>* spans :
+                 {&wholes, &keeps, &units, &atoms, &equations, &lines})
                 for (const Span& s : *spans)
                     if (s.top + 0.5 < y && y < s.bottom - kPrintTouch) {
                         y = s.top;
@@ -290,34 +291,38 @@ private:
 
     // Where the page beginning at top with room left ends: the lowest cut that leaves every
     // kept block, row and line whole; a forced break comes first. A paragraph's first and last
-    // two lines are only let go of for a cut when keeping them would leave the page mostly empty;
-    // a kept block, an equation, a check, a row or a heading with what follows it only for one
-    // taller than a page; a line never, unless it is itself taller than a page.
+    // two lines, and a worked equation of four rows and more, are only let go of for a cut when
+    // keeping them would leave the page mostly empty; a kept block, a check, a row or a heading
+    // with what follows it only for one taller than a page; a line never, unless it is itself
+    // taller than a page.
     // A page that holds a figure moved to it may end before what does not fit beside it.
     qreal pageEnd(qreal top, qreal room, bool holdsFigure) const {
         const qreal limit = top + room;
         if (const auto forced = forcedBreak(top, limit))
             return *forced;
         // A kept block (a task) that fits a page moves to the next one whole, as does a step or
-        // a table with its heading where this page is mostly full; else the page is filled, the
-        // step or table cut between its lines as a printed sheet does: its title stays with its
-        // first line, a table's header with its first row, an equation, a row and a figure
-        // whole. Only then may a block move whole however much room that leaves, even at the
+        // a table with its heading, or a worked equation, where this page is mostly full; else
+        // the page is filled, the step or table cut between its lines as a printed sheet does:
+        // its title stays with its first line, a table's header with its first row, a row and a
+        // figure whole, and an equation goes on between its rows, its first two and its last two
+        // together. Only then may a block move whole however much room that leaves, even at the
         // cost of a paragraph's single line left at the foot of the page.
         struct Level {
             std::vector<const std::vector<Span>*> kept;
             qreal least; // the page at least this full
         };
-        const Level levels[] = {{{&wholes, &keeps, &units, &atoms, &lines}, room * 3 / 4},
-                                {{&wholes, &units, &atoms, &lines}, room / 4},
-                                {{&wholes, &keeps, &units, &atoms, &lines}, room / 4},
-                                {{&wholes, &keeps, &atoms, &lines}, 1},
-                                {{&keeps, &units, &atoms, &lines}, room / 4},
-                                {{&keeps, &atoms, &lines}, holdsFigure ? -1.0 : 1.0},
-                                {{&keeps, &lines}, 1},
-                                {{&units, &atoms, &lines}, room / 4},
-                                {{&atoms, &lines}, 1},
-                                {{&lines}, room / 4}};
+        const Level levels[] = {
+            {{&wholes, &keeps, &units, &atoms, &equations, &lines}, room * 3 / 4},
+            {{&wholes, &units, &atoms, &equations, &lines}, room * 3 / 4},
+            {{&wholes, &units, &atoms, &lines}, room / 4},
+            {{&wholes, &keeps, &units, &atoms, &equations, &lines}, room / 4},
+            {{&wholes, &keeps, &atoms, &equations, &lines}, 1},
+            {{&keeps, &units, &atoms, &equations, &lines}, room / 4},
+            {{&keeps, &atoms, &equations, &lines}, holdsFigure ? -1.0 : 1.0},
+            {{&keeps, &lines}, 1},
+            {{&units, &atoms, &equations, &lines}, room / 4},
+            {{&atoms, &equations, &lines}, 1},
+            {{&lines}, room / 4}};
         for (const Level& level : levels) {
             const qreal cut = lowestCut(level.kept, top, limit);
             if (cut > top + level.least)
@@ -359,8 +364,8 @@ private:
                 return std::nullopt;
             const qreal left = room - (figure.top - top);
             const qreal fillLimit = std::min(figure.bottom + left, total);
-            qreal fill =
-                lowestCut({&wholes, &keeps, &units, &atoms, &lines}, figure.bottom, fillLimit);
+            qreal fill = lowestCut({&wholes, &keeps, &units, &atoms, &equations, &lines},
+                                   figure.bottom, fillLimit);
             if (const auto forced = forcedBreak(figure.bottom, fill))
                 fill = *forced;
             // Another figure in the filling would be printed before the one moved.
@@ -781,11 +786,12 @@ private:
         return 0;
     }
 
-    // Each row whole, and an equation whole: a row whose first cell is empty carries on the
-    // equation of the row above ("= 230 · 2,1739" under "S₁ = U_P · I_P").
+    // Each row whole, and an equation: a row whose first cell is empty carries on the equation
+    // of the row above ("= 230 · 2,1739" under "S₁ = U_P · I_P").
     void addRows(const QTextTable* table) {
         const TableRows& rows = rowsOf(table);
-        std::optional<Span> equation;
+        std::vector<Span> equation; // its rows
+        bool worked = false;        // a row of it carries on with "="
         for (int r = 0; r < table->rows(); ++r) {
             if (!rows.rows[std::size_t(r)])
                 continue;
@@ -800,17 +806,41 @@ private:
             if (const int values = nextRow(rows, r); values >= 0 && isLabel(table, r))
                 atoms.push_back({span.top, rows.rows[std::size_t(values)]->bottom});
             const bool carriesOn = table->columns() >= 2 && r > 0 && cellLines(table, r, 0).empty();
-            if (equation && carriesOn) {
-                widen(*equation, span);
+            if (!equation.empty() && carriesOn) {
+                equation.push_back(span);
+                worked = worked || equalsSign(table, r);
                 continue;
             }
-            if (equation)
-                atoms.push_back(*equation);
-            equation = span;
+            addEquation(equation, worked);
+            equation = {span};
+            worked = false;
         }
-        if (equation)
-            atoms.push_back(*equation);
+        addEquation(equation, worked);
         addStackedGroups(table, rows);
+    }
+
+    // Whether the row's second column is the "=" of a worked equation's line.
+    static bool equalsSign(const QTextTable* table, int r) {
+        const QTextTableCell cell = table->cellAt(r, 1);
+        return cell.column() == 1 &&
+               cell.firstCursorPosition().block().text().trimmed() == QLatin1String("=");
+    }
+
+    // Rows that carry on one another stay whole: a label's values, a value's note. A worked
+    // equation ("P = U · I", "= 230 · 2", "= 460 W") stays whole where its page is mostly full
+    // without it; else it may go on on the next page between its rows, its first two rows
+    // together and its last two, so that no result stands alone at the top of a page.
+    void addEquation(const std::vector<Span>& rows, bool worked) {
+        if (rows.size() < 2)
+            return; // a row is kept whole by itself
+        const Span whole{rows.front().top, rows.back().bottom};
+        if (!worked || rows.size() < 4) {
+            atoms.push_back(whole);
+            return;
+        }
+        equations.push_back(whole);
+        atoms.push_back({rows[0].top, rows[1].bottom});
+        atoms.push_back({rows[rows.size() - 2].top, rows.back().bottom});
     }
 
     // A table narrowed for the paper into label and value pairs repeats its first label at the
@@ -951,12 +981,13 @@ private:
     std::vector<Span> spares;     // of boxes for the working, what may be left out
     mutable std::unordered_map<QString, qreal> leasts;
     std::vector<Span> lines;
-    // Equations and other table rows, checks, headings with what follows them
+    // Table rows, rows carrying on one another, checks, headings with what follows them
     std::vector<Span> atoms;
-    std::vector<Span> units;   // a paragraph's first and last two lines, a figure's caption
-    std::vector<Span> wholes;  // kept blocks no taller than a page
-    std::vector<Span> keeps;   // steps and headed tables no taller than a page
-    std::vector<Span> figures; // with their captions, no taller than a page
+    std::vector<Span> equations; // worked ones of four rows and more, each whole
+    std::vector<Span> units;     // a paragraph's first and last two lines, a figure's caption
+    std::vector<Span> wholes;    // kept blocks no taller than a page
+    std::vector<Span> keeps;     // steps and headed tables no taller than a page
+    std::vector<Span> figures;   // with their captions, no taller than a page
     std::vector<HeaderRow> headers;
     std::vector<Span> gaps; // empty rows between the parts of a table, left out at a page cut
     std::vector<qreal> breaks;

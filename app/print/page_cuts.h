@@ -30,10 +30,11 @@ struct PrintSlice {
 };
 using PrintPage = std::vector<PrintSlice>;
 
-// The pages of a document laid out as one long page, each body pageHeight high. Every
-// equation, check, row and line stays whole, a heading stays with what follows it, a task moves
-// whole to the next page where it fits one, and a worked step or a headed table does where the
-// page it would leave is mostly full, else it fills that page and goes on on the next; a table cut
+// The pages of a document laid out as one long page, each body pageHeight high. Every check,
+// row and line stays whole, a heading stays with what follows it, a task moves whole to the next
+// page where it fits one, and a worked step, a headed table or a worked equation does where the
+// page it would leave is mostly full, else it fills that page and goes on on the next (an
+// equation between its rows, its first two and its last two together); a table cut
 // by a page repeats its header rows on the next and is cut between rows, a label never without its
 // values; a figure that does not fit the room left on a page less than half full goes to the top
 // of the next, and the text after it, up to the next heading, fills the page; a task's or a

@@ -1123,6 +1123,60 @@ private slots:
         }
     }
 
+    // A worked equation that the room left under the text before it does not hold begins on
+    // that page and goes on on the next between two of its rows, as a printed sheet does, its
+    // first two rows together and its last two, rather than moving whole and leaving the page
+    // part empty; where the page is mostly full without it, the step or the equation moves whole.
+    // Text of different lengths before it puts the page's foot across every part of the step.
+    void aLongEquationFillsThePageBeforeIt() {
+        const QSize body = app::printBodySize();
+        bool goesOn = false; // some page's foot fell where the equation went on on the next page
+        for (int spacer = 10; spacer < 40; ++spacer) {
+            const app::SheetContent content = app::buildSheet([spacer] {
+                std::vector<fl::StepRow> rows{{"P", "U · I", "", false}};
+                for (int r = 1; r <= 15; ++r)
+                    rows.push_back({"", "Række " + std::to_string(r), "", false});
+                std::string html;
+                for (int p = 1; p <= spacer; ++p)
+                    html += "<p>Afsnit " + std::to_string(p) + " før trinnet.</p>";
+                return html +
+                       "<h3 class=\"sh\">Udregning trin for trin</h3><div "
+                       "class=\"steps\"><div class=\"step\"><p class=\"h4\"><span "
+                       "class=\"stnum\">1</span> Effekten</p><p>Effekten findes af spændingen "
+                       "og strømmen.</p>" +
+                       fl::eqTable(rows) + "</div></div>";
+            });
+            const app::PrintLayout print = app::layOutForPrint(content, body, Qt::black);
+            const QString at = QStringLiteral("spacer %1: ").arg(spacer);
+            const QStringList cut = linesCut(print);
+            QVERIFY2(cut.isEmpty(), qPrintable(at + cut.join(QStringLiteral("; "))));
+            const QStringList split = splitSpans(print);
+            QVERIFY2(split.isEmpty(), qPrintable(at + split.join(QStringLiteral("; "))));
+            if (print.pages.size() == 1)
+                continue;
+            QCOMPARE(print.pages.size(), std::size_t(2));
+            const qreal held = app::printedHeight(print.pages[0]);
+            QVERIFY2(
+                held >= 0.75 * print.pageHeight,
+                qPrintable(at + QStringLiteral("%1 of %2 px").arg(held).arg(print.pageHeight)));
+            // The equation's rows on each page, by their "=".
+            int rowsOn[2] = {0, 0};
+            for (const std::size_t p : {0, 1})
+                rowsOn[p] = int(pageLines(print, p).count(QStringLiteral("=")));
+            QCOMPARE(rowsOn[0] + rowsOn[1], 16);
+            if (rowsOn[0] == 0)
+                continue; // moved whole
+            goesOn = true;
+            QVERIFY2(
+                rowsOn[0] >= 2 && rowsOn[1] >= 2,
+                qPrintable(at + QStringLiteral("%1 and %2 rows").arg(rowsOn[0]).arg(rowsOn[1])));
+            QVERIFY2(
+                held > 0.9 * print.pageHeight,
+                qPrintable(at + QStringLiteral("%1 of %2 px").arg(held).arg(print.pageHeight)));
+        }
+        QVERIFY(goesOn);
+    }
+
     // The installation calculators' sheets and a worksheet with the full solution of every
     // task, as their pages print them. Each calculator's sheet is printed four times behind
     // spacers of different heights, so that page edges fall across every part of it.
