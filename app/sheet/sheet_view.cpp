@@ -306,8 +306,14 @@ void SheetView::showContent(const SheetContent& content, int revealed) {
         qsizetype(content.html.size()) >= steppedLayoutLength) {
         if (!std::exchange(renderDue, true))
             QTimer::singleShot(1, this, [this] {
-                if (renderDue)
-                    render();
+                if (!renderDue)
+                    return;
+                // Composed in one turn, its styles written in and its reading begun in the next.
+                composeAhead(room());
+                QTimer::singleShot(1, this, [this] {
+                    if (renderDue)
+                        render();
+                });
             });
     } else {
         render();
