@@ -161,6 +161,18 @@ QString SheetComposer::compose(const Room& room) const {
     return stacked(composeUnstacked(room));
 }
 
+void SheetComposer::composeAhead(const Room& room) {
+    if (stackedSteps != stepsShown) {
+        stackedTables.clear();
+        stackedSteps = stepsShown;
+    }
+    unstackedLaid = composeUnstacked(room);
+    unstackedRoom = room;
+    unstackedPalette = fl::palette();
+    unstackedScale = textScale();
+    restackDue = true;
+}
+
 QString SheetComposer::composeToLay(const Room& room) {
     // Revealed steps count tables of their own.
     if (stackedSteps != stepsShown) {

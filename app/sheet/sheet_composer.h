@@ -84,6 +84,9 @@ protected:
     // whole again, and after narrowTables the composition before stacking is used again. Notes
     // which tables of it can be stacked.
     QString composeToLay(const Room& room);
+    // Composes ahead what the next composeToLay for the room takes as it is, unless anything it
+    // is composed from changes first: a long sheet's composing and its layout in turns apart.
+    void composeAhead(const Room& room);
     // What a recolouring in place needs: the colours that change between the sheet as laid out
     // in `laid` (`laidOut` when known, else composed anew in it) and as composed in the current
     // palette, with its style sheet's; nothing when more than colours change.

@@ -298,7 +298,26 @@ void SheetView::showContent(const SheetContent& content, int revealed) {
         imageCache.clear();
     }
     showSteps(steps);
-    render();
+    // A long sheet coming to a view that stands low (a Beregn clears it) is composed and read
+    // a turn later, on a timer: the click that made it is answered first, and the window's
+    // timers come in between.
+    if (isVisible() && property("stepLongSheets").toBool() &&
+        viewport()->height() <= kParseAwayHeight &&
+        qsizetype(content.html.size()) >= steppedLayoutLength) {
+        if (!std::exchange(renderDue, true))
+            QTimer::singleShot(1, this, [this] {
+                if (!renderDue)
+                    return;
+                // Composed in one turn, its styles written in and its reading begun in the next.
+                composeAhead(room());
+                QTimer::singleShot(1, this, [this] {
+                    if (renderDue)
+                        render();
+                });
+            });
+    } else {
+        render();
+    }
     followTabStop();
     emit contentChanged();
 }
@@ -308,6 +327,7 @@ void SheetView::clear() {
         layout->stop();
     layout->supersede();
     remakeDue = false;
+    renderDue = false;
     takeFontDue();
     forgetSheet();
     imageCache.clear();
@@ -341,6 +361,7 @@ void SheetView::followTabStop() {
 }
 
 void SheetView::render() {
+    renderDue = false;
     takeFontDue();
     // Kept content from before a theme switch: its figures and formulas in the new colours.
     if (images().palette != fl::palette()) {
@@ -454,12 +475,14 @@ bool SheetView::patchLaidOut(const QString& composed) {
 void SheetView::finishLayout() {
     if (std::exchange(remakeDue, false) && provider())
         showProduced(shownSteps());
+    if (renderDue)
+        render();
     if (layout->finish())
         fitHeight();
 }
 
 bool SheetView::layoutPending() const {
-    return layout->pending() || remakeDue;
+    return layout->pending() || remakeDue || renderDue;
 }
 
 bool SheetView::event(QEvent* event) {
@@ -513,6 +536,9 @@ void SheetView::recolourSoon() {
 
 bool SheetView::recolour() {
     recolourWaiting = false;
+    // Composed in the current palette when it comes.
+    if (renderDue)
+        return true;
     if (!outdated())
         return true;
     // Only the colours differ from what is laid out: the same text size, width and fitting.
@@ -581,7 +607,7 @@ bool SheetView::outdated() const {
 
 void SheetView::fitHeight() {
     // Fitted once the layout in steps has come to the end.
-    if (fitting || layout->pending())
+    if (fitting || layout->pending() || renderDue)
         return;
     fitting = true;
     // Setting the width lays the whole document out again, even an unchanged one.

@@ -173,6 +173,7 @@ private:
     std::optional<std::pair<int, int>> patchedRange;
     bool fontDue = false;   // the view's font is still to be given to the document
     bool remakeDue = false; // refresh's making again waits for the events in hand
+    bool renderDue = false; // a long new sheet is composed and laid out at the next turn
     void takeFontDue();
 
     // Runs the producer and shows its sheet with at least revealed steps shown.

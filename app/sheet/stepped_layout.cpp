@@ -31,6 +31,9 @@ constexpr int kDrawAheadSliceMs = 10;
 constexpr int kParseAwayHeight = 1000;
 constexpr int kTopPaintWaitMs = 50;          // a top shown where nothing paints it
 constexpr qsizetype kTopAheadLength = 64000; // read within a frame's time
+// The steps follow each other on a timer, not as posted calls: the window's timers (a page's
+// glide, a key's repeat) would wait for two steps at a time.
+constexpr int kNextStepMs = 1;
 
 // Qt's own lazy layout lays out twice as much at each of its steps; held while the view drives
 // the layout in slices of its own.
@@ -78,13 +81,13 @@ void SteppedLayout::begin(const QSizeF& page) {
     view->document()->documentLayout()->installEventFilter(qtLayoutTimer);
     view->document()->setPageSize(page);
     reach = 0;
-    QTimer::singleShot(0, this, [this, asked = generation] { slice(asked); });
+    QTimer::singleShot(kNextStepMs, this, [this, asked = generation] { slice(asked); });
 }
 
 void SteppedLayout::painted() {
     // The top of a new sheet is on show: its layout goes on at the next turn.
     if (const int asked = std::exchange(topPainting, 0))
-        QTimer::singleShot(0, this, [this, asked] { slice(asked); });
+        QTimer::singleShot(kNextStepMs, this, [this, asked] { slice(asked); });
 }
 
 bool SteppedLayout::finish() {
@@ -129,7 +132,12 @@ void SteppedLayout::slice(int asked) {
             });
             return;
         }
-        QTimer::singleShot(0, this, [this, asked] { slice(asked); });
+        QTimer::singleShot(kNextStepMs, this, [this, asked] { slice(asked); });
+        return;
+    }
+    // The fitting that ends the layout takes a step of its own after a full slice.
+    if (clock.elapsed() >= kLayoutSliceMs / 2) {
+        QTimer::singleShot(kNextStepMs, this, [this, asked] { slice(asked); });
         return;
     }
     host.finished();
@@ -211,7 +219,11 @@ void SteppedLayout::readAway(const QString& composed, bool keepShown) {
     if (!keepShown) {
         sheetParser().parse(generation, composed, lookOf(*view->document()));
         aheadTimer->start();
-        showTopAhead(composed);
+        // At the next step: the event that composed the sheet has held the window long enough.
+        QTimer::singleShot(kNextStepMs, this, [this, asked = generation] {
+            if (parsingAway && asked == generation && !topShown)
+                showTopAhead(awayHtml);
+        });
         return;
     }
     // Read from the next turn on: a resize that the same change brings (a text-size switch
@@ -288,7 +300,7 @@ void SteppedLayout::takeParsed(int ticket, std::unique_ptr<QTextDocument> parsed
         // fitted.
         topDue = tall ? TopDue::Fitted : TopDue::Shown;
     }
-    QTimer::singleShot(0, this, [this, asked = generation] { slice(asked); });
+    QTimer::singleShot(kNextStepMs, this, [this, asked = generation] { slice(asked); });
 }
 
 void SteppedLayout::adopt(QTextDocument* next) {

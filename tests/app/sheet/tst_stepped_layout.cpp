@@ -337,8 +337,8 @@ private slots:
 
     // A Beregn's long sheet, whose top (a wide figure and the given values) fills the window
     // before its first table, shows that top fitted before the rest is read and laid out: read
-    // at once where it is short, else once the worker's document is laid out that far. The top
-    // then stays as it was shown.
+    // alone, after the click, where it is short, else once the worker's document is laid out
+    // that far. The top then stays as it was shown.
     void topIsShownFittedBeforeTheRest_data() {
         QTest::addColumn<bool>("whole");
         QTest::addColumn<int>("given");
@@ -403,21 +403,23 @@ private slots:
         // Taken at the top's first paint, however soon a fast machine lays the rest out after.
         int topHeight = 0;
         bool pendingWhenPainted = false;
+        bool topAlone = false; // the document held the top and none of the steps after it
         QStringList shown;
         OnEvent watch(QEvent::Paint, [&](QObject*) {
             if (topHeight == 0 && view.height() > 60) {
                 topHeight = view.height();
                 pendingWhenPainted = view.layoutPending();
+                topAlone = !view.document()->toPlainText().contains(QLatin1String("Trin"));
                 shown = top();
             }
         });
         view.viewport()->installEventFilter(&watch);
         view.setProvider(producer);
         QVERIFY(view.layoutPending());
-        QCOMPARE(view.height() > 60, given < 1000);
         QTRY_VERIFY_WITH_TIMEOUT(topHeight > 0, 30000);
         view.viewport()->removeEventFilter(&watch);
         QVERIFY(pendingWhenPainted);
+        QCOMPARE(topAlone, given < 1000);
         QVERIFY(topHeight >= page.window.height());
         QVERIFY(shown.join(QLatin1Char(' ')).contains(QLatin1String(whole ? "frame" : "f:0")));
         finish(view);
