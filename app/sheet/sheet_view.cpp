@@ -238,11 +238,22 @@ void SheetView::focusInEvent(QFocusEvent* event) {
     if (enteredFrom != 0 && !textCursor().hasSelection())
         QTimer::singleShot(0, this, [this, next = enteredFrom > 0] {
             if (hasFocus() && enteredFrom == (next ? 1 : -1) && !textCursor().hasSelection() &&
-                enterShownLink(this, next)) {
+                enterLink(next))
                 enteredFrom = 0;
-                viewport()->update();
-            }
         });
+}
+
+bool SheetView::enterLink(bool next) {
+    if (!enterShownLink(this, next))
+        return false;
+    // Qt's own step onto the link marks it as the keyboard's (the style's look, framed by the
+    // focus mark); a cursor set from outside would paint it as selected text.
+    QTextCursor before = textCursor();
+    before.setPosition(next ? before.selectionStart() : before.selectionEnd());
+    setTextCursor(before);
+    QTextBrowser::focusNextPrevChild(next);
+    viewport()->update();
+    return true;
 }
 
 void SheetView::setProvider(std::function<std::string()> made) {
