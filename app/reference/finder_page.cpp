@@ -124,8 +124,17 @@ void FinderPage::followLink(const QString& link) {
         const std::string before = path;
         setPath(toStd(link.mid(3)));
         // A new level is read from its head, as a new page: the crumbs say where it is.
-        if (path != before)
+        // Opened by the keys, they stand on its first link, which the next Enter opens, with
+        // the crumbs above it: a frame round the whole sheet would mark where Enter does nothing.
+        if (path != before && view->hasFocus()) {
+            revealLater(chipBox);
+            settleThen([this] {
+                if (view->hasFocus() && !view->textCursor().hasSelection())
+                    view->enterLink(true);
+            });
+        } else if (path != before) {
             revealLater(chipBox->parentWidget());
+        }
     } else
         window->openLink(link);
 }

@@ -87,11 +87,18 @@ private slots:
         QCOMPARE(crumbs(page), QStringList{"Alle emner [sel]"});
     }
 
-    // A tile low on the page opened by Enter shows the new level from its head, crumbs and
-    // all; the keys stay on the sheet, and the next Tab goes to its first link.
+    // A tile low on the page opened by Enter shows the new level from its crumbs; the keys
+    // stand on its first link, in view, which the next Enter opens, at 150 % as at 100 %.
+    void aLevelOpenedByTheKeysShowsItsHead_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024 × 600") << QSize(1024, 600);
+        // The window on a screen of 1366 × 768 at 150 % scaling, in the pixels Qt lays out in.
+        QTest::newRow("1366 × 768 at 150 %") << QSize(903, 476);
+    }
     void aLevelOpenedByTheKeysShowsItsHead() {
+        QFETCH(QSize, size);
         app::MainWindow window;
-        QVERIFY(shelltest::showActive(window, QSize(1024, 600)));
+        QVERIFY(shelltest::showActive(window, size));
         window.navigate(QStringLiteral("finder"));
         app::FinderPage* page = finderOf(window, "finder");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -105,10 +112,17 @@ private slots:
         QCOMPARE(page->currentPath(), std::string("energi"));
         QTRY_VERIFY(shelltest::wholeInView(page, page->chipRow()));
         QVERIFY(view->hasFocus());
-        QTest::keyClick(view, Qt::Key_Tab);
-        QVERIFY(focusedHref(view).startsWith(QLatin1String("fm:energi/")) ||
-                focusedHref(view).startsWith(QLatin1String("go:")));
+        QTRY_VERIFY(!focusedHref(view).isEmpty());
+        const QString first = focusedHref(view);
+        QVERIFY2(first.startsWith(QLatin1String("fm:energi/")) ||
+                     first.startsWith(QLatin1String("go:")),
+                 qPrintable(first));
         QVERIFY(focusedLinkSeen(view, page));
+        QVERIFY(shelltest::wholeInView(page, page->chipRow()));
+        // Marked as Tab marks it: on to the next link and back, the same.
+        QTest::keyClick(view, Qt::Key_Tab);
+        QTest::keyClick(view, Qt::Key_Backtab);
+        QCOMPARE(focusedHref(view), first);
     }
 
     // Vekselstrøm › Seriekredsløb by keyboard alone: every link Tab comes to is scrolled into
