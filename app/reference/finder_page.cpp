@@ -84,7 +84,7 @@ void FinderPage::draw() {
         QPushButton* chip = makeChip(text, chipBox, true);
         chip->setProperty("sel", sel);
         repolish(chip);
-        connect(chip, &QPushButton::clicked, this, [this, target] { setPath(target); });
+        connect(chip, &QPushButton::clicked, this, [this, target] { goUpTo(target); });
         chips->addWidget(chip);
     };
     addCrumbChip(QStringLiteral("Alle emner"), "", steps.empty());
@@ -100,7 +100,7 @@ void FinderPage::draw() {
         const std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
         QPushButton* back = makeButton(QStringLiteral("← Tilbage"), chipBox);
         back->setObjectName(QStringLiteral("finderBack"));
-        connect(back, &QPushButton::clicked, this, [this, parent] { setPath(parent); });
+        connect(back, &QPushButton::clicked, this, [this, parent] { goUpTo(parent); });
         chips->addWidget(back);
     }
     focusPlaceAgain(chipBox, focused);
@@ -117,6 +117,26 @@ void FinderPage::setPath(const std::string& newPath) {
     path = newPath;
     fl::KeyValueStore::instance().set(key + "_path", fl::JsonValue(path));
     draw();
+}
+
+void FinderPage::goUpTo(const std::string& target) {
+    const std::string left = path;
+    const bool keysOnSheet = view->hasFocus();
+    setPath(target);
+    if (!keysOnSheet || path == left || !(target.empty() || left.starts_with(target + '/')))
+        return;
+    // The tile of the next level down on the way to where the keys were.
+    const std::size_t end = left.find('/', target.empty() ? 0 : target.size() + 1);
+    const QString href = QStringLiteral("fm:") + toQ(left.substr(0, end));
+    settleThen([this, href] {
+        if (!view->hasFocus())
+            return;
+        // Again once the sheet has its height, where the tile then stands.
+        if (!view->textCursor().hasSelection())
+            view->enterLinkTo(href);
+        else
+            revealFocusedLink(view);
+    });
 }
 
 void FinderPage::followLink(const QString& link) {

@@ -91,6 +91,9 @@ public:
     // shows whole (the last), drawn as every link Tab reaches; false, nothing changed, where
     // none shows.
     bool enterLink(bool next);
+    // Stands on the first link with target href, drawn as Tab draws it and brought into view;
+    // false, nothing changed, where the sheet has none.
+    bool enterLinkTo(const QString& href);
 
     // The producer kept, and the sheet it made (its HTML as produced, its figures and formulas).
     using SheetComposer::html;

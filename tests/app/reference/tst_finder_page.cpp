@@ -89,6 +89,7 @@ private slots:
 
     // A tile low on the page opened by Enter shows the new level from its crumbs; the keys
     // stand on its first link, in view, which the next Enter opens, at 150 % as at 100 %.
+    // Alt+Left goes up again, onto the tile.
     void aLevelOpenedByTheKeysShowsItsHead_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("1024 × 600") << QSize(1024, 600);
@@ -123,6 +124,13 @@ private slots:
         QTest::keyClick(view, Qt::Key_Tab);
         QTest::keyClick(view, Qt::Key_Backtab);
         QCOMPARE(focusedHref(view), first);
+        // Back, as in a web browser: the level above, the keys on the tile they went down by.
+        QTest::keyClick(view, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(page->currentPath(), std::string());
+        QCOMPARE(window.currentPageId(), QStringLiteral("finder"));
+        QVERIFY(view->hasFocus());
+        QTRY_COMPARE(focusedHref(view), QStringLiteral("fm:energi"));
+        QTRY_VERIFY(focusedLinkSeen(view, page));
     }
 
     // Vekselstrøm › Seriekredsløb by keyboard alone: every link Tab comes to is scrolled into
