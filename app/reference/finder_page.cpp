@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -84,7 +85,14 @@ void FinderPage::draw() {
         QPushButton* chip = makeChip(text, chipBox, true);
         chip->setProperty("sel", sel);
         repolish(chip);
-        connect(chip, &QPushButton::clicked, this, [this, target] { goUpTo(target); });
+        if (sel) {
+            // The level shown says where the student stands; it leads nowhere, so it is no
+            // stop for the keys and no link for the pointer.
+            chip->setFocusPolicy(Qt::NoFocus);
+            chip->setCursor(Qt::ArrowCursor);
+        } else {
+            connect(chip, &QPushButton::clicked, this, [this, target] { goUpTo(target); });
+        }
         chips->addWidget(chip);
     };
     addCrumbChip(QStringLiteral("Alle emner"), "", steps.empty());
@@ -121,8 +129,14 @@ void FinderPage::setPath(const std::string& newPath) {
 
 void FinderPage::goUpTo(const std::string& target) {
     const std::string left = path;
-    const bool keysOnSheet = view->hasFocus();
+    bool keysOnSheet = view->hasFocus();
+    const bool keysOnCrumbs = focusPlace(chipBox) >= 0;
     setPath(target);
+    // At the top the row holds no link left for the keys: they go on to the sheet.
+    if (keysOnCrumbs && !chipBox->isAncestorOf(QApplication::focusWidget())) {
+        passFocusTo(view);
+        keysOnSheet = view->hasFocus();
+    }
     if (!keysOnSheet || path == left || !(target.empty() || left.starts_with(target + '/')))
         return;
     // The tile of the next level down on the way to where the keys were.

@@ -6,6 +6,7 @@
 #include "core/store.h"
 #include "reference/finder_page.h"
 #include "reference_fixture.h"
+#include "sheet/tab_order.h"
 #include "shell/main_window.h"
 #include "shell/stored_string.h"
 #include "shell_fixture.h"
@@ -146,7 +147,8 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         app::SheetView* view = page->sheetView();
         QScrollBar* bar = page->verticalScrollBar();
-        QVERIFY(bar->maximum() > 2 * bar->pageStep());
+        // The column takes the sheet's height once its layouts have settled.
+        QTRY_VERIFY(bar->maximum() > 2 * bar->pageStep());
 
         view->setFocus(Qt::TabFocusReason);
         // Link after link down the sheet, none skipped back or passed twice.
@@ -219,6 +221,45 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
                         Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view));
+    }
+
+    // One stop for each thing that acts: the crumb of the level shown is where the student
+    // stands, no link; those above it lead up, and the keys go on from where they stood.
+    void onlyTheCrumbsAboveTheLevelShownAreTabStops() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(1280, 860)));
+        window.navigate(QStringLiteral("finder"));
+        app::FinderPage* page = finderOf(window, "finder");
+        const auto stops = [page] {
+            QStringList names;
+            for (const QWidget* stop : app::tabStops(page->chipRow()))
+                names << qobject_cast<const QPushButton*>(stop)->text();
+            return names;
+        };
+        QCOMPARE(stops(), QStringList());
+        page->setPath("dc/ohm");
+        // The new chips show once the events in hand are done.
+        QTRY_COMPARE(stops(), (QStringList{"Alle emner", "›  Jævnstrøm", "← Tilbage"}));
+
+        // Up by a crumb from the keys: they stay on a link of the row.
+        QPushButton* up = reftest::chipNamed(page->chipRow(), "›  Jævnstrøm");
+        up->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(up, Qt::Key_Space);
+        QCOMPARE(page->currentPath(), std::string("dc"));
+        QTRY_COMPARE(stops(), (QStringList{"Alle emner", "← Tilbage"}));
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY(page->chipRow()->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(stops().contains(qobject_cast<QPushButton*>(QApplication::focusWidget())->text()));
+
+        // At the top the row holds no link: the keys go to the sheet, on the tile they came
+        // up from.
+        QPushButton* top = reftest::chipNamed(page->chipRow(), "Alle emner");
+        top->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(top, Qt::Key_Space);
+        QCOMPARE(page->currentPath(), std::string());
+        QCOMPARE(stops(), QStringList());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page->sheetView()));
+        QTRY_COMPARE(focusedHref(page->sheetView()), QStringLiteral("fm:dc"));
     }
 
     void eachVariantReopensAtItsOwnLevel() {
