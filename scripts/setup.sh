@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libboost-dev libboost-stacktrace-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils libxml2-utils linux-perf
+  xdotool x11-apps netpbm
   clang libclang-rt-14-dev lld
   fonts-dejavu-core fonts-liberation2 fonts-symbola locales
 )

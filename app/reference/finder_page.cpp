@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -84,7 +85,14 @@ void FinderPage::draw() {
         QPushButton* chip = makeChip(text, chipBox, true);
         chip->setProperty("sel", sel);
         repolish(chip);
-        connect(chip, &QPushButton::clicked, this, [this, target] { setPath(target); });
+        if (sel) {
+            // The level shown says where the student stands; it leads nowhere, so it is no
+            // stop for the keys and no link for the pointer.
+            chip->setFocusPolicy(Qt::NoFocus);
+            chip->setCursor(Qt::ArrowCursor);
+        } else {
+            connect(chip, &QPushButton::clicked, this, [this, target] { goUpTo(target); });
+        }
         chips->addWidget(chip);
     };
     addCrumbChip(QStringLiteral("Alle emner"), "", steps.empty());
@@ -100,7 +108,7 @@ void FinderPage::draw() {
         const std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
         QPushButton* back = makeButton(QStringLiteral("← Tilbage"), chipBox);
         back->setObjectName(QStringLiteral("finderBack"));
-        connect(back, &QPushButton::clicked, this, [this, parent] { setPath(parent); });
+        connect(back, &QPushButton::clicked, this, [this, parent] { goUpTo(parent); });
         chips->addWidget(back);
     }
     focusPlaceAgain(chipBox, focused);
@@ -119,13 +127,48 @@ void FinderPage::setPath(const std::string& newPath) {
     draw();
 }
 
+void FinderPage::goUpTo(const std::string& target) {
+    const std::string left = path;
+    bool keysOnSheet = view->hasFocus();
+    const bool keysOnCrumbs = focusPlace(chipBox) >= 0;
+    setPath(target);
+    // At the top the row holds no link left for the keys: they go on to the sheet.
+    if (keysOnCrumbs && !chipBox->isAncestorOf(QApplication::focusWidget())) {
+        passFocusTo(view);
+        keysOnSheet = view->hasFocus();
+    }
+    if (!keysOnSheet || path == left || !(target.empty() || left.starts_with(target + '/')))
+        return;
+    // The tile of the next level down on the way to where the keys were.
+    const std::size_t end = left.find('/', target.empty() ? 0 : target.size() + 1);
+    const QString href = QStringLiteral("fm:") + toQ(left.substr(0, end));
+    settleThen([this, href] {
+        if (!view->hasFocus())
+            return;
+        // Again once the sheet has its height, where the tile then stands.
+        if (!view->textCursor().hasSelection())
+            view->enterLinkTo(href);
+        else
+            revealFocusedLink(view);
+    });
+}
+
 void FinderPage::followLink(const QString& link) {
     if (link.startsWith(QLatin1String("fm:"))) {
         const std::string before = path;
         setPath(toStd(link.mid(3)));
         // A new level is read from its head, as a new page: the crumbs say where it is.
-        if (path != before)
+        // Opened by the keys, they stand on its first link, which the next Enter opens, with
+        // the crumbs above it: a frame round the whole sheet would mark where Enter does nothing.
+        if (path != before && view->hasFocus()) {
+            revealLater(chipBox);
+            settleThen([this] {
+                if (view->hasFocus() && !view->textCursor().hasSelection())
+                    view->enterLink(true);
+            });
+        } else if (path != before) {
             revealLater(chipBox->parentWidget());
+        }
     } else
         window->openLink(link);
 }

@@ -40,6 +40,9 @@ public:
 
 private:
     void followLink(const QString& link);
+    // Up to the level of target, which holds the one shown; keys on the sheet then stand on
+    // the tile they came up from, as back in a web browser.
+    void goUpTo(const std::string& target);
 
     MainWindow* window;
     std::string key;

@@ -167,6 +167,16 @@ bool standBeforeLink(QTextBrowser* sheet, int start, const QString& href) {
     return false;
 }
 
+bool standAfterLink(QTextBrowser* sheet, int start, const QString& href) {
+    const std::vector<LinkRun> runs = linkRunsOf(sheet->document());
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        if (runs[i].start == start && runs[i].href == href) {
+            standOn(sheet, i + 1 < runs.size() ? &runs[i + 1] : nullptr);
+            return true;
+        }
+    return false;
+}
+
 bool scrollByKey(QTextBrowser* sheet, const QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const bool plain = modifiers == Qt::NoModifier;

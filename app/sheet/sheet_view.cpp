@@ -238,11 +238,41 @@ void SheetView::focusInEvent(QFocusEvent* event) {
     if (enteredFrom != 0 && !textCursor().hasSelection())
         QTimer::singleShot(0, this, [this, next = enteredFrom > 0] {
             if (hasFocus() && enteredFrom == (next ? 1 : -1) && !textCursor().hasSelection() &&
-                enterShownLink(this, next)) {
+                enterLink(next))
                 enteredFrom = 0;
-                viewport()->update();
-            }
         });
+}
+
+bool SheetView::enterLink(bool next) {
+    if (!enterShownLink(this, next))
+        return false;
+    // Qt's own step onto the link marks it as the keyboard's (the style's look, framed by the
+    // focus mark); a cursor set from outside would paint it as selected text. Qt steps from the
+    // link beside it, or from the sheet's start or end.
+    const int start = textCursor().selectionStart();
+    QTextCursor inside(document());
+    inside.setPosition(start + 1);
+    const QString href = inside.charFormat().anchorHref();
+    if (next)
+        standBeforeLink(this, start, href);
+    else
+        standAfterLink(this, start, href);
+    QTextBrowser::focusNextPrevChild(next);
+    viewport()->update();
+    return true;
+}
+
+bool SheetView::enterLinkTo(const QString& href) {
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorHref() == href) {
+                standBeforeLink(this, it.fragment().position(), href);
+                QTextBrowser::focusNextPrevChild(true);
+                revealFocusedLink(this);
+                viewport()->update();
+                return true;
+            }
+    return false;
 }
 
 void SheetView::setProvider(std::function<std::string()> made) {

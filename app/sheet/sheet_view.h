@@ -87,6 +87,13 @@ public:
     // A sheet only read (a verdict, a count) is no Tab stop unless it holds a link or more
     // than it shows: a click still focuses it, to select and copy.
     void setTabStopOnlyToAct(bool on);
+    // As Tab (Shift+Tab with next false) brings the keys in: stands on the first link that
+    // shows whole (the last), drawn as every link Tab reaches; false, nothing changed, where
+    // none shows.
+    bool enterLink(bool next);
+    // Stands on the first link with target href, drawn as Tab draws it and brought into view;
+    // false, nothing changed, where the sheet has none.
+    bool enterLinkTo(const QString& href);
 
     // The producer kept, and the sheet it made (its HTML as produced, its figures and formulas).
     using SheetComposer::html;

@@ -18,8 +18,12 @@ Page* makeCalcPage(MainWindow* window) {
 CalcPage::CalcPage(MainWindow* mainWindow)
     : Page(nullptr), window(mainWindow), panel(new CalcPanel(true, this)) {
     column->insertWidget(column->count() - 1, panel, 0);
-    connect(panel, &CalcPanel::result, this,
-            [this](double value) { window->addResult("ans", value, ""); });
+    connect(panel, &CalcPanel::result, this, [this](double value) {
+        window->addResult("ans", value, "");
+        // The answer shows where it was asked for, low on a small screen as well; the
+        // keys stay in the line for the next sum.
+        settleThen([this] { panel->revealNewest(); });
+    });
     // An empty live line would still take a line of the page.
     auto* live = panel->findChild<SheetView*>(QStringLiteral("calcLive"));
     QLineEdit* input = inputLine();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,12 +12,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextTable>
 #include <QVBoxLayout>
 
 #include "core/number_format.h"
 #include "core/palette.h"
 #include "core/text_util.h"
 #include "sheet/sheet_view.h"
+#include "sheet/tab_order.h"
 #include "theme/theme.h"
 #include "widgets/calc/key_pad.h"
 #include "widgets/card.h"
@@ -204,6 +210,30 @@ void CalcPanel::drawHist() {
 
 std::string CalcPanel::historyHtml() const {
     return calcHistoryHtml(history, bool(answerField));
+}
+
+void CalcPanel::revealNewest() {
+    if (history.empty())
+        return;
+    QTextDocument* document = histView->document();
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : document->rootFrame()->childFrames())
+        if ((table = qobject_cast<QTextTable*>(frame)))
+            break;
+    if (!table || table->rows() == 0)
+        return;
+    // The newest stands first: the blocks of the first row's cells, a fraction's height and all.
+    QRectF row;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(0, column);
+        for (QTextBlock block = document->findBlock(cell.firstPosition());
+             block.isValid() && block.position() <= cell.lastPosition(); block = block.next())
+            row |= document->documentLayout()->blockBoundingRect(block);
+    }
+    // A long history scrolls inside its box: that goes back to its top, where the line stands.
+    histView->verticalScrollBar()->setValue(0);
+    const QPoint scrolled(histView->horizontalScrollBar()->value(), 0);
+    bringIntoView(histView->viewport(), row.toAlignedRect().translated(-scrolled));
 }
 
 void CalcPanel::evaluate() {

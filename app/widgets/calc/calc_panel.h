@@ -35,6 +35,9 @@ public:
     // The text written into the answer field for a result.
     std::string answerText(double v) const;
     const std::vector<CalcEntry>& entries() const { return history; }
+    // Scrolls the pages round the panel as little as needed to show the newest line of the
+    // history whole; nothing while the history is empty.
+    void revealNewest();
 
     // The answer line of the task shown (or null); when set, history rows get "→ svar" links.
     std::function<QLineEdit*()> answerField;

@@ -6,6 +6,7 @@
 #include "core/store.h"
 #include "reference/finder_page.h"
 #include "reference_fixture.h"
+#include "sheet/tab_order.h"
 #include "shell/main_window.h"
 #include "shell/stored_string.h"
 #include "shell_fixture.h"
@@ -87,11 +88,19 @@ private slots:
         QCOMPARE(crumbs(page), QStringList{"Alle emner [sel]"});
     }
 
-    // A tile low on the page opened by Enter shows the new level from its head, crumbs and
-    // all; the keys stay on the sheet, and the next Tab goes to its first link.
+    // A tile low on the page opened by Enter shows the new level from its crumbs; the keys
+    // stand on its first link, in view, which the next Enter opens, at 150 % as at 100 %.
+    // Alt+Left goes up again, onto the tile.
+    void aLevelOpenedByTheKeysShowsItsHead_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024 × 600") << QSize(1024, 600);
+        // The window on a screen of 1366 × 768 at 150 % scaling, in the pixels Qt lays out in.
+        QTest::newRow("1366 × 768 at 150 %") << QSize(903, 476);
+    }
     void aLevelOpenedByTheKeysShowsItsHead() {
+        QFETCH(QSize, size);
         app::MainWindow window;
-        QVERIFY(shelltest::showActive(window, QSize(1024, 600)));
+        QVERIFY(shelltest::showActive(window, size));
         window.navigate(QStringLiteral("finder"));
         app::FinderPage* page = finderOf(window, "finder");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -105,10 +114,24 @@ private slots:
         QCOMPARE(page->currentPath(), std::string("energi"));
         QTRY_VERIFY(shelltest::wholeInView(page, page->chipRow()));
         QVERIFY(view->hasFocus());
-        QTest::keyClick(view, Qt::Key_Tab);
-        QVERIFY(focusedHref(view).startsWith(QLatin1String("fm:energi/")) ||
-                focusedHref(view).startsWith(QLatin1String("go:")));
+        QTRY_VERIFY(!focusedHref(view).isEmpty());
+        const QString first = focusedHref(view);
+        QVERIFY2(first.startsWith(QLatin1String("fm:energi/")) ||
+                     first.startsWith(QLatin1String("go:")),
+                 qPrintable(first));
         QVERIFY(focusedLinkSeen(view, page));
+        QVERIFY(shelltest::wholeInView(page, page->chipRow()));
+        // Marked as Tab marks it: on to the next link and back, the same.
+        QTest::keyClick(view, Qt::Key_Tab);
+        QTest::keyClick(view, Qt::Key_Backtab);
+        QCOMPARE(focusedHref(view), first);
+        // Back, as in a web browser: the level above, the keys on the tile they went down by.
+        QTest::keyClick(view, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(page->currentPath(), std::string());
+        QCOMPARE(window.currentPageId(), QStringLiteral("finder"));
+        QVERIFY(view->hasFocus());
+        QTRY_COMPARE(focusedHref(view), QStringLiteral("fm:energi"));
+        QTRY_VERIFY(focusedLinkSeen(view, page));
     }
 
     // Vekselstrøm › Seriekredsløb by keyboard alone: every link Tab comes to is scrolled into
@@ -124,7 +147,8 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         app::SheetView* view = page->sheetView();
         QScrollBar* bar = page->verticalScrollBar();
-        QVERIFY(bar->maximum() > 2 * bar->pageStep());
+        // The column takes the sheet's height once its layouts have settled.
+        QTRY_VERIFY(bar->maximum() > 2 * bar->pageStep());
 
         view->setFocus(Qt::TabFocusReason);
         // Link after link down the sheet, none skipped back or passed twice.
@@ -197,6 +221,45 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
                         Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view));
+    }
+
+    // One stop for each thing that acts: the crumb of the level shown is where the student
+    // stands, no link; those above it lead up, and the keys go on from where they stood.
+    void onlyTheCrumbsAboveTheLevelShownAreTabStops() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(1280, 860)));
+        window.navigate(QStringLiteral("finder"));
+        app::FinderPage* page = finderOf(window, "finder");
+        const auto stops = [page] {
+            QStringList names;
+            for (const QWidget* stop : app::tabStops(page->chipRow()))
+                names << qobject_cast<const QPushButton*>(stop)->text();
+            return names;
+        };
+        QCOMPARE(stops(), QStringList());
+        page->setPath("dc/ohm");
+        // The new chips show once the events in hand are done.
+        QTRY_COMPARE(stops(), (QStringList{"Alle emner", "›  Jævnstrøm", "← Tilbage"}));
+
+        // Up by a crumb from the keys: they stay on a link of the row.
+        QPushButton* up = reftest::chipNamed(page->chipRow(), "›  Jævnstrøm");
+        up->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(up, Qt::Key_Space);
+        QCOMPARE(page->currentPath(), std::string("dc"));
+        QTRY_COMPARE(stops(), (QStringList{"Alle emner", "← Tilbage"}));
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY(page->chipRow()->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(stops().contains(qobject_cast<QPushButton*>(QApplication::focusWidget())->text()));
+
+        // At the top the row holds no link: the keys go to the sheet, on the tile they came
+        // up from.
+        QPushButton* top = reftest::chipNamed(page->chipRow(), "Alle emner");
+        top->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(top, Qt::Key_Space);
+        QCOMPARE(page->currentPath(), std::string());
+        QCOMPARE(stops(), QStringList());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page->sheetView()));
+        QTRY_COMPARE(focusedHref(page->sheetView()), QStringLiteral("fm:dc"));
     }
 
     void eachVariantReopensAtItsOwnLevel() {

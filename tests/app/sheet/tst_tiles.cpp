@@ -249,7 +249,8 @@ private slots:
     }
 
     // Tab into a sheet of tiles stops on a tile, which Enter opens, never on the sheet as a
-    // whole; Shift+Tab comes in on the last link. Out again the way it came.
+    // whole; Shift+Tab comes in on the last link, each marked as Tab marks every link. Out
+    // again the way it came.
     void tabStopsOnTilesOnly() {
         QWidget window;
         auto* before = new QPushButton(QStringLiteral("Før"), &window);
@@ -285,6 +286,16 @@ private slots:
             QTest::keyClick(entry.from, entry.key);
             QVERIFY(view->hasFocus());
             QTRY_COMPARE(standsOn(), QLatin1String(entry.first));
+            // Drawn as the link looks when Tab reaches it from its neighbour, not as text
+            // selected by the mouse.
+            const QImage entered = view->grab().toImage();
+            const Qt::Key away = entry.key == Qt::Key_Tab ? Qt::Key_Tab : Qt::Key_Backtab;
+            const Qt::Key back = away == Qt::Key_Tab ? Qt::Key_Backtab : Qt::Key_Tab;
+            QTest::keyClick(view, away);
+            QVERIFY(standsOn() != QLatin1String(entry.first));
+            QTest::keyClick(view, back);
+            QCOMPARE(standsOn(), QLatin1String(entry.first));
+            QVERIFY(view->grab().toImage() == entered);
             QTest::keyClick(view, Qt::Key_Return);
             QCOMPARE(action.count(), 1);
             QCOMPARE(action.takeFirst().at(0).toString(), QLatin1String(entry.first));

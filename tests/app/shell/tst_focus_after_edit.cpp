@@ -301,7 +301,8 @@ const std::map<QString, Edit>& edits() {
           [](app::Page* page) -> QList<QWidget*> {
               shelltest::pressSpace(button(page, QStringLiteral("Alle emner")));
               settleBetweenKeys();
-              return {button(page, QStringLiteral("Alle emner"))};
+              // The top level's crumb is no link: the keys go on to the sheet.
+              return {page->findChild<QWidget*>(QStringLiteral("finderSheet"))};
           }}},
         {"finder: back",
          {"finder",
@@ -311,7 +312,7 @@ const std::map<QString, Edit>& edits() {
           [](app::Page* page) -> QList<QWidget*> {
               shelltest::pressSpace(button(page, QStringLiteral("← Tilbage")));
               settleBetweenKeys();
-              return {button(page, QStringLiteral("Alle emner"))};
+              return {page->findChild<QWidget*>(QStringLiteral("finderSheet"))};
           }}},
         {"calc: a line and Enter",
          {"calc",

@@ -1,5 +1,9 @@
+#include <utility>
+
 #include <QApplication>
 #include <QLineEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest>
 
 #include "sheet/sheet_view.h"
@@ -59,6 +63,33 @@ private slots:
         QCOMPARE(stops(), QStringLiteral("calcInput, calcEquals, calcHistory"));
         page->findChild<app::CalcPanel*>()->clear();
         QCOMPARE(stops(), QStringLiteral("calcInput, calcEquals"));
+    }
+
+    // Enter shows the new answer's line, low on the page in a small window (1366 × 768 at
+    // 150 %, in the pixels Qt lays out in), and leaves the keys in the line for the next sum.
+    void theNewAnswerLineComesIntoViewWithTheKeysInTheLine() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(903, 476)));
+        auto* page = smalltest::open<app::CalcPage>(window, "calc");
+        QCOMPARE(QApplication::focusWidget(), page->inputLine());
+        auto* history = page->findChild<app::SheetView*>(QStringLiteral("calcHistory"));
+        // Where the line with this answer is drawn, on the page's view.
+        const auto answerOnPage = [history, page](const QString& answer) {
+            const QTextCursor found = history->document()->find(answer);
+            QTextCursor start(found);
+            start.setPosition(found.selectionStart());
+            const QRect line = history->cursorRect(start) | history->cursorRect(found);
+            return QRect(history->viewport()->mapTo(page->viewport(), line.topLeft()), line.size());
+        };
+        for (const auto& [sum, answer] :
+             {std::pair{"230/47", "4,893617"}, std::pair{"2*(3+4)", "14"}}) {
+            evaluate(page, QString::fromUtf8(sum));
+            QVERIFY2(!history->document()->find(QString::fromUtf8(answer)).isNull(), answer);
+            QTRY_VERIFY2(page->viewport()->rect().contains(answerOnPage(QString::fromUtf8(answer))),
+                         sum);
+            QCOMPARE(QApplication::focusWidget(), page->inputLine());
+            QVERIFY(shelltest::wholeInView(page, page->inputLine()));
+        }
     }
 
     void resultsGoToTheResultsList() {
