@@ -50,6 +50,21 @@ void laidOutFrom(QTextDocument& document, const QString& html) {
     document.documentLayout()->documentSize();
 }
 
+// Lays `before` out in the document and lets `patch` put `after` into it: the document must then
+// lay out as a whole parse of what it should hold, and be untouched where the patch declined.
+template <typename Patch>
+void checkPatchedAsParsedWhole(QTextDocument& document, const QString& before, const QString& after,
+                               bool patched, Patch patch) {
+    laidOutFrom(document, before);
+    const QStringList untouched = laidOutDocument(document);
+    QCOMPARE(patch(), patched);
+    QTextDocument whole;
+    laidOutFrom(whole, patched ? after : before);
+    QCOMPARE(laidOutDocument(document), laidOutDocument(whole));
+    if (!patched)
+        QCOMPARE(laidOutDocument(document), untouched);
+}
+
 QString table(const QString& cells, const QString& style = QString()) {
     return QStringLiteral(
                "<table border=\"1\" cellpadding=\"4\" width=\"100%\"%1><tr>%2</tr></table>")
@@ -144,18 +159,14 @@ private slots:
         QFETCH(QString, after);
         QFETCH(bool, patched);
         QTextDocument document;
-        laidOutFrom(document, before);
-        const QStringList untouched = laidOutDocument(document);
-        const QString text = document.toRawText();
+        QString text;
         std::pair<int, int> replaced{-1, -1};
-        QCOMPARE(app::patchTables(&document, before, after, &replaced), patched);
-        QTextDocument whole;
-        laidOutFrom(whole, patched ? after : before);
-        QCOMPARE(laidOutDocument(document), laidOutDocument(whole));
-        if (!patched) {
-            QCOMPARE(laidOutDocument(document), untouched);
+        checkPatchedAsParsedWhole(document, before, after, patched, [&] {
+            text = document.toRawText();
+            return app::patchTables(&document, before, after, &replaced);
+        });
+        if (QTest::currentTestFailed() || !patched)
             return;
-        }
         // What lies outside the range reported is what stood there before, moved by its growth.
         const QString now = document.toRawText();
         QVERIFY(0 <= replaced.first && replaced.first <= replaced.second &&
@@ -194,14 +205,8 @@ private slots:
         QFETCH(QString, after);
         QFETCH(bool, patched);
         QTextDocument document;
-        laidOutFrom(document, before);
-        const QStringList untouched = laidOutDocument(document);
-        QCOMPARE(app::patchImages(&document, before, after), patched);
-        QTextDocument whole;
-        laidOutFrom(whole, patched ? after : before);
-        QCOMPARE(laidOutDocument(document), laidOutDocument(whole));
-        if (!patched)
-            QCOMPARE(laidOutDocument(document), untouched);
+        checkPatchedAsParsedWhole(document, before, after, patched,
+                                  [&] { return app::patchImages(&document, before, after); });
     }
 };
 
