@@ -636,6 +636,61 @@ private slots:
         QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
 
+    // A table stacked once the sheet is laid out is put in on its own, after the images around
+    // it were drawn smaller for the sheet it made too wide: they end as a layout of the whole
+    // stacked sheet sizes them, at that width and at a narrower one.
+    void imagesAroundAStackedTableEndAsInAWholeLayout() {
+        fl::SheetImages images;
+        const auto product = [](int names) {
+            std::vector<fl::Factor> factors{{'*', fl::makeNum(1)}};
+            for (int i = 0; i < names; ++i)
+                factors.push_back({i % 2 ? '/' : '*', fl::makeVar("R" + std::to_string(i))});
+            return fl::makeProd(std::move(factors));
+        };
+        images.formulas = {product(20), product(12), product(20)};
+        const std::string wide = "<table class=\"data\"><tr><td>Spændingsfaldsberegningerne</td>"
+                                 "<td>Modstandsforholdstallene</td><td>Overgangsmodstandene</td>"
+                                 "</tr></table>";
+        const auto formula = [](int n) {
+            return "<div class=\"eqform\">X = <img class=\"math\" src=\"m:" + std::to_string(n) +
+                   "\"></div>";
+        };
+        const app::SheetContent sheet{formula(0) + wide + formula(1) + wide + formula(2), images};
+        const auto shown = [](app::SheetView& view) {
+            apptest::settle();
+            QStringList sizes;
+            for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+                for (auto it = block.begin(); !it.atEnd(); ++it)
+                    if (const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+                        image.isValid())
+                        sizes << QStringLiteral("%1 %2×%3")
+                                     .arg(image.name())
+                                     .arg(image.width(), 0, 'f', 2)
+                                     .arg(image.height(), 0, 'f', 2);
+            return sizes;
+        };
+        app::SheetView patched;
+        app::SheetView whole;
+        for (app::SheetView* view : {&patched, &whole}) {
+            view->resize(420, 100);
+            view->setContent(sheet);
+            view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(view));
+        }
+        const QStringList fitted = shown(patched);
+        QVERIFY(patched.composeHtml().contains(QStringLiteral("colspan")));
+        // The first and the last formula drawn smaller, the middle one not.
+        QCOMPARE(fitted.filter(QStringLiteral(" 0.00×0.00")).size(), 1);
+        (void)shown(whole);
+        whole.render();
+        QCOMPARE(fitted, shown(whole));
+        // A little narrower, the images are given their own size and fitted anew.
+        patched.resize(404, 100);
+        const QStringList narrower = shown(patched);
+        patched.render();
+        QCOMPARE(narrower, shown(patched));
+    }
+
     // A formula row too wide for its view even at its least readable size breaks after an
     // operator, its factors pictures where they need one and text otherwise, instead of
     // scrolling sideways; in a view wide enough it is one picture again.
