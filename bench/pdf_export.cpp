@@ -157,7 +157,7 @@ void exportSheet(benchmark::State& state, const Sheet* sheet, double scale) {
     for (auto _ : state) {
         const double cpu = processCpuMs();
         const auto start = std::chrono::steady_clock::now();
-        if (!view.exportPdf(path, QStringLiteral("Bench")))
+        if (!app::exportPdf(&view, path, QStringLiteral("Bench")))
             state.SkipWithError("not written");
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(wall.count());
@@ -211,7 +211,7 @@ int writeAll(const QString& folder, bool more, const QString& only = QString()) 
             const QString path = QDir(folder).filePath(QStringLiteral("%1_%2.pdf")
                                                            .arg(QLatin1String(sheet->name))
                                                            .arg(std::lround(scale * 100)));
-            const bool ok = view.exportPdf(path, QString::fromLatin1(sheet->name));
+            const bool ok = app::exportPdf(&view, path, QString::fromLatin1(sheet->name));
             std::printf("%s %s\n", qPrintable(path), ok ? "written" : "NOT WRITTEN");
         }
     app::setTextScale(1.0);
@@ -308,7 +308,8 @@ int hunt(const QString& sets, int seeds, int count, const QString& folder) {
                     app::SheetView view;
                     view.resize(760, 400);
                     view.setProvider(producer);
-                    view.exportPdf(QDir(folder).filePath(QStringLiteral("%1_%2_%3.pdf")
+                    app::exportPdf(&view,
+                                   QDir(folder).filePath(QStringLiteral("%1_%2_%3.pdf")
                                                              .arg(set)
                                                              .arg(seed)
                                                              .arg(std::lround(scale * 100))),

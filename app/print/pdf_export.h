@@ -60,6 +60,10 @@ private:
 PdfJob* startPdfExport(SheetView* view, const QString& path, const QString& title,
                        QObject* parent = nullptr, QString* error = nullptr);
 
+// The same for a caller that waits: prints the view's sheet to an A4 PDF at path before it
+// returns; false, nothing written, on failure.
+bool exportPdf(SheetView* view, const QString& path, const QString& title);
+
 // What to tell the user when a PDF cannot be written at path: where, the system's reason, and
 // what to do.
 QString pdfNotWrittenText(const QString& path, const QString& reason);

@@ -322,9 +322,8 @@ void PdfJob::cancel() {
         settle();
 }
 
-// The view's own way to print, for a caller that waits.
-bool SheetView::exportPdf(const QString& path, const QString& title) {
-    const std::unique_ptr<PdfJob> job(startPdfExport(this, path, title));
+bool exportPdf(SheetView* view, const QString& path, const QString& title) {
+    const std::unique_ptr<PdfJob> job(startPdfExport(view, path, title));
     return job && job->finishNow();
 }
 

@@ -83,7 +83,6 @@ public:
     bool outdated() const;
     // Switches step-by-step display and shows the current sheet again from its start.
     void setStepMode(bool on);
-    bool exportPdf(const QString& path, const QString& title); // A4 print; false on failure
     // A sheet only read (a verdict, a count) is no Tab stop unless it holds a link or more
     // than it shows: a click still focuses it, to select and copy.
     void setTabStopOnlyToAct(bool on);

@@ -16,6 +16,7 @@
 #include "learn/circuit_exercise.h"
 #include "learn/formula_exercise.h"
 #include "painted_letters.h"
+#include "print/pdf_export.h"
 #include "sheet/sheet_view.h"
 #include "theme/theme.h"
 
@@ -149,7 +150,7 @@ private slots:
                 const QString base =
                     QDir(dir).filePath(QString("exercise-%1-%2").arg(s.name, theme));
                 QVERIFY(view.grab().save(base + ".png"));
-                QVERIFY(view.exportPdf(base + ".pdf", QString::fromStdString(ex.title)));
+                QVERIFY(app::exportPdf(&view, base + ".pdf", QString::fromStdString(ex.title)));
             }
         }
     }

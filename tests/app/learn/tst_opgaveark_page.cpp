@@ -14,6 +14,7 @@
 #include "learn/opgaveark_page.h"
 #include "learn_fixture.h"
 #include "pages/result_area.h"
+#include "print/pdf_export.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "widgets/page.h"
@@ -404,7 +405,7 @@ private slots:
         button(s.page, QStringLiteral("Vis facit"))->click();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("ark.pdf"));
-        QVERIFY(s.sheet()->exportPdf(path, QStringLiteral("Opgaveark")));
+        QVERIFY(app::exportPdf(s.sheet(), path, QStringLiteral("Opgaveark")));
         double height = 0;
         const std::vector<std::vector<Word>> pages = pdfWords(path, height);
         QVERIFY(pages.size() >= 3);

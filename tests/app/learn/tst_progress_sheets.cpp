@@ -26,6 +26,7 @@
 #include "learn/worksheets/worksheet.h"
 #include "learn_fixture.h"
 #include "loopback_server.h"
+#include "print/pdf_export.h"
 #include "sheet/sheet_view.h"
 #include "shell/server/https_post.h"
 #include "shell/server/server_client.h"
@@ -284,7 +285,7 @@ private slots:
         QTemporaryDir tmp;
         const QString pdf =
             QDir(dir.isEmpty() ? tmp.path() : dir).filePath("worksheet-losning.pdf");
-        QVERIFY(view.exportPdf(pdf, QStringLiteral("Opgaveark")));
+        QVERIFY(app::exportPdf(&view, pdf, QStringLiteral("Opgaveark")));
         QVERIFY(QFileInfo(pdf).size() > 1000);
     }
 };

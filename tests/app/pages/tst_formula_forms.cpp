@@ -23,6 +23,7 @@
 #include "pages/formula_page.h"
 #include "pages/result_area.h"
 #include "painted_letters.h"
+#include "print/pdf_export.h"
 #include "reference/finder_page.h"
 #include "reference/minform_page.h"
 #include "settle.h"
@@ -310,7 +311,7 @@ private slots:
             QSKIP("pdfimages (poppler-utils) not installed");
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("formler.pdf"));
-        QVERIFY(sheet->exportPdf(pdf, QStringLiteral("Min formelsamling")));
+        QVERIFY(app::exportPdf(sheet, pdf, QStringLiteral("Min formelsamling")));
         QString why;
         QVERIFY2(pdfWithoutPictures(pdf, why), qPrintable(why));
         // Poppler reads whole pixels.

@@ -22,6 +22,7 @@
 #include "core/store.h"
 #include "core/text_util.h"
 #include "pages/result_area.h"
+#include "print/pdf_export.h"
 #include "reference/minform_page.h"
 #include "reference_fixture.h"
 #include "sheet/sheet_view.h"
@@ -313,7 +314,7 @@ private slots:
         view.setProvider([&chosen] { return app::MinformPage::renderSheet(chosen, true, true); });
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("formler.pdf"));
-        QVERIFY(view.exportPdf(path, QStringLiteral("Min formelsamling")));
+        QVERIFY(app::exportPdf(&view, path, QStringLiteral("Min formelsamling")));
         const QStringList pages = pdfPages(path);
         QVERIFY(pages.size() > 3);
         int at = 0;

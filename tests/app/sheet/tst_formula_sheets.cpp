@@ -19,6 +19,7 @@
 #include "core/typeset.h"
 #include "pages/formula_page.h"
 #include "pages/result_area.h"
+#include "print/pdf_export.h"
 #include "settle.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_view.h"
@@ -104,7 +105,7 @@ private slots:
             view.setProvider(
                 [open, close] { return open + fl::mathImg(fl::parse("U*I*R/2")) + close; });
             const QString pdf = dir.filePath(QStringLiteral("ark.pdf"));
-            if (!view.exportPdf(pdf, QString()))
+            if (!app::exportPdf(&view, pdf, QString()))
                 return -1;
             QProcess pdftoppm;
             pdftoppm.start(QStringLiteral("pdftoppm"),
@@ -225,7 +226,8 @@ private slots:
                         .save(base + QStringLiteral("-forms.png")));
             app::SheetView* result = page->findChild<app::ResultArea*>()->view();
             QVERIFY(result->grab().save(base + QStringLiteral("-result.png")));
-            QVERIFY(result->exportPdf(base + QStringLiteral(".pdf"), QString::fromLatin1(shot.id)));
+            QVERIFY(app::exportPdf(result, base + QStringLiteral(".pdf"),
+                                   QString::fromLatin1(shot.id)));
         }
     }
 };

@@ -778,7 +778,7 @@ private slots:
         });
         QCOMPARE(view.shownSteps(), 2);
         const QString path = dir.filePath(QStringLiteral("ark.pdf"));
-        QVERIFY(view.exportPdf(path, QStringLiteral("Ohms lov")));
+        QVERIFY(app::exportPdf(&view, path, QStringLiteral("Ohms lov")));
 
         const QString info = pdfInfo(path);
         QCOMPARE(infoField(info, QStringLiteral("Title")), QStringLiteral("Ohms lov – Ampelora"));
@@ -831,7 +831,7 @@ private slots:
             return html;
         });
         const QString path = dir.filePath(QStringLiteral("lang.pdf"));
-        QVERIFY(view.exportPdf(path, QString()));
+        QVERIFY(app::exportPdf(&view, path, QString()));
         const int pages = infoField(pdfInfo(path), QStringLiteral("Pages")).toInt();
         QVERIFY(pages >= 2);
         const QString text = pdfText(path);
@@ -871,7 +871,7 @@ private slots:
                 return html;
             });
             const QString path = dir.filePath(QStringLiteral("trin.pdf"));
-            QVERIFY(view.exportPdf(path, QString()));
+            QVERIFY(app::exportPdf(&view, path, QString()));
             // Page 1 at 96 dpi, the PDF's own pixels: the rule over a step is a thin line of
             // the line colour; no band of it may stand at the foot of the page.
             const QString png = dir.filePath(QStringLiteral("trin"));
@@ -941,7 +941,7 @@ private slots:
                 return html + fl::dropLimitTable(3.3895);
             });
             const QString path = dir.filePath(QStringLiteral("kant.pdf"));
-            QVERIFY(view.exportPdf(path, QString()));
+            QVERIFY(app::exportPdf(&view, path, QString()));
             const QString png = dir.filePath(QStringLiteral("kant"));
             QFile::remove(png + QStringLiteral("-1.png"));
             run(QStringLiteral("pdftoppm"),
@@ -1046,7 +1046,7 @@ private slots:
                 return html;
             });
             const QString path = dir.filePath(QStringLiteral("figurer.pdf"));
-            QVERIFY(view.exportPdf(path, QString()));
+            QVERIFY(app::exportPdf(&view, path, QString()));
             // The page of each figure in order, by its label: the figures are drawn as vectors,
             // their labels as text.
             const QStringList pageTexts =
@@ -1273,7 +1273,7 @@ private slots:
             app::SheetView view(nullptr);
             view.setContent(content);
             const QString path = dir.filePath(QStringLiteral("opgaveark.pdf"));
-            QVERIFY(view.exportPdf(path, QStringLiteral("Opgaveark")));
+            QVERIFY(app::exportPdf(&view, path, QStringLiteral("Opgaveark")));
             QCOMPARE(infoField(pdfInfo(path), QStringLiteral("Pages")).toInt(),
                      int(print.pages.size()));
             keepToLookAt(path, QStringLiteral("opgaveark.pdf"));
@@ -1667,7 +1667,7 @@ private slots:
         app::SheetView view(nullptr);
         view.setProvider([&] { return html(found->first); });
         const QString path = dir.filePath(QStringLiteral("mindre-figur.pdf"));
-        QVERIFY(view.exportPdf(path, QString()));
+        QVERIFY(app::exportPdf(&view, path, QString()));
         const QString page = QString::number(found->second + 1);
         const QString png = dir.filePath(QStringLiteral("mindre-figur"));
         run(QStringLiteral("pdftoppm"),
@@ -2018,7 +2018,7 @@ private slots:
             app::SheetView view(nullptr);
             view.setContent(content);
             const QString path = dir.filePath(QStringLiteral("stor-figur.pdf"));
-            QVERIFY(view.exportPdf(path, QString()));
+            QVERIFY(app::exportPdf(&view, path, QString()));
             const int pictures = printedPictures(path).count;
             QVERIFY2(pictures == 0, qPrintable(QStringLiteral("%1: %2 pictures")
                                                    .arg(QString::fromUtf8(c.name))
@@ -2091,7 +2091,7 @@ private slots:
                 app::SheetView view(nullptr);
                 view.setContent(content);
                 const QString path = dir.filePath(QStringLiteral("bred-tabel.pdf"));
-                QVERIFY(view.exportPdf(path, QStringLiteral("Tabel")));
+                QVERIFY(app::exportPdf(&view, path, QStringLiteral("Tabel")));
                 const QString small = lettersBelow(path, least);
                 QVERIFY2(small.isEmpty(), qPrintable(where + QStringLiteral(": ") + small));
                 const QString printed = pdfText(path);
@@ -2181,7 +2181,7 @@ private slots:
                 app::SheetView view(nullptr);
                 view.setContent(content);
                 const QString path = dir.filePath(QStringLiteral("bred-formel.pdf"));
-                QVERIFY(view.exportPdf(path, QStringLiteral("Formel")));
+                QVERIFY(app::exportPdf(&view, path, QStringLiteral("Formel")));
                 const QString small = lettersBelow(path, least);
                 QVERIFY2(small.isEmpty(), qPrintable(where + QStringLiteral(": ") + small));
                 // The formulas' pictures are drawn as they were laid out, not smaller.
@@ -2250,7 +2250,7 @@ private slots:
                 app::SheetView view(nullptr);
                 view.setContent(content);
                 const QString path = dir.filePath(QStringLiteral("lang-rod.pdf"));
-                QVERIFY(view.exportPdf(path, QStringLiteral("Formel")));
+                QVERIFY(app::exportPdf(&view, path, QStringLiteral("Formel")));
                 const QString small = lettersBelow(path, least);
                 QVERIFY2(small.isEmpty(), qPrintable(where + QStringLiteral(": ") + small));
                 // The formula drawn at the size laid out, as vectors: its letters R (of R_a and
@@ -2271,7 +2271,7 @@ private slots:
     void emptySheetWithoutTitle() {
         app::SheetView view(nullptr);
         const QString path = dir.filePath(QStringLiteral("tom.pdf"));
-        QVERIFY(view.exportPdf(path, QString()));
+        QVERIFY(app::exportPdf(&view, path, QString()));
         const QString info = pdfInfo(path);
         QCOMPARE(infoField(info, QStringLiteral("Title")), QStringLiteral("Ampelora"));
         QCOMPARE(infoField(info, QStringLiteral("Pages")), QStringLiteral("1"));
@@ -2292,7 +2292,7 @@ private slots:
             return std::string("<p>Tekst</p>");
         });
         QCOMPARE(seen, dark.text);
-        QVERIFY(view.exportPdf(dir.filePath(QStringLiteral("lys.pdf")), QString()));
+        QVERIFY(app::exportPdf(&view, dir.filePath(QStringLiteral("lys.pdf")), QString()));
         QCOMPARE(seen, fl::Palette().text);
         QVERIFY(fl::palette() == dark);
     }
@@ -2309,7 +2309,7 @@ private slots:
         });
         fail = true;
         const QString path = dir.filePath(QStringLiteral("fejl.pdf"));
-        QVERIFY(!view.exportPdf(path, QString()));
+        QVERIFY(!app::exportPdf(&view, path, QString()));
         QVERIFY(fl::palette() == dark);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(view.html(), std::string("<p>Tekst</p>"));
@@ -2319,9 +2319,9 @@ private slots:
         app::SheetView view(nullptr);
         view.setContent({"<p>Tekst</p>", {}});
         const QString missing = dir.filePath(QStringLiteral("findes-ikke/ark.pdf"));
-        QVERIFY(!view.exportPdf(missing, QString()));
+        QVERIFY(!app::exportPdf(&view, missing, QString()));
         QVERIFY(!QFile::exists(missing));
-        QVERIFY(!view.exportPdf(dir.path(), QString())); // a folder
+        QVERIFY(!app::exportPdf(&view, dir.path(), QString())); // a folder
         QVERIFY(fl::palette() == fl::Palette());
     }
 
@@ -2524,7 +2524,7 @@ private slots:
         QCOMPARE(paper.pixelColor(480, 290), QColor(Qt::black));
         app::SheetView view(nullptr);
         view.setContent(content);
-        QVERIFY(view.exportPdf(dir.filePath(QStringLiteral("figur.pdf")), QString()));
+        QVERIFY(app::exportPdf(&view, dir.filePath(QStringLiteral("figur.pdf")), QString()));
     }
 
     // Figures go into the file as vectors: no picture of them, their labels as text that a
@@ -2550,7 +2550,7 @@ private slots:
                        "\" width=\"400\" height=\"200\"></p><p>Efter</p>";
             });
             const QString path = dir.filePath(QStringLiteral("vektor.pdf"));
-            QVERIFY(view.exportPdf(path, QString()));
+            QVERIFY(app::exportPdf(&view, path, QString()));
             QCOMPARE(printedPictures(path).count, 0);
             const QString text = pdfText(path);
             QCOMPARE(text.count(QStringLiteral("UR10 = 5 Ω")), 1); // the halo is no text
@@ -2738,7 +2738,7 @@ private slots:
         app::SheetView view(nullptr);
         view.setContent(content);
         const QString path = dir.filePath(QStringLiteral("formel-vektor.pdf"));
-        QVERIFY(view.exportPdf(path, QStringLiteral("Formel")));
+        QVERIFY(app::exportPdf(&view, path, QStringLiteral("Formel")));
         QCOMPARE(printedPictures(path).count, 0);
         const QString text = pdfText(path);
         for (const char* letters : {"cos", "φ", "U", "·", "2,5", "R"})
@@ -2771,7 +2771,7 @@ private slots:
             app::SheetView view(nullptr);
             view.setContent(content);
             const QString path = dir.filePath(QStringLiteral("stroemtrekant.pdf"));
-            QVERIFY(view.exportPdf(path, QString()));
+            QVERIFY(app::exportPdf(&view, path, QString()));
             keepToLookAt(path, QStringLiteral("stroemtrekant-130.pdf"));
         }
     }

@@ -14,6 +14,7 @@
 #include "circuit_trees.h"
 #include "learn/circuit_exercise.h"
 #include "painted_letters.h"
+#include "print/pdf_export.h"
 #include "sheet/sheet_view.h"
 #include "solve/circuit_solve.h"
 #include "theme/theme.h"
@@ -119,7 +120,7 @@ private slots:
                 labels[i].push_back(figureLabels(view));
 
                 const QString pdf = dir.filePath(QStringLiteral("ark.pdf"));
-                QVERIFY(view.exportPdf(pdf, QString()));
+                QVERIFY(app::exportPdf(&view, pdf, QString()));
                 if (const QString shots = qEnvironmentVariable("AMPELORA_SHOT_DIR");
                     !shots.isEmpty()) {
                     const QString name =
