@@ -69,11 +69,11 @@ std::string shownUnit(const fl::AnswerCheck& r, const std::string& unit) {
 
 } // namespace
 
-Page* EksamenPage::create(MainWindow* window) {
+Page* EksamenPage::create(PageHost* window) {
     return new EksamenPage(window);
 }
 
-EksamenPage::EksamenPage(MainWindow* window) : Page(nullptr), mainWindow(window) {
+EksamenPage::EksamenPage(PageHost* window) : Page(nullptr), mainWindow(window) {
     contentHost = new QWidget(inner);
     content = new QVBoxLayout(contentHost);
     content->setContentsMargins(0, 0, 0, 0);

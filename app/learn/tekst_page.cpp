@@ -45,11 +45,11 @@ const char* const kNoTask = "Kunne ikke lave en opgave – tryk \"Ny opgave\" ig
 
 } // namespace
 
-Page* TekstPage::create(MainWindow* window) {
+Page* TekstPage::create(PageHost* window) {
     return new TekstPage(window);
 }
 
-TekstPage::TekstPage(MainWindow* window) : Page(nullptr), mainWindow(window) {
+TekstPage::TekstPage(PageHost* window) : Page(nullptr), mainWindow(window) {
     Card* intro = addCard();
     intro->addCrumb(QStringLiteral("Øv dig"));
     intro->addHeading(QStringLiteral("Tekstopgaver"));

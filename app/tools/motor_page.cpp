@@ -46,7 +46,7 @@ const std::map<std::string, std::string>& example(bool threePhase) {
 
 } // namespace
 
-MotorPage::MotorPage(MainWindow* mainWindow)
+MotorPage::MotorPage(PageHost* mainWindow)
     : ToolPage(mainWindow,
                QStringLiteral("Værktøj · standardformler – står ikke i klassens formelsamling"),
                QStringLiteral("Motor (mærkeplade)"),
@@ -207,7 +207,7 @@ void MotorPage::live() {
     });
 }
 
-Page* makeMotorPage(MainWindow* mainWindow) {
+Page* makeMotorPage(PageHost* mainWindow) {
     return new MotorPage(mainWindow);
 }
 

@@ -15,8 +15,8 @@
 #include "core/text_util.h"
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
 #include "widgets/card.h"
+#include "widgets/page_host.h"
 #include "widgets/value_field.h"
 
 namespace app {
@@ -76,7 +76,7 @@ void styleFigureView(SheetView* view) {
     view->setFiguresFit(true);
 }
 
-ToolPage::ToolPage(MainWindow* mainWindow, const QString& crumb, const QString& heading,
+ToolPage::ToolPage(PageHost* mainWindow, const QString& crumb, const QString& heading,
                    const QString& hint, const QString& resultTitle)
     : Page(nullptr), mainWindow(mainWindow) {
     form = addCard();

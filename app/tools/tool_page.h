@@ -12,7 +12,7 @@ class QPushButton;
 namespace app {
 
 class Card;
-class MainWindow;
+class PageHost;
 class ResultArea;
 class SheetView;
 
@@ -35,7 +35,7 @@ class ToolPage : public Page {
     Q_OBJECT
 
 public:
-    ToolPage(MainWindow* mainWindow, const QString& crumb, const QString& heading,
+    ToolPage(PageHost* mainWindow, const QString& crumb, const QString& heading,
              const QString& hint, const QString& resultTitle);
 
     // One calculation: the result into the result area and its values into the results list,
@@ -56,7 +56,7 @@ protected:
     void addButtons(const QString& primary, bool withClear, const QString& third);
     virtual void live() {}
 
-    MainWindow* mainWindow;
+    PageHost* mainWindow;
     Card* form;
     ResultArea* resultArea;
     SheetView* notes = nullptr;

@@ -25,7 +25,7 @@ std::string trafoKey(const std::string& key) {
 
 } // namespace
 
-TrafoPage::TrafoPage(MainWindow* mainWindow)
+TrafoPage::TrafoPage(PageHost* mainWindow)
     : ToolPage(mainWindow, QStringLiteral("Værktøj · formelsamling s. 9 og formelhjulet"),
                QStringLiteral("Transformer"),
                QStringLiteral("Skriv de værdier, du kender, og lad resten stå tomme. Programmet "
@@ -87,7 +87,7 @@ void TrafoPage::onCleared() {
     live();
 }
 
-Page* makeTrafoPage(MainWindow* mainWindow) {
+Page* makeTrafoPage(PageHost* mainWindow) {
     return new TrafoPage(mainWindow);
 }
 

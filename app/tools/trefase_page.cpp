@@ -17,7 +17,7 @@
 
 namespace app {
 
-TrefasePage::TrefasePage(MainWindow* mainWindow)
+TrefasePage::TrefasePage(PageHost* mainWindow)
     : ToolPage(mainWindow, QStringLiteral("Værktøj · YΔ-arket (symmetrisk belastning)"),
                QStringLiteral("Trefaset belastning – stjerne og trekant"),
                QStringLiteral("Vælg stjerne eller trekant, og udfyld det, du kender. Programmet "
@@ -77,7 +77,7 @@ void TrefasePage::storeConnection() {
     live();
 }
 
-Page* makeTrefasePage(MainWindow* mainWindow) {
+Page* makeTrefasePage(PageHost* mainWindow) {
     return new TrefasePage(mainWindow);
 }
 
