@@ -25,7 +25,6 @@
 #include "learn/topic_choice.h"
 #include "learn/worksheets/worksheet.h"
 #include "pages/result_area.h"
-#include "shell/stored_string.h"
 #include "theme/theme.h"
 #include "widgets/calc/calc_panel.h"
 #include "widgets/card.h"
@@ -35,6 +34,7 @@
 #include "widgets/page_host.h"
 #include "widgets/side_split.h"
 #include "widgets/sound.h"
+#include "widgets/stored_string.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {

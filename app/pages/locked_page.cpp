@@ -10,10 +10,10 @@
 #include "core/store.h"
 #include "shell/server/class_settings.h"
 #include "shell/server/server_client.h"
-#include "shell/stored_string.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/page_host.h"
+#include "widgets/stored_string.h"
 
 namespace app {
 

@@ -20,11 +20,11 @@
 #include "reference/inst_test_solve.h"
 #include "reference/install_page.h"
 #include "sheet/sheet_view.h"
-#include "shell/stored_string.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/label_scripts.h"
 #include "widgets/page_host.h"
+#include "widgets/stored_string.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 

@@ -15,11 +15,11 @@
 #include "reference/ordliste.h"
 #include "sheet/sheet_keys.h"
 #include "sheet/sheet_view.h"
-#include "shell/stored_string.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
 #include "widgets/page_host.h"
+#include "widgets/stored_string.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {

@@ -5,12 +5,12 @@
 
 #include "core/json.h"
 #include "core/store.h"
-#include "shell/stored_string.h"
 #include "tools/ac_solve.h"
 #include "tools/komp_solve.h"
 #include "tools/res_solve.h"
 #include "tools/tri_solve.h"
 #include "widgets/card.h"
+#include "widgets/stored_string.h"
 #include "widgets/value_field.h"
 
 namespace app {

@@ -8,11 +8,11 @@
 #include "core/store.h"
 #include "figures/trefase_figure.h"
 #include "sheet/sheet_view.h"
-#include "shell/stored_string.h"
 #include "tools/dimension_tables.h"
 #include "tools/figure_helpers.h"
 #include "tools/trefase_solve.h"
 #include "widgets/card.h"
+#include "widgets/stored_string.h"
 #include "widgets/value_field.h"
 
 namespace app {

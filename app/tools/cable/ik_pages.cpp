@@ -4,11 +4,11 @@
 
 #include "core/json.h"
 #include "core/store.h"
-#include "shell/stored_string.h"
 #include "tools/cable/cable_pick.h"
 #include "tools/ikmax_solve.h"
 #include "tools/ikmin_solve.h"
 #include "widgets/card.h"
+#include "widgets/stored_string.h"
 #include "widgets/value_field.h"
 
 namespace app {

@@ -5,9 +5,9 @@
 #include "catalogue/drop_limits.h"
 #include "core/json.h"
 #include "core/store.h"
-#include "shell/stored_string.h"
 #include "tools/kabel_solve.h"
 #include "widgets/card.h"
+#include "widgets/stored_string.h"
 #include "widgets/value_field.h"
 
 namespace app {

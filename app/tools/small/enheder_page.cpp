@@ -13,7 +13,6 @@
 #include "core/number_reading.h"
 #include "core/store.h"
 #include "sheet/sheet_view.h"
-#include "shell/stored_string.h"
 #include "theme/theme.h"
 #include "tools/unit_convert.h"
 #include "tools/unit_tables.h"
@@ -22,6 +21,7 @@
 #include "widgets/field_panel.h"
 #include "widgets/flow_layout.h"
 #include "widgets/page_host.h"
+#include "widgets/stored_string.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 
