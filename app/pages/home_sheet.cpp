@@ -16,7 +16,7 @@
 #include "pages/page_catalogue.h"
 #include "reference/inst_tests.h"
 #include "reference/ordliste.h"
-#include "shell/server/server_client.h"
+#include "server/server_client.h"
 #include "theme/theme.h"
 
 namespace app {

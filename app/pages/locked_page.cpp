@@ -8,8 +8,8 @@
 
 #include "core/settings.h"
 #include "core/store.h"
-#include "shell/server/class_settings.h"
-#include "shell/server/server_client.h"
+#include "server/class_settings.h"
+#include "server/server_client.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/page_host.h"

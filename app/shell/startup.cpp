@@ -22,9 +22,9 @@
 #include <QTranslator>
 
 #include "core/settings.h"
+#include "server/class_settings.h"
 #include "shell/crash/crash_log.h"
 #include "shell/return_key.h"
-#include "shell/server/class_settings.h"
 #include "theme/list_popup.h"
 #include "theme/theme.h"
 #include "theme/theme_style.h"
