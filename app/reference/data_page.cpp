@@ -22,12 +22,12 @@
 #include "core/store.h"
 #include "learn/stored_parts.h"
 #include "sheet/sheet_view.h"
-#include "shell/startup.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
 #include "widgets/page_dialogs.h"
 #include "widgets/page_host.h"
+#include "widgets/run_handover.h"
 #include "widgets/widget_helpers.h"
 #include "widgets/wrap_check.h"
 
