@@ -28,7 +28,7 @@
 #include "solve/circuit_solve.h"
 #include "solve/circuit_task_sheet.h"
 #include "theme/theme.h"
-#include "tools/tool_page.h"
+#include "widgets/busy_button.h"
 #include "widgets/page_host.h"
 
 namespace app {

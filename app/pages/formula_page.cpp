@@ -30,7 +30,7 @@
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_view.h"
 #include "theme/theme.h"
-#include "tools/tool_page.h"
+#include "widgets/busy_button.h"
 #include "widgets/card.h"
 #include "widgets/page_dialogs.h"
 #include "widgets/page_host.h"

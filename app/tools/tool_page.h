@@ -1,13 +1,9 @@
 #pragma once
 
-#include <functional>
-
 #include <QString>
 
 #include "tools/tool_out.h"
 #include "widgets/page.h"
-
-class QPushButton;
 
 namespace app {
 
@@ -15,10 +11,6 @@ class Card;
 class PageHost;
 class ResultArea;
 class SheetView;
-
-// The busy look of a primary button around an action: disabled, "Regner…", wait cursor and one
-// event pass before the action; all of it restored afterwards, also when the action throws.
-void runBusy(QPushButton* button, const std::function<void()>& action);
 
 // What a calculation that threw shows in its notes: the advice to check the values, and the
 // exception's text small beside it.

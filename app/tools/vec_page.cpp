@@ -18,6 +18,7 @@
 #include "sheet/sheet_view.h"
 #include "tools/tool_page.h"
 #include "tools/vec_solve.h"
+#include "widgets/busy_button.h"
 #include "widgets/card.h"
 #include "widgets/label_scripts.h"
 #include "widgets/page_host.h"

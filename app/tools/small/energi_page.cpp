@@ -17,7 +17,7 @@
 #include "sheet/sheet_view.h"
 #include "theme/theme.h"
 #include "tools/energi_solve.h"
-#include "tools/tool_page.h"
+#include "widgets/busy_button.h"
 #include "widgets/card.h"
 #include "widgets/page_host.h"
 #include "widgets/value_field.h"
