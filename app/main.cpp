@@ -5,10 +5,10 @@
 #include <QThread>
 
 #include "core/store.h"
+#include "server/https_post.h"
 #include "shell/crash/crash_log.h"
 #include "shell/dialogs/welcome_dialog.h"
 #include "shell/main_window.h"
-#include "shell/server/https_post.h"
 #include "shell/server/sync.h"
 #include "shell/startup.h"
 #include "theme/theme.h"

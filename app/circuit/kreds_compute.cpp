@@ -24,12 +24,12 @@
 #include "core/text_util.h"
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
 #include "solve/circuit_guide_sheet.h"
 #include "solve/circuit_solve.h"
 #include "solve/circuit_task_sheet.h"
 #include "theme/theme.h"
-#include "tools/tool_page.h"
+#include "widgets/busy_button.h"
+#include "widgets/page_host.h"
 
 namespace app {
 

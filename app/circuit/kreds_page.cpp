@@ -19,13 +19,13 @@
 #include "core/text_util.h"
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
-#include "shell/route_links.h"
 #include "solve/circuit_solve.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
 #include "widgets/page_dialogs.h"
+#include "widgets/page_host.h"
+#include "widgets/route_links.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 
@@ -39,7 +39,7 @@ constexpr int kTypedSaveMs = 400;
 
 } // namespace
 
-KredsPage::KredsPage(MainWindow* window, bool guide, bool ac)
+KredsPage::KredsPage(PageHost* window, bool guide, bool ac)
     : Page(nullptr), mainWindow(window), guide(guide), ac(ac), typedSave(new QTimer(this)) {
     fl::setCircuitMode(ac ? "ac" : "dc");
     typedSave->setSingleShot(true);
@@ -415,7 +415,7 @@ bool KredsPage::mayReplace(const fl::Circuit& drawing, const fl::Circuit& incomi
         Qt::PlainText);
 }
 
-Page* makeKredsPage(const std::string& id, MainWindow* window) {
+Page* makeKredsPage(const std::string& id, PageHost* window) {
     return new KredsPage(window, id.find("guide") != std::string::npos,
                          id.size() >= 2 && id.compare(id.size() - 2, 2, "ac") == 0);
 }

@@ -24,7 +24,7 @@ namespace app {
 
 class Card;
 class CircuitEditor;
-class MainWindow;
+class PageHost;
 class ResultArea;
 class SheetView;
 class ValueField;
@@ -36,7 +36,7 @@ class KredsPage : public Page {
     Q_OBJECT
 
 public:
-    KredsPage(MainWindow* window, bool guide, bool ac);
+    KredsPage(PageHost* window, bool guide, bool ac);
     // What was typed and not written yet is saved before the page goes.
     ~KredsPage() override;
 
@@ -133,7 +133,7 @@ private:
     void copyCircuit();
     void pasteCircuit();
 
-    MainWindow* mainWindow;
+    PageHost* mainWindow;
     bool guide;
     bool ac;
     bool stale = false;                 // settings or theme changed while hidden
@@ -164,6 +164,6 @@ protected:
 };
 
 // The page of a circuit page id ("kreds", "kredsguide", "kredsac", "kredsguideac").
-Page* makeKredsPage(const std::string& id, MainWindow* window);
+Page* makeKredsPage(const std::string& id, PageHost* window);
 
 } // namespace app

@@ -34,7 +34,6 @@
 #include "learn/topic_choice.h"
 #include "learn/topics.h"
 #include "pages/result_area.h"
-#include "shell/stored_string.h"
 #include "theme/theme.h"
 #include "widgets/calc/calc_panel.h"
 #include "widgets/card.h"
@@ -42,6 +41,7 @@
 #include "widgets/page_dialogs.h"
 #include "widgets/side_split.h"
 #include "widgets/sound.h"
+#include "widgets/stored_string.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
@@ -69,11 +69,11 @@ std::string shownUnit(const fl::AnswerCheck& r, const std::string& unit) {
 
 } // namespace
 
-Page* EksamenPage::create(MainWindow* window) {
+Page* EksamenPage::create(PageHost* window) {
     return new EksamenPage(window);
 }
 
-EksamenPage::EksamenPage(MainWindow* window) : Page(nullptr), mainWindow(window) {
+EksamenPage::EksamenPage(PageHost* window) : Page(nullptr), mainWindow(window) {
     contentHost = new QWidget(inner);
     content = new QVBoxLayout(contentHost);
     content->setContentsMargins(0, 0, 0, 0);

@@ -22,14 +22,14 @@ namespace app {
 
 class CalcPanel;
 class Card;
-class MainWindow;
+class PageHost;
 
 // The page "eksamen": a timed set of tasks answered without marking, handed in (or taken in
 // when the time runs out), then marked, recorded and explained task by task.
 class EksamenPage : public Page {
 public:
-    static Page* create(MainWindow* window);
-    explicit EksamenPage(MainWindow* window);
+    static Page* create(PageHost* window);
+    explicit EksamenPage(PageHost* window);
 
     // Draws the view of the current state: set-up, the current task or the results.
     void onShown() override;
@@ -65,7 +65,7 @@ private:
     void styleStrip();
     void styleMarks();
 
-    MainWindow* mainWindow;
+    PageHost* mainWindow;
     QWidget* contentHost;
     QVBoxLayout* content;
     QTimer* timer;

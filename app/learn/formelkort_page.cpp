@@ -31,12 +31,12 @@
 #include "learn/topics.h"
 #include "reference/inst_tables.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/choice_box.h"
 #include "widgets/flow_layout.h"
 #include "widgets/page_dialogs.h"
+#include "widgets/page_host.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
@@ -102,11 +102,11 @@ bool editsText(const QWidget* w) {
 
 } // namespace
 
-Page* FormelkortPage::create(MainWindow* window) {
+Page* FormelkortPage::create(PageHost* window) {
     return new FormelkortPage(window);
 }
 
-FormelkortPage::FormelkortPage(MainWindow* window) : Page(nullptr), mainWindow(window) {
+FormelkortPage::FormelkortPage(PageHost* window) : Page(nullptr), mainWindow(window) {
     deck = option("deck", "alle");
     mode = option("mode", "nf");
 

@@ -11,7 +11,7 @@ class QHBoxLayout;
 namespace app {
 
 class Card;
-class MainWindow;
+class PageHost;
 class SheetView;
 
 // The page "formelkort": flash cards of formulas, glossary terms and installation facts in five
@@ -20,8 +20,8 @@ class FormelkortPage : public Page {
     Q_OBJECT
 
 public:
-    static Page* create(MainWindow* window);
-    explicit FormelkortPage(MainWindow* window);
+    static Page* create(PageHost* window);
+    explicit FormelkortPage(PageHost* window);
 
     // Shows the box counts of the chosen deck; returns how many of its cards are ready now.
     int boxes();
@@ -51,7 +51,7 @@ private:
     // Whether a key press may be taken as a card key: nothing else is asking for keys.
     bool keysAreOurs(QObject* watched) const;
 
-    MainWindow* mainWindow;
+    PageHost* mainWindow;
     std::string deck = "alle";
     std::string mode = "nf";
     QComboBox* deckBox = nullptr;

@@ -88,11 +88,11 @@ int OpgavearkPage::readCount(const std::string& text) {
     return static_cast<int>(negative ? -value : value);
 }
 
-Page* OpgavearkPage::create(MainWindow* window) {
+Page* OpgavearkPage::create(PageHost* window) {
     return new OpgavearkPage(window);
 }
 
-OpgavearkPage::OpgavearkPage(MainWindow* window) : Page(nullptr), mainWindow(window) {
+OpgavearkPage::OpgavearkPage(PageHost* window) : Page(nullptr), mainWindow(window) {
     opts = storedOptions();
 
     Card* card = addCard();

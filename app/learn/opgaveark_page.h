@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace app {
 
-class MainWindow;
+class PageHost;
 class ResultArea;
 
 // The page "opgaveark": a printable sheet of random exercises of one topic, with the facit
@@ -23,8 +23,8 @@ class OpgavearkPage : public Page {
     Q_OBJECT
 
 public:
-    static Page* create(MainWindow* window);
-    explicit OpgavearkPage(MainWindow* window);
+    static Page* create(PageHost* window);
+    explicit OpgavearkPage(PageHost* window);
 
     // Makes a new sheet of up to n distinct exercises.
     void make();
@@ -41,7 +41,7 @@ public:
     void onThemeChanged() override;
 
 private:
-    MainWindow* mainWindow;
+    PageHost* mainWindow;
     fl::WorksheetOptions opts;
     QComboBox* topicBox = nullptr;
     QComboBox* countBox = nullptr;

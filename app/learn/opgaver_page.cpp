@@ -22,15 +22,15 @@
 #include "core/store.h"
 #include "core/text_util.h"
 #include "learn/task_circuit.h"
+#include "server/random_id.h"
+#include "server/server_client.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
-#include "shell/server/random_id.h"
-#include "shell/server/server_client.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
 #include "widgets/message_dialog.h"
 #include "widgets/page_dialogs.h"
+#include "widgets/page_host.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
@@ -109,11 +109,11 @@ std::string classUid() {
 
 } // namespace
 
-Page* OpgaverPage::create(MainWindow* window) {
+Page* OpgaverPage::create(PageHost* window) {
     return new OpgaverPage(window);
 }
 
-OpgaverPage::OpgaverPage(MainWindow* window) : Page(nullptr), mainWindow(window) {
+OpgaverPage::OpgaverPage(PageHost* window) : Page(nullptr), mainWindow(window) {
     Card* intro = addCard();
     intro->addCrumb(QStringLiteral("Øv dig"));
     intro->addHeading(QStringLiteral("Opgaver fra læreren"));

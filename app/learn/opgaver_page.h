@@ -13,7 +13,7 @@ class QVBoxLayout;
 
 namespace app {
 
-class MainWindow;
+class PageHost;
 
 // The page "opgaver": the tasks a teacher sent to the class, each with its attached circuit
 // and a short answer the student hands in or sends back as a question.
@@ -21,8 +21,8 @@ class OpgaverPage : public Page {
     Q_OBJECT
 
 public:
-    static Page* create(MainWindow* window);
-    explicit OpgaverPage(MainWindow* window);
+    static Page* create(PageHost* window);
+    explicit OpgaverPage(PageHost* window);
 
     // Rebuilds the task list from the store.
     void render();
@@ -42,7 +42,7 @@ public:
 private:
     void addTask(const fl::JsonValue& task, const fl::JsonValue& answers);
 
-    MainWindow* mainWindow;
+    PageHost* mainWindow;
     QLineEdit* nameField = nullptr;
     QWidget* listHost = nullptr;
     QVBoxLayout* listLayout = nullptr;

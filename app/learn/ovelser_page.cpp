@@ -25,16 +25,16 @@
 #include "learn/topic_choice.h"
 #include "learn/worksheets/worksheet.h"
 #include "pages/result_area.h"
-#include "shell/main_window.h"
-#include "shell/stored_string.h"
 #include "theme/theme.h"
 #include "widgets/calc/calc_panel.h"
 #include "widgets/card.h"
 #include "widgets/confetti.h"
 #include "widgets/flow_layout.h"
 #include "widgets/page_dialogs.h"
+#include "widgets/page_host.h"
 #include "widgets/side_split.h"
 #include "widgets/sound.h"
+#include "widgets/stored_string.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
@@ -54,11 +54,11 @@ int storedCount(const std::string& key) {
 
 } // namespace
 
-Page* OvelserPage::create(MainWindow* window) {
+Page* OvelserPage::create(PageHost* window) {
     return new OvelserPage(window);
 }
 
-OvelserPage::OvelserPage(MainWindow* window) : Page(nullptr), mainWindow(window) {
+OvelserPage::OvelserPage(PageHost* window) : Page(nullptr), mainWindow(window) {
     totalCount = storedCount("ov_total");
     rightCount = std::min(storedCount("ov_right"), totalCount);
     topicKey = storedString("ov_cat", "alle");

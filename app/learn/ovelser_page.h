@@ -16,7 +16,7 @@ namespace app {
 
 class AnswerVerdict;
 class CalcPanel;
-class MainWindow;
+class PageHost;
 class ResultArea;
 
 // The page "ovelser": one random numeric exercise at a time from the chosen topic, marked as
@@ -25,8 +25,8 @@ class OvelserPage : public Page {
     Q_OBJECT
 
 public:
-    static Page* create(MainWindow* window);
-    explicit OvelserPage(MainWindow* window);
+    static Page* create(PageHost* window);
+    explicit OvelserPage(PageHost* window);
 
     // Makes a new exercise and shows it.
     void next();
@@ -47,7 +47,7 @@ private:
     void showFormula();
     void showFeedback(const SheetContent& content);
 
-    MainWindow* mainWindow;
+    PageHost* mainWindow;
     int rightCount = 0;
     int totalCount = 0;
     int streak = 0;

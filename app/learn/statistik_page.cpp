@@ -15,21 +15,21 @@
 #include "learn/progress/exam_history.h"
 #include "learn/progress/stats_page.h"
 #include "learn/topics.h"
+#include "server/server_client.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
-#include "shell/server/server_client.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
 #include "widgets/page_dialogs.h"
+#include "widgets/page_host.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
 
-Page* StatistikPage::create(MainWindow* window) {
+Page* StatistikPage::create(PageHost* window) {
     return new StatistikPage(window);
 }
 
-StatistikPage::StatistikPage(MainWindow* window) : Page(nullptr), mainWindow(window) {
+StatistikPage::StatistikPage(PageHost* window) : Page(nullptr), mainWindow(window) {
     sheetView = new SheetView(inner);
     sheetView->setObjectName(QStringLiteral("stats"));
     column->insertWidget(column->count() - 1, sheetView, 1);

@@ -7,15 +7,15 @@
 namespace app {
 
 class Card;
-class MainWindow;
+class PageHost;
 class SheetView;
 
 // The page "statistik": the learning engine's statistics sheet, the class-statistics notice
 // and the sheet's practice, navigation and reset links.
 class StatistikPage : public Page {
 public:
-    static Page* create(MainWindow* window);
-    explicit StatistikPage(MainWindow* window);
+    static Page* create(PageHost* window);
+    explicit StatistikPage(PageHost* window);
 
     void render();
     void handleLink(const QString& href);
@@ -27,7 +27,7 @@ private:
     // The topics not tried yet, one chip each, in a flow that wraps between chips.
     void fillUntried();
 
-    MainWindow* mainWindow;
+    PageHost* mainWindow;
     SheetView* sheetView = nullptr;
     Card* untriedCard = nullptr;
     QWidget* untriedChips = nullptr;

@@ -27,7 +27,6 @@
 #include "learn/topic_choice.h"
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
-#include "shell/stored_string.h"
 #include "theme/theme.h"
 #include "widgets/calc/calc_panel.h"
 #include "widgets/card.h"
@@ -35,6 +34,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/page_dialogs.h"
 #include "widgets/side_split.h"
+#include "widgets/stored_string.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
@@ -45,11 +45,11 @@ const char* const kNoTask = "Kunne ikke lave en opgave – tryk \"Ny opgave\" ig
 
 } // namespace
 
-Page* TekstPage::create(MainWindow* window) {
+Page* TekstPage::create(PageHost* window) {
     return new TekstPage(window);
 }
 
-TekstPage::TekstPage(MainWindow* window) : Page(nullptr), mainWindow(window) {
+TekstPage::TekstPage(PageHost* window) : Page(nullptr), mainWindow(window) {
     Card* intro = addCard();
     intro->addCrumb(QStringLiteral("Øv dig"));
     intro->addHeading(QStringLiteral("Tekstopgaver"));

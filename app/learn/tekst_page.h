@@ -15,7 +15,7 @@ namespace app {
 
 class AnswerVerdict;
 class CalcPanel;
-class MainWindow;
+class PageHost;
 class ResultArea;
 class SheetView;
 
@@ -25,8 +25,8 @@ class TekstPage : public Page {
     Q_OBJECT
 
 public:
-    static Page* create(MainWindow* window);
-    explicit TekstPage(MainWindow* window);
+    static Page* create(PageHost* window);
+    explicit TekstPage(PageHost* window);
 
     // Makes a new task of the chosen kind and builds its rows.
     void next();
@@ -50,7 +50,7 @@ private:
     // Every unit as wide as the widest, so the answer fields end at one x ("vindinger" too).
     void alignUnits();
 
-    MainWindow* mainWindow;
+    PageHost* mainWindow;
     fl::TekstTask task;
     std::vector<QLineEdit*> answerEdits;
     std::vector<SheetView*> feedbackViews;

@@ -29,13 +29,13 @@
 #include "pages/result_area.h"
 #include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
-#include "shell/stored_string.h"
 #include "theme/theme.h"
-#include "tools/tool_page.h"
+#include "widgets/busy_button.h"
 #include "widgets/card.h"
 #include "widgets/page_dialogs.h"
+#include "widgets/page_host.h"
 #include "widgets/sheet_box.h"
+#include "widgets/stored_string.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 
@@ -75,7 +75,7 @@ struct Outcome {
 
 } // namespace
 
-FormulaPage::FormulaPage(const fl::FormulaEntry* formulaEntry, MainWindow* mainWindow)
+FormulaPage::FormulaPage(const fl::FormulaEntry* formulaEntry, PageHost* mainWindow)
     : Page(nullptr), entry(formulaEntry), window(mainWindow) {
     card = addCard();
 

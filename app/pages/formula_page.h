@@ -16,7 +16,7 @@ struct FormulaEntry;
 namespace app {
 
 class Card;
-class MainWindow;
+class PageHost;
 class ResultArea;
 class SheetView;
 
@@ -26,7 +26,7 @@ class FormulaPage : public Page {
     Q_OBJECT
 
 public:
-    FormulaPage(const fl::FormulaEntry* entry, MainWindow* window);
+    FormulaPage(const fl::FormulaEntry* entry, PageHost* window);
 
     void onShown() override;
     void onSettingsChanged() override;
@@ -51,7 +51,7 @@ private:
     void styleNote();
 
     const fl::FormulaEntry* entry;
-    MainWindow* window;
+    PageHost* window;
     Card* card = nullptr;
     SheetView* formulaView = nullptr;
     SheetView* formsView = nullptr;

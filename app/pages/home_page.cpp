@@ -9,15 +9,15 @@
 
 #include "pages/home_sheet.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
-#include "shell/route_links.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/page_dialogs.h"
+#include "widgets/page_host.h"
+#include "widgets/route_links.h"
 
 namespace app {
 
-HomePage::HomePage(MainWindow* mainWindow) : Page(nullptr), window(mainWindow) {
+HomePage::HomePage(PageHost* mainWindow) : Page(nullptr), window(mainWindow) {
     Card* card = addCard();
     card->addHeading(QStringLiteral("Ampelora"));
     card->addHint(QStringLiteral("Formelsamling, lommeregner og opgavehjælper til el-faget. Vælg "

@@ -9,7 +9,7 @@ class QScrollArea;
 
 namespace app {
 
-class MainWindow;
+class PageHost;
 class SheetView;
 
 // The start page "hjem": a search over pages and formulas with its hits as chips, and a sheet of
@@ -19,7 +19,7 @@ class HomePage : public Page {
     Q_OBJECT
 
 public:
-    explicit HomePage(MainWindow* window);
+    explicit HomePage(PageHost* window);
 
     void onShown() override;
     void onSettingsChanged() override;
@@ -34,7 +34,7 @@ private:
     void search();
     void openFirstHit();
 
-    MainWindow* window;
+    PageHost* window;
     QLineEdit* searchField;
     QScrollArea* hitsFrame; // as high as the hits, at most 160 px; scrolls beyond
     SheetView* resultsView;

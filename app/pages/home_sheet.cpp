@@ -13,10 +13,10 @@
 #include "core/sheet_images.h"
 #include "core/store.h"
 #include "pages/chip_text.h"
+#include "pages/page_catalogue.h"
 #include "reference/inst_tests.h"
 #include "reference/ordliste.h"
-#include "shell/page_catalogue.h"
-#include "shell/server/server_client.h"
+#include "server/server_client.h"
 #include "theme/theme.h"
 
 namespace app {

@@ -8,20 +8,20 @@
 
 #include "core/settings.h"
 #include "core/store.h"
-#include "shell/main_window.h"
-#include "shell/server/class_settings.h"
-#include "shell/server/server_client.h"
-#include "shell/stored_string.h"
+#include "server/class_settings.h"
+#include "server/server_client.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
+#include "widgets/page_host.h"
+#include "widgets/stored_string.h"
 
 namespace app {
 
-Page* LockedPage::create(MainWindow* window) {
+Page* LockedPage::create(PageHost* window) {
     return new LockedPage(window);
 }
 
-LockedPage::LockedPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindow) {
+LockedPage::LockedPage(PageHost* mainWindow) : Page(nullptr), window(mainWindow) {
     Card* card = addCard();
     card->addCrumb(QStringLiteral("Låst område"));
     card->addHeading(QStringLiteral("Slået fra af din lærer"));

@@ -7,7 +7,7 @@ class QPushButton;
 
 namespace app {
 
-class MainWindow;
+class PageHost;
 
 // The page "laast", shown instead of a page the teacher has switched off: names the area and
 // the teacher's profile and offers the way back to the home page; with no class server to lift
@@ -16,8 +16,8 @@ class LockedPage : public Page {
     Q_OBJECT
 
 public:
-    static Page* create(MainWindow* window);
-    explicit LockedPage(MainWindow* window);
+    static Page* create(PageHost* window);
+    explicit LockedPage(PageHost* window);
 
     // Names the area stored by the latest blocked navigation.
     void onShown() override;
@@ -25,7 +25,7 @@ public:
     QLabel* messageLabel() const { return message; }
 
 private:
-    MainWindow* window;
+    PageHost* window;
     QLabel* message = nullptr;
     QPushButton* unlock = nullptr; // only while no class server is set up
 };

@@ -20,8 +20,7 @@ QString plainPageTitle(const std::string& id) {
     return toQ(fl::subscripts(title)).remove(tag);
 }
 
-PlaceholderPage::PlaceholderPage(MainWindow*, const std::string& pageId)
-    : Page(nullptr), id(pageId) {
+PlaceholderPage::PlaceholderPage(PageHost*, const std::string& pageId) : Page(nullptr), id(pageId) {
     QString title = plainPageTitle(id);
     if (title.isEmpty())
         title = toQ(id);

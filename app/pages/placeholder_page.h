@@ -6,7 +6,7 @@
 
 namespace app {
 
-class MainWindow;
+class PageHost;
 
 // Stands in for a page whose own content is not in the program yet; it names the page and
 // says so.
@@ -14,7 +14,7 @@ class PlaceholderPage : public Page {
     Q_OBJECT
 
 public:
-    PlaceholderPage(MainWindow* window, const std::string& id);
+    PlaceholderPage(PageHost* window, const std::string& id);
 
     const std::string& pageId() const { return id; }
 

@@ -14,10 +14,10 @@
 #include "core/palette.h"
 #include "print/pdf_export.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
-#include "shell/route_links.h"
 #include "theme/theme.h"
 #include "widgets/page_dialogs.h"
+#include "widgets/page_host.h"
+#include "widgets/route_links.h"
 #include "widgets/sheet_box.h"
 #include "widgets/widget_helpers.h"
 
@@ -63,7 +63,7 @@ private:
 
 } // namespace
 
-ResultArea::ResultArea(MainWindow* mainWindow, const QString& sheetTitle, QWidget* parent)
+ResultArea::ResultArea(PageHost* mainWindow, const QString& sheetTitle, QWidget* parent)
     : QWidget(parent), window(mainWindow), box(new SheetBox(this)), pdfBar(new QWidget(this)),
       pdfButton(makePrimaryButton(QStringLiteral("Hent som PDF"), pdfBar)),
       pdfNote(makeLabel(QString(), pdfBar)), note(new QFrame(this)),
@@ -108,7 +108,7 @@ ResultArea::ResultArea(MainWindow* mainWindow, const QString& sheetTitle, QWidge
     layout->addWidget(box, 1);
 
     box->setStepMode(window->stepMode());
-    connect(window, &MainWindow::stepModeChanged, box, &SheetBox::setStepMode);
+    connect(window, &PageHost::stepModeChanged, box, &SheetBox::setStepMode);
     connect(box, &SheetBox::answersRevealed, this, [this] {
         if (auto show = std::exchange(waitingAnswers, nullptr))
             show();

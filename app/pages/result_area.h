@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace app {
 
-class MainWindow;
+class PageHost;
 class SheetBox;
 class SheetView;
 
@@ -24,7 +24,7 @@ class ResultArea : public QWidget {
 
 public:
     // title names the saved PDF (file name, document title and page header).
-    ResultArea(MainWindow* window, const QString& title, QWidget* parent);
+    ResultArea(PageHost* window, const QString& title, QWidget* parent);
     // Names the PDF for what the sheet now holds (a formula, a task, the answers or not).
     void setTitle(const QString& text);
     QString pdfTitle() const { return title; }
@@ -61,7 +61,7 @@ private:
     void savePdf();
     void showPdfMessage(const QString& text);
 
-    MainWindow* window;
+    PageHost* window;
     SheetBox* box;
     QWidget* pdfBar;
     QPushButton* pdfButton;

@@ -22,12 +22,12 @@
 #include "core/store.h"
 #include "learn/stored_parts.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
-#include "shell/startup.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
 #include "widgets/page_dialogs.h"
+#include "widgets/page_host.h"
+#include "widgets/run_handover.h"
 #include "widgets/widget_helpers.h"
 #include "widgets/wrap_check.h"
 
@@ -57,11 +57,11 @@ bool startAfterThisRun() {
 
 std::function<bool()> DataPage::startNewRun = startAfterThisRun;
 
-Page* DataPage::create(MainWindow* window) {
+Page* DataPage::create(PageHost* window) {
     return new DataPage(window);
 }
 
-DataPage::DataPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindow) {
+DataPage::DataPage(PageHost* mainWindow) : Page(nullptr), window(mainWindow) {
     Card* card = addCard();
     card->addCrumb(QStringLiteral("Hjælp"));
     card->addHeading(QStringLiteral("Gem og hent mine data"));
@@ -134,7 +134,7 @@ void DataPage::showNotice(const QString& text, bool error) {
 void DataPage::exportData() {
     // Dialogs hang on the window: a policy change may drop this page while one is open.
     QPointer<DataPage> self(this);
-    MainWindow* owner = window;
+    PageHost* owner = window;
     const QString suggested =
         downloadsFolder() + QStringLiteral("/Ampelora data ") +
         QDateTime::fromMSecsSinceEpoch(fl::nowMs()).toString(QStringLiteral("yyyy-MM-dd")) +
@@ -161,7 +161,7 @@ void DataPage::exportData() {
 
 void DataPage::importData() {
     QPointer<DataPage> self(this);
-    MainWindow* owner = window;
+    PageHost* owner = window;
     const QString path = QFileDialog::getOpenFileName(
         owner, QStringLiteral("Hent data"), downloadsFolder(), QStringLiteral("JSON (*.json)"));
     if (!self || path.isEmpty())

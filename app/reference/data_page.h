@@ -11,7 +11,7 @@ class QLabel;
 
 namespace app {
 
-class MainWindow;
+class PageHost;
 class SheetView;
 
 // The page "minedata": a summary of what is stored, export of the whole store document to a
@@ -21,8 +21,8 @@ class DataPage : public Page {
     Q_OBJECT
 
 public:
-    static Page* create(MainWindow* window);
-    explicit DataPage(MainWindow* window);
+    static Page* create(PageHost* window);
+    explicit DataPage(PageHost* window);
 
     void draw();
     // Six count tiles: answers, exams, cards practised and learnt, components, stored values.
@@ -45,7 +45,7 @@ public:
     static std::function<bool()> startNewRun;
 
 private:
-    MainWindow* window;
+    PageHost* window;
     SheetView* summaryBox = nullptr;
     QLabel* notice = nullptr;
 };

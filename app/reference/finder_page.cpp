@@ -13,16 +13,16 @@
 #include "core/text_util.h"
 #include "sheet/sheet_keys.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
-#include "shell/stored_string.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
+#include "widgets/page_host.h"
+#include "widgets/stored_string.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
 
-Page* FinderPage::create(MainWindow* window) {
+Page* FinderPage::create(PageHost* window) {
     return new FinderPage(
         window, "finder", QStringLiteral("Hjælp"), QStringLiteral("Formelfinder"),
         QStringLiteral("Klik dig frem til dit emne – fx Jævnstrøm → Ohms lov og effekt. Så får "
@@ -32,7 +32,7 @@ Page* FinderPage::create(MainWindow* window) {
         false);
 }
 
-Page* FinderPage::createUdregnere(MainWindow* window) {
+Page* FinderPage::createUdregnere(PageHost* window) {
     return new FinderPage(
         window, "udregnere", QStringLiteral("Udregnere"), QStringLiteral("Udregnere"),
         QStringLiteral("Alle programmets udregnere, ordnet efter emne. Klik dig frem til dit "
@@ -41,7 +41,7 @@ Page* FinderPage::createUdregnere(MainWindow* window) {
         true);
 }
 
-FinderPage::FinderPage(MainWindow* mainWindow, std::string pageKey, const QString& crumb,
+FinderPage::FinderPage(PageHost* mainWindow, std::string pageKey, const QString& crumb,
                        const QString& title, const QString& intro, bool onlyCalculators)
     : Page(nullptr), window(mainWindow), key(std::move(pageKey)), calculatorsOnly(onlyCalculators) {
     path = storedString(key + "_path", "");

@@ -9,7 +9,7 @@
 namespace app {
 
 class FlowLayout;
-class MainWindow;
+class PageHost;
 class SheetView;
 
 // The formula finder ("finder") and the calculator index ("udregnere"): the tree of formula
@@ -19,9 +19,9 @@ class FinderPage : public Page {
     Q_OBJECT
 
 public:
-    static Page* create(MainWindow* window);
-    static Page* createUdregnere(MainWindow* window);
-    FinderPage(MainWindow* window, std::string key, const QString& crumb, const QString& title,
+    static Page* create(PageHost* window);
+    static Page* createUdregnere(PageHost* window);
+    FinderPage(PageHost* window, std::string key, const QString& crumb, const QString& title,
                const QString& intro, bool calculatorsOnly);
 
     // Rebuilds the breadcrumb row and shows the current level.
@@ -44,7 +44,7 @@ private:
     // the tile they came up from, as back in a web browser.
     void goUpTo(const std::string& target);
 
-    MainWindow* window;
+    PageHost* window;
     std::string key;
     std::string path;
     bool calculatorsOnly;

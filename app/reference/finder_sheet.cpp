@@ -19,8 +19,8 @@
 #include "core/text_util.h"
 #include "core/typeset.h"
 #include "pages/chip_text.h"
+#include "pages/page_catalogue.h"
 #include "reference/finder_page.h"
-#include "shell/page_catalogue.h"
 
 namespace app {
 

@@ -10,16 +10,16 @@
 #include "core/store.h"
 #include "reference/inst_tables.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
-#include "shell/stored_string.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
+#include "widgets/page_host.h"
+#include "widgets/stored_string.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
 
-void openInstDeck(MainWindow* window, const std::string& id) {
+void openInstDeck(PageHost* window, const std::string& id) {
     fl::JsonValue options = fl::storeGet("fc_opt", fl::JsonValue());
     if (options.kind != fl::JsonValue::Object)
         options = fl::JsonValue::makeObject();
@@ -30,11 +30,11 @@ void openInstDeck(MainWindow* window, const std::string& id) {
     window->navigate(QStringLiteral("formelkort"));
 }
 
-Page* InstallPage::create(MainWindow* window) {
+Page* InstallPage::create(PageHost* window) {
     return new InstallPage(window);
 }
 
-InstallPage::InstallPage(MainWindow* mainWindow)
+InstallPage::InstallPage(PageHost* mainWindow)
     : Page(nullptr), window(mainWindow), section(storedString("inst_tab", "farve")) {
     Card* card = addCard();
     card->addCrumb(QStringLiteral("Hjælp"));

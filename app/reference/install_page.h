@@ -16,7 +16,7 @@ struct IpDigit;
 
 namespace app {
 
-class MainWindow;
+class PageHost;
 class SheetView;
 
 // The page "install": the practical look-up for installation work in six sections chosen by
@@ -27,8 +27,8 @@ class InstallPage : public Page {
     Q_OBJECT
 
 public:
-    static Page* create(MainWindow* window);
-    explicit InstallPage(MainWindow* window);
+    static Page* create(PageHost* window);
+    explicit InstallPage(PageHost* window);
 
     // The sheet of a section for a typed code (untrimmed); every unknown id gives the symbols.
     static std::string renderSection(const std::string& id, const std::string& codeText);
@@ -53,7 +53,7 @@ public:
 private:
     void draw();
 
-    MainWindow* window;
+    PageHost* window;
     std::string section;
     std::map<std::string, QPushButton*> tabButtons;
     QWidget* codeRow = nullptr;
@@ -63,6 +63,6 @@ private:
 
 // Points the formula-card page at an installation deck in "fc_opt" ("inst:" + id); the mode
 // becomes "nf" only when none is stored.
-void openInstDeck(MainWindow* window, const std::string& id);
+void openInstDeck(PageHost* window, const std::string& id);
 
 } // namespace app

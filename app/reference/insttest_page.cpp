@@ -20,11 +20,11 @@
 #include "reference/inst_test_solve.h"
 #include "reference/install_page.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
-#include "shell/stored_string.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/label_scripts.h"
+#include "widgets/page_host.h"
+#include "widgets/stored_string.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 
@@ -45,11 +45,11 @@ constexpr TabInfo kTabs[] = {
 
 } // namespace
 
-Page* InstTestPage::create(MainWindow* window) {
+Page* InstTestPage::create(PageHost* window) {
     return new InstTestPage(window);
 }
 
-InstTestPage::InstTestPage(MainWindow* mainWindow)
+InstTestPage::InstTestPage(PageHost* mainWindow)
     : Page(nullptr), window(mainWindow), tab(storedString("insttest_tab", "hvad")) {
     Card* header = addCard();
     header->addCrumb(QStringLiteral("Hjælp"));

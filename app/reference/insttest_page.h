@@ -13,7 +13,7 @@ class QPushButton;
 namespace app {
 
 class Card;
-class MainWindow;
+class PageHost;
 class ResultArea;
 class SheetView;
 
@@ -27,8 +27,8 @@ class InstTestPage : public Page {
     Q_OBJECT
 
 public:
-    static Page* create(MainWindow* window);
-    explicit InstTestPage(MainWindow* window);
+    static Page* create(PageHost* window);
+    explicit InstTestPage(PageHost* window);
     ~InstTestPage() override;
 
     // The explanation ("hvad") or, for any other key, the procedure tab.
@@ -52,7 +52,7 @@ private:
     void clearCalculator();
     void scrollToAnchor(const QString& name);
 
-    MainWindow* window;
+    PageHost* window;
     std::string tab;
     std::map<std::string, QPushButton*> tabButtons;
     Card* calcCard = nullptr;

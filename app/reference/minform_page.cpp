@@ -17,10 +17,10 @@
 #include "core/quantity.h"
 #include "core/store.h"
 #include "pages/result_area.h"
-#include "shell/main_window.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
+#include "widgets/page_host.h"
 #include "widgets/widget_helpers.h"
 #include "widgets/wrap_check.h"
 
@@ -37,11 +37,11 @@ std::string categoryOf(const fl::FormulaEntry& entry) {
 
 } // namespace
 
-Page* MinformPage::create(MainWindow* window) {
+Page* MinformPage::create(PageHost* window) {
     return new MinformPage(window);
 }
 
-MinformPage::MinformPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindow) {
+MinformPage::MinformPage(PageHost* mainWindow) : Page(nullptr), window(mainWindow) {
     fl::KeyValueStore& store = fl::KeyValueStore::instance();
     fl::JsonValue stored = store.get("minform", fl::JsonValue());
     if (stored.kind == fl::JsonValue::Null) {

@@ -11,7 +11,7 @@ class QCheckBox;
 
 namespace app {
 
-class MainWindow;
+class PageHost;
 class ResultArea;
 
 // The own formula sheet ("minform"): formulas ticked in a chooser by group and category, shown
@@ -20,8 +20,8 @@ class MinformPage : public Page {
     Q_OBJECT
 
 public:
-    static Page* create(MainWindow* window);
-    explicit MinformPage(MainWindow* window);
+    static Page* create(PageHost* window);
+    explicit MinformPage(PageHost* window);
 
     // The sheet of the chosen formulas that exist and are open, in catalogue order.
     static std::string renderSheet(const std::set<std::string>& chosen, bool showForms,
@@ -58,7 +58,7 @@ private:
     void selectAll();
     void selectNone();
 
-    MainWindow* window;
+    PageHost* window;
     ResultArea* result = nullptr;
     QWidget* chooser = nullptr;
     std::vector<QWidget*> groupColumns;

@@ -15,20 +15,20 @@
 #include "reference/ordliste.h"
 #include "sheet/sheet_keys.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
-#include "shell/stored_string.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
+#include "widgets/page_host.h"
+#include "widgets/stored_string.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
 
-Page* OrdlistePage::create(MainWindow* window) {
+Page* OrdlistePage::create(PageHost* window) {
     return new OrdlistePage(window);
 }
 
-OrdlistePage::OrdlistePage(MainWindow* mainWindow) : Page(nullptr), window(mainWindow) {
+OrdlistePage::OrdlistePage(PageHost* mainWindow) : Page(nullptr), window(mainWindow) {
     topic = storedString("ordliste_sec", "");
 
     Card* card = addCard();

@@ -11,7 +11,7 @@ class QLineEdit;
 namespace app {
 
 class FlowLayout;
-class MainWindow;
+class PageHost;
 class SheetView;
 
 // The glossary ("ordliste"): topic chips, a search across all topics and one card per term.
@@ -20,8 +20,8 @@ class OrdlistePage : public Page {
     Q_OBJECT
 
 public:
-    static Page* create(MainWindow* window);
-    explicit OrdlistePage(MainWindow* window);
+    static Page* create(PageHost* window);
+    explicit OrdlistePage(PageHost* window);
 
     // Rebuilds the topic chips from the open entries.
     void buildTopics();
@@ -41,7 +41,7 @@ public:
 private:
     void draw();
 
-    MainWindow* window;
+    PageHost* window;
     QLineEdit* search = nullptr;
     QWidget* chipBox = nullptr;
     FlowLayout* chips = nullptr;

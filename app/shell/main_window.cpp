@@ -41,7 +41,7 @@ constexpr int dataNoticeLines = 6;
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget* parent) : PageHost(parent) {
     setWindowTitle(QCoreApplication::applicationName());
     setWindowIcon(QIcon(QStringLiteral(":/ampelora.ico")));
     resize(1280, 860);

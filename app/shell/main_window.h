@@ -10,9 +10,10 @@
 
 #include <QDateTime>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPointer>
 #include <QString>
+
+#include "widgets/page_host.h"
 
 class QCheckBox;
 class QComboBox;
@@ -39,8 +40,8 @@ struct ResultEntry {
 };
 
 // The program's one window: header, navigation column, notice bar, results panel, the stack
-// of pages and the status line. Every page gets it and calls navigate and openLink.
-class MainWindow : public QMainWindow {
+// of pages and the status line. Every page gets it as its PageHost.
+class MainWindow : public PageHost {
     Q_OBJECT
 
 public:
@@ -49,13 +50,13 @@ public:
 
     // Shows the page of a page id or formula id; unknown ids end on "hjem", switched-off ones
     // on "laast". Never fails.
-    void navigate(const QString& id);
+    void navigate(const QString& id) override;
     // Back to a page shown before, as the student left it: at the same place, where navigate
     // starts a page at its top, and when it is the page left last, with the keyboard focus
     // where it stood then (the way back is one page shorter then).
-    void navigateBack(const QString& id);
+    void navigateBack(const QString& id) override;
     // Routes "go:", "gl:" and "it:" links; ignores every other link.
-    void openLink(const QString& link);
+    void openLink(const QString& link) override;
 
     // Display settings, driven by the settings popover.
     void setStepMode(bool on);
@@ -72,7 +73,7 @@ public:
     void updateSubtitle();
     // Shows "✓ gemt HH:mm" for 4 s when the data file has changed since the last check.
     void updateSaveStamp();
-    bool stepMode() const;
+    bool stepMode() const override;
 
     // Navigation column: rebuilds the tree from the menu, the policy, the search text, the
     // current page and the open sections.
@@ -107,16 +108,16 @@ public:
     // Follows the policy now in the settings record: drops cached pages (a running exam stays)
     // when it changed, rebuilds the tree, tells the pages and leaves a switched-off page.
     // While a modal dialog is open it waits until the dialog has closed.
-    void applyPolicy();
+    void applyPolicy() override;
     // The status text of a refresh: what the teacher opened and closed since before.
     QString policyNotice(const std::set<std::string>& before) const;
     // The refresh button works again, and text shows without a dismiss key.
     void refreshDone(const QString& text);
 
-    QString currentPageId() const { return currentId; }
-    QString previousPageId() const { return previousId; }
+    QString currentPageId() const override { return currentId; }
+    QString previousPageId() const override { return previousId; }
     // The cached page of an id, or null.
-    Page* cachedPage(const QString& id) const;
+    Page* cachedPage(const QString& id) const override;
     // The field inside the page stack that last had the keyboard focus, or null.
     QLineEdit* lastUsedField() const { return lastField; }
 
@@ -125,21 +126,20 @@ public:
 
     // Offers a result to the results list (newest first, ten at most); NaN and infinity are
     // dropped, and an earlier chip of the same name, unit and value gives way to the new one.
-    void addResult(const std::string& name, double value, const std::string& unit);
+    void addResult(const std::string& name, double value, const std::string& unit) override;
     // Rebuilds the chips, so they follow the number format.
     void drawResults();
     const std::vector<ResultEntry>& resultList() const { return results; }
 
     // Asks where to save a PDF of the sheet titled title, starting in the downloads folder (the
     // home folder when there is none); empty when cancelled.
-    QString askPdfPath(const QString& title);
+    QString askPdfPath(const QString& title) override;
     // Tests answer the save dialog here: (caption, suggested path, filter) to the chosen path.
     std::function<QString(const QString&, const QString&, const QString&)> saveFileDialog;
 
 signals:
     void settingsChanged();
     void themeChanged();
-    void stepModeChanged(bool on);
     void navigated(const QString& id);
 
 protected:

@@ -22,6 +22,7 @@
 #include "reference/insttest_page.h"
 #include "reference/minform_page.h"
 #include "reference/ordliste_page.h"
+#include "shell/main_window.h"
 #include "tools/cable/drop_pages.h"
 #include "tools/cable/ik_pages.h"
 #include "tools/cable/kabel_page.h"

@@ -11,9 +11,9 @@
 #include "core/settings.h"
 #include "core/text_util.h"
 #include "shell/main_window.h"
-#include "shell/stored_string.h"
 #include "theme/theme.h"
 #include "widgets/page.h"
+#include "widgets/stored_string.h"
 
 namespace app {
 

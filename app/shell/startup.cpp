@@ -2,7 +2,6 @@
 
 #include <signal.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -22,12 +21,13 @@
 #include <QTranslator>
 
 #include "core/settings.h"
+#include "server/class_settings.h"
 #include "shell/crash/crash_log.h"
 #include "shell/return_key.h"
-#include "shell/server/class_settings.h"
 #include "theme/list_popup.h"
 #include "theme/theme.h"
 #include "theme/theme_style.h"
+#include "widgets/run_handover.h"
 
 namespace app {
 
@@ -75,7 +75,6 @@ QString makeDataFolder() {
 
 namespace {
 
-const QString afterRunFlag = QStringLiteral("--after-run");
 std::atomic<int> lockPollMs{100};
 
 bool processAlive(qint64 pid) {
@@ -117,23 +116,6 @@ bool lockDataFolderAfter(const QString& folder, qint64 earlierRun) {
     }
     held = std::move(lock);
     return true;
-}
-
-qint64 earlierRunId(const QStringList& arguments) {
-    const qsizetype at = arguments.indexOf(afterRunFlag, 1);
-    if (at < 1 || at + 1 >= arguments.size())
-        return 0;
-    const QString& id = arguments.at(at + 1);
-    bool ok = false;
-    const qint64 pid = id.toLongLong(&ok);
-    const bool digits = !id.isEmpty() && std::all_of(id.begin(), id.end(), [](QChar c) {
-        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    });
-    return ok && digits && pid > 0 ? pid : 0;
-}
-
-QStringList afterThisRunArguments() {
-    return {afterRunFlag, QString::number(QCoreApplication::applicationPid())};
 }
 
 void setLockPollInterval(int ms) {

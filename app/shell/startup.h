@@ -37,12 +37,6 @@ bool lockDataFolder(const QString& folder);
 // that run has gone, that is by another copy.
 bool lockDataFolderAfter(const QString& folder, qint64 earlierRun);
 
-// A run started by a data import is told which run it replaces: "--after-run" and that run's
-// process id. The id among the arguments, or 0.
-qint64 earlierRunId(const QStringList& arguments);
-// The arguments that start a new run after this one.
-QStringList afterThisRunArguments();
-
 // How often a start that waits for an earlier run looks at the lock again (100 ms); tests
 // shorten it.
 void setLockPollInterval(int ms);

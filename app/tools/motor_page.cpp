@@ -12,13 +12,13 @@
 #include "core/sheet_images.h"
 #include "core/store.h"
 #include "sheet/sheet_view.h"
-#include "shell/stored_string.h"
 #include "tools/dimension_tables.h"
 #include "tools/figure_helpers.h"
 #include "tools/motor_figure.h"
 #include "tools/motor_solve.h"
 #include "widgets/card.h"
 #include "widgets/field_panel.h"
+#include "widgets/stored_string.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 
@@ -46,7 +46,7 @@ const std::map<std::string, std::string>& example(bool threePhase) {
 
 } // namespace
 
-MotorPage::MotorPage(MainWindow* mainWindow)
+MotorPage::MotorPage(PageHost* mainWindow)
     : ToolPage(mainWindow,
                QStringLiteral("Værktøj · standardformler – står ikke i klassens formelsamling"),
                QStringLiteral("Motor (mærkeplade)"),
@@ -207,7 +207,7 @@ void MotorPage::live() {
     });
 }
 
-Page* makeMotorPage(MainWindow* mainWindow) {
+Page* makeMotorPage(PageHost* mainWindow) {
     return new MotorPage(mainWindow);
 }
 

@@ -19,7 +19,7 @@ class MotorPage : public ToolPage {
     Q_OBJECT
 
 public:
-    explicit MotorPage(MainWindow* mainWindow);
+    explicit MotorPage(PageHost* mainWindow);
 
     fl::ToolOut calculate() override;
     void onCleared() override;
@@ -48,6 +48,6 @@ private:
 };
 
 // Factory entry of the page id "motor".
-Page* makeMotorPage(MainWindow* mainWindow);
+Page* makeMotorPage(PageHost* mainWindow);
 
 } // namespace app

@@ -5,17 +5,17 @@
 
 #include "core/json.h"
 #include "core/store.h"
-#include "shell/stored_string.h"
 #include "tools/ac_solve.h"
 #include "tools/komp_solve.h"
 #include "tools/res_solve.h"
 #include "tools/tri_solve.h"
 #include "widgets/card.h"
+#include "widgets/stored_string.h"
 #include "widgets/value_field.h"
 
 namespace app {
 
-AcPage::AcPage(MainWindow* mainWindow)
+AcPage::AcPage(PageHost* mainWindow)
     : ToolPage(mainWindow, QStringLiteral("Formelsamling s. 10–20"),
                QStringLiteral("Vekselstrømskreds: R, L og C i serie"),
                QStringLiteral("Udfyld det, kredsen indeholder. Lad L (eller X<sub>L</sub>) stå "
@@ -42,7 +42,7 @@ fl::ToolOut AcPage::calculate() {
     return out;
 }
 
-ResPage::ResPage(MainWindow* mainWindow)
+ResPage::ResPage(PageHost* mainWindow)
     : ToolPage(mainWindow, QStringLiteral("Formelsamling s. 3–4"),
                QStringLiteral("Modstande i serie / parallel"),
                QStringLiteral("Skriv værdierne adskilt af mellemrum eller semikolon, fx "
@@ -71,7 +71,7 @@ fl::ToolOut ResPage::calculate() {
     return out;
 }
 
-TriPage::TriPage(MainWindow* mainWindow)
+TriPage::TriPage(PageHost* mainWindow)
     : ToolPage(mainWindow, QStringLiteral("Formelsamling s. 22–25"),
                QStringLiteral("Retvinklet trekant"),
                QStringLiteral("C er den rette vinkel (90°). Siden a ligger over for vinkel A, og "
@@ -92,7 +92,7 @@ fl::ToolOut TriPage::calculate() {
     return out;
 }
 
-KompPage::KompPage(MainWindow* mainWindow)
+KompPage::KompPage(PageHost* mainWindow)
     : ToolPage(mainWindow, QStringLiteral("Værktøj"),
                QStringLiteral("Kompensering (faseforbedring)"),
                QStringLiteral("En induktiv belastning (fx en motor eller lysstofrør) har lav "
@@ -148,19 +148,19 @@ fl::ToolOut KompPage::calculate() {
     return out;
 }
 
-Page* makeAcPage(MainWindow* mainWindow) {
+Page* makeAcPage(PageHost* mainWindow) {
     return new AcPage(mainWindow);
 }
 
-Page* makeResPage(MainWindow* mainWindow) {
+Page* makeResPage(PageHost* mainWindow) {
     return new ResPage(mainWindow);
 }
 
-Page* makeTriPage(MainWindow* mainWindow) {
+Page* makeTriPage(PageHost* mainWindow) {
     return new TriPage(mainWindow);
 }
 
-Page* makeKompPage(MainWindow* mainWindow) {
+Page* makeKompPage(PageHost* mainWindow) {
     return new KompPage(mainWindow);
 }
 

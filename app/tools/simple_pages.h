@@ -13,7 +13,7 @@ class AcPage : public ToolPage {
     Q_OBJECT
 
 public:
-    explicit AcPage(MainWindow* mainWindow);
+    explicit AcPage(PageHost* mainWindow);
     fl::ToolOut calculate() override;
 };
 
@@ -22,7 +22,7 @@ class ResPage : public ToolPage {
     Q_OBJECT
 
 public:
-    explicit ResPage(MainWindow* mainWindow);
+    explicit ResPage(PageHost* mainWindow);
     fl::ToolOut calculate() override;
 
     QComboBox* type;
@@ -34,7 +34,7 @@ class TriPage : public ToolPage {
     Q_OBJECT
 
 public:
-    explicit TriPage(MainWindow* mainWindow);
+    explicit TriPage(PageHost* mainWindow);
     fl::ToolOut calculate() override;
 };
 
@@ -43,7 +43,7 @@ class KompPage : public ToolPage {
     Q_OBJECT
 
 public:
-    explicit KompPage(MainWindow* mainWindow);
+    explicit KompPage(PageHost* mainWindow);
     fl::ToolOut calculate() override;
 
     // Stores the chosen net under "komp_net" and lets the voltage follow it.
@@ -56,9 +56,9 @@ public:
 };
 
 // Factory entries of the page ids "ac", "res", "tri" and "komp".
-Page* makeAcPage(MainWindow* mainWindow);
-Page* makeResPage(MainWindow* mainWindow);
-Page* makeTriPage(MainWindow* mainWindow);
-Page* makeKompPage(MainWindow* mainWindow);
+Page* makeAcPage(PageHost* mainWindow);
+Page* makeResPage(PageHost* mainWindow);
+Page* makeTriPage(PageHost* mainWindow);
+Page* makeKompPage(PageHost* mainWindow);
 
 } // namespace app

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTextDocument>
@@ -15,8 +14,9 @@
 #include "core/text_util.h"
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
+#include "widgets/busy_button.h"
 #include "widgets/card.h"
+#include "widgets/page_host.h"
 #include "widgets/value_field.h"
 
 namespace app {
@@ -25,42 +25,6 @@ std::string calculationErrorBox(const std::string& what) {
     return fl::msgBox("Noget passer ikke – tjek værdierne. <span class=\"crumb\">" +
                           fl::htmlEscape(what) + "</span>",
                       true);
-}
-
-namespace {
-
-// Puts the button and the cursor back when the busy action ends, however it ends.
-class BusyRestore {
-public:
-    BusyRestore(QPushButton* button, QString text) : button(button), text(std::move(text)) {}
-    ~BusyRestore() {
-        QApplication::restoreOverrideCursor();
-        if (button) {
-            button->setText(text);
-            button->setEnabled(true);
-        }
-    }
-    BusyRestore(const BusyRestore&) = delete;
-    BusyRestore& operator=(const BusyRestore&) = delete;
-
-private:
-    QPointer<QPushButton> button;
-    QString text;
-};
-
-} // namespace
-
-void runBusy(QPushButton* button, const std::function<void()>& action) {
-    QPointer<QPushButton> guarded(button);
-    const QString text = button->text();
-    button->setEnabled(false);
-    button->setText(QStringLiteral("Regner…"));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    BusyRestore restore(button, text);
-    // Once, so the busy text and cursor are drawn before the work blocks the loop.
-    QCoreApplication::processEvents();
-    if (guarded)
-        action();
 }
 
 void styleFigureView(SheetView* view) {
@@ -76,7 +40,7 @@ void styleFigureView(SheetView* view) {
     view->setFiguresFit(true);
 }
 
-ToolPage::ToolPage(MainWindow* mainWindow, const QString& crumb, const QString& heading,
+ToolPage::ToolPage(PageHost* mainWindow, const QString& crumb, const QString& heading,
                    const QString& hint, const QString& resultTitle)
     : Page(nullptr), mainWindow(mainWindow) {
     form = addCard();

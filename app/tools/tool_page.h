@@ -1,24 +1,16 @@
 #pragma once
 
-#include <functional>
-
 #include <QString>
 
 #include "tools/tool_out.h"
 #include "widgets/page.h"
 
-class QPushButton;
-
 namespace app {
 
 class Card;
-class MainWindow;
+class PageHost;
 class ResultArea;
 class SheetView;
-
-// The busy look of a primary button around an action: disabled, "Regner…", wait cursor and one
-// event pass before the action; all of it restored afterwards, also when the action throws.
-void runBusy(QPushButton* button, const std::function<void()>& action);
 
 // What a calculation that threw shows in its notes: the advice to check the values, and the
 // exception's text small beside it.
@@ -35,7 +27,7 @@ class ToolPage : public Page {
     Q_OBJECT
 
 public:
-    ToolPage(MainWindow* mainWindow, const QString& crumb, const QString& heading,
+    ToolPage(PageHost* mainWindow, const QString& crumb, const QString& heading,
              const QString& hint, const QString& resultTitle);
 
     // One calculation: the result into the result area and its values into the results list,
@@ -56,7 +48,7 @@ protected:
     void addButtons(const QString& primary, bool withClear, const QString& third);
     virtual void live() {}
 
-    MainWindow* mainWindow;
+    PageHost* mainWindow;
     Card* form;
     ResultArea* resultArea;
     SheetView* notes = nullptr;

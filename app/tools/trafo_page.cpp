@@ -8,11 +8,11 @@
 #include "core/store.h"
 #include "figures/trafo_figure.h"
 #include "sheet/sheet_view.h"
-#include "shell/stored_string.h"
 #include "tools/dimension_tables.h"
 #include "tools/figure_helpers.h"
 #include "tools/trafo_solver.h"
 #include "widgets/card.h"
+#include "widgets/stored_string.h"
 #include "widgets/value_field.h"
 
 namespace app {
@@ -25,7 +25,7 @@ std::string trafoKey(const std::string& key) {
 
 } // namespace
 
-TrafoPage::TrafoPage(MainWindow* mainWindow)
+TrafoPage::TrafoPage(PageHost* mainWindow)
     : ToolPage(mainWindow, QStringLiteral("Værktøj · formelsamling s. 9 og formelhjulet"),
                QStringLiteral("Transformer"),
                QStringLiteral("Skriv de værdier, du kender, og lad resten stå tomme. Programmet "
@@ -87,7 +87,7 @@ void TrafoPage::onCleared() {
     live();
 }
 
-Page* makeTrafoPage(MainWindow* mainWindow) {
+Page* makeTrafoPage(PageHost* mainWindow) {
     return new TrafoPage(mainWindow);
 }
 

@@ -12,7 +12,7 @@ class TrafoPage : public ToolPage {
     Q_OBJECT
 
 public:
-    explicit TrafoPage(MainWindow* mainWindow);
+    explicit TrafoPage(PageHost* mainWindow);
 
     fl::ToolOut calculate() override;
     void onCleared() override;
@@ -28,6 +28,6 @@ private:
 };
 
 // Factory entry of the page id "trafo".
-Page* makeTrafoPage(MainWindow* mainWindow);
+Page* makeTrafoPage(PageHost* mainWindow);
 
 } // namespace app

@@ -8,16 +8,16 @@
 #include "core/store.h"
 #include "figures/trefase_figure.h"
 #include "sheet/sheet_view.h"
-#include "shell/stored_string.h"
 #include "tools/dimension_tables.h"
 #include "tools/figure_helpers.h"
 #include "tools/trefase_solve.h"
 #include "widgets/card.h"
+#include "widgets/stored_string.h"
 #include "widgets/value_field.h"
 
 namespace app {
 
-TrefasePage::TrefasePage(MainWindow* mainWindow)
+TrefasePage::TrefasePage(PageHost* mainWindow)
     : ToolPage(mainWindow, QStringLiteral("Værktøj · YΔ-arket (symmetrisk belastning)"),
                QStringLiteral("Trefaset belastning – stjerne og trekant"),
                QStringLiteral("Vælg stjerne eller trekant, og udfyld det, du kender. Programmet "
@@ -77,7 +77,7 @@ void TrefasePage::storeConnection() {
     live();
 }
 
-Page* makeTrefasePage(MainWindow* mainWindow) {
+Page* makeTrefasePage(PageHost* mainWindow) {
     return new TrefasePage(mainWindow);
 }
 

@@ -12,7 +12,7 @@ class TrefasePage : public ToolPage {
     Q_OBJECT
 
 public:
-    explicit TrefasePage(MainWindow* mainWindow);
+    explicit TrefasePage(PageHost* mainWindow);
 
     fl::ToolOut calculate() override;
 
@@ -28,6 +28,6 @@ private:
 };
 
 // Factory entry of the page id "trefase".
-Page* makeTrefasePage(MainWindow* mainWindow);
+Page* makeTrefasePage(PageHost* mainWindow);
 
 } // namespace app

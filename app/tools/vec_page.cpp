@@ -16,11 +16,12 @@
 #include "core/text_util.h"
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
 #include "tools/tool_page.h"
 #include "tools/vec_solve.h"
+#include "widgets/busy_button.h"
 #include "widgets/card.h"
 #include "widgets/label_scripts.h"
+#include "widgets/page_host.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
@@ -38,7 +39,7 @@ void markError(QLineEdit* edit, bool on) {
 
 } // namespace
 
-VecPage::VecPage(MainWindow* mainWindow) : Page(nullptr), mainWindow(mainWindow) {
+VecPage::VecPage(PageHost* mainWindow) : Page(nullptr), mainWindow(mainWindow) {
     Card* card = addCard();
     card->addCrumb(QStringLiteral("Formelsamling s. 26"));
     card->addHeading(QStringLiteral("Læg vektorer sammen"));
@@ -198,7 +199,7 @@ void VecPage::onThemeChanged() {
     resultArea->view()->refresh();
 }
 
-Page* makeVecPage(MainWindow* mainWindow) {
+Page* makeVecPage(PageHost* mainWindow) {
     return new VecPage(mainWindow);
 }
 

@@ -10,7 +10,7 @@ class QVBoxLayout;
 
 namespace app {
 
-class MainWindow;
+class PageHost;
 class ResultArea;
 class SheetView;
 
@@ -20,7 +20,7 @@ class VecPage : public Page {
     Q_OBJECT
 
 public:
-    explicit VecPage(MainWindow* mainWindow);
+    explicit VecPage(PageHost* mainWindow);
 
     void addRow();
     void renumber();
@@ -46,11 +46,11 @@ private:
     void removeRow(QWidget* widget);
     void showNotes(const std::string& html);
 
-    MainWindow* mainWindow;
+    PageHost* mainWindow;
     QPushButton* addButton = nullptr;
 };
 
 // Factory entry of the page id "vec".
-Page* makeVecPage(MainWindow* mainWindow);
+Page* makeVecPage(PageHost* mainWindow);
 
 } // namespace app

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/server/server_seam.h"
+#include "server/server_seam.h"
 
 namespace shelltest {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "loopback_server.h"
-#include "shell/server/server_seam.h"
+#include "server/server_seam.h"
 
 namespace shelltest {
 

@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 
 #include "core/palette.h"
+#include "server/server_address.h"
+#include "server/server_client.h"
 #include "shell/dialogs/bug_report_dialog.h"
 #include "shell/dialogs/maker_info.h"
 #include "shell/dialogs/welcome_dialog.h"
 #include "shell/server/background_request.h"
 #include "shell/server/program_version.h"
-#include "shell/server/server_address.h"
-#include "shell/server/server_client.h"
 #include "shell/web_link.h"
 #include "theme/theme.h"
 #include "widgets/widget_helpers.h"

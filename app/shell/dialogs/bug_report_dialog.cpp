@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 
 #include "core/json.h"
+#include "server/server_client.h"
 #include "shell/server/background_request.h"
 #include "shell/server/program_version.h"
-#include "shell/server/server_client.h"
 #include "theme/theme.h"
 #include "widgets/widget_helpers.h"
 #include "widgets/wrap_check.h"

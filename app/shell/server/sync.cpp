@@ -13,12 +13,12 @@
 #include "core/json.h"
 #include "core/safe_html.h"
 #include "core/store.h"
+#include "server/class_settings.h"
+#include "server/random_id.h"
+#include "server/server_client.h"
 #include "shell/crash/crash_log.h"
 #include "shell/main_window.h"
-#include "shell/server/class_settings.h"
 #include "shell/server/program_version.h"
-#include "shell/server/random_id.h"
-#include "shell/server/server_client.h"
 #include "shell/server/sync_result.h"
 
 namespace app {

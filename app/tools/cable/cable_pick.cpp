@@ -11,9 +11,9 @@
 #include "core/json.h"
 #include "core/number_format.h"
 #include "core/store.h"
-#include "shell/stored_string.h"
 #include "tools/cable_tables.h"
 #include "widgets/card.h"
+#include "widgets/stored_string.h"
 #include "widgets/value_field.h"
 
 namespace app {

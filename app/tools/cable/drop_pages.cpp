@@ -28,7 +28,7 @@ QString hint(bool threePhase) {
 
 } // namespace
 
-DropPage::DropPage(MainWindow* mainWindow, bool threePhase)
+DropPage::DropPage(PageHost* mainWindow, bool threePhase)
     : ToolPage(mainWindow, QStringLiteral("Dimensionering"), heading(threePhase), hint(threePhase),
                threePhase ? QStringLiteral("Spændingsfald 3-faset")
                           : QStringLiteral("Spændingsfald 1-faset")),
@@ -67,11 +67,11 @@ void DropPage::onCleared() {
     pick->refresh();
 }
 
-Page* makeDropPage1(MainWindow* mainWindow) {
+Page* makeDropPage1(PageHost* mainWindow) {
     return new DropPage(mainWindow, false);
 }
 
-Page* makeDropPage3(MainWindow* mainWindow) {
+Page* makeDropPage3(PageHost* mainWindow) {
     return new DropPage(mainWindow, true);
 }
 

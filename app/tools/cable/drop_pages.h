@@ -12,7 +12,7 @@ class DropPage : public ToolPage {
     Q_OBJECT
 
 public:
-    DropPage(MainWindow* mainWindow, bool threePhase);
+    DropPage(PageHost* mainWindow, bool threePhase);
 
     fl::ToolOut calculate() override;
     void onCleared() override;
@@ -23,7 +23,7 @@ private:
 };
 
 // Factory entries of the page ids "sf1" and "sf3".
-Page* makeDropPage1(MainWindow* mainWindow);
-Page* makeDropPage3(MainWindow* mainWindow);
+Page* makeDropPage1(PageHost* mainWindow);
+Page* makeDropPage3(PageHost* mainWindow);
 
 } // namespace app

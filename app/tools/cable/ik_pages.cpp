@@ -4,16 +4,16 @@
 
 #include "core/json.h"
 #include "core/store.h"
-#include "shell/stored_string.h"
 #include "tools/cable/cable_pick.h"
 #include "tools/ikmax_solve.h"
 #include "tools/ikmin_solve.h"
 #include "widgets/card.h"
+#include "widgets/stored_string.h"
 #include "widgets/value_field.h"
 
 namespace app {
 
-IkmaxPage::IkmaxPage(MainWindow* mainWindow)
+IkmaxPage::IkmaxPage(PageHost* mainWindow)
     : ToolPage(mainWindow, QStringLiteral("Dimensionering"),
                QStringLiteral("Ik max (største kortslutningsstrøm)"),
                QStringLiteral("Den største kortslutningsstrøm i gruppetavlen ud fra Ik max ved "
@@ -44,7 +44,7 @@ void IkmaxPage::onCleared() {
     pick->refresh();
 }
 
-IkminPage::IkminPage(MainWindow* mainWindow)
+IkminPage::IkminPage(PageHost* mainWindow)
     : ToolPage(mainWindow, QStringLiteral("Dimensionering"),
                QStringLiteral("Ik min (mindste kortslutningsstrøm)"),
                QStringLiteral("Den mindste kortslutningsstrøm i gruppetavlen og ved "
@@ -98,11 +98,11 @@ void IkminPage::onCleared() {
     pickGrp->refresh();
 }
 
-Page* makeIkmaxPage(MainWindow* mainWindow) {
+Page* makeIkmaxPage(PageHost* mainWindow) {
     return new IkmaxPage(mainWindow);
 }
 
-Page* makeIkminPage(MainWindow* mainWindow) {
+Page* makeIkminPage(PageHost* mainWindow) {
     return new IkminPage(mainWindow);
 }
 

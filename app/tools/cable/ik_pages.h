@@ -14,7 +14,7 @@ class IkmaxPage : public ToolPage {
     Q_OBJECT
 
 public:
-    explicit IkmaxPage(MainWindow* mainWindow);
+    explicit IkmaxPage(PageHost* mainWindow);
 
     fl::ToolOut calculate() override;
     void onCleared() override;
@@ -29,7 +29,7 @@ class IkminPage : public ToolPage {
     Q_OBJECT
 
 public:
-    explicit IkminPage(MainWindow* mainWindow);
+    explicit IkminPage(PageHost* mainWindow);
 
     fl::ToolOut calculate() override;
     void onCleared() override;
@@ -41,7 +41,7 @@ private:
 };
 
 // Factory entries of the page ids "ikmax" and "ikmin".
-Page* makeIkmaxPage(MainWindow* mainWindow);
-Page* makeIkminPage(MainWindow* mainWindow);
+Page* makeIkmaxPage(PageHost* mainWindow);
+Page* makeIkminPage(PageHost* mainWindow);
 
 } // namespace app

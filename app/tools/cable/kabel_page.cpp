@@ -5,9 +5,9 @@
 #include "catalogue/drop_limits.h"
 #include "core/json.h"
 #include "core/store.h"
-#include "shell/stored_string.h"
 #include "tools/kabel_solve.h"
 #include "widgets/card.h"
+#include "widgets/stored_string.h"
 #include "widgets/value_field.h"
 
 namespace app {
@@ -25,7 +25,7 @@ void storeChoice(const char* key, const QComboBox* box) {
 
 } // namespace
 
-KabelPage::KabelPage(MainWindow* mainWindow)
+KabelPage::KabelPage(PageHost* mainWindow)
     : ToolPage(mainWindow, QStringLiteral("Værktøj · formelsamling s. 6"),
                QStringLiteral("Kabeldimensionering (spændingsfald)"),
                QStringLiteral("Finder det mindste standardtværsnit, hvor spændingsfaldet holder "
@@ -84,7 +84,7 @@ fl::ToolOut KabelPage::calculate() {
     return fl::kabelSolve(form->texts(), threePhase, rho);
 }
 
-Page* makeKabelPage(MainWindow* mainWindow) {
+Page* makeKabelPage(PageHost* mainWindow) {
     return new KabelPage(mainWindow);
 }
 

@@ -14,7 +14,7 @@ class KabelPage : public ToolPage {
     Q_OBJECT
 
 public:
-    explicit KabelPage(MainWindow* mainWindow);
+    explicit KabelPage(PageHost* mainWindow);
 
     fl::ToolOut calculate() override;
 
@@ -29,6 +29,6 @@ private:
 };
 
 // Factory entry of the page id "kabel".
-Page* makeKabelPage(MainWindow* mainWindow);
+Page* makeKabelPage(PageHost* mainWindow);
 
 } // namespace app

@@ -13,9 +13,9 @@
 #include "core/number_format.h"
 #include "core/store.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
+#include "widgets/page_host.h"
 #include "widgets/widget_helpers.h"
 
 namespace app {
@@ -47,11 +47,11 @@ double storedSliderValue(const fl::JsonValue& v, const SliderSpec& spec, double 
 
 } // namespace
 
-Page* makeAcDemoPage(MainWindow* window) {
+Page* makeAcDemoPage(PageHost* window) {
     return new AcDemoPage(window);
 }
 
-AcDemoPage::AcDemoPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindow) {
+AcDemoPage::AcDemoPage(PageHost* mainWindow) : Page(nullptr), window(mainWindow) {
     const fl::JsonValue stored = fl::storeGet("acdemo", fl::JsonValue());
     const fl::JsonValue& k = stored.member("k");
     if (k.kind == fl::JsonValue::String)

@@ -14,7 +14,7 @@ class QSlider;
 
 namespace app {
 
-class MainWindow;
+class PageHost;
 class SheetView;
 
 // The page "acdemo": an R-L-C circuit on alternating voltage that follows five sliders and the
@@ -23,7 +23,7 @@ class AcDemoPage : public Page {
     Q_OBJECT
 
 public:
-    explicit AcDemoPage(MainWindow* window);
+    explicit AcDemoPage(PageHost* window);
 
     // Reads the sliders and the coupling, stores them and rebuilds both sheets.
     void upd();
@@ -51,7 +51,7 @@ private:
                    const QString& unit);
     void drawPhasor();
 
-    MainWindow* window;
+    PageHost* window;
     fl::AcDemoState state;
     QComboBox* coupling = nullptr;
     QGridLayout* grid = nullptr;
@@ -60,6 +60,6 @@ private:
     SheetView* phasorView = nullptr;
 };
 
-Page* makeAcDemoPage(MainWindow* window);
+Page* makeAcDemoPage(PageHost* window);
 
 } // namespace app

@@ -5,17 +5,17 @@
 
 #include "core/text_util.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
 #include "theme/theme.h"
 #include "widgets/calc/calc_panel.h"
+#include "widgets/page_host.h"
 
 namespace app {
 
-Page* makeCalcPage(MainWindow* window) {
+Page* makeCalcPage(PageHost* window) {
     return new CalcPage(window);
 }
 
-CalcPage::CalcPage(MainWindow* mainWindow)
+CalcPage::CalcPage(PageHost* mainWindow)
     : Page(nullptr), window(mainWindow), panel(new CalcPanel(true, this)) {
     column->insertWidget(column->count() - 1, panel, 0);
     connect(panel, &CalcPanel::result, this, [this](double value) {

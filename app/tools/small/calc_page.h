@@ -7,14 +7,14 @@ class QLineEdit;
 namespace app {
 
 class CalcPanel;
-class MainWindow;
+class PageHost;
 
 // The page "calc": the full-page calculator; every result goes to the results list as "ans".
 class CalcPage : public Page {
     Q_OBJECT
 
 public:
-    explicit CalcPage(MainWindow* window);
+    explicit CalcPage(PageHost* window);
 
     // Puts the cursor in the input line.
     void onShown() override;
@@ -24,10 +24,10 @@ public:
     QLineEdit* inputLine() const;
 
 private:
-    MainWindow* window;
+    PageHost* window;
     CalcPanel* panel;
 };
 
-Page* makeCalcPage(MainWindow* window);
+Page* makeCalcPage(PageHost* window);
 
 } // namespace app

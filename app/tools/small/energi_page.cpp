@@ -15,11 +15,11 @@
 #include "core/text_util.h"
 #include "pages/result_area.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
 #include "theme/theme.h"
 #include "tools/energi_solve.h"
-#include "tools/tool_page.h"
+#include "widgets/busy_button.h"
 #include "widgets/card.h"
+#include "widgets/page_host.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 #include "widgets/wrapping_header.h"
@@ -60,11 +60,11 @@ fl::JsonValue stringArray(const std::vector<std::string>& texts) {
 
 } // namespace
 
-Page* makeEnergiPage(MainWindow* window) {
+Page* makeEnergiPage(PageHost* window) {
     return new EnergiPage(window);
 }
 
-EnergiPage::EnergiPage(MainWindow* mainWindow) : Page(nullptr), window(mainWindow) {
+EnergiPage::EnergiPage(PageHost* mainWindow) : Page(nullptr), window(mainWindow) {
     const fl::JsonValue stored = fl::storeGet("energi", fl::JsonValue());
     const fl::JsonValue& storedPrice = stored.member("pris");
     const fl::JsonValue& storedRows = stored.member("rows");

@@ -10,7 +10,7 @@ class QTableWidget;
 
 namespace app {
 
-class MainWindow;
+class PageHost;
 class ResultArea;
 class SheetView;
 class ValueField;
@@ -21,7 +21,7 @@ class EnergiPage : public Page {
     Q_OBJECT
 
 public:
-    explicit EnergiPage(MainWindow* window);
+    explicit EnergiPage(PageHost* window);
 
     // Appends an appliance row; texts are name, power, hours per day and days (missing ones
     // empty).
@@ -43,7 +43,7 @@ private:
     // The error look on the appliance cells the solver named ("h:2"), off on all others.
     void markCells(const std::vector<std::string>& keys);
 
-    MainWindow* window;
+    PageHost* window;
     ValueField* price = nullptr;
     QTableWidget* table = nullptr;
     QPushButton* addButton = nullptr;
@@ -52,6 +52,6 @@ private:
     ResultArea* result = nullptr;
 };
 
-Page* makeEnergiPage(MainWindow* window);
+Page* makeEnergiPage(PageHost* window);
 
 } // namespace app

@@ -13,8 +13,6 @@
 #include "core/number_reading.h"
 #include "core/store.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
-#include "shell/stored_string.h"
 #include "theme/theme.h"
 #include "tools/unit_convert.h"
 #include "tools/unit_tables.h"
@@ -22,6 +20,8 @@
 #include "widgets/choice_box.h"
 #include "widgets/field_panel.h"
 #include "widgets/flow_layout.h"
+#include "widgets/page_host.h"
+#include "widgets/stored_string.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 
@@ -35,11 +35,11 @@ double fieldValue(const ValueField* field) {
 
 } // namespace
 
-Page* makeEnhederPage(MainWindow* window) {
+Page* makeEnhederPage(PageHost* window) {
     return new EnhederPage(window);
 }
 
-EnhederPage::EnhederPage(MainWindow* mainWindow)
+EnhederPage::EnhederPage(PageHost* mainWindow)
     : Page(nullptr), window(mainWindow), category(storedString("enh_cat", "Præfikser")) {
     Card* card = addCard();
     card->addCrumb(QStringLiteral("Småværktøj"));

@@ -12,7 +12,7 @@ class QVBoxLayout;
 
 namespace app {
 
-class MainWindow;
+class PageHost;
 class SheetView;
 class ValueField;
 
@@ -22,7 +22,7 @@ class EnhederPage : public Page {
     Q_OBJECT
 
 public:
-    explicit EnhederPage(MainWindow* window);
+    explicit EnhederPage(PageHost* window);
 
     void selectCategory(const std::string& name);
     // Marks the tab and rebuilds the converter's inputs for the category.
@@ -43,7 +43,7 @@ private:
     // A label of the converter's rows: 80 px, right-aligned.
     QWidget* rowLabel(const QString& text, QWidget* parent);
 
-    MainWindow* window;
+    PageHost* window;
     std::string category;
     std::vector<QPushButton*> tabs;
     QWidget* converterArea = nullptr;
@@ -57,6 +57,6 @@ private:
     bool areaLast = false; // the cross-section was typed after the diameter
 };
 
-Page* makeEnhederPage(MainWindow* window);
+Page* makeEnhederPage(PageHost* window);
 
 } // namespace app

@@ -14,12 +14,12 @@
 #include "core/palette.h"
 #include "core/store.h"
 #include "sheet/sheet_view.h"
-#include "shell/main_window.h"
 #include "theme/theme.h"
 #include "tools/colour_code.h"
 #include "tools/colour_tables.h"
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
+#include "widgets/page_host.h"
 #include "widgets/value_field.h"
 #include "widgets/widget_helpers.h"
 
@@ -95,11 +95,11 @@ QPushButton* makeColourSwatch(const fl::BandColour& colour, bool chosen, QWidget
     return swatch;
 }
 
-Page* makeFarvePage(MainWindow* window) {
+Page* makeFarvePage(PageHost* window) {
     return new FarvePage(window);
 }
 
-FarvePage::FarvePage(MainWindow* mainWindow) : Page(nullptr), window(mainWindow) {
+FarvePage::FarvePage(PageHost* mainWindow) : Page(nullptr), window(mainWindow) {
     restore();
     Card* card = addCard();
     card->addCrumb(QStringLiteral("Småværktøj"));

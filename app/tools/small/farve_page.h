@@ -17,7 +17,7 @@ struct BandColour;
 
 namespace app {
 
-class MainWindow;
+class PageHost;
 class SheetView;
 class ValueField;
 
@@ -27,7 +27,7 @@ class FarvePage : public Page {
     Q_OBJECT
 
 public:
-    explicit FarvePage(MainWindow* window);
+    explicit FarvePage(PageHost* window);
 
     // Rebuilds the swatch rows and the value sheet from the rings, and stores them.
     void drawPick();
@@ -50,7 +50,7 @@ private:
                  int index, int current);
     void restore();
 
-    MainWindow* window;
+    PageHost* window;
     int ringCount = 4;
     int toleranceRing = 6;
     std::vector<int> bands;
@@ -63,7 +63,7 @@ private:
     SheetView* reverseView = nullptr;
 };
 
-Page* makeFarvePage(MainWindow* window);
+Page* makeFarvePage(PageHost* window);
 
 // Room around a colour swatch for its focus ring, in px.
 inline constexpr int kSwatchFocusRoom = 3;

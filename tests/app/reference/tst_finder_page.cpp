@@ -8,8 +8,8 @@
 #include "reference_fixture.h"
 #include "sheet/tab_order.h"
 #include "shell/main_window.h"
-#include "shell/stored_string.h"
 #include "shell_fixture.h"
+#include "widgets/stored_string.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "reference_fixture.h"
 #include "settle.h"
 #include "shell/main_window.h"
-#include "shell/stored_string.h"
 #include "shell_fixture.h"
 #include "theme/theme.h"
+#include "widgets/stored_string.h"
 
 namespace {
 

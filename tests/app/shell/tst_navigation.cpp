@@ -13,8 +13,8 @@
 #include "pages/placeholder_page.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
-#include "shell/stored_string.h"
 #include "shell_fixture.h"
+#include "widgets/stored_string.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
+#include "widgets/run_handover.h"
 
 namespace {
 

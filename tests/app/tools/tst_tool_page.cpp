@@ -15,6 +15,7 @@
 #include "shell_fixture.h"
 #include "tools/figure_helpers.h"
 #include "tools/tool_page.h"
+#include "widgets/busy_button.h"
 #include "widgets/card.h"
 #include "widgets/value_field.h"
 

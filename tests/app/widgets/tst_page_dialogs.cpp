@@ -12,9 +12,9 @@
 #include "core/clock.h"
 #include "sheet/sheet_view.h"
 #include "shell/main_window.h"
-#include "shell/route_links.h"
 #include "shell_fixture.h"
 #include "widgets/page_dialogs.h"
+#include "widgets/route_links.h"
 
 namespace {
 

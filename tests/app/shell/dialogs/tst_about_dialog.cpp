@@ -3,12 +3,12 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QSet>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
@@ -17,11 +17,11 @@
 #include "core/palette.h"
 #include "loopback_server.h"
 #include "painted_contrast.h"
+#include "server/https_post.h"
 #include "shell/dialogs/about_dialog.h"
 #include "shell/dialogs/bug_report_dialog.h"
 #include "shell/dialogs/maker_info.h"
 #include "shell/main_window.h"
-#include "shell/server/https_post.h"
 #include "shell/web_link.h"
 #include "shell_fixture.h"
 #include "theme/theme.h"

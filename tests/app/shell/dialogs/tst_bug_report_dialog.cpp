@@ -22,8 +22,8 @@
 #include "core/json.h"
 #include "core/palette.h"
 #include "loopback_server.h"
+#include "server/https_post.h"
 #include "shell/dialogs/bug_report_dialog.h"
-#include "shell/server/https_post.h"
 #include "shell_fixture.h"
 #include "theme/theme.h"
 

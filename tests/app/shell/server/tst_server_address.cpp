@@ -5,9 +5,9 @@
 #include <QtTest>
 
 #include "loopback_server.h"
-#include "shell/server/https_post.h"
-#include "shell/server/server_address.h"
-#include "shell/server/server_client.h"
+#include "server/https_post.h"
+#include "server/server_address.h"
+#include "server/server_client.h"
 
 using shelltest::HttpAnswer;
 using shelltest::HttpRequest;

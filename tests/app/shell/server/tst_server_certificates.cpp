@@ -6,10 +6,10 @@
 #include <QtTest>
 
 #include "loopback_server.h"
+#include "server/https_post.h"
+#include "server/server_client.h"
 #include "shell/dialogs/about_dialog.h"
 #include "shell/main_window.h"
-#include "shell/server/https_post.h"
-#include "shell/server/server_client.h"
 #include "shell/server/sync.h"
 #include "shell_fixture.h"
 #include "tls_loopback_server.h"

@@ -3,10 +3,10 @@
 
 #include "core/json.h"
 #include "loopback_server.h"
-#include "shell/server/computer_id.h"
-#include "shell/server/https_post.h"
+#include "server/computer_id.h"
+#include "server/https_post.h"
+#include "server/server_client.h"
 #include "shell/server/program_version.h"
-#include "shell/server/server_client.h"
 
 using shelltest::HttpAnswer;
 using shelltest::HttpRequest;

@@ -1,4 +1,4 @@
-#include "shell/server/https_post.h"
+#include "server/https_post.h"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "shell/server/random_id.h"
+#include "server/random_id.h"
 
 #include <QRandomGenerator>
 

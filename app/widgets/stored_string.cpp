@@ -1,4 +1,4 @@
-#include "shell/stored_string.h"
+#include "widgets/stored_string.h"
 
 #include "core/store.h"
 

@@ -2,10 +2,10 @@
 
 namespace app {
 
-class MainWindow;
+class PageHost;
 class SheetView;
 
 // Sends the view's clicked links to the window's link router for as long as both live.
-void routeLinks(SheetView* view, MainWindow* window);
+void routeLinks(SheetView* view, PageHost* window);
 
 } // namespace app

@@ -1,6 +1,6 @@
 // The page catalogue's two tables.
 
-#include "shell/page_catalogue.h"
+#include "pages/page_catalogue.h"
 
 namespace app {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/server/https_post.h"
+#include "server/https_post.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "shell/page_catalogue.h"
+#include "pages/page_catalogue.h"
 
 #include "core/palette.h"
 

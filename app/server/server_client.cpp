@@ -1,4 +1,4 @@
-#include "shell/server/server_client.h"
+#include "server/server_client.h"
 
 #include <cctype>
 #include <initializer_list>
@@ -10,9 +10,9 @@
 #include <QUrl>
 
 #include "core/json.h"
-#include "shell/server/computer_id.h"
-#include "shell/server/server_address.h"
-#include "shell/server/server_seam.h"
+#include "server/computer_id.h"
+#include "server/server_address.h"
+#include "server/server_seam.h"
 
 namespace app {
 namespace {

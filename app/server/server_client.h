@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "shell/server/https_post.h"
+#include "server/https_post.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "shell/server/computer_id.h"
+#include "server/computer_id.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "shell/server/server_address.h"
+#include "server/server_address.h"
 
 #include <cstdlib>
 

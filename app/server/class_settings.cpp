@@ -1,10 +1,10 @@
-#include "shell/server/class_settings.h"
+#include "server/class_settings.h"
 
 #include <cmath>
 
 #include "core/settings.h"
 #include "core/store.h"
-#include "shell/server/server_client.h"
+#include "server/server_client.h"
 
 namespace app {
 namespace {
