@@ -13,6 +13,7 @@
 #include "core/expr.h"
 #include "core/number_format.h"
 #include "core/number_reading.h"
+#include "core/quantity.h"
 #include "core/sheet_test.h"
 #include "core/text_util.h"
 #include "learn/formula_exercise.h"
