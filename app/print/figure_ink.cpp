@@ -96,12 +96,40 @@ QImage drawnOnWhite(const std::string& svg, const QSizeF& size, double scale) {
     return image;
 }
 
+// What was worked out for the keys asked about last, the latest first: a sheet is laid out several
+// times for one print, on the print thread, and printed again with the same figures. Looked up and
+// filled with the guard held.
+template <typename Key, typename Value> struct Recent {
+    std::mutex guard;
+    std::list<std::pair<Key, Value>> kept;
+    std::size_t most;
+
+    explicit Recent(std::size_t most) : most(most) {}
+
+    // The key's entry moved to the front, or none.
+    Value* find(const Key& key) {
+        for (auto it = kept.begin(); it != kept.end(); ++it)
+            if (it->first == key) {
+                kept.splice(kept.begin(), kept, it);
+                return &it->second;
+            }
+        return nullptr;
+    }
+    void put(const Key& key, Value value) {
+        if (Value* entry = find(key)) {
+            *entry = std::move(value);
+            return;
+        }
+        kept.emplace_front(key, std::move(value));
+        if (kept.size() > most)
+            kept.pop_back();
+    }
+};
+
 // Which pixels of a large figure drawn at `drawn` hold ink, sampled `scale` of that size; and how
 // many each column holds. Where it is cut for the pages, both finding the cuts and leaving out
 // the blank pages of it read it, each several times while a sheet is laid out.
 struct InkMask {
-    std::string svg;
-    QSize drawn;
     double scale = 1;
     int width = 0;
     int height = 0;
@@ -115,22 +143,15 @@ struct InkMask {
 
 // Drawn once for each size the layout asks about, however often it asks.
 std::shared_ptr<const InkMask> inkMaskOf(const std::string& svg, QSize drawn) {
-    struct Kept {
-        std::mutex guard;
-        std::list<std::shared_ptr<const InkMask>> masks; // the latest first
-    };
-    static Kept kept;
+    // A sheet seldom holds more than one such drawing.
+    static Recent<std::pair<std::string, QSize>, std::shared_ptr<const InkMask>> kept(4);
+    const std::pair<std::string, QSize> key(svg, drawn);
     {
         const std::lock_guard lock(kept.guard);
-        for (auto it = kept.masks.begin(); it != kept.masks.end(); ++it)
-            if ((*it)->drawn == drawn && (*it)->svg == svg) {
-                kept.masks.splice(kept.masks.begin(), kept.masks, it);
-                return kept.masks.front();
-            }
+        if (const auto* known = kept.find(key))
+            return *known;
     }
     auto mask = std::make_shared<InkMask>();
-    mask->svg = svg;
-    mask->drawn = drawn;
     mask->scale = std::min(1.0, kColumnSampling / drawn.width());
     const QImage image = drawnOnWhite(svg, QSizeF(drawn), mask->scale);
     mask->width = image.width();
@@ -147,9 +168,7 @@ std::shared_ptr<const InkMask> inkMaskOf(const std::string& svg, QSize drawn) {
         }
     }
     const std::lock_guard lock(kept.guard);
-    kept.masks.push_front(mask);
-    if (kept.masks.size() > 4) // a sheet seldom holds more than one such drawing
-        kept.masks.pop_back();
+    kept.put(key, mask);
     return mask;
 }
 
@@ -196,44 +215,16 @@ QString inkNumber(double value) {
     return QString::number(value, 'g', 10);
 }
 
-// What is known of the figures measured last, the latest first. A sheet is laid out several
-// times for one print, and printed again with the same figures.
+// What is known of a figure measured.
 struct Measured {
     QRectF ink;
     std::optional<std::string> cropped; // once asked for; empty where it stays as it is
 };
 
-struct MeasuredFigures {
-    std::mutex guard;
-    std::list<std::pair<std::string, Measured>> kept;
-};
-
-MeasuredFigures& measured() {
-    static MeasuredFigures figures;
+// A long worksheet holds some seventy figures.
+Recent<std::string, Measured>& measured() {
+    static Recent<std::string, Measured> figures(256);
     return figures;
-}
-
-// The figure's entry moved to the front, or none; with the guard held.
-Measured* recalled(const std::string& svg) {
-    auto& kept = measured().kept;
-    for (auto it = kept.begin(); it != kept.end(); ++it)
-        if (it->first == svg) {
-            kept.splice(kept.begin(), kept, it);
-            return &it->second;
-        }
-    return nullptr;
-}
-
-// With the guard held.
-void remember(const std::string& svg, Measured known) {
-    if (Measured* entry = recalled(svg)) {
-        *entry = std::move(known);
-        return;
-    }
-    auto& kept = measured().kept;
-    kept.emplace_front(svg, std::move(known));
-    if (kept.size() > 256) // a long worksheet holds some seventy figures
-        kept.pop_back();
 }
 
 // The SVG with its canvas cut to ink; empty where that leaves it as it is.
@@ -263,13 +254,13 @@ std::string cutToInk(const std::string& svg, const QRectF& ink) {
 QRectF figureInk(const std::string& svg) {
     {
         const std::lock_guard lock(measured().guard);
-        if (const Measured* known = recalled(svg))
+        if (const Measured* known = measured().find(svg))
             return known->ink;
     }
     const InkCanvas canvas = inkCanvasOf(QString::fromStdString(svg));
     const QRectF ink = canvas.valid ? measureInk(svg, canvas.size) : QRectF();
     const std::lock_guard lock(measured().guard);
-    remember(svg, {ink, std::nullopt});
+    measured().put(svg, {ink, std::nullopt});
     return ink;
 }
 
@@ -277,13 +268,13 @@ std::string inkCroppedFigure(const std::string& svg) {
     {
         // Cutting the canvas rewrites the whole text: once per figure, not on every print.
         const std::lock_guard lock(measured().guard);
-        if (const Measured* known = recalled(svg); known && known->cropped)
+        if (const Measured* known = measured().find(svg); known && known->cropped)
             return known->cropped->empty() ? svg : *known->cropped;
     }
     const QRectF ink = figureInk(svg);
     std::string cropped = cutToInk(svg, ink);
     const std::lock_guard lock(measured().guard);
-    remember(svg, {ink, cropped});
+    measured().put(svg, {ink, cropped});
     return cropped.empty() ? svg : cropped;
 }
 
