@@ -161,33 +161,34 @@ QString SheetComposer::compose(const Room& room) const {
     return stacked(composeUnstacked(room));
 }
 
-void SheetComposer::composeAhead(const Room& room) {
-    if (stackedSteps != stepsShown) {
-        stackedTables.clear();
-        stackedSteps = stepsShown;
-    }
-    unstackedLaid = composeUnstacked(room);
-    unstackedRoom = room;
-    unstackedPalette = fl::palette();
-    unstackedScale = textScale();
-    restackDue = true;
-}
-
-QString SheetComposer::composeToLay(const Room& room) {
+void SheetComposer::followShownSteps() {
     // Revealed steps count tables of their own.
     if (stackedSteps != stepsShown) {
         stackedTables.clear();
         stackedSteps = stepsShown;
         restackDue = false;
     }
+}
+
+void SheetComposer::keepUnstacked(const Room& room) {
+    unstackedLaid = composeUnstacked(room);
+    unstackedRoom = room;
+    unstackedPalette = fl::palette();
+    unstackedScale = textScale();
+}
+
+void SheetComposer::composeAhead(const Room& room) {
+    followShownSteps();
+    keepUnstacked(room);
+    restackDue = true;
+}
+
+QString SheetComposer::composeToLay(const Room& room) {
+    followShownSteps();
     // Only the stacking changed since the last composition: the rest is not composed again.
     if (!std::exchange(restackDue, false) || unstackedRoom != room ||
-        unstackedPalette != fl::palette() || unstackedScale != textScale()) {
-        unstackedLaid = composeUnstacked(room);
-        unstackedRoom = room;
-        unstackedPalette = fl::palette();
-        unstackedScale = textScale();
-    }
+        unstackedPalette != fl::palette() || unstackedScale != textScale())
+        keepUnstacked(room);
     QString composed = stacked(unstackedLaid);
     stackable = stackableTables(composed.toStdString());
     return composed;

@@ -137,6 +137,10 @@ private:
     fl::Palette unstackedPalette;
     double unstackedScale = 0;
     bool restackDue = false;
+    // Tables stacked for other steps than those shown are forgotten.
+    void followShownSteps();
+    // Composes the sheet for the room before stacking, kept as unstackedLaid.
+    void keepUnstacked(const Room& room);
 };
 
 } // namespace app

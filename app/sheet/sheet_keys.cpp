@@ -157,21 +157,12 @@ bool enterShownLink(QTextBrowser* sheet, bool next) {
     return true;
 }
 
-bool standBeforeLink(QTextBrowser* sheet, int start, const QString& href) {
+bool standBesideLink(QTextBrowser* sheet, int start, const QString& href, bool before) {
     const std::vector<LinkRun> runs = linkRunsOf(sheet->document());
     for (std::size_t i = 0; i < runs.size(); ++i)
         if (runs[i].start == start && runs[i].href == href) {
-            standOn(sheet, i > 0 ? &runs[i - 1] : nullptr);
-            return true;
-        }
-    return false;
-}
-
-bool standAfterLink(QTextBrowser* sheet, int start, const QString& href) {
-    const std::vector<LinkRun> runs = linkRunsOf(sheet->document());
-    for (std::size_t i = 0; i < runs.size(); ++i)
-        if (runs[i].start == start && runs[i].href == href) {
-            standOn(sheet, i + 1 < runs.size() ? &runs[i + 1] : nullptr);
+            const std::size_t beside = before ? i - 1 : i + 1; // wraps past the ends
+            standOn(sheet, beside < runs.size() ? &runs[beside] : nullptr);
             return true;
         }
     return false;
@@ -278,7 +269,7 @@ bool tabBackToLink(QTextBrowser* sheet, const LinkPlace& place) {
     // From the link before it, or from nothing before the first, Tab comes to it. The sheet
     // goes on from what shows: the link before stands in view, or the walk starts there.
     const int start = sheet->textCursor().selectionStart();
-    standBeforeLink(sheet, start, place.href);
+    standBesideLink(sheet, start, place.href, true);
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QCoreApplication::sendEvent(sheet, &tab);
     const LinkPlace now = focusedLinkPlace(sheet);

@@ -26,11 +26,10 @@ void startLinksFromView(QTextBrowser* sheet, bool next);
 // Puts the cursor on the first link that shows whole (next) or on the last, as Tab or Shift+Tab
 // brings the keys into the sheet. False, the cursor as it was, where no link shows.
 bool enterShownLink(QTextBrowser* sheet, bool next);
-// Puts the cursor where Tab goes on to the link that starts at start with target href: on the
-// link before it, or on nothing. False when the sheet has no such link.
-bool standBeforeLink(QTextBrowser* sheet, int start, const QString& href);
-// The same for Shift+Tab: on the link after it, or on nothing.
-bool standAfterLink(QTextBrowser* sheet, int start, const QString& href);
+// Puts the cursor where Tab (before) or Shift+Tab goes on to the link that starts at start with
+// target href: on the link before it (after it), or on nothing. False when the sheet has no such
+// link.
+bool standBesideLink(QTextBrowser* sheet, int start, const QString& href, bool before);
 // Scrolls by a key that scrolls: the arrows, Page Up and Down, Home and End, and Space (with
 // Shift back). The sheet itself moves where it can that way, else the nearest scroll area
 // around it. False for other keys and where nothing can move.

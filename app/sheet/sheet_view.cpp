@@ -229,7 +229,7 @@ void SheetView::focusInEvent(QFocusEvent* event) {
                                                                   : 0;
     // Given back, not reached by Tab or a click: on the same link, if the sheet still has it.
     if (event->reason() == Qt::OtherFocusReason && leftLinkStart >= 0 &&
-        !textCursor().hasSelection() && standBeforeLink(this, leftLinkStart, leftLinkHref))
+        !textCursor().hasSelection() && standBesideLink(this, leftLinkStart, leftLinkHref, true))
         QTextBrowser::focusNextPrevChild(true);
     leftLinkStart = -1;
     // Tab into a sheet with links stops on a link, the first that shows (Shift+Tab: the last),
@@ -253,10 +253,7 @@ bool SheetView::enterLink(bool next) {
     QTextCursor inside(document());
     inside.setPosition(start + 1);
     const QString href = inside.charFormat().anchorHref();
-    if (next)
-        standBeforeLink(this, start, href);
-    else
-        standAfterLink(this, start, href);
+    standBesideLink(this, start, href, next);
     QTextBrowser::focusNextPrevChild(next);
     viewport()->update();
     return true;
@@ -266,7 +263,7 @@ bool SheetView::enterLinkTo(const QString& href) {
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().anchorHref() == href) {
-                standBeforeLink(this, it.fragment().position(), href);
+                standBesideLink(this, it.fragment().position(), href, true);
                 QTextBrowser::focusNextPrevChild(true);
                 revealFocusedLink(this);
                 viewport()->update();
