@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
+#include <map>
+#include <set>
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
@@ -14,6 +17,7 @@
 #include <QTextEdit>
 #include <QTextFrame>
 #include <QTextObjectInterface>
+#include <QTextTable>
 
 #include "sheet/blocks_past.h"
 #include "sheet/figure_canvas.h"
@@ -36,6 +40,12 @@ double screenRatio() {
 } // namespace
 
 std::vector<int> ImageFit::fit(int width) {
+    std::vector<int> relaid = widen(width);
+    shrinkToView(relaid);
+    return relaid;
+}
+
+std::vector<int> ImageFit::widen(int width) {
     // The first layout of a page's sheet comes before the page has its width.
     restoreImages();
     restoreTables(view.document(), widened);
@@ -49,13 +59,12 @@ std::vector<int> ImageFit::fit(int width) {
     for (const auto& [table, format] : widened)
         if (table)
             relaid.push_back(table->firstPosition());
-    shrinkPastView(relaid);
     return relaid;
 }
 
 std::vector<int> ImageFit::refit(int width, std::pair<int, int> replaced) {
     QTextDocument* document = view.document();
-    if (!shrunk.empty() || document->textWidth() != width)
+    if ((!shrunk.empty() && !edgeKept) || document->textWidth() != width)
         return fit(width);
     // The tables that stayed keep what their columns were given; the new ones are widened as
     // fit() widens every table.
@@ -64,11 +73,11 @@ std::vector<int> ImageFit::refit(int width, std::pair<int, int> replaced) {
     for (const auto& [table, format] : widened)
         if (table)
             relaid.push_back(table->firstPosition());
-    shrinkPastView(relaid);
+    shrinkToView(relaid);
     return relaid;
 }
 
-void ImageFit::shrinkPastView(std::vector<int>& relaid) {
+bool ImageFit::shrinkToView(std::vector<int>& relaid, const std::function<bool()>& stop) {
     const auto tooWide = [this] {
         return int(std::ceil(view.document()->size().width())) > view.viewport()->width() + 1;
     };
@@ -86,14 +95,68 @@ void ImageFit::shrinkPastView(std::vector<int>& relaid) {
     // Nothing may reach into the margin and padding right of the sheet's own frame either.
     const QTextFrameFormat root = view.document()->rootFrame()->frameFormat();
     const int inset = int(std::ceil(root.rightMargin() + root.border() + root.padding()));
+    const bool kept = std::exchange(edgeKept, false);
     for (int pass = 0, limit = view.viewport()->width() - inset; pass < 3 && tooWide(); ++pass) {
         const int over = int(std::ceil(view.document()->size().width())) - view.viewport()->width();
-        if (pass == 0 && shrinkPast(limit, false))
+        // Images kept across a patch are what this first step would draw again.
+        const bool first = pass == 0 && (shrinkPast(limit, false) || kept);
+        if (pass == 0 && stop && tooWide() && stop())
+            return true;
+        if (first)
             continue;
         limit -= over;
         if (!shrinkPast(limit, pass > 0))
             break;
+        overrunShrunk = true;
     }
+    return false;
+}
+
+double ImageFit::narrowingWithin(const QTextFrame* frame,
+                                 const std::function<bool(int)>& splits) const {
+    QTextDocument* document = view.document();
+    QTextObjectInterface* handler =
+        document->documentLayout()->handlerForObject(QTextFormat::ImageObject);
+    constexpr double kAny = std::numeric_limits<double>::infinity();
+    if (!handler)
+        return kAny;
+    const RunningText running = sheetRunningText(document->defaultFont());
+    // By table and column: the widest picture as shown and the widest at least size.
+    std::map<std::pair<const QTextTable*, int>, std::pair<double, double>> columns;
+    std::set<std::pair<const QTextTable*, int>> cells;
+    for (QTextBlock block = document->findBlock(frame->firstPosition());
+         block.isValid() && block.position() <= frame->lastPosition(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QTextImageFormat image = format.toImageFormat();
+            const int at = fragment.position();
+            const int index = sheetImageIndex(image.name());
+            const auto* table = qobject_cast<const QTextTable*>(document->frameAt(at));
+            if (!table || fragment.length() > 1 || !image.name().startsWith(QLatin1String("m:")) ||
+                index < 0 || std::size_t(index) >= images.formulas.size() || splits(index))
+                return kAny;
+            const QTextTableCell cell = table->cellAt(at);
+            if (!cells.insert({table, cell.firstPosition()}).second)
+                return kAny;
+            QTextImageFormat whole = image;
+            whole.clearProperty(QTextFormat::ImageWidth);
+            whole.clearProperty(QTextFormat::ImageHeight);
+            const double text = formulaTextPixels(image);
+            const double least = handler->intrinsicSize(document, at, whole).width() *
+                                 leastReadableScale(images.formulas[std::size_t(index)],
+                                                    text >= 1 ? text : kFormulaSize, running);
+            const double shown = handler->intrinsicSize(document, at, image).width();
+            auto& [widest, widestLeast] = columns[{table, cell.column()}];
+            widest = std::max(widest, shown);
+            widestLeast = std::max(widestLeast, std::min(shown, least));
+        }
+    double narrowing = 0;
+    for (const auto& [column, widths] : columns)
+        narrowing += widths.first - widths.second;
+    return narrowing;
 }
 
 void ImageFit::widenAround(const std::vector<int>& relaid) {
@@ -107,7 +170,30 @@ void ImageFit::restore() {
 
 void ImageFit::forget() {
     shrunk.clear();
+    overrunShrunk = false;
+    edgeKept = false;
     widened.clear();
+}
+
+void ImageFit::unshrinkOverrun() {
+    if (overrunShrunk)
+        restoreImages();
+}
+
+void ImageFit::keepAcross(std::pair<int, int> replaced, int moved) {
+    const auto follow = [&](auto& byPosition) {
+        std::remove_reference_t<decltype(byPosition)> moved_;
+        for (auto& [at, value] : byPosition)
+            if (at < replaced.first)
+                moved_.emplace(at, std::move(value));
+            else if (at >= replaced.second - moved)
+                moved_.emplace(at + moved, std::move(value));
+        byPosition = std::move(moved_);
+    };
+    follow(shrunk);
+    if (FigureFrames* frames = FigureFrames::find(&view))
+        follow(frames->figures);
+    edgeKept = !shrunk.empty();
 }
 
 std::vector<int> ImageFit::shrink(int width, bool shrunkOnly, int before) {
@@ -248,6 +334,8 @@ void ImageFit::restoreImages() {
         restored.push_back(at);
     }
     shrunk.clear();
+    overrunShrunk = false;
+    edgeKept = false;
     if (FigureFrames* frames = FigureFrames::find(&view))
         frames->figures.clear();
     // As after drawing them smaller: every cell around them measured again.

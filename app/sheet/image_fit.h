@@ -6,6 +6,7 @@
 // readable, shown whole in a frame of its own that scrolls sideways. What was changed is kept,
 // to be given its own size again for another width.
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "sheet/table_fit.h"
 
 class QTextEdit;
+class QTextFrame;
 
 namespace app {
 
@@ -36,6 +38,17 @@ public:
     // Fits the laid-out document to a text width of `width` (the view's, at least 200), from
     // its images and tables as they came. The positions of what was laid out again.
     std::vector<int> fit(int width);
+    // fit() in its two steps: the squeezed columns widened, then the images drawn smaller,
+    // the second adding to what the first laid out again. Drawing smaller stops, and says so,
+    // where `stop` says so once the images past the view's edge are drawn to fit it: what still
+    // holds the sheet wide then may be made narrower otherwise.
+    std::vector<int> widen(int width);
+    bool shrinkToView(std::vector<int>& relaid, const std::function<bool()>& stop = {});
+    // How much narrower drawing the images smaller can make the frame at most: for each column
+    // of a table in it, how much its widest picture of a formula is wider than the widest at
+    // their least readable sizes; infinite where it holds a figure, a formula `splits` says
+    // may be written as pieces, or pictures side by side.
+    double narrowingWithin(const QTextFrame* frame, const std::function<bool(int)>& splits) const;
     // The same for a document fitted to `width` before, whose images were then given their own
     // size again (unshrink) and whose tables from `replaced.first` to `replaced.second` were put
     // in anew (document_patch.h): the tables around them keep their columns, which depend on
@@ -52,21 +65,29 @@ public:
     void restore();
     // Gives the images drawn smaller their own size again; the tables keep their columns.
     void unshrink() { restoreImages(); }
+    // Before the document's tables are patched: the images drawn smaller to fit the view's
+    // edge alone keep their size, as drawing them again would give it them; those drawn
+    // smaller for what lay right of them get their own size back.
+    void unshrinkOverrun();
+    // After the patch, which put new tables from replaced.first to replaced.second and moved
+    // what stood after them by `moved`: the images kept follow their places, those in the
+    // tables taken out are gone. refit() then goes on from them.
+    void keepAcross(std::pair<int, int> replaced, int moved);
     // New content: nothing of the document before it is kept.
     void forget();
 
 private:
     // Gives the images drawn smaller for an earlier width their own size again.
     void restoreImages();
-    // Draws smaller what runs past the view, the tables being widened already; adds to relaid.
-    void shrinkPastView(std::vector<int>& relaid);
 
     QTextEdit& view;
     const fl::SheetImages& images;
     bool whole = false;
     bool fitted = false;
     std::map<int, QTextCharFormat> shrunk; // by document position, the format it came with
-    std::vector<WidenedTable> widened;     // tables given fixed columns for this width
+    bool overrunShrunk = false;            // an image drawn smaller for what lay right of it
+    bool edgeKept = false; // shrunk holds what fitting the edge gave, kept across a patch
+    std::vector<WidenedTable> widened; // tables given fixed columns for this width
 };
 
 } // namespace app

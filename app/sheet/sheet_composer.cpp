@@ -219,6 +219,14 @@ bool SheetComposer::splitFormulasFor(QTextDocument* document, int viewportWidth,
     return true;
 }
 
+bool SheetComposer::formulaSplits(int index) const {
+    if (index < 0 || std::size_t(index) >= madeImages.formulas.size() || splitFormulas.count(index))
+        return false;
+    // The pieces' pictures go to a copy of the list.
+    std::vector<fl::NodePtr> formulas = madeImages.formulas;
+    return !formulaPieces(formulas[std::size_t(index)], formulas).empty();
+}
+
 bool SheetComposer::narrowTables(const std::set<int>& tables, int width) {
     bool narrowed = false;
     for (int table : tables)

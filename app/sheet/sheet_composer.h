@@ -105,6 +105,8 @@ protected:
     // The formulas still running past the viewport in the laid-out document written as pieces
     // a line may end between; true when one was.
     bool splitFormulasFor(QTextDocument* document, int viewportWidth, int width);
+    // Whether splitFormulasFor would write the formula with this index as pieces.
+    bool formulaSplits(int index) const;
     // The stackable ones of these tables (ordinals among the sheet's) a step narrower; true
     // when one was.
     bool narrowTables(const std::set<int>& tables, int width);

@@ -477,19 +477,23 @@ void SheetView::render() {
 }
 
 bool SheetView::patchLaidOut(const QString& composed) {
-    // The images as they were made; the tables that stay keep the columns fitting gave them.
-    fit.unshrink();
-    if (FigureFrames* frames = FigureFrames::find(this))
-        frames->figures.clear();
+    // The images drawn smaller only to fit the view's edge stay so; the tables that stay keep
+    // the columns fitting gave them.
+    fit.unshrinkOverrun();
     const bool undo = document()->isUndoRedoEnabled();
     document()->setUndoRedoEnabled(false);
     std::pair<int, int> replaced;
+    const int length = document()->characterCount();
     const bool patched = patchTables(document(), givenHtml, composed, &replaced);
     if (patched)
         raiseSmallScripts(document(), smallestLetterAllowed(), replaced.first, replaced.second);
     document()->setUndoRedoEnabled(undo);
-    if (!patched)
+    if (!patched) {
+        // Laid out whole instead: nothing drawn smaller is kept.
+        fit.unshrink();
         return false;
+    }
+    fit.keepAcross(replaced, document()->characterCount() - length);
     givenHtml = composed;
     patchedRange = replaced;
     wrapCheckedWidth = -1;
@@ -654,7 +658,26 @@ void SheetView::fitHeight() {
         }
         // The first layout of a page's sheet comes before the page has its width. After a
         // patch only the tables put in are measured anew.
-        std::vector<int> relaid = patched ? fit.refit(width, *patched) : fit.fit(width);
+        std::vector<int> relaid = patched ? fit.refit(width, *patched) : fit.widen(width);
+        // A table that holds the sheet wider than the view with its pictures drawn to fit, and
+        // that no picture drawn smaller can make narrower, is made narrower before the pictures
+        // are drawn smaller for what lies right of them: they would be given their size back
+        // once it is.
+        if (!patched && fit.shrinkToView(relaid, [this, width] {
+                return narrowTables(tablesStuckPast(document(), viewport()->width(),
+                                                    [this](const QTextTable* table) {
+                                                        return fit.narrowingWithin(
+                                                            table, [this](int index) {
+                                                                return formulaSplits(index);
+                                                            });
+                                                    }),
+                                    width);
+            })) {
+            fitting = false;
+            refitting = true;
+            render();
+            return;
+        }
         // A formula still too wide breaks after an operator where it has one.
         if (tooWide() && splitFormulasFor(document(), viewport()->width(), width)) {
             fitting = false;

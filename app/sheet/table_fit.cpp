@@ -626,6 +626,61 @@ std::set<int> tablesPast(QTextDocument* document, double right) {
     return past;
 }
 
+std::set<int> tablesStuckPast(QTextDocument* document, double width,
+                              const std::function<double(const QTextTable*)>& narrowing) {
+    const double over = std::ceil(document->size().width()) - width;
+    if (over <= 0)
+        return {};
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    std::vector<QTextTable*> tables;
+    collectTables(document->rootFrame(), tables);
+    std::map<const QTextFrame*, double> ends;
+    for (QTextTable* table : tables)
+        ends[table] = layout->frameBoundingRect(table).right();
+    // As tablesRight and tablesPast find it, each table measured once.
+    const double content = contentEnd(document);
+    double farthest = content;
+    for (const auto& [table, end] : ends)
+        farthest = std::max(farthest, end);
+    const double right = std::min(width, farthest - over);
+    const auto past = [&](QTextFrame* frame) {
+        for (; frame && frame != document->rootFrame(); frame = frame->parentFrame())
+            if (const auto it = ends.find(frame);
+                (it != ends.end() ? it->second : layout->frameBoundingRect(frame).right()) >
+                right + 1)
+                return true;
+        return false;
+    };
+    // Each outermost table with the tables inside it, which follow it in document order. What
+    // holds the document wide must be such a table that stays so: a picture drawn narrower
+    // elsewhere would change how far right a table may end.
+    if (content > farthest - 0.5 &&
+        std::ranges::none_of(ends, [&](const auto& end) { return end.second > content - 0.5; }))
+        return {};
+    std::set<int> stuck;
+    for (std::size_t i = 0; i < tables.size();) {
+        QTextTable* outer = tables[i];
+        std::size_t last = i + 1;
+        while (last < tables.size() && tables[last]->firstPosition() <= outer->lastPosition())
+            ++last;
+        std::vector<int> inPast;
+        for (std::size_t j = i; j < last; ++j)
+            if (past(tables[j]))
+                inPast.push_back(int(j));
+        const bool holdsWide = ends[outer] > farthest - 0.5;
+        if (!inPast.empty() || holdsWide) {
+            if (narrowing(outer) >= 0.5) {
+                if (holdsWide)
+                    return {};
+            } else {
+                stuck.insert(inPast.begin(), inPast.end());
+            }
+        }
+        i = last;
+    }
+    return stuck;
+}
+
 double tablesRight(QTextDocument* document, double width) {
     const double over = std::ceil(document->size().width()) - width;
     if (over <= 0)

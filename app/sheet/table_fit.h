@@ -4,6 +4,7 @@
 // least widths, which it measures from the widest run of one script and one format only ("ΔU"
 // of "ΔU<sub>net</sub>"), so that a cell's text runs over the column beside it.
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -57,6 +58,12 @@ inline constexpr int kMostNarrowings = 8;
 // The ordinals of the laid-out document's tables whose right edge, or that of a table around
 // them, lies past x = right.
 std::set<int> tablesPast(QTextDocument* document, double right);
+// What tablesPast(document, tablesRight(document, width)) finds, as far as it stays so however
+// the images are drawn: the tables within outermost tables that `narrowing` says can get no
+// narrower, where such a table holds the document wider than `width`. None where what holds it
+// wider can.
+std::set<int> tablesStuckPast(QTextDocument* document, double width,
+                              const std::function<double(const QTextTable*)>& narrowing);
 // How far right a table may end for the document to be `width` wide. One that ends within the
 // width may still hold the document wider by the padding right of it (a card's): then every
 // table that ends within that overshoot of the farthest content counts as too wide.

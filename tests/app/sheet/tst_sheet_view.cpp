@@ -637,25 +637,53 @@ private slots:
     }
 
     // A table stacked once the sheet is laid out is put in on its own, after the images around
-    // it were drawn smaller for the sheet it made too wide: they end as a layout of the whole
-    // stacked sheet sizes them, at that width and at a narrower one.
+    // it were drawn smaller for the sheet it made too wide, or, where no picture drawn smaller
+    // could make it narrower, before they are drawn smaller for what lies right of them (a
+    // figure framed to the view's edge keeps its frame across): they end as a layout of the
+    // whole stacked sheet sizes them, at that width and at a narrower one.
     void imagesAroundAStackedTableEndAsInAWholeLayout() {
-        fl::SheetImages images;
         const auto product = [](int names) {
             std::vector<fl::Factor> factors{{'*', fl::makeNum(1)}};
             for (int i = 0; i < names; ++i)
                 factors.push_back({i % 2 ? '/' : '*', fl::makeVar("R" + std::to_string(i))});
             return fl::makeProd(std::move(factors));
         };
-        images.formulas = {product(20), product(12), product(20)};
-        const std::string wide = "<table class=\"data\"><tr><td>Spændingsfaldsberegningerne</td>"
-                                 "<td>Modstandsforholdstallene</td><td>Overgangsmodstandene</td>"
-                                 "</tr></table>";
         const auto formula = [](int n) {
             return "<div class=\"eqform\">X = <img class=\"math\" src=\"m:" + std::to_string(n) +
                    "\"></div>";
         };
-        const app::SheetContent sheet{formula(0) + wide + formula(1) + wide + formula(2), images};
+        const std::string wide = "<table class=\"data\"><tr><td>Spændingsfaldsberegningerne</td>"
+                                 "<td>Modstandsforholdstallene</td><td>Overgangsmodstandene</td>"
+                                 "</tr></table>";
+        // Text around the tables, so that the one stacked is put in on its own: a sheet mostly
+        // made again is read whole.
+        std::string text;
+        for (int i = 0; i < 12; ++i)
+            text += "<p>Spændingsfaldet over ledningen regnes fra strømmen og modstanden.</p>";
+        const std::string closing = text + "<table><tr><td>Slut</td></tr></table>";
+        struct Case {
+            const char* name;
+            app::SheetContent sheet;
+            bool figuresWhole;
+        };
+        fl::SheetImages between;
+        between.formulas = {product(20), product(12), product(20)};
+        // A power is one picture, which no line may break.
+        fl::SheetImages worked;
+        worked.figures = {svg(600, 200)};
+        worked.formulas = {fl::makePow(product(16), fl::makeNum(2))};
+        const Case cases[] = {
+            {"data table between formulas",
+             {text + formula(0) + wide + formula(1) + wide + formula(2) + closing, between},
+             false},
+            {"worked formula above a framed figure",
+             {text +
+                  "<table class=\"eqs\"><tr><td class=\"l\">ΔU<sub>total</sub></td><td "
+                  "class=\"m\">=</td><td class=\"r\"><img class=\"math\" src=\"m:0\"></td></tr>"
+                  "</table><p class=\"fig\"><img src=\"f:0\" width=\"600\" height=\"200\"></p>" +
+                  closing,
+              worked},
+             true}};
         const auto shown = [](app::SheetView& view) {
             apptest::settle();
             QStringList sizes;
@@ -667,28 +695,43 @@ private slots:
                                      .arg(image.name())
                                      .arg(image.width(), 0, 'f', 2)
                                      .arg(image.height(), 0, 'f', 2);
+            // Where the framed figures stand.
+            for (const QScrollArea* frame : view.viewport()->findChildren<QScrollArea*>(
+                     QStringLiteral("figureFrame"), Qt::FindDirectChildrenOnly))
+                if (frame->isVisible())
+                    sizes << QStringLiteral("frame %1,%2 %3×%4")
+                                 .arg(frame->x())
+                                 .arg(frame->y())
+                                 .arg(frame->width())
+                                 .arg(frame->height());
             return sizes;
         };
-        app::SheetView patched;
-        app::SheetView whole;
-        for (app::SheetView* view : {&patched, &whole}) {
-            view->resize(420, 100);
-            view->setContent(sheet);
-            view->show();
-            QVERIFY(QTest::qWaitForWindowExposed(view));
+        for (const Case& c : cases) {
+            app::SheetView patched;
+            app::SheetView whole;
+            for (app::SheetView* view : {&patched, &whole}) {
+                view->setFiguresWhole(c.figuresWhole);
+                view->resize(420, 100);
+                view->setContent(c.sheet);
+                view->show();
+                QVERIFY(QTest::qWaitForWindowExposed(view));
+            }
+            const QStringList fitted = shown(patched);
+            QVERIFY2(patched.composeHtml().contains(QStringLiteral("colspan")), c.name);
+            if (c.figuresWhole)
+                QVERIFY2(fitted.filter(QStringLiteral("frame ")).size() == 1, c.name);
+            else
+                // The first and the last formula drawn smaller, the middle one not.
+                QVERIFY2(fitted.filter(QStringLiteral(" 0.00×0.00")).size() == 1, c.name);
+            (void)shown(whole);
+            whole.render();
+            QCOMPARE(fitted, shown(whole));
+            // A little narrower, the images are given their own size and fitted anew.
+            patched.resize(404, 100);
+            const QStringList narrower = shown(patched);
+            patched.render();
+            QCOMPARE(narrower, shown(patched));
         }
-        const QStringList fitted = shown(patched);
-        QVERIFY(patched.composeHtml().contains(QStringLiteral("colspan")));
-        // The first and the last formula drawn smaller, the middle one not.
-        QCOMPARE(fitted.filter(QStringLiteral(" 0.00×0.00")).size(), 1);
-        (void)shown(whole);
-        whole.render();
-        QCOMPARE(fitted, shown(whole));
-        // A little narrower, the images are given their own size and fitted anew.
-        patched.resize(404, 100);
-        const QStringList narrower = shown(patched);
-        patched.render();
-        QCOMPARE(narrower, shown(patched));
     }
 
     // A formula row too wide for its view even at its least readable size breaks after an
