@@ -1,18 +1,14 @@
 #include "sheet/figure_canvas.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <list>
-#include <mutex>
 #include <utility>
 
 #include <QByteArrayView>
-#include <QCoreApplication>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QThreadPool>
 
 #include "sheet/figure_halos.h"
 #include "sheet/figure_svg.h"
@@ -31,26 +27,6 @@ std::list<std::shared_ptr<FigureCanvas>>& keptCanvases() {
     static std::list<std::shared_ptr<FigureCanvas>> kept;
     return kept;
 }
-
-// The thread that draws figures. One, kept: its fonts stay warm. A drawing under way as the
-// program ends is finished while the fonts it draws with are still there.
-QThreadPool& figureThread() {
-    static QThreadPool pool;
-    static const bool ready = [] {
-        pool.setMaxThreadCount(1);
-        pool.setExpiryTimeout(-1);
-        if (QCoreApplication* application = QCoreApplication::instance())
-            QObject::connect(application, &QCoreApplication::aboutToQuit, [] {
-                pool.clear();
-                pool.waitForDone();
-            });
-        return true;
-    }();
-    (void)ready;
-    return pool;
-}
-
-std::atomic<int> drawingsUnderWay{0};
 
 } // namespace
 
@@ -231,49 +207,6 @@ std::shared_ptr<FigureCanvas> figureCanvas(const std::string& svg, double ratio,
 
 void forgetFigureCanvases() {
     keptCanvases().clear();
-}
-
-struct FigureDrawer::Shared {
-    std::mutex lock;
-    FigureDrawer* receiver = nullptr;
-};
-
-FigureDrawer::FigureDrawer(QObject* parent) : QObject(parent), shared(std::make_shared<Shared>()) {
-    shared->receiver = this;
-}
-
-FigureDrawer::~FigureDrawer() {
-    // A drawing under way hands nothing on from here.
-    const std::lock_guard<std::mutex> guard(shared->lock);
-    shared->receiver = nullptr;
-    drawingsUnderWay -= waiting;
-}
-
-void FigureDrawer::drawAway(std::function<QImage()> draw, std::function<void(QImage)> take) {
-    ++waiting;
-    ++drawingsUnderWay;
-    figureThread().start([shared = shared, draw = std::move(draw), take = std::move(take)] {
-        QImage drawn = draw();
-        const std::lock_guard<std::mutex> guard(shared->lock);
-        if (FigureDrawer* receiver = shared->receiver)
-            QMetaObject::invokeMethod(
-                receiver,
-                [receiver, take, drawn = std::move(drawn)]() mutable {
-                    --receiver->waiting;
-                    --drawingsUnderWay;
-                    take(std::move(drawn));
-                },
-                Qt::QueuedConnection);
-    });
-}
-
-int figureDrawingsUnderWay() {
-    return drawingsUnderWay.load();
-}
-
-void finishFigureDrawings() {
-    figureThread().clear();
-    figureThread().waitForDone();
 }
 
 } // namespace app

@@ -4,14 +4,12 @@
 // strips into view: only the elements reaching into them are handed to Qt's renderer, so a figure
 // twice as wide as the window costs about half of it to show first.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QByteArray>
 #include <QImage>
-#include <QObject>
 #include <QRect>
 #include <QSizeF>
 
@@ -74,29 +72,5 @@ private:
 std::shared_ptr<FigureCanvas> figureCanvas(const std::string& svg, double ratio, int width);
 // Forgets the kept canvases (with the kept figure drawings).
 void forgetFigureCanvases();
-
-// Draws pictures on a worker thread for what owns it, so that the window answers while a large
-// figure is drawn, and hands each in on the owner's thread; a drawing under way when the owner
-// goes is dropped.
-class FigureDrawer : public QObject {
-public:
-    explicit FigureDrawer(QObject* parent);
-    ~FigureDrawer() override;
-    // Runs draw on the worker, then take with what it drew here.
-    void drawAway(std::function<QImage()> draw, std::function<void(QImage)> take);
-    int underWay() const { return waiting; }
-
-    struct Shared;
-
-private:
-    std::shared_ptr<Shared> shared;
-    int waiting = 0;
-};
-
-// How many pictures are being drawn on the worker now (a benchmark waits for none).
-int figureDrawingsUnderWay();
-
-// Drops the drawings not yet begun and waits for the one under way.
-void finishFigureDrawings();
 
 } // namespace app

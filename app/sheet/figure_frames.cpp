@@ -22,6 +22,7 @@
 
 #include "core/palette.h"
 #include "sheet/figure_canvas.h"
+#include "sheet/figure_drawer.h"
 #include "theme/theme.h"
 
 namespace app {

@@ -23,6 +23,7 @@
 #include "formula_lines.h"
 #include "settle.h"
 #include "sheet/figure_canvas.h"
+#include "sheet/figure_drawer.h"
 #include "sheet/figure_frames.h"
 #include "sheet/formula_typesetter.h"
 #include "sheet/sheet_pictures.h"
