@@ -62,7 +62,7 @@
 #include "offscreen_app.h"
 #include "page_timing.h"
 #include "pages/result_area.h"
-#include "sheet/figure_canvas.h"
+#include "sheet/figure_drawer.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_styles.h"
 #include "sheet/sheet_view.h"

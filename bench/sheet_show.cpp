@@ -28,7 +28,7 @@
 #include "catalogue/worked_solution.h"
 #include "core/expr.h"
 #include "core/number_reading.h"
-#include "sheet/figure_canvas.h"
+#include "sheet/figure_drawer.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_styles.h"
 #include "sheet/sheet_view.h"

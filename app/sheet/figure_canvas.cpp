@@ -1,28 +1,15 @@
 #include "sheet/figure_canvas.h"
 
-#include <algorithm>
-#include <atomic>
-#include <cmath>
 #include <cstring>
 #include <list>
-#include <mutex>
+#include <tuple>
 #include <utility>
 
-#include <QByteArrayView>
-#include <QCoreApplication>
-#include <QPainter>
-#include <QSvgRenderer>
-#include <QThreadPool>
-
-#include "sheet/figure_halos.h"
 #include "sheet/figure_svg.h"
 
 namespace app {
 
 namespace {
-
-// Strips in the image's own pixels, so that each is cut on whole pixels at any screen ratio.
-constexpr int kStrip = 256;
 
 // Canvases are as large as their figures: a few are enough for refreshes and step mode.
 constexpr std::size_t kKeptCanvases = 6;
@@ -32,53 +19,20 @@ std::list<std::shared_ptr<FigureCanvas>>& keptCanvases() {
     return kept;
 }
 
-// The thread that draws figures. One, kept: its fonts stay warm. A drawing under way as the
-// program ends is finished while the fonts it draws with are still there.
-QThreadPool& figureThread() {
-    static QThreadPool pool;
-    static const bool ready = [] {
-        pool.setMaxThreadCount(1);
-        pool.setExpiryTimeout(-1);
-        if (QCoreApplication* application = QCoreApplication::instance())
-            QObject::connect(application, &QCoreApplication::aboutToQuit, [] {
-                pool.clear();
-                pool.waitForDone();
-            });
-        return true;
-    }();
-    (void)ready;
-    return pool;
-}
-
-std::atomic<int> drawingsUnderWay{0};
-
 } // namespace
 
 FigureCanvas::FigureCanvas(std::string svg, double ratio, int width)
     : source(std::move(svg)), ratio(ratio), width(width) {}
 
-void FigureCanvas::prepare() {
-    prepared = true;
-    svg = withoutIdleHalos(svgForQt(source));
-    elements = figureElements(svg);
-    // Its size and view box are the root's, when it gives them: read from the root alone, not
-    // the whole drawing. Without, Qt takes the box around what is drawn.
-    const QByteArray root = svg.left(elements.bodyFrom);
-    const bool sized =
-        root.contains(" viewBox=") || (root.contains(" width=") && root.contains(" height="));
-    const QSvgRenderer renderer(elements.bodyFrom > 0 && sized ? root + "</svg>" : svg);
-    size = figureDrawnSize(renderer, width);
-    viewBox = renderer.viewBoxF();
-    pixels = QSize(int(size.width() * ratio), int(size.height() * ratio));
-    drawn.assign(std::size_t(std::max(0, (pixels.width() + kStrip - 1) / kStrip)), false);
+void FigureCanvas::read(std::shared_ptr<const FigureStrips> reading) {
+    strips = std::move(reading);
+    drawn.assign(std::size_t(strips->count()), false);
 }
 
 const QImage& FigureCanvas::shown(const QRect& part) {
-    if (!prepared)
-        prepare();
-    if (part.isEmpty() || drawn.empty() || pixels.isEmpty())
-        return image;
-    const auto [from, to] = stripsCrossing(part);
+    if (!strips)
+        read(readFigure({source, ratio, width, leastFigureIndex()}));
+    const auto [from, to] = strips->crossing(part);
     for (int first = from; first <= to;) {
         if (drawn[std::size_t(first)]) {
             ++first;
@@ -93,86 +47,63 @@ const QImage& FigureCanvas::shown(const QRect& part) {
     return image;
 }
 
-std::pair<int, int> FigureCanvas::stripsCrossing(const QRect& part) const {
-    const int last = int(drawn.size()) - 1;
-    const int from = std::clamp(int(std::floor(part.left() * ratio)) / kStrip, 0, last);
-    const int to = std::clamp((int(std::ceil((part.right() + 1) * ratio)) - 1) / kStrip, 0, last);
-    return {from, to};
-}
-
 bool FigureCanvas::covers(const QRect& part) {
     return nextRun(part).isEmpty();
 }
 
 FigureCanvas::Run FigureCanvas::nextRun(const QRect& part) {
-    if (!prepared)
-        prepare();
-    if (part.isEmpty() || drawn.empty() || pixels.isEmpty())
-        return {};
-    const auto [from, to] = stripsCrossing(part);
+    Run out;
+    if (part.isEmpty())
+        return out;
+    if (!strips) {
+        // Read where it is drawn: reading parses the whole figure. What it takes from the
+        // window's state is taken here.
+        out.unread = std::make_shared<const FigureSource>(
+            FigureSource{source, ratio, width, leastFigureIndex()});
+        out.part = part;
+        return out;
+    }
+    const auto [from, to] = strips->crossing(part);
     int first = from;
     while (first <= to && drawn[std::size_t(first)])
         ++first;
     if (first > to)
-        return {};
+        return out;
     int end = first;
     while (end + 1 <= to && !drawn[std::size_t(end + 1)])
         ++end;
-    return makeRun(first, end);
-}
-
-FigureCanvas::Run FigureCanvas::makeRun(int first, int last) const {
-    Run out;
+    out.strips = strips;
     out.first = first;
-    out.last = last;
-    out.pixels = QRect(first * kStrip, 0, (last + 1 - first) * kStrip, pixels.height()) &
-                 QRect(QPoint(), pixels);
-    out.imageSize = pixels;
-    out.drawnSize = size;
-    out.ratio = ratio;
-    if (out.pixels.isEmpty())
-        return out;
-    // What reaches into the strips, in the figure's own units, a unit to spare.
-    out.svg = svg;
-    if (elements.placed && viewBox.width() > 0 && size.width() > 0) {
-        const double units = viewBox.width() / size.width() / ratio;
-        const QRectF reach(viewBox.left() + out.pixels.left() * units - 1, viewBox.top() - 1,
-                           out.pixels.width() * units + 2, viewBox.height() + 2);
-        const QByteArrayView in(svg);
-        out.svg.clear();
-        qsizetype copied = 0;
-        for (const FigureElement& element : elements.elements)
-            if (std::none_of(element.ink.begin(), element.ink.end(),
-                             [&](const QRectF& box) { return box.intersects(reach); })) {
-                out.svg += in.sliced(copied, element.from - copied);
-                copied = element.to;
-            }
-        out.svg += in.sliced(copied);
-    }
+    out.last = end;
     return out;
 }
 
-QImage FigureCanvas::drawRun(const Run& run) {
-    if (run.pixels.isEmpty())
-        return {};
-    // Drawn as the whole figure is, on an image of its size, so that Qt's renderer gives the
-    // same pixels: moved or cut, a dashed outline comes out a little differently.
-    QSvgRenderer renderer(run.svg);
-    QImage whole(run.imageSize, QImage::Format_ARGB32_Premultiplied);
-    whole.fill(Qt::transparent);
-    whole.setDevicePixelRatio(run.ratio);
-    {
-        QPainter painter(&whole);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        renderer.render(&painter, QRectF(QPointF(0, 0), run.drawnSize));
+FigureCanvas::Drawn FigureCanvas::drawRun(Run run) {
+    if (run.unread) {
+        run.strips = readFigure(*run.unread);
+        run.unread = nullptr;
+        std::tie(run.first, run.last) = run.strips->crossing(run.part);
     }
-    return whole;
+    Drawn out;
+    if (run.strips)
+        out.image = run.strips->draw(run.first, run.last);
+    out.run = std::move(run);
+    return out;
 }
 
-void FigureCanvas::takeRun(const Run& run, QImage whole) {
-    const QRect& area = run.pixels;
-    if (run.isEmpty() || area.isEmpty() || whole.size() != pixels ||
+void FigureCanvas::takeRun(Drawn made) {
+    const Run& run = made.run;
+    if (!run.strips)
+        return;
+    if (!strips)
+        read(run.strips);
+    // Read meanwhile (by shown, or by another frame's run) it keeps that reading; a drawing from
+    // one unlike it (its indices sized for another screen) is left out, to be drawn again.
+    else if (run.strips != strips && run.strips->svg != strips->svg)
+        return;
+    QImage& whole = made.image;
+    const QRect area = strips->area(run.first, run.last);
+    if (run.last < run.first || area.isEmpty() || whole.size() != strips->pixels ||
         run.last >= int(drawn.size())) {
         for (int strip = run.first; strip <= run.last && strip < int(drawn.size()); ++strip)
             drawn[std::size_t(strip)] = true;
@@ -199,7 +130,7 @@ void FigureCanvas::takeRun(const Run& run, QImage whole) {
         if (drawn[std::size_t(strip)])
             continue;
         drawn[std::size_t(strip)] = true;
-        const QRect piece = QRect(strip * kStrip, 0, kStrip, pixels.height()) & area;
+        const QRect piece = strips->area(strip, strip) & area;
         const qsizetype from = qsizetype(piece.left()) * 4;
         const std::size_t bytes = std::size_t(piece.width()) * 4;
         for (int y = 0; y < piece.height(); ++y)
@@ -208,8 +139,11 @@ void FigureCanvas::takeRun(const Run& run, QImage whole) {
 }
 
 void FigureCanvas::draw(int first, int last) {
-    const Run run = makeRun(first, last);
-    takeRun(run, drawRun(run));
+    Run run;
+    run.strips = strips;
+    run.first = first;
+    run.last = last;
+    takeRun(drawRun(std::move(run)));
 }
 
 bool FigureCanvas::draws(const std::string& svg, double ratio, int width) const {
@@ -231,49 +165,6 @@ std::shared_ptr<FigureCanvas> figureCanvas(const std::string& svg, double ratio,
 
 void forgetFigureCanvases() {
     keptCanvases().clear();
-}
-
-struct FigureDrawer::Shared {
-    std::mutex lock;
-    FigureDrawer* receiver = nullptr;
-};
-
-FigureDrawer::FigureDrawer(QObject* parent) : QObject(parent), shared(std::make_shared<Shared>()) {
-    shared->receiver = this;
-}
-
-FigureDrawer::~FigureDrawer() {
-    // A drawing under way hands nothing on from here.
-    const std::lock_guard<std::mutex> guard(shared->lock);
-    shared->receiver = nullptr;
-    drawingsUnderWay -= waiting;
-}
-
-void FigureDrawer::drawAway(std::function<QImage()> draw, std::function<void(QImage)> take) {
-    ++waiting;
-    ++drawingsUnderWay;
-    figureThread().start([shared = shared, draw = std::move(draw), take = std::move(take)] {
-        QImage drawn = draw();
-        const std::lock_guard<std::mutex> guard(shared->lock);
-        if (FigureDrawer* receiver = shared->receiver)
-            QMetaObject::invokeMethod(
-                receiver,
-                [receiver, take, drawn = std::move(drawn)]() mutable {
-                    --receiver->waiting;
-                    --drawingsUnderWay;
-                    take(std::move(drawn));
-                },
-                Qt::QueuedConnection);
-    });
-}
-
-int figureDrawingsUnderWay() {
-    return drawingsUnderWay.load();
-}
-
-void finishFigureDrawings() {
-    figureThread().clear();
-    figureThread().waitForDone();
 }
 
 } // namespace app

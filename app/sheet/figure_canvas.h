@@ -4,18 +4,14 @@
 // strips into view: only the elements reaching into them are handed to Qt's renderer, so a figure
 // twice as wide as the window costs about half of it to show first.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <QByteArray>
 #include <QImage>
-#include <QObject>
 #include <QRect>
-#include <QSizeF>
 
-#include "sheet/figure_elements.h"
+#include "sheet/figure_strips.h"
 
 namespace app {
 
@@ -25,46 +21,44 @@ public:
 
     // The figure as renderFigureImage draws it, drawn at least where it crosses `part` (in its
     // own pixels, not the screen's); still clear elsewhere, and null before anything is shown.
+    // Reads the figure here if no run has.
     const QImage& shown(const QRect& part);
-    // Whether every strip crossing `part` is drawn.
+    // Whether every strip crossing `part` is drawn; never before the figure is read.
     bool covers(const QRect& part);
     // What is drawn so far: null before anything is.
     const QImage& drawnSoFar() const { return image; }
+    // Whether the figure is read, by shown or by a run taken in.
+    bool isRead() const { return strips != nullptr; }
     bool draws(const std::string& svg, double ratio, int width) const;
 
-    // Strips to draw, with what Qt's renderer needs for them: made on the canvas's thread,
-    // drawn on any.
+    // Strips to draw: made on the canvas's thread, drawn on any. The first run of a canvas not
+    // yet read reads its figure where it is drawn, and draws the strips crossing its part.
     struct Run {
+        std::shared_ptr<const FigureStrips> strips; // null until read
+        std::shared_ptr<const FigureSource> unread; // what to read first
+        QRect part;
         int first = 0;
         int last = -1;
-        QRect pixels;     // in the image's pixels
-        QByteArray svg;   // the elements reaching into them
-        QSize imageSize;  // the whole image's
-        QSizeF drawnSize; // the figure's, in its own pixels
-        double ratio = 1;
-        bool isEmpty() const { return last < first; }
+        bool isEmpty() const { return !unread && last < first; }
+    };
+    struct Drawn {
+        Run run; // read, with the strips drawn
+        QImage image;
     };
     // The first stretch of strips crossing `part` that is not drawn; empty when none is.
     Run nextRun(const QRect& part);
-    static QImage drawRun(const Run& run);
-    // Puts a drawn run in, but for strips drawn meanwhile.
-    void takeRun(const Run& run, QImage drawn);
+    static Drawn drawRun(Run run);
+    // Puts a drawn run in, but for strips drawn meanwhile; the first reading taken in is kept.
+    void takeRun(Drawn drawn);
 
 private:
-    void prepare();
-    void draw(int first, int last); // the strips from first to last
-    Run makeRun(int first, int last) const;
-    std::pair<int, int> stripsCrossing(const QRect& part) const;
+    void read(std::shared_ptr<const FigureStrips> reading);
+    void draw(int first, int last); // the strips from first to last, here
 
     std::string source;
     double ratio;
     int width;
-    QByteArray svg; // as Qt's renderer gets it
-    FigureElements elements;
-    bool prepared = false;
-    QSizeF size;  // in its own pixels
-    QSize pixels; // in the image's
-    QRectF viewBox;
+    std::shared_ptr<const FigureStrips> strips;
     QImage image;            // null until a strip is drawn
     std::vector<bool> drawn; // by strip
 };
@@ -74,29 +68,5 @@ private:
 std::shared_ptr<FigureCanvas> figureCanvas(const std::string& svg, double ratio, int width);
 // Forgets the kept canvases (with the kept figure drawings).
 void forgetFigureCanvases();
-
-// Draws pictures on a worker thread for what owns it, so that the window answers while a large
-// figure is drawn, and hands each in on the owner's thread; a drawing under way when the owner
-// goes is dropped.
-class FigureDrawer : public QObject {
-public:
-    explicit FigureDrawer(QObject* parent);
-    ~FigureDrawer() override;
-    // Runs draw on the worker, then take with what it drew here.
-    void drawAway(std::function<QImage()> draw, std::function<void(QImage)> take);
-    int underWay() const { return waiting; }
-
-    struct Shared;
-
-private:
-    std::shared_ptr<Shared> shared;
-    int waiting = 0;
-};
-
-// How many pictures are being drawn on the worker now (a benchmark waits for none).
-int figureDrawingsUnderWay();
-
-// Drops the drawings not yet begun and waits for the one under way.
-void finishFigureDrawings();
 
 } // namespace app

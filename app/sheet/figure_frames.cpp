@@ -22,6 +22,7 @@
 
 #include "core/palette.h"
 #include "sheet/figure_canvas.h"
+#include "sheet/figure_drawer.h"
 #include "theme/theme.h"
 
 namespace app {
@@ -94,8 +95,8 @@ public:
         update();
     }
 
-    // A figure never drawn starts being drawn where its frame shows it, before it is painted
-    // (a Beregn's sheet shows its top while the page still glides to it).
+    // A figure never drawn starts being read and drawn on the worker where its frame shows it,
+    // before it is painted (a Beregn's sheet shows its top while the page still glides to it).
     void drawAhead(const QRect& part) {
         if (canvas && canvas->drawnSoFar().isNull() && standIn.isNull())
             drawAway(part);
@@ -135,8 +136,8 @@ private:
         if (run.isEmpty())
             return;
         drawer->drawAway([run] { return FigureCanvas::drawRun(run); },
-                         [this, run, target = canvas](QImage drawn) {
-                             target->takeRun(run, std::move(drawn));
+                         [this, target = canvas](FigureCanvas::Drawn drawn) {
+                             target->takeRun(std::move(drawn));
                              update();
                          });
     }

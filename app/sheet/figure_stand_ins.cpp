@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "sheet/figure_canvas.h"
+#include "sheet/figure_drawer.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_recolour.h"
 
@@ -49,7 +49,8 @@ QImage FigureStandIns::standInFor(const QString& source, const std::vector<std::
         !source.startsWith(QLatin1String("f:")))
         return {};
     // Laid out at a size of its own, whatever the stand-in's is.
-    if (!laidOut.contains(QStringLiteral("src=\"%1\" width=\"%2\" height=\"").arg(source).arg(width)))
+    if (!laidOut.contains(
+            QStringLiteral("src=\"%1\" width=\"%2\" height=\"").arg(source).arg(width)))
         return {};
     const std::string& svg = figures[std::size_t(index)];
     if (!keptFigureImage(svg, ratio, width).isNull())
@@ -61,17 +62,17 @@ QImage FigureStandIns::standInFor(const QString& source, const std::vector<std::
         return image;
     }();
     const QImage standIn = it->second.isNull() ? empty : it->second;
-    drawer->drawAway(
-        [prepared = figureForQt(svg), ratio, width] {
-            return drawFigureForQt(prepared, ratio, width);
-        },
-        [this, source, svg, ratio, width, asked = generation](const QImage& image) {
-            keepFigureImage(svg, ratio, width, image);
-            if (asked != generation)
-                return;
-            --waiting;
-            taken(source, image);
-        });
+    const auto draw = [prepared = figureForQt(svg), ratio, width] {
+        return drawFigureForQt(prepared, ratio, width);
+    };
+    drawer->drawAway(draw,
+                     [this, source, svg, ratio, width, asked = generation](const QImage& image) {
+                         keepFigureImage(svg, ratio, width, image);
+                         if (asked != generation)
+                             return;
+                         --waiting;
+                         taken(source, image);
+                     });
     return standIn;
 }
 

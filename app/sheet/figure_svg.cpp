@@ -82,15 +82,13 @@ QString foldTextShifts(const QString& svg) {
 // large as its letter and "RA" reads as one name. There it shrinks in proportion, though not
 // below the smallest letter a figure shown at its own size may have, counted by its digits'
 // height (a serif's are shorter).
-QString scaleSmallIndices(const QString& svg) {
+QString scaleSmallIndices(const QString& svg, double least) {
     static const QRegularExpression textElement(QStringLiteral("<text\\b([^>]*)>(.*?)</text>"));
     static const QRegularExpression sizeAttr(QStringLiteral("\\sfont-size=\"([0-9.]+)\""));
     static const QRegularExpression familyAttr(QStringLiteral("\\sfont-family=\"([^\"]*)\""));
     static const QString index = QStringLiteral("<tspan dy=\"4\" font-size=\"11\">");
     if (!svg.contains(index))
         return svg;
-    // Figures grow with the text size, so at their own size they need the 100 % least letter.
-    const double least = smallestLetterAllowed() / textScale();
     QString out;
     out.reserve(svg.size());
     qsizetype last = 0;
@@ -123,7 +121,16 @@ QString scaleSmallIndices(const QString& svg) {
 
 } // namespace
 
+double leastFigureIndex() {
+    // Figures grow with the text size, so at their own size they need the 100 % least letter.
+    return smallestLetterAllowed() / textScale();
+}
+
 QByteArray svgForQt(const std::string& svg) {
+    return svgForQt(svg, leastFigureIndex());
+}
+
+QByteArray svgForQt(const std::string& svg, double leastIndex) {
     static const QRegularExpression familyAttr(QStringLiteral("font-family=\"([^\"]*)\""));
     thread_local std::map<QString, QString> chosen; // the lists are few and fixed
     QString text = QString::fromStdString(svg);
@@ -140,7 +147,7 @@ QByteArray svgForQt(const std::string& svg) {
         last = m.capturedEnd();
     }
     out += QStringView(text).mid(last);
-    return scaleSmallIndices(foldTextShifts(out)).toUtf8();
+    return scaleSmallIndices(foldTextShifts(out), leastIndex).toUtf8();
 }
 
 QSizeF figureDrawnSize(const QSvgRenderer& renderer, int width) {

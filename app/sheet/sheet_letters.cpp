@@ -79,9 +79,17 @@ int smallestFormulaLetter() {
     return int(std::ceil(smallestLetterAllowed() - 0.01));
 }
 
-QFont sheetTextFont() {
+namespace {
+
+QFont sheetTextFontAt(double scale) {
     constexpr double kSheetTextPoints = 11; // at 100 %
-    return uiFont(kSheetTextPoints * textScale());
+    return uiFont(kSheetTextPoints * scale);
+}
+
+} // namespace
+
+QFont sheetTextFont() {
+    return sheetTextFontAt(textScale());
 }
 
 double smallestLetterAllowed() {
@@ -100,11 +108,13 @@ double digitHeight(QFont font) {
 
 double letterSizeFactor(const QString& family) {
     thread_local std::map<QString, double> known; // the figures' families are few and fixed
-    const QString text = sheetTextFont().family();
-    auto [pos, fresh] = known.try_emplace(text + QLatin1Char('\n') + family);
+    // Heights per pixel of size are alike at any text size, which is not read here: figures are
+    // made ready for Qt on the worker that draws them.
+    const QFont text = sheetTextFontAt(1);
+    auto [pos, fresh] = known.try_emplace(text.family() + QLatin1Char('\n') + family);
     if (fresh) {
         const double own = family.isEmpty() ? 0 : digitHeight(QFont(family));
-        pos->second = own > 0 ? std::max(1.0, digitHeight(sheetTextFont()) / own) : 1.0;
+        pos->second = own > 0 ? std::max(1.0, digitHeight(text) / own) : 1.0;
     }
     return pos->second;
 }

@@ -36,7 +36,8 @@ QFont sheetTextFont();
 double smallestLetterAllowed();
 // How many times the size of the sheets' running text a letter of this font family must be set
 // in for its digits to stand as tall (a serif's digits are shorter than a sans serif's at one
-// size); 1 for a family whose letters are as tall or taller. Figure labels are measured by it.
+// size); 1 for a family whose letters are as tall or taller. Figure labels are measured by it,
+// on any thread.
 double letterSizeFactor(const QString& family);
 // The least pixel size of the letters of a sheet's typeset formulas: smallestLetterAllowed in
 // whole pixels, the sizes a formula's letters are drawn at.

@@ -35,7 +35,7 @@
 #include "core/typeset.h"
 #include "sheet/card_frame.h"
 #include "sheet/document_patch.h"
-#include "sheet/figure_canvas.h"
+#include "sheet/figure_drawer.h"
 #include "sheet/figure_frames.h"
 #include "sheet/figure_stand_ins.h"
 #include "sheet/focus_mark.h"

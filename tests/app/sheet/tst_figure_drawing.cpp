@@ -11,6 +11,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "circuit/circuit_keys.h"
@@ -20,6 +21,7 @@
 #include "figures/svg_style.h"
 #include "sheet/figure_canvas.h"
 #include "sheet/figure_halos.h"
+#include "sheet/figure_svg.h"
 #include "sheet/sheet_pictures.h"
 #include "theme/theme.h"
 
@@ -80,6 +82,20 @@ bool clear(const QImage& image, const QRect& area) {
             if (image.pixel(x, y) != 0)
                 return false;
     return true;
+}
+
+// A run drawn on a thread of its own, as a frame has it drawn on the worker.
+app::FigureCanvas::Drawn drawnElsewhere(app::FigureCanvas::Run run) {
+    app::FigureCanvas::Drawn drawn;
+    std::thread([&] { drawn = app::FigureCanvas::drawRun(std::move(run)); }).join();
+    return drawn;
+}
+
+// Every strip crossing part, drawn elsewhere run by run.
+void drawAway(app::FigureCanvas& canvas, const QRect& part) {
+    for (app::FigureCanvas::Run run = canvas.nextRun(part); !run.isEmpty();
+         run = canvas.nextRun(part))
+        canvas.takeRun(drawnElsewhere(std::move(run)));
 }
 
 // The largest difference in any colour between the two drawings laid on the panel.
@@ -212,10 +228,56 @@ private slots:
         const int edge = int(std::ceil(300 * ratio));
         QCOMPARE(first.copy(0, 0, edge, first.height()), whole.copy(0, 0, edge, whole.height()));
         QVERIFY(clear(first, QRect(first.width() - 20, 0, 20, first.height())));
+        const QImage firstView = first; // as it is before the rest is drawn
         // Then scrolled about, far end first, in narrow bits: strip by strip the same pixels.
         for (int x = size.width(); x > -100; x -= 157)
             canvas.shown(QRect(x, 10, 61, 40));
         QCOMPARE(canvas.shown(QRect(QPoint(0, 0), size)), whole);
+
+        // Drawn elsewhere, as a frame has it drawn: its first run reads the figure there, and
+        // nothing is read or drawn here until that run is in. Two frames showing it may ask at
+        // once: the reading taken in first is kept, and the second run adds nothing.
+        app::FigureCanvas away(svg, ratio, width);
+        const QRect view(0, 0, 300, size.height());
+        app::FigureCanvas::Run reading = away.nextRun(view);
+        app::FigureCanvas::Run readingToo = away.nextRun(view);
+        QVERIFY(!reading.isEmpty() && !away.isRead() && !away.covers(view));
+        QVERIFY(away.drawnSoFar().isNull());
+        away.takeRun(drawnElsewhere(std::move(reading)));
+        QVERIFY(away.isRead() && away.covers(view));
+        QCOMPARE(away.drawnSoFar(), firstView);
+        away.takeRun(drawnElsewhere(std::move(readingToo)));
+        QCOMPARE(away.drawnSoFar(), firstView);
+        for (int x = size.width(); x > -100; x -= 157)
+            drawAway(away, QRect(x, 10, 61, 40));
+        QVERIFY(away.covers(QRect(QPoint(0, 0), size)));
+        QCOMPARE(away.drawnSoFar(), whole);
+    }
+
+    // A drawing from a reading unlike the canvas's (its indices sized for another screen) is
+    // left out, and its strips drawn again from the canvas's own.
+    void canvasKeepsOneReading() {
+        std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1400\" height=\"60\">";
+        for (int x = 40; x < 1400; x += 160)
+            svg += "<text x=\"" + std::to_string(x) +
+                   "\" y=\"30\" font-family=\"Segoe UI\" font-size=\"9\">I<tspan dy=\"4\" "
+                   "font-size=\"11\">R1</tspan></text>";
+        svg += "</svg>";
+        const double least = app::leastFigureIndex();
+        QVERIFY(app::svgForQt(svg, least) != app::svgForQt(svg, least / 2));
+        app::FigureCanvas canvas(svg, 1, 0);
+        const QRect left(0, 0, 300, 60), right(1100, 0, 300, 60);
+        drawAway(canvas, right);
+        app::FigureCanvas::Run other;
+        other.unread =
+            std::make_shared<const app::FigureSource>(app::FigureSource{svg, 1, 0, least / 2});
+        other.part = left;
+        canvas.takeRun(drawnElsewhere(std::move(other)));
+        QVERIFY(!canvas.covers(left));
+        drawAway(canvas, left);
+        app::FigureCanvas atOnce(svg, 1, 0);
+        (void)atOnce.shown(right);
+        QCOMPARE(canvas.drawnSoFar(), atOnce.shown(left));
     }
 
     // Without a size of its own a figure is as large as what it draws, as Qt measures it.

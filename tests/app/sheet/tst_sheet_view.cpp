@@ -23,6 +23,7 @@
 #include "formula_lines.h"
 #include "settle.h"
 #include "sheet/figure_canvas.h"
+#include "sheet/figure_drawer.h"
 #include "sheet/figure_frames.h"
 #include "sheet/formula_typesetter.h"
 #include "sheet/sheet_pictures.h"
@@ -881,8 +882,8 @@ private slots:
     }
 
     // A figure too wide for its sheet, shown for the first time (a large circuit's after
-    // Beregn), is drawn on the worker from when its frame is placed, not in the paint that shows
-    // it; once in, it is the drawing made at once.
+    // Beregn), is read and drawn on the worker from when its frame is placed, neither in the
+    // showing nor in the paint that shows it; once in, it is the drawing made at once.
     void framedFigureFirstDrawnOnWorker() {
         app::forgetFigureCanvases();
         std::string lines = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"700\" "
@@ -905,12 +906,16 @@ private slots:
         const app::FramedFigure framed = frames->figures.begin()->second;
         // Its drawing starts as its frame is placed, before anything paints it.
         QCOMPARE(app::figureDrawingsUnderWay(), 1);
-        // Painted with no turn of the event loop: nothing drawn here, its drawing under way.
+        QVERIFY(!framed.canvas->isRead());
+        // Painted with no turn of the event loop: nothing read or drawn here, its drawing under
+        // way.
         (void)view.grab();
+        QVERIFY(!framed.canvas->isRead());
         QVERIFY(framed.canvas->drawnSoFar().isNull());
         QCOMPARE(app::figureDrawingsUnderWay(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(
             app::figureDrawingsUnderWay() == 0 && !framed.canvas->drawnSoFar().isNull(), 30000);
+        QVERIFY(framed.canvas->isRead());
         const double ratio = qApp->primaryScreen()->devicePixelRatio();
         const int width = app::sheetFigureWidth(framed.source);
         app::FigureCanvas atOnce(lines, ratio, width);
