@@ -1,6 +1,7 @@
 #include "sheet/readable_scripts.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include <QGuiApplication>
@@ -37,25 +38,40 @@ int readableScriptFontPixels(double smallest) {
 
 void raiseSmallScripts(QTextDocument* document, double smallest, int from, int to) {
     const int asked = readableScriptFontPixels(smallest);
+    // A document has far fewer formats than fragments: each is looked at once, by its index.
+    const QList<QTextFormat> formats = document->allFormats();
+    std::vector<std::optional<QTextCharFormat>> raisedAs(std::size_t(formats.size()));
+    bool any = false;
+    for (qsizetype i = 0; i < formats.size(); ++i) {
+        if (!formats[i].isCharFormat())
+            continue;
+        QTextCharFormat format = formats[i].toCharFormat();
+        if (!isScript(format) || format.isImageFormat() ||
+            scriptPixels(format.font()) >= smallest - 0.01)
+            continue;
+        format.clearProperty(QTextFormat::FontPointSize);
+        format.clearProperty(QTextFormat::FontSizeAdjustment);
+        format.setProperty(QTextFormat::FontPixelSize, asked);
+        raisedAs[std::size_t(i)] = std::move(format);
+        any = true;
+    }
+    if (!any)
+        return;
     struct Raised {
         int start;
         int end;
-        QTextCharFormat format;
+        const QTextCharFormat* format;
     };
     std::vector<Raised> raised; // set after the walk, which a change of format would upset
     for (QTextBlock block = from > 0 ? document->findBlock(from) : document->begin();
          block.isValid() && block.position() < to; block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            QTextCharFormat format = fragment.charFormat();
-            if (!isScript(format) || format.isImageFormat() ||
-                scriptPixels(format.font()) >= smallest - 0.01)
+            const int index = fragment.charFormatIndex();
+            if (index < 0 || std::size_t(index) >= raisedAs.size() || !raisedAs[std::size_t(index)])
                 continue;
-            format.clearProperty(QTextFormat::FontPointSize);
-            format.clearProperty(QTextFormat::FontSizeAdjustment);
-            format.setProperty(QTextFormat::FontPixelSize, asked);
-            raised.push_back(
-                {fragment.position(), fragment.position() + fragment.length(), format});
+            raised.push_back({fragment.position(), fragment.position() + fragment.length(),
+                              &*raisedAs[std::size_t(index)]});
         }
     if (raised.empty())
         return;
@@ -65,7 +81,7 @@ void raiseSmallScripts(QTextDocument* document, double smallest, int from, int t
     for (const Raised& script : raised) {
         edit.setPosition(script.start);
         edit.setPosition(script.end, QTextCursor::KeepAnchor);
-        edit.setCharFormat(script.format);
+        edit.setCharFormat(*script.format);
     }
     edit.endEditBlock();
 }
