@@ -32,18 +32,8 @@ void FigureCanvas::read(std::shared_ptr<const FigureStrips> reading) {
 const QImage& FigureCanvas::shown(const QRect& part) {
     if (!strips)
         read(readFigure({source, ratio, width, leastFigureIndex()}));
-    const auto [from, to] = strips->crossing(part);
-    for (int first = from; first <= to;) {
-        if (drawn[std::size_t(first)]) {
-            ++first;
-            continue;
-        }
-        int end = first;
-        while (end + 1 <= to && !drawn[std::size_t(end + 1)])
-            ++end;
-        draw(first, end);
-        first = end + 1;
-    }
+    for (Run run = nextRun(part); !run.isEmpty(); run = nextRun(part))
+        takeRun(drawRun(std::move(run)));
     return image;
 }
 
@@ -136,14 +126,6 @@ void FigureCanvas::takeRun(Drawn made) {
         for (int y = 0; y < piece.height(); ++y)
             std::memcpy(image.scanLine(y) + from, whole.constScanLine(y) + from, bytes);
     }
-}
-
-void FigureCanvas::draw(int first, int last) {
-    Run run;
-    run.strips = strips;
-    run.first = first;
-    run.last = last;
-    takeRun(drawRun(std::move(run)));
 }
 
 bool FigureCanvas::draws(const std::string& svg, double ratio, int width) const {

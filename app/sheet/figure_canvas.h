@@ -53,7 +53,6 @@ public:
 
 private:
     void read(std::shared_ptr<const FigureStrips> reading);
-    void draw(int first, int last); // the strips from first to last, here
 
     std::string source;
     double ratio;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <QByteArrayView>
-#include <QPainter>
 #include <QSvgRenderer>
 
 #include "sheet/figure_halos.h"
@@ -79,16 +78,7 @@ QImage FigureStrips::draw(int first, int last) const {
     // Drawn as the whole figure is, on an image of its size, so that Qt's renderer gives the
     // same pixels: moved or cut, a dashed outline comes out a little differently.
     QSvgRenderer renderer(reaching);
-    QImage whole(pixels, QImage::Format_ARGB32_Premultiplied);
-    whole.fill(Qt::transparent);
-    whole.setDevicePixelRatio(ratio);
-    {
-        QPainter painter(&whole);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        renderer.render(&painter, QRectF(QPointF(0, 0), size));
-    }
-    return whole;
+    return renderSvg(renderer, size, ratio);
 }
 
 } // namespace app

@@ -5,6 +5,7 @@
 #include <map>
 
 #include <QFontDatabase>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QSvgRenderer>
@@ -162,6 +163,18 @@ QSizeF figureDrawnSize(const QSvgRenderer& renderer, int width) {
     if (longest > 4000)
         size *= 4000 / longest;
     return size;
+}
+
+QImage renderSvg(QSvgRenderer& renderer, const QSizeF& size, double ratio) {
+    QImage image(int(size.width() * ratio), int(size.height() * ratio),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), size));
+    return image;
 }
 
 } // namespace app

@@ -1,10 +1,11 @@
 #pragma once
 
-// A figure's SVG as Qt's renderer takes it, and the size it is drawn at.
+// A figure's SVG as Qt's renderer takes it, the size it is drawn at, and its drawing.
 
 #include <string>
 
 #include <QByteArray>
+#include <QImage>
 #include <QSizeF>
 
 class QSvgRenderer;
@@ -22,5 +23,7 @@ QByteArray svgForQt(const std::string& svg, double leastIndex);
 // The size a figure is drawn at: its own (460 × 280 when it gives none), or `width` wide when that
 // is above 0, kept within 4000 pixels.
 QSizeF figureDrawnSize(const QSvgRenderer& renderer, int width);
+// What the renderer draws at `size` on a clear image of that size at the screen ratio.
+QImage renderSvg(QSvgRenderer& renderer, const QSizeF& size, double ratio);
 
 } // namespace app

@@ -60,16 +60,7 @@ std::list<KeptFigure>& keptFigures() {
 
 QImage drawFigure(const QByteArray& prepared, double ratio, int width) {
     QSvgRenderer renderer(prepared);
-    const QSizeF size = figureDrawnSize(renderer, width);
-    QImage image(int(size.width() * ratio), int(size.height() * ratio),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(ratio);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    renderer.render(&painter, QRectF(QPointF(0, 0), size));
-    return image;
+    return renderSvg(renderer, figureDrawnSize(renderer, width), ratio);
 }
 
 // Typeset formulas by tree, size, ink and ratio. Trees are built anew with every sheet, so the
