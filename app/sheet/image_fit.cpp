@@ -112,6 +112,18 @@ bool ImageFit::shrinkToView(std::vector<int>& relaid, const std::function<bool()
     return false;
 }
 
+double ImageFit::leastFormulaWidth(QTextObjectInterface& handler, int at,
+                                   const QTextImageFormat& image,
+                                   const RunningText& running) const {
+    QTextImageFormat whole = image;
+    whole.clearProperty(QTextFormat::ImageWidth);
+    whole.clearProperty(QTextFormat::ImageHeight);
+    const double text = formulaTextPixels(image);
+    return handler.intrinsicSize(view.document(), at, whole).width() *
+           leastReadableScale(images.formulas[std::size_t(sheetImageIndex(image.name()))],
+                              text >= 1 ? text : kFormulaSize, running);
+}
+
 double ImageFit::narrowingWithin(const QTextFrame* frame,
                                  const std::function<bool(int)>& splits) const {
     QTextDocument* document = view.document();
@@ -141,13 +153,7 @@ double ImageFit::narrowingWithin(const QTextFrame* frame,
             const QTextTableCell cell = table->cellAt(at);
             if (!cells.insert({table, cell.firstPosition()}).second)
                 return kAny;
-            QTextImageFormat whole = image;
-            whole.clearProperty(QTextFormat::ImageWidth);
-            whole.clearProperty(QTextFormat::ImageHeight);
-            const double text = formulaTextPixels(image);
-            const double least = handler->intrinsicSize(document, at, whole).width() *
-                                 leastReadableScale(images.formulas[std::size_t(index)],
-                                                    text >= 1 ? text : kFormulaSize, running);
+            const double least = leastFormulaWidth(*handler, at, image, running);
             const double shown = handler->intrinsicSize(document, at, image).width();
             auto& [widest, widestLeast] = columns[{table, cell.column()}];
             widest = std::max(widest, shown);
@@ -182,13 +188,13 @@ void ImageFit::unshrinkOverrun() {
 
 void ImageFit::keepAcross(std::pair<int, int> replaced, int moved) {
     const auto follow = [&](auto& byPosition) {
-        std::remove_reference_t<decltype(byPosition)> moved_;
+        std::remove_reference_t<decltype(byPosition)> kept;
         for (auto& [at, value] : byPosition)
             if (at < replaced.first)
-                moved_.emplace(at, std::move(value));
+                kept.emplace(at, std::move(value));
             else if (at >= replaced.second - moved)
-                moved_.emplace(at + moved, std::move(value));
-        byPosition = std::move(moved_);
+                kept.emplace(at + moved, std::move(value));
+        byPosition = std::move(kept);
     };
     follow(shrunk);
     if (FigureFrames* frames = FigureFrames::find(&view))
@@ -241,15 +247,7 @@ std::vector<int> ImageFit::shrink(int width, bool shrunkOnly, int before) {
                 const int index = sheetImageIndex(image.name());
                 if (image.name().startsWith(QLatin1String("m:")) && index >= 0 &&
                     std::size_t(index) < images.formulas.size()) {
-                    QTextImageFormat whole = image;
-                    whole.clearProperty(QTextFormat::ImageWidth);
-                    whole.clearProperty(QTextFormat::ImageHeight);
-                    const double natural =
-                        handler->intrinsicSize(view.document(), at, whole).width();
-                    const double text = formulaTextPixels(image);
-                    room = std::max(room, natural * leastReadableScale(
-                                                        images.formulas[std::size_t(index)],
-                                                        text >= 1 ? text : kFormulaSize, running));
+                    room = std::max(room, leastFormulaWidth(*handler, at, image, running));
                     if (shown.width() <= room + 0.5)
                         continue;
                 }

@@ -14,10 +14,13 @@
 #include <QTextCharFormat>
 
 #include "core/sheet_images.h"
+#include "sheet/sheet_letters.h"
 #include "sheet/table_fit.h"
 
 class QTextEdit;
 class QTextFrame;
+class QTextImageFormat;
+class QTextObjectInterface;
 
 namespace app {
 
@@ -79,6 +82,10 @@ public:
 private:
     // Gives the images drawn smaller for an earlier width their own size again.
     void restoreImages();
+    // How wide the picture of a formula at `at` (one of the sheet's, by its name) is at its least
+    // readable size.
+    double leastFormulaWidth(QTextObjectInterface& handler, int at, const QTextImageFormat& image,
+                             const RunningText& running) const;
 
     QTextEdit& view;
     const fl::SheetImages& images;

@@ -663,16 +663,8 @@ void SheetView::fitHeight() {
         // that no picture drawn smaller can make narrower, is made narrower before the pictures
         // are drawn smaller for what lies right of them: they would be given their size back
         // once it is.
-        if (!patched && fit.shrinkToView(relaid, [this, width] {
-                return narrowTables(tablesStuckPast(document(), viewport()->width(),
-                                                    [this](const QTextTable* table) {
-                                                        return fit.narrowingWithin(
-                                                            table, [this](int index) {
-                                                                return formulaSplits(index);
-                                                            });
-                                                    }),
-                                    width);
-            })) {
+        if (!patched &&
+            fit.shrinkToView(relaid, [this, width] { return stackStuckTables(width); })) {
             fitting = false;
             refitting = true;
             render();
@@ -716,6 +708,13 @@ void SheetView::fitHeight() {
     if (FigureFrames* frames = FigureFrames::find(this))
         frames->place();
     fitting = false;
+}
+
+bool SheetView::stackStuckTables(int width) {
+    const auto narrowing = [this](const QTextTable* table) {
+        return fit.narrowingWithin(table, [this](int index) { return formulaSplits(index); });
+    };
+    return narrowTables(tablesStuckPast(document(), viewport()->width(), narrowing), width);
 }
 
 bool SheetView::joinSplitFormulas(int width) {

@@ -188,6 +188,9 @@ private:
     // Puts the composed sheet into the document laid out before, where only its tables changed,
     // and fits it. False, nothing laid out, where it cannot.
     bool patchLaidOut(const QString& composed);
+    // Stacks the tables that hold the sheet wider than the view however its pictures are drawn
+    // (tablesStuckPast); true when one was.
+    bool stackStuckTables(int width);
     // The content's formulas whole again, with what was drawn for the pieces, when split for a
     // view narrower than `width`; true when one was.
     bool joinSplitFormulas(int width);

@@ -610,20 +610,48 @@ std::string stackFirstColumns(std::string html, const std::map<int, int>& tables
     return result.take();
 }
 
-std::set<int> tablesPast(QTextDocument* document, double right) {
-    QAbstractTextDocumentLayout* layout = document->documentLayout();
+namespace {
+
+// The document's tables in document order, each measured once: where its frame ends.
+struct TableEnds {
     std::vector<QTextTable*> tables;
-    collectTables(document->rootFrame(), tables);
+    std::map<const QTextFrame*, double> ends;
+    double farthest = 0;
+};
+
+TableEnds tableEnds(QTextDocument* document) {
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    TableEnds all;
+    collectTables(document->rootFrame(), all.tables);
+    for (QTextTable* table : all.tables) {
+        const double end = layout->frameBoundingRect(table).right();
+        all.ends[table] = end;
+        all.farthest = std::max(all.farthest, end);
+    }
+    return all;
+}
+
+std::set<int> tablesPast(QTextDocument* document, const TableEnds& all, double right) {
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
     std::set<int> past;
     // A table inside one that runs past may be what holds it wide.
-    for (std::size_t i = 0; i < tables.size(); ++i)
-        for (QTextFrame* frame = tables[i]; frame && frame != document->rootFrame();
-             frame = frame->parentFrame())
-            if (layout->frameBoundingRect(frame).right() > right + 1) {
+    for (std::size_t i = 0; i < all.tables.size(); ++i)
+        for (QTextFrame* frame = all.tables[i]; frame && frame != document->rootFrame();
+             frame = frame->parentFrame()) {
+            const auto it = all.ends.find(frame);
+            if ((it != all.ends.end() ? it->second : layout->frameBoundingRect(frame).right()) >
+                right + 1) {
                 past.insert(int(i));
                 break;
             }
+        }
     return past;
+}
+
+} // namespace
+
+std::set<int> tablesPast(QTextDocument* document, double right) {
+    return tablesPast(document, tableEnds(document), right);
 }
 
 std::set<int> tablesStuckPast(QTextDocument* document, double width,
@@ -631,50 +659,31 @@ std::set<int> tablesStuckPast(QTextDocument* document, double width,
     const double over = std::ceil(document->size().width()) - width;
     if (over <= 0)
         return {};
-    QAbstractTextDocumentLayout* layout = document->documentLayout();
-    std::vector<QTextTable*> tables;
-    collectTables(document->rootFrame(), tables);
-    std::map<const QTextFrame*, double> ends;
-    for (QTextTable* table : tables)
-        ends[table] = layout->frameBoundingRect(table).right();
-    // As tablesRight and tablesPast find it, each table measured once.
+    const TableEnds all = tableEnds(document);
     const double content = contentEnd(document);
-    double farthest = content;
-    for (const auto& [table, end] : ends)
-        farthest = std::max(farthest, end);
-    const double right = std::min(width, farthest - over);
-    const auto past = [&](QTextFrame* frame) {
-        for (; frame && frame != document->rootFrame(); frame = frame->parentFrame())
-            if (const auto it = ends.find(frame);
-                (it != ends.end() ? it->second : layout->frameBoundingRect(frame).right()) >
-                right + 1)
-                return true;
-        return false;
-    };
-    // Each outermost table with the tables inside it, which follow it in document order. What
-    // holds the document wide must be such a table that stays so: a picture drawn narrower
+    const double farthest = std::max(content, all.farthest);
+    // As tablesPast(document, tablesRight(document, width)) finds it.
+    const std::set<int> past = tablesPast(document, all, std::min(width, farthest - over));
+    // What holds the document wide must be a table that stays so: a picture drawn narrower
     // elsewhere would change how far right a table may end.
-    if (content > farthest - 0.5 &&
-        std::ranges::none_of(ends, [&](const auto& end) { return end.second > content - 0.5; }))
+    if (all.farthest <= content - 0.5)
         return {};
+    // Each outermost table with the tables inside it, which follow it in document order.
+    const std::vector<QTextTable*>& tables = all.tables;
     std::set<int> stuck;
     for (std::size_t i = 0; i < tables.size();) {
         QTextTable* outer = tables[i];
         std::size_t last = i + 1;
         while (last < tables.size() && tables[last]->firstPosition() <= outer->lastPosition())
             ++last;
-        std::vector<int> inPast;
-        for (std::size_t j = i; j < last; ++j)
-            if (past(tables[j]))
-                inPast.push_back(int(j));
-        const bool holdsWide = ends[outer] > farthest - 0.5;
-        if (!inPast.empty() || holdsWide) {
-            if (narrowing(outer) >= 0.5) {
-                if (holdsWide)
-                    return {};
-            } else {
-                stuck.insert(inPast.begin(), inPast.end());
-            }
+        const auto from = past.lower_bound(int(i));
+        const auto to = past.lower_bound(int(last));
+        const bool holdsWide = all.ends.at(outer) > farthest - 0.5;
+        if (from != to || holdsWide) {
+            if (narrowing(outer) < 0.5)
+                stuck.insert(from, to);
+            else if (holdsWide)
+                return {};
         }
         i = last;
     }
@@ -685,18 +694,7 @@ double tablesRight(QTextDocument* document, double width) {
     const double over = std::ceil(document->size().width()) - width;
     if (over <= 0)
         return width;
-    const QAbstractTextDocumentLayout* layout = document->documentLayout();
-    double farthest = contentEnd(document);
-    std::vector<QTextFrame*> frames{document->rootFrame()};
-    while (!frames.empty()) {
-        QTextFrame* frame = frames.back();
-        frames.pop_back();
-        if (qobject_cast<QTextTable*>(frame))
-            farthest = std::max(farthest, layout->frameBoundingRect(frame).right());
-        for (QTextFrame* child : frame->childFrames())
-            frames.push_back(child);
-    }
-    return std::min(width, farthest - over);
+    return std::min(width, std::max(contentEnd(document), tableEnds(document).farthest) - over);
 }
 
 void restoreTables(QTextDocument* document, std::vector<WidenedTable>& tables) {
