@@ -8,7 +8,9 @@
 //   --breakdown [reps [sheet]]  where a showing's time goes, sheet by sheet: the producer, the
 //                       rewrite for Qt, Qt's parse alone, parse and layout with the images drawn
 //                       first, the whole showing, and painting the top of the sheet a window
-//                       shows first (its figures drawn then).
+//                       shows first (its figures drawn then); then the showing as the circuit
+//                       page shows it, laid out in steps and read on a worker ("paged": the
+//                       window's thread, painting left out; "paged all": every thread's CPU).
 //   --grab DIR          saves every sheet whole as PNG slices, light and dark, and the HTML laid
 //                       out, to look at or compare.
 //   --page [circuit [reps]]  Beregn on the circuit page in a window, for the teacher's largest
@@ -151,9 +153,44 @@ private:
 // The height of a sheet a full-screen window shows at once.
 constexpr int kFirstScreen = 860;
 
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The sheet shown as the circuit page shows it: laid out in steps between events, read on a
+// worker first as the view stands low after a Beregn. The window's thread CPU (painting left
+// out) and the whole program's, every thread's, until it is laid out and fitted whole; the
+// document that ends it, to compare with one shown at once.
+QString showPaged(int theme, const std::function<std::string()>& producer, int reps,
+                  std::vector<double>& window, std::vector<double>& all) {
+    app::SheetView view;
+    prepareView(view, theme);
+    view.setProperty("stepLongSheets", true);
+    view.setUpdatesEnabled(false);
+    QTimer tick; // wakes the wait below however the layout's own steps are timed
+    tick.start(5);
+    for (int i = 0; i < reps; ++i) {
+        app::clearFigureImages();
+        view.clear();
+        QCoreApplication::processEvents();
+        const double start = threadCpuMs();
+        const double startAll = processCpuMs();
+        view.setProvider(producer);
+        while (view.height() < 60 || view.layoutPending() || view.drawingFigures() ||
+               app::figureDrawingsUnderWay() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        window.push_back(threadCpuMs() - start);
+        all.push_back(processCpuMs() - startAll);
+    }
+    return view.document()->toHtml();
+}
+
 int breakdown(int reps, const QString& only) {
-    std::printf("%-26s %-5s %9s %9s %9s %9s %9s %9s  (thread CPU ms, medians of %d)\n", "sheet",
-                "theme", "producer", "rewrite", "parse", "p+layout", "showing", "1st paint", reps);
+    std::printf("%-26s %-5s %9s %9s %9s %9s %9s %9s %9s %9s  (thread CPU ms, medians of %d)\n",
+                "sheet", "theme", "producer", "rewrite", "parse", "p+layout", "showing",
+                "1st paint", "paged", "paged all", reps);
     for (const auto& [name, make] : kCircuits)
         for (const auto& [themeName, theme] : kThemes) {
             if (!only.isEmpty() && !QString::fromLatin1(name).startsWith(only))
@@ -162,7 +199,8 @@ int breakdown(int reps, const QString& only) {
             app::SheetView view;
             prepareView(view, theme);
             const std::function<std::string()> producer = [&circuit] { return worksheet(circuit); };
-            std::vector<double> produce, rewrite, parse, layout, showing, painting;
+            std::vector<double> produce, rewrite, parse, layout, showing, painting, paged, all;
+            const QString sameAs = showPaged(theme, producer, reps, paged, all);
             for (int i = 0; i < reps; ++i) {
                 app::clearFigureImages();
                 view.clear();
@@ -206,9 +244,10 @@ int breakdown(int reps, const QString& only) {
                 }
                 layout.push_back(threadCpuMs() - t);
             }
-            std::printf("%-26s %-5s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", name, themeName,
-                        median(produce), median(rewrite), median(parse), median(layout),
-                        median(showing), median(painting));
+            std::printf("%-26s %-5s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f%s\n", name,
+                        themeName, median(produce), median(rewrite), median(parse), median(layout),
+                        median(showing), median(painting), median(paged), median(all),
+                        view.document()->toHtml() == sameAs ? "" : "  (laid out otherwise!)");
         }
     return 0;
 }
