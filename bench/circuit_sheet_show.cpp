@@ -78,6 +78,7 @@ namespace {
 using benchcircuit::Circuit;
 using benchcircuit::worksheet;
 using benchpage::median;
+using benchpage::processCpuMs;
 using benchpage::threadCpuMs;
 
 // The view in the theme, at a sheet page's width, shown and settled.
@@ -152,12 +153,6 @@ private:
 
 // The height of a sheet a full-screen window shows at once.
 constexpr int kFirstScreen = 860;
-
-double processCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 // The sheet shown as the circuit page shows it: laid out in steps between events, read on a
 // worker first as the view stands low after a Beregn. The window's thread CPU (painting left

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the page-speed programs share: a CPU clock for this thread, a median, and a store of
-// about 1 MB besides the page's own values, since every stored keystroke saves the whole
-// document.
+// What the page-speed programs share: CPU clocks for this thread and the whole program, a median,
+// and a store of about 1 MB besides the page's own values, since every stored keystroke saves the
+// whole document.
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +25,13 @@ inline double threadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Every thread's CPU: a worker's share of what is timed counts as well.
+inline double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 inline double median(std::vector<double> v) {

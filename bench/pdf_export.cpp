@@ -43,6 +43,7 @@
 #include "learn/exercise_making.h"
 #include "learn/worksheets/worksheet.h"
 #include "offscreen_app.h"
+#include "page_timing.h"
 #include "print/sheet_print.h"
 #include "sheet/sheet_view.h"
 #include "shell/startup.h"
@@ -137,11 +138,7 @@ const Sheet kSheets[] = {
     {"worksheet20", worksheet20},
 };
 
-double processCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using benchpage::processCpuMs;
 
 void exportSheet(benchmark::State& state, const Sheet* sheet, double scale) {
     app::setTextScale(scale);
