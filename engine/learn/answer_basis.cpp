@@ -1,6 +1,7 @@
 #include "learn/answer_basis.h"
 
 #include <cmath>
+#include <functional>
 
 #include "core/expr.h"
 #include "core/number_format.h"
@@ -50,24 +51,19 @@ double shownError(double x) {
     return std::isfinite(shown) ? std::fabs(shown - std::fabs(x)) / std::fabs(x) : 0;
 }
 
-// The tree rebuilt once for every term of a sum that holds a quantity, without that term,
-// paired with the term left out.
-std::vector<std::pair<NodePtr, NodePtr>> withoutOneTerm(const NodePtr& node) {
-    std::vector<std::pair<NodePtr, NodePtr>> out;
-    if (node->kind == Node::Sum && node->terms.size() >= 2)
-        for (std::size_t i = 0; i < node->terms.size(); ++i) {
-            if (variablesOf(node->terms[i].node).empty())
-                continue;
-            std::vector<Term> rest = node->terms;
-            rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
-            out.emplace_back(makeSum(std::move(rest)), node->terms[i].node);
-        }
+// A step's tree with one node changed, and the hint that names the change.
+using Changed = std::vector<std::pair<NodePtr, std::string>>;
+using ChangeAt = std::function<Changed(const NodePtr&)>;
+
+// The tree rebuilt once for every change that `at` makes at one of its nodes, the rest kept.
+Changed changedOnce(const NodePtr& node, const ChangeAt& at) {
+    Changed out = at(node);
     for (const NodePtr& child : childrenOf(node))
-        for (auto& [without, term] : withoutOneTerm(child))
+        for (auto& [changed, hint] : changedOnce(child, at))
             out.emplace_back(
                 mapChildren(node,
-                            [&, &w = without](const NodePtr& c) { return c == child ? w : c; }),
-                term);
+                            [&, &w = changed](const NodePtr& c) { return c == child ? w : c; }),
+                std::move(hint));
     return out;
 }
 
@@ -84,9 +80,79 @@ std::string namesText(const std::set<std::string>& names) {
     return text;
 }
 
-// The answer with each term of each step's sums left out in turn, the later steps worked on
-// from it.
-std::vector<Slip> leftOutTerms(const std::vector<std::pair<std::string, NodePtr>>& steps,
+// Each term of a sum that holds a quantity, left out.
+Changed leftOutTerm(const NodePtr& node) {
+    Changed out;
+    if (node->kind != Node::Sum || node->terms.size() < 2)
+        return out;
+    for (std::size_t i = 0; i < node->terms.size(); ++i) {
+        const std::set<std::string> names = variablesOf(node->terms[i].node);
+        if (names.empty())
+            continue;
+        std::vector<Term> rest = node->terms;
+        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+        out.emplace_back(makeSum(std::move(rest)),
+                         "Dit svar passer til en regning, hvor du har udeladt " + namesText(names) +
+                             " – " + (names.size() == 1 ? "den" : "de") + " skal med i regningen.");
+    }
+    return out;
+}
+
+// Each number a product multiplies or divides by, used the other way (÷ 3 for × 3).
+Changed swappedFactor(const NodePtr& node) {
+    Changed out;
+    if (node->kind != Node::Prod)
+        return out;
+    const std::set<std::string> names = variablesOf(node);
+    const bool starDelta = names.contains("I_stY") || names.contains("I_stD");
+    for (std::size_t i = 0; i < node->factors.size(); ++i) {
+        const Node& f = *node->factors[i].node;
+        if (f.kind != Node::Num || f.degrees || !std::isfinite(f.value) || f.value == 0 ||
+            std::fabs(f.value) == 1)
+            continue;
+        std::vector<Factor> factors = node->factors;
+        const bool times = factors[i].op == '*';
+        factors[i].op = times ? '/' : '*';
+        const std::string k = fmtNum(f.value);
+        std::string hint = "Dit svar passer til en regning, hvor du har " +
+                           (times ? "delt med " + k + " i stedet for at gange med " + k
+                                  : "ganget med " + k + " i stedet for at dele med " + k) +
+                           ".";
+        if (starDelta)
+            hint += " Ved stjerne-trekant-start er startstrømmen i stjerne en tredjedel af "
+                    "startstrømmen ved direkte start i trekant: I<sub>start,Y</sub> = "
+                    "I<sub>start,Δ</sub> / 3.";
+        out.emplace_back(makeProd(std::move(factors)), std::move(hint));
+    }
+    return out;
+}
+
+// sin and cos, and their inverses, taken the one for the other.
+Changed swappedTrig(const NodePtr& node, bool reactive) {
+    static const std::map<std::string, std::pair<std::string, std::string>> other = {
+        {"sin", {"cos", "sin"}},
+        {"cos", {"sin", "cos"}},
+        {"asin", {"acos", "sin⁻¹"}},
+        {"acos", {"asin", "cos⁻¹"}},
+    };
+    Changed out;
+    const auto it = node->kind == Node::Fn ? other.find(node->name) : other.end();
+    if (it == other.end())
+        return out;
+    const std::string& swapped = it->second.first;
+    const std::string shown = other.at(swapped).second;
+    std::string hint =
+        "Dit svar passer til en regning med " + shown + " i stedet for " + it->second.second + ".";
+    if (reactive)
+        hint += " Den reaktive effekt Q regnes med sin φ, den aktive effekt P med cos φ.";
+    out.emplace_back(makeFn(swapped, node->arg), std::move(hint));
+    return out;
+}
+
+// The answer with each step changed by each change in turn, the later steps worked on from
+// it: a term left out (R_I in E/(R_I + R_y), ΔU in U − ΔU), a factor used the other way, sin
+// for cos.
+std::vector<Slip> workingSlips(const std::vector<std::pair<std::string, NodePtr>>& steps,
                                const std::map<std::string, double>& values) {
     std::vector<Slip> slips;
     if (steps.empty())
@@ -94,20 +160,26 @@ std::vector<Slip> leftOutTerms(const std::vector<std::pair<std::string, NodePtr>
     const double answer = evaluate(steps.back().second, values);
     if (!std::isfinite(answer) || answer == 0)
         return slips;
-    for (std::size_t s = 0; s < steps.size(); ++s)
-        for (const auto& [without, term] : withoutOneTerm(steps[s].second)) {
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+        const NodePtr& tree = steps[s].second;
+        const bool reactive = steps[s].first.starts_with("Q") || variablesOf(tree).contains("Q");
+        Changed changes = changedOnce(tree, leftOutTerm);
+        for (Changed more :
+             {changedOnce(tree, swappedFactor),
+              changedOnce(tree, [reactive](const NodePtr& n) { return swappedTrig(n, reactive); })})
+            for (auto& change : more)
+                changes.push_back(std::move(change));
+        for (const auto& [changed, hint] : changes) {
             std::map<std::string, double> moved = values;
-            moved[steps[s].first] = evaluate(without, moved);
+            moved[steps[s].first] = evaluate(changed, moved);
             for (std::size_t t = s + 1; t < steps.size(); ++t)
                 moved[steps[t].first] = evaluate(steps[t].second, moved);
             const double ratio = moved[steps.back().first] / answer;
             if (!std::isfinite(ratio) || ratio <= 0 || std::fabs(ratio - 1) < 1e-9)
                 continue;
-            const std::set<std::string> names = variablesOf(term);
-            slips.push_back(
-                {ratio, "Dit svar passer til en regning, hvor du har udeladt " + namesText(names) +
-                            " – " + (names.size() == 1 ? "den" : "de") + " skal med i regningen."});
+            slips.push_back({ratio, hint});
         }
+    }
     return slips;
 }
 
@@ -159,7 +231,7 @@ AnswerBasis answerBasis(const std::vector<WorkingStep>& working,
         }
         found[key] = basis;
     }
-    basis.slips = leftOutTerms(steps, values);
+    basis.slips = workingSlips(steps, values);
     return basis;
 }
 

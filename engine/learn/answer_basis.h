@@ -34,7 +34,9 @@ struct AnswerBasis {
     // sum for a total resistance, U over the sum for the current); NaN where there are none.
     double seriesValue = std::numeric_limits<double>::quiet_NaN();
     // Slips of this task's own working: a term of a sum left out (R_I in E/(R_I + R_y), ΔU in
-    // U − ΔU), the reactances left out of an impedance, the root a condition rules out.
+    // U − ΔU), a number divided by where it multiplies (or the other way), sin for cos, the
+    // reactances left out of an impedance, the known resistances not subtracted from U / I,
+    // the root a condition rules out.
     std::vector<Slip> slips;
 };
 

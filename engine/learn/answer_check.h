@@ -74,8 +74,9 @@ std::vector<HintCandidate> hintCandidates(double facit, const Exercise& exercise
 bool agreesToItsDigits(double answer, double facit, double scale, double spread,
                        double writtenPlace = 0);
 
-// Whether the candidate's value, told apart from the facit, lies nearer the answer than the
-// facit does; an answer that is the facit to three digits or more is never taken for it.
+// Whether the candidate's value, told apart from the facit by the digits the answer is written
+// to, lies nearer the answer than the facit does; an answer that is the facit to three digits
+// or more is never taken for it.
 bool nearerCandidate(double answer, double facit, double candidate, double scale, double spread,
                      double writtenPlace = 0);
 
@@ -86,7 +87,8 @@ AnswerCheck markAnswer(const std::string& answerText, const Exercise& exercise);
 
 // The likely calculation error behind a readable wrong answer. A cause is named only where
 // it can happen in the exercise's quantity and working (Exercise::basis) and explains the
-// size of the difference; otherwise an answer within 10 % is told how far it is off, and a
+// size of the difference; where several errors give nearly the answer's number, each is
+// named, the nearest first. Otherwise an answer within 10 % is told how far it is off, and a
 // farther one gets "".
 std::string wrongAnswerHint(double answerValue, double facit, const Exercise& exercise);
 

@@ -287,17 +287,43 @@ std::string wrongAnswerHint(double answerValue, double facit, const Exercise& ex
         return "Du har afrundet svaret for meget: med så få cifre ligger det mere end 2 % fra "
                "facit. Skriv mindst 3 betydende cifre.";
 
+    // Every error that explains the answer, each told once: of candidates with the same value
+    // the first, most particular one.
+    std::vector<HintCandidate> fits;
     for (const HintCandidate& cand : hintCandidates(x, exercise)) {
         if (!std::isfinite(cand.value) || cand.value == 0)
             continue;
         // Far from the facit, an answer within 2 % of the candidate is that error; nearer,
         // the answer must lie nearer the candidate than the facit, as its marking says.
-        if (std::fabs(cand.value - x) > 0.02 * std::fabs(x) &&
-            std::fabs(a - cand.value) <= 0.02 * std::fabs(cand.value))
-            return cand.message;
-        if (off <= 0.02 &&
-            nearerCandidate(a, x, cand.value, exercise.scale, exercise.basis.roundingSpread))
-            return cand.message;
+        const bool far = std::fabs(cand.value - x) > 0.02 * std::fabs(x) &&
+                         std::fabs(a - cand.value) <= 0.02 * std::fabs(cand.value);
+        if (!far && !(off <= 0.02 && nearerCandidate(a, x, cand.value, exercise.scale,
+                                                     exercise.basis.roundingSpread)))
+            continue;
+        const bool told = std::any_of(fits.begin(), fits.end(), [&](const HintCandidate& f) {
+            return f.message == cand.message ||
+                   std::fabs(f.value - cand.value) <= 1e-9 * std::fabs(cand.value);
+        });
+        if (!told)
+            fits.push_back(cand);
+    }
+    if (fits.size() == 1)
+        return fits.front().message;
+    if (fits.size() > 1) {
+        // Where two errors give nearly the same number (√3 and 1 / cos φ at cos φ 0,58), the
+        // answer cannot say which was made: both are named, the nearer first.
+        std::stable_sort(fits.begin(), fits.end(),
+                         [a](const HintCandidate& p, const HintCandidate& q) {
+                             return std::fabs(a - p.value) / std::fabs(p.value) <
+                                    std::fabs(a - q.value) / std::fabs(q.value);
+                         });
+        std::string text = fits.size() == 2 ? "To fejl giver her næsten samme tal, så dit svar "
+                                              "kan komme af den ene eller den anden."
+                                            : "Flere fejl giver her næsten samme tal, så dit "
+                                              "svar kan komme af hver af dem.";
+        for (const HintCandidate& f : fits)
+            text += " " + f.message;
+        return text;
     }
 
     if (!(off <= 0.1))

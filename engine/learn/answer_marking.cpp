@@ -101,13 +101,18 @@ bool nearerCandidate(double answer, double facit, double candidate, double scale
     if (!std::isfinite(candidate) || candidate == 0 || !std::isfinite(facit) || facit == 0 ||
         scale == 0)
         return false;
+    // Within the rounding of the task's data the two are one value.
+    if (std::fabs(candidate - facit) <= std::fabs(facit) * spread)
+        return false;
     const double third = thirdDigitPlace(facit / scale) * std::fabs(scale);
-    // A candidate that rounds to the facit's three digits cannot be told from it.
-    if (std::fabs(candidate - facit) <= 0.5 * third + std::fabs(facit) * spread)
+    const double place = answerPlace(answer, scale, writtenPlace);
+    // Told apart by the digits written, three at least: to 1,28 or 1,278, 1,2778 is not
+    // 1,2731; to 230, 230 is 230,19.
+    const double told = std::min(place > 0 ? place : third, third);
+    if (std::round(candidate / told) == std::round(facit / told))
         return false;
     if (!(std::fabs(answer - candidate) < std::fabs(answer - facit)))
         return false;
-    const double place = answerPlace(answer, scale, writtenPlace);
     const bool threeDigits =
         place > 0 && place <= thirdDigitPlace(answer / scale) * std::fabs(scale) * (1 + 1e-9);
     return !(threeDigits &&

@@ -6,6 +6,8 @@
 #include "circuit/circuit_keys.h"
 #include "core/angles.h"
 #include "core/number_reading.h"
+#include "core/quantity.h"
+#include "core/text_util.h"
 
 namespace fl {
 
@@ -77,11 +79,44 @@ double otherCompensation(const Circuit& c, double found) {
     return capacitors == 1 && l > 0 && other > found ? other : kNaN;
 }
 
+// Of resistors in series with one left blank, asked as key, the total U / I a student takes
+// for it who does not subtract the known ones; NaN for any other circuit. Fills known with
+// the known resistors' names as the sheets write them.
+double totalForUnknown(const Circuit& c, const std::string& key, std::vector<std::string>& known) {
+    const double u = parseNumber(c.src.count("U") ? c.src.at("U") : std::string());
+    const double i = parseNumber(c.src.count("I") ? c.src.at("I") : std::string());
+    if (c.root->kind != "S" || !(u > 0) || !(i > 0))
+        return kNaN;
+    bool asked = false;
+    std::vector<std::string> names;
+    for (const CNodePtr& n : c.root->children) {
+        if (n->kind != "R")
+            return kNaN;
+        if (n->label == key && trim(n->value).empty())
+            asked = true;
+        else
+            names.push_back(symFnHtml(n->label));
+    }
+    if (!asked || names.empty())
+        return kNaN;
+    known = std::move(names);
+    return u / i;
+}
+
 } // namespace
 
 std::vector<Slip> circuitSlips(const Circuit& c, const std::string& key, double answer) {
     std::vector<Slip> slips;
-    if (c.mode != "ac" || !(answer > 0) || !c.root)
+    if (!(answer > 0) || !c.root)
+        return slips;
+    std::vector<std::string> known;
+    if (const double total = totalForUnknown(c, key, known); std::isfinite(total))
+        slips.push_back(
+            {total / answer, "Dit svar er den samlede modstand U / I. Den ukendte modstand er det, "
+                             "der er tilbage, når du har trukket " +
+                                 join(known, " og ") + " fra: " + symFnHtml(key) + " = U / I − " +
+                                 join(known, " − ") + "."});
+    if (c.mode != "ac")
         return slips;
     const std::string names = reactanceNames(c);
     const double r = resistanceAlone(c.root);

@@ -1006,3 +1006,116 @@ TEST_F(CircuitHintTest, HonestRoundingsOfGeneratedTasksAreRight) {
         }
     }
 }
+
+// The slip a task is about is named, and an answer nearer a slip's value than the facit is
+// not marked right, however near the facit it lies. Each slip's value is worked out here
+// another way: the RLC current by complex numbers, the others by hand.
+TEST_F(CircuitHintTest, TheTasksOwnSlipIsNamed) {
+    SettingsGuard keep;
+    fl::settings().rounding = "p5";
+    // R 180 Ω, L 0,1 H, C 68 µF in series on 230 V, 50 Hz, near resonance: I = 1,2731 A, and
+    // 230/180 = 1,2778 A rounds to another third digit.
+    const double w = 2 * M_PI * 50;
+    const std::complex<double> z(180, w * 0.1 - 1 / (w * 68e-6));
+    const fl::Exercise rlc =
+        circuitAsking("ac", "R, L og C i serie", "I",
+                      {fl::resistorNode(180), fl::coilNode(0.1, 0), fl::capacitorNode(68e-6)});
+    ASSERT_EQ(rlc.basis.key, "I");
+    EXPECT_NEAR(rlc.answer, 230 / std::abs(z), 1e-9);
+    EXPECT_NEAR(rlc.answer, 1.2731, 5e-5);
+    // 82 Ω and the unknown in series on 24 V at 0,11881 A: U / I = 202 Ω is the total, and the
+    // unknown is what is left, 120 Ω.
+    const fl::Exercise unknown =
+        circuitAsking("dc", "Find den ukendte modstand", "R2",
+                      {fl::resistorNode(82), fl::makeNode("R")}, {{"U", "24"}, {"I", "0.11881"}});
+    ASSERT_EQ(unknown.basis.key, "R2");
+    EXPECT_NEAR(unknown.answer, 24 / 0.11881 - 82, 1e-6);
+    // Star-delta start: 40 A in star is 3 · 40 = 120 A direct in delta; ÷ 3 gives 13,3 A.
+    const Task delta =
+        task("Stjerne-trekant-start (I_start,Y = I_start,Δ / 3)", "A", {{"I_stD", "3*I_stY"}},
+             {{"I_stY", 40}}, {"I_stY:A"}, "sub:El-lære|Motor");
+    const Task star =
+        task("Stjerne-trekant-start (I_start,Y = I_start,Δ / 3)", "A", {{"I_stY", "I_stD/3"}},
+             {{"I_stD", 120}}, {"I_stD:A"}, "sub:El-lære|Motor");
+    // Q = U · I · sin φ at 230 V, 5 A, 40°; cos 40° in its place gives the active power.
+    const Task reactive = task("Reaktiv effekt (Q = U·I·sin φ)", "VAr", {{"Q", "U*I*sin(phi)"}},
+                               {{"U", 230}, {"I", 5}, {"phi", 40}}, {"U:V", "I:A", "phi:°"});
+    const double cosInstead = 230 * 5 * std::cos(40 * kDeg);
+    EXPECT_NEAR(reactive.facit, 230 * 5 * std::sin(40 * kDeg), 1e-9);
+    // I = P / (√3 · U · cos φ): where cos φ is 0,57 or 0,58, 1 / cos φ is within 1,3 % of √3,
+    // so leaving out √3 and leaving out cos φ give nearly the same number.
+    const auto current = [](double cosphi) {
+        return task("Strøm i trefaset belastning (I = P / (√3·U·cos φ))", "A",
+                    {{"I", "P/(sqrt(3)*U*cosphi)"}}, {{"P", 5000}, {"U", 400}, {"cosphi", cosphi}},
+                    {"P:W", "U:V", "cosphi"});
+    };
+    const Task at57 = current(0.57);
+    const Task at58 = current(0.58);
+
+    const std::string reactances =
+        "Dit svar passer til en regning med modstandene alene, hvor du har udeladt "
+        "X<sub>L</sub> og X<sub>C</sub>. Ved vekselstrøm skal reaktanserne med i impedansen Z – "
+        "det er Z, der begrænser strømmen: I = U / Z.";
+    const std::string notSubtracted =
+        "Dit svar er den samlede modstand U / I. Den ukendte modstand er det, der er tilbage, når "
+        "du har trukket R<sub>1</sub> fra: R<sub>2</sub> = U / I − R<sub>1</sub>.";
+    const std::string starDelta =
+        " Ved stjerne-trekant-start er startstrømmen i stjerne en tredjedel af startstrømmen ved "
+        "direkte start i trekant: I<sub>start,Y</sub> = I<sub>start,Δ</sub> / 3.";
+    const std::string sinForCos = "Dit svar passer til en regning med cos i stedet for sin. Den "
+                                  "reaktive effekt Q regnes med sin φ, den aktive effekt P med "
+                                  "cos φ.";
+    const std::string both = "To fejl giver her næsten samme tal, så dit svar kan komme af den "
+                             "ene eller den anden. ";
+    const std::string cosLarge = "Dit svar er cos φ gange for stort." + kCos;
+    const std::string rootThreeSmall =
+        "Dit svar er √3 gange for lille. Har du glemt √3 – fx i P = U<sub>N</sub> · I<sub>N</sub> "
+        "· √3 · cos φ, eller blandet fase- og netstørrelser (U<sub>F</sub> = U<sub>N</sub>/√3, "
+        "I<sub>F</sub> = I<sub>N</sub>/√3)?";
+    struct Row {
+        const fl::Exercise* ex;
+        std::string answer;
+        double slip; // the slip's value, worked out here; 0 for a right answer
+        bool right;
+        std::string tip;
+    };
+    const Row rows[] = {
+        {&rlc, "1,278", 230.0 / 180, false, reactances},
+        {&rlc, "1,28", 230.0 / 180, false, reactances},
+        {&rlc, "230/180", 230.0 / 180, false, reactances},
+        {&rlc, "1,273", 0, true, ""},
+        {&rlc, "1,27", 0, true, ""},
+        {&rlc, "1273 mA", 0, true, ""},
+        {&unknown, "202", 24 / 0.11881, false, notSubtracted},
+        {&unknown, "202 Ω", 24 / 0.11881, false, notSubtracted},
+        {&unknown, "120", 0, true, ""},
+        {&delta.ex, fl::fmtNum(40.0 / 3, 4), 40.0 / 3, false,
+         "Dit svar passer til en regning, hvor du har delt med 3 i stedet for at gange med 3." +
+             starDelta},
+        {&delta.ex, "120", 0, true, ""},
+        {&star.ex, "360", 120.0 * 3, false,
+         "Dit svar passer til en regning, hvor du har ganget med 3 i stedet for at dele med 3." +
+             starDelta},
+        {&reactive.ex, fl::fmtNum(cosInstead, 4), cosInstead, false, sinForCos},
+        {&reactive.ex, fl::fmtNum(reactive.facit, 4), 0, true, ""},
+        // √3 left out: nearer √3 times the facit, so √3 is named first, then cos φ.
+        {&at57.ex, fl::fmtNum(5000 / (400 * 0.57), 4), 5000 / (400 * 0.57), false,
+         both + kRootThreeLarge + " " + cosLarge},
+        {&at58.ex, fl::fmtNum(5000 / (400 * 0.58), 4), 5000 / (400 * 0.58), false,
+         both + kRootThreeLarge + " " + cosLarge},
+        // cos φ left out: cos φ times the facit, which is named first, and near 1 / √3 times.
+        {&at58.ex, fl::fmtNum(5000 / (std::sqrt(3.0) * 400), 4), 5000 / (std::sqrt(3.0) * 400),
+         false, both + "Dit svar er cos φ gange for lille." + kCos + " " + rootThreeSmall},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.ex->title + ": " + r.answer);
+        const fl::AnswerCheck check = fl::markAnswer(r.answer, *r.ex);
+        ASSERT_FALSE(check.unreadable || check.otherUnit || check.empty);
+        EXPECT_EQ(check.right, r.right);
+        if (r.right)
+            continue;
+        // The answer lies nearer the slip's value, as worked out here, than the facit.
+        EXPECT_LT(std::fabs(check.value - r.slip), std::fabs(check.value - r.ex->answer));
+        EXPECT_EQ(fl::wrongAnswerHint(check.value, r.ex->answer, *r.ex), r.tip);
+    }
+}
