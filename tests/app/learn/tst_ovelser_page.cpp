@@ -6,10 +6,14 @@
 #include <QtTest>
 
 #include "catalogue/random_values.h"
+#include "core/expr.h"
+#include "core/number_format.h"
+#include "core/quantity.h"
 #include "core/settings.h"
 #include "core/sheet_blocks.h"
 #include "core/step_eval.h"
 #include "core/store.h"
+#include "learn/answer_basis.h"
 #include "learn/circuit_exercise.h"
 #include "learn/circuit_kinds.h"
 #include "learn/practice_stats.h"
@@ -69,6 +73,79 @@ struct SteppedCircuitTasks {
         shelltest::resetDisplayState();
     }
 };
+
+// A circuit task drawn with these parts until it asks key.
+fl::Exercise circuitTask(const std::string& mode, const std::string& title, const std::string& key,
+                         std::map<std::string, std::string> source,
+                         std::vector<fl::CNodePtr> parts) {
+    fl::setCircuitExerciseProbe([&](fl::Circuit& c) {
+        const bool inductive = c.inductiveOnly;
+        std::vector<fl::CNodePtr> copies;
+        for (const fl::CNodePtr& p : parts)
+            copies.push_back(fl::cloneNode(p));
+        c = fl::exerciseCircuit(mode, source, copies);
+        c.inductiveOnly = inductive;
+    });
+    fl::Exercise ex;
+    for (unsigned seed = 1; seed < 80 && ex.basis.key != key; ++seed) {
+        fl::rng().seed(seed);
+        ex = fl::makeCircuitExercise(mode, title);
+    }
+    fl::setCircuitExerciseProbe({});
+    return ex;
+}
+
+// A formula task worked as the makers work it: key from expression and the givens.
+fl::Exercise formulaTask(const std::string& title, const std::string& topic, const std::string& key,
+                         const std::string& unit, const std::string& expression,
+                         std::vector<fl::TekstGiven> givens) {
+    fl::Exercise ex;
+    ex.valid = true;
+    ex.kind = "formel";
+    ex.title = title;
+    ex.crumb = "Standardformel";
+    ex.topicKey = topic;
+    ex.unit = unit;
+    ex.givens = givens;
+    std::map<std::string, double> values;
+    std::string question = "<p class=\"hint0\">Givet: ";
+    for (const fl::TekstGiven& g : givens) {
+        values[g.symbol] = g.value;
+        question += fl::varSpan(g.symbol) + " = " + fl::fmtValUnit(g.value, g.unit) + " ";
+    }
+    ex.questionHtml = question + "</p><p class=\"hint0\">Find " + fl::varSpan(key) + ".</p>";
+    ex.answer = fl::evaluate(fl::parse(expression), values);
+    values[key] = ex.answer;
+    ex.basis = fl::answerBasis({{key, expression}}, values);
+    return ex;
+}
+
+// The tasks a teacher found marked or hinted wrong, by name.
+fl::Exercise markedTask(const QString& name) {
+    if (name == QStringLiteral("Kompensering"))
+        return circuitTask("ac", "Kompensering", "C1", {{"U", "230"}, {"cos", "0.9"}},
+                           {fl::makeGroup("P", {fl::resistorNode(100), fl::coilNode(0.2, 0),
+                                                fl::capacitorNode(0)})});
+    if (name == QStringLiteral("R, L og C i serie"))
+        return circuitTask(
+            "ac", "R, L og C i serie", "I", {{"U", "230"}},
+            {fl::resistorNode(180), fl::coilNode(0.2, 0), fl::capacitorNode(100e-6)});
+    if (name == QStringLiteral("near resonance"))
+        return circuitTask("ac", "R, L og C i serie", "I", {{"U", "230"}},
+                           {fl::resistorNode(180), fl::coilNode(0.1, 0), fl::capacitorNode(68e-6)});
+    if (name == QStringLiteral("unknown resistor"))
+        return circuitTask("dc", "Find den ukendte modstand", "R2", {{"U", "24"}, {"I", "0.11881"}},
+                           {fl::resistorNode(82), fl::makeNode("R")});
+    if (name == QStringLiteral("star-delta"))
+        return formulaTask("Stjerne-trekant-start (I_start,Y = I_start,Δ / 3)", "sub:El-lære|Motor",
+                           "I_stD", "A", "3*I_stY", {{"A", 40, "I_stY"}});
+    if (name == QStringLiteral("reactive"))
+        return formulaTask("Reaktiv effekt (Q = U·I·sin φ)", "sub:El-lære|Vekselstrøm", "Q", "VAr",
+                           "U*I*sin(phi)", {{"V", 230, "U"}, {"A", 5, "I"}, {"°", 40, "phi"}});
+    return formulaTask("Strøm i trefaset belastning", "sub:Trefaset|Effekt", "I", "A",
+                       "P/(sqrt(3)*U*cosphi)",
+                       {{"W", 5000, "P"}, {"V", 400, "U"}, {"", 0.58, "cosphi"}});
+}
 
 void pressEnter(QPushButton* b) {
     b->setFocus(Qt::TabFocusReason);
@@ -617,7 +694,7 @@ private slots:
     // compensation that must stay inductive makes the circuit capacitive. Both are wrong with
     // their tip, and the honest roundings are right.
     void methodErrorsWithinTwoPercentAreWrong_data() {
-        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("task");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::newRow("reactances left out")
@@ -633,36 +710,37 @@ private slots:
         QTest::newRow("inductive root") << "Kompensering"
                                         << "35,24"
                                         << "Rigtigt!";
+        // 1,2731 A near resonance; 230/180 = 1,2778 A lies within half a unit of its third digit.
+        QTest::newRow("near resonance, four digits") << "near resonance"
+                                                     << "1,278"
+                                                     << "udeladt X<sub>L</sub> og X<sub>C</sub>";
+        QTest::newRow("near resonance, three digits") << "near resonance"
+                                                      << "1,28"
+                                                      << "udeladt X<sub>L</sub> og X<sub>C</sub>";
+        QTest::newRow("near resonance, right") << "near resonance"
+                                               << "1,273"
+                                               << "Rigtigt!";
+        QTest::newRow("known resistor not subtracted")
+            << "unknown resistor"
+            << "202"
+            << "Dit svar er den samlede modstand U / I. Den ukendte modstand er det, der er "
+               "tilbage, når du har trukket R<sub>1</sub> fra";
+        QTest::newRow("divided by 3 for times 3") << "star-delta"
+                                                  << "13,33"
+                                                  << "delt med 3 i stedet for at gange med 3";
+        QTest::newRow("cos for sin") << "reactive"
+                                     << "881"
+                                     << "en regning med cos i stedet for sin";
+        QTest::newRow("root three or cos") << "current"
+                                           << "21,55"
+                                           << "To fejl giver her næsten samme tal";
     }
     void methodErrorsWithinTwoPercentAreWrong() {
-        QFETCH(QString, title);
+        QFETCH(QString, task);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
-        const bool compensation = title == QStringLiteral("Kompensering");
-        fl::setCircuitExerciseProbe([compensation](fl::Circuit& c) {
-            const bool inductive = c.inductiveOnly;
-            c = compensation ? fl::exerciseCircuit(
-                                   "ac", {{"U", "230"}, {"cos", "0.9"}},
-                                   {fl::makeGroup("P", {fl::resistorNode(100), fl::coilNode(0.2, 0),
-                                                        fl::capacitorNode(0)})})
-                             : fl::exerciseCircuit("ac", {{"U", "230"}},
-                                                   {fl::resistorNode(180), fl::coilNode(0.2, 0),
-                                                    fl::capacitorNode(100e-6)});
-            c.inductiveOnly = inductive;
-        });
-        fl::exerciseSource() = [title](const std::string&) {
-            fl::Exercise ex;
-            for (unsigned seed = 1; seed < 80 && ex.basis.key != "I" && ex.basis.key != "C1";
-                 ++seed) {
-                fl::rng().seed(seed);
-                ex = fl::makeCircuitExercise("ac", title.toStdString());
-            }
-            return ex;
-        };
-        const auto restore = qScopeGuard([] {
-            fl::exerciseSource() = nullptr;
-            fl::setCircuitExerciseProbe({});
-        });
+        fl::exerciseSource() = [task](const std::string&) { return markedTask(task); };
+        const auto restore = qScopeGuard([] { fl::exerciseSource() = nullptr; });
         Drill drill;
         drill.window.resize(1100, 860);
         drill.window.show();
