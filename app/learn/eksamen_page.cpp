@@ -533,8 +533,12 @@ void EksamenPage::takeIn() {
             r.notRead = answers[i];
         }
         // A handed-in exam counts every task it asked, a blank or unreadable answer as wrong,
-        // or leaving tasks out would raise the student's percentage.
-        fl::recordAnswer(task.topicKey, task.formulaId, r.right);
+        // or leaving tasks out would raise the student's percentage; a blank one is counted as
+        // not answered.
+        if (r.empty)
+            fl::recordUnanswered(task.topicKey);
+        else
+            fl::recordAnswer(task.topicKey, task.formulaId, r.right);
         right += r.right ? 1 : 0;
         results.push_back(r);
     }

@@ -15,12 +15,13 @@ namespace app {
 
 namespace {
 
-// Summed in 64 bits: stored counts may each be as large as an int.
+// Summed in 64 bits: stored counts may each be as large as an int. Exam tasks handed in
+// blank count as wrong in the statistics but were not answered.
 long long answersGiven() {
     std::lock_guard lock(fl::practiceStatsLock());
     long long total = 0;
     for (const auto& [topic, count] : fl::practiceStats().t)
-        total += count.n;
+        total += count.n - count.blank;
     return total;
 }
 

@@ -49,6 +49,7 @@ StatCount readCount(const JsonValue& v) {
     c.r = std::clamp(v.member("r").intOr(0), 0, c.n);
     const double last = v.member("last").numberOr(0);
     c.last = std::isfinite(last) ? last : 0;
+    c.blank = std::clamp(v.member("b").intOr(0), 0, c.n - c.r);
     return c;
 }
 
@@ -59,17 +60,22 @@ JsonValue writeMap(const std::map<std::string, StatCount>& map) {
         entry["r"] = c.r;
         entry["n"] = c.n;
         entry["last"] = c.last;
+        if (c.blank > 0)
+            entry["b"] = c.blank;
         out[key] = std::move(entry);
     }
     return out;
 }
 
-void count(std::map<std::string, StatCount>& map, const std::string& key, bool right) {
+void count(std::map<std::string, StatCount>& map, const std::string& key, bool right,
+           bool blank = false) {
     StatCount& c = map[key];
     if (c.n < INT_MAX)
         ++c.n;
     if (right && c.r < c.n)
         ++c.r;
+    if (blank && c.blank < c.n - c.r)
+        ++c.blank;
     c.last = static_cast<double>(nowMs());
 }
 
@@ -135,6 +141,16 @@ void recordAnswer(const std::string& topicKey, const std::string& formulaKey, bo
     if (!formulaKey.empty())
         count(stats.f, formulaKey, right);
     count(stats.d, dayKey(static_cast<std::time_t>(nowMs() / 1000)), right);
+    saveLocked(stats);
+}
+
+void recordUnanswered(const std::string& topicKey) {
+    if (topicKey.empty())
+        return;
+    PracticeStats& stats = practiceStats();
+    std::lock_guard lock(practiceStatsLock());
+    count(stats.t, topicKey, false, true);
+    count(stats.d, dayKey(static_cast<std::time_t>(nowMs() / 1000)), false, true);
     saveLocked(stats);
 }
 

@@ -16,6 +16,9 @@ struct StatCount {
     int r = 0;       // right answers, 0 ≤ r ≤ n
     int n = 0;       // answers
     double last = 0; // ms since 1970 of the latest answer
+    // Of the n, exam tasks handed in without an answer: they count as wrong, but were not
+    // answered. Stored as "b" where there are any; 0 ≤ blank ≤ n − r.
+    int blank = 0;
 };
 
 struct PracticeStats {
@@ -41,6 +44,9 @@ void savePracticeStats();
 // Counts one answer under the topic, the formula (when given) and today, then saves.
 // Nothing at all for an empty topic key.
 void recordAnswer(const std::string& topicKey, const std::string& formulaKey, bool right);
+// Counts a task handed in without an answer as a wrong one under the topic and today, and
+// under no formula: nothing was worked with it.
+void recordUnanswered(const std::string& topicKey);
 void resetStats();
 
 // (level key, Danish label): "ny", "svag", "mid" or "god".

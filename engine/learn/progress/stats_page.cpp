@@ -97,10 +97,13 @@ std::string topicTable(const PracticeStats& stats) {
                       "<th>Rigtige</th><th></th><th></th></tr>";
     for (const auto& [key, c] : rows) {
         const auto [level, label] = statLevel(c);
-        out += "<tr><td>" + topicLabel(key, false) + "</td><td>" + std::to_string(c.n) +
-               "</td><td>" + std::to_string(percent(c.r, c.n)) + " %</td><td><span class=\"lvl " +
-               level + "\">" + label +
-               "</span></td><td><a class=\"chip big\" href=\"ov:" + htmlAttrEscape(key) +
+        // Answered, and beside it the exam tasks left blank that count as wrong.
+        const std::string given =
+            std::to_string(c.n - c.blank) +
+            (c.blank > 0 ? " + " + std::to_string(c.blank) + " uden svar" : std::string());
+        out += "<tr><td>" + topicLabel(key, false) + "</td><td>" + given + "</td><td>" +
+               std::to_string(percent(c.r, c.n)) + " %</td><td><span class=\"lvl " + level + "\">" +
+               label + "</span></td><td><a class=\"chip big\" href=\"ov:" + htmlAttrEscape(key) +
                "\">Øv</a></td></tr>";
     }
     // Where the levels change, under the table that shows them.
@@ -142,10 +145,18 @@ std::string statsPageHtml(bool classStatsSent) {
     // 64-bit sums: each count may be near INT_MAX after an import.
     std::int64_t total = 0;
     std::int64_t right = 0;
+    std::int64_t blank = 0;
+    std::int64_t topicsAnswered = 0;
     for (const auto& [key, c] : stats.t) {
         total += c.n;
         right += c.r;
+        blank += c.blank;
+        topicsAnswered += c.n > c.blank;
     }
+    const std::int64_t answered = total - blank;
+    std::int64_t daysAnswered = 0;
+    for (const auto& [day, c] : stats.d)
+        daysAnswered += c.n > c.blank;
     // Every page that records answers is named, with what it counts of them.
     std::string out =
         "<div class=\"card\"><div class=\"crumb\">Øv dig</div><h2>Statistik</h2><p "
@@ -166,13 +177,23 @@ std::string statsPageHtml(bool classStatsSent) {
                "<p><a class=\"btn primary\" href=\"go:ovelser\">Gå til Øvelser</a></p></div>";
 
     const double pct = std::round(static_cast<double>(right) * 100.0 / static_cast<double>(total));
-    out += kvGrid({
-        {"<span>Opgaver besvaret</span>", static_cast<double>(total), ""},
+    std::vector<KvCell> tiles = {
+        {"<span>Opgaver besvaret</span>", static_cast<double>(answered), ""},
         {"<span>Rigtige</span>", static_cast<double>(right), ""},
         {"<span>Rigtige i procent</span>", pct, "%"},
-        {"<span>Emner øvet</span>", static_cast<double>(stats.t.size()), ""},
-        {"<span>Dage med øvelser</span>", static_cast<double>(stats.d.size()), ""},
-    });
+        {"<span>Emner øvet</span>", static_cast<double>(topicsAnswered), ""},
+        {"<span>Dage med øvelser</span>", static_cast<double>(daysAnswered), ""},
+    };
+    if (blank > 0)
+        tiles.insert(tiles.begin() + 1,
+                     {"<span>Eksamensopgaver uden svar</span>", static_cast<double>(blank), ""});
+    out += kvGrid(tiles);
+    if (blank > 0)
+        out += "<p class=\"hint\">Rigtige i procent regnes af " + std::to_string(total) +
+               " opgaver: de " + std::to_string(answered) + ", du har besvaret, og " +
+               std::to_string(blank) +
+               " eksamensopgaver, du afleverede uden svar – de tæller "
+               "som forkerte.</p>";
     out += "<p><a class=\"btn primary\" href=\"ov:svag\">Øv mine svage emner</a> &nbsp; <a "
            "class=\"btn ghost\" href=\"act:streset\">Nulstil statistik</a></p></div>";
     out +=

@@ -421,6 +421,9 @@ private slots:
         // so the statistics say what the exam says: 1 of 4.
         QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].n, 4);
         QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].r, 1);
+        // The blank one is counted as not answered, and under no formula: nothing was worked.
+        QCOMPARE(fl::practiceStats().t["sub:El-lære|Jævnstrøm"].blank, 1);
+        QCOMPARE(fl::practiceStats().f["ohm"].n, 3);
 
         // The worked solution opens and closes under its task.
         QPushButton* toggle = button(exam.page, QStringLiteral("Vis løsning"));
@@ -567,26 +570,27 @@ private slots:
     }
 
     // Marked as a teacher marks: 230/180 A for R 180 Ω, L 0,2 H and C 100 µF in series, within
-    // 2 % of 1,2592 A, and the capacitor that makes a compensation capacitive are wrong with
-    // their tip; honest roundings are right. The compensation's solution names the root it
-    // leaves out.
+    // 2 % of 1,2592 A, and so near 1,2731 A where L is 0,1 H and C 68 µF, the capacitor that
+    // makes a compensation capacitive, and U / I for an unknown resistor in series are wrong
+    // with their tip; honest roundings are right. The compensation's solution names the root
+    // it leaves out.
     void methodErrorsMarkedWrongWithTheirTip() {
-        const auto made = [](const std::string& title, const std::string& key,
-                             std::vector<fl::CNodePtr> parts,
-                             std::map<std::string, std::string> source) {
-            fl::setCircuitExerciseProbe([parts, source](fl::Circuit& c) {
-                const bool inductive = c.inductiveOnly;
-                c = fl::exerciseCircuit("ac", source, parts);
-                c.inductiveOnly = inductive;
-            });
-            fl::Exercise ex;
-            for (unsigned seed = 1; seed < 80 && ex.basis.key != key; ++seed) {
-                fl::rng().seed(seed);
-                ex = fl::makeCircuitExercise("ac", title);
-            }
-            fl::setCircuitExerciseProbe({});
-            return ex;
-        };
+        const auto made =
+            [](const std::string& title, const std::string& key, std::vector<fl::CNodePtr> parts,
+               std::map<std::string, std::string> source, const std::string& mode = "ac") {
+                fl::setCircuitExerciseProbe([parts, source, mode](fl::Circuit& c) {
+                    const bool inductive = c.inductiveOnly;
+                    c = fl::exerciseCircuit(mode, source, parts);
+                    c.inductiveOnly = inductive;
+                });
+                fl::Exercise ex;
+                for (unsigned seed = 1; seed < 80 && ex.basis.key != key; ++seed) {
+                    fl::rng().seed(seed);
+                    ex = fl::makeCircuitExercise(mode, title);
+                }
+                fl::setCircuitExerciseProbe({});
+                return ex;
+            };
         const fl::Exercise rlc =
             made("R, L og C i serie", "I",
                  {fl::resistorNode(180), fl::coilNode(0.2, 0), fl::capacitorNode(100e-6)},
@@ -596,31 +600,50 @@ private slots:
                  {fl::makeGroup(
                      "P", {fl::resistorNode(100), fl::coilNode(0.2, 0), fl::capacitorNode(0)})},
                  {{"U", "230"}, {"cos", "0.9"}});
+        // Near resonance: 1,2731 A, with 230/180 = 1,2778 A within half a unit of its third
+        // digit.
+        const fl::Exercise nearResonance =
+            made("R, L og C i serie", "I",
+                 {fl::resistorNode(180), fl::coilNode(0.1, 0), fl::capacitorNode(68e-6)},
+                 {{"U", "230"}});
+        // 82 Ω and the unknown 120 Ω on 24 V: U / I = 202 Ω.
+        const fl::Exercise unknown =
+            made("Find den ukendte modstand", "R2", {fl::resistorNode(82), fl::makeNode("R")},
+                 {{"U", "24"}, {"I", "0.11881"}}, "dc");
         QCOMPARE(rlc.basis.key, std::string("I"));
         QCOMPARE(comp.basis.key, std::string("C1"));
+        QCOMPARE(nearResonance.basis.key, std::string("I"));
+        QCOMPARE(unknown.basis.key, std::string("R2"));
         QVERIFY(fl::contains(comp.solutionHtml, "men gør kredsen <b>kapacitiv</b>"));
         struct Row {
             const char* typed;
             bool right;
             const char* says;
         };
-        // An exam holds each task once: the two tasks, answered three ways.
-        const Row exams[][2] = {
-            {{"1,28", false, "udeladt X<sub>L</sub> og X<sub>C</sub>"},
-             {"66,08", false, "men kredsen bliver <b>kapacitiv</b>"}},
-            {{"1,27 A", false, "udeladt X<sub>L</sub> og X<sub>C</sub>"},
-             {"66 µF", false, "men kredsen bliver <b>kapacitiv</b>"}},
-            {{"1,26", true, ""}, {"35,24", true, ""}},
+        const char* const reactances = "udeladt X<sub>L</sub> og X<sub>C</sub>";
+        const char* const subtract = "når du har trukket R<sub>1</sub> fra: R<sub>2</sub> = U / "
+                                     "I − R<sub>1</sub>.";
+        // An exam holds each task once: the four tasks, answered three ways.
+        const Row exams[][4] = {
+            {{"1,28", false, reactances},
+             {"66,08", false, "men kredsen bliver <b>kapacitiv</b>"},
+             {"1,278", false, reactances},
+             {"202", false, subtract}},
+            {{"1,27 A", false, reactances},
+             {"66 µF", false, "men kredsen bliver <b>kapacitiv</b>"},
+             {"1,28", false, reactances},
+             {"202 Ω", false, subtract}},
+            {{"1,26", true, ""}, {"35,24", true, ""}, {"1,273", true, ""}, {"120", true, ""}},
         };
         for (const auto& rows : exams) {
-            FixedTasks tasks({rlc, comp});
+            FixedTasks tasks({rlc, comp, nearResonance, unknown});
             Exam exam;
             exam.start("", "10", "20");
             for (const Row& r : rows)
                 enterAnswer(exam.field(), QString::fromUtf8(r.typed));
-            QVERIFY(QTest::qWaitFor([&] { return exam.marked().size() == 2; }));
+            QVERIFY(QTest::qWaitFor([&] { return exam.marked().size() == 4; }));
             const QStringList marked = exam.marked();
-            for (int i = 0; i < 2; ++i) {
+            for (int i = 0; i < 4; ++i) {
                 const Row& r = rows[i];
                 QVERIFY2(marked[i].startsWith(r.right ? QStringLiteral("<p><b>✓")
                                                       : QStringLiteral("<p><b>✗")),
@@ -636,6 +659,8 @@ private slots:
                 const auto views = exam.markedViews();
                 views[0]->parentWidget()->grab().save(dir + "/exam-reactances.png");
                 views[1]->parentWidget()->grab().save(dir + "/exam-capacitive.png");
+                views[2]->parentWidget()->grab().save(dir + "/exam-near-resonance.png");
+                views[3]->parentWidget()->grab().save(dir + "/exam-unknown-resistor.png");
             }
         }
     }

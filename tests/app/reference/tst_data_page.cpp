@@ -23,6 +23,7 @@
 #include "core/palette.h"
 #include "core/settings.h"
 #include "core/store.h"
+#include "learn/practice_stats.h"
 #include "learn/progress/card_progress.h"
 #include "learn/stored_parts.h"
 #include "painted_contrast.h"
@@ -699,6 +700,12 @@ private slots:
         store.set("fc", cards);
         // Card progress is read once per run, as at a fresh start.
         fl::cardProgress() = fl::loadCardProgress();
+        // Two answers and three exam tasks handed in blank: two answered.
+        fl::resetStats();
+        fl::recordAnswer("sub:El-lære|Jævnstrøm", "ohm", true);
+        fl::recordAnswer("sub:El-lære|Jævnstrøm", "ohm", false);
+        for (int i = 0; i < 3; ++i)
+            fl::recordUnanswered("sub:El-lære|Effekt");
         app::MainWindow window;
         window.navigate(QStringLiteral("minedata"));
         app::DataPage* page = dataOf(window);
@@ -713,6 +720,7 @@ private slots:
             const std::size_t val = html.find("class=\"val\">", at);
             return html.substr(val + 12, html.find('<', val + 12) - val - 12);
         };
+        QCOMPARE(valueAfter("Opgaver besvaret"), std::string("2"));
         QCOMPARE(valueAfter("Eksamener"), std::string("3"));
         QCOMPARE(valueAfter("Formelkort øvet"), std::string("3"));
         QCOMPARE(valueAfter("Formelkort lært"), std::string("2"));

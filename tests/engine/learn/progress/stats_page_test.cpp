@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -364,6 +365,81 @@ TEST_F(StatsPageTest, HugeCountsSumWithoutOverflow) {
                                           {"<span>Emner øvet</span>", 2, ""},
                                           {"<span>Dage med øvelser</span>", 0, ""}});
     EXPECT_TRUE(fl::contains(html, tiles)) << html;
+}
+
+// Exam tasks handed in blank count as wrong but are not called answered: the tiles say how
+// many were answered and how many count, so does each topic's row, and a blank is worked
+// with no formula, so it puts none in the list of formulas answered wrong.
+TEST_F(StatsPageTest, BlankExamTasksCountButAreNotAnswered) {
+    fl::ClockOverride clock([] { return localMs(2024, 5, 3, 12, 0); });
+    seed(R"({"t":{},"f":{},"d":{}})");
+    struct Event {
+        const char* topic;
+        const char* formula;
+        char outcome; // 'r' right, 'w' wrong, '-' handed in blank
+        int times;
+    };
+    const Event events[] = {
+        {"sub:El-lære|Jævnstrøm", "ohm", 'r', 9},    {"sub:El-lære|Jævnstrøm", "ohm", 'w', 3},
+        {"sub:El-lære|Jævnstrøm", "ohm", '-', 2},    {"sub:El-lære|Effekt", "power", 'r', 2},
+        {"sub:El-lære|Effekt", "power", 'w', 3},     {"sub:El-lære|Effekt", "power", '-', 3},
+        {"circ:dc|Serieforbindelse", "vd1", '-', 5},
+    };
+    // Answered, right and blank per topic, counted here as the events go.
+    std::map<std::string, std::array<int, 3>> topics;
+    std::array<int, 3> all{};
+    for (const Event& e : events)
+        for (int i = 0; i < e.times; ++i) {
+            if (e.outcome == '-')
+                fl::recordUnanswered(e.topic);
+            else
+                fl::recordAnswer(e.topic, e.formula, e.outcome == 'r');
+            const std::array<int, 3> one = {e.outcome != '-', e.outcome == 'r', e.outcome == '-'};
+            for (std::size_t k = 0; k < 3; ++k) {
+                topics[e.topic][k] += one[k];
+                all[k] += one[k];
+            }
+        }
+    const auto [answered, right, blank] = all;
+    ASSERT_EQ(answered, 17);
+    ASSERT_EQ(blank, 10);
+    int topicsAnswered = 0;
+    for (const auto& [key, c] : topics)
+        topicsAnswered += c[0] > 0;
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "as recorded" : "loaded from the store");
+        const std::string html = page();
+        const std::string counted = std::to_string(answered + blank);
+        const std::string tiles =
+            fl::kvGrid({{"<span>Opgaver besvaret</span>", double(answered), ""},
+                        {"<span>Eksamensopgaver uden svar</span>", double(blank), ""},
+                        {"<span>Rigtige</span>", double(right), ""},
+                        {"<span>Rigtige i procent</span>",
+                         std::round(right * 100.0 / (answered + blank)), "%"},
+                        {"<span>Emner øvet</span>", double(topicsAnswered), ""},
+                        {"<span>Dage med øvelser</span>", 1, ""}});
+        EXPECT_TRUE(fl::contains(
+            html, tiles + "<p class=\"hint\">Rigtige i procent regnes af " + counted +
+                      " opgaver: de " + std::to_string(answered) + ", du har besvaret, og " +
+                      std::to_string(blank) +
+                      " eksamensopgaver, du afleverede uden svar – de tæller som forkerte.</p>"))
+            << html;
+        for (const auto& [key, c] : topics)
+            EXPECT_TRUE(fl::contains(html, "<td>" + std::to_string(c[0]) + " + " +
+                                               std::to_string(c[2]) + " uden svar</td><td>" +
+                                               std::to_string(fl::percent(c[1], c[0] + c[2])) +
+                                               " %</td>"))
+                << key;
+        // Formulas by their answers alone: ohm 3 wrong of 12, power 3 of 5; vd1 only blank.
+        EXPECT_TRUE(fl::contains(html, "<td>3</td><td>12</td>"));
+        EXPECT_TRUE(fl::contains(html, "<td>3</td><td>5</td>"));
+        EXPECT_FALSE(fl::contains(html, "go:vd1"));
+        reload();
+    }
+    // A stored count of blanks is untrusted: at most the wrong answers.
+    seed(R"({"t":{"x":{"r":2,"n":5,"b":9,"last":1}},"f":{},"d":{}})");
+    EXPECT_EQ(fl::practiceStats().t.at("x").blank, 3);
 }
 
 TEST_F(StatsPageTest, PayloadTopicsAndExamAverage) {
