@@ -255,8 +255,9 @@ void CardSession::grade(int g) {
 void CardSession::skip() {
     if (pos >= cards.size())
         return;
-    cards.push_back(cards[pos]);
-    ++pos;
+    // Moved, not repeated: the run keeps its size, and the next card takes this place.
+    std::rotate(cards.begin() + static_cast<std::ptrdiff_t>(pos),
+                cards.begin() + static_cast<std::ptrdiff_t>(pos) + 1, cards.end());
     backShown = false;
     hintShown = false;
 }

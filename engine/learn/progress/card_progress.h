@@ -73,8 +73,8 @@ struct CardSession {
     // 0 "Kunne ikke", 1 "Næsten", 2 "Kunne"; grades the current card, saves, moves on.
     // Ignored after the run's end and for any other grade.
     void grade(int grade);
-    // Puts the current card once more at the end of the run and moves on, as a repeat does;
-    // on the last card that shows the same card again.
+    // Moves the current card to the end of the run, which keeps its size; the next card comes
+    // up in its place, and on the last card the same card comes again.
     void skip();
 };
 

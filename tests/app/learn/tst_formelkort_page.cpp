@@ -234,22 +234,29 @@ private slots:
         QCOMPARE(c.position(), QStringLiteral("Kort 2 af 21"));
     }
 
-    // A skipped card goes to the end of the run and the count moves on, as with a repeat; on
-    // the last card that is the same card again.
-    void skipMovesOnAndShowsTheCardAgainLast() {
+    // A skipped card goes to the end of the run, which keeps its size: the next card comes up
+    // in its place, and on the last card the same card comes again.
+    void skipKeepsTheRunsSize() {
         Cards c;
         c.click(QStringLiteral("Start"));
         const QString first = c.cardOnly();
         c.click(QStringLiteral("Spring over"));
-        QCOMPARE(c.position(), QStringLiteral("Kort 2 af 21"));
-        QVERIFY(c.cardOnly() != first);
-        for (int i = 0; i < 19; ++i)
-            c.gradeWith(Qt::Key_3);
-        QCOMPARE(c.position(), QStringLiteral("Kort 21 af 21"));
-        QCOMPARE(c.cardOnly(), first);
+        QCOMPARE(c.position(), QStringLiteral("Kort 1 af 20"));
+        const QString second = c.cardOnly();
+        QVERIFY(second != first);
         c.click(QStringLiteral("Spring over"));
-        QCOMPARE(c.position(), QStringLiteral("Kort 22 af 22"));
+        QCOMPARE(c.position(), QStringLiteral("Kort 1 af 20"));
+        QVERIFY(c.cardOnly() != first && c.cardOnly() != second);
+        for (int i = 0; i < 18; ++i)
+            c.gradeWith(Qt::Key_3);
+        QCOMPARE(c.position(), QStringLiteral("Kort 19 af 20"));
         QCOMPARE(c.cardOnly(), first);
+        c.gradeWith(Qt::Key_3);
+        QCOMPARE(c.position(), QStringLiteral("Kort 20 af 20"));
+        QCOMPARE(c.cardOnly(), second);
+        c.click(QStringLiteral("Spring over"));
+        QCOMPARE(c.position(), QStringLiteral("Kort 20 af 20"));
+        QCOMPARE(c.cardOnly(), second);
         c.gradeWith(Qt::Key_3);
         QVERIFY(c.face().contains(QStringLiteral("Runden er færdig")));
         QVERIFY(c.face().contains(QStringLiteral("✓ Kunne: <b>20</b>")));
