@@ -163,11 +163,11 @@ std::vector<Slip> workingSlips(const std::vector<std::pair<std::string, NodePtr>
     for (std::size_t s = 0; s < steps.size(); ++s) {
         const NodePtr& tree = steps[s].second;
         const bool reactive = steps[s].first.starts_with("Q") || variablesOf(tree).contains("Q");
-        Changed changes = changedOnce(tree, leftOutTerm);
-        for (Changed more :
-             {changedOnce(tree, swappedFactor),
-              changedOnce(tree, [reactive](const NodePtr& n) { return swappedTrig(n, reactive); })})
-            for (auto& change : more)
+        Changed changes;
+        for (const ChangeAt& at :
+             {ChangeAt(leftOutTerm), ChangeAt(swappedFactor),
+              ChangeAt([reactive](const NodePtr& n) { return swappedTrig(n, reactive); })})
+            for (auto& change : changedOnce(tree, at))
                 changes.push_back(std::move(change));
         for (const auto& [changed, hint] : changes) {
             std::map<std::string, double> moved = values;
