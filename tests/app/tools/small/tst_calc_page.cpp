@@ -90,6 +90,16 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), page->inputLine());
             QVERIFY(shelltest::wholeInView(page, page->inputLine()));
         }
+        // A line of 999 characters makes a history row taller than the view: the line being
+        // typed stays in sight all the same, and the row's sum, 500, below it.
+        QString sum = QStringLiteral("1");
+        while (sum.size() < 999)
+            sum += QStringLiteral("+1");
+        page->inputLine()->setText(sum);
+        QTest::keyClick(page->inputLine(), Qt::Key_Return);
+        QTRY_VERIFY(page->viewport()->rect().intersects(answerOnPage(QStringLiteral("= 500"))));
+        QTest::qWait(100);
+        QVERIFY(shelltest::wholeInView(page, page->inputLine()));
     }
 
     void resultsGoToTheResultsList() {
