@@ -329,7 +329,9 @@ bool CalcPanel::eventFilter(QObject* watched, QEvent* event) {
     guarded([&] {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            consumed = stepRecall(key == Qt::Key_Up ? 1 : -1);
+            // At either end the line stays as it is, and so does the page around it.
+            stepRecall(key == Qt::Key_Up ? 1 : -1);
+            consumed = !recall.empty();
         } else if (key == Qt::Key_Tab) {
             const int target = calcTabTarget(input->text(), input->cursorPosition());
             if (target >= 0) {
@@ -341,17 +343,16 @@ bool CalcPanel::eventFilter(QObject* watched, QEvent* event) {
     return consumed || QWidget::eventFilter(watched, event);
 }
 
-bool CalcPanel::stepRecall(int step) {
+void CalcPanel::stepRecall(int step) {
     const int target = recalled + step;
     if (target < -1 || target >= int(recall.size()))
-        return false;
+        return;
     if (recalled == -1)
         draft = input->text();
     recalled = target;
     recalling = true;
     input->setText(target == -1 ? draft : recall[std::size_t(target)]);
     recalling = false;
-    return true;
 }
 
 void CalcPanel::onHistoryLink(const QString& href) {

@@ -60,8 +60,8 @@ private:
     std::string historyHtml() const;
     void evaluate();
     void pressKey(const std::string& insert);
-    // Steps through the evaluated lines: +1 back (Up), -1 forward (Down). False at either end.
-    bool stepRecall(int step);
+    // Steps through the evaluated lines: +1 back (Up), -1 forward (Down); nothing at either end.
+    void stepRecall(int step);
     void showError(const std::string& message);
     void writeTitle();
     // The slot's fixed height, following the text size.
