@@ -473,16 +473,10 @@ double rounded(const V& x) {
     return d;
 }
 
-// True when a result other than 0 is closer to 0 than a double holds it with the digits shown:
-// 1·10⁻³²⁰ is held, 2⁻¹⁰⁷⁴/2 would be a plain 0 and 1,2345678·10⁻³²⁰ would lose its digits.
-bool tooSmallToHold(const Dec& v, double held) {
-    if (v == 0 || abs(v) >= tiniest())
-        return false;
-    if (held == 0)
-        return true;
-    double rel = 0;
-    const Dec back = fromDouble(held, rel);
-    return toDouble(Dec(abs(back - v) / abs(v))) > 5e-9;
+// True when a result other than 0 is closer to 0 than a double holds with all its digits: the
+// one limit the calculator names, so 1·10⁻³²⁰ is refused as 1·10⁻³²⁰/3 is.
+bool tooSmallToHold(const Dec& v) {
+    return v != 0 && abs(v) < tiniest();
 }
 
 } // namespace
@@ -494,7 +488,7 @@ CalcDecimal calcDecimal(const NodePtr& tree, const std::vector<std::string>& lit
     try {
         const V result = evaluator.eval(tree);
         out.value = rounded(result);
-        if (tooSmallToHold(result.v, out.value))
+        if (tooSmallToHold(result.v))
             tooSmall();
     } catch (const NoAnswer& n) {
         out.value = n.value;

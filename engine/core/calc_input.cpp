@@ -1,9 +1,12 @@
 #include "core/calc_input.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -449,6 +452,17 @@ char secondSeparator(const std::string& typed) {
     return 0;
 }
 
+// True when a ")" closes a bracket that was never opened ("2+3)", "(2+3))").
+bool closesTooOften(const std::string& typed) {
+    int depth = 0;
+    for (char c : typed) {
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (depth < 0)
+            return true;
+    }
+    return false;
+}
+
 // An operator token as the student typed it: "^" for "**", and the product and division sign
 // of the line ("·", "×", "÷") where it holds one.
 std::string typedSign(const std::string& token, const std::string& typed) {
@@ -471,6 +485,8 @@ std::string typedSign(const std::string& token, const std::string& typed) {
 std::string typedProblem(const std::string& typed, const std::string& message, bool tokenized) {
     const std::string line = quotedTyped(typed);
     if (message.starts_with("rest i ")) {
+        if (closesTooOften(typed))
+            return "Der er en slutparentes „)“ for meget i " + line + ".";
         if (const char sep = secondSeparator(typed))
             return std::string("Et tal kan kun have ét ") +
                    (sep == ','   ? "komma"
@@ -566,6 +582,184 @@ std::string gluedNameProblem(const std::string& token, const std::string& next) 
            ", hvis du mener " + shown + " gange " + shownLiteral(number) + ".";
 }
 
+// A correction of the typed line as an example: "skriv „2·3“"; "" when the line is too long to
+// quote.
+std::string writeInstead(const std::string& typed, const std::string& fixed) {
+    return quotedTyped(typed) == "udtrykket" ? std::string() : "skriv „" + fixed + "“";
+}
+
+// The letters (ASCII, Ω, µ) of a word starting at i; its end in bytes.
+std::size_t unitWordEnd(const std::string& s, std::size_t i) {
+    for (;;) {
+        if (i < s.size() && isAsciiLetter(s[i]))
+            ++i;
+        else if (at(s, i, "\u2126"))
+            i += std::string_view("\u2126").size();
+        else if (at(s, i, "\u03a9") || at(s, i, "\u00b5") || at(s, i, "\u03bc"))
+            i += std::string_view("\u03a9").size();
+        else
+            return i;
+    }
+}
+
+// The unit of a word after a number ("V", "mA", "kΩ") with its prefix as the line reads it
+// ("", "m", "k"); false when the word is no unit.
+bool splitUnit(const std::string& word, std::string& prefix, std::string& unit) {
+    static const std::set<std::string> kUnits{"V",  "A", "W", "\u03a9", "\u2126", "ohm", "Hz",
+                                              "F",  "H", "J", "Wh",     "VA",     "var", "VAr",
+                                              "Ah", "s", "S", "h",      "min"};
+    if (kUnits.count(word)) {
+        prefix.clear();
+        unit = word;
+        return true;
+    }
+    for (std::string_view p : {"p", "n", "u", "\u00b5", "\u03bc", "m", "k", "K", "M", "G"})
+        if (word.starts_with(p) && kUnits.count(word.substr(p.size()))) {
+            // As the line reads them: a capital K is kilo, the Greek mu micro.
+            prefix = p == "K" ? "k" : p == "\u03bc" ? "\u00b5" : std::string(p);
+            unit = word.substr(p.size());
+            return true;
+        }
+    return false;
+}
+
+// A line with units after its numbers ("12 V", "2mA", "230V/10Ω"), said with the line
+// without them; "" for any other line.
+std::string unitProblem(const std::string& typed) {
+    std::string plain;
+    std::vector<std::string> units;
+    for (std::size_t i = 0; i < typed.size();) {
+        const std::size_t end = unitWordEnd(typed, i);
+        const bool wordStart =
+            end > i && (i == 0 || !isWordChar(typed[i - 1]) || isAsciiDigit(typed[i - 1]));
+        std::size_t before = plain.size();
+        while (before > 0 && isAsciiBlank(plain[before - 1]))
+            --before;
+        const bool afterNumber = before > 0 && isAsciiDigit(plain[before - 1]);
+        const bool ends = end == typed.size() ||
+                          !(isWordChar(typed[end]) || typed[end] == '(' || isSeparator(typed[end]));
+        std::string prefix, unit;
+        if (wordStart && afterNumber && ends && splitUnit(typed.substr(i, end - i), prefix, unit)) {
+            plain.resize(before);
+            plain += prefix;
+            if (std::find(units.begin(), units.end(), unit) == units.end())
+                units.push_back(unit);
+            i = end;
+            continue;
+        }
+        if (end > i) {
+            plain.append(typed, i, end - i);
+            i = end;
+        } else {
+            plain += typed[i++];
+        }
+    }
+    if (units.empty())
+        return "";
+    const std::string instead = writeInstead(typed, plain);
+    std::string named = units.front();
+    for (std::size_t k = 1; k < units.size(); ++k)
+        named += (k + 1 == units.size() ? " og " : ", ") + units[k];
+    return "Lommeregneren regner med tal uden enheder – " +
+           (instead.empty() ? "slet " + named + " fra udtrykket."
+                            : instead + " i stedet for " + quotedTyped(typed) + ".");
+}
+
+// The number typed right before the first "word" standing after a number ("0,5" for "rad" in
+// "sin(0,5rad)"); "" when there is none.
+std::string numberBefore(const std::string& typed, const std::string& word) {
+    for (std::size_t at = typed.find(word); at != std::string::npos;
+         at = typed.find(word, at + 1)) {
+        std::size_t end = at;
+        while (end > 0 && isAsciiBlank(typed[end - 1]))
+            --end;
+        std::size_t start = end;
+        while (start > 0 && (isAsciiDigit(typed[start - 1]) || isSeparator(typed[start - 1])))
+            --start;
+        if (end > start && isAsciiDigit(typed[end - 1]))
+            return typed.substr(start, end - start);
+    }
+    return "";
+}
+
+// The typed line with every "x" or "K" that stands right after a digit (blanks allowed)
+// replaced: "2x3" → "2·3", "4,7K" → "4,7k".
+std::string afterDigitsReplaced(const std::string& typed, char letter, const std::string& by) {
+    std::string out;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        std::size_t before = out.size();
+        while (before > 0 && isAsciiBlank(out[before - 1]))
+            --before;
+        if (typed[i] == letter && before > 0 && isAsciiDigit(out[before - 1])) {
+            out.resize(letter == 'K' ? out.size() : before);
+            out += by;
+            i = letter == 'K' ? i : skipBlanks(typed, i + 1) - 1;
+            continue;
+        }
+        out += typed[i];
+    }
+    return out;
+}
+
+// An unknown name said with what the student most likely meant: a function or ans in capitals,
+// an angle unit, "x" for times, Euler's e, a capital K for kilo.
+std::string unknownName(const std::string& token, const std::string& typed,
+                        const std::string& next) {
+    const std::string said = "Ukendt navn: " + token;
+    const std::string low = lower(token);
+    if (low != token && (knownNames().count(low) || low == "ans")) {
+        const std::string example =
+            functionNames().count(low) ? ", fx " + functionExample(low, next) : std::string();
+        return said + " – skriv " + low + " med små bogstaver" + example + ".";
+    }
+    if (token == "rad") {
+        const std::string n = numberBefore(typed, "rad");
+        return said + " – lommeregneren regner vinkler i grader: skriv " +
+               (n.empty() ? std::string("radianer") : n + " rad") + " som " +
+               (n.empty() ? std::string("tal") : n) + "·180/π.";
+    }
+    if (token == "deg" || token == "grad" || token == "grader") {
+        const std::string n = numberBefore(typed, token);
+        return said + " – lommeregneren regner altid vinkler i grader: skriv bare " +
+               (n.empty() ? std::string("tallet") : n) + ".";
+    }
+    const bool numberAfter = !next.empty() && (isAsciiDigit(next[0]) || next[0] == '.');
+    const bool timesSign = (token[0] == 'x' || token[0] == 'X') &&
+                           (token.size() > 1 || numberAfter) &&
+                           std::all_of(token.begin() + 1, token.end(), isAsciiDigit) &&
+                           afterDigitsReplaced(typed, token[0], "·") != typed;
+    if (timesSign) {
+        const std::string instead = writeInstead(typed, afterDigitsReplaced(typed, token[0], "·"));
+        return said + " – gange skrives med * eller ·" +
+               (instead.empty() ? std::string(".") : ": " + instead + ".");
+    }
+    if (token == "e" || token == "E")
+        return said + " – skriv Eulers tal e som " + shownLiteral("2.718281828") + ".";
+    const bool kilo = token[0] == 'K' &&
+                      std::all_of(token.begin() + 1, token.end(), isAsciiDigit) &&
+                      afterDigitsReplaced(typed, 'K', "k") != typed;
+    if (kilo) {
+        const std::string instead = writeInstead(typed, afterDigitsReplaced(typed, 'K', "k"));
+        return said + " – kilo skrives med lille k" +
+               (instead.empty() ? std::string(".") : ": " + instead + ".");
+    }
+    return typed.find(token) != std::string::npos ? said : "Ukendt navn: " + typedName(token);
+}
+
+// "!" said with the product it stands for: "5! skrives 5·4·3·2·1".
+std::string factorialProblem(const std::string& typed) {
+    const std::string n = numberBefore(typed, "!");
+    int value = 0;
+    const bool whole = !n.empty() && n.find_first_of(".,") == std::string::npos &&
+                       std::from_chars(n.data(), n.data() + n.size(), value).ec == std::errc() &&
+                       value >= 2 && value <= 12;
+    std::string product = whole ? n : "4";
+    for (int k = (whole ? value : 4) - 1; k >= 1; --k)
+        product += "·" + std::to_string(k);
+    return "Ukendt tegn: „!“ – lommeregneren regner ikke fakultet: skriv " +
+           (whole ? n : std::string("fx 4")) + "! som " + product + ".";
+}
+
 struct EvalLine {
     NodePtr tree;
     std::vector<std::string> literals; // the number tokens, in the order of the text
@@ -576,9 +770,15 @@ EvalLine evalTree(const std::string& text, const std::map<std::string, double>* 
     const std::string typed = trim(text);
     std::string s = rewriteForEval(text);
     for (std::size_t i = 0; i < s.size(); ++i)
-        if (!allowedByte(static_cast<unsigned char>(s[i])))
-            throw std::runtime_error(s[i] == '%' ? percentProblem(typed)
-                                                 : "Ukendt tegn: „" + characterAt(s, i) + "“");
+        if (!allowedByte(static_cast<unsigned char>(s[i]))) {
+            if (s[i] == '%')
+                throw std::runtime_error(percentProblem(typed));
+            if (std::string units = unitProblem(typed); !units.empty())
+                throw std::runtime_error(units);
+            if (s[i] == '!')
+                throw std::runtime_error(factorialProblem(typed));
+            throw std::runtime_error("Ukendt tegn: „" + characterAt(s, i) + "“");
+        }
     std::vector<std::string> tokens;
     bool tokenized = true;
     try {
@@ -601,8 +801,9 @@ EvalLine evalTree(const std::string& text, const std::map<std::string, double>* 
             continue;
         if (std::string glued = gluedNameProblem(token, after(i)); !glued.empty())
             throw std::runtime_error(glued);
-        throw std::runtime_error(
-            "Ukendt navn: " + (typed.find(token) == std::string::npos ? typedName(token) : token));
+        if (std::string units = unitProblem(typed); !units.empty())
+            throw std::runtime_error(units);
+        throw std::runtime_error(unknownName(token, typed, after(i)));
     }
     try {
         line.tree = parse(s);
@@ -624,6 +825,36 @@ EvalLine evalTree(const std::string& text, const std::map<std::string, double>* 
 CalcDecimal computeLine(const std::string& text, const std::map<std::string, double>* values) {
     const EvalLine line = evalTree(text, values);
     return calcDecimal(line.tree, line.literals, values ? *values : kNoValues);
+}
+
+// The number in a typed root of a negative number, "√-4", "√ −4", "√(−4)" or "sqrt(-4)": "4"; ""
+// when the line holds no such root.
+std::string negativeRoot(const std::string& typed) {
+    for (std::string_view root : {"√", "sqrt"}) {
+        for (std::size_t i = typed.find(root); i != std::string::npos;
+             i = typed.find(root, i + 1)) {
+            std::size_t j = skipBlanks(typed, i + root.size());
+            const bool bracket = at(typed, j, "(");
+            if (bracket)
+                j = skipBlanks(typed, j + 1);
+            if (at(typed, j, "-"))
+                j += 1;
+            else if (at(typed, j, "−"))
+                j += std::string_view("−").size();
+            else
+                continue;
+            j = skipBlanks(typed, j);
+            std::size_t end = j;
+            while (end < typed.size() && (isAsciiDigit(typed[end]) || isSeparator(typed[end])))
+                ++end;
+            if (end == j || !isAsciiDigit(typed[end - 1]))
+                continue;
+            if (bracket && !at(typed, skipBlanks(typed, end), ")"))
+                continue;
+            return typed.substr(j, end - j);
+        }
+    }
+    return "";
 }
 
 } // namespace
@@ -749,8 +980,12 @@ std::string calcNoAnswerText(const std::string& text, const std::map<std::string
     if (cause.byZero)
         return "Der divideres med 0 – det giver intet svar.";
     const std::string& fn = cause.noRealIn;
-    if (fn == "sqrt")
-        return "Intet reelt svar: der findes ingen kvadratrod af et negativt tal.";
+    if (fn == "sqrt") {
+        const std::string said = "Intet reelt svar: der findes ingen kvadratrod af et negativt tal";
+        const std::string root = negativeRoot(trim(text));
+        return said + (root.empty() ? std::string(" – tjek fortegnet under √.")
+                                    : " – mener du −√" + root + ", så skriv minus foran √.");
+    }
     if (fn == "asin" || fn == "acos")
         return "Intet reelt svar: sin⁻¹ og cos⁻¹ kan kun regnes for tal fra −1 til 1.";
     if (fn == "log" || fn == "ln")

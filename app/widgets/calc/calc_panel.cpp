@@ -38,8 +38,11 @@ const char* const kFullHint =
     "log, ln, præfikser som 9m og 50µ, og <b>ans</b> (sidste svar). Decimalkomma virker også. "
     "Division vises som en brøk lige under tasterne.";
 const char* const kKeysCrumb = "Brøk-knappen laver en tæller og en nævner – <b>Tab</b> hopper "
-                               "ned i nævneren. Pil op henter den sidste udregning.";
+                               "ned i nævneren. Pil op og ned henter dine tidligere udregninger.";
 const char* const kAnswerCrumb = "Tryk <b>→&nbsp;svar</b> for at bruge et resultat som dit svar. ";
+
+// Lines Up reaches back, on either size of panel.
+constexpr int kRecallLines = 30;
 
 } // namespace
 
@@ -159,6 +162,9 @@ CalcPanel::CalcPanel(bool fullPage, QWidget* parent)
 
     // A message is about the line as it stood: an edited line has not been refused.
     connect(input, &QLineEdit::textChanged, this, [this] {
+        // An edited line is the student's own again: Up starts from the newest.
+        if (!recalling)
+            recalled = -1;
         status->hide();
         guarded([&] { live(); });
     });
@@ -171,8 +177,7 @@ CalcPanel::CalcPanel(bool fullPage, QWidget* parent)
 
 void CalcPanel::showError(const std::string& message) {
     setClassedText(status, toQ(fl::htmlEscape(message)), "bad");
-    // The message takes the line's place in the slot: it is about that line.
-    liveView->hide();
+    // The message stands under the typeset line it is about, which stays.
     status->show();
     sizeLiveSlot();
 }
@@ -191,8 +196,8 @@ std::string CalcPanel::answerText(double v) const {
 
 void CalcPanel::live() {
     const std::string text = fl::trim(toStd(input->text()));
-    // Hidden while there is nothing to show, and while a message about the line stands.
-    liveView->setVisible(!text.empty() && status->isHidden());
+    // Hidden while there is nothing to show.
+    liveView->setVisible(!text.empty());
     if (text.empty()) {
         liveView->setContent({});
         sizeLiveSlot();
@@ -234,6 +239,9 @@ void CalcPanel::revealNewest() {
     histView->verticalScrollBar()->setValue(0);
     const QPoint scrolled(histView->horizontalScrollBar()->value(), 0);
     bringIntoView(histView->viewport(), row.toAlignedRect().translated(-scrolled));
+    // A row taller than the page's view (a long line wrapped many times) shows from its top,
+    // which may take the line being typed out of sight: the input line stays in view first.
+    bringIntoView(input, input->rect());
 }
 
 void CalcPanel::evaluate() {
@@ -246,7 +254,9 @@ void CalcPanel::evaluate() {
         return;
     }
     addCalcEntry(history, {text, outcome.value}, std::size_t(maxHistory));
-    lastExpr = text;
+    recall.insert(recall.begin(), toQ(text));
+    if (recall.size() > std::size_t(kRecallLines))
+        recall.pop_back();
     input->setText(QString());
     status->hide();
     live();
@@ -287,8 +297,8 @@ void CalcPanel::sizeLiveSlot() {
     int shown = 0;
     if (!liveView->isHidden())
         shown = liveView->height();
-    else if (!status->isHidden())
-        shown = status->heightForWidth(liveSlot->width());
+    if (!status->isHidden())
+        shown += status->heightForWidth(liveSlot->width());
     const int height = std::clamp(shown, base, 3 * base);
     if (liveSlot->height() != height || liveSlot->minimumHeight() != height)
         liveSlot->setFixedHeight(height);
@@ -318,10 +328,10 @@ bool CalcPanel::eventFilter(QObject* watched, QEvent* event) {
     bool consumed = false;
     guarded([&] {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up && !lastExpr.empty()) {
-            input->setText(toQ(lastExpr));
-            live();
-            consumed = true;
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            // At either end the line stays as it is, and so does the page around it.
+            stepRecall(key == Qt::Key_Up ? 1 : -1);
+            consumed = !recall.empty();
         } else if (key == Qt::Key_Tab) {
             const int target = calcTabTarget(input->text(), input->cursorPosition());
             if (target >= 0) {
@@ -331,6 +341,18 @@ bool CalcPanel::eventFilter(QObject* watched, QEvent* event) {
         }
     });
     return consumed || QWidget::eventFilter(watched, event);
+}
+
+void CalcPanel::stepRecall(int step) {
+    const int target = recalled + step;
+    if (target < -1 || target >= int(recall.size()))
+        return;
+    if (recalled == -1)
+        draft = input->text();
+    recalled = target;
+    recalling = true;
+    input->setText(target == -1 ? draft : recall[std::size_t(target)]);
+    recalling = false;
 }
 
 void CalcPanel::onHistoryLink(const QString& href) {

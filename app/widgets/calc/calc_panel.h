@@ -60,6 +60,8 @@ private:
     std::string historyHtml() const;
     void evaluate();
     void pressKey(const std::string& insert);
+    // Steps through the evaluated lines: +1 back (Up), -1 forward (Down); nothing at either end.
+    void stepRecall(int step);
     void showError(const std::string& message);
     void writeTitle();
     // The slot's fixed height, following the text size.
@@ -77,7 +79,11 @@ private:
     SheetView* histView;
     QWidget* keys;
     std::vector<CalcEntry> history; // newest first
-    std::string lastExpr;           // recalled with Up
+    // The lines evaluated, newest first, recalled with Up and Down; they outlast clear().
+    std::vector<QString> recall;
+    int recalled = -1; // the index shown in the line; -1 while the student's own line stands
+    QString draft;     // the line being typed when Up was first pressed
+    bool recalling = false;
     // The line's selection as it stood when the line lost the focus, which takes its selection
     // away: a click on a key or a chip still acts on what the student had selected.
     struct KeptSelection {

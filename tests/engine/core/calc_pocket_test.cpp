@@ -64,7 +64,6 @@ TEST(CalcPocket, ValuesAsAPocketCalculatorShowsThem) {
         {"0,5p", 5e-13, n, "500·10⁻¹⁵"},
         {"1p/2", 5e-13, n, "500·10⁻¹⁵"},
         {"100n*100p", 1e-17, n, "10·10⁻¹⁸"},
-        {"1e-320", 1e-320, n, "10·10⁻³²¹"},
         {"1e-200*1e-200*1e300", 1e-100, n, "100·10⁻¹⁰²"},
         // Typed decimals cancel exactly.
         {"1e13+1-1e13", 1, n, "1"},
@@ -293,8 +292,12 @@ TEST(CalcPocket, LinesReadAsMeantOrTold) {
         {"2√√16", 4, ""},
         {"√√(2+2)", std::sqrt(2.0), ""},
         {"√sin(30)", std::sqrt(0.5), ""},
-        {"√-4", none, "Intet reelt svar: der findes ingen kvadratrod af et negativt tal."},
-        {"√ −4", none, "Intet reelt svar: der findes ingen kvadratrod af et negativt tal."},
+        {"√-4", none,
+         "Intet reelt svar: der findes ingen kvadratrod af et negativt tal – mener du −√4, så "
+         "skriv minus foran √."},
+        {"√ −4", none,
+         "Intet reelt svar: der findes ingen kvadratrod af et negativt tal – mener du −√4, så "
+         "skriv minus foran √."},
         {"√+9", 3, ""},
         // Too small to hold is told, as too large is; a step on the way may go that low.
         {"1e-200*1e-200", none, tooSmall},
@@ -302,7 +305,7 @@ TEST(CalcPocket, LinesReadAsMeantOrTold) {
         {"2^−1074", none, tooSmall}, // a double holds only its first digit: 5·10⁻³²⁴
         {"1e-99999999", none, tooSmall},
         {"1e-400·1e300", 1e-100, ""},
-        {"1e-320", 1e-320, ""},
+        {"1e-320", none, tooSmall},
         {"2,2250738585072014e-308", 2.2250738585072014e-308, ""},
         {"0e-400", 0, ""},
         // A function or ans with its number glued on.
@@ -350,4 +353,86 @@ TEST(CalcPocket, LinesReadAsMeantOrTold) {
     EXPECT_EQ(fl::markReadingNote("1,125"),
               "kommaet er læst som decimaltegn – mener du 1125, så skriv 1125");
     EXPECT_EQ(fl::markReadingNote("1.125"), "");
+}
+
+// A refused line says what is wrong and what to write instead; what it says to write computes,
+// checked against a hand computation or <cmath>. Fields that read through the calculator still
+// find no number in the refused line.
+TEST(CalcPocket, MessagesSayWhatToWrite) {
+    SettingsGuard guard;
+    fl::settings().decimalComma = true;
+    const char* const units = "Lommeregneren regner med tal uden enheder – skriv ";
+    const struct {
+        const char* in;
+        const char* said;
+        const char* written; // the line the message tells the student to write
+        double value;        // its value
+    } cases[] = {
+        {"2+3)", "Der er en slutparentes „)“ for meget i „2+3)“.", "2+3", 5},
+        {"(2+3))", "Der er en slutparentes „)“ for meget i „(2+3))“.", "(2+3)", 5},
+        {"12 V", "„12“ i stedet for „12 V“.", "12", 12},
+        {"2mA", "„2m“ i stedet for „2mA“.", "2m", 0.002},
+        {"230V/10Ω", "„230/10“ i stedet for „230V/10Ω“.", "230/10", 23},
+        {"4,7kΩ", "„4,7k“ i stedet for „4,7kΩ“.", "4,7k", 4700},
+        {"4,7 KΩ·2mA", "„4,7k·2m“ i stedet for „4,7 KΩ·2mA“.", "4,7k·2m", 9.4},
+        {"4,7K", "Ukendt navn: K – kilo skrives med lille k: skriv „4,7k“.", "4,7k", 4700},
+        {"4K7/2", "Ukendt navn: K7 – kilo skrives med lille k: skriv „4k7/2“.", "4k7/2", 2350},
+        {"Sin(30)", "Ukendt navn: Sin – skriv sin med små bogstaver, fx sin(30).", "sin(30)", 0.5},
+        {"Pi", "Ukendt navn: Pi – skriv pi med små bogstaver.", "pi", std::numbers::pi},
+        {"sin(0,5rad)",
+         "Ukendt navn: rad – lommeregneren regner vinkler i grader: skriv 0,5 rad som 0,5·180/π.",
+         "sin(0,5·180/π)", std::sin(0.5)},
+        {"cos(60 deg)",
+         "Ukendt navn: deg – lommeregneren regner altid vinkler i grader: skriv "
+         "bare 60.",
+         "cos(60)", 0.5},
+        {"2x3", "Ukendt navn: x3 – gange skrives med * eller ·: skriv „2·3“.", "2·3", 6},
+        {"2 x 3,5", "Ukendt navn: x – gange skrives med * eller ·: skriv „2·3,5“.", "2·3,5", 7},
+        {"e^2", "Ukendt navn: e – skriv Eulers tal e som 2,718281828.", "2,718281828^2",
+         std::exp(2.0)},
+        {"5!", "Ukendt tegn: „!“ – lommeregneren regner ikke fakultet: skriv 5! som 5·4·3·2·1.",
+         "5·4·3·2·1", 120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        const std::string said =
+            std::string(c.said).starts_with("„") ? units + std::string(c.said) : c.said;
+        try {
+            fl::calcEval(c.in, nullptr);
+            ADD_FAILURE() << "no message";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), said);
+        }
+        EXPECT_NEAR(fl::calcEval(c.written, nullptr), c.value, std::fabs(c.value) * 1e-9);
+        EXPECT_TRUE(std::isnan(fl::parseNumber(c.in)));
+    }
+    // A root of a negative number, said with the root the student may have meant.
+    const struct {
+        const char* in;
+        const char* said;
+    } roots[] = {
+        {"√-4", "Intet reelt svar: der findes ingen kvadratrod af et negativt tal – mener du −√4, "
+                "så skriv minus foran √."},
+        {"2·√(−2,25)", "Intet reelt svar: der findes ingen kvadratrod af et negativt tal – mener "
+                       "du −√2,25, så skriv minus foran √."},
+        {"√(1−5)", "Intet reelt svar: der findes ingen kvadratrod af et negativt tal – tjek "
+                   "fortegnet under √."},
+    };
+    for (const auto& c : roots) {
+        SCOPED_TRACE(c.in);
+        EXPECT_TRUE(std::isnan(fl::calcEval(c.in, nullptr)));
+        EXPECT_EQ(fl::calcNoAnswerText(c.in, nullptr), c.said);
+    }
+    EXPECT_DOUBLE_EQ(fl::calcEval("−√4", nullptr), -2);
+    EXPECT_DOUBLE_EQ(fl::calcEval("2·−√2,25", nullptr), -3);
+    // The smallest number named is the one kept: a result below it is refused, typed or computed.
+    const char* const tooSmall =
+        "Tallene bliver for små – lommeregneren kan regne med tal ned til ca. 2,2·10⁻³⁰⁸.";
+    for (const char* in : {"1e-320", "1e-320/3", "2,3e-308/2", "1e-200·1e-200"}) {
+        SCOPED_TRACE(in);
+        EXPECT_FALSE(std::isfinite(fl::calcEval(in, nullptr)));
+        EXPECT_EQ(fl::calcNoAnswerText(in, nullptr), tooSmall);
+    }
+    EXPECT_EQ(fl::calcEval("2,3e-308", nullptr), 2.3e-308);
+    EXPECT_EQ(fl::calcEval("1e-320·1e100", nullptr), 1e-220);
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
@@ -89,6 +90,38 @@ private slots:
                          sum);
             QCOMPARE(QApplication::focusWidget(), page->inputLine());
             QVERIFY(shelltest::wholeInView(page, page->inputLine()));
+        }
+        // A line of 999 characters makes a history row taller than the view: the line being
+        // typed stays in sight all the same, and the row's sum, 500, below it.
+        QString sum = QStringLiteral("1");
+        while (sum.size() < 999)
+            sum += QStringLiteral("+1");
+        page->inputLine()->setText(sum);
+        QTest::keyClick(page->inputLine(), Qt::Key_Return);
+        QTRY_VERIFY(page->viewport()->rect().intersects(answerOnPage(QStringLiteral("= 500"))));
+        QTest::qWait(100);
+        QVERIFY(shelltest::wholeInView(page, page->inputLine()));
+    }
+
+    // Up and Down past either end of the calculations leave the line as it is, and the page too.
+    void upAndDownMoveNoPage() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(903, 476)));
+        auto* page = smalltest::open<app::CalcPage>(window, "calc");
+        evaluate(page, QStringLiteral("1+1"));
+        evaluate(page, QStringLiteral("2+2"));
+        QTest::qWait(300); // the new answer's line has come into view
+        const int scrolled = page->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        const struct {
+            Qt::Key key;
+            const char* line;
+        } steps[] = {{Qt::Key_Up, "2+2"},   {Qt::Key_Up, "1+1"}, {Qt::Key_Up, "1+1"},
+                     {Qt::Key_Down, "2+2"}, {Qt::Key_Down, ""},  {Qt::Key_Down, ""}};
+        for (const auto& step : steps) {
+            QTest::keyClick(page->inputLine(), step.key);
+            QCOMPARE(page->inputLine()->text(), QString::fromUtf8(step.line));
+            QCOMPARE(page->verticalScrollBar()->value(), scrolled);
         }
     }
 

@@ -151,7 +151,8 @@ private slots:
             const char* message;
         };
         const Case cases[] = {
-            {"sqrt(-1)", "Intet reelt svar: der findes ingen kvadratrod af et negativt tal."},
+            {"sqrt(-1)", "Intet reelt svar: der findes ingen kvadratrod af et negativt tal – mener "
+                         "du −√1, så skriv minus foran √."},
             {"1/0", "Der divideres med 0 – det giver intet svar."},
             {"10^400",
              "Tallene bliver for store – lommeregneren kan regne med tal op til ca. 1,8·10³⁰⁸."},

@@ -266,7 +266,9 @@ private slots:
         QTest::keyClicks(input, QStringLiteral("*"));
         QTest::keyClick(input, Qt::Key_Return);
         QVERIFY(status->isVisible());
-        QVERIFY(!live->isVisible()); // the message stands in the line's place
+        // The typeset line stays, and the message stands under it, both in the slot.
+        QVERIFY(live->isVisible());
+        QVERIFY(live->geometry().bottom() < status->geometry().top());
         QVERIFY(status->geometry().bottom() < slot->height());
         QCOMPARE(places(), start);
         QTest::keyClicks(input, QStringLiteral("30/47"));
@@ -363,6 +365,8 @@ private slots:
 
     void failedEvaluationShowsTheMessageAndKeepsTheLine() {
         app::CalcPanel panel(false, nullptr);
+        panel.resize(420, 700);
+        panel.show();
         app::lastAnswer = 5;
         QSignalSpy results(&panel, &app::CalcPanel::result);
         enter(panel, QStringLiteral("1/0"));
@@ -372,6 +376,14 @@ private slots:
         QCOMPARE(statusOf(panel)->palette().color(QPalette::WindowText),
                  app::toColor(fl::palette().bad));
         QCOMPARE(inputOf(panel)->text(), QStringLiteral("1/0"));
+        // The typeset line stays above the message about it.
+        auto* live = viewOf(panel, "calcLive");
+        QVERIFY(!live->isHidden());
+        QVERIFY(live->height() > 0);
+        QVERIFY(live->html().find("src=\"m:0\"") != std::string::npos);
+        QVERIFY(live->geometry().bottom() <= statusOf(panel)->geometry().top());
+        QVERIFY(panel.findChild<QWidget*>(QStringLiteral("calcLiveSlot"))->height() >=
+                live->height() + statusOf(panel)->height());
         QVERIFY(panel.entries().empty());
         QCOMPARE(app::lastAnswer, 5.0);
         QCOMPARE(results.size(), 0);
@@ -563,6 +575,43 @@ private slots:
         QCOMPARE(app::lastAnswer, 6.0);
         QTest::keyClick(input, Qt::Key_Up);
         QCOMPARE(input->text(), QStringLiteral("2*3"));
+    }
+
+    // Up steps back one calculation at a time and stops at the oldest; Down steps forward and
+    // ends at the line that was being typed, as it was. An edited line starts again from the
+    // newest.
+    void upAndDownStepThroughTheCalculations() {
+        app::CalcPanel panel(false, nullptr);
+        auto* input = inputOf(panel);
+        enter(panel, QStringLiteral("7*6"));
+        enter(panel, QStringLiteral("100/8"));
+        enter(panel, QStringLiteral("2^5"));
+        QTest::keyClicks(input, QStringLiteral("12*3"));
+        const struct {
+            Qt::Key key;
+            const char* line;
+        } steps[] = {
+            {Qt::Key_Up, "2^5"},    {Qt::Key_Up, "100/8"},   {Qt::Key_Up, "7*6"},
+            {Qt::Key_Up, "7*6"},    {Qt::Key_Down, "100/8"}, {Qt::Key_Down, "2^5"},
+            {Qt::Key_Down, "12*3"}, {Qt::Key_Down, "12*3"},  {Qt::Key_Up, "2^5"},
+        };
+        for (const auto& step : steps) {
+            QTest::keyClick(input, step.key);
+            QCOMPARE(input->text(), QString::fromUtf8(step.line));
+        }
+        // The recalled line computes as it did: 2⁵ = 32, and Enter makes it the newest.
+        QVERIFY(viewOf(panel, "calcLive")->html().find("=&nbsp;32") != std::string::npos);
+        QTest::keyClick(input, Qt::Key_Up);
+        QTest::keyClick(input, Qt::Key_End);
+        QTest::keyClicks(input, QStringLiteral("+1"));
+        QTest::keyClick(input, Qt::Key_Up);
+        QCOMPARE(input->text(), QStringLiteral("2^5"));
+        QTest::keyClick(input, Qt::Key_Down);
+        QCOMPARE(input->text(), QStringLiteral("100/8+1"));
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(panel.entries().front().value, 100.0 / 8 + 1);
+        QTest::keyClick(input, Qt::Key_Up);
+        QCOMPARE(input->text(), QStringLiteral("100/8+1"));
     }
 
     void historyLinksFillTheAnswerField() {
