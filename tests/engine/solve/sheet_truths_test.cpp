@@ -293,10 +293,12 @@ TEST_F(SheetTruths, TinyPowersKeepTheirValue) {
     const Nodal nodal(root(), 230, 50, true);
     const double pR1 = std::norm(nodal.quantities.at("R1").i) * 100;
     const double p = (Cx(230) * std::conj(nodal.quantities.at("").i)).real();
-    ASSERT_TRUE(close(p, pR1, 1e-9));
-    EXPECT_TRUE(close(s.values.at("P"), p, 1e-6)) << s.values.at("P");
+    // Re(U · I*) of a current 3·10⁷ times more reactive than active keeps fewer digits than
+    // |I|² · R does.
+    ASSERT_TRUE(close(p, pR1, 1e-6));
+    EXPECT_TRUE(close(s.values.at("P"), pR1, 1e-6)) << s.values.at("P");
     EXPECT_TRUE(close(s.values.at("P_R1"), pR1, 1e-6)) << s.values.at("P_R1");
-    EXPECT_TRUE(close(s.values.at("cosphi"), p / (230 * std::abs(nodal.quantities.at("").i))));
+    EXPECT_TRUE(close(s.values.at("cosphi"), pR1 / (230 * std::abs(nodal.quantities.at("").i))));
     EXPECT_TRUE(
         close(s.values.at("P_R1") + s.values.at("P_C1") + s.values.at("P_C2"), s.values.at("P")));
     const std::string all = everything(s);
