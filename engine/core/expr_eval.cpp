@@ -12,6 +12,30 @@ namespace {
 
 constexpr double pi = 3.141592653589793;
 
+// sin of x degrees, exact at whole quarter turns: sin 180° is 0, not the 1,2·10⁻¹⁶ that π's
+// rounding leaves, so U · sin φ of a plain resistor is 0 by itself.
+double sinDegrees(double x) {
+    const double r = std::fmod(x, 360);
+    if (r == 0 || r == 180 || r == -180)
+        return 0;
+    if (r == 90 || r == -270)
+        return 1;
+    if (r == -90 || r == 270)
+        return -1;
+    return std::sin(x * degree);
+}
+
+double cosDegrees(double x) {
+    const double r = std::fmod(x, 360);
+    if (r == 90 || r == -90 || r == 270 || r == -270)
+        return 0;
+    if (r == 0)
+        return 1;
+    if (r == 180 || r == -180)
+        return -1;
+    return std::cos(x * degree);
+}
+
 } // namespace
 
 double applyFunction(const std::string& name, double x) {
@@ -24,11 +48,11 @@ double applyFunction(const std::string& name, double x) {
     if (name == "ln")
         return std::log(x);
     if (name == "sin")
-        return std::sin(x * degree);
+        return sinDegrees(x);
     if (name == "cos")
-        return std::cos(x * degree);
+        return cosDegrees(x);
     if (name == "tan")
-        return std::tan(x * degree);
+        return sinDegrees(x) == 0 ? 0 : std::tan(x * degree);
     if (name == "asin")
         return std::asin(x) / degree;
     if (name == "acos")

@@ -199,12 +199,13 @@ std::string svgEqLabel(const std::string& key, double value, const std::string& 
 
 namespace {
 
-// The value with the SI prefix that leaves 1 to 999 in front; "" when it needs none.
-std::string withPrefix(double value, const std::string& unit) {
+// The value with the SI prefix that leaves 1 to 999 in front; "" when it needs none, which is
+// from 0.1 up to `upper`.
+std::string withPrefix(double value, const std::string& unit, double upper) {
     const auto& units = prefixableUnits();
     const double a = std::fabs(value);
     if (std::find(units.begin(), units.end(), unit) == units.end() || a == 0 || !std::isfinite(a) ||
-        (a >= 0.1 && a < 10000))
+        (a >= 0.1 && roundSignificant(a, 5) < upper))
         return "";
     int p = std::clamp(3 * static_cast<int>(std::floor(std::log10(a) / 3)), -12, 9);
     // 999.996 µF rounds to 1000 at five digits: show it as 1 mF.
@@ -219,13 +220,14 @@ std::string withPrefix(double value, const std::string& unit) {
 } // namespace
 
 std::string fmtPrefixed(double value, const std::string& unit) {
-    // Below pico there is no prefix; the power of ten shows the value.
-    const std::string shown = std::fabs(value) < 1e-12 ? "" : withPrefix(value, unit);
+    // Below pico there is no prefix; the power of ten shows the value. From 1000 up a value is
+    // written as a person writes it: 4,7 kΩ, not 4700 Ω.
+    const std::string shown = std::fabs(value) < 1e-12 ? "" : withPrefix(value, unit, 1000);
     return shown.empty() ? fmtValUnit(value, unit) : shown;
 }
 
 std::string siCrumb(double value, const std::string& unit) {
-    const std::string shown = withPrefix(value, unit);
+    const std::string shown = withPrefix(value, unit, 10000);
     if (shown.empty())
         return "";
     return " <span class=\"crumb\">(= " + shown + ")</span>";

@@ -35,8 +35,8 @@ bool symReadsAsOne(const std::string& key);
 std::string varSpan(const std::string& key);
 // Figure label "U = 230 V"; the symbol alone when the value is NaN or infinite.
 std::string svgEqLabel(const std::string& key, double value, const std::string& unit = "");
-// "4,7 mF": a value of a prefixable unit below 0.1 or from 10000 up with the SI prefix that
-// leaves 1 to 999 in front; any other value, and one below 1e-12 (0), as fmtValUnit writes it.
+// "4,7 mF", "4,7 kΩ": a value of a prefixable unit below 0.1 or from 1000 up with the SI prefix
+// that leaves 1 to 999 in front; any other value, and one below 1e-12, as fmtValUnit writes it.
 std::string fmtPrefixed(double value, const std::string& unit);
 // " <span class=\"crumb\">(= 4,7 mF)</span>" for a value in base units far from 1, else "".
 std::string siCrumb(double value, const std::string& unit);

@@ -72,7 +72,9 @@ std::string kvGrid(const std::vector<KvCell>& cells) {
                 cell.key.find('<') != std::string::npos ? cell.key : varSpan(cell.key);
             std::string h = cell.highlight ? " hl" : "";
             html += "<td class=\"kv" + h + "\"><span class=\"k\">" + label +
-                    "</span><br><span class=\"val" + h + "\">" + fmtValUnit(cell.value, cell.unit) +
+                    "</span><br><span class=\"val" + h + "\">" +
+                    (cell.prefixed ? fmtPrefixed(cell.value, cell.unit)
+                                   : fmtValUnit(cell.value, cell.unit)) +
                     "</span></td>";
         }
         html += "</tr>";

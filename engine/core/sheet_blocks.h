@@ -16,6 +16,8 @@ struct KvCell {
     double value = 0;
     std::string unit;
     bool highlight = false;
+    // With the SI prefix the tables beside it use (fmtPrefixed: 2,4093 kΩ), not as worked out.
+    bool prefixed = false;
 };
 
 // One titled step of a sheet.

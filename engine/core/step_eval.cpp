@@ -3,11 +3,9 @@
 #include "core/number_format.h"
 #include "core/overflow.h"
 #include "core/quantity.h"
-#include "core/remainder.h"
 #include "core/simplify.h"
 #include "core/typeset.h"
 
-#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -27,20 +25,6 @@ const std::map<std::string, double>*& valuesNoted() {
 }
 
 constexpr int kMaxFoldPasses = 20;
-
-// The largest size among the numbers a formula works with: its literals and the values of its
-// names.
-double largestInput(const NodePtr& node, const std::map<std::string, double>& values) {
-    double largest = 0;
-    if (node->kind == Node::Num)
-        largest = std::fabs(node->value);
-    else if (node->kind == Node::Var)
-        if (const auto it = values.find(node->name); it != values.end())
-            largest = std::fabs(it->second);
-    for (const NodePtr& child : childrenOf(node))
-        largest = std::max(largest, largestInput(child, values));
-    return largest;
-}
 
 } // namespace
 
@@ -72,11 +56,11 @@ StepNoteScope::~StepNoteScope() {
 StepResult stepEval(const std::string& name, const NodePtr& formula,
                     std::map<std::string, double>& values, const std::string& unit,
                     const std::set<std::string>* degreeNames) {
+    // The evaluation makes what is left of terms that cancel 0; a product of numbers that are
+    // not 0 is never 0, however small ("0,1 pF", "P = 5,2·10⁻¹³ W"). Only a sign is tidied.
     double x = evaluate(formula, values);
-    // What is left of cancelling inputs is 0; a value small because its inputs are ("0,1 pF")
-    // is that value.
-    if (std::fabs(x) < 1e-12)
-        x = snapRemainder(x, largestInput(formula, values));
+    if (x == 0)
+        x = 0;
     if (!std::isfinite(x)) {
         if (overflows(formula, values))
             throw TooLargeError();

@@ -57,10 +57,10 @@ private:
 // depend on them ("(kapacitiv)").
 const std::map<std::string, double>* noteValues();
 
-// Evaluates the formula, writes the working, stores the value under name (a magnitude below
-// 1e-12 that is a remainder of far larger inputs as 0). Errors of evaluate pass on; a non-finite
-// result throws TooLargeError (overflow.h) when a number overflowed, else "intet reelt svar".
-// Nothing is stored. degreeNames may be null.
+// Evaluates the formula, writes the working, stores the value under name (what is left of
+// terms that cancel is 0, as evaluate makes it; a small product stays what it is). Errors of
+// evaluate pass on; a non-finite result throws TooLargeError (overflow.h) when a number overflowed,
+// else "intet reelt svar". Nothing is stored. degreeNames may be null.
 StepResult stepEval(const std::string& name, const NodePtr& formula,
                     std::map<std::string, double>& values, const std::string& unit,
                     const std::set<std::string>* degreeNames);

@@ -246,7 +246,7 @@ std::string branchSumHtml(Working& w, const CNodePtr& group) {
     } else {
         html += w.row("Ib", sum.formula, "A");
     }
-    const double ib = snapZero(valueOrNaN(w.values, "Ib"));
+    const double ib = valueOrNaN(w.values, "Ib");
     if (ib < 0) {
         ValuesMap copy = w.values;
         copy["Ib"] = -ib;
@@ -259,7 +259,7 @@ std::string branchSumHtml(Working& w, const CNodePtr& group) {
         html += explainOrCheck(w.ctx, "I", "sqrt(Iw**2+Ib**2)", "A");
     }
     if (!sourceCurrentCancels(w, group) && sourceCurrentShare(w, group) < 1e-3 &&
-        snapZero(valueOrNaN(w.values, "Iw")) == 0)
+        valueOrNaN(w.values, "Iw") == 0)
         html += hintPara("Kredsen er tæt på parallelresonans: strømmene i grenene går næsten lige "
                          "op, så kilden leverer kun en lille strøm. Så lille en strøm "
                          "afhænger af de sidste cifre i de opgivne værdier.");

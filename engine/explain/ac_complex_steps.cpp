@@ -14,6 +14,7 @@
 #include "explain/group_statements.h"
 #include "explain/walk_adapters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -138,7 +139,7 @@ std::string branchNote(const CNodePtr& b) {
 
 void parallelGroup(BlockContext& ctx, const CNodePtr& g) {
     std::vector<StepRow> rows;
-    double gSum = 0, bSum = 0;
+    double gSum = 0, bSum = 0, gLargest = 0, bLargest = 0;
     std::vector<std::string> inverses;
     for (const auto& b : g->children) {
         // The branch as a complex number is its impedance: X_C1 is only its size.
@@ -161,8 +162,13 @@ void parallelGroup(BlockContext& ctx, const CNodePtr& g) {
         rows.push_back({"", complexText(r / (m * m), -x / (m * m)), "", false});
         gSum += r / (m * m);
         bSum += -x / (m * m);
+        gLargest = std::max(gLargest, std::abs(r / (m * m)));
+        bLargest = std::max(bLargest, std::abs(x / (m * m)));
         inverses.push_back("1/" + symHtml(zb));
     }
+    // Coil and capacitor branches that cancel leave no susceptance, not its last digits.
+    gSum = snapRemainder(gSum, gLargest) + 0.0;
+    bSum = snapRemainder(bSum, bLargest) + 0.0;
     const double y = std::hypot(gSum, bSum);
     if (!(y >= tiny))
         throw StopWorking{noImpedanceText};

@@ -42,6 +42,9 @@ std::string acFigures(const AcFigureValues& v, const AcFiguresOpts& opts) {
                            {svgEqLabel("S", v.apparentPower, "VA"), v.apparentPower, "hl"},
                            "Effekttrekant", "mut");
     html += "</div>";
+    // Without a voltage nothing flows: there are no waves to draw.
+    if (v.voltage == 0 || v.current == 0)
+        return html;
     const double shift = s * v.phaseAngle;
     html += periodPlot({{80, 0, "w1", "u"}, {52, shift, "w2", "i"}},
                        {{},

@@ -179,9 +179,11 @@ void angleSumStep(AngleContext& a, const CNodePtr& g) {
                      "grenstrømmene er faseforskudt. Den findes af effekttrekanten: S = "
                      "√(P² + Q²).");
     // The worked numbers in a paragraph of their own, which the guide, showing no numbers,
-    // leaves out.
-    body += "<p class=\"hint0 worked\">" + join(sSpans, " + ") + " = " + fmtValUnit(sSum, "VA") +
-            ", men " + varSpan("S") + " = " + fmtValUnit(s, "VA") + ".</p>";
+    // leaves out; where nothing flows both are 0 and there is no "but" to show.
+    if (fmtValUnit(sSum, "VA") != fmtValUnit(s, "VA"))
+        body += "<p class=\"hint0 worked\">" + join(sSpans, " + ") + " = " +
+                fmtValUnit(sSum, "VA") + ", men " + varSpan("S") + " = " + fmtValUnit(s, "VA") +
+                ".</p>";
     a.steps.push_back({"Grenenes effekter lagt sammen", "13", body, "", ""});
 }
 

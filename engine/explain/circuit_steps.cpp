@@ -94,7 +94,7 @@ double reactiveCurrent(const ValuesMap& values, const CNodePtr& top) {
             if (!c->isGroup && (c->kind == "L" || c->kind == "C"))
                 ib += (c->kind == "L" ? 1 : -1) * valueOrNaN(values, currentKey(c));
     }
-    return snapZero(ib);
+    return ib;
 }
 
 // The top parallel group is the whole circuit: its own voltage, current and impedance are the
@@ -179,7 +179,7 @@ bool zeroPowerFactor(const std::string& shape, const CNodePtr& group) {
 }
 
 void appendCapacitiveNote(std::vector<SheetStep>& solved, const ValuesMap& values) {
-    const double ib = snapZero(valueOrNaN(values, "Ib"));
+    const double ib = valueOrNaN(values, "Ib");
     if (!(ib < 0))
         return;
     for (auto& s : solved) {

@@ -140,7 +140,7 @@ std::string totalsGrid(const CellContext& ctx) {
     for (const auto& [key, unit] : totals)
         if (isKnown(ctx.values, key))
             cells.push_back(
-                {key, valueOrNaN(ctx.values, key), unit, ctx.givenKeys.count(key) == 0});
+                {key, valueOrNaN(ctx.values, key), unit, ctx.givenKeys.count(key) == 0, true});
     return cells.empty() ? "" : kvGrid(cells);
 }
 

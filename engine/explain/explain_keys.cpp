@@ -12,14 +12,6 @@
 
 namespace fl {
 
-namespace {
-
-double tidy(double x) {
-    return std::abs(x) < tiny ? 0.0 : x;
-}
-
-} // namespace
-
 const AcKeySet& acKeys() {
     static const AcKeySet keys{"U",  "I",   "Z",   "cosphi", "phi", "Iw",
                                "Ib", "I_R", "I_L", "I_C",    true};
@@ -108,15 +100,17 @@ int branchSign(const CNodePtr& branch, const ValuesMap& values) {
 }
 
 std::string complexText(double re, double im) {
-    // A part that is only the remainder of turning z∠90° into a + ib is 0.
+    // A part that is only the remainder of turning z∠90° into a + ib is 0; a part small beside a
+    // small whole (2,3·10⁻¹⁵ of a current of nanoamperes) is what it is.
     const double size = std::hypot(re, im);
-    re = tidy(snapRemainder(re, size));
-    im = tidy(snapRemainder(im, size));
+    re = snapRemainder(re, size) + 0.0;
+    im = snapRemainder(im, size) + 0.0;
     return fmtNum(re, 5) + (im < 0 ? " \u2212 i" : " + i") + fmtNum(std::abs(im), 5);
 }
 
 std::string polarText(double magnitude, double degrees) {
-    return fmtNum(magnitude, 5) + "∠" + fmtNum(tidy(degrees), 5) + "°";
+    // An angle is shown to 5 digits; one below 1e-12° is what atan2 left of a part that is 0.
+    return fmtNum(magnitude, 5) + "∠" + fmtNum(std::abs(degrees) < tiny ? 0.0 : degrees, 5) + "°";
 }
 
 std::string signedSum(std::vector<std::string> terms) {

@@ -37,7 +37,8 @@ int nodeReactanceSign(const CNodePtr& node, const ValuesMap& values,
 // -1 when the branch's capacitors outweigh its coils at the frequency "f", else +1.
 int branchSign(const CNodePtr& branch, const ValuesMap& values);
 
-// "3 − i4" with 5 significant digits and U+2212 for minus; parts below 1e-12 are 0.
+// "3 − i4" with 5 significant digits and U+2212 for minus; a part that is only the remainder of
+// turning z∠φ into a + ib (below 1e-12 of the whole) is 0.
 std::string complexText(double re, double im);
 // "2∠30°".
 std::string polarText(double magnitude, double degrees);

@@ -47,7 +47,9 @@ void componentRX(const ValuesMap& values, const CNodePtr& n, double& r, double& 
     }
 }
 
-void store(ValuesMap& values, const CNodePtr& n, const NodePower& pw) {
+// r and x: the node's resistance and reactance, which give its angle when no power says it
+// (nothing flows at U = 0 V, and a part's φ does not depend on the voltage).
+void store(ValuesMap& values, const CNodePtr& n, const NodePower& pw, double r, double x) {
     const std::string& l = n->label;
     const double q = std::abs(pw.q);
     const double u = knownOrNaN(values, voltageKey(n)), i = knownOrNaN(values, currentKey(n));
@@ -55,9 +57,14 @@ void store(ValuesMap& values, const CNodePtr& n, const NodePower& pw) {
     fillIfMissing(values, "P_" + l, pw.p);
     fillIfMissing(values, "Q_" + l, q);
     fillIfMissing(values, "S_" + l, s);
-    if (std::hypot(pw.p, q) > 0) {
-        fillIfMissing(values, "cosphi_" + l, pw.p / std::hypot(pw.p, q));
-        fillIfMissing(values, "phi_" + l, std::atan2(q, pw.p) * kRadToDeg);
+    double a = pw.p, b = q;
+    if (!(std::hypot(a, b) > 0)) {
+        a = r;
+        b = std::abs(x);
+    }
+    if (std::hypot(a, b) > 0) {
+        fillIfMissing(values, "cosphi_" + l, a / std::hypot(a, b));
+        fillIfMissing(values, "phi_" + l, std::atan2(b, a) * kRadToDeg);
     }
 }
 
@@ -78,7 +85,7 @@ NodePower visit(ValuesMap& values, const CapacitiveBranches& capacitive, const C
             i = knownOrNaN(values, voltageKey(n)) / std::hypot(r, x);
         pw = {i * i * r, i * i * x};
         if (pw.known())
-            store(values, n, pw);
+            store(values, n, pw, r, x);
         return pw;
     }
     if (n->children.empty())
@@ -93,7 +100,7 @@ NodePower visit(ValuesMap& values, const CapacitiveBranches& capacitive, const C
     }
     if (!pw.known() || n->id == "root")
         return pw;
-    store(values, n, pw);
+    store(values, n, pw, knownOrNaN(values, "R_" + n->label), knownOrNaN(values, "X_" + n->label));
     if (std::isfinite(i) && i > 0) {
         const auto it = capacitive.find(n->label);
         // A branch marked capacitive keeps its reactance as a size, as the step lists do.

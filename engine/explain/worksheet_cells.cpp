@@ -63,7 +63,8 @@ std::string capacitanceCell(const CellContext& ctx, const CNodePtr& node) {
     double v = 0;
     if (!node || node->kind != "C" || !known(ctx, node->label, v))
         return valueCell(ctx, node ? node->label : "", "F");
-    return cellOpen(ctx, node->label) + fmtValUnit(v * 1000000, "µF") + "</td>";
+    // As typed and drawn: 22 µF, but 1 pF and 1 F, never 1·10⁻⁶ µF or 1000000 µF.
+    return cellOpen(ctx, node->label) + fmtPrefixed(v, "F") + "</td>";
 }
 
 } // namespace fl

@@ -1,7 +1,8 @@
 #pragma once
 
 // Cells of the worksheet's result tables: a computed value stands out from a typed one, a
-// capacitive reactance is shown as its size with a "kap." mark, and a capacitor in µF.
+// capacitive reactance is shown as its size with a "kap." mark, and a capacitor with the
+// prefix the drawing gives it.
 
 #include "circuit/circuit_model.h"
 #include "explain/branch_explain.h"
@@ -26,7 +27,7 @@ std::string signedCell(const CellContext& ctx, const std::string& key, const std
                        const CNodePtr& node);
 // "ohmsk", "induktiv" or "kapacitiv".
 std::string typeCell(const CellContext& ctx, const CNodePtr& node);
-// A capacitor's value in µF; the plain value cell when its value is unknown.
+// A capacitor's value with its SI prefix (22 µF, 1 pF); the plain value cell when unknown.
 std::string capacitanceCell(const CellContext& ctx, const CNodePtr& node);
 
 } // namespace fl

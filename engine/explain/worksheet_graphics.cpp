@@ -5,11 +5,13 @@
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "explain/circuit_phasors.h"
+#include "explain/explain_blocks.h"
 #include "explain/explain_keys.h"
 #include "figures/phasor_diagram.h"
 #include "figures/share_bar.h"
 #include "figures/triangles.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fl {
@@ -154,7 +156,29 @@ std::string wholeCircuitTriangle(const ValuesMap& values) {
                               kParallelTriangleTitle, true, "R_tot");
 }
 
+// Without a voltage nothing flows: no phasor has a length and no curve a height, so the
+// impedance, which does not depend on U, is all there is to draw.
+std::string noCurrentGraphics(const ValuesMap& values, const ExplainInfo& info) {
+    std::string html = hintPara("Der løber ingen strøm, fordi " + varSpan("U") +
+                                " = 0 V – derfor er der hverken vektordiagram, kurver for u og i "
+                                "eller effekttrekant, kun impedansen, som ikke afhænger af "
+                                "spændingen.");
+    if (info.altMethod && info.wholeCircuit)
+        return html + wholeCircuitTriangle(values);
+    if (!isKnown(values, "R_tot") || !isKnown(values, "X_tot") || !isKnown(values, "Z"))
+        return html;
+    const CNodePtr& root = currentCircuit().root;
+    const bool grouped = root && std::any_of(root->children.begin(), root->children.end(),
+                                             [](const CNodePtr& c) { return c->isGroup; });
+    return html + resistanceTriangle(val(values, "R_tot"), val(values, "X_tot"), val(values, "Z"),
+                                     grouped ? kParallelTriangleTitle : "Modstandstrekant", grouped,
+                                     "R_tot");
+}
+
 std::string acGraphics(const ValuesMap& values, const ExplainInfo& info) {
+    if (isKnown(values, "U") && val(values, "U") == 0 && isKnown(values, "I") &&
+        val(values, "I") == 0)
+        return noCurrentGraphics(values, info);
     std::string html;
     bool all = true;
     for (const char* k : {"I", "Z", "P", "Q", "S", "phi", "R_tot", "X_tot"})

@@ -52,7 +52,8 @@ void workTekstStep(TekstStep& step, std::size_t position, TekstValues& w) {
                                         : "<p class=\"hint0\">" + subscripts(step.hint) + "</p>";
     const std::string unit = step.unit == "vindinger" ? std::string() : step.unit;
     const StepResult r = stepEvalText(step.key, step.expression, w, unit, nullptr);
-    if (!std::isfinite(r.value) || r.value <= 0)
+    // A task's answer below 1e-12 of its unit is no task for a student, though now worked out.
+    if (!std::isfinite(r.value) || r.value < 1e-12)
         throw std::runtime_error("ugyldigt");
 
     const bool farad = step.unit == "F";

@@ -254,6 +254,10 @@ CircuitSteps zeroVoltagePlan(const ValuesMap& values) {
             plan.values[key] = value;
     for (const char* key : {"Z", "R_tot", "X_tot", "cosphi"})
         plan.values[key] = valueOrNaN(aux, key);
+    // No current, so no power of any kind; not unknown.
+    for (const char* key : {"P", "Q", "S"})
+        if (!hasFinite(plan.values, key))
+            plan.values[key] = 0;
     const double c = std::clamp(valueOrNaN(aux, "cosphi"), -1.0, 1.0);
     plan.values["phi"] = std::acos(c) / kDegree;
     const double omega = valueOrNaN(values, "f") * twoPi;

@@ -382,11 +382,26 @@ TEST(ExprApplyFunction, ComputesEachBuiltIn) {
         double want;
     };
     const Case cases[] = {
-        {"sqrt", 2.25, 1.5}, {"abs", -0.0, 0}, {"abs", -7, 7},
-        {"log", 0.01, -2},   {"ln", 1, 0},     {"sin", 90, 1},
-        {"cos", 0, 1},       {"tan", 0, 0},    {"asin", 0.5, 30.000000000000004},
-        {"acos", 1, 0},      {"atan", 0, 0},   {"sin", 180, std::sin(3.141592653589793)},
+        {"sqrt", 2.25, 1.5},
+        {"abs", -0.0, 0},
+        {"abs", -7, 7},
+        {"log", 0.01, -2},
+        {"ln", 1, 0},
+        {"sin", 90, 1},
+        {"cos", 0, 1},
+        {"tan", 0, 0},
+        {"asin", 0.5, 30.000000000000004},
+        {"acos", 1, 0},
+        {"atan", 0, 0},
         {"atan", -1, -45},
+        // Whole quarter turns are exact, not what π's rounding leaves (sin 180° ≠ 1,2·10⁻¹⁶).
+        {"sin", 180, 0},
+        {"cos", 90, 0},
+        {"cos", -270, 0},
+        {"cos", 180, -1},
+        {"sin", -90, -1},
+        {"tan", 180, 0},
+        {"sin", 30, std::sin(30 * (3.141592653589793 / 180))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.x));

@@ -283,9 +283,17 @@ TEST(QuantityNotation, PrefixedValue) {
         {22000, "Ω", "22 kΩ"},
         {4.7e-9, "F", "4,7 nF"},
         {999.996e-6, "F", "1 mF"},
+        // From 1000 up, as a person writes a part's value: 1 kΩ beside 10 kΩ, never 1000 Ω.
+        {1000, "Ω", "1 kΩ"},
+        {4700, "Ω", "4,7 kΩ"},
+        {2200, "Ω", "2,2 kΩ"},
+        {10000, "Ω", "10 kΩ"},
+        {999.9996, "Ω", "1 kΩ"},
+        {1500, "W", "1,5 kW"},
+        {1, "F", "1 F"},
         // Near 1, other units and unknowns: as fmtValUnit writes them.
         {0.5, "Ω", "0,5 Ω"},
-        {4700, "Ω", "4700 Ω"},
+        {999.4, "Ω", "999,4 Ω"},
         {230, "V", "230 V"},
         {0, "F", "0 F"},
         {3.6e-15, "Ω", "3,6·10⁻¹⁵ Ω"},

@@ -121,8 +121,8 @@ TEST_F(StepEvalTest, RowsOfWorkedFormulas) {
          {{"a", 1}},
          "F",
          nullptr,
-         {"{a} · 100·10⁻¹⁵ · 3", "1 · 100·10⁻¹⁵ · 3", "<b>0 F</b>"},
-         0},
+         {"{a} · 100·10⁻¹⁵ · 3", "1 · 100·10⁻¹⁵ · 3", "<b>300·10⁻¹⁵ F</b>"},
+         3e-13},
         {"1/(1/0)", {}, "", nullptr, {"[1 / 1 / 0]", "[1 / ?]", "<b>0</b>"}, 0},
     };
     for (const Case& c : cases) {
@@ -144,9 +144,10 @@ TEST_F(StepEvalTest, RowsOfWorkedFormulas) {
     }
 }
 
+// Terms that cancel leave +0, never −0 or their last digits (0,3 − 0,1 − 0,2 is −2,8·10⁻¹⁷).
 TEST_F(StepEvalTest, TinyResultsAreStoredAsExactZero) {
-    Values v{{"a", -1}};
-    const fl::StepResult r = fl::stepEvalText("x", "a*3e-13", v, "", nullptr);
+    Values v{{"a", 0.3}};
+    const fl::StepResult r = fl::stepEvalText("x", "a-0.1-0.2", v, "", nullptr);
     EXPECT_EQ(r.value, 0.0);
     EXPECT_FALSE(std::signbit(v.at("x")));
     EXPECT_EQ(rightCells(r.html).back(), "<b>0</b>");
@@ -168,6 +169,21 @@ TEST_F(StepEvalTest, TinyValuesStayAndRemaindersGo) {
          {{"X_L", 2 * M_PI * 50 * 0.1}, {"X_C", 1 / (2 * M_PI * 50 * 1.0132118364233778e-4)}},
          0},
         {"U*sin(phi)", {{"U", 230}, {"phi", 180}}, 0},
+        {"U*cos(phi)", {{"U", 230}, {"phi", 90}}, 0},
+        {"U*cos(phi)", {{"U", 230}, {"phi", -270}}, 0},
+        {"U*tan(phi)", {{"U", 230}, {"phi", 540}}, 0},
+        {"U*cos(phi)", {{"U", 230}, {"phi", 180}}, -230},
+        {"U*sin(phi)", {{"U", 230}, {"phi", -90}}, -230},
+        // A product of numbers that are not 0 is not 0, however small beside its factors: the
+        // power of 100 Ω carrying 72 nA at 230 V, and the cosine of an angle near 90°.
+        {"U*I*cosphi",
+         {{"U", 230}, {"I", 72.257e-9}, {"cosphi", 31.416e-9}},
+         230 * 72.257e-9 * 31.416e-9},
+        {"I**2*R", {{"I", 72.257e-9}, {"R", 100}}, 72.257e-9 * 72.257e-9 * 100},
+        {"U*cos(phi)",
+         {{"U", 230}, {"phi", 89.9999999999}},
+         230 * std::cos(89.9999999999 * M_PI / 180)},
+        {"(a-b)*1e-13", {{"a", 2}, {"b", 1}}, 1e-13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);

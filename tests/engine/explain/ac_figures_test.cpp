@@ -35,6 +35,16 @@ TEST(AcFigures, InductiveRowOfThreeTrianglesThenTheCurves) {
     EXPECT_TRUE(has(figures[1], fl::svgSubSup("X<sub>L</sub> − X<sub>C</sub>")));
 }
 
+// At 0 V nothing flows: the impedance stands, but no wave, no voltage and no power triangle.
+TEST(AcFigures, NoVoltageLeavesOnlyTheImpedance) {
+    fl::resetSheetImages();
+    const std::string html = fl::acFigures({30, 40, 50, 0, 0, 0, 0, 0, 53.130102354155987});
+    EXPECT_TRUE(has(html, "Modstandstrekant"));
+    for (const char* gone : {"Spændingstrekant", "Effekttrekant", "over én periode"})
+        EXPECT_FALSE(has(html, gone)) << gone;
+    EXPECT_EQ(fl::sheetImages().figures.size(), 1u);
+}
+
 TEST(AcFigures, CapacitiveTurnsTheTrianglesAndLeadsTheCurrent) {
     fl::resetSheetImages();
     const std::string html = fl::acFigures(circuit(-1));

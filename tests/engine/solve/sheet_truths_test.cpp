@@ -3,6 +3,7 @@
 // digits of the computation, and a capacitive sheet writes every quantity as a size marked
 // capacitive. The circuits' values are checked against a complex nodal analysis.
 
+#include "circuit/circuit_picture.h"
 #include "core/number_format.h"
 #include "core/settings.h"
 #include "core/sheet_images.h"
@@ -265,6 +266,80 @@ TEST_F(SheetTruths, CancellingReactancesGiveZero) {
         for (const char* remainder : {"10⁻⁹", "10⁻¹", "10⁻²", "10⁻³"})
             EXPECT_FALSE(has(text, remainder)) << remainder << "\n" << text;
     }
+}
+
+namespace {
+
+// The bold results of every worked table that opens with the key.
+std::vector<std::string> workedResults(const std::string& html, const std::string& key) {
+    std::vector<std::string> out;
+    const std::string open = "<td class=\"l\">" + fl::varSpan(key) + "</td>";
+    for (auto at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+        const std::size_t end = html.find("</table>", at);
+        const std::size_t b = html.rfind("<b>", end);
+        if (b != std::string::npos && b > at)
+            out.push_back(html.substr(b, html.find("</b>", b) + 4 - b));
+    }
+    return out;
+}
+
+} // namespace
+
+// A power of 100 Ω carrying 72 nA is 5,2·10⁻¹³ W: a product of numbers that are not 0 is not
+// 0, however small beside its factors, and the parts' powers still add up to the whole.
+TEST_F(SheetTruths, TinyPowersKeepTheirValue) {
+    use({R("100"), C("1p"), C("1")}, "ac", {{"U", "230"}, {"f", "50"}});
+    const fl::CircuitSolution s = solved(230, 50, true);
+    const Nodal nodal(root(), 230, 50, true);
+    const double pR1 = std::norm(nodal.quantities.at("R1").i) * 100;
+    const double p = (Cx(230) * std::conj(nodal.quantities.at("").i)).real();
+    // Re(U · I*) of a current 3·10⁷ times more reactive than active keeps fewer digits than
+    // |I|² · R does.
+    ASSERT_TRUE(close(p, pR1, 1e-6));
+    EXPECT_TRUE(close(s.values.at("P"), pR1, 1e-6)) << s.values.at("P");
+    EXPECT_TRUE(close(s.values.at("P_R1"), pR1, 1e-6)) << s.values.at("P_R1");
+    EXPECT_TRUE(close(s.values.at("cosphi"), pR1 / (230 * std::abs(nodal.quantities.at("").i))));
+    EXPECT_TRUE(
+        close(s.values.at("P_R1") + s.values.at("P_C1") + s.values.at("P_C2"), s.values.at("P")));
+    const std::string all = everything(s);
+    for (const char* key : {"P", "P_R1"}) {
+        SCOPED_TRACE(key);
+        const std::vector<std::string> results = workedResults(all, key);
+        EXPECT_FALSE(results.empty());
+        for (const std::string& r : results)
+            EXPECT_NE(r, "<b>0 W</b>");
+    }
+    EXPECT_TRUE(has(all, "<b>" + fl::fmtValUnit(s.values.at("P_R1"), "W") + "</b>"));
+}
+
+// A part's value stands with the prefix it is written with, the same in the drawing and in the
+// table: 1 pF, not 1·10⁻⁶ µF; 1 F, not 1000000 µF; 4,7 kΩ beside 10 kΩ, not 4700 Ω.
+TEST_F(SheetTruths, PartsKeepThePrefixTheyAreWrittenWith) {
+    struct Case {
+        const char* label;
+        const char* want;
+    };
+    const Case cases[] = {{"R1", "1 kΩ"}, {"R2", "4,7 kΩ"}, {"R3", "2,2 kΩ"}, {"R4", "10 kΩ"},
+                          {"C1", "1 pF"}, {"C2", "1 F"},    {"C3", "22 µF"},  {"L1", "50 mH"}};
+    use({R("1k"), R("4.7k"), R("2.2k"), R("10k"), C("1p"), C("1"), C("22u"), L("0.05")}, "ac",
+        {{"U", "230"}, {"f", "50"}});
+    fl::CircuitSolution s = solved(230, 50, true);
+    const std::string svg = fl::circuitSvg(&s.values, &s.givenKeys, nullptr, nullptr, nullptr);
+    const std::size_t table = s.worksheet.find("<th>Værdi</th>");
+    ASSERT_NE(table, std::string::npos);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::size_t row =
+            s.worksheet.find("<tr><td>" + fl::nodeTitle(byLabel(c.label)) + "</td>", table);
+        ASSERT_NE(row, std::string::npos);
+        const std::string cells = s.worksheet.substr(row, s.worksheet.find("</tr>", row) - row);
+        EXPECT_TRUE(has(cells, ">" + std::string(c.want) + "</td>")) << cells;
+        EXPECT_TRUE(has(svg, ">" + std::string(c.want) + "<")) << c.want;
+    }
+    // The working keeps base units ("R1 = 4,7 kΩ = 4700 Ω"); the drawing and the table do not.
+    const std::string rows = s.worksheet.substr(table, s.worksheet.find("</table>", table) - table);
+    for (const char* unwritten : {"1000 Ω", "4700 Ω", "2200 Ω", "10⁻⁶ µF", "000 µF"})
+        EXPECT_FALSE(has(svg + rows, unwritten)) << unwritten;
 }
 
 // One convention on a capacitive sheet: φ, Q, the reactance and the reactive voltage are sizes,

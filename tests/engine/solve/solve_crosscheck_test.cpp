@@ -54,7 +54,8 @@ int searchedCount(const fl::CircuitSolution& s) {
     return 0;
 }
 
-// A number as a table cell shows it ("379,27 W", "−0,5", "2,6·10⁻⁴ W"); NaN for "—".
+// A number as a table cell shows it ("379,27 W", "−0,5", "2,6·10⁻⁴ W", "1,6725 kVAr"); NaN for
+// "—".
 double cellNumber(std::string text) {
     for (const auto& [from, to] : {std::pair<std::string, std::string>{"−", "-"}, {",", "."}})
         for (auto at = text.find(from); at != std::string::npos; at = text.find(from))
@@ -62,6 +63,12 @@ double cellNumber(std::string text) {
     double x = NAN;
     const auto read = std::from_chars(text.data(), text.data() + text.size(), x);
     std::string rest = text.substr(std::size_t(read.ptr - text.data()));
+    static const std::pair<const char*, double> prefixes[] = {
+        {" G", 1e9},  {" M", 1e6},  {" k", 1e3},  {" m", 1e-3},
+        {" µ", 1e-6}, {" n", 1e-9}, {" p", 1e-12}};
+    for (const auto& [prefix, factor] : prefixes)
+        if (rest.rfind(prefix, 0) == 0 && rest.size() > std::string(prefix).size())
+            return x * factor;
     if (rest.rfind("·10", 0) != 0)
         return x;
     static const std::vector<std::string> digits{"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};

@@ -26,6 +26,26 @@ protected:
     static CNodePtr C(const char* x) { return node("C", x); }
 };
 
+// A direct-current circuit at 0 V: nothing flows, and the resistances stand.
+TEST_F(ZeroVoltage, DirectCurrentAtNoVoltage) {
+    use({R("22"), P({S({R("10"), R("47")}), R("100")})}, "dc", {{"U", "0"}});
+    const Nodal perVolt(root(), 1, 0, false);
+    const fl::CircuitSolution s = fl::solveCurrentCircuit();
+    ASSERT_EQ(s.message, "");
+    EXPECT_TRUE(close(s.values.at("R_tot"), 1 / perVolt.quantities.at("").i.real()));
+    for (const char* key : {"I", "P_tot"})
+        EXPECT_EQ(fl::valueOrNaN(s.values, key), 0) << key;
+    fl::forEachNode(root(), [&](const CNodePtr& n) {
+        if (n->id == "root")
+            return;
+        SCOPED_TRACE(n->label);
+        for (const char* prefix : {"I_", "U_", "P_"})
+            EXPECT_EQ(fl::valueOrNaN(s.values, prefix + n->label), 0) << prefix;
+    });
+    EXPECT_FALSE(has(s.worksheet, "reelt svar"));
+    EXPECT_FALSE(s.stopped);
+}
+
 TEST_F(ZeroVoltage, ImpedancesStandAndNothingFlows) {
     const std::vector<ZeroCase> cases = {
         {"R ∥ (L + (C ∥ R))",
@@ -40,6 +60,19 @@ TEST_F(ZeroVoltage, ImpedancesStandAndNothingFlows) {
          [] {
              return std::vector<CNodePtr>{R("30"), L("0.1")};
          }},
+        {"R + (L ∥ C)",
+         [] {
+             return std::vector<CNodePtr>{R("10"), P({L("0.1"), C("100u")})};
+         }},
+        {"(R + L) ∥ C",
+         [] {
+             return std::vector<CNodePtr>{P({S({R("10"), L("0.1")}), C("100u")})};
+         }},
+        {"R + ((R + (L ∥ C)) ∥ R)",
+         [] {
+             return std::vector<CNodePtr>{R("22"),
+                                          P({S({R("10"), P({L("0.2"), C("47u")})}), R("100")})};
+         }},
     };
     for (const ZeroCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,13 +86,34 @@ TEST_F(ZeroVoltage, ImpedancesStandAndNothingFlows) {
         EXPECT_TRUE(close(s.values.at("R_tot"), z.real()));
         EXPECT_TRUE(close(s.values.at("cosphi"), z.real() / std::abs(z)));
         EXPECT_EQ(s.values.at("I"), 0);
+        for (const char* key : {"P", "Q", "S"})
+            EXPECT_EQ(fl::valueOrNaN(s.values, key), 0) << key;
         fl::forEachNode(root(), [&](const CNodePtr& n) {
             if (n->id == "root")
                 return;
             SCOPED_TRACE(n->label);
             EXPECT_EQ(fl::valueOrNaN(s.values, "I_" + n->label), 0);
             EXPECT_EQ(fl::valueOrNaN(s.values, "U_" + n->label), 0);
+            // A part's angle is its impedance's, whatever the voltage.
+            const auto& q = perVolt.quantities.at(n->label);
+            if (std::abs(q.i) > 1e-9) {
+                const Cx zn = q.u / q.i;
+                EXPECT_NEAR(s.values.at("cosphi_" + n->label), zn.real() / std::abs(zn), 1e-9);
+                EXPECT_NEAR(s.values.at("phi_" + n->label), std::abs(std::arg(zn)) * 180 / M_PI,
+                            1e-7);
+            }
         });
+        // Nothing to draw but the impedance, and the sheet says why; no cell left unknown.
+        const std::string sheet = s.worksheet;
+        EXPECT_TRUE(has(sheet, "Der løber ingen strøm")) << c.name;
+        for (const char* figure : {"Vektordiagram", "over én periode", "Effekttrekant"})
+            EXPECT_FALSE(has(sheet, figure)) << figure;
+        // 0 VA against 0 VA is no contrast to point out.
+        EXPECT_FALSE(has(sheet, ", men " + v("S"))) << sheet;
+        const std::size_t powers = sheet.find("Effekt i hver gren");
+        ASSERT_NE(powers, std::string::npos);
+        const std::string table = sheet.substr(powers, sheet.find("</table>", powers) - powers);
+        EXPECT_FALSE(has(table, "—")) << table;
         // Not the refusal of a stuck working, and no "intet reelt svar"; nothing flowing is no
         // resonance either.
         EXPECT_EQ(s.worksheet.find("reelt svar"), std::string::npos);

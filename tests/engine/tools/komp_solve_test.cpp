@@ -214,11 +214,6 @@ TEST_F(KompSolve, MessagesNameTheField) {
              " = 1·10⁻³⁰⁰ V bliver tallene i udregningen så små, at de ender som 0. Tjek " +
              fl::varSpan("U"),
          {"U"}},
-        // A huge P makes the capacitor's reactance so small that it reads as 0.
-        {"P huge",
-         with({{"P", "1e300"}}),
-         "Med " + fl::varSpan("P") + " = 1·10³⁰⁰ W bliver tallene i udregningen",
-         {"P"}},
         {"cos φ₁ above 1",
          with({{"cosphi1", "1,5"}}),
          fl::varSpan("cosphi1") + " skal ligge mellem 0 og 1.",
@@ -238,6 +233,14 @@ TEST_F(KompSolve, MessagesNameTheField) {
         EXPECT_EQ(out.fields, c.marked);
         EXPECT_TRUE(out.html.empty());
     }
+    // A huge P gives a tiny reactance, which is that small number and not 0, so the working
+    // goes through: C = Q_C / (2π · f · U²).
+    fl::ToolOut out;
+    std::map<std::string, double> worked;
+    fl::kompSolve(out, with({{"P", "1e300"}}), "1", &worked);
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_GT(worked.at("XC"), 0);
+    EXPECT_NEAR(worked.at("C") / (worked.at("QC") / (2 * M_PI * 50 * 230 * 230)), 1, 1e-9);
 }
 
 // Independent route: the hand formula for C, star = 3 × delta, and the final cos φ as the
