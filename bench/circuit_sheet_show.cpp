@@ -23,9 +23,9 @@
 //                       again after a value edited and at 130 % text; then a digit typed in a
 //                       value cell, a theme switch, a text-size switch and the page opened again
 //                       after a theme switch.
-//   --dump DIR          writes the circuit page's sheets after Beregn, light and dark, 100 % and
-//                       130 % text: the HTML laid out and the document's HTML after fitting, to
-//                       compare byte for byte between builds.
+//   --dump DIR          writes the circuit page's sheets after Beregn pressed twice, light and
+//                       dark, 100 % and 130 % text: the HTML laid out and the document's HTML
+//                       after fitting, to compare byte for byte between builds.
 
 #include <algorithm>
 #include <chrono>
@@ -699,8 +699,12 @@ int dump(const QString& dir) {
                 app::setTextScale(scale);
                 PageWindow w(which);
                 app::SheetView* view = w.result->view();
-                (void)waitPainted(view, nullptr, [&] { w.beregn->click(); });
-                settleFor(300);
+                // Pressed twice: the second sheet comes to a view that held the first, and
+                // must be laid out as the first was.
+                for (int press = 0; press < 2; ++press) {
+                    (void)waitPainted(view, nullptr, [&] { w.beregn->click(); });
+                    settleFor(300);
+                }
                 const QString base = dir + QLatin1Char('/') + QLatin1String(which.name) +
                                      QLatin1Char('-') + QLatin1String(themeName) +
                                      QStringLiteral("-%1").arg(int(scale * 100));
