@@ -141,8 +141,8 @@ void SteppedLayout::slice(int asked) {
         QTimer::singleShot(kNextStepMs, this, [this, asked] { slice(asked); });
         return;
     }
-    // The fitting that ends the layout takes a step of its own after a full slice.
-    if (clock.elapsed() >= kLayoutSliceMs / 2) {
+    // The fitting that ends the layout, itself as long as a slice, takes a step of its own.
+    if (stepMs > 0) {
         QTimer::singleShot(kNextStepMs, this, [this, asked] { slice(asked); });
         return;
     }
