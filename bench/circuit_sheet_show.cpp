@@ -17,13 +17,15 @@
 //                       circuits (nested_dc_35 on "kreds", ac_15 on "kredsac"): the first Beregn
 //                       and the repeated ones, from the click to the sheet painted, with the
 //                       longest time the event loop went unanswered meanwhile (as bench_pdf_export
-//                       --probe measures it), when a key typed 20 ms after the click was
-//                       answered, and when the sheet's top was in place and first painted; then a
-//                       digit typed in a value cell, a theme switch, a text-size switch and the
-//                       page opened again after a theme switch.
-//   --dump DIR          writes the circuit page's sheets after Beregn, light and dark, 100 % and
-//                       130 % text: the HTML laid out and the document's HTML after fitting, to
-//                       compare byte for byte between builds.
+//                       --probe measures it, and in the window thread's CPU time, which a busy
+//                       machine does not stretch), when a key typed 20 ms after the click was
+//                       answered, and when the sheet's top was in place and first painted; Beregn
+//                       again after a value edited and at 130 % text; then a digit typed in a
+//                       value cell, a theme switch, a text-size switch and the page opened again
+//                       after a theme switch.
+//   --dump DIR          writes the circuit page's sheets after Beregn pressed twice, light and
+//                       dark, 100 % and 130 % text: the HTML laid out and the document's HTML
+//                       after fitting, to compare byte for byte between builds.
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +47,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaEnum>
 #include <QPoint>
 #include <QPointer>
 #include <QPushButton>
@@ -283,6 +286,51 @@ int grab(const QString& dir) {
 
 // ---- The circuit page in a window ----
 
+// The application, which with BENCH_TURNS=ms set notes every turn of the window's event loop that
+// took at least that much of its thread's CPU while an action is timed: when it began, its CPU
+// time, the event and its receiver, to tell which of the steps after a click holds the window.
+class TurnTimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    struct Turn {
+        qint64 atMs;
+        double cpuMs;
+        QString what;
+    };
+    bool recording = false;
+    QElapsedTimer since;
+    std::vector<Turn> turns;
+    const double threshold = qEnvironmentVariableIntValue("BENCH_TURNS");
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!recording || depth > 0 || threshold <= 0)
+            return QApplication::notify(receiver, event);
+        const qint64 at = since.elapsed();
+        // Named before: a single-shot timer is gone once its event is handled.
+        const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+        const QString what =
+            QStringLiteral("%1 to %2 %3")
+                .arg(QLatin1String(type ? type : "?"),
+                     QLatin1String(receiver->metaObject()->className()), receiver->objectName());
+        const double start = threadCpuMs();
+        ++depth;
+        const bool handled = QApplication::notify(receiver, event);
+        --depth;
+        const double spent = threadCpuMs() - start;
+        if (spent >= threshold)
+            turns.push_back({at, spent, what});
+        return handled;
+    }
+
+private:
+    int depth = 0;
+};
+
+TurnTimedApplication* timedApplication() {
+    return static_cast<TurnTimedApplication*>(QCoreApplication::instance());
+}
+
 // A value as a student types it in its cell: "0,05 H" and "10 µF" read as drawn.
 std::string typedValue(const std::string& label, double value) {
     char text[64];
@@ -334,6 +382,9 @@ struct Waited {
     double wallMs = 0;
     double cpuMs = 0;
     qint64 longestMs = 0;
+    // The same in this thread's CPU time: what the window's thread itself spent in one turn,
+    // whatever else the machine runs meanwhile.
+    double longestCpuMs = 0;
     qint64 keyAnsweredMs = -1;
     qint64 firstEventMs = 0; // the action's own event, before the loop came round again
     // The first paint in the new look: the new theme's colours, or for another text size the
@@ -410,11 +461,14 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget, const std::functi
             out.newLookMs = clock.elapsed();
         markDone();
     };
+    double lastCpu = threadCpuMs();
     QObject::connect(&tick, &QTimer::timeout, [&] {
         ready();
         markDone();
         out.longestMs = std::max(out.longestMs, clock.elapsed() - last);
         last = clock.elapsed();
+        out.longestCpuMs = std::max(out.longestCpuMs, threadCpuMs() - lastCpu);
+        lastCpu = threadCpuMs();
         if (paintedAt >= 0 && clock.elapsed() > paintedAt + 150)
             loop.quit();
         if (clock.elapsed() > 20000)
@@ -434,16 +488,27 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget, const std::functi
     }
     clock.start();
     tick.start();
+    TurnTimedApplication* turns = timedApplication();
+    turns->turns.clear();
+    turns->since.start();
+    turns->recording = true;
     QTimer::singleShot(0, &loop, [&] {
         const qint64 before = clock.elapsed();
+        const double beforeCpu = threadCpuMs();
         action();
         acted = true;
         ready();
         out.firstEventMs = clock.elapsed() - before;
         out.longestMs = std::max(out.longestMs, out.firstEventMs);
         last = clock.elapsed();
+        out.longestCpuMs = std::max(out.longestCpuMs, threadCpuMs() - beforeCpu);
+        lastCpu = threadCpuMs();
     });
     loop.exec();
+    turns->recording = false;
+    for (const TurnTimedApplication::Turn& turn : turns->turns)
+        std::printf("    turn at %5lld ms: %6.1f ms CPU  %s\n", turn.atMs, turn.cpuMs,
+                    qPrintable(turn.what));
     out.wallMs = double(paintedAt);
     out.cpuMs = cpuAtPaint;
     if (keyTarget)
@@ -453,8 +518,8 @@ Waited waitPainted(app::SheetView* view, QLineEdit* keyTarget, const std::functi
 
 void printWaited(const char* what, const Waited& w) {
     std::printf("  %-34s %8.1f ms wall %8.1f ms CPU, first event %4lld ms, longest unanswered "
-                "%4lld ms",
-                what, w.wallMs, w.cpuMs, w.firstEventMs, w.longestMs);
+                "%4lld ms (%.0f ms CPU)",
+                what, w.wallMs, w.cpuMs, w.firstEventMs, w.longestMs, w.longestCpuMs);
     if (w.keyAnsweredMs >= 0)
         std::printf(", key answered at %lld ms", w.keyAnsweredMs);
     if (w.newLookMs >= 0)
@@ -516,58 +581,90 @@ int pageRun(const QString& only, int reps) {
                     view->height());
         if (qEnvironmentVariableIsSet("BENCH_FIRST_ONLY"))
             return 0;
-        std::vector<double> wall, cpu, longest, keyAt, ready, shown;
-        for (int i = 0; i < reps; ++i) {
-            const Waited again = waitPainted(view, &key, click, true);
-            wall.push_back(again.wallMs);
-            cpu.push_back(again.cpuMs);
-            longest.push_back(double(again.longestMs));
-            keyAt.push_back(double(again.keyAnsweredMs));
-            ready.push_back(double(again.readyMs));
-            shown.push_back(double(again.shownMs));
+        // The first value cell, as the table stands now: a text size or an edit makes it anew.
+        const auto valueCell = [&]() -> QLineEdit* {
+            auto* table = w.page->findChild<QTableWidget*>(QStringLiteral("components"));
+            return table ? qobject_cast<QLineEdit*>(table->cellWidget(0, 2)) : nullptr;
+        };
+        auto* sizes = w.window->findChild<QComboBox*>(QStringLiteral("textSize"));
+        // Beregn pressed reps times, each after `before` (when given) and the window settled.
+        const auto repeated = [&](const char* what, const std::function<void(int)>& before) {
+            std::vector<double> wall, cpu, longest, longestCpu, keyAt, ready, shown;
+            for (int i = 0; i < reps; ++i) {
+                if (before) {
+                    before(i);
+                    settleFor(200);
+                }
+                const Waited again = waitPainted(view, &key, click, true);
+                wall.push_back(again.wallMs);
+                cpu.push_back(again.cpuMs);
+                longest.push_back(double(again.longestMs));
+                longestCpu.push_back(again.longestCpuMs);
+                keyAt.push_back(double(again.keyAnsweredMs));
+                ready.push_back(double(again.readyMs));
+                shown.push_back(double(again.shownMs));
+            }
+            std::printf("  %-34s %8.1f ms wall %8.1f ms CPU, longest unanswered %4.0f ms (worst "
+                        "%.0f; CPU %.0f, worst %.0f), key answered at %.0f ms, its top in place "
+                        "at %.0f ms, painted at %.0f ms (medians of %d)\n",
+                        what, median(wall), median(cpu), median(longest), maxOf(longest),
+                        median(longestCpu), maxOf(longestCpu), median(keyAt), median(ready),
+                        median(shown), reps);
+        };
+        repeated("Beregn again", nullptr);
+        // A value changed in the drawing's table (the sheet on show marked as the earlier
+        // drawing's), then Beregn.
+        if (valueCell())
+            repeated("Beregn after an edit", [&](int i) {
+                if (QLineEdit* cell = valueCell(); cell && i % 2 == 0)
+                    cell->insert(QStringLiteral("5"));
+                else if (cell)
+                    cell->backspace();
+            });
+        // The whole page at the largest text size.
+        if (sizes) {
+            const int was = sizes->currentIndex();
+            sizes->setCurrentIndex(2);
+            settleFor(1500);
+            repeated("Beregn at 130 % text", nullptr);
+            sizes->setCurrentIndex(was);
+            settleFor(1500);
         }
-        std::printf("  %-34s %8.1f ms wall %8.1f ms CPU, longest unanswered %4.0f ms (worst %.0f), "
-                    "key answered at %.0f ms, its top in place at %.0f ms, painted at %.0f ms "
-                    "(medians of %d)\n",
-                    "Beregn again", median(wall), median(cpu), median(longest), maxOf(longest),
-                    median(keyAt), median(ready), median(shown), reps);
         // A digit typed in the first value cell and taken back, each with what it repaints (the
         // frame the window gets), and then with the whole window painted again.
-        if (auto* table = w.page->findChild<QTableWidget*>(QStringLiteral("components")))
-            if (auto* edit = qobject_cast<QLineEdit*>(table->cellWidget(0, 2))) {
-                std::vector<double> framed;
-                std::vector<double> typed;
-                const auto since = [](std::chrono::steady_clock::time_point start) {
-                    return std::chrono::duration<double, std::milli>(
-                               std::chrono::steady_clock::now() - start)
-                        .count();
-                };
-                for (int i = 0; i < 40; ++i) {
-                    const auto start = std::chrono::steady_clock::now();
-                    if (i % 2 == 0)
-                        edit->insert(QStringLiteral("5"));
-                    else
-                        edit->backspace();
-                    QCoreApplication::sendPostedEvents();
-                    QCoreApplication::processEvents();
-                    framed.push_back(since(start));
-                    (void)w.window->grab();
-                    typed.push_back(since(start));
-                }
-                std::printf("  %-34s %8.1f ms wall median, 90th percentile %.1f, worst %.1f ms "
-                            "(its frame)\n",
-                            "a digit in a value cell", median(framed), ninetieth(framed),
-                            maxOf(framed));
-                std::printf("  %-34s %8.1f ms wall median, 90th percentile %.1f, worst %.1f ms "
-                            "(with the window painted)\n",
-                            "", median(typed), ninetieth(typed), maxOf(typed));
+        if (QLineEdit* edit = valueCell()) {
+            std::vector<double> framed;
+            std::vector<double> typed;
+            const auto since = [](std::chrono::steady_clock::time_point start) {
+                return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                 start)
+                    .count();
+            };
+            for (int i = 0; i < 40; ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                if (i % 2 == 0)
+                    edit->insert(QStringLiteral("5"));
+                else
+                    edit->backspace();
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+                framed.push_back(since(start));
+                (void)w.window->grab();
+                typed.push_back(since(start));
             }
+            std::printf("  %-34s %8.1f ms wall median, 90th percentile %.1f, worst %.1f ms "
+                        "(its frame)\n",
+                        "a digit in a value cell", median(framed), ninetieth(framed),
+                        maxOf(framed));
+            std::printf("  %-34s %8.1f ms wall median, 90th percentile %.1f, worst %.1f ms "
+                        "(with the window painted)\n",
+                        "", median(typed), ninetieth(typed), maxOf(typed));
+        }
         settleFor(200);
         // The theme and the text size switched on the page, and switched back.
         const auto themeSwitch = [&] { w.window->setTheme(); };
         printWaited("theme switch", waitPainted(view, &key, themeSwitch));
         printWaited("theme switch back", waitPainted(view, &key, themeSwitch));
-        auto* sizes = w.window->findChild<QComboBox*>(QStringLiteral("textSize"));
         // BENCH_SWITCHES=n switches the text size to and fro n times, to profile.
         const int switches = std::max(1, qEnvironmentVariableIntValue("BENCH_SWITCHES"));
         for (int i = 0; sizes && i < switches; ++i) {
@@ -602,8 +699,12 @@ int dump(const QString& dir) {
                 app::setTextScale(scale);
                 PageWindow w(which);
                 app::SheetView* view = w.result->view();
-                (void)waitPainted(view, nullptr, [&] { w.beregn->click(); });
-                settleFor(300);
+                // Pressed twice: the second sheet comes to a view that held the first, and
+                // must be laid out as the first was.
+                for (int press = 0; press < 2; ++press) {
+                    (void)waitPainted(view, nullptr, [&] { w.beregn->click(); });
+                    settleFor(300);
+                }
                 const QString base = dir + QLatin1Char('/') + QLatin1String(which.name) +
                                      QLatin1Char('-') + QLatin1String(themeName) +
                                      QStringLiteral("-%1").arg(int(scale * 100));
@@ -631,7 +732,7 @@ int dump(const QString& dir) {
 
 int main(int argc, char** argv) {
     benchapp::quietOffscreen();
-    QApplication application(argc, argv);
+    TurnTimedApplication application(argc, argv);
     app::configureApplication(application);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() >= 2 && args[1] == QLatin1String("--breakdown"))

@@ -361,7 +361,18 @@ void SheetView::clear() {
     standIns->forget();
     laidOutHtml.clear();
     givenHtml = QString();
-    document()->clear();
+    // A long sheet's document is freed at the next turn, not in the click that cleared it (a
+    // Beregn): an empty one of the same look takes its place now.
+    if (document()->characterCount() >= kFreeLaterLength && document()->parent() == this) {
+        QTextDocument* old = document();
+        QTextDocument* empty = parsedSheet(QString(), lookOf(*old)).release();
+        empty->setParent(this);
+        sizeFormulasToText(empty);
+        setDocument(empty);
+        old->deleteLater();
+    } else {
+        document()->clear();
+    }
     setHtml(QString());
     if (FigureFrames* frames = FigureFrames::find(this)) {
         frames->figures.clear();

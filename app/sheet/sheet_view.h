@@ -167,6 +167,7 @@ private:
     double laidScale = 1.0;
 
     static constexpr int kParseAwayHeight = 1000;
+    static constexpr int kFreeLaterLength = 10000; // characters of a document cleared
     SteppedLayout* layout;
     ImageFit fit;
     bool givenImages = false; // images recoloured in place are held by the document

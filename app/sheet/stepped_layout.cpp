@@ -26,7 +26,9 @@ namespace app {
 
 namespace {
 
-constexpr int kLayoutSliceMs = 20;
+// Qt lays out a thousand characters or more at each step asked of it, a table whole: a slice
+// stops before a step like the last would take it past its time.
+constexpr int kLayoutSliceMs = 10;
 constexpr int kDrawAheadSliceMs = 10;
 constexpr int kParseAwayHeight = 1000;
 constexpr int kTopPaintWaitMs = 50;          // a top shown where nothing paints it
@@ -118,9 +120,13 @@ void SteppedLayout::slice(int asked) {
     const QSignalBlocker unseen(topShown ? layout : nullptr);
     // A top still to be shown is shown once laid out, without waiting for the slice's end.
     const int topEnd = topDue == TopDue::No ? last : std::min(last, topFlowEnd);
-    while (reach < last && clock.elapsed() < kLayoutSliceMs && reach < topEnd) {
+    qint64 stepMs = 0; // the longest step so far
+    while (reach < last && reach < topEnd &&
+           (stepMs == 0 || clock.elapsed() + stepMs <= kLayoutSliceMs)) {
+        const qint64 before = clock.elapsed();
         reach = std::min(last, reach + 400);
         (void)layout->blockBoundingRect(view->document()->findBlock(reach));
+        stepMs = std::max<qint64>(1, std::max(stepMs, clock.elapsed() - before));
     }
     if (reach < last) {
         // The top just shown is painted before the layout goes on.
@@ -135,8 +141,8 @@ void SteppedLayout::slice(int asked) {
         QTimer::singleShot(kNextStepMs, this, [this, asked] { slice(asked); });
         return;
     }
-    // The fitting that ends the layout takes a step of its own after a full slice.
-    if (clock.elapsed() >= kLayoutSliceMs / 2) {
+    // The fitting that ends the layout, itself as long as a slice, takes a step of its own.
+    if (stepMs > 0) {
         QTimer::singleShot(kNextStepMs, this, [this, asked] { slice(asked); });
         return;
     }
