@@ -1,5 +1,6 @@
 #include "print/pdf_export.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -164,10 +165,19 @@ struct PdfPrint {
         font.setPointSizeF(kPrintHeaderPoints * scale);
         const QColor grey(QStringLiteral("#6b7480"));
         painter.save();
-        painter.setFont(font);
+        // A header too long for the line at a larger text size is set smaller, down to its size
+        // at 100 %, before its title gives way.
+        QFont header = font;
+        if (const qreal whole = QFontMetricsF(font, painter.device())
+                                    .horizontalAdvance(pdfHeaderText(title, QFontMetricsF(font), 1e9));
+            whole > width)
+            header.setPointSizeF(
+                std::max(kPrintHeaderPoints, font.pointSizeF() * width / whole * 0.99));
+        painter.setFont(header);
         painter.setPen(grey);
         painter.drawText(QRect(0, 0, width, scaled(17)), Qt::AlignLeft | Qt::AlignVCenter,
-                         pdfHeaderText(title, QFontMetricsF(font, painter.device()), width));
+                         pdfHeaderText(title, QFontMetricsF(header, painter.device()), width));
+        painter.setFont(font);
         painter.setPen(QPen(QColor(QStringLiteral("#d3d9e1")), 1));
         painter.drawLine(0, scaled(19), width, scaled(19));
         painter.setPen(grey);
