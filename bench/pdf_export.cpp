@@ -393,6 +393,14 @@ int fill() {
     return 0;
 }
 
+// The name of the picture a block begins with, or nothing.
+QString pictureName(const QTextBlock& block) {
+    const auto first = block.begin();
+    if (first.atEnd() || !first.fragment().charFormat().isImageFormat())
+        return {};
+    return first.fragment().charFormat().toImageFormat().name();
+}
+
 // Each page of one worksheet: how full, its parts (those drawn smaller with their scale), and
 // the first and the last line it shows.
 int pagesOf(const QString& set, unsigned seed, double scale, std::size_t count,
@@ -431,16 +439,9 @@ int pagesOf(const QString& set, unsigned seed, double scale, std::size_t count,
                     const QTextLine line = b.layout()->lineAt(i);
                     if (y + line.y() >= s.top - 0.5 &&
                         y + line.y() + line.height() <= s.bottom + app::kPrintTouch + 0.5)
-                        shown << QStringLiteral("%1@%2(%3)")
-                                     .arg(b.text().mid(line.textStart(), 30).simplified() +
-                                          (b.begin().atEnd() ||
-                                                   !b.begin().fragment().charFormat().isImageFormat()
-                                               ? QString()
-                                               : b.begin()
-                                                     .fragment()
-                                                     .charFormat()
-                                                     .toImageFormat()
-                                                     .name()))
+                        shown << QStringLiteral("%1%2@%3(%4)")
+                                     .arg(b.text().mid(line.textStart(), 30).simplified(),
+                                          pictureName(b))
                                      .arg(y + line.y(), 0, 'f', 0)
                                      .arg(line.height(), 0, 'f', 0);
                 }

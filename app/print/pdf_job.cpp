@@ -168,11 +168,11 @@ struct PdfPrint {
         // A header too long for the line at a larger text size is set smaller, down to its size
         // at 100 %, before its title gives way.
         QFont header = font;
-        if (const qreal whole = QFontMetricsF(font, painter.device())
-                                    .horizontalAdvance(pdfHeaderText(title, QFontMetricsF(font), 1e9));
-            whole > width)
+        const QString whole = pdfHeaderText(title, QFontMetricsF(font), 1e9);
+        if (const qreal wide = QFontMetricsF(font, painter.device()).horizontalAdvance(whole);
+            wide > width)
             header.setPointSizeF(
-                std::max(kPrintHeaderPoints, font.pointSizeF() * width / whole * 0.99));
+                std::max(kPrintHeaderPoints, font.pointSizeF() * width / wide * 0.99));
         painter.setFont(header);
         painter.setPen(grey);
         painter.drawText(QRect(0, 0, width, scaled(17)), Qt::AlignLeft | Qt::AlignVCenter,
