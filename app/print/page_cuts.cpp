@@ -479,14 +479,13 @@ private:
         return false;
     }
 
-    // The picture of a figure that may be drawn smaller: one the sheet sized or turned whole to
-    // fit the page, not one cut into pieces.
+    // The picture of a figure that may be drawn smaller: one the sheet sized, not one turned or
+    // cut to fit the page.
     static std::optional<QTextImageFormat> drawing(const QTextBlock& block) {
         for (auto it = block.begin(); !it.atEnd(); ++it)
             if (const QTextCharFormat format = it.fragment().charFormat();
                 format.isImageFormat() &&
-                (format.toImageFormat().name().startsWith(QLatin1String("f:")) ||
-                 format.toImageFormat().name().startsWith(QLatin1String("r:"))))
+                format.toImageFormat().name().startsWith(QLatin1String("f:")))
                 return format.toImageFormat();
         return std::nullopt;
     }

@@ -561,15 +561,13 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
         const fl::SheetImages& images = document->images;
         const auto leastFor = [&](double letter) {
             return [&images, letter](const QTextImageFormat& format) {
-                // A drawing turned a quarter is as wide as its picture is high.
-                const auto turned = largeFigureOf(format.name());
-                const int index = turned ? turned->index : sheetImageIndex(format.name());
-                const double width = turned ? format.height() : format.width();
-                if (index < 0 || std::size_t(index) >= images.figures.size() || width <= 0)
+                const int index = sheetImageIndex(format.name());
+                if (index < 0 || std::size_t(index) >= images.figures.size() || format.width() <= 0)
                     return 1.0;
                 return std::max(
                     kLeastFigureScale,
-                    readableFigureWidth(images.figures[std::size_t(index)], letter, true) / width);
+                    readableFigureWidth(images.figures[std::size_t(index)], letter, true) /
+                        format.width());
             };
         };
         // A task's figure may give way further to keep the task on one page: to letters as
