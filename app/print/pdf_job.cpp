@@ -169,10 +169,10 @@ struct PdfPrint {
         // at 100 %, before its title gives way.
         QFont header = font;
         const QString whole = pdfHeaderText(title, QFontMetricsF(font), 1e9);
-        if (const qreal wide = QFontMetricsF(font, painter.device()).horizontalAdvance(whole);
-            wide > width)
-            header.setPointSizeF(
-                std::max(kPrintHeaderPoints, font.pointSizeF() * width / wide * 0.99));
+        // Letters are set in whole pixels: a step at a time, as the line measures.
+        while (header.pointSizeF() > kPrintHeaderPoints &&
+               QFontMetricsF(header, painter.device()).horizontalAdvance(whole) > width)
+            header.setPointSizeF(std::max(kPrintHeaderPoints, header.pointSizeF() - 0.25));
         painter.setFont(header);
         painter.setPen(grey);
         painter.drawText(QRect(0, 0, width, scaled(17)), Qt::AlignLeft | Qt::AlignVCenter,
