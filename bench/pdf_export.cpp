@@ -10,6 +10,12 @@
 //                      worksheets of COUNT tasks (20) of each topic set from seeds 1 to SEEDS,
 //                      or sheets named above, laid out at 100, 115 and 130 %: lines cut by a
 //                      page, pages showing nothing or less than half full.
+//   --fill             the pages of twenty-task worksheets of each topic set at 115 and 130 %,
+//                      those under 60 % full, and tasks whose answer line left their heading's
+//                      page.
+//   --pages SET SEED SCALE [COUNT [PDF]]
+//                      each page of that worksheet: how full, its parts, its first and last line;
+//                      written to PDF as the worksheet page titles it.
 //   --probe            the longest time the event loop went unanswered while each sheet was
 //                      exported in the background, as a window showing its progress does.
 
@@ -41,6 +47,7 @@
 #include "circuit_worksheets.h"
 #include "core/palette.h"
 #include "learn/exercise_making.h"
+#include "learn/topics.h"
 #include "learn/worksheets/worksheet.h"
 #include "offscreen_app.h"
 #include "page_timing.h"
@@ -318,6 +325,140 @@ int hunt(const QString& sets, int seeds, int count, const QString& folder) {
     return 0;
 }
 
+// The worksheets a class prints most, twenty tasks with their full solutions: each topic set and
+// two mixed sheets, laid out at 115 and 130 %: their pages, those under 60 % full (the last
+// page not counted), whether task 1 stands on page 1, and the tasks whose answer line stands on
+// another page than their heading.
+int fill() {
+    const std::pair<const char*, unsigned> sheets[] = {
+        {"el", 1},    {"ma", 2},    {"tf", 3},    {"dc", 4},   {"ac", 1},
+        {"ac", 5},    {"alle", 20}, {"alle", 21}, {"alle", 27}};
+    for (const auto& [set, seed] : sheets)
+        for (const double scale : {1.15, 1.3}) {
+            app::setTextScale(scale);
+            const std::function<std::string()> producer = worksheetOf(set, seed);
+            const fl::Palette screen = fl::palette();
+            fl::palette() = fl::Palette();
+            const app::SheetContent content = app::buildSheet(producer);
+            const app::PrintLayout print = app::layOutForPrint(content, app::printBodySize(),
+                                                               app::toColor(fl::Palette().text));
+            fl::palette() = screen;
+            // The page each line's top stands on, by block and line.
+            QAbstractTextDocumentLayout* layout = print.document->documentLayout();
+            const auto pageOf = [&](const QTextBlock& b, int i) {
+                const qreal top = layout->blockBoundingRect(b).top() + b.layout()->lineAt(i).y();
+                const qreal bottom = top + b.layout()->lineAt(i).height();
+                for (std::size_t p = 0; p < print.pages.size(); ++p)
+                    for (const app::PrintSlice& s : print.pages[p])
+                        if (top >= s.top - 0.5 && bottom <= s.bottom + app::kPrintTouch + 0.5 &&
+                            s.scale > 0)
+                            return int(p);
+                return -1;
+            };
+            int under = 0;
+            QStringList low;
+            for (std::size_t p = 0; p + 1 < print.pages.size(); ++p) {
+                const qreal held = app::printedHeight(print.pages[p]) / print.pageHeight;
+                if (held < 0.6) {
+                    ++under;
+                    low << QStringLiteral("%1:%2").arg(p + 1).arg(std::lround(held * 100));
+                }
+            }
+            int taskOne = -1;
+            int heading = -1;
+            QString task;
+            QStringList apart;
+            for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next()) {
+                const QString text = b.text();
+                if (text.startsWith(QStringLiteral("Opgave ")) && text.contains(QLatin1Char(':'))) {
+                    heading = pageOf(b, 0);
+                    task = text.section(QLatin1Char(':'), 0, 0);
+                    if (text.startsWith(QStringLiteral("Opgave 1:")))
+                        taskOne = heading;
+                } else if (text.startsWith(QStringLiteral("Svar:")) && heading >= 0) {
+                    if (const int at = pageOf(b, b.layout()->lineCount() - 1); at != heading)
+                        apart << QStringLiteral("%1 p%2/%3").arg(task).arg(heading + 1).arg(at + 1);
+                    heading = -1;
+                }
+            }
+            std::printf("%-5s seed %2u %3d %%: %3zu pages, %3d under 60 %% (%4.1f %%), task 1 on "
+                        "page %d, answers apart: %s\n    under 60 %%: %s\n",
+                        set, seed, int(std::lround(scale * 100)), print.pages.size(), under,
+                        100.0 * under / std::max<std::size_t>(1, print.pages.size() - 1),
+                        taskOne + 1, qPrintable(apart.join(QStringLiteral(", "))),
+                        qPrintable(low.join(QLatin1Char(' '))));
+            std::fflush(stdout);
+        }
+    app::setTextScale(1.0);
+    return 0;
+}
+
+// The name of the picture a block begins with, or nothing.
+QString pictureName(const QTextBlock& block) {
+    const auto first = block.begin();
+    if (first.atEnd() || !first.fragment().charFormat().isImageFormat())
+        return {};
+    return first.fragment().charFormat().toImageFormat().name();
+}
+
+// Each page of one worksheet: how full, its parts (those drawn smaller with their scale), and
+// the first and the last line it shows.
+int pagesOf(const QString& set, unsigned seed, double scale, std::size_t count,
+            const QString& pdf) {
+    app::setTextScale(scale);
+    if (!pdf.isEmpty()) {
+        app::SheetView view;
+        view.resize(760, 400);
+        view.setProvider(worksheetOf(set.toStdString(), seed, count));
+        app::exportPdf(&view, pdf,
+                       QStringLiteral("Opgaveark – %1 – med facit og løsninger")
+                           .arg(QString::fromStdString(fl::topicSetLabel(set.toStdString()))));
+    }
+    const fl::Palette screen = fl::palette();
+    fl::palette() = fl::Palette();
+    const app::SheetContent content = app::buildSheet(worksheetOf(set.toStdString(), seed, count));
+    const app::PrintLayout print =
+        app::layOutForPrint(content, app::printBodySize(), app::toColor(fl::Palette().text));
+    fl::palette() = screen;
+    QAbstractTextDocumentLayout* layout = print.document->documentLayout();
+    std::printf("page height %.0f\n", print.pageHeight);
+    for (std::size_t p = 0; p < print.pages.size(); ++p) {
+        QString parts;
+        QStringList shown;
+        for (const app::PrintSlice& s : print.pages[p]) {
+            parts +=
+                QStringLiteral(" [%1-%2%3]")
+                    .arg(s.top, 0, 'f', 0)
+                    .arg(s.bottom, 0, 'f', 0)
+                    .arg(s.scale < 1 ? QStringLiteral(" x%1").arg(s.scale, 0, 'f', 2) : QString());
+            for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next()) {
+                if (b.text().trimmed().isEmpty() || !b.layout())
+                    continue;
+                const qreal y = layout->blockBoundingRect(b).top();
+                for (int i = 0; i < b.layout()->lineCount(); ++i) {
+                    const QTextLine line = b.layout()->lineAt(i);
+                    if (y + line.y() >= s.top - 0.5 &&
+                        y + line.y() + line.height() <= s.bottom + app::kPrintTouch + 0.5)
+                        shown << QStringLiteral("%1%2@%3(%4)")
+                                     .arg(b.text().mid(line.textStart(), 30).simplified(),
+                                          pictureName(b))
+                                     .arg(y + line.y(), 0, 'f', 0)
+                                     .arg(line.height(), 0, 'f', 0);
+                }
+            }
+        }
+        std::printf("p%zu %3ld %%%s\n   first: %s\n   last: %s\n", p + 1,
+                    std::lround(100 * app::printedHeight(print.pages[p]) / print.pageHeight),
+                    qPrintable(parts), qPrintable(shown.value(0)),
+                    qPrintable(shown.value(shown.size() - 1)));
+        if (qEnvironmentVariableIsSet("ALL_LINES"))
+            for (const QString& line : shown)
+                std::printf("      %s\n", qPrintable(line));
+    }
+    app::setTextScale(1.0);
+    return 0;
+}
+
 #ifdef HAS_PDF_JOB
 // A 5 ms timer stands for the window: the longest gap between its ticks while a sheet is
 // printed in the background is the longest the window went without painting or answering.
@@ -388,6 +529,11 @@ int main(int argc, char** argv) {
         return writeAll(args[2], false);
     if (args.size() >= 3 && args[1] == QLatin1String("--write-all"))
         return writeAll(args[2], true, args.value(3));
+    if (args.size() >= 5 && args[1] == QLatin1String("--pages"))
+        return pagesOf(args[2], unsigned(args[3].toInt()), args[4].toDouble(),
+                       args.size() >= 6 ? std::size_t(args[5].toInt()) : 20, args.value(6));
+    if (args.size() >= 2 && args[1] == QLatin1String("--fill"))
+        return fill();
     if (args.size() >= 4 && args[1] == QLatin1String("--hunt"))
         return hunt(args[2], args[3].toInt(), args.size() >= 5 ? args[4].toInt() : 20,
                     args.value(5));

@@ -1,6 +1,7 @@
 #include "print/page_cuts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -65,15 +66,26 @@ struct HeaderRow {
 // edge, and a break inside a nested table can split one formula row over two pages.
 class PageCuts {
 public:
-    PageCuts(const QTextDocument& document, qreal pageHeight, const FigureLeastScale& leastScale)
-        : layout(document.documentLayout()), pageHeight(pageHeight), leastScale(leastScale) {
+    PageCuts(const QTextDocument& document, qreal pageHeight, const FigureLeastScale& leastScale,
+             const FigureLeastScale& taskLeastScale, const FigureLeastScale& firstLeastScale)
+        : layout(document.documentLayout()),
+          pageHeight(pageHeight), leastScales{leastScale, taskLeastScale, firstLeastScale} {
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
             addBlock(block);
         addFrame(document.rootFrame());
+        // A task taller than a page that a page holds with its figures drawn smaller and its box
+        // for the working shorter moves whole, as one a page holds does.
+        for (const Span& task : tallTasks)
+            if (giveOf(task, kTaskGive).room() >= task.bottom - task.top - pageHeight + 1)
+                wholes.push_back(task);
         // On a sheet of tasks a heading begins a task's solution: what is under it stays after
-        // it. Elsewhere the text under the next heading may fill the room a moved figure leaves.
-        if (!tasks.empty())
+        // it, and a figure with its caption and with a heading just over it, as far as a page
+        // holds them. Elsewhere the text under the next heading may fill the room a moved figure
+        // leaves.
+        if (!tasks.empty()) {
             starts.insert(starts.end(), headings.begin(), headings.end());
+            atoms.insert(atoms.end(), leads.begin(), leads.end());
+        }
         for (const Span& whole : wholes)
             if (whole.bottom - whole.top <= pageHeight / 3)
                 atoms.push_back(whole); // a check with its verdict, a short kept block
@@ -195,6 +207,34 @@ private:
         qreal skipped; // of the room for working, from the first box down
     };
 
+    // What a part may give of its height: its figures, drawn that much smaller at least, and
+    // the foot of its empty boxes for the working.
+    struct Give {
+        qreal drawn = 0; // the figures' height
+        qreal least = 0; // the smallest scale every figure allows
+        qreal spare = 0;
+        qreal room() const { return (1 - least) * drawn + spare; }
+    };
+
+    // How far its figures may give way: as far as their letters read at this text size, as far
+    // as a task's figure may to keep the task on one page, or as far as the first task's may to
+    // begin on page 1.
+    static constexpr int kReadableGive = 0;
+    static constexpr int kTaskGive = 1;
+    static constexpr int kFirstGive = 2;
+    Give giveOf(const Span& unit, int level) const {
+        Give give;
+        for (const Drawing& d : drawings)
+            if (within(d.span, unit)) {
+                give.drawn += d.span.bottom - d.span.top;
+                give.least = std::max(give.least, std::min<qreal>(1, leastOf(d, level)));
+            }
+        for (const Span& box : spares)
+            if (within(box, unit))
+                give.spare += box.bottom - box.top;
+        return give;
+    }
+
     // The first part that crosses the page's foot, where drawing its figures smaller, no
     // smaller than each allows, and then leaving out the foot of its empty boxes for the working,
     // down to two fifths of their lines, lets the page hold it whole.
@@ -208,26 +248,22 @@ private:
             const qreal start = keptFrom(unit.top);
             if (start < at - 0.5)
                 continue;
-            const auto inside = [&](const Span& s) {
-                return s.top >= unit.top - 0.5 && s.bottom <= unit.bottom + 0.5;
-            };
-            qreal drawn = 0;
-            qreal least = 0;
-            for (const Drawing& d : drawings)
-                if (inside(d.span)) {
-                    drawn += d.span.bottom - d.span.top;
-                    least = std::max(least, std::min<qreal>(1, leastOf(d)));
-                }
-            qreal spare = 0;
-            for (const Span& box : spares)
-                if (inside(box))
-                    spare += box.bottom - box.top;
             const qreal need = unit.bottom + 1 - limit;
+            // On a sheet of tasks a page less than three quarters full lets the figures give way
+            // further, rather than a task leaving the page of its heading or this page, and the
+            // first task's further still, rather than leaving the sheet's head alone on page 1.
+            int level = kReadableGive;
+            if (!tasks.empty() && room > pageHeight / 4)
+                while (level < kFirstGive && giveOf(unit, level).room() < need &&
+                       (level < kTaskGive || std::abs(unit.top - tasks.front().top) < 0.5))
+                    ++level;
+            const auto [drawn, least, spare] = giveOf(unit, level);
             const qreal scale = drawn > 0 ? std::max(least, 1 - need / drawn) : 1;
             const qreal skipped = need - (1 - scale) * drawn;
-            if ((scale >= 1 && skipped <= 0) || skipped > spare)
+            // Drawn just that much smaller, nothing is left out: no rounding may say otherwise.
+            if ((scale >= 1 && skipped <= 0) || skipped > spare + 0.01)
                 return std::nullopt;
-            return Shrunk{start, unit.bottom, scale, std::max<qreal>(0, skipped)};
+            return Shrunk{start, unit.bottom, scale, skipped > 0.01 ? skipped : 0};
         }
         return std::nullopt;
     }
@@ -247,10 +283,14 @@ private:
         return y;
     }
 
-    qreal leastOf(const Drawing& d) const {
-        const auto [it, fresh] = leasts.try_emplace(d.format.name());
-        if (fresh)
-            it->second = leastScale ? leastScale(d.format) : 1;
+    // Each level no less far than the one before.
+    qreal leastOf(const Drawing& d, int level) const {
+        const auto [it, fresh] = leasts[std::size_t(level)].try_emplace(d.format.name());
+        if (fresh) {
+            const FigureLeastScale& least = leastScales[std::size_t(level)];
+            it->second = level == 0 ? (least ? least(d.format) : 1)
+                                    : std::min(least ? least(d.format) : 1, leastOf(d, level - 1));
+        }
         return it->second;
     }
 
@@ -534,17 +574,38 @@ private:
             if (const auto kept = withNext(block, lineSpan(block, 0).top, 1))
                 atoms.push_back(*kept);
             keepWithTable(block, lineSpan(block, 0).top);
+            if (const auto lead = withFigure(block, lineSpan(block, 0).top))
+                leads.push_back(*lead);
         } else if (isFigure(block)) {
             const Span alone{lineSpan(block, 0).top, lineSpan(block, count - 1).bottom};
             const std::optional<Span> captioned = withNext(block, alone.top, kCaptionLines);
-            if (captioned)
+            if (captioned) {
                 units.push_back(*captioned);
+                leads.push_back(*captioned);
+            }
             if (const Span figure = captioned.value_or(alone);
                 figure.bottom - figure.top <= pageHeight && !inRowOfCells(block))
                 figures.push_back(figure);
             if (const auto drawn = drawing(block); drawn && count == 1)
                 drawings.push_back(drawingOf(block, alone, *drawn));
         }
+    }
+
+    // A heading with the figure its section begins with, a note of a few lines (a box) between
+    // them: the span from top to the figure's foot, or none.
+    std::optional<Span> withFigure(const QTextBlock& heading, qreal top) const {
+        int lines = 0;
+        for (QTextBlock next = heading.next(); next.isValid(); next = next.next()) {
+            const QTextLayout* text = next.layout();
+            if (!text || text->lineCount() == 0 || !hasText(next))
+                continue;
+            if (isFigure(next))
+                return Span{top, lineSpan(next, text->lineCount() - 1).bottom};
+            lines += text->lineCount();
+            if (next.blockFormat().headingLevel() > 0 || lines > kCaptionLines)
+                return std::nullopt;
+        }
+        return std::nullopt;
     }
 
     // The span from top to the end of the next block's first lines (up to `count`); none for
@@ -612,6 +673,8 @@ private:
             // what follows it, and its last line (a task's answer) with the one above.
             if (isKeptTable(table) && box.height() <= pageHeight)
                 wholes.push_back({box.top(), box.bottom()});
+            else if (isKeptTable(table))
+                tallTasks.push_back({box.top(), box.bottom()});
             if (isKeptTable(table) || isStepTable(table))
                 ordered.push_back({box.top(), box.bottom()});
             if (isKeptTable(table)) {
@@ -975,16 +1038,17 @@ private:
 
     QAbstractTextDocumentLayout* layout;
     qreal pageHeight;
-    FigureLeastScale leastScale;
+    std::array<FigureLeastScale, 3> leastScales; // by how far a figure may give way
     std::vector<Drawing> drawings;
     std::vector<Span> shrinkable; // parts with figures or boxes for the working
     std::vector<Span> spares;     // of boxes for the working, what may be left out
-    mutable std::unordered_map<QString, qreal> leasts;
+    mutable std::array<std::unordered_map<QString, qreal>, 3> leasts;
     std::vector<Span> lines;
     // Table rows, rows carrying on one another, checks, headings with what follows them
     std::vector<Span> atoms;
     std::vector<Span> equations; // worked ones of four rows and more, each whole
     std::vector<Span> units;     // a paragraph's first and last two lines, a figure's caption
+    std::vector<Span> leads;     // a figure with its caption, a heading with the figure under it
     std::vector<Span> wholes;    // kept blocks no taller than a page
     std::vector<Span> keeps;     // steps and headed tables no taller than a page
     std::vector<Span> figures;   // with their captions, no taller than a page
@@ -995,6 +1059,7 @@ private:
     std::vector<qreal> starts;   // of tasks, and of headings on a sheet of tasks
     std::vector<qreal> headings; // tops
     std::vector<Span> tasks;     // kept blocks, taller than a page too
+    std::vector<Span> tallTasks; // kept blocks taller than a page, their margins included
     mutable std::unordered_map<int, qreal> tops; // by the block's fragment
     mutable std::unordered_map<const QTextFrame*, QRectF> boxes;
     mutable std::map<const QTextTable*, std::map<int, CellLines>> tables;
@@ -1004,9 +1069,11 @@ private:
 } // namespace
 
 std::vector<PrintPage> cutIntoPages(const QTextDocument& document, qreal pageHeight,
-                                    const FigureLeastScale& leastScale) {
+                                    const FigureLeastScale& leastScale,
+                                    const FigureLeastScale& taskLeastScale,
+                                    const FigureLeastScale& firstLeastScale) {
     const qreal total = document.documentLayout()->documentSize().height();
-    return PageCuts(document, pageHeight, leastScale).pages(total);
+    return PageCuts(document, pageHeight, leastScale, taskLeastScale, firstLeastScale).pages(total);
 }
 
 qreal printedHeight(const PrintPage& page) {

@@ -44,10 +44,16 @@ using PrintPage = std::vector<PrintSlice>;
 // figures drawn smaller, no smaller than `leastScale` allows for each (none: never smaller), and
 // then its empty boxes for the working down to two fifths of their lines, stays on that page so,
 // rather than leaving the page part empty or being cut; on a sheet of tasks a figure never moves
-// away from its place.
+// away from its place, and where the page is less than three quarters full its figures may give
+// way further, no smaller than `taskLeastScale` allows: a task stays on the page of its heading,
+// and one that no page holds at its figures' readable size moves whole to a page that holds it so.
+// The first task's figures give way as far as `firstLeastScale` allows rather than leave the
+// sheet's head alone on page 1.
 using FigureLeastScale = std::function<qreal(const QTextImageFormat&)>;
 std::vector<PrintPage> cutIntoPages(const QTextDocument& document, qreal pageHeight,
-                                    const FigureLeastScale& leastScale = {});
+                                    const FigureLeastScale& leastScale = {},
+                                    const FigureLeastScale& taskLeastScale = {},
+                                    const FigureLeastScale& firstLeastScale = {});
 
 // How much of a page's height a page's slices take.
 qreal printedHeight(const PrintPage& page);

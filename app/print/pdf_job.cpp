@@ -1,5 +1,6 @@
 #include "print/pdf_export.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
@@ -40,13 +42,32 @@ private:
     fl::Palette saved;
 };
 
-QString pdfHeaderText(const QString& title) {
-    QString text = QStringLiteral("Ampelora");
-    if (!title.isEmpty())
-        text += QStringLiteral(" · ") + title;
+// The running header as it fits the page's width in that font: the date is never cut, so a
+// title too long for the line gives way, whole words at a time, and ends in "…".
+QString pdfHeaderText(const QString& title, const QFontMetricsF& metrics, qreal width) {
     const QLocale danish(QLocale::Danish, QLocale::Denmark);
-    return text + QStringLiteral(" · ") +
-           danish.toString(QDate::currentDate(), QStringLiteral("d. MMMM yyyy"));
+    const QString date = danish.toString(QDate::currentDate(), QStringLiteral("d. MMMM yyyy"));
+    const QString separator = QStringLiteral(" · ");
+    const QString product = QStringLiteral("Ampelora");
+    const auto line = [&](const QString& shown) {
+        return shown.isEmpty() ? product + separator + date
+                               : product + separator + shown + separator + date;
+    };
+    QString shown = title;
+    while (!shown.isEmpty() && metrics.horizontalAdvance(line(shown)) > width) {
+        // Words off the end, and a dash or a dot left hanging before them.
+        QString shorter = shown;
+        if (shorter.endsWith(QChar(0x2026)))
+            shorter.chop(1);
+        const qsizetype space = shorter.trimmed().lastIndexOf(QLatin1Char(' '));
+        shorter = space > 0 ? shorter.left(space) : QString();
+        while (!shorter.isEmpty() &&
+               (shorter.back().isSpace() || shorter.back() == QChar(0x2013) ||
+                shorter.back() == QChar(0x00B7) || shorter.back() == QLatin1Char('-')))
+            shorter.chop(1);
+        shown = shorter.isEmpty() ? QString() : shorter + QStringLiteral(" …");
+    }
+    return line(shown);
 }
 
 // The thread that prints. One, kept: its fonts, measures and parsed styles stay from one export
@@ -92,7 +113,6 @@ QString danishReason(const QString& system) {
 struct PdfPrint {
     QString path;
     QString title;
-    QString header;
     SheetContent content;
     QSize body;
     QColor ink;
@@ -145,9 +165,19 @@ struct PdfPrint {
         font.setPointSizeF(kPrintHeaderPoints * scale);
         const QColor grey(QStringLiteral("#6b7480"));
         painter.save();
-        painter.setFont(font);
+        // A header too long for the line at a larger text size is set smaller, down to its size
+        // at 100 %, before its title gives way.
+        QFont header = font;
+        const QString whole = pdfHeaderText(title, QFontMetricsF(font), 1e9);
+        // Letters are set in whole pixels: a step at a time, as the line measures.
+        while (header.pointSizeF() > kPrintHeaderPoints &&
+               QFontMetricsF(header, painter.device()).horizontalAdvance(whole) > width)
+            header.setPointSizeF(std::max(kPrintHeaderPoints, header.pointSizeF() - 0.25));
+        painter.setFont(header);
         painter.setPen(grey);
-        painter.drawText(QRect(0, 0, width, scaled(17)), Qt::AlignLeft | Qt::AlignVCenter, header);
+        painter.drawText(QRect(0, 0, width, scaled(17)), Qt::AlignLeft | Qt::AlignVCenter,
+                         pdfHeaderText(title, QFontMetricsF(header, painter.device()), width));
+        painter.setFont(font);
         painter.setPen(QPen(QColor(QStringLiteral("#d3d9e1")), 1));
         painter.drawLine(0, scaled(19), width, scaled(19));
         painter.setPen(grey);
@@ -221,7 +251,6 @@ PdfJob* startPdfExport(SheetView* view, const QString& path, const QString& titl
     auto print = std::make_unique<PdfPrint>();
     print->path = path;
     print->title = title;
-    print->header = pdfHeaderText(title);
     if (QFileInfo(path).isDir())
         return fail(pdfNotWrittenText(path, QStringLiteral("Der står en mappe med det navn")));
     // The file is opened first: a folder that cannot be written is told at once.

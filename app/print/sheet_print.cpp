@@ -559,15 +559,23 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
         out.total = document->documentLayout()->documentSize().height();
         out.pageHeight = bodyHeight / out.shrink;
         const fl::SheetImages& images = document->images;
-        out.pages = cutIntoPages(*document, out.pageHeight, [&](const QTextImageFormat& format) {
-            const int index = sheetImageIndex(format.name());
-            if (index < 0 || std::size_t(index) >= images.figures.size() || format.width() <= 0)
-                return 1.0;
-            return std::max(kLeastFigureScale,
-                            readableFigureWidth(images.figures[std::size_t(index)],
-                                                smallestLetterAllowed(), true) /
-                                format.width());
-        });
+        const auto leastFor = [&](double letter) {
+            return [&images, letter](const QTextImageFormat& format) {
+                const int index = sheetImageIndex(format.name());
+                if (index < 0 || std::size_t(index) >= images.figures.size() || format.width() <= 0)
+                    return 1.0;
+                return std::max(
+                    kLeastFigureScale,
+                    readableFigureWidth(images.figures[std::size_t(index)], letter, true) /
+                        format.width());
+            };
+        };
+        // A task's figure may give way further to keep the task on one page: to letters as
+        // large as the readable size at 100 % text, as a sheet printed at that size has them;
+        // the first task's to seven tenths of that, rather than begin on page 2.
+        const double readableAt100 = smallestLetterAllowed() / std::max(1.0, textScale());
+        out.pages = cutIntoPages(*document, out.pageHeight, leastFor(smallestLetterAllowed()),
+                                 leastFor(readableAt100), leastFor(0.7 * readableAt100));
     };
     cut();
     // A drawing cut into pieces begins on the page before it, its first piece as tall as the

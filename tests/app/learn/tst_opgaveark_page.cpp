@@ -1,13 +1,18 @@
+#include <cmath>
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "catalogue/random_values.h"
 #include "core/number_format.h"
 #include "core/settings.h"
 #include "core/store.h"
@@ -74,24 +79,30 @@ struct Word {
     QString text;
     double top;
     double bottom;
+    double left = 0;
+    double right = 0;
 };
 
-// The words of every page in reading order, and the pages' height.
-std::vector<std::vector<Word>> pdfWords(const QString& path, double& pageHeight) {
+// The words of every page in reading order, and the pages' height (and width).
+std::vector<std::vector<Word>> pdfWords(const QString& path, double& pageHeight,
+                                        double* pageWidth = nullptr) {
     static const QRegularExpression page(
-        QStringLiteral("<page width=\"[0-9.]+\" height=\"([0-9.]+)\""));
+        QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
     static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
                        "yMax=\"([0-9.]+)\">([^<]*)</word>"));
     std::vector<std::vector<Word>> pages;
     for (const QString& line : pdfText(path, {QStringLiteral("-bbox")}).split(QLatin1Char('\n'))) {
         if (const QRegularExpressionMatch m = page.match(line); m.hasMatch()) {
-            pageHeight = m.captured(1).toDouble();
+            pageHeight = m.captured(2).toDouble();
+            if (pageWidth)
+                *pageWidth = m.captured(1).toDouble();
             pages.emplace_back();
         } else if (const QRegularExpressionMatch w = word.match(line);
                    w.hasMatch() && !pages.empty()) {
-            pages.back().push_back(
-                {w.captured(3), w.captured(1).toDouble(), w.captured(2).toDouble()});
+            pages.back().push_back({w.captured(5), w.captured(2).toDouble(),
+                                    w.captured(4).toDouble(), w.captured(1).toDouble(),
+                                    w.captured(3).toDouble()});
         }
     }
     return pages;
@@ -463,6 +474,96 @@ private slots:
                                     .arg(room)
                                     .arg(next.bottom - next.top)));
         }
+    }
+
+    // Worksheets of every topic saved at 100, 115 and 130 % text under the longest title the
+    // page gives them (with their solutions): the running header stands whole within the page's
+    // margins on every page, its date to the year; task 1 begins on page 1; and every task's
+    // answer line is on the page of its heading.
+    void pdfOfEveryTopicKeepsHeaderAndTasks() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) not installed");
+        const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
+        const QString date = QLocale(QLocale::Danish, QLocale::Denmark)
+                                 .toString(QDate::currentDate(), QStringLiteral("d. MMMM yyyy"));
+        QTemporaryDir dir;
+        const double mm = 72 / 25.4;
+        Sheet s;
+        s.choose(s.counts(), QStringLiteral("5"));
+        s.choose(s.facit(), QStringLiteral("svar"));
+        const auto* area = s.page->findChild<app::ResultArea*>();
+        QVERIFY(area);
+        for (const double scale : {1.0, 1.15, 1.3})
+            for (const char* topic : {"el", "ma", "tf", "dc", "ac", "alle"}) {
+                app::setTextScale(scale);
+                fl::rng().seed(7);
+                s.choose(s.topics(), QString::fromLatin1(topic));
+                s.make();
+                button(s.page, QStringLiteral("Vis facit"))->click();
+                const QString at = QStringLiteral("%1 at %2 %").arg(topic).arg(scale * 100);
+                const QString path = dir.filePath(
+                    QStringLiteral("ark-%1-%2.pdf").arg(topic).arg(std::lround(scale * 100)));
+                QVERIFY2(app::exportPdf(s.sheet(), path,
+                                        area->pdfTitle() + QStringLiteral(" og løsninger")),
+                         qPrintable(at));
+                double height = 0;
+                double width = 0;
+                const std::vector<std::vector<Word>> pages = pdfWords(path, height, &width);
+                QVERIFY2(pages.size() >= 2, qPrintable(at));
+                // The header stands over its rule, 19 px at 100 % under the top margin.
+                const double bodyTop = 14 * mm + 19 * 0.75 * scale;
+                int task = 0;       // the number of the last task whose heading was read
+                int open = -1;      // its page, until its answer line is read
+                int firstTask = -1; // the page of task 1
+                for (std::size_t p = 0; p < pages.size(); ++p) {
+                    QStringList header;
+                    for (const Word& w : pages[p])
+                        if (w.bottom < bodyTop) {
+                            header << w.text;
+                            QVERIFY2(w.left >= 16 * mm - 1 && w.right <= width - 16 * mm + 1,
+                                     qPrintable(QStringLiteral("%1, page %2: \"%3\" from %4 to "
+                                                               "%5 pt")
+                                                    .arg(at)
+                                                    .arg(p + 1)
+                                                    .arg(w.text)
+                                                    .arg(w.left)
+                                                    .arg(w.right)));
+                        }
+                    const QString line = header.join(QLatin1Char(' '));
+                    QVERIFY2(
+                        line.startsWith(QStringLiteral("Ampelora · Opgaveark")) &&
+                            line.endsWith(QStringLiteral(" · ") + date),
+                        qPrintable(QStringLiteral("%1, page %2: %3").arg(at).arg(p + 1).arg(line)));
+                    const std::vector<Word>& words = pages[p];
+                    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+                        if (words[i].bottom < bodyTop)
+                            continue;
+                        if (words[i].text == QStringLiteral("Opgave") &&
+                            words[i + 1].text.endsWith(QLatin1Char(':'))) {
+                            QVERIFY2(open < 0, qPrintable(QStringLiteral("%1: task %2 has no "
+                                                                         "answer line")
+                                                              .arg(at)
+                                                              .arg(task)));
+                            task = words[i + 1].text.chopped(1).toInt();
+                            open = int(p);
+                            if (task == 1)
+                                firstTask = int(p);
+                        } else if (words[i].text == QStringLiteral("Svar:") && open >= 0) {
+                            QVERIFY2(open == int(p),
+                                     qPrintable(QStringLiteral("%1: task %2 begins on page %3, its "
+                                                               "answer line is on page %4")
+                                                    .arg(at)
+                                                    .arg(task)
+                                                    .arg(open + 1)
+                                                    .arg(p + 1)));
+                            open = -1;
+                        }
+                    }
+                }
+                QCOMPARE(task, 5);
+                QVERIFY2(firstTask == 0,
+                         qPrintable(at + QStringLiteral(": task 1 on page %1").arg(firstTask + 1)));
+            }
     }
 };
 

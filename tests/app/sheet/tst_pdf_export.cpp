@@ -1484,8 +1484,8 @@ private slots:
     // page holds the sheet's header alone, a task begins a page only where the page before could
     // not hold it even with its box for the working two fifths as tall, and it is cut by a page
     // only where no page holds it so. A figure drawn smaller keeps three fifths of its size and
-    // its letters readable, no page holds more than it is high, every line that shows something
-    // is printed, and no page is empty (the facit begins a page of its own).
+    // its letters as readable as at 100 % text, no page holds more than it is high, every line
+    // that shows something is printed, and no page is empty (the facit begins a page of its own).
     void tasksStartWhereTheyFit() {
         const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
         for (const double scale : {1.0, 1.15, 1.3}) {
@@ -1569,8 +1569,11 @@ private slots:
                                 print.document
                                     ->resource(QTextDocument::ImageResource, QUrl(image.name()))
                                     .value<app::PrintedFigure>();
+                            // A task's figure gives way to keep the task on its page as far as
+                            // its letters read as they do at 100 % text.
                             const double readable = app::readableFigureWidth(
-                                figure.svg.toStdString(), app::smallestLetterAllowed(), true);
+                                figure.svg.toStdString(), app::smallestLetterAllowed() / scale,
+                                true);
                             QVERIFY2(image.width() * slice.scale >= readable - 1,
                                      qPrintable(QStringLiteral("%1: %2 drawn %3 wide, readable %4")
                                                     .arg(at, image.name())
