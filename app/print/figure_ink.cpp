@@ -135,6 +135,7 @@ struct InkMask {
     int height = 0;
     std::vector<std::uint8_t> inked; // row by row
     std::vector<int> columns;        // inked pixels in each column
+    std::vector<int> rows;           // and in each row
 
     bool at(int x, int y) const {
         return inked[std::size_t(y) * std::size_t(width) + std::size_t(x)];
@@ -158,6 +159,7 @@ std::shared_ptr<const InkMask> inkMaskOf(const std::string& svg, QSize drawn) {
     mask->height = image.height();
     mask->inked.resize(std::size_t(mask->width) * std::size_t(mask->height));
     mask->columns.assign(std::size_t(mask->width), 0);
+    mask->rows.assign(std::size_t(mask->height), 0);
     const QRgb white = qRgb(255, 255, 255);
     for (int y = 0; y < mask->height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -165,6 +167,7 @@ std::shared_ptr<const InkMask> inkMaskOf(const std::string& svg, QSize drawn) {
         for (int x = 0; x < mask->width; ++x) {
             row[x] = line[x] != white;
             mask->columns[std::size_t(x)] += row[x];
+            mask->rows[std::size_t(y)] += row[x];
         }
     }
     const std::lock_guard lock(kept.guard);
@@ -323,49 +326,57 @@ std::vector<bool> piecesWithOwnInk(const std::string& svg, QSize drawn,
     return kept;
 }
 
-std::vector<std::pair<int, int>> quietColumnPieces(const std::string& svg, QSize drawn, int width,
-                                                   int most) {
+std::vector<std::pair<int, int>> quietPieces(const std::string& svg, QSize drawn,
+                                             const QuietCut& cut) {
     constexpr int joint = 3; // each side of a cut, so that the wire cut reads as one
-    if (drawn.isEmpty() || width <= 4 * joint || most < 1)
+    const int length = cut.length;
+    const int first = cut.first > 4 * joint ? std::min(cut.first, length) : length;
+    if (drawn.isEmpty() || length <= 4 * joint || cut.most < 1)
         return {};
     const std::shared_ptr<const InkMask> mask = inkMaskOf(svg, drawn);
     const double scale = mask->scale;
-    const std::vector<int>& ink = mask->columns;
-    const int sampled = mask->width;
-    // The most ink a column holds within a joint of x: both pieces show that band.
+    const bool across = cut.along == QuietCut::FromLeft || cut.along == QuietCut::FromRight;
+    const bool backwards = cut.along == QuietCut::FromRight || cut.along == QuietCut::FromBottom;
+    const std::vector<int>& ink = across ? mask->columns : mask->rows;
+    const int sampled = int(ink.size());
+    const int whole = across ? drawn.width() : drawn.height();
+    // The most ink a line across the cut holds within a joint of x, counted from the edge the
+    // drawing is read from: both pieces show that band.
     const auto inkAt = [&](int x) {
         int most = 0;
-        for (int at = x - joint; at <= x + joint; ++at)
-            most = std::max(most, ink[std::size_t(std::clamp(int(at * scale), 0, sampled - 1))]);
+        for (int at = x - joint; at <= x + joint; ++at) {
+            const int own = backwards ? whole - 1 - at : at;
+            most = std::max(most, ink[std::size_t(std::clamp(int(own * scale), 0, sampled - 1))]);
+        }
         return most;
     };
-    const int whole = drawn.width();
     const auto cutInto = [&](int pieces) {
         std::vector<std::pair<int, int>> out;
         int start = 0;
         for (int left = pieces - 1; left > 0; --left) {
-            // Far enough right for the pieces after it to hold the rest, and the piece at least
-            // half a page.
-            const int highest = start + width - joint;
+            const int room = out.empty() ? first : length;
+            // Far enough on for the pieces after it to hold the rest, and the piece at least
+            // half its room.
+            const int highest = start + room - joint;
             const int lowest =
-                std::max(start + width / 2, whole - left * (width - 2 * joint) + joint);
+                std::max(start + room / 2, whole - left * (length - 2 * joint) + joint);
             if (lowest > highest)
                 return std::vector<std::pair<int, int>>{};
-            int cut = highest; // the rightmost of equally quiet columns fills the page most
+            int at = highest; // the last of equally quiet lines fills the page most
             for (int x = highest; x >= lowest; --x)
-                if (inkAt(x) < inkAt(cut))
-                    cut = x;
-            out.emplace_back(start, cut + joint - start);
-            start = cut - joint;
+                if (inkAt(x) < inkAt(at))
+                    at = x;
+            out.emplace_back(start, at + joint - start);
+            start = at - joint;
         }
-        if (whole - start > width)
+        if (whole - start > (out.empty() ? first : length))
             return std::vector<std::pair<int, int>>{};
         out.emplace_back(start, whole - start);
         return out;
     };
-    // The wires alone: the least ink any column inside the drawing holds. A cut with more runs
+    // The wires alone: the least ink any line inside the drawing holds. A cut with more runs
     // through a label, and another piece is taken where that finds a cut through wires alone.
-    const int inside = std::max(1, int(width * scale / 4));
+    const int inside = std::max(1, int(length * scale / 4));
     int wires = 0;
     if (sampled > 2 * inside) {
         wires = std::numeric_limits<int>::max();
@@ -378,17 +389,23 @@ std::vector<std::pair<int, int>> quietColumnPieces(const std::string& svg, QSize
                 return true;
         return false;
     };
-    std::vector<std::pair<int, int>> first;
-    for (int pieces = std::max(1, (whole + width - 1) / width); pieces <= most; ++pieces) {
+    std::vector<std::pair<int, int>> found;
+    const int fewest = whole <= first ? 1 : 1 + (whole - first + length - 1) / length;
+    for (int pieces = std::max(1, fewest); pieces <= cut.most; ++pieces) {
         std::vector<std::pair<int, int>> cuts = cutInto(pieces);
         if (cuts.empty())
             continue;
         if (!throughLabel(cuts))
             return cuts;
-        if (first.empty())
-            first = std::move(cuts);
+        if (found.empty())
+            found = std::move(cuts);
     }
-    return first;
+    return found;
+}
+
+std::vector<std::pair<int, int>> quietColumnPieces(const std::string& svg, QSize drawn, int width,
+                                                   int most) {
+    return quietPieces(svg, drawn, {QuietCut::FromLeft, width, width, most});
 }
 
 std::string inkCroppedTags(const std::string& html, const fl::SheetImages& whole,

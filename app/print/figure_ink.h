@@ -37,6 +37,21 @@ std::vector<bool> piecesWithOwnInk(const std::string& svg, QSize drawn,
 // such cuts fit.
 std::vector<std::pair<int, int>> quietColumnPieces(const std::string& svg, QSize drawn, int width,
                                                    int most);
+// How a drawing is cut into pieces along one of its sides, read from one edge: the first piece
+// at most `first` long (the room left where it begins; 0 or less: `length`), each other at most
+// `length`, no more than `most`.
+struct QuietCut {
+    enum Along { FromLeft, FromRight, FromTop, FromBottom } along = FromLeft;
+    int first = 0;
+    int length = 0;
+    int most = 1;
+};
+// Where a figure drawn at `drawn` is cut so, in as few pieces as that takes: at the line of least
+// ink near each piece's end, so that a cut runs through a wire between two labels, not through a
+// label. Start and length of each piece, counted from the edge it is read from, neighbours
+// sharing a few pixels of wire; none where no such cuts fit.
+std::vector<std::pair<int, int>> quietPieces(const std::string& svg, QSize drawn,
+                                             const QuietCut& cut);
 // Every figure tag of the HTML (<img src="f:N" width="W" height="H">) shown at the same scale as
 // before but only as large as the part `cropped` keeps of figure N of `whole`.
 std::string inkCroppedTags(const std::string& html, const fl::SheetImages& whole,

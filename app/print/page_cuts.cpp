@@ -583,8 +583,9 @@ private:
                 units.push_back(*captioned);
                 leads.push_back(*captioned);
             }
+            // One turned for its size keeps its place: the text after it is not printed first.
             if (const Span figure = captioned.value_or(alone);
-                figure.bottom - figure.top <= pageHeight && !inRowOfCells(block))
+                figure.bottom - figure.top <= pageHeight && !inRowOfCells(block) && drawing(block))
                 figures.push_back(figure);
             if (const auto drawn = drawing(block); drawn && count == 1)
                 drawings.push_back(drawingOf(block, alone, *drawn));

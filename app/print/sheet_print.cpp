@@ -54,6 +54,9 @@ namespace {
 constexpr double kPrintRatio = 3.0;
 constexpr double kFigureShare = 0.42; // of a page body
 constexpr double kLeastFigureScale = 0.6;
+// The short letters of any text on paper, a grey caption's and an index's too, as tall as the
+// captions under the figures: 7 pixels to the rounding at 100 dpi.
+constexpr double kLeastShortLetter = 6.5 * 96 / 100;
 
 // Where the card table stood within the print's 4 px document margin, with its content as
 // wide; Qt sets a frame's edges on whole pixels, so the content stands half a pixel further up
@@ -135,9 +138,11 @@ int longestAlong(int most, int first, int height, int overlap) {
 // drawing too large for that is drawn smaller: three pages of it are as much as a student can lay
 // side by side, and a grid of pieces or a fourth page only makes the student look for where it
 // goes on. Paper's least letter gives way to the readable size, no further, where that keeps a
-// figure whole.
+// figure whole; and a figure whose letters still read at the page's width at the least size
+// any text size prints (`legible`) stands upright there, in its place, rather than turned: a
+// sheet turned for one figure reads worse than its letters a little smaller.
 std::string fitLargeFigures(const std::string& html, const fl::SheetImages& images, int width,
-                            int height, double readable,
+                            int height, double readable, double legible,
                             const std::map<std::size_t, int>& firstRoom) {
     constexpr int overlap = 40; // a label cut at one piece's edge reads whole on the next
     constexpr int mostPieces = 3;
@@ -159,7 +164,9 @@ std::string fitLargeFigures(const std::string& html, const fl::SheetImages& imag
             w, int(std::ceil(readableFigureWidth(images.figures[tag.index], readable, true))));
         // As large as the page holds it whole, where its letters still read there.
         const int whole = std::min(width, widthAt(height));
-        if (least > 0 && least <= whole)
+        const int legibleWidth = int(std::ceil(
+            readableFigureWidth(images.figures[tag.index], std::min(readable, legible), true)));
+        if (least > 0 && (least <= whole || legibleWidth <= whole))
             return figureTag(tag.index, whole, heightAt(whole));
         const std::string figure = std::to_string(tag.index) + "@";
         // Turned, as large as a landscape page holds it, where its letters read there.
@@ -208,10 +215,18 @@ std::string fitLargeFigures(const std::string& html, const fl::SheetImages& imag
                 cuts = piecesAlong(drawnWidth, 0, width, overlap);
             for (const auto& [start, length] : cuts)
                 own.emplace_back(start, 0, length, drawnHeight);
-        } else
-            for (const auto& [start, length] : piecesAlong(along, first, height, overlap))
+        } else {
+            // Down the pages, between two labels too; turned, the drawing is read from its right.
+            std::vector<std::pair<int, int>> cuts =
+                quietPieces(images.figures[tag.index], {drawnWidth, drawnHeight},
+                            {turn ? QuietCut::FromRight : QuietCut::FromTop,
+                             first > overlap ? first : 0, height, mostPieces});
+            if (cuts.empty())
+                cuts = piecesAlong(along, first, height, overlap);
+            for (const auto& [start, length] : cuts)
                 own.push_back(turn ? QRect(drawnWidth - start - length, 0, length, drawnHeight)
                                    : QRect(0, start, drawnWidth, length));
+        }
         const std::vector<bool> inked =
             piecesWithOwnInk(images.figures[tag.index], {drawnWidth, drawnHeight}, own);
         const auto count = std::count(inked.begin(), inked.end(), true);
@@ -402,6 +417,13 @@ void scriptCharactersAsScripts(QTextDocument* document) {
     }
 }
 
+// The least a figure's letter may be drawn at on paper for the figure to stand upright at the
+// page's width: a little below the readable size at 100 % text, whatever the text size.
+double legibleFigureLetter() {
+    constexpr double kLegibleShare = 0.85;
+    return kLegibleShare * smallestLetterAllowed() / textScale();
+}
+
 // Paper cannot be zoomed: no letter on it smaller than the running text's subscripts, which Qt
 // draws in whole pixels and so a little above the least a letter may be.
 double smallestPrintedLetter() {
@@ -448,7 +470,7 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
         html = scaleFigures(html, width - 70, kFigureShare * bodyHeight);
         html = readableFigures(html, images, 1, least, 0, 0, true);
         html = fitLargeFigures(html, images, width - 70, bodyHeight - 40, // the paragraph's margins
-                               smallestLetterAllowed(), firstRooms);
+                               smallestLetterAllowed(), legibleFigureLetter(), firstRooms);
         return nameFigureWidths(html);
     };
     const bool soleCard = soleCardContent(content.html).has_value();
@@ -483,6 +505,7 @@ PrintLayout layOutForPrint(const SheetContent& content, QSize body, const QColor
         }
         scriptCharactersAsScripts(document.get());
         raiseSmallScripts(document.get(), least);
+        raiseShortLetters(document.get(), kLeastShortLetter);
         // Each page draws its lines with the glyphs the layout found, not shaping them again.
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
             block.layout()->setCacheEnabled(true);

@@ -152,12 +152,42 @@ bool opensBlock(const std::vector<Shown>& text, std::size_t i) {
     return i == 0 || text[i - 1].c == kEdge;
 }
 
+// The blank at k follows the operator of a product or a sum in a worked equation's right side
+// ("U · I = 15,333 · 0,10952 = 1,6794 W"), within a part short enough for any line: such a
+// line ends only after an "=", between whole parts, never inside one.
+bool insideWorkedPart(const std::string& html, const std::vector<Shown>& text, std::size_t k) {
+    constexpr std::size_t kShortPart = 40; // shown characters
+    const char32_t op = text[k - 1].c;
+    if (k < 2 || !isOperator(op) || op == U'=' || op == U'≈' || !isBlank(text[k - 2].c) ||
+        text[k - 2].c == kEdge)
+        return false;
+    // The cell it stands in, pictures in it passed over.
+    std::size_t start = k;
+    while (start > 0 &&
+           (text[start - 1].c != kEdge || html.compare(text[start - 1].at, 4, "<img") == 0))
+        --start;
+    static constexpr std::string_view rightSide = "<td class=\"r\"";
+    if (start == 0 || html.compare(text[start - 1].at, rightSide.size(), rightSide) != 0)
+        return false;
+    const auto partEdge = [&](std::size_t i) {
+        return text[i].c == U'=' || text[i].c == U'≈' ||
+               (text[i].c == kEdge && html.compare(text[i].at, 4, "<img") != 0);
+    };
+    std::size_t from = k;
+    while (from > start && !partEdge(from - 1))
+        --from;
+    std::size_t to = k;
+    while (to + 1 < text.size() && !partEdge(to + 1))
+        ++to;
+    return to - from < kShortPart;
+}
+
 bool mustNotBreak(const std::string& html, const std::vector<Shown>& text, std::size_t k) {
     const char32_t before = text[k - 1].c;
     const char32_t after = text[k + 1].c;
     if (isBlank(before) || isBlank(after))
         return false;
-    if (beforePowerOfTen(html, text, k) || inReference(text, k))
+    if (beforePowerOfTen(html, text, k) || inReference(text, k) || insideWorkedPart(html, text, k))
         return true;
     // A binary operator: the line may end after it, never in front of it.
     if (isOperator(after) && (k + 2 == text.size() || isBlank(text[k + 2].c)))

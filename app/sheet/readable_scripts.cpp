@@ -1,8 +1,11 @@
 #include "sheet/readable_scripts.h"
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <vector>
+
+#include <QFontMetricsF>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -82,6 +85,86 @@ void raiseSmallScripts(QTextDocument* document, double smallest, int from, int t
         edit.setPosition(script.start);
         edit.setPosition(script.end, QTextCursor::KeepAnchor);
         edit.setCharFormat(*script.format);
+    }
+    edit.endEditBlock();
+}
+
+void raiseShortLetters(QTextDocument* document, double least) {
+    // How tall a font's short letters and its capitals stand per pixel of its size.
+    struct Heights {
+        double lower = 0;
+        double capital = 0;
+    };
+    std::map<QString, Heights> heights; // by the font's family, weight and style
+    const auto heightsOf = [&](QFont font) {
+        const QString key =
+            font.family() + QString::number(font.weight()) + QString::number(int(font.style()));
+        auto [it, fresh] = heights.try_emplace(key);
+        if (fresh) {
+            font.setPixelSize(100);
+            const QFontMetricsF metrics(font);
+            it->second = {metrics.xHeight() / 100, metrics.capHeight() / 100};
+        }
+        return it->second;
+    };
+    const QFont base = document->defaultFont();
+    // The format a fragment of this format with (or without) small letters is raised to; none
+    // where it stands tall enough. A document has far fewer formats than fragments.
+    std::map<std::pair<int, bool>, std::optional<QTextCharFormat>> raisedAs;
+    const auto raisedFormat = [&](int index, QTextCharFormat format, bool lower) {
+        auto [it, fresh] = raisedAs.try_emplace({index, lower});
+        if (!fresh)
+            return it->second;
+        const QFont font = format.font().resolve(base);
+        const bool script = isScript(format);
+        const double drawn = script                 ? scriptPixels(font)
+                             : font.pixelSize() > 0 ? font.pixelSize()
+                                                    : font.pointSizeF() * 96.0 / 72.0;
+        const Heights share = heightsOf(font);
+        const double tall = lower ? share.lower : share.capital;
+        if (tall <= 0 || drawn * tall >= least - 0.01)
+            return it->second;
+        const double wanted = least / tall;
+        format.clearProperty(QTextFormat::FontPointSize);
+        format.clearProperty(QTextFormat::FontSizeAdjustment);
+        format.setProperty(QTextFormat::FontPixelSize, script ? readableScriptFontPixels(wanted)
+                                                              : int(std::ceil(wanted - 0.01)));
+        it->second = std::move(format);
+        return it->second;
+    };
+    struct Raised {
+        int start;
+        int end;
+        QTextCharFormat format;
+    };
+    std::vector<Raised> raised; // set after the walk, which a change of format would upset
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat())
+                continue;
+            bool lower = false;
+            bool letters = false;
+            for (const QChar c : fragment.text()) {
+                lower = lower || c.isLower();
+                letters = letters || c.isLetterOrNumber();
+            }
+            if (!letters)
+                continue;
+            if (std::optional<QTextCharFormat> to =
+                    raisedFormat(fragment.charFormatIndex(), format, lower))
+                raised.push_back(
+                    {fragment.position(), fragment.position() + fragment.length(), std::move(*to)});
+        }
+    if (raised.empty())
+        return;
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    for (const Raised& letters : raised) {
+        edit.setPosition(letters.start);
+        edit.setPosition(letters.end, QTextCursor::KeepAnchor);
+        edit.setCharFormat(letters.format);
     }
     edit.endEditBlock();
 }

@@ -23,4 +23,10 @@ int readableScriptFontPixels(double smallest);
 void raiseSmallScripts(QTextDocument* document, double smallest, int from = 0,
                        int to = std::numeric_limits<int>::max());
 
+// Every letter of the document set so that its lower-case letters stand at least `least` pixels
+// high (their x-height), or its capitals and digits where it has no lower-case letter: paper
+// cannot be zoomed, and a grey caption or an index like "tot" reads by its short letters.
+// Indices are counted at the size Qt draws them at.
+void raiseShortLetters(QTextDocument* document, double least);
+
 } // namespace app

@@ -195,8 +195,9 @@ std::string worksheetHtml(const std::vector<Exercise>& exercises, const Workshee
         out += "<div class=\"wsfac\"><h3 class=\"sh pdf-break\">Facit</h3><div class=\"tbl\">"
                "<table class=\"wsfact\"><tr><th>Opgave</th><th>Emne</th><th>Facit</th></tr>";
         for (std::size_t i = 0; i < exercises.size(); ++i)
-            out += "<tr><td>" + std::to_string(i + 1) + "</td><td>" + exercises[i].title +
-                   "</td><td><b>" + facitText(exercises[i]) + "</b></td></tr>";
+            // The topic is text: set left, as its header then is too.
+            out += "<tr><td>" + std::to_string(i + 1) + "</td><td align=\"left\">" +
+                   exercises[i].title + "</td><td><b>" + facitText(exercises[i]) + "</b></td></tr>";
         out += "</table></div>";
         if (options.facit == "losning")
             out += kCarriedDigitsNote;

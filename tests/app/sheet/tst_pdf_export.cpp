@@ -64,6 +64,7 @@
 #include "tools/ikmax_solve.h"
 #include "tools/ikmin_solve.h"
 #include "tools/kabel_solve.h"
+#include "tools/motor_solve.h"
 #include "tools/tool_out.h"
 #include "tools/trafo_solver.h"
 
@@ -1718,6 +1719,146 @@ private slots:
         QCOMPARE(pdfText(path).count(QStringLiteral("Måling 17")), 1);
     }
 
+    // A figure whose letters read at the page's width stands upright where the sheet has it:
+    // the motor's picture above "Givet", at 100 % and 130 %. One that must be turned for its
+    // size keeps its place too: the text after it is not printed first.
+    void figuresStandInTheirPlace() {
+        const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
+        const auto motor = [] {
+            fl::ToolOut out;
+            fl::motorSolve(out,
+                           {{"U_N", "400"},
+                            {"f", "50"},
+                            {"P_2", "5,5k"},
+                            {"I_N", "11"},
+                            {"cosphi", "0,83"},
+                            {"nr", "1445"},
+                            {"k_st", "7"}},
+                           true, false);
+            return out.html;
+        };
+        // Its letters too small across the page, large enough turned.
+        const auto wide = [] {
+            std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" "
+                              "height=\"300\"><path d=\"M0 150 H1000\" stroke=\"black\"/>";
+            for (int x = 20; x < 1000; x += 120)
+                svg += "<text x=\"" + std::to_string(x) +
+                       "\" y=\"130\" font-family=\"DejaVu Sans\" font-size=\"14\">R" +
+                       std::to_string(x / 120 + 1) + "</text>";
+            svg += "</svg>";
+            std::string html = "<h3 class=\"sh\">Kredsen</h3>";
+            for (int i = 1; i <= 3; ++i)
+                html += "<p>Før tegningen " + std::to_string(i) + ".</p>";
+            html += "<p class=\"fig\"><img src=\"" + fl::addSheetFigure(svg) +
+                    "\" width=\"1000\" height=\"300\"></p><p class=\"figcap\">Kredsen</p>";
+            for (int i = 1; i <= 6; ++i)
+                html += "<p>Under tegningen " + std::to_string(i) + ".</p>";
+            return html;
+        };
+        struct Case {
+            const char* name;
+            std::function<std::string()> sheet;
+            double scale;
+            bool turned;
+        };
+        const Case cases[] = {
+            {"motor 100 %", motor, 1.0, false},
+            {"motor 130 %", motor, 1.3, false},
+            {"bred tegning", wide, 1.0, true},
+        };
+        for (const Case& c : cases) {
+            app::setTextScale(c.scale);
+            const app::PrintLayout print =
+                app::layOutForPrint(app::buildSheet(c.sheet), app::printBodySize(), Qt::black);
+            QStringList figures;
+            for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it)
+                    if (const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+                        image.isValid() && !image.name().startsWith(QLatin1String("m:")))
+                        figures << image.name();
+            QVERIFY2(figures.size() == 1 &&
+                         figures.front().startsWith(c.turned ? QLatin1String("r:")
+                                                             : QLatin1String("f:")),
+                     qPrintable(QString::fromUtf8(c.name) + u' ' + figures.join(u' ')));
+            const QStringList wrong = printedOutOfOrder(print);
+            QVERIFY2(wrong.isEmpty(), qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") +
+                                                 wrong.join(QStringLiteral("; "))));
+            if (c.turned)
+                continue;
+            // On the first page, over the given values.
+            const QStringList first = pageLines(print, 0);
+            const qsizetype picture = first.indexOf(QString(QChar::ObjectReplacementCharacter));
+            const qsizetype given = first.indexOf(QStringLiteral("# Givet"));
+            QVERIFY2(picture >= 0 && given > picture,
+                     qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") +
+                                first.join(QStringLiteral(" | ")).left(300)));
+        }
+    }
+
+    // A drawing whose letters read at the page's width is printed whole there, not cut into a
+    // piece that holds a strip of grid: the phasor diagram of R 40 Ω, L 200 mH and C 47 µF in
+    // series at 230 V, 50 Hz, at 130 %.
+    void drawingsReadAcrossThePageAreNotCut() {
+        const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
+        app::setTextScale(1.3);
+        const app::SheetContent content = app::buildSheet([] {
+            std::vector<fl::CNodePtr> row;
+            for (const auto& [kind, value] : {std::pair{"R", "40"}, {"L", "200m"}, {"C", "47u"}}) {
+                fl::CNodePtr n = circuitNode(kind);
+                n->value = value;
+                row.push_back(n);
+            }
+            fl::Circuit circuit;
+            circuit.mode = "ac";
+            circuit.root = circuitNode("S", std::move(row));
+            circuit.root->id = "root";
+            circuit.src["U"] = "230";
+            circuit.src["f"] = "50";
+            fl::setCurrentCircuit(circuit);
+            fl::renumberCircuit();
+            return fl::solveCurrentCircuit().worksheet;
+        });
+        const app::PrintLayout print =
+            app::layOutForPrint(content, app::printBodySize(), Qt::black);
+        int figures = 0;
+        for (QTextBlock b = print.document->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QString name = it.fragment().charFormat().toImageFormat().name();
+                QVERIFY2(!name.startsWith(QLatin1String("t:")) &&
+                             !name.startsWith(QLatin1String("u:")),
+                         qPrintable(name));
+                figures += name.startsWith(QLatin1String("f:"));
+            }
+        QVERIFY(figures >= 3);
+        QVERIFY(!print.document->toPlainText().contains(QStringLiteral("delt i")));
+    }
+
+    // The facit's topics are text: the column and its header read from the left, the numbers
+    // beside them from the right.
+    void facitTopicsAreLeftAligned() {
+        const app::SheetContent content = worksheetWithSolutions(2, 5, "1.1.2026", "svar");
+        const app::PrintLayout print =
+            app::layOutForPrint(content, app::printBodySize(), Qt::black);
+        std::vector<QTextTable*> tables;
+        collectTables(print.document->rootFrame(), tables);
+        const auto aligned = [](QTextTable* table, int row, int column) {
+            return table->cellAt(row, column).firstCursorPosition().blockFormat().alignment() &
+                   (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter);
+        };
+        int checked = 0;
+        for (QTextTable* table : tables) {
+            if (table->rows() < 3 || table->columns() != 3 ||
+                table->cellAt(0, 1).firstCursorPosition().block().text() != QLatin1String("Emne"))
+                continue;
+            for (int row = 0; row < table->rows(); ++row) {
+                QCOMPARE(aligned(table, row, 1), Qt::AlignLeft);
+                QCOMPARE(aligned(table, row, 2), Qt::AlignRight);
+            }
+            ++checked;
+        }
+        QCOMPARE(checked, 1);
+    }
+
     // A drawing no page holds at a readable size is drawn as large as its letters need, but
     // as wide as the page at most and in three pieces at most, turned where that reads larger:
     // cut, its pieces follow one another down the pages, the first on the page of the text
@@ -1865,6 +2006,55 @@ private slots:
                                         .arg(i)
                                         .arg(end)
                                         .arg(cuts[i + 1].first)));
+            }
+        }
+    }
+
+    // Cut down the pages or turned, from the drawing's top or its right edge, a drawing is cut
+    // between two labels too, the first piece no longer than the room where it begins.
+    void piecesAlongAreCutBetweenLabels() {
+        // Labels 100 px apart along the side cut, gaps of 20 px centred on each hundred: the
+        // same seen from either edge.
+        const auto labels = [](bool across) {
+            std::string svg = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" ") +
+                              (across ? "width=\"1000\" height=\"200\"><path d=\"M0 50 H1000\""
+                                      : "width=\"200\" height=\"1000\"><path d=\"M50 0 V1000\"") +
+                              " stroke=\"black\" stroke-width=\"2\"/>";
+            for (int at = 10; at < 1000; at += 100)
+                svg += across ? "<rect x=\"" + std::to_string(at) +
+                                    "\" y=\"100\" width=\"80\" height=\"12\"/>"
+                              : "<rect x=\"100\" y=\"" + std::to_string(at) +
+                                    "\" width=\"12\" height=\"80\"/>";
+            return svg + "</svg>";
+        };
+        struct Case {
+            app::QuietCut::Along along;
+            int first;
+            int length;
+        };
+        for (const Case& c :
+             {Case{app::QuietCut::FromRight, 0, 420}, Case{app::QuietCut::FromRight, 300, 600},
+              Case{app::QuietCut::FromTop, 450, 600}, Case{app::QuietCut::FromBottom, 0, 600}}) {
+            const bool across = c.along == app::QuietCut::FromRight;
+            const QSize drawn = across ? QSize(1000, 200) : QSize(200, 1000);
+            const auto cuts =
+                app::quietPieces(labels(across), drawn, {c.along, c.first, c.length, 3});
+            const QString where =
+                QStringLiteral("%1 %2/%3: ").arg(int(c.along)).arg(c.first).arg(c.length);
+            QVERIFY2(!cuts.empty(), qPrintable(where));
+            QCOMPARE(cuts.front().first, 0);
+            QCOMPARE(cuts.back().first + cuts.back().second, 1000);
+            QVERIFY2(cuts.front().second <= (c.first > 0 ? c.first : c.length), qPrintable(where));
+            for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+                QVERIFY(cuts[i + 1].second <= c.length);
+                const int end = cuts[i].first + cuts[i].second;
+                const int gapStart = (cuts[i + 1].first + 50) / 100 * 100 - 10;
+                QVERIFY2(cuts[i + 1].first < end && cuts[i + 1].first >= gapStart &&
+                             end <= gapStart + 20,
+                         qPrintable(where + QStringLiteral("piece %1 ends at %2, next starts at %3")
+                                                .arg(i)
+                                                .arg(end)
+                                                .arg(cuts[i + 1].first)));
             }
         }
     }

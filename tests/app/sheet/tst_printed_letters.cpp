@@ -21,6 +21,8 @@
 #include "catalogue/random_values.h"
 #include "catalogue/worked_solution.h"
 #include "core/expr.h"
+#include "core/quantity.h"
+#include "core/sheet_blocks.h"
 #include "learn/formula_exercise.h"
 #include "print/sheet_print.h"
 #include "sheet/sheet_pictures.h"
@@ -166,6 +168,57 @@ private slots:
                                  .arg(least->pixels)
                                  .arg(subscript);
             }
+        }
+        QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral("; "))));
+    }
+
+    // Paper's short letters stand at least 7 pixels high at 100 dpi, as the captions under the
+    // figures: the grey captions of a sheet's result tiles ("cos φ", "P_tab tab") and the
+    // indices in them ("tot", "r"), at 100 % and 130 %. Measured on the fonts the painter was
+    // handed: the x-height of a run with a small letter, the capitals' height of one without.
+    void shortLettersAreSevenPixelsAt100Dpi() {
+        const auto normalText = qScopeGuard([] { app::setTextScale(1.0); });
+        const auto tiles = [] {
+            return "<h3 class=\"sh\">Resultater</h3>" +
+                   fl::kvGrid({{"cosphi", 0.83, "", true},
+                               {"R_tot", 405.5, "Ω", true},
+                               {fl::varSpan("f_r") + " <span class=\"crumb\">rotorfrekvens</span>",
+                                1.83, "Hz", false},
+                               {fl::varSpan("P_tab") + " <span class=\"crumb\">tab</span>", 825.45,
+                                "W", true}}) +
+                   "<p class=\"crumb\">Blå værdier er fundet ved udregning</p>";
+        };
+        const double least = 7 * 96.0 / 100 - 0.5; // to the rounding at 100 dpi
+        QStringList small;
+        for (const double scale : {1.0, 1.3}) {
+            app::setTextScale(scale);
+            sheettest::TextRecorder paper({794, 1123});
+            {
+                const app::PrintLayout print =
+                    app::layOutForPrint(app::buildSheet(tiles), app::printBodySize(), Qt::black);
+                QPainter painter(&paper);
+                QAbstractTextDocumentLayout::PaintContext context;
+                print.document->documentLayout()->draw(&painter, context);
+            }
+            int runs = 0;
+            for (const sheettest::TextRecorder::Drawn& run : paper.drawn()) {
+                const QString letters = run.text.trimmed();
+                if (!std::any_of(letters.begin(), letters.end(),
+                                 [](QChar c) { return c.isLetterOrNumber(); }))
+                    continue;
+                ++runs;
+                const QFontMetricsF metrics(run.font);
+                const bool lower = std::any_of(letters.begin(), letters.end(),
+                                               [](QChar c) { return c.isLower(); });
+                const double tall = (lower ? metrics.xHeight() : metrics.capHeight()) *
+                                    std::hypot(run.transform.m21(), run.transform.m22());
+                if (tall < least)
+                    small << QStringLiteral("\"%1\" %2 px at %3 %")
+                                 .arg(letters)
+                                 .arg(tall, 0, 'f', 2)
+                                 .arg(scale * 100);
+            }
+            QVERIFY(runs >= 8);
         }
         QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral("; "))));
     }

@@ -478,6 +478,18 @@ private slots:
              "<img class=\"math\" src=\"m:0\" title=\"2 V · 3\"> 2&nbsp;V"},
             {"", ""},
             {"a ·", "a&nbsp;·"},
+            // A worked equation's right side ends a line only after an "=", between whole parts;
+            // a part too long for a line breaks after its operators still.
+            {"<td class=\"r\">U<sub>R14</sub> · I<sub>R14</sub> = 15,333 · 0,10952 = "
+             "<b>1,6794 W</b></td>",
+             "<td class=\"r\">U<sub>R14</sub>&nbsp;·&nbsp;I<sub>R14</sub>&nbsp;= "
+             "15,333&nbsp;·&nbsp;0,10952&nbsp;= <b>1,6794&nbsp;W</b></td>"},
+            {"<td class=\"r\">R1 + R2 + R3 + R4 + R5 + R6 + R7 + R8 + R9 + R10</td>",
+             "<td class=\"r\">R1&nbsp;+ R2&nbsp;+ R3&nbsp;+ R4&nbsp;+ R5&nbsp;+ R6&nbsp;+ "
+             "R7&nbsp;+ R8&nbsp;+ R9&nbsp;+ R10</td>"},
+            // Only the right side: a left side or a paragraph may end a line after "·".
+            {"<td class=\"l\">a · b</td><p>a · b = c</p>",
+             "<td class=\"l\">a&nbsp;· b</td><p>a&nbsp;· b&nbsp;= c</p>"},
         };
         for (const Case& c : cases)
             QCOMPARE(b(app::bindFormulaSpaces(c.in)), b(c.want));

@@ -72,8 +72,9 @@ TEST_F(WorksheetTest, ModesTimesShowFacit) {
         "<p class=\"hint0\">Regn opgaverne, og skriv svaret med enhed. Vis dine mellemregninger.";
     const std::string table =
         "<div class=\"wsfac\"><h3 class=\"sh pdf-break\">Facit</h3><div class=\"tbl\"><table "
-        "class=\"wsfact\"><tr><th>Opgave</th><th>Emne</th><th>Facit</th></tr><tr><td>1</td><td>"
-        "Ohms lov</td><td><b>2,5 A</b></td></tr><tr><td>2</td><td>Kapacitiv reaktans</td><td>"
+        "class=\"wsfact\"><tr><th>Opgave</th><th>Emne</th><th>Facit</th></tr><tr><td>1</td><td "
+        "align=\"left\">Ohms lov</td><td><b>2,5 A</b></td></tr><tr><td>2</td><td "
+        "align=\"left\">Kapacitiv reaktans</td><td>"
         "<b>22 µF</b></td></tr></table></div>";
     const std::string solutions =
         "<h3 class=\"sh\">Løsning til opgave 1: Ohms lov <span class=\"crumb\">(facit 2,5 A)"
