@@ -100,6 +100,23 @@ bool editsText(const QWidget* w) {
     return false;
 }
 
+// The card's buttons on one line where they fit, centred; in a narrow window (large text on
+// a laptop) they wrap instead of widening the page.
+class ButtonFlow : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override {
+        QSize one;
+        for (int i = 0; layout() && i < layout()->count(); ++i) {
+            const QSize s = layout()->itemAt(i)->sizeHint();
+            one = QSize(one.width() + s.width() + (i ? kSpacing : 0),
+                        std::max(one.height(), s.height()));
+        }
+        return one;
+    }
+    static constexpr int kSpacing = 8;
+};
+
 } // namespace
 
 Page* FormelkortPage::create(PageHost* window) {
@@ -164,10 +181,14 @@ FormelkortPage::FormelkortPage(PageHost* window) : Page(nullptr), mainWindow(win
     faceView->setTabStopOnlyToAct(true);
     faceCard->vbox->addWidget(faceView);
     buttonBar = new QWidget(faceCard);
-    buttonRow = new QHBoxLayout(buttonBar);
-    buttonRow->setContentsMargins(0, 6, 0, 0);
-    buttonRow->setSpacing(8);
-    buttonRow->setAlignment(Qt::AlignCenter);
+    auto* centred = new QHBoxLayout(buttonBar);
+    centred->setContentsMargins(0, 6, 0, 0);
+    auto* flow = new ButtonFlow(buttonBar);
+    buttonRow = new FlowLayout(flow, ButtonFlow::kSpacing, ButtonFlow::kSpacing);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    centred->addStretch(1);
+    centred->addWidget(flow);
+    centred->addStretch(1);
     faceCard->vbox->addWidget(buttonBar);
 
     connect(deckBox, &QComboBox::currentIndexChanged, this, [this] {

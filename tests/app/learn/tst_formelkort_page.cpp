@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "core/clock.h"
@@ -206,7 +207,7 @@ private slots:
     }
 
     // Each list stands beside its label on one line, however the row wraps in a narrow window
-    // or with large text.
+    // or with large text; nothing widens the page there.
     void labelsStayWithTheirLists() {
         const auto normal = qScopeGuard([] { shelltest::resetDisplayState(); });
         for (double scale : {1.0, 1.3}) {
@@ -237,6 +238,13 @@ private slots:
                                             .arg(b.center().y())));
                 }
             }
+            // The back's three buttons wrap in the narrow window: the page never scrolls
+            // sideways.
+            c.click(QStringLiteral("Start"));
+            c.key(Qt::Key_Space);
+            QVERIFY(c.back());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCOMPARE(c.page->horizontalScrollBar()->maximum(), 0);
         }
     }
 
