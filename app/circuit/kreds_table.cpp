@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -179,7 +180,15 @@ void KredsPage::rebuildTable() {
         name->setCursor(Qt::PointingHandCursor);
         if (id == circuit.sel)
             name->setStyleSheet(selectedNameStyle());
-        connect(name, &QPushButton::clicked, this, [this, id] { select(id); });
+        connect(name, &QPushButton::clicked, this, [this, id] {
+            select(id);
+            // The chosen part's building buttons come above, and the table moves down with
+            // its new name button, which has the keys: it shows whole, below the buttons
+            // where they fit in the view together.
+            if (QWidget* focused = QApplication::focusWidget();
+                focused && table->isAncestorOf(focused))
+                revealLater(toolRow, focused);
+        });
         table->setCellWidget(row, 0, name);
         table->setItem(row, 1, fixedItem(toQ(kindName(node->kind)), false));
 

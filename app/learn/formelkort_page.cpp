@@ -100,6 +100,23 @@ bool editsText(const QWidget* w) {
     return false;
 }
 
+// The card's buttons on one line where they fit, centred; in a narrow window (large text on
+// a laptop) they wrap instead of widening the page.
+class ButtonFlow : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override {
+        QSize one;
+        for (int i = 0; layout() && i < layout()->count(); ++i) {
+            const QSize s = layout()->itemAt(i)->sizeHint();
+            one = QSize(one.width() + s.width() + (i ? kSpacing : 0),
+                        std::max(one.height(), s.height()));
+        }
+        return one;
+    }
+    static constexpr int kSpacing = 8;
+};
+
 } // namespace
 
 Page* FormelkortPage::create(PageHost* window) {
@@ -122,22 +139,29 @@ FormelkortPage::FormelkortPage(PageHost* window) : Page(nullptr), mainWindow(win
     auto* row = new FlowLayout(bar, 8, 6);
     row->setContentsMargins(0, 0, 0, 0);
     intro->vbox->addWidget(bar);
-    auto* deckLabel = new QLabel(QStringLiteral("Kort"), bar);
-    row->addWidget(deckLabel);
+    // Each list goes with its label: the flow may break the row between the pairs, never
+    // between a label and its list.
+    const auto labelled = [bar, row](const QString& text, QComboBox* box) {
+        auto* pair = new QWidget(bar);
+        auto* line = new QHBoxLayout(pair);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        auto* label = new QLabel(text, pair);
+        label->setBuddy(box);
+        line->addWidget(label, 0, Qt::AlignVCenter);
+        box->setParent(pair);
+        line->addWidget(box, 0, Qt::AlignVCenter);
+        row->addWidget(pair);
+    };
     deckBox = new ChoiceBox(bar);
     fillDecks(deckBox);
     deckBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     deckBox->setMinimumContentsLength(16);
-    row->addWidget(deckBox);
-    auto* dirLabel = new QLabel(QStringLiteral("Retning"), bar);
-    row->addWidget(dirLabel);
+    labelled(QStringLiteral("Kort"), deckBox);
     dirBox = new ChoiceBox(bar);
     dirBox->addItem(QStringLiteral("Navn → formel"), QStringLiteral("nf"));
     dirBox->addItem(QStringLiteral("Formel → navn"), QStringLiteral("fn"));
-    row->addWidget(dirBox);
-    // The flow aligns its items at the top; the labels centre on the lists' height.
-    deckLabel->setMinimumHeight(deckBox->sizeHint().height());
-    dirLabel->setMinimumHeight(dirBox->sizeHint().height());
+    labelled(QStringLiteral("Retning"), dirBox);
     QPushButton* resetButton = makeButton(QStringLiteral("Nulstil kortene"), bar);
     row->addWidget(resetButton);
     selectValue(deckBox, deck);
@@ -157,10 +181,14 @@ FormelkortPage::FormelkortPage(PageHost* window) : Page(nullptr), mainWindow(win
     faceView->setTabStopOnlyToAct(true);
     faceCard->vbox->addWidget(faceView);
     buttonBar = new QWidget(faceCard);
-    buttonRow = new QHBoxLayout(buttonBar);
-    buttonRow->setContentsMargins(0, 6, 0, 0);
-    buttonRow->setSpacing(8);
-    buttonRow->setAlignment(Qt::AlignCenter);
+    auto* centred = new QHBoxLayout(buttonBar);
+    centred->setContentsMargins(0, 6, 0, 0);
+    auto* flow = new ButtonFlow(buttonBar);
+    buttonRow = new FlowLayout(flow, ButtonFlow::kSpacing, ButtonFlow::kSpacing);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    centred->addStretch(1);
+    centred->addWidget(flow);
+    centred->addStretch(1);
     faceCard->vbox->addWidget(buttonBar);
 
     connect(deckBox, &QComboBox::currentIndexChanged, this, [this] {

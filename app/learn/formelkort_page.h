@@ -6,7 +6,7 @@
 #include "widgets/page.h"
 
 class QComboBox;
-class QHBoxLayout;
+class QLayout;
 
 namespace app {
 
@@ -60,7 +60,7 @@ private:
     Card* faceCard = nullptr;
     SheetView* faceView = nullptr;
     QWidget* buttonBar = nullptr;
-    QHBoxLayout* buttonRow = nullptr;
+    QLayout* buttonRow = nullptr; // the card's buttons, wrapping where narrow
     fl::CardSession pass;
 };
 

@@ -391,7 +391,8 @@ void SheetView::setTabStopOnlyToAct(bool on) {
 void SheetView::followTabStop() {
     if (!tabStopOnlyToAct)
         return;
-    bool act = document()->size().height() > viewport()->height() + 1;
+    // An empty sheet holds nothing to act on, whatever height it has yet.
+    bool act = !document()->isEmpty() && document()->size().height() > viewport()->height() + 1;
     for (QTextBlock block = document()->begin(); !act && block.isValid(); block = block.next())
         for (auto it = block.begin(); !act && !it.atEnd(); ++it)
             act = it.fragment().charFormat().isAnchor();

@@ -82,7 +82,16 @@ TileHit searchTable(QTextTable* table, QAbstractTextDocumentLayout* layout, cons
     // tile never reaches past its table's right edge. Qt places a table's box at its first
     // cell's content, so its left edge would cut into that cell's padding: only the right one
     // is used.
-    const QRectF bounds = layout->frameBoundingRect(table);
+    QRectF bounds = layout->frameBoundingRect(table);
+    // That box is as wide as the table, so it reaches past the table's right edge by as much
+    // as it is moved: a table on the sheet itself ends where the sheet's text does.
+    if (QTextFrame* parent = table->parentFrame();
+        !bounds.isEmpty() && parent && parent == table->document()->rootFrame()) {
+        const QTextFrameFormat sheet = parent->frameFormat();
+        const qreal textRight = layout->frameBoundingRect(parent).right() - sheet.rightMargin() -
+                                sheet.padding() - sheet.border() - table->format().rightMargin();
+        bounds.setRight(std::min(bounds.right(), textRight));
+    }
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const auto ri = static_cast<std::size_t>(r);

@@ -83,6 +83,9 @@ public:
     // Enter in the search field: the first page or formula listed, else "hjem" while a search
     // is typed.
     void openFirstHit();
+    // The item Enter in the search field opens: the first page or formula found, or with no
+    // search the first page; null when the search finds nothing.
+    QTreeWidgetItem* firstHit() const;
     // Alt+Left and the mouse's back button: what the page's own back button does, where it
     // shows one, else back to the page left last, as navigateBack; false when there is none.
     bool goBack();

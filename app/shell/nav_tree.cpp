@@ -323,10 +323,10 @@ void MainWindow::navItemClicked(QTreeWidgetItem* item, int) {
     }
 }
 
-void MainWindow::openFirstHit() {
+QTreeWidgetItem* MainWindow::firstHit() const {
     const bool searching = !searchField->text().trimmed().isEmpty();
     for (QTreeWidgetItemIterator it(navTree); *it; ++it) {
-        const QTreeWidgetItem* item = *it;
+        QTreeWidgetItem* item = *it;
         const QString key = itemKey(item);
         if (key.isEmpty() || key.startsWith(sectionPrefix))
             continue;
@@ -334,10 +334,15 @@ void MainWindow::openFirstHit() {
             continue;
         if (item->isHidden() || !(item->flags() & Qt::ItemIsSelectable))
             continue;
-        navigate(key);
-        return;
+        return item;
     }
-    if (searching)
+    return nullptr;
+}
+
+void MainWindow::openFirstHit() {
+    if (const QTreeWidgetItem* hit = firstHit())
+        navigate(itemKey(hit));
+    else if (!searchField->text().trimmed().isEmpty())
         navigate(QStringLiteral("hjem"));
 }
 

@@ -78,8 +78,12 @@ void MainWindow::navigate(const QString& requested) {
 
     // Opened from a page by the keyboard (Enter on a tile or a link): the keys go on in the new
     // page, not in the one that goes or nowhere.
+    // So too from the search field: Enter there opens the hit, and the keys that follow (Space
+    // on a flash card, a value typed) are meant for the page, not for the search.
     const QWidget* focusedBefore = QApplication::focusWidget();
-    const bool keysInPages = focusedBefore && pageStack->isAncestorOf(focusedBefore);
+    const bool keysFromSearch = focusedBefore && focusedBefore == searchField;
+    const bool keysInPages =
+        focusedBefore && (pageStack->isAncestorOf(focusedBefore) || keysFromSearch);
     Page* leaving = cachedPage(currentId);
     PageVisit left{currentId, leaving ? leaving->verticalScrollBar()->value() : 0,
                    keyboardSpotNow()};
@@ -138,6 +142,9 @@ void MainWindow::navigate(const QString& requested) {
         fadeIn(page);
     pageStack->setCurrentWidget(page);
     page->catchUp();
+    // The page's own first control may take the keys as it is shown.
+    if (keysFromSearch)
+        page->setFocus(Qt::OtherFocusReason);
     page->onShown();
     page->verticalScrollBar()->setValue(0);
     if (keysInPages) {
@@ -232,7 +239,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Down) {
             navTree->setFocus(Qt::OtherFocusReason);
-            if (!navTree->currentItem())
+            // A search is read from its first hit, which Enter would open; the home item
+            // above it is no hit.
+            QTreeWidgetItem* hit = searchField->text().trimmed().isEmpty() ? nullptr : firstHit();
+            if (hit)
+                navTree->setCurrentItem(hit);
+            else if (!navTree->currentItem())
                 navTree->setCurrentItem(navTree->topLevelItem(0));
             // The keys' item in sight, even where the student scrolled the tree away from it.
             if (navTree->currentItem())

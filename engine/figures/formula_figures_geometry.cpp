@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "core/angles.h"
 #include "core/number_format.h"
 #include "core/quantity.h"
 #include "figures/figure_inputs.h"
+#include "figures/label_placement.h"
 #include "figures/polygon_figure.h"
 #include "figures/primitives.h"
 
@@ -135,13 +137,71 @@ std::string triangleAreaFigure(const Values& values, const HighlightFn& highligh
                  area = valueOrNaN(values, "A");
     if (!drawable(g) || !drawable(h))
         return "";
-    const Pt top{0.3 * g, h}, foot{0.3 * g, 0};
+    const Pt left{0, 0}, right{g, 0}, top{0.3 * g, h}, foot{0.3 * g, 0};
     PolygonOpts opts;
-    opts.sides = {polySide({0, 0}, {g, 0}, "g", g, highlight)};
-    opts.before = heightHook(top, foot, {0.3 * g, 0.5 * h}, h, lineClass(highlight, "h"),
-                             highlight("h"), true, {g, 0});
-    setCentreAt(opts, {0.62 * g, h / 3}, svgEqLabel("A", area), highlight("A"));
-    return polygonFigure({{0, 0}, {g, 0}, top}, opts);
+    opts.sides = {polySide(left, right, "g", g, highlight)};
+    const std::string hCls = highlight("h");
+    opts.before = [top, foot, right, lineCls = lineClass(highlight, "h")](Fig& fig, Pt) {
+        fig.line(top, foot, lineCls);
+        fig.rightAngleMark(foot, right, top);
+    };
+    // The labels keep their usual places beside the height and in the wide part of the
+    // triangle; a tall, narrow triangle leaves no room there for the slanted side, so they
+    // move to where nothing is drawn: further up or down, else outside the triangle.
+    opts.after = [=, aCls = highlight("A"), hText = svgEqLabel("h", h),
+                  aText = svgEqLabel("A", area)](Fig& fig, Pt) {
+        std::vector<Pt> drawn;
+        for (auto [a, b] : {std::pair{left, right}, std::pair{right, top}, std::pair{top, left},
+                            std::pair{top, foot}})
+            lineSamples(drawn, fig.map(a), fig.map(b));
+        const Pt f = fig.map(foot);
+        boxSamples(drawn, f.x, f.y - 11, f.x + 11, f.y);
+        const LabelCandidate gAt = sideLabelSpot(fig, left, right, top, 0);
+        textSamples(drawn, gAt.x, gAt.y, svgEqLabel("g", g), gAt.anchor, highlight("g"));
+        const Pt canvas{double(fig.width), double(fig.height)};
+        // A point at height share t on the side from a corner at the base to the top.
+        const auto onSide = [&](Pt base, double t) -> Pt {
+            return {base.x + (top.x - base.x) * t, h * t};
+        };
+        // Beside the side from base to the top, outside the triangle, around height share t.
+        const auto outside = [&](std::vector<LabelCandidate>& spots, Pt base, double t) {
+            for (double offset : {0.0, 16.0, 26.0})
+                spots.push_back(sideLabelSpot(fig, onSide(base, t - 0.05), onSide(base, t + 0.05),
+                                              {0.5 * g, h / 3}, offset));
+        };
+        const double shares[] = {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8};
+        std::vector<LabelCandidate> hSpots;
+        for (double t : shares) {
+            const Pt p = fig.map({0.3 * g, t * h});
+            hSpots.push_back({p.x + 8, p.y, "start"});
+        }
+        for (double t : shares) {
+            const Pt p = fig.map({0.3 * g, t * h});
+            hSpots.push_back({p.x - 8, p.y, "end"});
+        }
+        for (double t : shares)
+            outside(hSpots, left, t);
+        const Pt apex = fig.map(top);
+        hSpots.push_back({apex.x, apex.y - 12, "middle"});
+        hSpots.push_back({apex.x + 10, apex.y - 6, "start"});
+        placeLabel(fig, drawn, hText, hCls, hSpots, 4, canvas);
+        std::vector<LabelCandidate> aSpots;
+        for (double t : {1.0 / 3, 0.25, 0.4, 0.2, 0.5}) {
+            const Pt p = fig.map({0.62 * g, t * h});
+            aSpots.push_back({p.x, p.y, "middle"});
+        }
+        // Across the wide part, between the height and the slanted side.
+        for (double t : {1.0 / 3, 0.25, 0.4, 0.2, 0.15, 0.5})
+            for (double across : {0.5, 0.4, 0.6, 0.3, 0.7}) {
+                const double from = 0.3 * g, to = onSide(right, t).x;
+                const Pt p = fig.map({from + (to - from) * across, t * h});
+                aSpots.push_back({p.x, p.y, "middle"});
+            }
+        for (double t : {1.0 / 3, 0.5, 0.2, 0.65, 0.8})
+            outside(aSpots, right, t);
+        placeLabel(fig, drawn, aText, aCls, aSpots, 4, canvas);
+    };
+    return polygonFigure({left, right, top}, opts);
 }
 
 std::string triangleSasFigure(const Values& values, const HighlightFn& highlight) {

@@ -63,6 +63,8 @@ EnhederPage::EnhederPage(PageHost* mainWindow)
     card->vbox->addWidget(converterArea);
     sheet = new SheetView(card);
     sheet->setMinimumHeight(200);
+    // Empty until a value is typed, and then only read: Tab goes past it unless it scrolls.
+    sheet->setTabStopOnlyToAct(true);
     card->vbox->addWidget(sheet);
     build();
 }

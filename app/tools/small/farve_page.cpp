@@ -1,8 +1,11 @@
 #include "tools/small/farve_page.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -58,7 +61,60 @@ protected:
         const qreal radius = 6 + kSwatchFocusRoom - in;
         painter.drawRoundedRect(QRectF(rect()).adjusted(in, in, -in, -in), radius, radius);
     }
+
+    // A ring's colours are one Tab stop, as a group of radio buttons: the arrow keys go from
+    // colour to colour within the ring, Home and End to its ends, Space or Enter choose.
+    void keyPressEvent(QKeyEvent* event) override {
+        const QList<ColourSwatch*> ring =
+            parentWidget()->findChildren<ColourSwatch*>(Qt::FindDirectChildrenOnly);
+        const qsizetype at = ring.indexOf(this);
+        qsizetype to = -1;
+        if (event->modifiers() & ~Qt::KeypadModifier) {
+            QPushButton::keyPressEvent(event);
+            return;
+        }
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            to = at - 1;
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            to = at + 1;
+            break;
+        case Qt::Key_Home:
+            to = 0;
+            break;
+        case Qt::Key_End:
+            to = ring.size() - 1;
+            break;
+        default:
+            QPushButton::keyPressEvent(event);
+            return;
+        }
+        if (at >= 0 && to >= 0 && to < ring.size())
+            ring[to]->setFocus(Qt::OtherFocusReason);
+        event->accept();
+    }
 };
+
+// Where the keys stand in the rings: the ring's place and the colour's place in it.
+struct SwatchPlace {
+    int ring = -1;
+    int colour = -1;
+};
+
+SwatchPlace swatchPlace(const QVBoxLayout* rows) {
+    auto* swatch = dynamic_cast<ColourSwatch*>(QApplication::focusWidget());
+    if (!swatch)
+        return {};
+    for (int i = 0; i < rows->count(); ++i)
+        if (QWidget* row = rows->itemAt(i)->widget(); row && row->isAncestorOf(swatch))
+            return {i, int(swatch->parentWidget()
+                               ->findChildren<ColourSwatch*>(Qt::FindDirectChildrenOnly)
+                               .indexOf(swatch))};
+    return {};
+}
 
 } // namespace
 
@@ -180,6 +236,9 @@ void FarvePage::bandRow(const QString& label, const std::vector<fl::BandColour>&
         const int value = tolerance ? int(i) : static_cast<int>(colour.value);
         const bool chosen = value == current;
         QPushButton* swatch = makeColourSwatch(colour, chosen, swatches);
+        // Tab stops at the chosen colour only; the arrows reach the others.
+        if (!chosen)
+            swatch->setFocusPolicy(Qt::ClickFocus);
         connect(swatch, &QPushButton::clicked, this, [this, tolerance, index, value] {
             if (tolerance)
                 toleranceRing = value;
@@ -204,7 +263,7 @@ void FarvePage::drawPick() {
         bands.back() = 0;
 
     // A colour used by the keyboard is drawn anew: the focus stays at its place.
-    const int focused = focusPlace(chooserArea);
+    const SwatchPlace focused = swatchPlace(chooserLayout);
     while (QLayoutItem* item = chooserLayout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -219,7 +278,17 @@ void FarvePage::drawPick() {
             false, ringCount - 2, bands.back());
     bandRow(QStringLiteral("Ring %1 (tolerance)").arg(ringCount), fl::toleranceColours(), true, 0,
             toleranceRing);
-    focusPlaceAgain(chooserArea, focused);
+    if (focused.ring >= 0 && focused.ring < chooserLayout->count()) {
+        QWidget* row = chooserLayout->itemAt(focused.ring)->widget();
+        const QList<ColourSwatch*> ring = row->findChildren<ColourSwatch*>();
+        if (!ring.isEmpty()) {
+            // Made just now, the ring shows from the event loop: at once, to take the keys.
+            for (QWidget* w : {row, ring.front()->parentWidget()})
+                if (w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                    w->show();
+            passFocusTo(ring[std::clamp<qsizetype>(focused.colour, 0, ring.size() - 1)]);
+        }
+    }
 
     valueView->setProvider(
         [n = ringCount, b = bands, t = toleranceRing] { return fl::farveValue(n, b, t); });

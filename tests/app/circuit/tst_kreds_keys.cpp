@@ -144,6 +144,11 @@ private slots:
         QTest::newRow("name in the table") << "R1"
                                            << "cell R2 / Navn"
                                            << "cell R2 / Navn";
+        // The building buttons come above the table and push it down: the name stays whole in
+        // view, on a laptop's screen at 150 % too.
+        QTest::newRow("name, nothing chosen before") << ""
+                                                     << "cell R3 / Navn"
+                                                     << "cell R3 / Navn";
         QTest::newRow("+ in series") << "R2"
                                      << "button + Modstand i serie"
                                      << "button + Modstand i serie";
@@ -162,7 +167,10 @@ private slots:
         app::KredsPage* page = open(window, "kreds");
         QApplication::setActiveWindow(&window);
         pasteCircuit(page, resistorsInSeries(3));
-        clickNode(page, selected.toStdString());
+        if (!selected.isEmpty())
+            clickNode(page, selected.toStdString());
+        else
+            window.resize(910, 512);
         settle();
         QWidget* target = nullptr;
         for (QWidget* w : app::tabStops(page))
@@ -170,11 +178,20 @@ private slots:
                 target = w;
         QVERIFY2(target, qPrintable(pressed));
         target->setFocus(Qt::TabFocusReason);
+        app::bringIntoView(target, target->rect(), false); // as Tab shows it
         QTest::keyClick(target, Qt::Key_Space);
         settle();
         QWidget* focused = QApplication::focusWidget();
         QVERIFY(focused && focused->isVisible() && page->isAncestorOf(focused));
         QCOMPARE(identity(focused), after);
+        if (after.endsWith(QLatin1String("/ Navn"))) {
+            QRect shown(focused->mapTo(page->viewport(), QPoint()), focused->size());
+            QVERIFY2(page->viewport()->rect().contains(shown),
+                     qPrintable(QStringLiteral("%1 px from the view's top, %2 high, in %3")
+                                    .arg(shown.top())
+                                    .arg(shown.height())
+                                    .arg(page->viewport()->height())));
+        }
     }
 
     // The walk by eye, stop by stop through the whole page: light at normal text, dark at the

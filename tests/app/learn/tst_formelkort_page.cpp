@@ -1,5 +1,8 @@
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "core/clock.h"
@@ -177,6 +180,72 @@ private slots:
         shelltest::pressSpace(button(c.page, QStringLiteral("Spring over")));
         QCOMPARE(QApplication::focusWidget(), face);
         QVERIFY(QApplication::focusWidget() != gear);
+    }
+
+    // Opened from the search field with Enter, the page takes the keys: Space and 1-3 work the
+    // cards, and neither reach the search nor open its hit again.
+    void openedFromTheSearchTheKeysWorkTheCards() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window));
+        auto* search = window.findChild<QLineEdit*>(QStringLiteral("navSearch"));
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(search, QStringLiteral("formelkort"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(window.currentPageId(), QStringLiteral("formelkort"));
+        app::Page* page = window.cachedPage(QStringLiteral("formelkort"));
+        const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+        QVERIFY(page->isAncestorOf(QApplication::focusWidget()));
+        key(Qt::Key_Space); // "Start"
+        QVERIFY(button(page, QStringLiteral("Vend kortet  [mellemrum]")));
+        key(Qt::Key_Space);
+        QVERIFY(button(page, QStringLiteral("✓ Kunne den  [3]")));
+        key(Qt::Key_3);
+        QVERIFY(htmlOf(page, "face").contains(QStringLiteral("Kort 2 af 20")));
+        key(Qt::Key_Return);
+        QVERIFY(button(page, QStringLiteral("✓ Kunne den  [3]")));
+        QCOMPARE(search->text(), QStringLiteral("formelkort"));
+    }
+
+    // Each list stands beside its label on one line, however the row wraps in a narrow window
+    // or with large text; nothing widens the page there.
+    void labelsStayWithTheirLists() {
+        const auto normal = qScopeGuard([] { shelltest::resetDisplayState(); });
+        for (double scale : {1.0, 1.3}) {
+            app::setTextScale(scale);
+            Cards c;
+            for (int width : {1100, c.window.minimumSizeHint().width()}) {
+                c.window.resize(width, 700);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                const std::pair<const char*, QComboBox*> pairs[] = {{"Kort", c.decks()},
+                                                                    {"Retning", c.directions()}};
+                for (const auto& [text, box] : pairs) {
+                    QLabel* label = nullptr;
+                    for (QLabel* l : c.page->findChildren<QLabel*>())
+                        if (l->text() == QLatin1String(text))
+                            label = l;
+                    QVERIFY2(label, text);
+                    const QRect l(label->mapTo(c.page, QPoint()), label->size());
+                    const QRect b(box->mapTo(c.page, QPoint()), box->size());
+                    QVERIFY2(std::abs(l.center().y() - b.center().y()) <= 2 &&
+                                 l.right() < b.left() && b.left() - l.right() <= 12,
+                             qPrintable(QStringLiteral("%1 at %2 %3: label %4,%5 list %6,%7")
+                                            .arg(text)
+                                            .arg(scale)
+                                            .arg(width)
+                                            .arg(l.right())
+                                            .arg(l.center().y())
+                                            .arg(b.left())
+                                            .arg(b.center().y())));
+                }
+            }
+            // The back's three buttons wrap in the narrow window: the page never scrolls
+            // sideways.
+            c.click(QStringLiteral("Start"));
+            c.key(Qt::Key_Space);
+            QVERIFY(c.back());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCOMPARE(c.page->horizontalScrollBar()->maximum(), 0);
+        }
     }
 
     // State and input to result, through keys, buttons and clicks on the card.

@@ -7,6 +7,7 @@
 #include "reference/finder_page.h"
 #include "reference_fixture.h"
 #include "sheet/tab_order.h"
+#include "sheet/tiles.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "widgets/stored_string.h"
@@ -160,6 +161,16 @@ private slots:
             QVERIFY(view->textCursor().selectionStart() > at);
             at = view->textCursor().selectionStart();
             QVERIFY2(focusedLinkSeen(view, page), qPrintable(focusedHref(view)));
+            // A card holding the link is framed whole, its right side too: within the view.
+            const app::TileHit tile = app::tileAt(view, view->cursorRect().center());
+            const int textRight =
+                view->viewport()->width() - int(view->document()->documentMargin());
+            QVERIFY2(tile.rect.isNull() ||
+                         tile.rect.right() - view->horizontalScrollBar()->value() <= textRight,
+                     qPrintable(QStringLiteral("%1 ends at %2 in %3")
+                                    .arg(focusedHref(view))
+                                    .arg(tile.rect.right())
+                                    .arg(textRight)));
         }
         QVERIFY2(bar->value() > 0, "the page never scrolled with the links");
 

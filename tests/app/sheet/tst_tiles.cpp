@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "sheet/sheet_rewrite.h"
 #include "sheet/sheet_view.h"
 #include "sheet/tiles.h"
 
@@ -139,6 +140,46 @@ private slots:
         QCOMPARE(app::linkAt(view.get(), linkTextOf(*view, 1, 0)), QStringLiteral("go:c"));
         QCOMPARE(app::linkAt(view.get(), emptyPartOf(*view, 0, 0)), QStringLiteral("go:a"));
         QCOMPARE(app::linkAt(view.get(), emptyPartOf(*view, 1, 1)), QString());
+    }
+
+    // A card (a table as wide as the sheet, framed by its border) is a tile up to its border:
+    // its frame has all four sides in view, none past the card's edge.
+    void aCardsTileEndsAtItsBorder() {
+        QWidget window;
+        auto* view = new app::SheetView(&window);
+        (new QVBoxLayout(&window))->addWidget(view);
+        view->setContent({"<h3>Formler</h3><div class=\"card\"><p><b>Ohms lov</b></p><p>Bruges til "
+                          "alt, hver gang "
+                          "du kender to af størrelserne.</p><p><a class=\"chip\" href=\"go:ohm\">"
+                          "→ Åbn udregneren</a></p></div>",
+                          {}});
+        window.resize(600, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTextTable* card = firstTable(view->document());
+        QVERIFY(card);
+        const QTextBlock block = card->cellAt(0, 0).firstCursorPosition().block();
+        const QRectF text = view->document()->documentLayout()->blockBoundingRect(block);
+        const QPoint in =
+            text.topLeft().toPoint() + QPoint(4, 4) -
+            QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
+        const app::TileHit hit = app::tileAt(view, in);
+        QCOMPARE(hit.href, QStringLiteral("go:ohm"));
+        const QImage shot = view->viewport()->grab().toImage();
+        // The border's right side: the rightmost drawn column across the tile's middle.
+        const int y = int(hit.rect.center().y()) - view->verticalScrollBar()->value();
+        int border = -1;
+        const QColor ground = shot.pixelColor(shot.width() - 1, y);
+        for (int x = 0; x < shot.width(); ++x)
+            if (std::abs(shot.pixelColor(x, y).lightness() - ground.lightness()) > 8)
+                border = x;
+        QVERIFY(border > shot.width() / 2);
+        QVERIFY2(std::abs(hit.rect.right() - view->horizontalScrollBar()->value() - (border + 1)) <=
+                     2,
+                 qPrintable(QStringLiteral("tile ends at %1, border at %2, view %3 wide")
+                                .arg(hit.rect.right())
+                                .arg(border)
+                                .arg(shot.width())));
     }
 
     void aNestedTableLendsItsLinkToTheOuterCell() {

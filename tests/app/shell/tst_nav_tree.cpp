@@ -455,14 +455,29 @@ private slots:
         QVERIFY(search->hasFocus());
         QCOMPARE(search->selectedText(), QStringLiteral("motor"));
 
+        // A search is read from its first hit, the one Enter opens; the home item above it is
+        // no hit.
         QVERIFY(!tree->currentItem());
         QTest::keyClick(search, Qt::Key_Down);
         QVERIFY(tree->hasFocus());
-        QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+        QVERIFY(tree->currentItem());
+        const QString first = tree->currentItem()->data(0, Qt::UserRole).toString();
+        QVERIFY(first != QLatin1String("hjem") && !first.startsWith(QLatin1String("sec:")));
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(window.currentPageId(), first);
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(search, Qt::Key_Down);
+        QCOMPARE(tree->currentItem()->data(0, Qt::UserRole).toString(), first);
 
         QTest::keyClick(search, Qt::Key_Escape);
         QVERIFY(search->text().isEmpty());
         QCOMPARE(tree->topLevelItemCount(), 9);
+        // Without a search the list is read from its top.
+        tree->setCurrentItem(nullptr);
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(search, Qt::Key_Down);
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
     }
 
     // On a low window with the tree scrolled down to a page far below, Down in the search field

@@ -100,17 +100,28 @@ TEST(FormulaFigureGeometry, TrigTriangleCompletesItsSides) {
 
 // Long values beside a steep or a flat triangle: every label on the canvas, none on another,
 // and each keeps clear of every line, a slanting one too.
-TEST(FormulaFigureGeometry, TrigTriangleLabelsStandWholeAndClear) {
+TEST(FormulaFigureGeometry, SlantedTriangleLabelsStandWholeAndClear) {
     PaletteScope light{fl::Palette{}};
-    const auto hl = solvedFor("V", {"V", "mod", "hyp"});
-    const Values shapes[] = {
-        {{"V", 19.8}, {"hyp", 17.4}, {"mod", 5.9}},     // "mod.kat = 5,9" was cut at the edge
-        {{"V", 66.9}, {"hyp", 17.4}, {"mod", 16.003}},  // steep
-        {{"V", 5.7}, {"hyp", 1234.5}, {"mod", 122.61}}, // flat, long numbers
+    const auto trig = solvedFor("V", {"V", "mod", "hyp"});
+    const auto area = solvedFor("A", {"A", "h", "g"});
+    struct Case {
+        Builder builder;
+        fl::HighlightFn highlight;
+        Values values;
     };
-    for (const Values& v : shapes) {
-        SCOPED_TRACE(v.at("V"));
-        const std::string svg = geometrySvg(fl::trigTriangleFigure, v, hl);
+    const Case shapes[] = {
+        {fl::trigTriangleFigure, trig, {{"V", 19.8}, {"hyp", 17.4}, {"mod", 5.9}}},     // was cut
+        {fl::trigTriangleFigure, trig, {{"V", 66.9}, {"hyp", 17.4}, {"mod", 16.003}}},  // steep
+        {fl::trigTriangleFigure, trig, {{"V", 5.7}, {"hyp", 1234.5}, {"mod", 122.61}}}, // flat
+        // Tall and narrow: the slanted side ran through the height's and the area's labels.
+        {fl::triangleAreaFigure, area, {{"g", 164.48 / 12.75}, {"h", 25.5}, {"A", 164.48}}},
+        {fl::triangleAreaFigure, area, {{"g", 1.5}, {"h", 40}, {"A", 30}}},
+        {fl::triangleAreaFigure, area, {{"g", 6}, {"h", 4}, {"A", 12}}},
+        {fl::triangleAreaFigure, area, {{"g", 40.25}, {"h", 6}, {"A", 120.75}}}, // flat
+    };
+    for (const Case& c : shapes) {
+        SCOPED_TRACE(testing::PrintToString(c.values));
+        const std::string svg = geometrySvg(c.builder, c.values, c.highlight);
         ASSERT_NE(svg, "");
         EXPECT_EQ(figtest::figureClashes(svg), std::vector<std::string>{});
         const figtest::FigureInk ink = figtest::readInk(svg);
@@ -118,6 +129,9 @@ TEST(FormulaFigureGeometry, TrigTriangleLabelsStandWholeAndClear) {
             for (const figtest::InkSegment& line : ink.strokes)
                 EXPECT_FALSE(figtest::clash::crosses(line.a, line.b, figtest::clash::grown(t, 2)))
                     << figtest::clash::show(t) << " touches " << line.tag;
+        for (const auto& [key, value] : c.values)
+            if (key != "V") // written as an angle
+                EXPECT_TRUE(showsText(svg, eq(key.c_str(), value))) << key;
     }
 }
 

@@ -87,6 +87,8 @@ private slots:
             if (page->unitChoiceBox())
                 page->unitChoiceBox()->setCurrentIndex(c.from);
             QVERIFY(sheet(page).empty());
+            // Empty, the sheet is no Tab stop: Tab from the last input frames no empty box.
+            QVERIFY(!(page->resultSheet()->focusPolicy() & Qt::TabFocus));
             type(page, c.symbol, c.typed);
             QVERIFY2(fl::contains(sheet(page), c.want), sheet(page).c_str());
             QVERIFY2(fl::contains(sheet(page), c.want2), c.want2);

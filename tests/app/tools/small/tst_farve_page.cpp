@@ -10,6 +10,7 @@
 #include "reference/reference_fixture.h"
 #include "settle.h"
 #include "sheet/sheet_view.h"
+#include "sheet/tab_order.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "small_fixture.h"
@@ -192,6 +193,41 @@ private slots:
             QCOMPARE(smalltest::stored("farve"), std::string(c.corrected));
             QVERIFY2(!shows(page->valueSheet(), "class=\"msg bad\""), c.json);
         }
+    }
+
+    // A ring's colours are one Tab stop, its chosen colour; the arrows go from colour to colour
+    // within the ring, Space chooses, and Tab goes on to the next ring.
+    void ringsAreOneTabStopEach() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window));
+        auto* page = smalltest::open<app::FarvePage>(window, "farve");
+        QStringList stops;
+        for (QWidget* w : app::tabStops(page))
+            if (page->chooser()->isAncestorOf(w))
+                stops << w->toolTip();
+        QCOMPARE(stops, (QStringList{"brun", "sort", "rød", "guld"}));
+
+        swatch(page, QStringLiteral("Ring 1 (1. ciffer)"), "brun")->setFocus(Qt::TabFocusReason);
+        const auto keyTo = [](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            return QApplication::focusWidget()->toolTip();
+        };
+        QCOMPARE(keyTo(Qt::Key_Right), QStringLiteral("rød"));
+        QCOMPARE(keyTo(Qt::Key_Down), QStringLiteral("orange"));
+        QCOMPARE(keyTo(Qt::Key_Left), QStringLiteral("rød"));
+        QCOMPARE(keyTo(Qt::Key_Home), QStringLiteral("sort"));
+        QCOMPARE(keyTo(Qt::Key_Left), QStringLiteral("sort")); // the ring's end holds
+        QCOMPARE(keyTo(Qt::Key_End), QStringLiteral("hvid"));
+        QCOMPARE(keyTo(Qt::Key_Right), QStringLiteral("hvid"));
+        QCOMPARE(rows(page).first(), QStringLiteral("Ring 1 (1. ciffer): brun"));
+        keyTo(Qt::Key_Left);
+        QCOMPARE(keyTo(Qt::Key_Space), QStringLiteral("grå"));
+        QCOMPARE(rows(page).first(), QStringLiteral("Ring 1 (1. ciffer): grå"));
+        QVERIFY(page->chooser()->isAncestorOf(QApplication::focusWidget()));
+        apptest::settle(); // the rings made anew are laid out before the next key
+        QCOMPARE(keyTo(Qt::Key_Tab), QStringLiteral("sort"));
+        QVERIFY(swatch(page, QStringLiteral("Ring 2 (2. ciffer)"), "sort")->hasFocus());
+        QCOMPARE(keyTo(Qt::Key_Backtab), QStringLiteral("grå"));
     }
 
     void themeChangesTheFrame() {
