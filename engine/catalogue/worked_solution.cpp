@@ -89,7 +89,9 @@ std::string wholeCountHtml(const FormulaEntry& entry, const FormulaVar* var,
     }
     working[var->symbol] = whole;
     const std::string symbol = varSpan(var->symbol);
-    std::string html = symbol + " er et antal og skal være et helt tal. " + fmtNum(value);
+    // With the digits that keep the fraction a fraction: "7,99962 er 8", not "8 er 8".
+    std::string html =
+        symbol + " er et antal og skal være et helt tal. " + fmtAgainst(value, nearest);
     if (!given.empty())
         html += " er <b>" + fmtNum(whole) + "</b>: " + given + ", og med " + fmtNum(whole) +
                 " giver formlen netop det, rundet til " + digitsWord +

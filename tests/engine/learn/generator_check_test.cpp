@@ -269,6 +269,7 @@ TEST_F(GeneratorCheck, CountFromRoundedDataIsTheCountItWasMadeFrom) {
         double want;
         std::string says;
         std::string checks; // the check's result with the whole count put in
+        const char* rounding = "p5";
     };
     const std::string ok = "<span class=\"ok\">✓ passer – ";
     const Case cases[] = {
@@ -282,8 +283,16 @@ TEST_F(GeneratorCheck, CountFromRoundedDataIsTheCountItWasMadeFrom) {
          9,
          "rundes op til <b>9</b>",
          "0,20648 A " + ok + "med 8 bliver det 0,18428 A, for lidt</span>"},
+        // 10,512 / 1,313412 = 8,00358, which two decimals would write as 8: it keeps its digits.
+        {{{"I", 0.876}, {"E", 1.5}, {"RI", 0.213}, {"Ry", 12}},
+         8,
+         "8,00358 er <b>8</b>: " + fl::varSpan("I") + " er givet med tre cifre (0,876 A)",
+         "0,876 A " + ok + fl::varSpan("I") + " er givet med tre cifre</span>",
+         "d2"},
     };
     for (const Case& c : cases) {
+        SettingsGuard keep;
+        fl::settings().rounding = c.rounding;
         std::map<std::string, std::string> texts;
         for (const auto& [k, v] : c.given)
             texts[k] = fl::fmtPrecise(v);
@@ -295,9 +304,11 @@ TEST_F(GeneratorCheck, CountFromRoundedDataIsTheCountItWasMadeFrom) {
         EXPECT_NE(check.find(c.checks), std::string::npos) << check;
         // By hand: n cells in series, n · E over n · R_I + R_y.
         const double n = c.want;
-        const double back = n * 2 / (n * 0.353 + c.given.at("Ry"));
-        const double fewer = (n - 1) * 2 / ((n - 1) * 0.353 + c.given.at("Ry"));
-        EXPECT_TRUE(fl::round3(back) == 0.189 || (back > 0.189 && fewer < 0.189)) << back;
+        const double e = c.given.at("E"), ri = c.given.at("RI"), ry = c.given.at("Ry");
+        const double i = c.given.at("I");
+        const double back = n * e / (n * ri + ry);
+        const double fewer = (n - 1) * e / ((n - 1) * ri + ry);
+        EXPECT_TRUE(fl::round3(back) == i || (back > i && fewer < i)) << back;
     }
 }
 
@@ -319,6 +330,7 @@ TEST_F(GeneratorCheck, CircuitTasksAreOnesAnElectricianMeets) {
             const double i = ex.givens.at(1).value;
             ASSERT_EQ(ex.givens.at(1).symbol, "I");
             EXPECT_TRUE(e12(fl::roundSignificant(ex.answer, 5))) << ex.answer;
+            EXPECT_TRUE(shownAlike(ex.answer, fl::roundSignificant(ex.answer, 2))) << ex.answer;
             // R₁ is what the total leaves: U / I − R₂, and at most three times R₂.
             const double r1 = u / i - ex.answer;
             EXPECT_LE(r1, 3 * ex.answer * (1 + 1e-6)) << r1;
