@@ -58,12 +58,13 @@ double pick(std::initializer_list<double> values) {
 
 // raw with the fewest significant digits (three to the five a question shows) for which
 // back(shown) is target to five digits and to two decimals, so that a value found back lands
-// on what was set under either rounding (1500 W, not 1500,03 W); NaN when five are not enough.
+// on what was set under either rounding (1500 W, not 1500,03 W), and that either rounding
+// writes in full; NaN when five are not enough.
 double shownToLand(double raw, double target, const std::function<double(double)>& back) {
     for (int digits = 3; digits <= 5; ++digits) {
         const double shown = roundSignificant(raw, digits);
         const double found = back(shown);
-        if (roundSignificant(found, 5) == target &&
+        if (writtenInFull(shown) && roundSignificant(found, 5) == target &&
             (std::abs(target) < 1 || roundTo(found, 2) == roundTo(target, 2)))
             return shown;
     }
@@ -194,9 +195,10 @@ Values batteryLoad() {
 
 Values batteryTerminal() {
     const double e = batteryKind().emf;
-    const double ui = round3(e * uniform(0.01, 0.15));
-    // The difference of two short decimals, written out, so that E comes back whole.
-    return {{"UI", ui}, {"Uy", roundSignificant(e - ui, 5)}};
+    // In hundredths of a volt, so that the terminal voltage E − U_I is written in full under
+    // either rounding and E comes back whole.
+    const double ui = std::max(0.01, roundTo(e * uniform(0.01, 0.15), 2));
+    return {{"UI", ui}, {"Uy", roundTo(e - ui, 2)}};
 }
 
 Values batteryShortCircuit() {

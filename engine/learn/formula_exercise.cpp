@@ -387,11 +387,21 @@ bool attemptFormula(const FormulaEntry& entry, Exercise& ex) {
     // question shows, three for a component) as it takes for a value set as it is to come
     // back as itself.
     const int mostDigits = mostShownDigits(findFormulaVar(entry, mainVar));
+    // A given that a rounding would write cut short makes the working beside it false.
+    for (const auto& [symbol, value] : values)
+        if (symbol != mainVar && symbol != unknown && !writtenInFull(value))
+            return false;
     std::map<std::string, double> known;
     WorkedSolution worked;
     for (int digits = 3;; ++digits) {
-        if (unknown != mainVar)
+        if (unknown != mainVar) {
             values[mainVar] = roundSignificant(v, digits);
+            if (!writtenInFull(values[mainVar])) {
+                if (!asItIs || digits >= mostDigits)
+                    return false;
+                continue;
+            }
+        }
         known.clear();
         std::map<std::string, std::string> texts;
         for (const FormulaVar& var : entry.vars) {

@@ -59,6 +59,15 @@ bool shownAlike(double a, double b) {
     return true;
 }
 
+// The same text under both roundings.
+bool writtenAlike(double x) {
+    SettingsGuard keep;
+    fl::settings().rounding = "p5";
+    const std::string p5 = fl::fmtNum(x, 5);
+    fl::settings().rounding = "d2";
+    return fl::fmtNum(x, 5) == p5;
+}
+
 // The numbered step of a worked solution titled `title`, its formula images as linear text.
 std::string stepBody(const std::string& html, const std::string& title) {
     const std::size_t at = html.find("</span> " + title + "</p>");
@@ -212,6 +221,9 @@ TEST_F(GeneratorCheck, FormulaKeysFollowFromTheShownValues) {
             // Danish 3 × 400 V net, a battery's own short-circuit current, and motors whose
             // efficiency and power factor fit their size.
             for (const auto& [symbol, value] : shown) {
+                // Written alike under both roundings, so no working line is worked from a
+                // given that the page shows cut short (5,823 A as 5,82 A).
+                EXPECT_TRUE(writtenAlike(value)) << symbol << " " << value;
                 const fl::FormulaVar* given = fl::findFormulaVar(*f, symbol);
                 // A reactance is worked from the frequency, not marked.
                 if (given->unit == "F" || given->unit == "H" ||
@@ -329,6 +341,7 @@ TEST_F(GeneratorCheck, CircuitTasksAreOnesAnElectricianMeets) {
                 continue;
             const double i = ex.givens.at(1).value;
             ASSERT_EQ(ex.givens.at(1).symbol, "I");
+            EXPECT_TRUE(writtenAlike(i)) << i;
             EXPECT_TRUE(e12(fl::roundSignificant(ex.answer, 5))) << ex.answer;
             EXPECT_TRUE(shownAlike(ex.answer, fl::roundSignificant(ex.answer, 2))) << ex.answer;
             // R₁ is what the total leaves: U / I − R₂, and at most three times R₂.
