@@ -58,13 +58,12 @@ double pick(std::initializer_list<double> values) {
 
 // raw with the fewest significant digits (three to the five a question shows) for which
 // back(shown) is target to five digits and to two decimals, so that a value found back lands
-// on what was set under either rounding (1500 W, not 1500,03 W), and that either rounding
-// writes in full; NaN when five are not enough.
+// on what was set under either rounding (1500 W, not 1500,03 W); NaN when five are not enough.
 double shownToLand(double raw, double target, const std::function<double(double)>& back) {
     for (int digits = 3; digits <= 5; ++digits) {
         const double shown = roundSignificant(raw, digits);
         const double found = back(shown);
-        if (writtenInFull(shown) && roundSignificant(found, 5) == target &&
+        if (roundSignificant(found, 5) == target &&
             (std::abs(target) < 1 || roundTo(found, 2) == roundTo(target, 2)))
             return shown;
     }

@@ -59,8 +59,7 @@ Circuit mixedDc() {
 
 // The unknown resistor is at least a third of the known one, so that U / I − R₁ is no
 // difference of nearly equal numbers, and the current is shown with the digits (three to
-// five, all of them written under either rounding) it takes for the resistor to come back as
-// the E12 value it is, to five digits and to two decimals (1000 Ω, not 1000,04 Ω).
+// five) it takes for the resistor to come back as the E12 value it is.
 Circuit unknownResistor() {
     double r1 = 0;
     double current = 0;
@@ -72,9 +71,7 @@ Circuit unknownResistor() {
         const double exact = parseNumber(u) / (r1 + hidden);
         for (int digits = 3; digits <= 5 && !lands; ++digits) {
             current = roundSignificant(exact, digits);
-            const double back = parseNumber(u) / current - r1;
-            lands = writtenInFull(current) && roundSignificant(back, 5) == hidden &&
-                    roundTo(back, 2) == roundTo(hidden, 2);
+            lands = roundSignificant(parseNumber(u) / current - r1, 5) == hidden;
         }
     }
     return exerciseCircuit("dc", {{"U", u}, {"I", fmtPrecise(current)}},

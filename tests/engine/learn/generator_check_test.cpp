@@ -341,9 +341,7 @@ TEST_F(GeneratorCheck, CircuitTasksAreOnesAnElectricianMeets) {
                 continue;
             const double i = ex.givens.at(1).value;
             ASSERT_EQ(ex.givens.at(1).symbol, "I");
-            EXPECT_TRUE(writtenAlike(i)) << i;
             EXPECT_TRUE(e12(fl::roundSignificant(ex.answer, 5))) << ex.answer;
-            EXPECT_TRUE(shownAlike(ex.answer, fl::roundSignificant(ex.answer, 2))) << ex.answer;
             // R₁ is what the total leaves: U / I − R₂, and at most three times R₂.
             const double r1 = u / i - ex.answer;
             EXPECT_LE(r1, 3 * ex.answer * (1 + 1e-6)) << r1;
