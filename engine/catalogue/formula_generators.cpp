@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <random>
 
 #include "catalogue/random_values.h"
 
@@ -18,9 +19,32 @@ constexpr double kPi = 3.14159265358979323846;
 // Synchronous speeds at 50 Hz for one to four pole pairs.
 const std::vector<double> kSyncSpeeds = {3000, 1500, 1000, 750};
 
-// A synchronous speed less 2–7 % slip, to the nearest 5 o/min.
+// A synchronous speed less 2–7 % slip, as a plate gives it: to the nearest 15 o/min below 3000,
+// 1500 and 750 (2910, 1455, 720) and 5 o/min below 1000, so that the slip is a short decimal
+// (3 %, 3,5 %) and the synchronous speed worked back from it is exactly itself.
 double rotorSpeed(double syncSpeed) {
-    return 5 * std::round((1 - uniform(0.02, 0.07)) * syncSpeed / 5);
+    const double step = syncSpeed == 1000 ? 5 : 15;
+    return step * std::round((1 - uniform(0.02, 0.07)) * syncSpeed / step);
+}
+
+// The efficiency and power factor of a three-phase motor of an output: a 0,75 kW motor runs at
+// about η 0,80 and cos φ 0,76, one of 15–22 kW at 0,90–0,93 and 0,85.
+struct MotorBand {
+    double upTo; // W
+    double etaLow, etaHigh, cosLow, cosHigh;
+};
+
+const MotorBand& motorBand(double p2) {
+    static const MotorBand bands[] = {
+        {1100, 0.78, 0.83, 0.75, 0.79},
+        {4000, 0.82, 0.88, 0.78, 0.83},
+        {11000, 0.86, 0.91, 0.81, 0.86},
+        {22000, 0.90, 0.93, 0.84, 0.87},
+    };
+    for (const MotorBand& b : bands)
+        if (p2 <= b.upTo)
+            return b;
+    return bands[3];
 }
 
 // Values of the settings the electric formulas belong to: mains and battery voltages, cells
@@ -33,21 +57,23 @@ double pick(std::initializer_list<double> values) {
 }
 
 // raw with the fewest significant digits (three to the five a question shows) for which
-// back(shown) is target to five digits, so that a value found back lands on what was set;
-// NaN when five are not enough.
+// back(shown) is target to five digits and to two decimals, so that a value found back lands
+// on what was set under either rounding (1500 W, not 1500,03 W); NaN when five are not enough.
 double shownToLand(double raw, double target, const std::function<double(double)>& back) {
     for (int digits = 3; digits <= 5; ++digits) {
         const double shown = roundSignificant(raw, digits);
-        if (roundSignificant(back(shown), 5) == target)
+        const double found = back(shown);
+        if (roundSignificant(found, 5) == target &&
+            (std::abs(target) < 1 || roundTo(found, 2) == roundTo(target, 2)))
             return shown;
     }
     return NAN;
 }
 
-// The values of draw, drawn again (up to 100 times) while one of them does not land.
+// The values of draw, drawn again (up to 500 times) while one of them does not land.
 Values landed(const std::function<Values()>& draw) {
     Values v;
-    for (int tries = 0; tries < 100; ++tries) {
+    for (int tries = 0; tries < 500; ++tries) {
         v = draw();
         if (std::all_of(v.begin(), v.end(),
                         [](const auto& kv) { return std::isfinite(kv.second); }))
@@ -134,26 +160,49 @@ Values dropOfSupply() {
     return {{"U", u}, {"dU", supplyDrop(u)}};
 }
 
-// A battery of 1,2–24 V with 5 mΩ to 1 Ω inside.
-double batteryEmf() {
-    return pick({1.2, 1.5, 4.5, 6, 9, 12, 24});
+} // namespace
+
+const std::vector<BatteryKind>& batteryKinds() {
+    // A NiMH cell, an alkaline cell, a flat battery, a lantern battery, a 9 V block, a car
+    // battery and two of them in series: some amperes short-circuited from the small ones,
+    // a thousand or two from the car battery.
+    static const std::vector<BatteryKind> kinds = {
+        {1.2, 0.02, 0.1}, {1.5, 0.1, 0.3},   {4.5, 0.4, 1},    {6, 0.3, 1},
+        {9, 0.8, 1},      {12, 0.005, 0.02}, {24, 0.01, 0.04},
+    };
+    return kinds;
 }
 
+namespace {
+
+const BatteryKind& batteryKind() {
+    const std::vector<BatteryKind>& kinds = batteryKinds();
+    std::uniform_int_distribution<std::size_t> which(0, kinds.size() - 1);
+    return kinds[which(rng())];
+}
+
+double innerResistance(const BatteryKind& kind) {
+    return round3(uniform(kind.riLow, kind.riHigh));
+}
+
+// The load draws at most about a third of what the battery gives short-circuited.
 Values batteryLoad() {
-    return {{"E", batteryEmf()},
-            {"RI", round3(uniform(0.005, 1))},
-            {"Ry", randomStandardValue(1, 470)}};
+    const BatteryKind& kind = batteryKind();
+    const double ri = innerResistance(kind);
+    return {{"E", kind.emf}, {"RI", ri}, {"Ry", randomStandardValue(std::max(1.0, 2 * ri), 470)}};
 }
 
 Values batteryTerminal() {
-    const double e = batteryEmf();
-    const double ui = round3(e * uniform(0.01, 0.15));
-    // The difference of two short decimals, written out, so that E comes back whole.
-    return {{"UI", ui}, {"Uy", roundSignificant(e - ui, 5)}};
+    const double e = batteryKind().emf;
+    // In hundredths of a volt, so that the terminal voltage E − U_I is written in full under
+    // either rounding and E comes back whole.
+    const double ui = std::max(0.01, roundTo(e * uniform(0.01, 0.15), 2));
+    return {{"UI", ui}, {"Uy", roundTo(e - ui, 2)}};
 }
 
 Values batteryShortCircuit() {
-    return {{"E", batteryEmf()}, {"RI", round3(uniform(0.005, 0.5))}};
+    const BatteryKind& kind = batteryKind();
+    return {{"E", kind.emf}, {"RI", innerResistance(kind)}};
 }
 
 Values cellsInSeries() {
@@ -359,8 +408,9 @@ Values rotorFrequency() {
 Values threePhaseMotor() {
     return landed([] {
         const double p2 = randomPick(motorRatings());
-        const double cosphi = roundTo(uniform(0.75, 0.9), 2);
-        const double eta = roundTo(uniform(0.78, 0.93), 2);
+        const MotorBand& band = motorBand(p2);
+        const double cosphi = roundTo(uniform(band.cosLow, band.cosHigh), 2);
+        const double eta = roundTo(uniform(band.etaLow, band.etaHigh), 2);
         const double k = std::sqrt(3.0) * 400 * cosphi * eta;
         const double in = shownToLand(p2 / k, p2, [k](double i) { return k * i; });
         return Values{{"U_N", 400}, {"I_N", in}, {"cosphi", cosphi}, {"eta", eta}};
@@ -511,9 +561,32 @@ const std::vector<double>& motorRatings() {
     return table;
 }
 
+std::pair<double, double> motorEfficiencyRange(double p2) {
+    const MotorBand& band = motorBand(p2);
+    return {band.etaLow, band.etaHigh};
+}
+
+std::pair<double, double> motorPowerFactorRange(double p2) {
+    const MotorBand& band = motorBand(p2);
+    return {band.cosLow, band.cosHigh};
+}
+
+// The input is the output over an efficiency of the motor's size; half the time, where an
+// efficiency of two decimals gives an input of three digits (11 kW at 0,88 takes 12,5 kW), one
+// of those, so that the output worked back from them is the rating itself.
 Values motorPowerValues() {
     const double p2 = randomPick(motorRatings());
-    return {{"P_2", p2}, {"P_1", round3(p2 / uniform(0.75, 0.93))}};
+    const MotorBand& band = motorBand(p2);
+    std::vector<double> even;
+    for (int hundredths = static_cast<int>(std::lround(band.etaLow * 100));
+         hundredths <= static_cast<int>(std::lround(band.etaHigh * 100)); ++hundredths) {
+        const double p1 = p2 * 100 / hundredths;
+        if (std::abs(round3(p1) - p1) <= 1e-9 * p1)
+            even.push_back(round3(p1));
+    }
+    if (!even.empty() && uniform(0, 1) < 0.5)
+        return {{"P_2", p2}, {"P_1", randomPick(even)}};
+    return {{"P_2", p2}, {"P_1", round3(p2 / uniform(band.etaLow, band.etaHigh))}};
 }
 
 void attachGenerators(std::vector<FormulaEntry>& entries) {

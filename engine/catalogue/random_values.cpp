@@ -87,4 +87,17 @@ double roundTo(double x, unsigned n) {
     return throughText(x, std::chars_format::fixed, decimals);
 }
 
+bool writtenInFull(double x) {
+    if (!std::isfinite(x) || x == 0)
+        return true;
+    // 33 · 10⁻⁶ is 3,3e-5 only to the last bit of a double.
+    const auto keeps = [x](double rounded) { return std::abs(rounded - x) <= 1e-12 * std::abs(x); };
+    const double a = std::abs(x);
+    if (!keeps(roundSignificant(x, 5)))
+        return false;
+    if (a >= 1 && a < 1e7)
+        return keeps(roundTo(x, 2));
+    return keeps(roundSignificant(x, 3));
+}
+
 } // namespace fl

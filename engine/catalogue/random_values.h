@@ -32,4 +32,9 @@ double round3(double x);
 // Rounded to n decimals.
 double roundTo(double x, unsigned n);
 
+// Whether a given value is written in full under either rounding a user can choose: five
+// significant digits, and two decimals from 1 on (three significant digits below 1). A value
+// that one of them would cut (5,823 shown as 5,82) makes the working printed beside it false.
+bool writtenInFull(double x);
+
 } // namespace fl

@@ -89,7 +89,9 @@ std::string wholeCountHtml(const FormulaEntry& entry, const FormulaVar* var,
     }
     working[var->symbol] = whole;
     const std::string symbol = varSpan(var->symbol);
-    std::string html = symbol + " er et antal og skal være et helt tal. " + fmtNum(value);
+    // With the digits that keep the fraction a fraction: "7,99962 er 8", not "8 er 8".
+    std::string html =
+        symbol + " er et antal og skal være et helt tal. " + fmtAgainst(value, nearest);
     if (!given.empty())
         html += " er <b>" + fmtNum(whole) + "</b>: " + given + ", og med " + fmtNum(whole) +
                 " giver formlen netop det, rundet til " + digitsWord +
@@ -113,6 +115,50 @@ std::string wholeCountHtml(const FormulaEntry& entry, const FormulaVar* var,
         // Without a value for the principal quantity the rounding stands alone.
     }
     return html;
+}
+
+// The check's mark for a count made whole: the whole number gives the principal quantity to
+// the digits it is given with, or it is the first whole number that reaches it (rounded up), or
+// the one that comes nearest.
+std::string wholeCountMark(const FormulaVar& var, const std::string& mainSymbol,
+                           const NodePtr& mainExpr, const Values& checked, double c, double g,
+                           const std::string& mainUnit) {
+    const auto ok = [](const std::string& why) {
+        return " <span class=\"ok\">✓ passer" + why + "</span>";
+    };
+    if (std::abs(c - g) <= 1e-6 * std::max(std::abs(g), 1.0))
+        return ok("");
+    const int digits = significantDigits(g);
+    if (roundSignificant(c, digits) == g) {
+        const std::string shown = fmtValUnit(g, mainUnit);
+        return (fmtValUnit(c, mainUnit) == shown ? "" : " ≈ " + shown) +
+               ok(" – " + varSpan(mainSymbol) + " er givet med " + digitsText(digits));
+    }
+    const double n = checked.at(var.symbol);
+    const auto with = [&](double count) {
+        Values v = checked;
+        v[var.symbol] = count;
+        try {
+            return evaluateNear0(mainExpr, v);
+        } catch (const std::exception&) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+    };
+    if (var.count == WholeNumber::up) {
+        const double fewer = with(n - 1);
+        if (std::isfinite(fewer) && (fewer - g) * (c - g) < 0)
+            return ok(" – med " + fmtNum(n - 1) + " bliver det " + fmtValUnit(fewer, mainUnit) +
+                      ", for lidt");
+    } else {
+        const double below = n > 1 ? with(n - 1) : std::numeric_limits<double>::quiet_NaN();
+        const double above = with(n + 1);
+        const auto nearer = [&](double other) {
+            return !std::isfinite(other) || std::abs(c - g) <= std::abs(other - g);
+        };
+        if (nearer(below) && nearer(above))
+            return ok(" – " + fmtNum(n) + " er det hele tal, der kommer nærmest");
+    }
+    return " <span class=\"bad\">✗ passer ikke – tallene hænger måske ikke sammen</span>";
 }
 
 std::string knownSection(const FormulaEntry& entry, const Values& given,
@@ -285,12 +331,14 @@ WorkedSolution explainFormula(const FormulaEntry& entry, const Values& given,
     // A count is a whole number: the fraction the formula gives is rounded as the quantity
     // needs, and the rest of the answer (figure, facit) uses the whole number.
     const Values exact = working;
+    bool madeWhole = false;
     if (const std::string whole =
             wholeCountHtml(entry, targetVar, mainSymbol, mainExpr, res.value, working, angles);
         !whole.empty()) {
         prefix += res.html + whole;
         res.value = working.at(target);
         res.html.clear();
+        madeWhole = true;
     }
     sections.emplace_back("Sæt tallene ind og regn ud", prefix + res.html);
     if (!secondAnswer.empty()) {
@@ -299,21 +347,26 @@ WorkedSolution explainFormula(const FormulaEntry& entry, const Values& given,
 
     auto givenMain = given.find(mainSymbol);
     if (target != mainSymbol && givenMain != given.end() && std::isfinite(givenMain->second)) {
-        const double c = evaluateNear0(mainExpr, exact);
+        // A count is checked with the whole number the answer gives, not the fraction.
+        const Values& checked = madeWhole ? working : exact;
+        const double c = evaluateNear0(mainExpr, checked);
         const double g = givenMain->second;
         const FormulaVar* mainVar = findFormulaVar(entry, mainSymbol);
         const std::string mainUnit = mainVar ? mainVar->unit : "";
         const bool passes = std::abs(c - g) <= 1e-6 * std::max(std::abs(g), 1.0);
         const std::string mark =
-            passes ? " <span class=\"ok\">✓ passer</span>"
-                   : " <span class=\"bad\">✗ passer ikke – tallene hænger måske ikke sammen</span>";
+            madeWhole ? wholeCountMark(*targetVar, mainSymbol, mainExpr, checked, c, g, mainUnit)
+            : passes
+                ? " <span class=\"ok\">✓ passer</span>"
+                : " <span class=\"bad\">✗ passer ikke – tallene hænger måske ikke sammen</span>";
         const std::vector<StepRow> rows = {
-            {varSpan(mainSymbol), mathImg(substitute(mainExpr, exact, &angles)), "", false},
+            {varSpan(mainSymbol), mathImg(substitute(mainExpr, checked, &angles)), "", false},
             {"", fmtValUnit(c, mainUnit) + mark, "", false}};
-        sections.emplace_back("Kontrol",
-                              hint("Sæt resultatet ind i den oprindelige formel – det skal give " +
-                                   varSpan(mainSymbol) + " = " + fmtValUnit(g, mainUnit) + ":") +
-                                  eqTable(rows));
+        sections.emplace_back(
+            "Kontrol", hint(std::string(madeWhole ? "Sæt det hele antal" : "Sæt resultatet") +
+                            " ind i den oprindelige formel – det skal give " + varSpan(mainSymbol) +
+                            " = " + fmtValUnit(g, mainUnit) + ":") +
+                           eqTable(rows));
     }
 
     const std::string figure = formulaFigureHtml(entry, working, target);

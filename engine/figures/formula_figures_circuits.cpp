@@ -32,6 +32,15 @@ void loop(Schematic& s, double left, double top, double right, double bottom) {
     s.wire({{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}});
 }
 
+// The source of a loop: the mains (230 V, 400 V) as a supply, a lower voltage as a battery.
+void supply(Schematic& s, double cx, double cy, double u, const std::string& highlightClass) {
+    const std::string label = svgEqLabel("U", u, "V");
+    if (present(u) && u >= 100)
+        s.acSource(cx, cy, label, highlightClass, "left");
+    else
+        s.battery(cx, cy, label, highlightClass, "left");
+}
+
 } // namespace
 
 std::string circFigure(const Values& values, const HighlightFn& highlight) {
@@ -62,7 +71,7 @@ std::string circFigure(const Values& values, const HighlightFn& highlight) {
     }
     Schematic s = canvas(400, 200);
     loop(s, 130, 50, 270, 160);
-    s.battery(130, 105, svgEqLabel("U", u, "V"), highlight("U"), "left");
+    supply(s, 130, 105, u, highlight("U"));
     s.component(270, 105, true, svgEqLabel("R", r, "Ω"), present(p) ? svgEqLabel("P", p, "W") : "",
                 highlight("R"), quantityTextClass(highlight, "P"));
     s.currentArrow(160, 50, 240, 50, svgEqLabel("I", i, "A"), highlight("I"));
@@ -193,7 +202,7 @@ std::string vdFigure(const Values& values, const HighlightFn& highlight) {
         dU = rl * i;
     Schematic s = canvas(480, 205);
     loop(s, 130, 55, 360, 165);
-    s.battery(130, 110, svgEqLabel("U", u, "V"), highlight("U"), "left");
+    supply(s, 130, 110, u, highlight("U"));
     std::string drop = present(dU) ? svgEqLabel("dU", dU, "V") : "";
     if (present(dUp))
         drop += "  (" + fmtValUnit(dUp, "%") + ")";

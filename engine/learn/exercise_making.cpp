@@ -46,12 +46,10 @@ bool sameTask(const Exercise& a, const Exercise& b) {
     if (a.kind != b.kind || a.topicKey != b.topicKey)
         return false;
     if (a.kind == "kreds") {
-        if (a.setting != b.setting || a.givens.size() != b.givens.size())
-            return false;
-        for (std::size_t i = 0; i < a.givens.size(); ++i)
-            if (a.givens[i].symbol != b.givens[i].symbol || a.givens[i].value != b.givens[i].value)
-                return false;
-        return true;
+        // The same kind at the same supply reads as the same task on a sheet.
+        return a.setting == b.setting && !a.givens.empty() && !b.givens.empty() &&
+               a.givens.front().symbol == b.givens.front().symbol &&
+               a.givens.front().value == b.givens.front().value;
     }
     if (a.formulaId != b.formulaId)
         return false;

@@ -142,9 +142,9 @@ double drawVariableValue(const std::string& symbol, const std::string& unit,
         return std::floor(uniform(3, 9));
     if (symbol == "N1" || symbol == "N2")
         return std::round(uniform(20, 800));
-    // Three-phase nets are 3 × 230, 400 or 690 V; a phase sees 230 or 400 V.
+    // A Danish installation's three-phase net is 3 × 400 V; a phase sees 230 or 400 V.
     if (symbol == "U_N")
-        return pick({230, 400, 690});
+        return 400;
     if (symbol == "U_F")
         return pick({230, 400});
     if (unit == "V")
@@ -163,6 +163,9 @@ double drawVariableValue(const std::string& symbol, const std::string& unit,
         return pick({4.7, 10, 22, 33, 47, 68, 100}) * 1e-6;
     if (unit == "Hz")
         return 50;
+    // A circle's segment of a small angle is a sliver: sector and triangle nearly cancel.
+    if (unit == "°" && entry.id == "segment")
+        return std::round(uniform(80, 160));
     if (unit == "°")
         return std::round(uniform(15, 75));
     if (unit == "mm²")
@@ -330,6 +333,23 @@ bool setAsItIs(const FormulaEntry& entry, const FormulaVar& var, double value) {
     return std::abs(roundSignificant(value, 2) - value) <= 1e-12 * std::abs(value);
 }
 
+// The same as shown with five significant digits and with two decimals, so that a value set as
+// it is reads as itself under either rounding (3000 o/min, not 3000,01).
+bool showsAsItself(double key, double set) {
+    if (roundSignificant(key, 5) != roundSignificant(set, 5))
+        return false;
+    return std::abs(set) < 1 || std::abs(set) >= 1e7 || roundTo(key, 2) == roundTo(set, 2);
+}
+
+// A capacitor, a coil or a resistance is given as it is marked or measured, with three digits
+// at most: 292 µF, not 292,44 µF; 83,3 Ω, not 83,333 Ω. A reactance is worked, not marked.
+int mostShownDigits(const FormulaVar* var) {
+    if (var && (var->unit == "F" || var->unit == "H" ||
+                (var->unit == "Ω" && !startsWith(var->symbol, "X"))))
+        return 3;
+    return 5;
+}
+
 // One attempt; false when the draw is unusable.
 bool attemptFormula(const FormulaEntry& entry, Exercise& ex) {
     const auto& [mainVar, mainExpr] = entry.solved.front();
@@ -364,12 +384,24 @@ bool attemptFormula(const FormulaEntry& entry, Exercise& ex) {
     const bool asItIs = unknown != mainVar && unknownVar && setAsItIs(entry, *unknownVar, drawn);
 
     // The main value is shown with three digits, or with as many more (up to the five a
-    // question shows) as it takes for a value set as it is to come back as itself.
+    // question shows, three for a component) as it takes for a value set as it is to come
+    // back as itself.
+    const int mostDigits = mostShownDigits(findFormulaVar(entry, mainVar));
+    // A given that a rounding would write cut short makes the working beside it false.
+    for (const auto& [symbol, value] : values)
+        if (symbol != mainVar && symbol != unknown && !writtenInFull(value))
+            return false;
     std::map<std::string, double> known;
     WorkedSolution worked;
     for (int digits = 3;; ++digits) {
-        if (unknown != mainVar)
+        if (unknown != mainVar) {
             values[mainVar] = roundSignificant(v, digits);
+            if (!writtenInFull(values[mainVar])) {
+                if (!asItIs || digits >= mostDigits)
+                    return false;
+                continue;
+            }
+        }
         known.clear();
         std::map<std::string, std::string> texts;
         for (const FormulaVar& var : entry.vars) {
@@ -385,9 +417,9 @@ bool attemptFormula(const FormulaEntry& entry, Exercise& ex) {
         worked = explainFormula(entry, known, texts, unknown);
         if (!std::isfinite(worked.value) || worked.value <= 0)
             return false;
-        if (!asItIs || roundSignificant(worked.value, 5) == roundSignificant(drawn, 5))
+        if (!asItIs || showsAsItself(worked.value, drawn))
             break;
-        if (digits == 5)
+        if (digits >= mostDigits)
             return false;
     }
     ex = Exercise{};

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "catalogue/formula_generators.h"
 #include "catalogue/random_values.h"
 #include "core/number_format.h"
 #include "learn/tekst_generators.h"
@@ -21,6 +22,15 @@ const std::vector<double> kMotorPower{2200, 3000, 4000, 5500, 7500};
 const std::vector<double> kMotorCos{0.8, 0.82, 0.84, 0.86};
 const std::vector<double> kMotorEta{0.82, 0.85, 0.87, 0.89};
 const std::vector<double> kMotorSpeed{1420, 1435, 1445, 1460, 2850, 2890, 960};
+
+// The values of a list that a motor of its size has.
+std::vector<double> within(const std::vector<double>& list, std::pair<double, double> range) {
+    std::vector<double> out;
+    for (double x : list)
+        if (x >= range.first - 1e-9 && x <= range.second + 1e-9)
+            out.push_back(x);
+    return out.empty() ? list : out;
+}
 
 const std::vector<double> kRcMicrofarad{4.7, 10, 22, 33, 47};
 
@@ -89,8 +99,8 @@ std::string polePairText(const TekstValues& values) {
 
 TekstGen genMotor() {
     const double p2 = randomPick(kMotorPower);
-    const double cosphi = randomPick(kMotorCos);
-    const double eta = randomPick(kMotorEta);
+    const double cosphi = randomPick(within(kMotorCos, motorPowerFactorRange(p2)));
+    const double eta = randomPick(within(kMotorEta, motorEfficiencyRange(p2)));
     const double nr = randomPick(kMotorSpeed);
     // 3000 = 60 · 50 Hz: the synchronous speed just above the rated one.
     const double p = std::floor(3000 / nr);

@@ -16,6 +16,10 @@ const std::vector<double> kKedelPrice{1.5, 2.0, 2.5, 3.0};
 const std::vector<double> kKabelLength{20, 25, 30, 35, 40, 50, 60};
 const std::vector<double> kKabelSection{1.5, 2.5, 4};
 const std::vector<double> kKabelCurrent{10, 13, 16};
+// What a cable laid in a house may carry: 13 A on 1,5 mm², 16 A from 2,5 mm².
+double kabelLimit(double section) {
+    return section < 2.5 ? 13 : 16;
+}
 constexpr double kCopperRho = 0.0175;
 
 // E24 values: 2,4–10,7 kW in star.
@@ -35,7 +39,8 @@ TekstGen genKedel() {
             storyNumber(kEl) + " kr/kWh.",
         {
             {"Hvor stor er strømmen, når kedlen er tændt?", "I", "P/U", "A",
-             "Effektloven: I = P / U."},
+             "Effektloven: I = P / U. En elkedel er en ren modstand, så cos φ = 1, og P = U · I "
+             "gælder også på 230 V vekselspænding."},
             {"Hvad er varmelegemets modstand?", "R", "U/I", "Ω",
              "Ohms lov: R = U / I (eller R = U² / P)."},
             {"Hvor meget energi bruger kedlen på et år?", "E_kWh", "P/1000*t_min/60*365", "kWh",
@@ -45,7 +50,8 @@ TekstGen genKedel() {
         });
 }
 
-// An installation an electrician would lay: at most 5 % of the 230 V lost in the cable.
+// An installation an electrician would lay: a cable that may carry the load, and at most 5 %
+// of the 230 V lost in it.
 TekstGen genKabel() {
     double l = 0;
     double q = 0;
@@ -54,7 +60,7 @@ TekstGen genKabel() {
         l = randomPick(kKabelLength);
         q = randomPick(kKabelSection);
         i = randomPick(kKabelCurrent);
-    } while (i * kCopperRho * 2 * l / q > 0.05 * 230);
+    } while (i > kabelLimit(q) || i * kCopperRho * 2 * l / q > 0.05 * 230);
     return storyGen(
         {{"m", l, "l"},
          {"mm²", q, "q"},

@@ -83,6 +83,33 @@ TEST(FormulaFigureCircuits, SimpleCircuitFillsInOhmAndPower) {
     EXPECT_EQ(classOfText(d.svg, "R"), "hl");
 }
 
+// A loop on the mains is fed by a supply, one of a few volts by a battery's cell.
+TEST(FormulaFigureCircuits, MainsIsASupplyLowVoltageACell) {
+    const std::vector<std::string> ohm{"U", "I", "R"};
+    const std::vector<std::string> vd2{"dU", "U", "UB"};
+    struct Case {
+        const char* figure;
+        double u;
+        bool mains;
+    };
+    const Case cases[] = {{"circ", 230, true}, {"circ", 400, true}, {"circ", 12, false},
+                          {"circ", 48, false}, {"vd", 400, true},   {"vd", 230, true},
+                          {"vd", 24, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.figure) + " " + std::to_string(c.u));
+        const Drawn d =
+            std::string(c.figure) == "circ"
+                ? circ({{"U", c.u}, {"R", 46}}, solvedFor("I", ohm))
+                : drawCircuitFigure([&] {
+                      return fl::vdFigure({{"U", c.u}, {"UB", c.u - 5}}, solvedFor("dU", vd2));
+                  });
+        EXPECT_EQ(count(d.svg, ">~</text>"), c.mains ? 1 : 0);
+        // The cell's short plate is the only line drawn 5 wide.
+        EXPECT_EQ(count(d.svg, "stroke-width=\"5\""), c.mains ? 0 : 1);
+        EXPECT_TRUE(showsText(d.svg, eq("U", c.u, "V")));
+    }
+}
+
 TEST(FormulaFigureCircuits, BatteryModes) {
     const fl::FormulaEntry* cells = fl::findFormula("cells");
     const fl::FormulaEntry* ik = fl::findFormula("ik");

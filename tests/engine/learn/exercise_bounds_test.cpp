@@ -105,7 +105,11 @@ TEST_F(ExerciseBoundsTest, FormulaExercises) {
                 }
             }
         });
-    EXPECT_EQ(formulasSeen.size(), fl::formulaCatalogue().size());
+    std::string missing;
+    for (const fl::FormulaEntry& entry : fl::formulaCatalogue())
+        if (!formulasSeen.contains(entry.id))
+            missing += " " + entry.id;
+    EXPECT_EQ(formulasSeen.size(), fl::formulaCatalogue().size()) << "never made:" << missing;
 }
 
 // Every circuit kind drawn 20 times: no part of the circuit sees more than the supply.
