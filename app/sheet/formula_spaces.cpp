@@ -156,7 +156,7 @@ bool opensBlock(const std::vector<Shown>& text, std::size_t i) {
 // ("U · I = 15,333 · 0,10952 = 1,6794 W"), within a part short enough for any line: such a
 // line ends only after an "=", between whole parts, never inside one.
 bool insideWorkedPart(const std::string& html, const std::vector<Shown>& text, std::size_t k) {
-    constexpr std::size_t kShortPart = 40; // shown characters
+    constexpr std::size_t kShortPart = 20; // shown characters
     const char32_t op = text[k - 1].c;
     if (k < 2 || !isOperator(op) || op == U'=' || op == U'≈' || !isBlank(text[k - 2].c) ||
         text[k - 2].c == kEdge)

@@ -113,7 +113,10 @@ void solveTri(ToolOut& out, const KnownValues& kv, std::map<std::string, double>
         if (it == vals.end() || !(it->second > 0))
             throw std::domain_error("ikke en retvinklet trekant");
     }
-    if (!(vals.at("A") < 90))
+    // A leg so small beside the other that it vanishes from c² = a² + b² leaves a hypotenuse no
+    // longer than the other leg and an angle of 90°: the triangle is not one.
+    if (!(vals.at("A") < 90) || !(vals.at("B") < 90) ||
+        !(vals.at("c") > vals.at("a") && vals.at("c") > vals.at("b")))
         throw std::domain_error("ikke en retvinklet trekant");
 
     auto copy = vals;

@@ -17,14 +17,38 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "circuit/circuit_model.h"
 #include "core/palette.h"
 #include "core/sheet_images.h"
+#include "learn/circuit_exercise.h"
+#include "learn/circuit_kinds.h"
 #include "learn/exercise_making.h"
 #include "learn/tekst_making.h"
 #include "sheet/sheet_view.h"
 #include "theme/theme.h"
 
 namespace learntest {
+
+// A circuit task drawn with these parts until it asks key.
+inline fl::Exercise circuitTask(const std::string& mode, const std::string& title,
+                                const std::string& key, std::map<std::string, std::string> source,
+                                std::vector<fl::CNodePtr> parts) {
+    fl::setCircuitExerciseProbe([&](fl::Circuit& c) {
+        const bool inductive = c.inductiveOnly;
+        std::vector<fl::CNodePtr> copies;
+        for (const fl::CNodePtr& p : parts)
+            copies.push_back(fl::cloneNode(p));
+        c = fl::exerciseCircuit(mode, source, copies);
+        c.inductiveOnly = inductive;
+    });
+    fl::Exercise ex;
+    for (unsigned seed = 1; seed < 80 && ex.basis.key != key; ++seed) {
+        fl::rng().seed(seed);
+        ex = fl::makeCircuitExercise(mode, title);
+    }
+    fl::setCircuitExerciseProbe({});
+    return ex;
+}
 
 // I = U / R = 3 A; variant changes the question text only.
 inline fl::Exercise currentExercise(int variant = 0) {

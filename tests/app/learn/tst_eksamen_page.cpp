@@ -575,41 +575,22 @@ private slots:
     // with their tip; honest roundings are right. The compensation's solution names the root
     // it leaves out.
     void methodErrorsMarkedWrongWithTheirTip() {
-        const auto made =
-            [](const std::string& title, const std::string& key, std::vector<fl::CNodePtr> parts,
-               std::map<std::string, std::string> source, const std::string& mode = "ac") {
-                fl::setCircuitExerciseProbe([parts, source, mode](fl::Circuit& c) {
-                    const bool inductive = c.inductiveOnly;
-                    c = fl::exerciseCircuit(mode, source, parts);
-                    c.inductiveOnly = inductive;
-                });
-                fl::Exercise ex;
-                for (unsigned seed = 1; seed < 80 && ex.basis.key != key; ++seed) {
-                    fl::rng().seed(seed);
-                    ex = fl::makeCircuitExercise(mode, title);
-                }
-                fl::setCircuitExerciseProbe({});
-                return ex;
-            };
-        const fl::Exercise rlc =
-            made("R, L og C i serie", "I",
-                 {fl::resistorNode(180), fl::coilNode(0.2, 0), fl::capacitorNode(100e-6)},
-                 {{"U", "230"}});
+        const fl::Exercise rlc = learntest::circuitTask(
+            "ac", "R, L og C i serie", "I", {{"U", "230"}},
+            {fl::resistorNode(180), fl::coilNode(0.2, 0), fl::capacitorNode(100e-6)});
         const fl::Exercise comp =
-            made("Kompensering", "C1",
-                 {fl::makeGroup(
-                     "P", {fl::resistorNode(100), fl::coilNode(0.2, 0), fl::capacitorNode(0)})},
-                 {{"U", "230"}, {"cos", "0.9"}});
+            learntest::circuitTask("ac", "Kompensering", "C1", {{"U", "230"}, {"cos", "0.9"}},
+                                   {fl::makeGroup("P", {fl::resistorNode(100), fl::coilNode(0.2, 0),
+                                                        fl::capacitorNode(0)})});
         // Near resonance: 1,2731 A, with 230/180 = 1,2778 A within half a unit of its third
         // digit.
-        const fl::Exercise nearResonance =
-            made("R, L og C i serie", "I",
-                 {fl::resistorNode(180), fl::coilNode(0.1, 0), fl::capacitorNode(68e-6)},
-                 {{"U", "230"}});
+        const fl::Exercise nearResonance = learntest::circuitTask(
+            "ac", "R, L og C i serie", "I", {{"U", "230"}},
+            {fl::resistorNode(180), fl::coilNode(0.1, 0), fl::capacitorNode(68e-6)});
         // 82 Ω and the unknown 120 Ω on 24 V: U / I = 202 Ω.
-        const fl::Exercise unknown =
-            made("Find den ukendte modstand", "R2", {fl::resistorNode(82), fl::makeNode("R")},
-                 {{"U", "24"}, {"I", "0.11881"}}, "dc");
+        const fl::Exercise unknown = learntest::circuitTask(
+            "dc", "Find den ukendte modstand", "R2", {{"U", "24"}, {"I", "0.11881"}},
+            {fl::resistorNode(82), fl::makeNode("R")});
         QCOMPARE(rlc.basis.key, std::string("I"));
         QCOMPARE(comp.basis.key, std::string("C1"));
         QCOMPARE(nearResonance.basis.key, std::string("I"));

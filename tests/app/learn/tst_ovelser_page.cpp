@@ -74,27 +74,6 @@ struct SteppedCircuitTasks {
     }
 };
 
-// A circuit task drawn with these parts until it asks key.
-fl::Exercise circuitTask(const std::string& mode, const std::string& title, const std::string& key,
-                         std::map<std::string, std::string> source,
-                         std::vector<fl::CNodePtr> parts) {
-    fl::setCircuitExerciseProbe([&](fl::Circuit& c) {
-        const bool inductive = c.inductiveOnly;
-        std::vector<fl::CNodePtr> copies;
-        for (const fl::CNodePtr& p : parts)
-            copies.push_back(fl::cloneNode(p));
-        c = fl::exerciseCircuit(mode, source, copies);
-        c.inductiveOnly = inductive;
-    });
-    fl::Exercise ex;
-    for (unsigned seed = 1; seed < 80 && ex.basis.key != key; ++seed) {
-        fl::rng().seed(seed);
-        ex = fl::makeCircuitExercise(mode, title);
-    }
-    fl::setCircuitExerciseProbe({});
-    return ex;
-}
-
 // A formula task worked as the makers work it: key from expression and the givens.
 fl::Exercise formulaTask(const std::string& title, const std::string& topic, const std::string& key,
                          const std::string& unit, const std::string& expression,
@@ -123,18 +102,18 @@ fl::Exercise formulaTask(const std::string& title, const std::string& topic, con
 // The tasks a teacher found marked or hinted wrong, by name.
 fl::Exercise markedTask(const QString& name) {
     if (name == QStringLiteral("Kompensering"))
-        return circuitTask("ac", "Kompensering", "C1", {{"U", "230"}, {"cos", "0.9"}},
+        return learntest::circuitTask("ac", "Kompensering", "C1", {{"U", "230"}, {"cos", "0.9"}},
                            {fl::makeGroup("P", {fl::resistorNode(100), fl::coilNode(0.2, 0),
                                                 fl::capacitorNode(0)})});
     if (name == QStringLiteral("R, L og C i serie"))
-        return circuitTask(
+        return learntest::circuitTask(
             "ac", "R, L og C i serie", "I", {{"U", "230"}},
             {fl::resistorNode(180), fl::coilNode(0.2, 0), fl::capacitorNode(100e-6)});
     if (name == QStringLiteral("near resonance"))
-        return circuitTask("ac", "R, L og C i serie", "I", {{"U", "230"}},
+        return learntest::circuitTask("ac", "R, L og C i serie", "I", {{"U", "230"}},
                            {fl::resistorNode(180), fl::coilNode(0.1, 0), fl::capacitorNode(68e-6)});
     if (name == QStringLiteral("unknown resistor"))
-        return circuitTask("dc", "Find den ukendte modstand", "R2", {{"U", "24"}, {"I", "0.11881"}},
+        return learntest::circuitTask("dc", "Find den ukendte modstand", "R2", {{"U", "24"}, {"I", "0.11881"}},
                            {fl::resistorNode(82), fl::makeNode("R")});
     if (name == QStringLiteral("star-delta"))
         return formulaTask("Stjerne-trekant-start (I_start,Y = I_start,Δ / 3)", "sub:El-lære|Motor",

@@ -138,8 +138,10 @@ private slots:
                                         .arg(printed.pixels)
                                         .arg(least)));
                 // On paper, every label's letters stand as tall as the print's least letter in
-                // the running text's font, the indices of serif labels too (whole pixels).
-                const double leastPrinted = app::smallestLetterAllowed();
+                // the running text's font at 100 %, the indices of serif labels too (whole
+                // pixels): at larger text a figure may be drawn smaller to stand whole and
+                // upright in its place.
+                const double leastPrinted = app::smallestLetterAllowed() / scale;
                 printed = lettertest::smallestPdfLetterByDigits(pdf);
                 QVERIFY2(printed.pixels >= leastPrinted - 0.5 && printed.pixels < 1e9,
                          qPrintable(QStringLiteral("%1: %2 at %3 px, the least %4 px")

@@ -125,10 +125,12 @@ TEST(FormulaFigureGeometry, SlantedTriangleLabelsStandWholeAndClear) {
         ASSERT_NE(svg, "");
         EXPECT_EQ(figtest::figureClashes(svg), std::vector<std::string>{});
         const figtest::FigureInk ink = figtest::readInk(svg);
-        for (const figtest::InkText& t : ink.texts)
-            for (const figtest::InkSegment& line : ink.strokes)
+        for (const figtest::InkText& t : ink.texts) {
+            for (const figtest::InkSegment& line : ink.strokes) {
                 EXPECT_FALSE(figtest::clash::crosses(line.a, line.b, figtest::clash::grown(t, 2)))
                     << figtest::clash::show(t) << " touches " << line.tag;
+            }
+        }
         for (const auto& [key, value] : c.values)
             if (key != "V") // written as an angle
                 EXPECT_TRUE(showsText(svg, eq(key.c_str(), value))) << key;
