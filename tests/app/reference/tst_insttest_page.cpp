@@ -295,6 +295,7 @@ private slots:
             }
         }
         // Enter computes too, and a success hides the last note.
+        setText(page, "U_L", "");
         setText(page, "I_dn", "30m");
         setText(page, "U0", "230");
         setText(page, "U1", "225");
@@ -323,6 +324,8 @@ private slots:
     // the sheet say so and what to type for 30 mA, and what they suggest reads as meant.
     void bareResidualCurrentIsSaid() {
         app::MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         app::InstTestPage* page = openInstTestPage(window);
         click(page, "Udregner");
         app::ValueField* field = page->calculatorCard()->field(QStringLiteral("I_dn"));

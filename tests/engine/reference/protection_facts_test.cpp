@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,14 +71,21 @@ TEST(ProtectionFacts, TouchVoltageLimitAndWhere25VHolds) {
         EXPECT_TRUE(says(factText(source), fl::touchVoltageLimitsText)) << source;
     // 25 V is the limit on farms and in market gardens (HD 60364-7-705), not outdoors or in wet
     // rooms, which keep 50 V with a 30 mA RCD.
-    const std::regex twentyFive("(^|[^0-9,])25 V");
+    // "25 V" as a number of its own, not the end of 125 V or 0,25 V.
+    const auto saysTwentyFive = [](const std::string& text) {
+        for (std::size_t at = text.find("25 V"); at != std::string::npos;
+             at = text.find("25 V", at + 1))
+            if (at == 0 || !std::strchr("0123456789,", text[at - 1]))
+                return true;
+        return false;
+    };
     int stating = 0;
     for (const auto& [source, text] : factTexts()) {
         for (const char* wrong : {"særlige områder", "våde rum", "udendørs og"})
             EXPECT_FALSE(says(text, wrong) && says(text, "berøringsspænding"))
                 << source << " says " << wrong << ":\n"
                 << text;
-        if (!std::regex_search(text, twentyFive))
+        if (!saysTwentyFive(text))
             continue;
         ++stating;
         EXPECT_TRUE(says(text, "landbrug og gartneri")) << source << ":\n" << text;
