@@ -25,10 +25,10 @@ std::string openTable(std::initializer_list<const char*> headers) {
     return out + "</tr>";
 }
 
-std::string leadList(std::initializer_list<std::pair<const char*, const char*>> items) {
+std::string leadList(std::initializer_list<std::pair<std::string, std::string>> items) {
     std::string out = "<ul>";
     for (const auto& [lead, text] : items)
-        out += std::string("<li><b>") + lead + "</b> " + text + "</li>";
+        out += "<li><b>" + lead + "</b> " + text + "</li>";
     return out + "</ul>";
 }
 
@@ -128,7 +128,8 @@ std::string ipSheet(const std::string& codeText) {
            "<li><b>Badeværelse</b> (DS/HD 60364-7-701): zone 0 mindst IPX7, zone 1 og 2 mindst "
            "IPX4 – og IPX5, hvor der spules med vand ved rengøring.</li>"
            "<li>Efter cifrene kan der stå et bogstav: A, B, C eller D for beskyttelse mod "
-           "berøring med hånd, finger, værktøj eller tråd, og H, M, S eller W for særlige "
+           "berøring med hånd, finger, værktøj eller tråd – det skrives kun, når det beskytter "
+           "personer bedre, end første ciffer siger – og H, M, S eller W for særlige "
            "oplysninger.</li></ul>"
            "<p class=\"crumb\">Tjek altid de gældende regler og jeres undervisningsmateriale – "
            "tabellen er et opslag, ikke hele reglen.</p>" +

@@ -19,6 +19,6 @@ std::string openCard(const std::string& title);
 std::string openTable(std::initializer_list<const char*> headers);
 inline constexpr const char* closeTable = "</table></div>";
 // A bulleted list of (bold lead-in, text) items.
-std::string leadList(std::initializer_list<std::pair<const char*, const char*>> items);
+std::string leadList(std::initializer_list<std::pair<std::string, std::string>> items);
 
 } // namespace app::inst

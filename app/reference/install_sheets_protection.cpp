@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "catalogue/protection_facts.h"
 #include "core/number_format.h"
 #include "reference/conductor_figures.h"
 #include "reference/inst_tables.h"
@@ -33,9 +34,12 @@ std::string mcbCard() {
                whole(c.tripHigh) + " × I<sub>n</sub></td><td>" + c.iaFactor +
                " × I<sub>n</sub></td><td style=\"text-align:left\">" + c.use + "</td></tr>";
     return out + closeTable +
-           "<p class=\"hint0\">I<sub>a</sub> er den strøm, der med sikkerhed får sikringen til at "
-           "udløse inden for 0,4 s (den øverste grænse i området). Den bruges til kravet om "
-           "sløjfeimpedans: Z<sub>s</sub> ≤ U<sub>0</sub> / I<sub>a</sub>. En B16 kræver altså "
+           "<p class=\"hint0\">I<sub>a</sub> er den strøm, der med sikkerhed får den magnetiske "
+           "udløser til at slå fra med det samme, på under 0,1 s (den øverste grænse i "
+           "området). Så holder automatsikringen den krævede afbrydelsestid: " +
+           std::string(fl::disconnectionTimesText) +
+           ". I<sub>a</sub> bruges til kravet om sløjfeimpedans: Z<sub>s</sub> ≤ U<sub>0</sub> / "
+           "I<sub>a</sub>. En B16 kræver altså "
            "mindst 80 A fejlstrøm, en C16 160 A og en D16 320 A – derfor stiller C og D større "
            "krav til installationens sløjfeimpedans.</p></div>";
 }
@@ -86,15 +90,14 @@ std::string fuseFactsCard() {
     return openCard("Godt at vide") +
            leadList({
                {"Brydeevne",
-                "– fx 6 kA eller 10 kA på en automatsikring – er den største kortslutningsstrøm, "
-                "den kan bryde uden at tage skade. Tæt på transformeren kan kortslutningsstrømmen "
-                "blive over 6 kA; så skal der bruges 10 kA eller en strømbegrænsende sikring "
-                "foran."},
+                "– fx 6 kA eller 10 kA på en automatsikring – er " +
+                    std::string(fl::breakingCapacityText) +
+                    ". Tæt på transformeren kan kortslutningsstrømmen blive over 6 kA; så skal der "
+                    "bruges 10 kA eller en strømbegrænsende sikring foran."},
                {"Selektivitet:",
                 "Ved en fejl må kun det beskyttelsesudstyr, der sidder nærmest fejlen, slå fra – "
-                "ikke hovedsikringen. Det kræver, at udstyret foran er større og langsommere, fx "
-                "NH 35 A gG foran automatsikringer B13. Mellem to automatsikringer af samme type "
-                "opnås det sjældent ved kortslutning."},
+                "ikke hovedsikringen. Det kræver, at udstyret foran er større og langsommere. " +
+                    std::string(fl::fuseSelectivityText)},
                {"RCBO (kombiafbryder)",
                 "er fejlstrømsafbryder og automatsikring i én enhed, én pr. gruppe, så en fejl kun "
                 "slår den ene gruppe fra."},

@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "catalogue/protection_facts.h"
 #include "core/json.h"
 #include "core/quantity.h"
 #include "core/sheet_blocks.h"
@@ -82,7 +83,7 @@ InstTestPage::InstTestPage(PageHost* mainWindow)
         "mærkeudløserstrøm – og spændingsfaldet i procent ud fra de to målte spændinger. Udfyld "
         "det ene sæt eller begge."));
     calcCard->addField(QStringLiteral("U_L"),
-                       "Tilladt berøringsspænding (50 V, 25 V i særlige områder)", "V",
+                       std::string("Tilladt berøringsspænding: ") + fl::touchVoltageLimitsText, "V",
                        QStringLiteral("50"));
     calcCard->addField(QStringLiteral("I_dn"), "RCD'ens mærkeudløserstrøm (skriv 30m for 30 mA)",
                        "A", QStringLiteral("30m"));

@@ -1,5 +1,6 @@
 #include "widgets/value_field.h"
 
+#include "catalogue/bare_number_reading.h"
 #include "core/calc_input.h"
 #include "core/number_format.h"
 #include "core/number_reading.h"
@@ -32,7 +33,7 @@ QString badText(const std::string& html) {
         .arg(QString::fromStdString(fl::palette().bad), QString::fromStdString(html));
 }
 
-QString interpretation(const QString& typed, const std::string& unit,
+QString interpretation(const QString& typed, const std::string& key, const std::string& unit,
                        const std::function<std::string(const std::string&)>& unreadableHint) {
     // Written with the field's unit ("4,7 kΩ", "230 V"), it reads as the number before it.
     const std::string s = fl::withoutUnit(typed.toStdString(), unit);
@@ -48,6 +49,9 @@ QString interpretation(const QString& typed, const std::string& unit,
         return badText("tallet er for tæt på 0");
     // A number written with its unit is shown as read, so the student sees the unit was taken.
     const std::string asTyped = typed.toStdString();
+    // A bare 30 for a quantity always given in mA reads as 30 A: said with what is meant.
+    if (const auto bare = fl::bareNumberReading(key, asTyped))
+        return QString::fromStdString(fl::htmlEscape(fl::bareNumberLine(*bare)));
     if (empty || (fl::isPlainNumber(asTyped) && asTyped.find(otherMark) == std::string::npos))
         return {};
     // Said before any reading: "5 m" where the metre belongs elsewhere is no 5 milli.
@@ -155,9 +159,9 @@ ValueField::ValueField(const QString& symbol, const std::string& description,
 
 void ValueField::interpret() {
     failure.clear();
-    setInterpretation(
-        noInterp ? QString()
-                 : interpretation(edit->text(), unitLabel->text().toStdString(), unreadableHint));
+    setInterpretation(noInterp ? QString()
+                               : interpretation(edit->text(), symbol.toStdString(),
+                                                unitLabel->text().toStdString(), unreadableHint));
 }
 
 void ValueField::setUnreadableHint(std::function<std::string(const std::string& typed)> hint) {

@@ -1,5 +1,6 @@
 // Help texts: compensation, energy and price, motors and installation tests.
 #include "catalogue/formula_help_content.h"
+#include "catalogue/protection_facts.h"
 
 namespace fl {
 
@@ -178,8 +179,8 @@ void addInstallationTestHelp(FormelHelpTable& t) {
         "holder sig under U<sub>L</sub>. Bliver fejlstrømmen større, slår RCD'en fra. Den målte "
         "jordmodstand skal være mindre end R<sub>e</sub>.",
         {{"R_e", "Den største tilladte overgangsmodstand til jord i ohm."},
-         {"U_L", "Den tilladte berøringsspænding i volt: 50 V, eller 25 V i landbrug og våde "
-                 "rum."},
+         {"U_L",
+          "Den tilladte berøringsspænding i volt: " + std::string(touchVoltageLimitsText) + "."},
          {"I_dn", "RCD'ens mærkeudløserstrøm IΔn i ampere. Skriv 30m for 30 mA."}});
     addFormelHelp(
         t, "instIa",

@@ -2,6 +2,7 @@
 // tests.
 #include "catalogue/formula_content.h"
 #include "catalogue/formula_names.h"
+#include "catalogue/protection_facts.h"
 
 namespace fl {
 
@@ -256,9 +257,10 @@ void addEnergyMotorFormulas(std::vector<FormulaEntry>& out) {
              {"U_L", "Tilladt berøringsspænding", "V"},
              {"I_dn", "RCD'ens mærkeudløserstrøm", "A"}},
         Solved{{"R_e", "U_L/I_dn"}, {"U_L", "R_e*I_dn"}, {"I_dn", "U_L/R_e"}},
-        "Berøringsspændingen må højst være 50 V (25 V i landbrug, udendørs og våde rum). Skriv 30m "
-        "for 30 mA. Med 30 mA og 50 V: 1667 Ω; med 300 mA: 167 Ω. Den målte jordmodstand skal være "
-        "mindre – og helst meget mindre, fordi jorden tørrer ud og fryser.");
+        "Berøringsspændingen må højst være " + std::string(touchVoltageLimitsText) +
+            ". Skriv 30m for 30 mA. Med 30 mA og 50 V: 1667 Ω; med 300 mA: 167 Ω. Den målte "
+            "jordmodstand skal være mindre – og helst meget mindre, fordi jorden tørrer ud og "
+            "fryser.");
     out.back().defaults = {{"U_L", "50"}, {"I_dn", "30m"}};
     // 117
     out.emplace_back("instIa", groupElLaere, "Udløsestrøm for en automatsikring (I_a = k · I_n)",

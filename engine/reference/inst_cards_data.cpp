@@ -1,6 +1,7 @@
 #include "reference/inst_cards_fixed.h"
 
 #include "catalogue/drop_limits.h"
+#include "catalogue/protection_facts.h"
 #include "reference/inst_tables.h"
 #include "reference/measuring_categories.h"
 
@@ -49,13 +50,13 @@ std::vector<InstCard> fuseCards() {
          "<p><b>I<sub>a</sub> = 10 · 16 A = 160 A</b> (øverste grænse i C-området bruges). "
          "<b>Z<sub>s</sub> ≤ 230 / 160 = 1,44 Ω.</b></p>"},
         card("sikring", "bryde", "Hvad betyder brydeevnen, fx 6 kA, på en sikring?",
-             "Den <b>største kortslutningsstrøm</b>, sikringen kan afbryde uden at tage skade. "
-             "<b>6 kA</b> er almindeligt i boliger, <b>10 kA eller mere</b> i tavler tæt på "
-             "transformeren."),
+             "Brydeevnen er " + std::string(breakingCapacityText) +
+                 ". <b>6 kA</b> er almindeligt i boliger, <b>10 kA eller mere</b> i tavler tæt på "
+                 "transformeren."),
         card("sikring", "selek", "Hvad er selektivitet mellem sikringer?",
              "At <b>kun den sikring, der sidder nærmest fejlen, udløser</b> – ikke "
-             "hovedsikringen før den. Det opnås med en <b>større mærkestrøm og en langsommere "
-             "karakteristik</b> længere oppe i anlægget."),
+             "hovedsikringen før den. " +
+                 std::string(fuseSelectivityText)),
         card("sikring", "smelte", "Hvad er forskellen på en smeltesikring og en automatsikring?",
              "<b>Smeltesikringen</b> (D-sikring, NH) smelter over og skal skiftes. "
              "<b>Automatsikringen</b> slås bare til igen. Smeltesikringer har stor brydeevne og "

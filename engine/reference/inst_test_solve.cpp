@@ -14,6 +14,7 @@
 #include "core/sheet_blocks.h"
 #include "core/step_eval.h"
 #include "core/text_util.h"
+#include "reference/inst_test_messages.h"
 #include "tools/cable_tool_shared.h"
 #include "tools/field_checks.h"
 #include "tools/solver_format.h"
@@ -128,7 +129,11 @@ ToolOut instTestSolve(const std::map<std::string, std::string>& fields, bool lig
                      eqHtml(shownKey(key), kv.texts.at(key), it->second, unitForSymbol(key)) +
                      "</div>";
     }
-    steps.emplace_back("Det kender vi", knownHtml + "</div>");
+    knownHtml += "</div>";
+    // Read as typed, as every field reads; what an installer means is said beside it.
+    if (const auto bare = bareNumberReading("I_dn", form.at("I_dn")))
+        knownHtml += msgBox(residualCurrentReadNote(*bare), false);
+    steps.emplace_back("Det kender vi", knownHtml);
 
     try {
         if (earthPair) {
@@ -138,6 +143,8 @@ ToolOut instTestSolve(const std::map<std::string, std::string>& fields, bool lig
                                               {"I_dn", "A", positiveRange()}};
             if (FieldFault fault = typedOutOfRange(known, earth); !fault.empty())
                 return refusedFields(std::move(out), std::move(fault));
+            if (std::string why = touchVoltageLimitFault(uL); !why.empty())
+                return refusedFields(std::move(out), {msgBox(why, true), {"U_L"}});
             const auto re = stepEvalText("R_e", "U_L/I_dn", v, "Ω", nullptr);
             const double rE = v.at("R_e");
             steps.emplace_back(

@@ -1,6 +1,7 @@
 #include "reference/inst_tests.h"
 
 #include "catalogue/drop_limits.h"
+#include "catalogue/protection_facts.h"
 #include "catalogue/search_query.h"
 
 namespace fl {
@@ -150,8 +151,10 @@ std::vector<InstTest> buildTests() {
          "I TT-systemer med egen jordelektrode, hvor der er plads til at sætte to "
          "hjælpeelektroder i jorden. Er der ikke plads, måles jordsløjfeimpedansen i stedet.",
          "I et TT-system løber fejlstrømmen tilbage gennem jorden. Berøringsspændingen "
-         "R<sub>e</sub> · IΔn må højst blive 50 V (25 V i særlige områder som landbrug), ellers "
-         "kan en fejl gøre metaldele farlige at røre ved, før fejlstrømsafbryderen udløser.",
+         "R<sub>e</sub> · IΔn må højst blive " +
+             std::string(touchVoltageLimitsText) +
+             ", ellers kan en fejl gøre metaldele farlige at røre ved, før "
+             "fejlstrømsafbryderen udløser.",
          "R<sub>e</sub> ≤ U<sub>L</sub> / IΔn. Med 30 mA: 50 / 0,03 = 1667 Ω. Med 300 mA: 50 / 0,3 "
          "= 167 Ω. Med 25 V som grænse: 833 Ω henholdsvis 83 Ω. I praksis stræber man efter "
          "langt lavere værdier (under 100 Ω), fordi jordmodstanden stiger i tørke og frost.",

@@ -4,22 +4,39 @@
 
 #include "core/text_util.h"
 #include "reference/inst_tables.h"
+#include "reference/ip_access.h"
 
 namespace fl {
 
 namespace {
 
-// C-locale white space and a-z by explicit byte values: the process locale may be Danish,
-// and the bytes of multi-byte characters must pass unchanged.
+// C-locale white space, the no-break space of a pasted data sheet and a-z by explicit byte
+// values: the process locale may be Danish, and the bytes of other multi-byte characters must
+// pass unchanged.
 std::string normalise(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r')
             continue;
+        if (text.compare(i, 2, "\u00a0") == 0) {
+            ++i;
+            continue;
+        }
         out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
     return out;
+}
+
+// The dash some write between the letters and the digits ("IP-44", "IP–44"): not part of the
+// code.
+void dropDash(std::string_view& part) {
+    for (const std::string_view dash : {"-", "\u2013"})
+        if (part.starts_with(dash)) {
+            part.remove_prefix(dash.size());
+            return;
+        }
 }
 
 bool in(char c, std::string_view set) {
@@ -65,8 +82,10 @@ std::string restFault(const std::string& whole, std::string_view rest, const IpC
 // character and warns under the sanitizer build. Returns what cannot be read, "" for a code.
 std::string readCode(const std::string& whole, IpCode& code) {
     std::string_view part = whole;
-    if (part.starts_with("IP"))
+    if (part.starts_with("IP")) {
         part.remove_prefix(2);
+        dropDash(part);
+    }
     const std::string head = "Jeg kan ikke læse " + quotedCode(whole) + ": ";
     if (part.empty())
         return head + "cifrene mangler – skriv fx IP44.";
@@ -124,11 +143,13 @@ std::string digitText(const std::vector<IpDigit>& table, const std::string& digi
     return "<b>Ikke angivet (X)</b>";
 }
 
-std::string letterCell(const std::string& letter) {
+std::string letterCell(const std::string& letter, const std::string& firstDigit) {
     const auto it = ipLetters.find(letter);
     const std::string text = it == ipLetters.end() ? "" : it->second;
+    const std::string remark = ipLetterRemark(firstDigit, letter);
     return "<td class=\"kv\"><span class=\"k\">Bogstav " + letter + "</span><br><b>" + text +
-           "</b></td>";
+           "</b>" + (remark.empty() ? "" : "<br><span class=\"crumb\">" + remark + "</span>") +
+           "</td>";
 }
 
 } // namespace
@@ -152,9 +173,9 @@ std::string ipExplain(const std::vector<IpCode>& codes) {
         html += "<td class=\"kv\"><span class=\"k\">2. ciffer: " + c.secondDigit +
                 " – vand</span><br>" + digitText(ipSecondDigits, c.secondDigit) + "</td>";
         if (!c.letter.empty())
-            html += letterCell(c.letter);
+            html += letterCell(c.letter, c.firstDigit);
         if (!c.supplement.empty())
-            html += letterCell(c.supplement);
+            html += letterCell(c.supplement, c.firstDigit);
         html += "</tr></table>";
     }
     return html;

@@ -2,6 +2,7 @@
 
 #include "catalogue/drop_limits.h"
 #include "catalogue/feature_areas.h"
+#include "catalogue/protection_facts.h"
 #include "catalogue/search_query.h"
 #include "reference/measuring_categories.h"
 

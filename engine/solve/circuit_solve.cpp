@@ -27,6 +27,7 @@
 #include "explain/circuit_worksheet.h"
 #include "explain/equal_groups.h"
 #include "explain/explain_keys.h"
+#include "solve/current_kind_messages.h"
 #include "solve/trial_table.h"
 
 namespace fl {
@@ -321,10 +322,7 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
     if (isAC)
         topGroup = topParallelGroup();
     else if (reactive)
-        return stopWith("Spoler og kondensatorer bruges i vekselstrøm, og den regnes på en anden "
-                        "side: vælg <b>" +
-                        circuitPagePlace("kredsac") +
-                        "</b> i menuen og tegn kredsløbet dér, eller slet dem her.");
+        return stopWith(reactiveInDirectCurrentMessage());
     const std::string shape = !isAC ? "dc" : topGroup ? "par" : subgroup ? "mixed" : "series";
 
     // Stage 2: the givens.
@@ -375,12 +373,7 @@ CircuitSolution solveCircuit(const std::shared_ptr<MeterInfo>& meters,
     // A frequency of 0 or below leaves every reactance undefined; 0 Hz itself is direct current.
     if (isAC && !(hasKey(values, "f") && std::isfinite(values["f"]) && values["f"] > 0)) {
         if (hasKey(values, "f") && values["f"] == 0)
-            return stopWith("f = 0 Hz er jævnstrøm: en spole er da bare en ledning, og en "
-                            "kondensator lader ingen strøm gå igennem. Jævnstrømskredsløb "
-                            "tegnes på en anden side: vælg <b>" +
-                            circuitPagePlace("kreds") +
-                            "</b> i menuen. Her på siden skal frekvensen være over 0 Hz "
-                            "(normalt 50 Hz).");
+            return stopWith(zeroFrequencyMessage());
         if (hasKey(values, "f") && std::isfinite(values["f"]))
             return stopWith(
                 "Frekvensen kan ikke være negativ. Skriv frekvensen f (normalt 50 Hz).");

@@ -181,6 +181,19 @@ private slots:
         QCOMPARE(result.unit, std::string("A"));
     }
 
+    // The earth-resistance formula asks for 30m; a bare 30 reads as 30 A, and the field says so
+    // with what to type for 30 mA, as the installation-test calculator's field does.
+    void aBareResidualCurrentIsSaidInItsField() {
+        app::MainWindow window;
+        app::FormulaPage* page = open(window, "instRe");
+        app::ValueField* field = page->findChild<app::Card*>()->field(QStringLiteral("I_dn"));
+        field->setText(QStringLiteral("30"));
+        QCOMPARE(field->interpLabel->text(),
+                 QStringLiteral("= 30 A (mener du 30 mA, så skriv 30m)"));
+        field->setText(QStringLiteral("30m"));
+        QCOMPARE(field->interpLabel->text(), QStringLiteral("= 0,03"));
+    }
+
     // The saved explanation is named for its formula: in the file name, and so in the PDF's
     // header and document title. Characters a file name cannot hold are written otherwise.
     void thePdfIsNamedForItsFormula_data() {

@@ -6,6 +6,7 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include "catalogue/protection_facts.h"
 #include "core/palette.h"
 #include "core/settings.h"
 #include "core/sheet_blocks.h"
@@ -95,6 +96,7 @@ private slots:
         const Case cases[] = {
             {"IP44", "IP44", false, "ip:IP44 ip:IP44"},
             {"ip 44", "IP44", false, "ip:IP44 ip:IP44"},
+            {"IP-44D", "IP44D", false, "ip:IP44 ip:IP44"},
             {"IPX5/IPX7", "IPX5", false, "ip:IPX5"},
             // The reader gets IP44 but fails on IP7: the whole text is unreadable.
             {"IP44/IP7", "", true, ""},
@@ -129,6 +131,9 @@ private slots:
             }
         }
         QCOMPARE(sheet("ip", "ip 44"), sheet("ip", "IP44"));
+        QCOMPARE(sheet("ip", "IP-44"), sheet("ip", "IP44"));
+        // D adds nothing to a first digit of 4, and the sheet says so under the letter.
+        QVERIFY(fl::contains(sheet("ip", "IP44D"), "Tilføjer intet: 1. ciffer 4 betyder allerede"));
         QCOMPARE(sheet("ip", "   "), sheet("ip", ""));
         // A refused code names what cannot be read; typed text reaches the sheet escaped.
         QVERIFY(fl::contains(sheet("ip", "IP69K"), "<div class=\"msg bad\">Jeg kan ikke læse „K“ i "
@@ -258,6 +263,13 @@ private slots:
                              "<th>63 A</th></tr><tr><td style=\"text-align:left\">Farve</td><td>"
                              "rosa</td><td>brun</td>"));
         QVERIFY(fl::contains(comma, "<td>kobber</td></tr></table></div></div>"));
+        // The facts in the glossary's and the flash cards' words: the disconnection times with
+        // their systems, the 1,6 ratio for fuses only, the arc the breaking capacity quenches.
+        for (const char* fact :
+             {fl::disconnectionTimesText, fl::fuseSelectivityText, fl::breakingCapacityText})
+            QVERIFY2(fl::contains(comma, fact), fact);
+        QCOMPARE(insttest::count(comma, "0,4 s"), 1);
+        QVERIFY(!fl::contains(comma, "uden at tage skade"));
     }
 
     // A 3½-digit display ends its 200 V range at 199,9 V; 229,8 V takes four thousand counts.

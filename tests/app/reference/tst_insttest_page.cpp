@@ -259,6 +259,9 @@ private slots:
              "U<sub>tilslutning</sub>", true, "U0"},
             // An outlet above the supply point is a measuring error, never within the limit.
             {"", "", "230", "240", false, "det er en måle- eller tastefejl", "", true, "U0 U1"},
+            // The voltage to earth is no touch-voltage limit: no 7667 Ω in silence.
+            {"230", "30m", "", "", false, "er ingen grænse for berøringsspændingen",
+             "grænsen for jordsløjfeimpedansen", true, "U_L"},
         };
         for (const Case& c : cases) {
             setText(page, "U_L", c.uL);
@@ -292,6 +295,7 @@ private slots:
             }
         }
         // Enter computes too, and a success hides the last note.
+        setText(page, "U_L", "");
         setText(page, "I_dn", "30m");
         setText(page, "U0", "230");
         setText(page, "U1", "225");
@@ -314,6 +318,34 @@ private slots:
         QCOMPARE(group->currentIndex(), 1);
         QCOMPARE(result(page), std::string());
         QCOMPARE(note(page), std::string());
+    }
+
+    // A bare 30 for IΔn reads as 30 A, as every field reads a bare number; the field's line and
+    // the sheet say so and what to type for 30 mA, and what they suggest reads as meant.
+    void bareResidualCurrentIsSaid() {
+        app::MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        app::InstTestPage* page = openInstTestPage(window);
+        click(page, "Udregner");
+        app::ValueField* field = page->calculatorCard()->field(QStringLiteral("I_dn"));
+        setText(page, "U_L", "50");
+        setText(page, "U0", "");
+        setText(page, "U1", "");
+        setText(page, "I_dn", "30");
+        QCOMPARE(field->interpLabel->text(),
+                 QStringLiteral("= 30 A (mener du 30 mA, så skriv 30m)"));
+        click(page, "Beregn");
+        QVERIFY2(fl::contains(result(page), "er læst som <b>30 A</b>"), result(page).c_str());
+        QVERIFY2(fl::contains(result(page), "1,6667 Ω"), result(page).c_str());
+        QCOMPARE(window.resultList().front().value, 50 / 30.0);
+
+        setText(page, "I_dn", "30m");
+        QCOMPARE(field->interpLabel->text(), QStringLiteral("= 0,03"));
+        click(page, "Beregn");
+        QVERIFY(!fl::contains(result(page), "er læst som"));
+        QVERIFY2(fl::contains(result(page), "1666,7 Ω"), result(page).c_str());
+        QCOMPARE(window.resultList().front().value, 50 / 0.03);
     }
 };
 

@@ -182,8 +182,8 @@ TEST_F(InstTestSolve, Failures) {
         {{{"U0", "-230"}, {"U1", "225"}}, supplyRange, {"U0"}},
         {{{"U_L", "50"}, {"I_dn", "30m"}, {"U0", "0"}, {"U1", "225"}}, supplyRange, {"U0"}},
         // Positive numbers whose quotient no double holds are too large, not too small.
-        {{{"U_L", "1e300"}, {"I_dn", "1e-300"}}, tooLarge},
-        {{{"U_L", "1e300"}, {"I_dn", "1e-300"}, {"U0", "230"}, {"U1", "225"}}, tooLarge},
+        {{{"U_L", "50"}, {"I_dn", "1e-307"}}, tooLarge},
+        {{{"U_L", "50"}, {"I_dn", "1e-307"}, {"U0", "230"}, {"U1", "225"}}, tooLarge},
         {{{"U_L", "1e400"}, {"I_dn", "30m"}},
          "Tallet for " + uL + " er for stort til at regne med."},
         {{{"U_L", "1e400"}, {"I_dn", "x"}},
@@ -224,6 +224,93 @@ TEST_F(InstTestSolve, Failures) {
             EXPECT_FALSE(has(out.message, "✓"));
         }
     }
+}
+
+// A bare number for IΔn is read in amperes, as every field reads one, and the sheet says what it
+// was read as and what to type for the milliamperes an RCD has; what it suggests reads as meant.
+TEST_F(InstTestSolve, BareResidualCurrentIsReadAndSaid) {
+    const auto note = [](const char* read, const char* meant, const char* write) {
+        return fl::msgBox(std::string("<span class=\"v\">I<sub>Δn</sub></span> er læst som <b>") +
+                              read +
+                              "</b>, fordi der ikke står noget præfiks efter tallet. En "
+                              "fejlstrømsafbryder har normalt 30 mA (beskyttelse af personer) "
+                              "eller 300 mA (brandbeskyttelse) – mener du " +
+                              meant + ", så skriv <b>" + write + "</b>.",
+                          false);
+    };
+    struct Case {
+        const char* typed;
+        double read;       // amperes
+        std::string noted; // "" for none
+        const char* write = "";
+    };
+    const Case cases[] = {
+        {"30", 30, note("30 A", "30 mA", "30m"), "30m"},
+        {"300", 300, note("300 A", "300 mA", "300m"), "300m"},
+        {"100", 100, note("100 A", "100 mA", "100m"), "100m"},
+        {"30m", 0.03, ""},
+        {"0,03", 0.03, ""},
+        {"1", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto out = fl::instTestSolve({{"U_L", "50"}, {"I_dn", c.typed}}, false);
+        ASSERT_TRUE(out.ok) << out.message;
+        ASSERT_EQ(out.values.size(), 1u);
+        EXPECT_NEAR(out.values[0].value, 50 / c.read, 50 / c.read * 1e-12);
+        EXPECT_EQ(has(out.html, "er læst som"), !c.noted.empty());
+        if (c.noted.empty())
+            continue;
+        // Under the known values, before the working.
+        EXPECT_TRUE(has(out.html, "</div></div>" + c.noted)) << out.html;
+        const auto meant = fl::instTestSolve({{"U_L", "50"}, {"I_dn", c.write}}, false);
+        ASSERT_TRUE(meant.ok) << meant.message;
+        EXPECT_NEAR(meant.values[0].value, 50 / (c.read / 1000), 50 / c.read * 1e-9);
+        EXPECT_FALSE(has(meant.html, "er læst som"));
+    }
+    // A lone IΔn beside a voltage drop is listed, and so said.
+    const auto drop = fl::instTestSolve({{"I_dn", "30"}, {"U0", "230"}, {"U1", "225"}}, false);
+    ASSERT_TRUE(drop.ok);
+    EXPECT_TRUE(has(drop.html, note("30 A", "30 mA", "30m")));
+}
+
+// The touch-voltage limit is 50 V (25 V on farms); a higher value is refused with what it is,
+// and what the refusal suggests is taken.
+TEST_F(InstTestSolve, TouchVoltageAboveTheLimitIsNoLimit) {
+    const std::string uL = "<span class=\"v\">U<sub>L</sub></span>";
+    const std::string limit = "er ingen grænse for berøringsspændingen: den må højst være 50 V "
+                              "(25 V i landbrug og gartneri).";
+    const std::string suggest = " Skriv 50 – eller 25 i landbrug og gartneri.";
+    const std::string voltageToEarth =
+        " er spændingen mellem fase og jord, U<sub>0</sub> – og U<sub>0</sub> / IΔn er grænsen for "
+        "jordsløjfeimpedansen Z<sub>s</sub>, ikke for overgangsmodstanden til jord.";
+    struct Case {
+        const char* typed;
+        std::string message; // "" for accepted
+    };
+    const Case cases[] = {
+        {"230", uL + " = 230 V " + limit + " 230 V" + voltageToEarth + suggest},
+        {"0,23k", uL + " = 230 V " + limit + " 230 V" + voltageToEarth + suggest},
+        {"60", uL + " = 60 V " + limit + suggest},
+        {"400", uL + " = 400 V " + limit + suggest},
+        {"50,1", uL + " = 50,1 V " + limit + suggest},
+        {"50", ""},
+        {"25", ""},
+        {"12", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto out = fl::instTestSolve(
+            {{"U_L", c.typed}, {"I_dn", "30m"}, {"U0", "230"}, {"U1", "225"}}, false);
+        EXPECT_EQ(out.ok, c.message.empty());
+        if (c.message.empty())
+            continue;
+        EXPECT_EQ(out.message, fl::msgBox(c.message, true));
+        EXPECT_EQ(out.fields, std::vector<std::string>{"U_L"});
+        EXPECT_EQ(out.html, "");
+    }
+    for (const char* suggested : {"50", "25"})
+        EXPECT_TRUE(fl::instTestSolve({{"U_L", suggested}, {"I_dn", "30m"}}, false).ok);
 }
 
 TEST_F(InstTestSolve, OnePairAlone) {

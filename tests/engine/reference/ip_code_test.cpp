@@ -43,11 +43,18 @@ TEST(IpCode, Reading) {
         {"IP44/IP7", false, "IP44"},
         {"IP7X", false, ""},
         {"IP69K", false, ""},
-        {"IP-44", false, ""},
+        // A dash after the letters and a no-break space are ways of writing the same code.
+        {"IP-44", true, "IP44"},
+        {"ip–44", true, "IP44"},
+        {"IP - X4", true, "IPX4"},
+        {"IP\u00a044", true, "IP44"},
+        {"IP--44", false, ""},
+        {"-44", false, ""},
+        {"IP4-4", false, ""},
+        {"IP-", false, ""},
         {"IPIP44", false, ""},
         {"IP44 x", false, ""},
         {"IP44HD", false, ""},
-        {"IP\u00a044", false, ""},
         {"IP44ø", false, ""},
         {"IP4", false, ""},
         {"IPX", false, ""},
@@ -89,8 +96,10 @@ TEST(IpCode, RefusalNamesWhatCannotBeRead) {
                      "køretøjsstandarden ISO 20653 (fx IP69K, højtryks- og damprensning) og står "
                      "ikke i tabellerne her, som følger IEC 60529."},
         {"IP7X", "Jeg kan ikke læse „IP7X“: første ciffer kan ikke være „7“ – det er 0–6 eller X."},
-        {"IP-44",
-         "Jeg kan ikke læse „IP-44“: første ciffer kan ikke være „-“ – det er 0–6 eller X."},
+        {"IP--44",
+         "Jeg kan ikke læse „IP--44“: første ciffer kan ikke være „-“ – det er 0–6 eller X."},
+        {"-44", "Jeg kan ikke læse „-44“: første ciffer kan ikke være „-“ – det er 0–6 eller X."},
+        {"IP-", "Jeg kan ikke læse „IP-“: cifrene mangler – skriv fx IP44."},
         {"IP4Y", "Jeg kan ikke læse „IP4Y“: andet ciffer kan ikke være „Y“ – det er 0–9 eller X."},
         {"IP4", "Jeg kan ikke læse „IP4“: andet ciffer mangler – det er 0–9 eller X."},
         {"IP", "Jeg kan ikke læse „IP“: cifrene mangler – skriv fx IP44."},
@@ -131,7 +140,7 @@ TEST(IpCode, ReadingIgnoresTheProcessLocale) {
     std::vector<fl::IpCode> codes;
     EXPECT_TRUE(fl::ipParse(" ip 2 0 c ", codes));
     EXPECT_EQ(codesText(codes), "IP20C");
-    EXPECT_FALSE(fl::ipParse("IP\u00a044", codes));
+    EXPECT_TRUE(fl::ipParse("IP\u00a044", codes));
     EXPECT_FALSE(fl::ipParse("IP44\u00e6", codes));
     std::setlocale(LC_ALL, old.c_str());
 }
@@ -186,10 +195,67 @@ TEST(IpCode, ExplanationsInFull) {
               "<td class=\"kv\"><span class=\"k\">2. ciffer: 4 – vand</span><br>"
               "<b>Vandstænk fra alle retninger</b></td>"
               "<td class=\"kv\"><span class=\"k\">Bogstav D</span><br><b>Beskyttet mod berøring "
-              "med en tråd</b></td>"
+              "med en tråd</b><br><span class=\"crumb\">Tilføjer intet: 1. ciffer 4 betyder "
+              "allerede, at farlige dele ikke kan nås med en tråd (prøvetråd Ø 1 mm). Bogstavet "
+              "skrives kun, når det beskytter bedre end 1. ciffer (IEC 60529).</span></td>"
               "<td class=\"kv\"><span class=\"k\">Bogstav H</span><br><b>Højspændingsmateriel</b>"
               "</td></tr></table>");
     EXPECT_EQ(fl::ipExplain({}), "");
+}
+
+// An additional letter tells how well persons are kept from dangerous parts; the first digit
+// already does (1 back of hand, 2 finger, 3 tool, 4 to 6 wire), so a letter adds only what goes
+// beyond it (IEC 60529).
+TEST(IpCode, LetterSaysWhatItAddsToTheFirstDigit) {
+    const std::string onlyWhenBetter =
+        " Bogstavet skrives kun, når det beskytter bedre end 1. ciffer (IEC 60529).";
+    struct Case {
+        const char* code;
+        std::string remark; // "" for none
+    };
+    const Case cases[] = {
+        {"IP44D", "Tilføjer intet: 1. ciffer 4 betyder allerede, at farlige dele ikke kan nås med "
+                  "en tråd (prøvetråd Ø 1 mm)." +
+                      onlyWhenBetter},
+        {"IP44A", "Tilføjer intet – det siger mindre end 1. ciffer 4, som betyder, at farlige dele "
+                  "ikke kan nås med en tråd (prøvetråd Ø 1 mm)." +
+                      onlyWhenBetter},
+        {"IP65B", "Tilføjer intet – det siger mindre end 1. ciffer 6, som betyder, at farlige dele "
+                  "ikke kan nås med en tråd (prøvetråd Ø 1 mm)." +
+                      onlyWhenBetter},
+        {"IP30C", "Tilføjer intet: 1. ciffer 3 betyder allerede, at farlige dele ikke kan nås med "
+                  "værktøj (prøvestav Ø 2,5 mm)." +
+                      onlyWhenBetter},
+        {"IP20C", "Giver mere end 1. ciffer 2, som betyder, at farlige dele ikke kan nås med en "
+                  "finger (prøvefinger Ø 12 mm): de kan heller ikke nås med værktøj (prøvestav Ø "
+                  "2,5 mm)."},
+        {"IP10B", "Giver mere end 1. ciffer 1, som betyder, at farlige dele ikke kan nås med "
+                  "håndryggen (prøvekugle Ø 50 mm): de kan heller ikke nås med en finger "
+                  "(prøvefinger Ø 12 mm)."},
+        {"IP31D", "Giver mere end 1. ciffer 3, som betyder, at farlige dele ikke kan nås med "
+                  "værktøj (prøvestav Ø 2,5 mm): de kan heller ikke nås med en tråd (prøvetråd Ø "
+                  "1 mm)."},
+        {"IP00A", "1. ciffer 0 beskytter ikke mod at nå farlige dele; bogstavet siger, at farlige "
+                  "dele ikke kan nås med håndryggen (prøvekugle Ø 50 mm)."},
+        {"IPXXB", "1. ciffer er ikke angivet (X), så det er bogstavet, der siger, hvor godt "
+                  "personer er beskyttet: farlige dele kan ikke nås med en finger (prøvefinger Ø "
+                  "12 mm)."},
+        {"IP44H", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        std::vector<fl::IpCode> codes;
+        ASSERT_TRUE(fl::ipParse(c.code, codes));
+        const std::string html = fl::ipExplain(codes);
+        if (c.remark.empty()) {
+            EXPECT_EQ(html.find("class=\"crumb\">Tilføjer"), std::string::npos);
+            EXPECT_EQ(html.find("class=\"crumb\">Giver"), std::string::npos);
+            continue;
+        }
+        EXPECT_NE(html.find("</b><br><span class=\"crumb\">" + c.remark + "</span></td>"),
+                  std::string::npos)
+            << html;
+    }
 }
 
 // The cell of one digit as the table's row gives it, built here from the row's fields.
@@ -231,7 +297,9 @@ TEST(IpCode, EveryDigitPair) {
     ASSERT_TRUE(fl::ipParse("IP20C", codes));
     EXPECT_NE(fl::ipExplain(codes).find(
                   "<span class=\"k\">Bogstav C</span><br><b>Beskyttet mod berøring med "
-                  "værktøj</b></td></tr>"),
+                  "værktøj</b><br><span class=\"crumb\">Giver mere end 1. ciffer 2, som betyder, "
+                  "at farlige dele ikke kan nås med en finger (prøvefinger Ø 12 mm): de kan heller "
+                  "ikke nås med værktøj (prøvestav Ø 2,5 mm).</span></td></tr>"),
               std::string::npos);
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 using fl::CNodePtr;
 
@@ -63,18 +64,26 @@ TEST_F(SolveMessages, EachInputProblemStopsWithItsMessage) {
         " under \"Kilden og hele kredsen\", eller en kendt spænding eller strøm ved en komponent "
         "(kolonnerne \"Kendt U\" og \"Kendt I\"). Står der i opgaven, at nogle komponenter er "
         "ens, så skriv fx <b>=R1</b> i feltet for den anden – så tæller de som én ukendt.";
-    // The alternating-current circuit is another page; the message names it as the menu does.
-    const std::string acElsewhere =
-        "Spoler og kondensatorer bruges i vekselstrøm, og den regnes på en anden side: vælg "
-        "<b>Kredsløb – vekselstrøm › Tegn et kredsløb</b> i menuen og tegn kredsløbet dér, eller "
-        "slet dem her.";
+    // Coils and capacitors are direct-current parts too: the page says what they are once the
+    // current has settled and how to draw that here, without sending the student elsewhere.
+    const std::string settled = "er en spole kun sin egen (ohmske) modstand, og en opladet "
+                                "kondensator lader ingen jævnstrøm gå igennem";
+    const std::string redraw = "spolen som en modstand med spolens egen modstand og uden den "
+                               "gren, kondensatoren sidder i";
+    const std::string reactiveInDc =
+        "Her på siden regnes jævnstrømskredsløb med modstande. Spoler og kondensatorer findes "
+        "også i jævnstrømskredsløb – fx spolen i et relæ og glattekondensatoren i en "
+        "strømforsyning – men når strømmen har lagt sig, " +
+        settled + ". Tegn derfor kredsen med modstande: " + redraw +
+        " – der løber ingen strøm i den. Sidder en kondensator i serie med hele kredsen, løber "
+        "der slet ingen strøm.";
     const auto section = std::find_if(fl::navMenu().begin(), fl::navMenu().end(),
-                                      [](const fl::NavSection& s) { return s.id == "n_ac"; });
+                                      [](const fl::NavSection& s) { return s.id == "n_dc"; });
     ASSERT_NE(section, fl::navMenu().end());
-    EXPECT_EQ(section->title, "Kredsløb – vekselstrøm");
-    EXPECT_EQ(section->pageIds.front(), "kredsac");
-    ASSERT_NE(fl::findSearchEntry("kredsac"), nullptr);
-    EXPECT_EQ(fl::findSearchEntry("kredsac")->title, "Tegn et kredsløb – vekselstrøm");
+    EXPECT_EQ(section->title, "Kredsløb – jævnstrøm");
+    EXPECT_EQ(section->pageIds.front(), "kreds");
+    ASSERT_NE(fl::findSearchEntry("kreds"), nullptr);
+    EXPECT_EQ(fl::findSearchEntry("kreds")->title, "Tegn et kredsløb – jævnstrøm");
     const std::vector<MessageCase> cases = {
         {"empty circuit",
          [] {
@@ -85,12 +94,12 @@ TEST_F(SolveMessages, EachInputProblemStopsWithItsMessage) {
          [] {
              dc({R("10"), L("0.1")}, {{"U", "10"}});
          },
-         acElsewhere},
+         reactiveInDc},
         {"capacitor in DC",
          [] {
              dc({C("10u")}, {{"U", "10"}});
          },
-         acElsewhere},
+         reactiveInDc},
         {"unreadable source voltage",
          [] {
              dc({R("10")}, {{"U", "ti volt"}});
@@ -113,14 +122,16 @@ TEST_F(SolveMessages, EachInputProblemStopsWithItsMessage) {
              ac({R("10"), L("0.1")}, {{"U", "230"}});
          },
          "Skriv frekvensen f (normalt 50 Hz)."},
-        {"frequency 0: direct current, drawn on the other page",
+        {"frequency 0: direct current, drawn with resistors on the other page",
          [] {
              ac({R("10"), L("0.1")}, {{"U", "230"}, {"f", "0"}});
          },
-         "f = 0 Hz er jævnstrøm: en spole er da bare en ledning, og en kondensator lader ingen "
-         "strøm gå igennem. Jævnstrømskredsløb tegnes på en anden side: vælg <b>Kredsløb – "
-         "jævnstrøm › Tegn et kredsløb</b> i menuen. Her på siden skal frekvensen være over 0 Hz "
-         "(normalt 50 Hz)."},
+         "f = 0 Hz er jævnstrøm, og her på siden regnes med vekselstrøm: skriv en frekvens over 0 "
+         "Hz (normalt 50 Hz). Ved jævnstrøm " +
+             settled +
+             ". Vil du regne kredsen med jævnstrøm, så tegn den med modstande under <b>Kredsløb – "
+             "jævnstrøm › Tegn et kredsløb</b>: " +
+             redraw + "."},
         {"negative frequency",
          [] {
              ac({R("10"), L("0.1")}, {{"U", "230"}, {"f", "-50"}});
@@ -197,6 +208,47 @@ TEST_F(SolveMessages, EachInputProblemStopsWithItsMessage) {
         EXPECT_EQ(root(), before);
         EXPECT_FALSE(fl::currentCircuit().rootReplaced);
     }
+}
+
+// A page that stops a circuit may name the other page of circuits, but never one that stops the
+// same circuit and names the first: whichever way a student follows the messages, they are
+// not sent round. The circuits carry coils and capacitors, as drawn on either page, with the
+// frequencies that stop the alternating-current page.
+TEST_F(SolveMessages, NoPageSendsTheStudentToOneThatSendsThemBack) {
+    const std::string pages[] = {"kreds", "kredsac", "kredsguide", "kredsguideac"};
+    // The pages of circuits a message names, by the place the menu shows.
+    const auto named = [&](const std::string& message) {
+        std::set<std::string> ids;
+        for (const std::string& id : pages)
+            if (message.find(fl::circuitPagePlace(id)) != std::string::npos)
+                ids.insert(id);
+        return ids;
+    };
+    const std::vector<std::function<std::vector<CNodePtr>()>> drawings = {
+        [] {
+            return std::vector<CNodePtr>{R("10"), L("0.1")};
+        },
+        [] { return std::vector<CNodePtr>{C("10u")}; },
+        [] {
+            return std::vector<CNodePtr>{R("10"), P({R("20"), C("4,7u")}), node("L", "0.2", "8")};
+        },
+    };
+    int stopped = 0;
+    for (const auto& drawing : drawings) {
+        for (const char* f : {"0", "50", ""}) {
+            SCOPED_TRACE(std::string("f = ") + f);
+            dc(drawing(), {{"U", "12"}, {"f", f}});
+            const std::string onDc = fl::solveCurrentCircuit().message;
+            ac(drawing(), {{"U", "12"}, {"f", f}});
+            const std::string onAc = fl::solveCurrentCircuit().message;
+            stopped += !onDc.empty();
+            const std::set<std::string> fromDc = named(onDc), fromAc = named(onAc);
+            EXPECT_FALSE(fromDc.count("kredsac") && fromAc.count("kreds")) << onDc << "\n" << onAc;
+            // The direct-current page names no page: what to do is said where the student is.
+            EXPECT_TRUE(fromDc.empty()) << onDc;
+        }
+    }
+    EXPECT_EQ(stopped, 9);
 }
 
 TEST_F(SolveMessages, PowerFactorOneAndFrequencyGivenAreAccepted) {
