@@ -62,8 +62,9 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(in, in, -in, -in), radius, radius);
     }
 
-    // A ring's colours are one Tab stop, as a group of radio buttons: the arrow keys go from
-    // colour to colour within the ring, Home and End to its ends, Space or Enter choose.
+    // A ring's colours are one Tab stop, as a group of radio buttons: the arrow keys choose the
+    // colour beside, Home and End the ring's first and last, as Space or Enter choose the one
+    // with the focus.
     void keyPressEvent(QKeyEvent* event) override {
         const QList<ColourSwatch*> ring =
             parentWidget()->findChildren<ColourSwatch*>(Qt::FindDirectChildrenOnly);
@@ -92,9 +93,13 @@ protected:
             QPushButton::keyPressEvent(event);
             return;
         }
-        if (at >= 0 && to >= 0 && to < ring.size())
-            ring[to]->setFocus(Qt::OtherFocusReason);
         event->accept();
+        if (at < 0 || to < 0 || to >= ring.size() || to == at)
+            return;
+        // The rows are made anew for the choice, this one too: nothing of it is used after.
+        ColourSwatch* chosen = ring[to];
+        chosen->setFocus(Qt::OtherFocusReason);
+        chosen->click();
     }
 };
 
