@@ -261,8 +261,10 @@ template <class OnNumber> std::string rewriteNumbers(const std::string& s, OnNum
 
 // Implicit multiplication, as on paper: a number or ")" before a constant, a function, "ans"
 // or "(" ("2log(100)", "√3√3", "(1+2)(3+4)"), and a constant or "ans" before a number, a name
-// or "(" ("π2", "πr²"). Numbers and names are read as the tokenizer reads them.
-std::string insertProducts(const std::string& s) {
+// or "(" ("π2", "πr²"). Numbers and names are read as the tokenizer reads them. A variable
+// before a bracket is a factor too ("R1(2)"), unless variablesCall: then it stays a call of a
+// function that does not exist ("Sin(30)"), which the parser refuses.
+std::string insertProducts(const std::string& s, bool variablesCall = false) {
     static const std::string_view kFollowers[] = {"PI",  "pi",   "sqrt", "sin",  "cos",
                                                   "tan", "asin", "acos", "atan", "abs",
                                                   "log", "ln",   "ans",  "("};
@@ -296,6 +298,8 @@ std::string insertProducts(const std::string& s) {
             // A variable is a factor too: "U sin(30)", "R1(2)".
             value = !functionNames().count(name);
             constant = name == "PI" || name == "pi" || name == "ans";
+            if (variablesCall && !constant && at(s, skipBlanks(s, j), "("))
+                value = false;
         } else {
             j = i + 1;
             value = s[i] == ')';
@@ -375,7 +379,9 @@ std::string rewriteForTypeset(const std::string& text, std::vector<std::string>&
         }
         shown.push_back(display);
     });
-    return insertProducts(s);
+    // The line shown is the calculator's, which knows no names but its own: "Sin(30)" is not
+    // drawn as the product Sin · 30.
+    return insertProducts(s, true);
 }
 
 // Gives the Num nodes, in the order of the text, the display texts in turn, and marks the

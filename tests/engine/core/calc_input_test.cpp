@@ -306,6 +306,13 @@ TEST(CalcInputTypeset, UnparsableTextThrows) {
     EXPECT_THROW(fl::calcInputTree(std::string(2000, '1')), std::runtime_error);
     // No name or character check here.
     EXPECT_NO_THROW(fl::calcInputTree("x+y"));
+    // A name the calculator does not know, written as a call, is not read as a product of the
+    // name and its bracket ("Sin · 30"): the line shown is not drawn at all.
+    EXPECT_THROW(fl::calcInputTree("Sin(30)"), std::runtime_error);
+    EXPECT_THROW(fl::calcInputTree("f (2)"), std::runtime_error);
+    EXPECT_NO_THROW(fl::calcInputTree("sin(30)"));
+    EXPECT_NO_THROW(fl::calcInputTree("ans(2)"));
+    EXPECT_NO_THROW(fl::calcInputTree("π(2)"));
 }
 
 TEST(CalcInputTypeset, Html) {
