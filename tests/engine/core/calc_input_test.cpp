@@ -141,10 +141,11 @@ TEST(CalcInputEval, Refusals) {
     const Case cases[] = {
         // Characters left after the rewriting, named as typed.
         {"5%", "Ukendt tegn: „%“ – procent skrives som en brøk: 5 % er 5/100 eller 0,05."},
-        {"2=3", "Ukendt tegn: „=“"},
+        {"2=3", "Ukendt tegn: „=“ – lommeregneren skal kun have selve regnestykket: skriv „2“."},
         {"2?", "Ukendt tegn: „?“"},
         {"ø", "Ukendt tegn: „ø“"},
-        {"5 µ", "Ukendt tegn: „µ“"},
+        {"5 µ", "Ukendt tegn: „µ“ – et præfiks skal stå lige efter tallet: skriv „5µ“."},
+        {"µ", "Ukendt tegn: „µ“"},
         {"1;2", "Ukendt tegn: „;“"},
         // Names, case-sensitive, reported as typed.
         {"2mA", "Lommeregneren regner med tal uden enheder – skriv „2m“ i stedet for „2mA“."},
