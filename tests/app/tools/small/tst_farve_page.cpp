@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "core/palette.h"
@@ -262,6 +263,27 @@ private slots:
         QCOMPARE(keyTo(Qt::Key_Right), QStringLiteral("sølv"));
         QCOMPARE(rows(page).last(), QStringLiteral("Ring 4 (tolerance): sølv"));
         QVERIFY(shows(page->valueSheet(), "1,1 kΩ ± 10 %"));
+    }
+
+    // In a small window (1366 × 768 at 150 %) the value stands below the rings: a colour chosen
+    // by the keys brings it into view with the ring, while a click leaves the page where it is.
+    void aChoiceByKeysShowsTheValue() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(903, 476)));
+        auto* page = smalltest::open<app::FarvePage>(window, "farve");
+        apptest::settle();
+        QVERIFY(!shelltest::wholeInView(page, page->valueSheet()));
+        QPushButton* brown = swatch(page, QStringLiteral("Ring 1 (1. ciffer)"), "brun");
+        QVERIFY(shelltest::wholeInView(page, brown));
+        QTest::mouseClick(swatch(page, QStringLiteral("Ring 1 (1. ciffer)"), "rød"),
+                          Qt::LeftButton);
+        QTest::qWait(300);
+        QCOMPARE(page->verticalScrollBar()->value(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget()->toolTip(), QStringLiteral("orange"));
+        QTRY_VERIFY(shelltest::wholeInView(page, page->valueSheet()));
+        QVERIFY(shows(page->valueSheet(), "3 kΩ ± 5 %"));
+        QVERIFY(shelltest::wholeInView(page, QApplication::focusWidget()));
     }
 
     void themeChangesTheFrame() {
