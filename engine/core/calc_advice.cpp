@@ -260,12 +260,12 @@ std::string hardSpaceProblem(const std::string& typed, const CalcValues* values)
         adviceTextAt(typed, at, "\u2009") ? "et smalt mellemrum" : "et hårdt mellemrum";
     bool grouped = false;
     hardSpacesOut(typed, &grouped);
+    // The sign itself cannot be seen in the message: it is named.
     if (!grouped)
-        return "Der står " + space + " i " + quotedTyped(typed) +
-               ", som lommeregneren ikke kender – skriv et almindeligt mellemrum i stedet, eller "
-               "slet det.";
+        return "Ukendt tegn: " + space + " i " + quotedTyped(typed) +
+               " – skriv et almindeligt mellemrum i stedet, eller slet det.";
     const std::string instead = writeInstead(typed, pastedCleaned(typed), values);
-    return "Der står " + space + " mellem cifrene i " + quotedTyped(typed) +
+    return "Ukendt tegn: " + space + " mellem cifrene i " + quotedTyped(typed) +
            " – tal skrives uden mellemrum" + (instead.empty() ? "." : ": " + instead + ".");
 }
 

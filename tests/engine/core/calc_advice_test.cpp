@@ -74,26 +74,26 @@ TEST(CalcAdvice, SuggestedLinesAreTakenAndMeant) {
         {"4,7 K", "Ukendt navn: K – kilo skrives med lille k: skriv „4,7k“.", {4700}},
         // Digits grouped by a no-break, a narrow no-break or a thin space.
         {"12\u00a0500",
-         "Der står et hårdt mellemrum mellem cifrene i „12\u00a0500“ – tal skrives uden "
+         "Ukendt tegn: et hårdt mellemrum mellem cifrene i „12\u00a0500“ – tal skrives uden "
          "mellemrum: skriv „12500“.",
          {12500}},
         {"1\u202f234\u202f567,5",
-         "Der står et hårdt mellemrum mellem cifrene i „1\u202f234\u202f567,5“ – tal skrives "
+         "Ukendt tegn: et hårdt mellemrum mellem cifrene i „1\u202f234\u202f567,5“ – tal skrives "
          "uden mellemrum: skriv „1234567,5“.",
          {1234567.5}},
         {"12\u2009500·2",
-         "Der står et smalt mellemrum mellem cifrene i „12\u2009500·2“ – tal skrives uden "
+         "Ukendt tegn: et smalt mellemrum mellem cifrene i „12\u2009500·2“ – tal skrives uden "
          "mellemrum: skriv „12500·2“.",
          {25000}},
         {"12\u00a0500 W",
-         "Der står et hårdt mellemrum mellem cifrene i „12\u00a0500 W“ – tal skrives uden "
+         "Ukendt tegn: et hårdt mellemrum mellem cifrene i „12\u00a0500 W“ – tal skrives uden "
          "mellemrum: skriv „12500“.",
          {12500}},
         // Not between groups of digits it is only an unusual blank: said, with nothing to copy
         // that would look the same.
         {"2\u00a0+\u00a03",
-         "Der står et hårdt mellemrum i „2\u00a0+\u00a03“, som lommeregneren ikke kender – skriv "
-         "et almindeligt mellemrum i stedet, eller slet det.",
+         "Ukendt tegn: et hårdt mellemrum i „2\u00a0+\u00a03“ – skriv et almindeligt mellemrum i "
+         "stedet, eller slet det.",
          {}},
         // A bracket too many at the end closes the whole line; inside, its "(" may be missing.
         {"2+3)", "Der er en slutparentes „)“ for meget i „2+3)“ – skriv „2+3“.", {5}},
