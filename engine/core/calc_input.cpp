@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ascii.h"
+#include "core/calc_advice.h"
 #include "core/calc_decimal.h"
 #include "core/number_format.h"
 #include "core/number_reading.h"
@@ -261,8 +262,10 @@ template <class OnNumber> std::string rewriteNumbers(const std::string& s, OnNum
 
 // Implicit multiplication, as on paper: a number or ")" before a constant, a function, "ans"
 // or "(" ("2log(100)", "√3√3", "(1+2)(3+4)"), and a constant or "ans" before a number, a name
-// or "(" ("π2", "πr²"). Numbers and names are read as the tokenizer reads them.
-std::string insertProducts(const std::string& s) {
+// or "(" ("π2", "πr²"). Numbers and names are read as the tokenizer reads them. A variable
+// before a bracket is a factor too ("R1(2)"), unless variablesCall: then it stays a call of a
+// function that does not exist ("Sin(30)"), which the parser refuses.
+std::string insertProducts(const std::string& s, bool variablesCall = false) {
     static const std::string_view kFollowers[] = {"PI",  "pi",   "sqrt", "sin",  "cos",
                                                   "tan", "asin", "acos", "atan", "abs",
                                                   "log", "ln",   "ans",  "("};
@@ -296,6 +299,8 @@ std::string insertProducts(const std::string& s) {
             // A variable is a factor too: "U sin(30)", "R1(2)".
             value = !functionNames().count(name);
             constant = name == "PI" || name == "pi" || name == "ans";
+            if (variablesCall && !constant && at(s, skipBlanks(s, j), "("))
+                value = false;
         } else {
             j = i + 1;
             value = s[i] == ')';
@@ -375,7 +380,9 @@ std::string rewriteForTypeset(const std::string& text, std::vector<std::string>&
         }
         shown.push_back(display);
     });
-    return insertProducts(s);
+    // The line shown is the calculator's, which knows no names but its own: "Sin(30)" is not
+    // drawn as the product Sin · 30.
+    return insertProducts(s, true);
 }
 
 // Gives the Num nodes, in the order of the text, the display texts in turn, and marks the
@@ -423,12 +430,6 @@ std::string characterAt(const std::string& s, std::size_t i) {
     while (end < s.size() && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80)
         ++end;
     return s.substr(i, end - i);
-}
-
-// The typed line in a message: quoted, or "udtrykket" when it is too long to read in one.
-std::string quotedTyped(const std::string& typed) {
-    constexpr std::size_t longest = 60;
-    return typed.size() <= longest ? "„" + typed + "“" : std::string("udtrykket");
 }
 
 // The separator ("," or ".") that a number in the typed line has a second time ("2,5,3"), 'x'
@@ -482,11 +483,12 @@ std::string typedSign(const std::string& token, const std::string& typed) {
 }
 
 // The parser's message about the rewritten line, said about the line as the student typed it.
-std::string typedProblem(const std::string& typed, const std::string& message, bool tokenized) {
+std::string typedProblem(const std::string& typed, const std::string& message, bool tokenized,
+                         const CalcValues* values) {
     const std::string line = quotedTyped(typed);
     if (message.starts_with("rest i ")) {
         if (closesTooOften(typed))
-            return "Der er en slutparentes „)“ for meget i " + line + ".";
+            return strayBracketProblem(typed, values);
         if (const char sep = secondSeparator(typed))
             return std::string("Et tal kan kun have ét ") +
                    (sep == ','   ? "komma"
@@ -582,89 +584,6 @@ std::string gluedNameProblem(const std::string& token, const std::string& next) 
            ", hvis du mener " + shown + " gange " + shownLiteral(number) + ".";
 }
 
-// A correction of the typed line as an example: "skriv „2·3“"; "" when the line is too long to
-// quote.
-std::string writeInstead(const std::string& typed, const std::string& fixed) {
-    return quotedTyped(typed) == "udtrykket" ? std::string() : "skriv „" + fixed + "“";
-}
-
-// The letters (ASCII, Ω, µ) of a word starting at i; its end in bytes.
-std::size_t unitWordEnd(const std::string& s, std::size_t i) {
-    for (;;) {
-        if (i < s.size() && isAsciiLetter(s[i]))
-            ++i;
-        else if (at(s, i, "\u2126"))
-            i += std::string_view("\u2126").size();
-        else if (at(s, i, "\u03a9") || at(s, i, "\u00b5") || at(s, i, "\u03bc"))
-            i += std::string_view("\u03a9").size();
-        else
-            return i;
-    }
-}
-
-// The unit of a word after a number ("V", "mA", "kΩ") with its prefix as the line reads it
-// ("", "m", "k"); false when the word is no unit.
-bool splitUnit(const std::string& word, std::string& prefix, std::string& unit) {
-    static const std::set<std::string> kUnits{"V",  "A", "W", "\u03a9", "\u2126", "ohm", "Hz",
-                                              "F",  "H", "J", "Wh",     "VA",     "var", "VAr",
-                                              "Ah", "s", "S", "h",      "min"};
-    if (kUnits.count(word)) {
-        prefix.clear();
-        unit = word;
-        return true;
-    }
-    for (std::string_view p : {"p", "n", "u", "\u00b5", "\u03bc", "m", "k", "K", "M", "G"})
-        if (word.starts_with(p) && kUnits.count(word.substr(p.size()))) {
-            // As the line reads them: a capital K is kilo, the Greek mu micro.
-            prefix = p == "K" ? "k" : p == "\u03bc" ? "\u00b5" : std::string(p);
-            unit = word.substr(p.size());
-            return true;
-        }
-    return false;
-}
-
-// A line with units after its numbers ("12 V", "2mA", "230V/10Ω"), said with the line
-// without them; "" for any other line.
-std::string unitProblem(const std::string& typed) {
-    std::string plain;
-    std::vector<std::string> units;
-    for (std::size_t i = 0; i < typed.size();) {
-        const std::size_t end = unitWordEnd(typed, i);
-        const bool wordStart =
-            end > i && (i == 0 || !isWordChar(typed[i - 1]) || isAsciiDigit(typed[i - 1]));
-        std::size_t before = plain.size();
-        while (before > 0 && isAsciiBlank(plain[before - 1]))
-            --before;
-        const bool afterNumber = before > 0 && isAsciiDigit(plain[before - 1]);
-        const bool ends = end == typed.size() ||
-                          !(isWordChar(typed[end]) || typed[end] == '(' || isSeparator(typed[end]));
-        std::string prefix, unit;
-        if (wordStart && afterNumber && ends && splitUnit(typed.substr(i, end - i), prefix, unit)) {
-            plain.resize(before);
-            plain += prefix;
-            if (std::find(units.begin(), units.end(), unit) == units.end())
-                units.push_back(unit);
-            i = end;
-            continue;
-        }
-        if (end > i) {
-            plain.append(typed, i, end - i);
-            i = end;
-        } else {
-            plain += typed[i++];
-        }
-    }
-    if (units.empty())
-        return "";
-    const std::string instead = writeInstead(typed, plain);
-    std::string named = units.front();
-    for (std::size_t k = 1; k < units.size(); ++k)
-        named += (k + 1 == units.size() ? " og " : ", ") + units[k];
-    return "Lommeregneren regner med tal uden enheder – " +
-           (instead.empty() ? "slet " + named + " fra udtrykket."
-                            : instead + " i stedet for " + quotedTyped(typed) + ".");
-}
-
 // The number typed right before the first "word" standing after a number ("0,5" for "rad" in
 // "sin(0,5rad)"); "" when there is none.
 std::string numberBefore(const std::string& typed, const std::string& word) {
@@ -683,7 +602,7 @@ std::string numberBefore(const std::string& typed, const std::string& word) {
 }
 
 // The typed line with every "x" or "K" that stands right after a digit (blanks allowed)
-// replaced: "2x3" → "2·3", "4,7K" → "4,7k".
+// replaced, the blanks round it dropped: "2x3" → "2·3", "4,7 K" → "4,7k".
 std::string afterDigitsReplaced(const std::string& typed, char letter, const std::string& by) {
     std::string out;
     for (std::size_t i = 0; i < typed.size(); ++i) {
@@ -691,7 +610,7 @@ std::string afterDigitsReplaced(const std::string& typed, char letter, const std
         while (before > 0 && isAsciiBlank(out[before - 1]))
             --before;
         if (typed[i] == letter && before > 0 && isAsciiDigit(out[before - 1])) {
-            out.resize(letter == 'K' ? out.size() : before);
+            out.resize(before);
             out += by;
             i = letter == 'K' ? i : skipBlanks(typed, i + 1) - 1;
             continue;
@@ -703,8 +622,8 @@ std::string afterDigitsReplaced(const std::string& typed, char letter, const std
 
 // An unknown name said with what the student most likely meant: a function or ans in capitals,
 // an angle unit, "x" for times, Euler's e, a capital K for kilo.
-std::string unknownName(const std::string& token, const std::string& typed,
-                        const std::string& next) {
+std::string unknownName(const std::string& token, const std::string& typed, const std::string& next,
+                        const CalcValues* values) {
     const std::string said = "Ukendt navn: " + token;
     const std::string low = lower(token);
     if (low != token && (knownNames().count(low) || low == "ans")) {
@@ -729,7 +648,8 @@ std::string unknownName(const std::string& token, const std::string& typed,
                            std::all_of(token.begin() + 1, token.end(), isAsciiDigit) &&
                            afterDigitsReplaced(typed, token[0], "·") != typed;
     if (timesSign) {
-        const std::string instead = writeInstead(typed, afterDigitsReplaced(typed, token[0], "·"));
+        const std::string instead =
+            writeInstead(typed, afterDigitsReplaced(typed, token[0], "·"), values);
         return said + " – gange skrives med * eller ·" +
                (instead.empty() ? std::string(".") : ": " + instead + ".");
     }
@@ -739,7 +659,8 @@ std::string unknownName(const std::string& token, const std::string& typed,
                       std::all_of(token.begin() + 1, token.end(), isAsciiDigit) &&
                       afterDigitsReplaced(typed, 'K', "k") != typed;
     if (kilo) {
-        const std::string instead = writeInstead(typed, afterDigitsReplaced(typed, 'K', "k"));
+        const std::string instead =
+            writeInstead(typed, afterDigitsReplaced(typed, 'K', "k"), values);
         return said + " – kilo skrives med lille k" +
                (instead.empty() ? std::string(".") : ": " + instead + ".");
     }
@@ -771,13 +692,23 @@ EvalLine evalTree(const std::string& text, const std::map<std::string, double>* 
     std::string s = rewriteForEval(text);
     for (std::size_t i = 0; i < s.size(); ++i)
         if (!allowedByte(static_cast<unsigned char>(s[i]))) {
+            // What is pasted first: a line of working, a grouped number.
+            if (std::string equals = equalsSignProblem(typed, values); !equals.empty())
+                throw std::runtime_error(equals);
+            if (std::string space = hardSpaceProblem(typed, values); !space.empty())
+                throw std::runtime_error(space);
             if (s[i] == '%')
                 throw std::runtime_error(percentProblem(typed));
-            if (std::string units = unitProblem(typed); !units.empty())
+            if (std::string units = unitProblem(typed, values); !units.empty())
                 throw std::runtime_error(units);
+            const std::string sign = characterAt(s, i);
+            const std::string said = "Ukendt tegn: „" + sign + "“";
+            if (sign == "µ")
+                if (std::string spaced = spacedPrefixProblem(typed, said, values); !spaced.empty())
+                    throw std::runtime_error(spaced);
             if (s[i] == '!')
                 throw std::runtime_error(factorialProblem(typed));
-            throw std::runtime_error("Ukendt tegn: „" + characterAt(s, i) + "“");
+            throw std::runtime_error(said);
         }
     std::vector<std::string> tokens;
     bool tokenized = true;
@@ -801,9 +732,13 @@ EvalLine evalTree(const std::string& text, const std::map<std::string, double>* 
             continue;
         if (std::string glued = gluedNameProblem(token, after(i)); !glued.empty())
             throw std::runtime_error(glued);
-        if (std::string units = unitProblem(typed); !units.empty())
+        if (std::string units = unitProblem(typed, values); !units.empty())
             throw std::runtime_error(units);
-        throw std::runtime_error(unknownName(token, typed, after(i)));
+        if (siPrefixExponent().count(token))
+            if (std::string spaced = spacedPrefixProblem(typed, "Ukendt navn: " + token, values);
+                !spaced.empty())
+                throw std::runtime_error(spaced);
+        throw std::runtime_error(unknownName(token, typed, after(i), values));
     }
     try {
         line.tree = parse(s);
@@ -817,7 +752,7 @@ EvalLine evalTree(const std::string& text, const std::map<std::string, double>* 
                                              typedName(tokens[i]) + " i " + quotedTyped(typed) +
                                              " – skriv fx " + functionExample(tokens[i], after(i)) +
                                              ".");
-        throw std::runtime_error(typedProblem(typed, message, tokenized));
+        throw std::runtime_error(typedProblem(typed, message, tokenized, values));
     }
     return line;
 }

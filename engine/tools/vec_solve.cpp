@@ -29,9 +29,12 @@ std::map<std::string, std::string> vecDescriptions() {
             {"V", "den samlede vektors vinkel"}};
 }
 
+// A vector keeps the number of its row, empty rows counted: the working and the figure call it
+// what the page's row is called.
 struct Accepted {
     double length;
     double angle;
+    std::size_t row; // from 1
 };
 
 struct Typed {
@@ -88,9 +91,9 @@ void solveVec(ToolOut& out, const std::vector<Accepted>& vectors,
     std::vector<SectionPair> sections;
     std::set<std::string> degrees;
     std::vector<Pt> parts;
-    std::vector<std::string> xs, ys;
+    std::vector<std::string> xs, ys, labels;
     for (std::size_t i = 0; i < vectors.size(); ++i) {
-        const std::string n = std::to_string(i + 1);
+        const std::string n = std::to_string(vectors[i].row);
         vals["v" + n] = vectors[i].length;
         vals["V" + n] = vectors[i].angle;
         degrees.insert("V" + n);
@@ -101,6 +104,7 @@ void solveVec(ToolOut& out, const std::vector<Accepted>& vectors,
         parts.push_back({vals.at("x" + n), vals.at("y" + n)});
         xs.push_back("x" + n);
         ys.push_back("y" + n);
+        labels.push_back(svgSubSup("v<sub>" + n + "</sub>"));
     }
     std::string html = stepEvalText("xs", join(xs, "+"), vals, "", nullptr).html;
     html += stepEvalText("ys", join(ys, "+"), vals, "", nullptr).html;
@@ -158,6 +162,7 @@ void solveVec(ToolOut& out, const std::vector<Accepted>& vectors,
 
     PhasorOpts opts;
     opts.grid = true;
+    opts.labels = std::move(labels);
     if (zero) {
         opts.caption = "Vektorerne lagt i forlængelse af hinanden ender, hvor de begyndte · "
                        "resultanten er 0";
@@ -201,7 +206,7 @@ ToolOut& vecSolve(ToolOut& out, const std::vector<std::pair<std::string, std::st
             out.fields = {fault.key};
             return out;
         }
-        vectors.push_back({length.value, angle.value});
+        vectors.push_back({length.value, angle.value, row + 1});
     }
     if (vectors.empty()) {
         out.message = msgBox("Tilføj mindst én vektor.", true);
@@ -215,8 +220,8 @@ ToolOut& vecSolve(ToolOut& out, const std::vector<std::pair<std::string, std::st
         // components overflow: the longest vector is named, as the working numbers it.
         out = ToolOut();
         std::map<std::string, double> lengths;
-        for (std::size_t i = 0; i < vectors.size(); ++i)
-            lengths["v" + std::to_string(i + 1)] = vectors[i].length;
+        for (const Accepted& vector : vectors)
+            lengths["v" + std::to_string(vector.row)] = vector.length;
         const FieldFault fault = workingFault(e, lengths);
         out.message = fault.message;
         out.fields = fault.keys;

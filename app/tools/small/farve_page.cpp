@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <QApplication>
 #include <QComboBox>
@@ -48,6 +49,9 @@ class ColourSwatch : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
+    // Runs after a colour of the ring is chosen by the keys.
+    std::function<void()> chosenByKeys;
+
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPushButton::paintEvent(event);
@@ -62,8 +66,9 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(in, in, -in, -in), radius, radius);
     }
 
-    // A ring's colours are one Tab stop, as a group of radio buttons: the arrow keys go from
-    // colour to colour within the ring, Home and End to its ends, Space or Enter choose.
+    // A ring's colours are one Tab stop, as a group of radio buttons: the arrow keys choose the
+    // colour beside, Home and End the ring's first and last, Space or Enter the one with the
+    // focus.
     void keyPressEvent(QKeyEvent* event) override {
         const QList<ColourSwatch*> ring =
             parentWidget()->findChildren<ColourSwatch*>(Qt::FindDirectChildrenOnly);
@@ -73,7 +78,9 @@ protected:
             QPushButton::keyPressEvent(event);
             return;
         }
-        switch (event->key()) {
+        const int key = event->key();
+        const bool here = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+        switch (key) {
         case Qt::Key_Left:
         case Qt::Key_Up:
             to = at - 1;
@@ -88,13 +95,27 @@ protected:
         case Qt::Key_End:
             to = ring.size() - 1;
             break;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            to = at;
+            break;
         default:
             QPushButton::keyPressEvent(event);
             return;
         }
-        if (at >= 0 && to >= 0 && to < ring.size())
-            ring[to]->setFocus(Qt::OtherFocusReason);
         event->accept();
+        // At the ring's end an arrow leaves the choice as it is; a held key chooses once.
+        if (at < 0 || to < 0 || to >= ring.size() || (to == at && (!here || event->isAutoRepeat())))
+            return;
+        // The rows are made anew for the choice, this one too, which is deleted only once the
+        // key is handled.
+        const std::function<void()> after = chosenByKeys;
+        ColourSwatch* chosen = ring[to];
+        chosen->setFocus(Qt::OtherFocusReason);
+        chosen->click();
+        if (after)
+            after();
     }
 };
 
@@ -239,6 +260,12 @@ void FarvePage::bandRow(const QString& label, const std::vector<fl::BandColour>&
         // Tab stops at the chosen colour only; the arrows reach the others.
         if (!chosen)
             swatch->setFocusPolicy(Qt::ClickFocus);
+        // A choice by the keys shows the value it gives, with the ring: a click leaves the page
+        // where it is under the pointer.
+        static_cast<ColourSwatch*>(swatch)->chosenByKeys = [this] {
+            if (QWidget* focused = QApplication::focusWidget())
+                revealLater(valueView, focused);
+        };
         connect(swatch, &QPushButton::clicked, this, [this, tolerance, index, value] {
             if (tolerance)
                 toleranceRing = value;

@@ -329,9 +329,10 @@ bool CalcPanel::eventFilter(QObject* watched, QEvent* event) {
     guarded([&] {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            // At either end the line stays as it is, and so does the page around it.
+            // At either end, and before anything has been computed, the line stays as it is,
+            // and so does the page around it: the keys are the line's.
             stepRecall(key == Qt::Key_Up ? 1 : -1);
-            consumed = !recall.empty();
+            consumed = true;
         } else if (key == Qt::Key_Tab) {
             const int target = calcTabTarget(input->text(), input->cursorPosition());
             if (target >= 0) {

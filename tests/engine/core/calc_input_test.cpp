@@ -141,10 +141,11 @@ TEST(CalcInputEval, Refusals) {
     const Case cases[] = {
         // Characters left after the rewriting, named as typed.
         {"5%", "Ukendt tegn: „%“ – procent skrives som en brøk: 5 % er 5/100 eller 0,05."},
-        {"2=3", "Ukendt tegn: „=“"},
+        {"2=3", "Ukendt tegn: „=“ – lommeregneren skal kun have selve regnestykket: skriv „2“."},
         {"2?", "Ukendt tegn: „?“"},
         {"ø", "Ukendt tegn: „ø“"},
-        {"5 µ", "Ukendt tegn: „µ“"},
+        {"5 µ", "Ukendt tegn: „µ“ – et præfiks skal stå lige efter tallet: skriv „5µ“."},
+        {"µ", "Ukendt tegn: „µ“"},
         {"1;2", "Ukendt tegn: „;“"},
         // Names, case-sensitive, reported as typed.
         {"2mA", "Lommeregneren regner med tal uden enheder – skriv „2m“ i stedet for „2mA“."},
@@ -306,6 +307,13 @@ TEST(CalcInputTypeset, UnparsableTextThrows) {
     EXPECT_THROW(fl::calcInputTree(std::string(2000, '1')), std::runtime_error);
     // No name or character check here.
     EXPECT_NO_THROW(fl::calcInputTree("x+y"));
+    // A name the calculator does not know, written as a call, is not read as a product of the
+    // name and its bracket ("Sin · 30"): the line shown is not drawn at all.
+    EXPECT_THROW(fl::calcInputTree("Sin(30)"), std::runtime_error);
+    EXPECT_THROW(fl::calcInputTree("f (2)"), std::runtime_error);
+    EXPECT_NO_THROW(fl::calcInputTree("sin(30)"));
+    EXPECT_NO_THROW(fl::calcInputTree("ans(2)"));
+    EXPECT_NO_THROW(fl::calcInputTree("π(2)"));
 }
 
 TEST(CalcInputTypeset, Html) {

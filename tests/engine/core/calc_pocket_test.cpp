@@ -9,9 +9,11 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "calc_suggestions.h"
 #include "core/calc_input.h"
 #include "core/number_format.h"
 #include "core/number_reading.h"
@@ -368,8 +370,8 @@ TEST(CalcPocket, MessagesSayWhatToWrite) {
         const char* written; // the line the message tells the student to write
         double value;        // its value
     } cases[] = {
-        {"2+3)", "Der er en slutparentes „)“ for meget i „2+3)“.", "2+3", 5},
-        {"(2+3))", "Der er en slutparentes „)“ for meget i „(2+3))“.", "(2+3)", 5},
+        {"2+3)", "Der er en slutparentes „)“ for meget i „2+3)“ – skriv „2+3“.", "2+3", 5},
+        {"(2+3))", "Der er en slutparentes „)“ for meget i „(2+3))“ – skriv „(2+3)“.", "(2+3)", 5},
         {"12 V", "„12“ i stedet for „12 V“.", "12", 12},
         {"2mA", "„2m“ i stedet for „2mA“.", "2m", 0.002},
         {"230V/10Ω", "„230/10“ i stedet for „230V/10Ω“.", "230/10", 23},
@@ -402,6 +404,10 @@ TEST(CalcPocket, MessagesSayWhatToWrite) {
             ADD_FAILURE() << "no message";
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()), said);
+        }
+        // A line the message quotes to write is the one meant.
+        if (const auto lines = suggestedLines(said); !lines.empty()) {
+            EXPECT_EQ(lines, std::vector<std::string>{c.written});
         }
         EXPECT_NEAR(fl::calcEval(c.written, nullptr), c.value, std::fabs(c.value) * 1e-9);
         EXPECT_TRUE(std::isnan(fl::parseNumber(c.in)));

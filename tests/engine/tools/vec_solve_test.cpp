@@ -48,7 +48,8 @@ TEST_F(VecSolve, WorkedSums) {
         // tan⁻¹ gives 47,028°, the vector points down to the left: 227,03°.
         {{{"3", "200"}, {"2", "270"}},
          std::hypot(3 * std::cos(200 * kVecDegree), 3 * std::sin(200 * kVecDegree) - 2),
-         180 + std::atan((3 * std::sin(200 * kVecDegree) - 2) / (3 * std::cos(200 * kVecDegree))) / kVecDegree,
+         180 + std::atan((3 * std::sin(200 * kVecDegree) - 2) / (3 * std::cos(200 * kVecDegree))) /
+                   kVecDegree,
          "| = 4,1357 ved 227,03°",
          true,
          std::string(leftHint) + "<b>227,03°</b>"},
@@ -73,8 +74,7 @@ TEST_F(VecSolve, WorkedSums) {
         // tan⁻¹'s own result is the answer only where no turn follows it.
         if (c.atanStep) {
             EXPECT_EQ(has(tail, "den samlede vektors vinkel"), c.hint.empty()) << c.facit;
-            EXPECT_EQ(has(tail, "vinklen fra tan⁻¹ – rettes herunder"), !c.hint.empty())
-                << c.facit;
+            EXPECT_EQ(has(tail, "vinklen fra tan⁻¹ – rettes herunder"), !c.hint.empty()) << c.facit;
         }
         if (c.hint.empty())
             EXPECT_FALSE(has(tail, "hint0")) << c.facit;
@@ -98,15 +98,44 @@ TEST_F(VecSolve, ComponentsAndFigure) {
     EXPECT_TRUE(has(out.html, "Vektorerne lagt i forlængelse af hinanden · resultanten er blå"));
 }
 
-TEST_F(VecSolve, EmptyRowsAreSkippedAndNumberingStaysContinuous) {
+// A vector is called by its row, empty rows counted, in the working and the figure alike: the
+// page's rows are labelled so.
+TEST_F(VecSolve, VectorsAreCalledByTheirRows) {
     fl::ToolOut out;
     Values vals;
     fl::vecSolve(out, {{"", ""}, {"3", "0"}, {" ", ""}, {"4", "90"}, {"", ""}}, &vals);
     ASSERT_TRUE(out.ok);
-    EXPECT_EQ(vals.at("v2"), 4);
+    EXPECT_EQ(vals.at("v2"), 3);
+    EXPECT_EQ(vals.at("v4"), 4);
+    EXPECT_EQ(vals.count("v1"), 0u);
     EXPECT_EQ(vals.count("v3"), 0u);
+    EXPECT_EQ(vals.at("xs"), 3);
+    EXPECT_EQ(vals.at("ys"), 4);
     EXPECT_TRUE(has(out.html, "Vektor 2 opløses i komposanter"));
-    EXPECT_FALSE(has(out.html, "Vektor 3"));
+    EXPECT_TRUE(has(out.html, "Vektor 4 opløses i komposanter"));
+    EXPECT_FALSE(has(out.html, "Vektor 1 "));
+    EXPECT_FALSE(has(out.html, "Vektor 3 "));
+    // The working's names: v₂ and v₄ with their components, summed as x₂ + x₄.
+    EXPECT_TRUE(has(out.html, fl::varSpan("x2")));
+    EXPECT_TRUE(has(out.html, fl::varSpan("y4")));
+    EXPECT_FALSE(has(out.html, fl::varSpan("x1")));
+    EXPECT_FALSE(has(out.html, fl::varSpan("v1")));
+    ASSERT_EQ(fl::sheetImages().figures.size(), 1u);
+    const std::string& figure = fl::sheetImages().figures[0];
+    figtest::expectGoodSvg(figure);
+    EXPECT_TRUE(has(figure, fl::svgSubSup("v<sub>2</sub>")));
+    EXPECT_TRUE(has(figure, fl::svgSubSup("v<sub>4</sub>")));
+    EXPECT_FALSE(has(figure, fl::svgSubSup("v<sub>1</sub>")));
+
+    // Only v₃ of three rows, and a row after a gap refused by its own number.
+    fl::resetSheetImages();
+    fl::vecSolve(out, {{"", ""}, {"", ""}, {"5", "30"}}, &vals);
+    ASSERT_TRUE(out.ok);
+    EXPECT_TRUE(has(out.html, "Vektor 3 opløses i komposanter"));
+    EXPECT_TRUE(has(fl::sheetImages().figures.at(0), fl::svgSubSup("v<sub>3</sub>")));
+    fl::vecSolve(out, {{"3", "0"}, {"", ""}, {"4", ""}});
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.fields, std::vector<std::string>{"V3"});
 }
 
 // Vectors that cancel have a resultant of length 0, which points nowhere: no angle is named,

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <utility>
 
 #include <QApplication>
@@ -103,11 +104,26 @@ private slots:
         QVERIFY(shelltest::wholeInView(page, page->inputLine()));
     }
 
-    // Up and Down past either end of the calculations leave the line as it is, and the page too.
+    // Up and Down past either end of the calculations leave the line as it is, and the page too;
+    // so they do before anything has been computed.
     void upAndDownMoveNoPage() {
         app::MainWindow window;
         QVERIFY(shelltest::showActive(window, QSize(903, 476)));
         auto* page = smalltest::open<app::CalcPage>(window, "calc");
+        QScrollBar* bar = page->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        // Scrolled half way, with the line still in view: either key could move the page.
+        bar->setValue(
+            std::min(bar->maximum() / 2, page->inputLine()->mapTo(page->widget(), QPoint()).y()));
+        const int before = bar->value();
+        QVERIFY(before > 0 && before < bar->maximum());
+        QTest::keyClicks(page->inputLine(), QStringLiteral("3*4"));
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Up}) {
+            QTest::keyClick(page->inputLine(), key);
+            QCOMPARE(page->inputLine()->text(), QStringLiteral("3*4"));
+            QCOMPARE(bar->value(), before);
+        }
+        page->inputLine()->clear();
         evaluate(page, QStringLiteral("1+1"));
         evaluate(page, QStringLiteral("2+2"));
         QTest::qWait(300); // the new answer's line has come into view

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "core/palette.h"
@@ -195,9 +196,11 @@ private slots:
         }
     }
 
-    // A ring's colours are one Tab stop, its chosen colour; the arrows go from colour to colour
-    // within the ring, Space chooses, and Tab goes on to the next ring.
-    void ringsAreOneTabStopEach() {
+    // A ring's colours are one Tab stop, its chosen colour. As in a group of radio buttons the
+    // arrows choose the colour beside, Home and End the ring's ends: the ring, the value and
+    // what is stored change at once, and the focus stays on the colour chosen. Space chooses
+    // too, and Tab goes on to the next ring.
+    void arrowsChooseAColour() {
         app::MainWindow window;
         QVERIFY(shelltest::showActive(window));
         auto* page = smalltest::open<app::FarvePage>(window, "farve");
@@ -212,22 +215,75 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), key);
             return QApplication::focusWidget()->toolTip();
         };
-        QCOMPARE(keyTo(Qt::Key_Right), QStringLiteral("rød"));
-        QCOMPARE(keyTo(Qt::Key_Down), QStringLiteral("orange"));
-        QCOMPARE(keyTo(Qt::Key_Left), QStringLiteral("rød"));
-        QCOMPARE(keyTo(Qt::Key_Home), QStringLiteral("sort"));
-        QCOMPARE(keyTo(Qt::Key_Left), QStringLiteral("sort")); // the ring's end holds
-        QCOMPARE(keyTo(Qt::Key_End), QStringLiteral("hvid"));
-        QCOMPARE(keyTo(Qt::Key_Right), QStringLiteral("hvid"));
-        QCOMPARE(rows(page).first(), QStringLiteral("Ring 1 (1. ciffer): brun"));
-        keyTo(Qt::Key_Left);
-        QCOMPARE(keyTo(Qt::Key_Space), QStringLiteral("grå"));
-        QCOMPARE(rows(page).first(), QStringLiteral("Ring 1 (1. ciffer): grå"));
-        QVERIFY(page->chooser()->isAncestorOf(QApplication::focusWidget()));
+        // Ring 1 with sort (0) and rød (× 100) after it: the first digit's colour gives the value.
+        const struct {
+            Qt::Key key;
+            const char* colour;
+            const char* value;
+            const char* stored;
+        } steps[] = {
+            {Qt::Key_Right, "rød", "2 kΩ ± 5 %", R"({"b":[2,0,2],"n":4,"t":6})"},
+            {Qt::Key_Down, "orange", "3 kΩ ± 5 %", R"({"b":[3,0,2],"n":4,"t":6})"},
+            {Qt::Key_Left, "rød", "2 kΩ ± 5 %", R"({"b":[2,0,2],"n":4,"t":6})"},
+            {Qt::Key_Up, "brun", "1 kΩ ± 5 %", R"({"b":[1,0,2],"n":4,"t":6})"},
+            {Qt::Key_End, "hvid", "9 kΩ ± 5 %", R"({"b":[9,0,2],"n":4,"t":6})"},
+            {Qt::Key_Right, "hvid", "9 kΩ ± 5 %", R"({"b":[9,0,2],"n":4,"t":6})"}, // the end holds
+            {Qt::Key_Left, "grå", "8 kΩ ± 5 %", R"({"b":[8,0,2],"n":4,"t":6})"},
+            {Qt::Key_Space, "grå", "8 kΩ ± 5 %", R"({"b":[8,0,2],"n":4,"t":6})"},
+            {Qt::Key_Home, "sort", "0 Ω ± 5 %", R"({"b":[0,0,2],"n":4,"t":6})"},
+            {Qt::Key_Left, "sort", "0 Ω ± 5 %", R"({"b":[0,0,2],"n":4,"t":6})"},
+            {Qt::Key_Right, "brun", "1 kΩ ± 5 %", R"({"b":[1,0,2],"n":4,"t":6})"},
+        };
+        for (const auto& step : steps) {
+            const QString colour = QString::fromUtf8(step.colour);
+            QCOMPARE(keyTo(step.key), colour);
+            QCOMPARE(rows(page).first(), QStringLiteral("Ring 1 (1. ciffer): ") + colour);
+            QVERIFY2(shows(page->valueSheet(), step.value), page->valueSheet()->html().c_str());
+            QCOMPARE(smalltest::stored("farve"), std::string(step.stored));
+            // The focus stays on the chosen colour, drawn anew, and shows there.
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(page->chooser()->isAncestorOf(focused));
+            QVERIFY(focused->isVisible());
+            QCOMPARE(focused->focusPolicy(), Qt::StrongFocus);
+        }
+        // Each ring is still one Tab stop: its chosen colour.
         apptest::settle(); // the rings made anew are laid out before the next key
         QCOMPARE(keyTo(Qt::Key_Tab), QStringLiteral("sort"));
         QVERIFY(swatch(page, QStringLiteral("Ring 2 (2. ciffer)"), "sort")->hasFocus());
-        QCOMPARE(keyTo(Qt::Key_Backtab), QStringLiteral("grå"));
+        QCOMPARE(keyTo(Qt::Key_Right), QStringLiteral("brun"));
+        QVERIFY(shows(page->valueSheet(), "1,1 kΩ ± 5 %"));
+        apptest::settle();
+        QCOMPARE(keyTo(Qt::Key_Backtab), QStringLiteral("brun"));
+        QCOMPARE(rows(page).first(), QStringLiteral("Ring 1 (1. ciffer): brun"));
+        // The tolerance ring the same way: guld (5 %) → sølv (10 %).
+        QCOMPARE(keyTo(Qt::Key_Tab), QStringLiteral("brun"));
+        QCOMPARE(keyTo(Qt::Key_Tab), QStringLiteral("rød"));
+        QCOMPARE(keyTo(Qt::Key_Tab), QStringLiteral("guld"));
+        apptest::settle();
+        QCOMPARE(keyTo(Qt::Key_Right), QStringLiteral("sølv"));
+        QCOMPARE(rows(page).last(), QStringLiteral("Ring 4 (tolerance): sølv"));
+        QVERIFY(shows(page->valueSheet(), "1,1 kΩ ± 10 %"));
+    }
+
+    // In a small window (1366 × 768 at 150 %) the value stands below the rings: a colour chosen
+    // by the keys brings it into view with the ring, while a click leaves the page where it is.
+    void aChoiceByKeysShowsTheValue() {
+        app::MainWindow window;
+        QVERIFY(shelltest::showActive(window, QSize(903, 476)));
+        auto* page = smalltest::open<app::FarvePage>(window, "farve");
+        apptest::settle();
+        QVERIFY(!shelltest::wholeInView(page, page->valueSheet()));
+        QPushButton* brown = swatch(page, QStringLiteral("Ring 1 (1. ciffer)"), "brun");
+        QVERIFY(shelltest::wholeInView(page, brown));
+        QTest::mouseClick(swatch(page, QStringLiteral("Ring 1 (1. ciffer)"), "rød"),
+                          Qt::LeftButton);
+        QTest::qWait(300);
+        QCOMPARE(page->verticalScrollBar()->value(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget()->toolTip(), QStringLiteral("orange"));
+        QTRY_VERIFY(shelltest::wholeInView(page, page->valueSheet()));
+        QVERIFY(shows(page->valueSheet(), "3 kΩ ± 5 %"));
+        QVERIFY(shelltest::wholeInView(page, QApplication::focusWidget()));
     }
 
     void themeChangesTheFrame() {

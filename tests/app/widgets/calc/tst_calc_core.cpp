@@ -182,6 +182,14 @@ private slots:
         QCOMPARE(q(app::liveCalcHtml("x+1")), q("<span class=\"eq\">" + unknown + "</span>"));
         // one that cannot even be typeset shows the raw text, escaped
         QCOMPARE(q(app::liveCalcHtml("2*(<3")), q("<span class=\"crumb\">2*(&lt;3</span>"));
+        // A name the calculator does not know, written as a call, is shown as typed: never as
+        // the product of the name and its bracket, which is not what was meant.
+        fl::resetSheetImages();
+        for (const char* typed : {"Sin(30)", "Sin (30)", "2Cos(60)", "f(2)+1"}) {
+            const std::string shown = app::liveCalcHtml(typed);
+            QCOMPARE(q(shown), q("<span class=\"crumb\">" + std::string(typed) + "</span>"));
+        }
+        QVERIFY(fl::sheetImages().formulas.empty());
         app::lastAnswer = 21;
         QVERIFY(app::liveCalcHtml("ans*2").find("=&nbsp;42</span>") != std::string::npos);
         QCOMPARE(app::lastAnswer, 21.0);
